@@ -1,0 +1,21 @@
+# folianter_add_test(<name> [SOURCES <files>...] [LIBS <targets>...] [ENV <VAR=value>...])
+#
+# Builds a QtTest program and registers it with CTest. Every test runs through
+# tests/run-isolated.sh, which gives it a fresh temporary HOME and XDG folders,
+# so that no test reads or writes a real user's files.
+function(folianter_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+    if(NOT ARG_SOURCES)
+        set(ARG_SOURCES ${name}.cpp)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        FOLIANTER_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+        FOLIANTER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_test(NAME ${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/run-isolated.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;PHONON_BACKEND=phonon_gstreamer;PHONON_GST_AUDIOSINK=fakesink;${ARG_ENV}"
+        TIMEOUT 600)
+endfunction()

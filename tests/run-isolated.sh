@@ -1,0 +1,15 @@
+#!/bin/sh
+# Runs one test program with its own temporary HOME and XDG folders.
+set -u
+root=$(mktemp -d "${TMPDIR:-/tmp}/folianter-test.XXXXXX") || exit 1
+trap 'chmod -R u+rwX "$root" 2>/dev/null; rm -rf "$root"' EXIT INT TERM
+mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache" "$root/runtime" "$root/tmp"
+chmod 700 "$root/runtime"
+export HOME="$root/home"
+export XDG_CONFIG_HOME="$root/config"
+export XDG_DATA_HOME="$root/data"
+export XDG_CACHE_HOME="$root/cache"
+export XDG_RUNTIME_DIR="$root/runtime"
+export TMPDIR="$root/tmp"
+unset XDG_DATA_DIRS_USER XDG_CONFIG_DIRS_USER
+"$@"
