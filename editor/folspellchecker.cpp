@@ -1,0 +1,8 @@
+#include "folspellchecker.h"
+
+FOLSpellChecker::FOLSpellChecker(QObject *parent)
+    : QObject(parent)
+{
+}
+
+FOLSpellChecker::~FOLSpellChecker() = default;
