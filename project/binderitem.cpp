@@ -1,0 +1,46 @@
+#include "binderitem.h"
+
+#include <QPixmap>
+
+BinderItem::BinderItem(int ID, BinderItem *parent)
+{
+    init(ID, parent, parent ? parent->children.size() : 0);
+}
+
+BinderItem::BinderItem(int ID, BinderItem *parent, int row)
+{
+    init(ID, parent, row);
+}
+
+void BinderItem::init(int id, BinderItem *parentItem, int row)
+{
+    ID = id;
+    parent = parentItem;
+    created = QDateTime::currentDateTime();
+    modified = created;
+    if (parent)
+        parent->children.insert(qBound(0, row, parent->children.size()), this);
+}
+
+BinderItem::~BinderItem()
+{
+    qDeleteAll(children);
+    children.clear();
+    delete imageCache;
+    // The documents belong to the model; detaching them is the model's job
+    // (FOLProjectModel::detachDocuments) before it deletes an item.
+}
+
+int BinderItem::row() const
+{
+    return parent ? parent->children.indexOf(const_cast<BinderItem *>(this)) : 0;
+}
+
+void touchItem(BinderItem *item)
+{
+    if (!item)
+        return;
+    item->modified = QDateTime::currentDateTime();
+    delete item->imageCache;
+    item->imageCache = nullptr;
+}
