@@ -1,0 +1,229 @@
+#include "folicon.h"
+
+#include <QDebug>
+#include <QImage>
+#include <QMap>
+#include <QPainter>
+#include <QPair>
+#include <QPixmap>
+#include <QVector>
+
+namespace {
+
+struct IconVariant
+{
+    const char *suffix;
+    QIcon::Mode mode;
+    QIcon::State state;
+};
+
+const IconVariant iconVariants[] = {
+    {"", QIcon::Normal, QIcon::Off},  {"Off", QIcon::Normal, QIcon::Off}, {"-P", QIcon::Active, QIcon::Off},
+    {"On", QIcon::Normal, QIcon::On}, {"On-P", QIcon::Active, QIcon::On},
+};
+
+using NamedIconCache = QMap<QPair<QString, QString>, FOLIcon>;
+using BinderIconTable = QMap<QPair<int, int>, QIcon>;
+using SwatchCache = QMap<QRgb, FOLIcon>;
+
+NamedIconCache &namedIconCache()
+{
+    static NamedIconCache cache;
+    return cache;
+}
+
+BinderIconTable &binderIconTable()
+{
+    static BinderIconTable table;
+    return table;
+}
+
+QVector<int> &binderFallbackMasks()
+{
+    static QVector<int> masks;
+    return masks;
+}
+
+SwatchCache &swatchCache(bool square)
+{
+    static SwatchCache round;
+    static SwatchCache squares;
+    return square ? squares : round;
+}
+
+} // namespace
+
+void addIconVariants(QIcon &icon, const QString &base)
+{
+    for (const IconVariant &variant : iconVariants) {
+        const QImage image(base + QLatin1String(variant.suffix));
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image), variant.mode, variant.state);
+    }
+}
+
+FOLIcon namedIcon(const QString &folder, const QString &name)
+{
+    NamedIconCache &cache = namedIconCache();
+    const QPair<QString, QString> key(folder, name);
+    const auto cached = cache.constFind(key);
+    if (cached != cache.constEnd())
+        return cached.value();
+
+    FOLIcon result;
+    addIconVariants(result.icon, QStringLiteral(":/%1/%2").arg(folder, name));
+    for (int size = 0; size < 4; ++size)
+        addIconVariants(result.icon, QStringLiteral(":/%1/%2/%3").arg(folder).arg(size).arg(name));
+    cache.insert(key, result);
+
+    // A missing picture is a packaging fault; the empty icon stays cached so that the
+    // warning appears once and not on every repaint.
+    if (result.icon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty())
+        qWarning() << "missing image for icons" << folder << name;
+    return result;
+}
+
+void addBinderIcon(const QString &name, int type, int flags)
+{
+    binderIconTable().insert(qMakePair(type, flags), QIcon(QStringLiteral(":/BinderIcons/%1").arg(name)));
+}
+
+void registerBinderIcons()
+{
+    qRegisterMetaType<FOLIcon>("FOLIcon");
+
+    struct Entry
+    {
+        int type;
+        const char *name;
+        int flags;
+    };
+    // Flags 8 and 64 mark picture variants that no caller asks for; they stay
+    // registered so that the table is complete.
+    static const Entry entries[] = {
+        {0, "Draft", 0},
+        {1, "Research", 0},
+        {2, "TrashEmpty", 0},
+        {2, "TrashFull", 4},
+        {3, "Group", 0},
+        {3, "GroupSynopsis", 2},
+        {3, "GroupSynopsis-S", 10},
+        {3, "GroupWithText", 1},
+        {3, "GroupWithText-S", 9},
+        {3, "GroupWhite", 64},
+        {3, "GroupWhiteSynopsis", 66},
+        {3, "GroupWhiteSynopsis-S", 74},
+        {3, "GroupWhiteWithText", 65},
+        {3, "GroupWhiteWithText-S", 73},
+        {4, "TextBlank", 0},
+        {4, "TextBlank-S", 8},
+        {4, "Text", 1},
+        {4, "Text-S", 9},
+        {4, "IndexCard", 2},
+        {4, "IndexCard-S", 10},
+        {4, "TextBlankGroup", 4},
+        {4, "TextBlankGroup-S", 12},
+        {4, "TextGroup", 5},
+        {4, "TextGroup-S", 13},
+        {4, "IndexCardGroup", 6},
+        {4, "IndexCardGroup-S", 14},
+        {4, "BinderScript-S", 25},
+        {4, "BinderScript", 17},
+        {4, "BinderScriptBlank-S", 24},
+        {4, "BinderScriptBlank", 16},
+        {4, "BinderScriptBlankGroup-S", 28},
+        {4, "BinderScriptBlankGroup", 20},
+        {4, "BinderScriptGroup-S", 29},
+        {4, "BinderScriptGroup", 21},
+        {BinderIconSavedSearch, "SavedSearch", 0},
+        {BinderIconSavedSearch, "SavedSearchSynopsis", 2},
+        {BinderIconSavedSearch, "SavedSearchSynopsis-S", 10},
+        {BinderIconSavedSearch, "SavedSearchWithText", 1},
+        {BinderIconSavedSearch, "SavedSearchWithText-S", 9},
+        {5, "Image", 0},
+        {5, "ImageGroup", 4},
+        {6, "PDF", 0},
+        {6, "PDFGroup", 4},
+        {7, "Movie", 0},
+        {7, "MovieGroup", 4},
+        {8, "WebDoc", 0},
+        {8, "WebGroup", 4},
+    };
+    for (const Entry &entry : entries)
+        addBinderIcon(QLatin1String(entry.name), entry.type, entry.flags);
+
+    // The early masks drop the synopsis bit first, so that text wins over a synopsis.
+    binderFallbackMasks() = {0x55, 0x15, 0x4D, 0x4E, 0x45, 0x46, 0x41, 0x42, 0x44,
+                             0x40, 0x0D, 0x0E, 0x05, 0x06, 0x01, 0x02, 0x04, 0x00};
+}
+
+QIcon binderIcon(int type, int flags)
+{
+    const BinderIconTable &table = binderIconTable();
+    // Views of models built outside the program's start-up (tools, tests) still get icons.
+    if (table.isEmpty())
+        registerBinderIcons();
+
+    const auto exact = table.constFind(qMakePair(type, flags));
+    if (exact != table.constEnd())
+        return exact.value();
+    for (int mask : qAsConst(binderFallbackMasks())) {
+        const auto found = table.constFind(qMakePair(type, flags & mask));
+        if (found != table.constEnd())
+            return found.value();
+    }
+    return QIcon();
+}
+
+FOLIcon colorSwatchIcon(const QColor &color, bool square)
+{
+    if (!color.isValid())
+        return FOLIcon();
+
+    SwatchCache &cache = swatchCache(square);
+    const QRgb key = color.rgba();
+    const auto cached = cache.constFind(key);
+    if (cached != cache.constEnd())
+        return cached.value();
+
+    // A dark swatch gets a light outline and a light one a dark outline, so that both
+    // stand out on any ground.
+    const QColor outline = color.lightnessF() < 0.2 ? QColor(255, 255, 255, 128) : QColor(0, 0, 0, 128);
+
+    FOLIcon result;
+    result.color = color;
+    for (int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(outline, size <= 24 ? 1 : 2));
+        painter.setBrush(color);
+        if (square)
+            painter.drawRect(1, 1, size - 2, size - 2);
+        else
+            painter.drawEllipse(QPointF(size / 2, size / 2), size / 2 - 1, size / 2 - 1);
+        painter.end();
+        result.icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+    }
+    cache.insert(key, result);
+    return result;
+}
+
+QIcon templateOverlayIcon(const QIcon &icon)
+{
+    const QPixmap overlay(QStringLiteral(":/BinderIcons/TemplateOverlay"));
+    QIcon result;
+    const QList<QSize> sizes = icon.availableSizes(QIcon::Normal, QIcon::Off);
+    for (const QSize &size : sizes) {
+        const QPixmap original = icon.pixmap(size, QIcon::Normal, QIcon::Off);
+        QPixmap marked(original.size());
+        marked.fill(QColor(255, 255, 255, 0));
+        QPainter painter(&marked);
+        painter.drawPixmap(0, 0, original);
+        painter.drawPixmap(marked.width() - overlay.width(), marked.height() - overlay.height(), overlay);
+        painter.end();
+        result.addPixmap(marked, QIcon::Normal, QIcon::Off);
+    }
+    return result;
+}
