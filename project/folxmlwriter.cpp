@@ -1,0 +1,6 @@
+#include "folxmlwriter.h"
+
+FOLXmlWriter::FOLXmlWriter(QIODevice *device) : QXmlStreamWriter(device)
+{
+    setAutoFormatting(true);
+}
