@@ -1,0 +1,369 @@
+#include "foloptions.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const char *const boolKeys[] = {
+    "General/openRecentProjects",
+    "General/showStartPanel",
+    "General/checkForUpdates",
+    "General/renameUntitledOnSave",
+    "Import/convertHTMLToText",
+    "Import/showImportWarning",
+    "Appearance/showDocumentCounts",
+    "Appearance/showDocumentNotepadLines",
+    "Appearance/showProjectNotepadLines",
+    "Appearance/alternateOutlinerRowColor",
+    "Appearance/emboldenFolders",
+    "Appearance/italicizeFolders",
+    "Appearance/emboldenCollections",
+    "Appearance/italicizeCollections",
+    "Navigation/collectionsAsFolders",
+    "Navigation/includeEnclosingGroup",
+    "Navigation/openAllInEditorInSearchResults",
+    "Navigation/collapseAutoExpandedOutlineItems",
+    "Navigation/returnEndsEditingSynopsis",
+    "Navigation/returnCreatesNewItem",
+    "Corkboard/allowDropOn",
+    "Navigation/openLinksInAlternate",
+    "Navigation/openNewLinksInAlternateEditor",
+    "AutoCorrection/checkSpellingInNewProjects",
+    "AutoCorrection/correctSpelling",
+    "AutoCorrection/capitalizeI",
+    "AutoCorrection/capitalizeSentences",
+    "AutoCorrection/smartQuotes",
+    "AutoCorrection/emDash",
+    "AutoCorrection/ellipses",
+    "AutoCorrection/disableInScriptMode",
+    "AutoCorrection/SuperscriptOrdinals",
+    "AutoCorrection/webAddress",
+    "AutoCorrection/folianterLinks",
+};
+const int boolKeyCount = int(sizeof(boolKeys) / sizeof(boolKeys[0]));
+
+const char *const intKeys[] = {
+    "FullScreen/paperPosition", "General/saveInterval",    "Appearance/labelTintOpacity",
+    "IndexCard/statusOpacity",  "IndexCard/shadowOpacity", "FullScreen/backgroundOpacity",
+    "FullScreen/paperWidth",    "TextEditing/cursorWidth",
+};
+const int intDefaults[] = {1, 2, 128, 128, 128, 128, 79, -1};
+const int intKeyCount = int(sizeof(intKeys) / sizeof(intKeys[0]));
+
+const char *const realKeys[] = {"General/defaultVolume", "TextEditing/margin"};
+const qreal realDefaults[] = {0.5, 20.0};
+const int realKeyCount = int(sizeof(realKeys) / sizeof(realKeys[0]));
+
+const char *const stringKeys[] = {"Templates/defaultPath", "Corkboard/pattern", "Ruler/measure",
+                                  "Ruler/snap"};
+const char *const stringDefaults[] = {"", ":/Corkboard/CorkPattern", "1in", "0in"};
+const int stringKeyCount = int(sizeof(stringKeys) / sizeof(stringKeys[0]));
+
+struct ColorEntry
+{
+    const char *key;
+    const char *title;
+    int group;
+};
+
+const ColorEntry colorEntries[] = {
+    {"IndexCard/Colors/Divider", QT_TRANSLATE_NOOP("FOLOptions", "Index Card Divider"), 0},
+    {"IndexCard/Colors/NotepadLines", QT_TRANSLATE_NOOP("FOLOptions", "Index Card Lines"), 0},
+    {"IndexCard/Colors/Status", QT_TRANSLATE_NOOP("FOLOptions", "Index Card Status Stamp"), 0},
+    {"IndexCard/Colors/Border", QT_TRANSLATE_NOOP("FOLOptions", "Index Card Border Color"), 0},
+    {"Appearance/Colors/CorkboardBackground", QT_TRANSLATE_NOOP("FOLOptions", "Corkboard Background"), 1},
+    {"FullScreen/Colors/Background", QT_TRANSLATE_NOOP("FOLOptions", "FullScreen Background"), 1},
+    {"Appearance/Colors/FirstRevision", QT_TRANSLATE_NOOP("FOLOptions", "First Revision"), 2},
+    {"Appearance/Colors/SecondRevision", QT_TRANSLATE_NOOP("FOLOptions", "Second Revision"), 2},
+    {"Appearance/Colors/ThirdRevision", QT_TRANSLATE_NOOP("FOLOptions", "Third Revision"), 2},
+    {"Appearance/Colors/ForthRevision", QT_TRANSLATE_NOOP("FOLOptions", "Forth Revision"), 2},
+    {"Appearance/Colors/FifthRevision", QT_TRANSLATE_NOOP("FOLOptions", "Fifth Revision"), 2},
+};
+const int colorKeyCount = int(sizeof(colorEntries) / sizeof(colorEntries[0]));
+
+const char *const colorGroupTitles[] = {
+    QT_TRANSLATE_NOOP("FOLOptions", "Index Cards"),
+    QT_TRANSLATE_NOOP("FOLOptions", "Views"),
+    QT_TRANSLATE_NOOP("FOLOptions", "Revisions"),
+};
+
+const char *const fontKeys[] = {"IndexCard/titleFont", "IndexCard/synopsisFont", "IndexCard/statusFont"};
+const int fontKeyCount = int(sizeof(fontKeys) / sizeof(fontKeys[0]));
+
+const char *const separatorContextNames[] = {"Foliations", "MergedDocuments", "Clippings"};
+const char *const separatorTypeNames[] = {"SingleReturn", "EmptyLine", "CustomSeparator"};
+const char *const defaultCustomSeparators[] = {"", "---", "*"};
+
+const QString optionsGroup = QStringLiteral("Options");
+
+bool inRange(int id, int count)
+{
+    return id >= 0 && id < count;
+}
+
+QString separatorKey(FOLOptions::SeparatorContext context, const char *name)
+{
+    const int index = inRange(context, 3) ? int(context) : 0;
+    return QStringLiteral("General/Separator/%1/%2")
+        .arg(QLatin1String(separatorContextNames[index]), QLatin1String(name));
+}
+
+} // namespace
+
+FOLOptions::FOLOptions(QObject *parent)
+    : FOLSettings(QStringLiteral("Folianter"), QStringLiteral("Folianter"), parent)
+{
+    setGroupPrefix(optionsGroup);
+}
+
+FOLOptions::FOLOptions(const QString &iniFilePath, QObject *parent) : FOLSettings(iniFilePath, parent)
+{
+    setGroupPrefix(optionsGroup);
+}
+
+FOLOptions::~FOLOptions() = default;
+
+FOLOptions::SeparatorType FOLOptions::separatorType(SeparatorContext context) const
+{
+    const QString type =
+        value(separatorKey(context, "type"), QLatin1String(separatorTypeNames[SingleReturn])).toString();
+    if (type == QLatin1String(separatorTypeNames[SingleReturn]))
+        return SingleReturn;
+    if (type == QLatin1String(separatorTypeNames[EmptyLine]))
+        return EmptyLine;
+    return CustomSeparator;
+}
+
+QString FOLOptions::customSeparator(SeparatorContext context) const
+{
+    const int index = inRange(context, 3) ? int(context) : 0;
+    return value(separatorKey(context, "custom"), QString::fromLatin1(defaultCustomSeparators[index]))
+        .toString();
+}
+
+void FOLOptions::setSeparator(SeparatorContext context, SeparatorType type, const QString &custom)
+{
+    const int index = inRange(type, 3) ? int(type) : int(CustomSeparator);
+    setValueAndNotify(separatorKey(context, "type"), QString::fromLatin1(separatorTypeNames[index]));
+    setValueAndNotify(separatorKey(context, "custom"), custom);
+}
+
+FOLOptions::LabelIndicator FOLOptions::labelIndicator() const
+{
+    const QString text =
+        value(QStringLiteral("IndexCard/labelIndicator"), QStringLiteral("CornerGradient")).toString();
+    return text == QLatin1String("Pin") ? Pin : CornerGradient;
+}
+
+void FOLOptions::setLabelIndicator(LabelIndicator value)
+{
+    setValueAndNotify(QStringLiteral("IndexCard/labelIndicator"),
+                      value == Pin ? QStringLiteral("Pin") : QStringLiteral("CornerGradient"));
+}
+
+FOLOptions::CornerStyle FOLOptions::cornerStyle() const
+{
+    const QString text =
+        value(QStringLiteral("IndexCard/indexCardCornerStyle"), QStringLiteral("Rounded")).toString();
+    return text == QLatin1String("Rounded") ? Rounded : Square;
+}
+
+void FOLOptions::setCornerStyle(CornerStyle value)
+{
+    setValueAndNotify(QStringLiteral("IndexCard/indexCardCornerStyle"),
+                      value == Rounded ? QStringLiteral("Rounded") : QStringLiteral("Square"));
+}
+
+QString FOLOptions::colorTitle(ColorKey id)
+{
+    if (!inRange(id, colorKeyCount))
+        return QString();
+    return QCoreApplication::translate("FOLOptions", colorEntries[id].title);
+}
+
+QString FOLOptions::colorGroupTitle(int group)
+{
+    if (!inRange(group, 3))
+        return QString();
+    return QCoreApplication::translate("FOLOptions", colorGroupTitles[group]);
+}
+
+QMap<FOLSettings::ColorKey, int> FOLOptions::colorGroups()
+{
+    static const QMap<ColorKey, int> groups = [] {
+        QMap<ColorKey, int> map;
+        for (int id = 0; id < colorKeyCount; ++id)
+            map.insert(ColorKey(id), colorEntries[id].group);
+        return map;
+    }();
+    return groups;
+}
+
+QTextBlockFormat FOLOptions::defaultBlockFormat(BlockFormatKey id) const
+{
+    if (id != DefaultBlockFormat)
+        return FOLSettings::defaultBlockFormat(id);
+    QTextBlockFormat format;
+    format.setTextIndent(lengthToPoints(QStringLiteral("0.5in")));
+    return format;
+}
+
+QTextCharFormat FOLOptions::defaultCharFormat(CharFormatKey id) const
+{
+    if (id != DefaultCharFormat)
+        return FOLSettings::defaultCharFormat(id);
+    QTextCharFormat format;
+    format.setFontFamily(QStringLiteral("Verdana"));
+    format.setFontPointSize(10);
+    format.setFontWeight(QFont::Normal);
+    format.setFontItalic(false);
+    return format;
+}
+
+QFont FOLOptions::defaultFont(FontKey id) const
+{
+    switch (id) {
+    case TitleFont:
+    case SynopsisFont: {
+        QFont font(QStringLiteral("Courier"), id == TitleFont ? 12 : 10, QFont::Normal);
+        font.setStyleHint(QFont::TypeWriter);
+        return font;
+    }
+    case StatusFont: {
+        QFont font(QStringLiteral("Helvetica"), 12, QFont::Bold);
+        font.setStyleHint(QFont::SansSerif);
+        return font;
+    }
+    }
+    return FOLSettings::defaultFont(id);
+}
+
+QColor FOLOptions::defaultColor(ColorKey id) const
+{
+    switch (id) {
+    case DividerColor:
+        return QColor(170, 0, 0);
+    case NotepadLinesColor:
+        return QColor(225, 216, 255);
+    case StatusColor:
+        return QColor(Qt::red);
+    case BorderColor:
+    case CorkboardBackgroundColor:
+        return QColor(Qt::gray);
+    case FullScreenBackgroundColor:
+        return QColor(Qt::black);
+    case FirstRevisionColor:
+        return QColor(Qt::red);
+    case SecondRevisionColor:
+        return QColor(Qt::blue);
+    case ThirdRevisionColor:
+        return QColor(Qt::green);
+    case ForthRevisionColor:
+        return QColor(QStringLiteral("orange"));
+    case FifthRevisionColor:
+        return QColor(QStringLiteral("purple"));
+    }
+    return FOLSettings::defaultColor(id);
+}
+
+QString FOLOptions::defaultString(StringKey id) const
+{
+    if (!inRange(id, stringKeyCount))
+        return FOLSettings::defaultString(id);
+    return QString::fromLatin1(stringDefaults[id]);
+}
+
+qreal FOLOptions::defaultReal(RealKey id) const
+{
+    if (!inRange(id, realKeyCount))
+        return FOLSettings::defaultReal(id);
+    return realDefaults[id];
+}
+
+int FOLOptions::defaultInt(IntKey id) const
+{
+    if (!inRange(id, intKeyCount))
+        return FOLSettings::defaultInt(id);
+    return intDefaults[id];
+}
+
+bool FOLOptions::defaultBool(BoolKey id) const
+{
+    switch (id) {
+    case ShowStartPanel:
+    case ConvertHTMLToText:
+    case ShowDocumentCounts:
+    case EmboldenFolders:
+    case ItalicizeFolders:
+    case EmboldenCollections:
+    case ItalicizeCollections:
+    case CollectionsAsFolders:
+    case CollapseAutoExpandedOutlineItems:
+    case AllowDropOn:
+    case OpenLinksInAlternate:
+    case CorrectSpelling:
+    case FolianterLinks:
+        return false;
+    default:
+        break;
+    }
+    if (!inRange(id, boolKeyCount))
+        return FOLSettings::defaultBool(id);
+    return true;
+}
+
+QString FOLOptions::blockFormatKeyName(BlockFormatKey id) const
+{
+    if (id != DefaultBlockFormat)
+        return FOLSettings::blockFormatKeyName(id);
+    return QStringLiteral("TextEditing/defaultBlockFormat");
+}
+
+QString FOLOptions::charFormatKeyName(CharFormatKey id) const
+{
+    if (id != DefaultCharFormat)
+        return FOLSettings::charFormatKeyName(id);
+    return QStringLiteral("TextEditing/defaultCharFormat");
+}
+
+QString FOLOptions::fontKeyName(FontKey id) const
+{
+    if (!inRange(id, fontKeyCount))
+        return FOLSettings::fontKeyName(id);
+    return QString::fromLatin1(fontKeys[id]);
+}
+
+QString FOLOptions::colorKeyName(ColorKey id) const
+{
+    if (!inRange(id, colorKeyCount))
+        return FOLSettings::colorKeyName(id);
+    return QString::fromLatin1(colorEntries[id].key);
+}
+
+QString FOLOptions::stringKeyName(StringKey id) const
+{
+    if (!inRange(id, stringKeyCount))
+        return FOLSettings::stringKeyName(id);
+    return QString::fromLatin1(stringKeys[id]);
+}
+
+QString FOLOptions::realKeyName(RealKey id) const
+{
+    if (!inRange(id, realKeyCount))
+        return FOLSettings::realKeyName(id);
+    return QString::fromLatin1(realKeys[id]);
+}
+
+QString FOLOptions::intKeyName(IntKey id) const
+{
+    if (!inRange(id, intKeyCount))
+        return FOLSettings::intKeyName(id);
+    return QString::fromLatin1(intKeys[id]);
+}
+
+QString FOLOptions::boolKeyName(BoolKey id) const
+{
+    if (!inRange(id, boolKeyCount))
+        return FOLSettings::boolKeyName(id);
+    return QString::fromLatin1(boolKeys[id]);
+}

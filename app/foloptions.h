@@ -1,0 +1,60 @@
+#ifndef FOLOPTIONS_H
+#define FOLOPTIONS_H
+
+#include "folsettings.h"
+
+#include <QMap>
+
+// The application preferences: the one store of the running program, or a
+// preference file ("*.prefs") that the preferences dialog loads or saves.
+// Every key lies in the group "Options".
+class FOLOptions : public FOLSettings
+{
+    Q_OBJECT
+public:
+    // Where several documents' texts are joined.
+    enum SeparatorContext { Foliations = 0, MergedDocuments = 1, Clippings = 2 };
+    enum SeparatorType { SingleReturn = 0, EmptyLine = 1, CustomSeparator = 2 };
+    enum LabelIndicator { CornerGradient = 0, Pin = 1 };
+    enum CornerStyle { Square = 0, Rounded = 1 };
+
+    // Over the platform's per-user store.
+    explicit FOLOptions(QObject *parent = nullptr);
+    // Over a preference file.
+    explicit FOLOptions(const QString &iniFilePath, QObject *parent = nullptr);
+    ~FOLOptions() override;
+
+    SeparatorType separatorType(SeparatorContext context) const;
+    QString customSeparator(SeparatorContext context) const;
+    void setSeparator(SeparatorContext context, SeparatorType type, const QString &custom);
+
+    LabelIndicator labelIndicator() const;
+    void setLabelIndicator(LabelIndicator value);
+
+    CornerStyle cornerStyle() const;
+    void setCornerStyle(CornerStyle value);
+
+    static QString colorTitle(ColorKey id);
+    static QString colorGroupTitle(int group);
+    static QMap<ColorKey, int> colorGroups();
+
+    QTextBlockFormat defaultBlockFormat(BlockFormatKey id) const override;
+    QTextCharFormat defaultCharFormat(CharFormatKey id) const override;
+    QFont defaultFont(FontKey id) const override;
+    QColor defaultColor(ColorKey id) const override;
+    QString defaultString(StringKey id) const override;
+    qreal defaultReal(RealKey id) const override;
+    int defaultInt(IntKey id) const override;
+    bool defaultBool(BoolKey id) const override;
+
+    QString blockFormatKeyName(BlockFormatKey id) const override;
+    QString charFormatKeyName(CharFormatKey id) const override;
+    QString fontKeyName(FontKey id) const override;
+    QString colorKeyName(ColorKey id) const override;
+    QString stringKeyName(StringKey id) const override;
+    QString realKeyName(RealKey id) const override;
+    QString intKeyName(IntKey id) const override;
+    QString boolKeyName(BoolKey id) const override;
+};
+
+#endif // FOLOPTIONS_H

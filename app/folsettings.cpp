@@ -1,0 +1,409 @@
+#include "folsettings.h"
+
+#include "follengths.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimerEvent>
+
+#include <new>
+
+namespace {
+
+// A text format takes a few hundred bytes; anything far larger did not come
+// from this program, and deeply nested variants in it could exhaust the stack.
+const int maximumFormatBytes = 64 * 1024;
+
+QByteArray formatToBytes(const QTextFormat &format)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream << format;
+    return bytes;
+}
+
+// Reads a format written by formatToBytes; false for bytes that do not hold one.
+bool formatFromBytes(const QByteArray &bytes, QTextFormat *format)
+{
+    if (bytes.isEmpty() || bytes.size() > maximumFormatBytes)
+        return false;
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_5_15);
+    try {
+        // Junk can announce a list of millions of entries, which Qt reserves at once.
+        stream >> *format;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return stream.status() == QDataStream::Ok;
+}
+
+} // namespace
+
+FOLSettings::FOLSettings(const QString &organization, const QString &application, QObject *parent)
+    : QSettings(QSettings::NativeFormat, QSettings::UserScope, organization, application, parent)
+{}
+
+FOLSettings::FOLSettings(const QString &iniFilePath, QObject *parent)
+    : QSettings(iniFilePath, QSettings::IniFormat, parent)
+{}
+
+FOLSettings::~FOLSettings() = default;
+
+void FOLSettings::setGroupPrefix(const QString &prefix)
+{
+    if (!m_groupPrefix.isEmpty())
+        endGroup();
+    m_groupPrefix = prefix;
+    if (!m_groupPrefix.isEmpty())
+        beginGroup(m_groupPrefix);
+}
+
+QVariant FOLSettings::storedValue(const QString &key, const QVariant &defaultValue) const
+{
+    // An id that is not this store's has no key: it reads its default and is never written.
+    if (key.isEmpty())
+        return defaultValue;
+    return value(key, defaultValue);
+}
+
+bool FOLSettings::boolValue(BoolKey id) const
+{
+    return storedValue(boolKeyName(id), defaultBool(id)).toBool();
+}
+
+void FOLSettings::setBool(BoolKey id, bool value)
+{
+    setValueAndNotify(boolKeyName(id), value);
+}
+
+int FOLSettings::intValue(IntKey id) const
+{
+    return storedValue(intKeyName(id), defaultInt(id)).toInt();
+}
+
+void FOLSettings::setInt(IntKey id, int value)
+{
+    setValueAndNotify(intKeyName(id), value);
+}
+
+qreal FOLSettings::realValue(RealKey id) const
+{
+    return storedValue(realKeyName(id), defaultReal(id)).toDouble();
+}
+
+void FOLSettings::setReal(RealKey id, qreal value)
+{
+    setValueAndNotify(realKeyName(id), value);
+}
+
+QString FOLSettings::stringValue(StringKey id) const
+{
+    return storedValue(stringKeyName(id), defaultString(id)).toString();
+}
+
+void FOLSettings::setString(StringKey id, const QString &value)
+{
+    setValueAndNotify(stringKeyName(id), value);
+}
+
+QColor FOLSettings::colorValue(ColorKey id) const
+{
+    return storedValue(colorKeyName(id), defaultColor(id)).value<QColor>();
+}
+
+void FOLSettings::setColor(ColorKey id, const QColor &value)
+{
+    setValueAndNotify(colorKeyName(id), value);
+}
+
+QFont FOLSettings::fontValue(FontKey id) const
+{
+    QFont font = defaultFont(id);
+    const QString key = fontKeyName(id);
+    if (!key.isEmpty() && contains(key)) {
+        // fromString may change part of the font before it rejects the text.
+        QFont stored = font;
+        if (stored.fromString(value(key).toString()))
+            font = stored;
+    }
+    return font;
+}
+
+void FOLSettings::setFont(FontKey id, const QFont &value)
+{
+    setValueAndNotify(fontKeyName(id), value.toString());
+}
+
+QTextCharFormat FOLSettings::charFormatValue(CharFormatKey id) const
+{
+    return charFormatForKey(charFormatKeyName(id), defaultCharFormat(id));
+}
+
+void FOLSettings::setCharFormat(CharFormatKey id, const QTextCharFormat &value)
+{
+    setFormatForKey(charFormatKeyName(id), value);
+}
+
+QTextBlockFormat FOLSettings::blockFormatValue(BlockFormatKey id) const
+{
+    return blockFormatForKey(blockFormatKeyName(id), defaultBlockFormat(id));
+}
+
+void FOLSettings::setBlockFormat(BlockFormatKey id, const QTextBlockFormat &value)
+{
+    setFormatForKey(blockFormatKeyName(id), value);
+}
+
+QList<int> FOLSettings::intListValue(IntListKey id) const
+{
+    const QString key = intListKeyName(id);
+    if (key.isEmpty() || !contains(key))
+        return defaultIntList(id);
+
+    static const QRegularExpression whitespace(QStringLiteral("\\s"));
+    QList<int> numbers;
+    const QStringList parts = value(key).toString().split(whitespace, Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int number = part.toInt(&ok);
+        if (ok)
+            numbers.append(number);
+    }
+    return numbers;
+}
+
+void FOLSettings::setIntList(IntListKey id, const QList<int> &value)
+{
+    QStringList parts;
+    parts.reserve(value.size());
+    for (int number : value)
+        parts.append(QString::number(number));
+    setValueAndNotify(intListKeyName(id), parts.join(QLatin1Char(' ')));
+}
+
+QByteArray FOLSettings::formatBytes(const QString &key) const
+{
+    if (key.isEmpty() || !contains(key))
+        return QByteArray();
+    return value(key).toByteArray();
+}
+
+QTextCharFormat FOLSettings::charFormatForKey(const QString &key, const QTextCharFormat &defaultFormat) const
+{
+    QTextFormat format;
+    // A block format under a character key would be as wrong as junk.
+    if (!formatFromBytes(formatBytes(key), &format) || !format.isCharFormat())
+        return defaultFormat;
+    return format.toCharFormat();
+}
+
+QTextBlockFormat FOLSettings::blockFormatForKey(const QString &key,
+                                                const QTextBlockFormat &defaultFormat) const
+{
+    QTextFormat format;
+    if (!formatFromBytes(formatBytes(key), &format) || !format.isBlockFormat())
+        return defaultFormat;
+    return format.toBlockFormat();
+}
+
+void FOLSettings::setFormatForKey(const QString &key, const QTextFormat &format)
+{
+    setValueAndNotify(key, formatToBytes(format));
+}
+
+void FOLSettings::setValueAndNotify(const QString &key, const QVariant &value)
+{
+    if (key.isEmpty())
+        return;
+    setValue(key, value);
+    recordGroup(key);
+}
+
+void FOLSettings::removeAndNotify(const QString &key)
+{
+    remove(key);
+    recordGroup(key);
+}
+
+void FOLSettings::recordGroup(const QString &key)
+{
+    // Keys written outside the prefix (by a caller that changed the group) are not this store's.
+    if (!m_groupPrefix.isEmpty() && group() != m_groupPrefix)
+        return;
+    const int slash = key.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return;
+    const QString changedGroup = key.left(slash);
+    if (m_pendingGroups.contains(changedGroup))
+        return;
+    m_pendingGroups.append(changedGroup);
+    if (m_timerId == -1)
+        m_timerId = startTimer(0);
+}
+
+void FOLSettings::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timerId) {
+        QSettings::timerEvent(event);
+        return;
+    }
+    killTimer(m_timerId);
+    m_timerId = -1;
+    const QStringList groups = m_pendingGroups;
+    m_pendingGroups.clear();
+    emit groupsChanged(groups);
+}
+
+void FOLSettings::reset()
+{
+    removeAndNotify(QString());
+    emit settingsReset();
+}
+
+bool FOLSettings::exportToFile(const QString &path)
+{
+    QSettings file(path, QSettings::IniFormat);
+    if (!file.isWritable())
+        return false;
+    if (!m_groupPrefix.isEmpty())
+        file.beginGroup(m_groupPrefix);
+    file.remove(QString());
+    const QStringList keys = allKeys();
+    for (const QString &key : keys)
+        file.setValue(key, value(key));
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
+bool FOLSettings::importFromFile(const QString &path)
+{
+    // A missing or mistyped file must not wipe the settings it was meant to replace.
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        return false;
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError)
+        return false;
+    if (!m_groupPrefix.isEmpty())
+        file.beginGroup(m_groupPrefix);
+    const QStringList keys = file.allKeys();
+    if (keys.isEmpty())
+        return false;
+
+    removeAndNotify(QString());
+    for (const QString &key : keys)
+        setValueAndNotify(key, file.value(key));
+    emit settingsReset();
+    return true;
+}
+
+QList<int> FOLSettings::defaultIntList(IntListKey) const
+{
+    return QList<int>();
+}
+
+QTextBlockFormat FOLSettings::defaultBlockFormat(BlockFormatKey) const
+{
+    return QTextBlockFormat();
+}
+
+QTextCharFormat FOLSettings::defaultCharFormat(CharFormatKey) const
+{
+    return QTextCharFormat();
+}
+
+QFont FOLSettings::defaultFont(FontKey) const
+{
+    return QFont();
+}
+
+QColor FOLSettings::defaultColor(ColorKey) const
+{
+    return QColor();
+}
+
+QStringList FOLSettings::defaultStringList(StringListKey) const
+{
+    return QStringList();
+}
+
+QString FOLSettings::defaultString(StringKey) const
+{
+    return QString();
+}
+
+qreal FOLSettings::defaultReal(RealKey) const
+{
+    return 0.0;
+}
+
+int FOLSettings::defaultInt(IntKey) const
+{
+    return 0;
+}
+
+bool FOLSettings::defaultBool(BoolKey) const
+{
+    return false;
+}
+
+QString FOLSettings::intListKeyName(IntListKey) const
+{
+    return QString();
+}
+
+QString FOLSettings::blockFormatKeyName(BlockFormatKey) const
+{
+    return QString();
+}
+
+QString FOLSettings::charFormatKeyName(CharFormatKey) const
+{
+    return QString();
+}
+
+QString FOLSettings::fontKeyName(FontKey) const
+{
+    return QString();
+}
+
+QString FOLSettings::colorKeyName(ColorKey) const
+{
+    return QString();
+}
+
+QString FOLSettings::stringListKeyName(StringListKey) const
+{
+    return QString();
+}
+
+QString FOLSettings::stringKeyName(StringKey) const
+{
+    return QString();
+}
+
+QString FOLSettings::realKeyName(RealKey) const
+{
+    return QString();
+}
+
+QString FOLSettings::intKeyName(IntKey) const
+{
+    return QString();
+}
+
+QString FOLSettings::boolKeyName(BoolKey) const
+{
+    return QString();
+}
+
+qreal lengthToPoints(const QString &text)
+{
+    qreal points = 0;
+    if (!parseLength(text, nullptr, nullptr, nullptr, &points, nullptr))
+        return 0;
+    return points;
+}
