@@ -1,0 +1,715 @@
+#include "rtfdocumentwriter.h"
+
+#include "foltextformat.h"
+
+#include <QBuffer>
+#include <QFileDevice>
+#include <QHash>
+#include <QImage>
+#include <QImageWriter>
+#include <QIODevice>
+#include <QPixmap>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QtGlobal>
+#include <QUrl>
+
+namespace {
+
+// Output is gathered here and handed to the device in large pieces: single
+// small writes to a file device dominate the time of a save otherwise.
+constexpr int FlushThreshold = 1 << 20;
+
+const char Header[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n";
+
+// Code points of the bytes 0x80 to 0x9F of Windows-1252; 0 where the code
+// page leaves a byte undefined. Bytes 0xA0 to 0xFF equal their code point.
+const ushort Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+const QHash<ushort, int> &cp1252Map()
+{
+    static const QHash<ushort, int> map = [] {
+        QHash<ushort, int> m;
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const ushort unit = byte < 0xA0 ? Cp1252High[byte - 0x80] : ushort(byte);
+            if (unit)
+                m.insert(unit, byte);
+        }
+        return m;
+    }();
+    return map;
+}
+
+const char HexDigits[] = "0123456789abcdef";
+
+void appendHexByte(QByteArray &out, int byte)
+{
+    out.append(HexDigits[(byte >> 4) & 0xF]);
+    out.append(HexDigits[byte & 0xF]);
+}
+
+// "\'xx" with the byte in lowercase hex.
+void appendEscapedByte(QByteArray &out, int byte)
+{
+    out.append("\\'");
+    appendHexByte(out, byte);
+}
+
+// "\uN\'xx": the code unit, then its Windows-1252 byte as the substitute
+// that readers without Unicode support show.
+void appendUnicode(QByteArray &out, ushort unit)
+{
+    out.append("\\u");
+    out.append(QByteArray::number(uint(unit)));
+    appendEscapedByte(out, unicodeToCp1252(unit));
+}
+
+// The reader takes an escaped backslash followed by one of these as the
+// start of an inline marker and swallows the text after it.
+bool startsLikeMarker(const QString &text, int from)
+{
+    static const char *const prefixes[] = {"Foli_", "end_F", "color", "text="};
+    for (const char *prefix : prefixes) {
+        if (text.midRef(from, 5) == QLatin1String(prefix))
+            return true;
+    }
+    return false;
+}
+
+// Whole points towards zero, in twips.
+qint64 twips(qreal points)
+{
+    return qint64(points) * 20;
+}
+
+QByteArray escapedFamily(const QString &family)
+{
+    QByteArray out;
+    for (const QChar c : family) {
+        const ushort unit = c.unicode();
+        if (unit == '\\' || unit == '{' || unit == '}') {
+            out.append('\\');
+            out.append(char(unit));
+        } else if (unit == ';') {
+            // A raw semicolon would end the entry.
+            appendEscapedByte(out, ';');
+        } else if (unit >= 32 && unit < 128) {
+            out.append(char(unit));
+        } else if (unicodeToCp1252(unit) != 63 || unit == '?') {
+            appendEscapedByte(out, unicodeToCp1252(unit));
+        } else {
+            appendUnicode(out, unit);
+        }
+    }
+    return out;
+}
+
+QImage imageResource(QTextDocument *document, const QString &name)
+{
+    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(name));
+    if (resource.canConvert<QImage>() && resource.userType() == QMetaType::QImage)
+        return resource.value<QImage>();
+    if (resource.userType() == QMetaType::QPixmap)
+        return resource.value<QPixmap>().toImage();
+    if (resource.userType() == QMetaType::QByteArray)
+        return QImage::fromData(resource.toByteArray());
+    return QImage();
+}
+
+// The name may be stored as one string or as a list of names.
+QString anchorName(const QTextCharFormat &format)
+{
+    const QVariant name = format.property(QTextFormat::AnchorName);
+    if (name.userType() == QMetaType::QStringList)
+        return name.toStringList().value(0);
+    return name.toString();
+}
+
+} // namespace
+
+int unicodeToCp1252(ushort unit)
+{
+    if (unit < 128)
+        return 63;
+    return cp1252Map().value(unit, 63);
+}
+
+RTFDocumentWriter::RTFDocumentWriter(QIODevice *device, QObject *parent) : QObject(parent), m_device(device)
+{}
+
+RTFDocumentWriter::~RTFDocumentWriter() = default;
+
+bool RTFDocumentWriter::write(QTextDocument *document)
+{
+    if (!m_device || !document)
+        return false;
+    if (!m_device->isOpen() && !m_device->open(QIODevice::WriteOnly)) {
+        qWarning("can open file for writing");
+        return false;
+    }
+    if (!m_device->isWritable())
+        return false;
+
+    m_document = document;
+    const qint64 headerLength = qint64(sizeof(Header) - 1);
+    if (m_device->write(Header, headerLength) != headerLength)
+        return false;
+
+    writeHeader();
+    writeFrame(m_document->rootFrame(), false);
+    put('}');
+    flushBuffer();
+
+    // A file device keeps its own buffer: a full disk shows only here.
+    if (auto *file = qobject_cast<QFileDevice *>(m_device)) {
+        if (!m_failed && (!file->flush() || file->error() != QFileDevice::NoError))
+            m_failed = true;
+    }
+    return !m_failed;
+}
+
+void RTFDocumentWriter::flushBuffer()
+{
+    if (m_buffer.isEmpty())
+        return;
+    if (!m_failed && m_device->write(m_buffer) != m_buffer.size())
+        m_failed = true;
+    m_buffer.clear();
+}
+
+void RTFDocumentWriter::writeControlWord(const char *word, qint64 n)
+{
+    m_buffer.append(word);
+    m_buffer.append(QByteArray::number(n));
+}
+
+void RTFDocumentWriter::writeHeader()
+{
+    writeFrame(m_document->rootFrame(), true);
+
+    put("{\\fonttbl");
+    for (int i = 0; i < m_fonts.size(); ++i) {
+        writeControlWord("{\\f", i);
+        writeControlWord("\\fnil\\fprq", m_fonts.at(i).fixedPitch ? 1 : 2);
+        put("\\charset0\\ ");
+        put(escapedFamily(m_fonts.at(i).family));
+        put(";}");
+    }
+    put("}\n");
+
+    put("{\\colortbl;");
+    for (const QColor &color : qAsConst(m_colors)) {
+        writeControlWord("\\red", color.red());
+        writeControlWord("\\green", color.green());
+        writeControlWord("\\blue", color.blue());
+        put(';');
+    }
+    put("}\n");
+
+    if (m_lists.isEmpty())
+        return;
+
+    put("{\\*\\listtable");
+    for (int i = 0; i < m_lists.size(); ++i) {
+        const int n = i + 1;
+        QTextList *list = m_lists.at(i);
+        if (i > 0)
+            put('\n');
+        writeControlWord("{\\list\\listtemplateid", n);
+        put("\\listhybrid{\\listlevel");
+
+        int k = 0;
+        const char *marker = "disc";
+        switch (list->format().style()) {
+        case QTextListFormat::ListDisc:
+            k = 23;
+            break;
+        case QTextListFormat::ListLowerRoman:
+            k = 2;
+            marker = "lower-roman";
+            break;
+        case QTextListFormat::ListUpperRoman:
+            k = 1;
+            marker = "upper-roman";
+            break;
+        case QTextListFormat::ListUpperAlpha:
+            k = 3;
+            break;
+        case QTextListFormat::ListLowerAlpha:
+            k = 4;
+            break;
+        case QTextListFormat::ListCircle:
+            k = 5;
+            break;
+        case QTextListFormat::ListSquare:
+            k = 6;
+            break;
+        case QTextListFormat::ListDecimal:
+            marker = "decimal";
+            break;
+        default:
+            break;
+        }
+        writeControlWord("\\levelnfc", k);
+        writeControlWord("\\levelnfcn", k);
+        put("\\leveljc0\\leveljcn0");
+        put("\\levelfollow0\\levelstartat1\\levelspace360\\levelindent0");
+        put("{\\*\\levelmarker \\{");
+        put(marker);
+        put("\\}}");
+        writeControlWord("{\\leveltext\\leveltemplateid", n);
+        if (k == 23)
+            put("\\'01\\uc0\\u8226 ;}{\\levelnumbers;}");
+        else
+            put("\\'01\\'00;}{\\levelnumbers\\'01;}");
+
+        const QTextBlockFormat first = list->item(0).blockFormat();
+        const qreal leftIndent = first.doubleProperty(LeftIndentProperty);
+        if (first.hasProperty(QTextFormat::TextIndent))
+            writeControlWord("\\fi", qint64(first.textIndent() - leftIndent) * 10);
+        if (first.hasProperty(LeftIndentProperty)) {
+            writeControlWord("\\li", twips(leftIndent));
+            writeControlWord("\\lin", twips(leftIndent));
+            put(' ');
+        }
+        put("}{\\listname ;}");
+        writeControlWord("\\listid", n);
+        put('}');
+    }
+    put("}\n");
+
+    put("{\\*\\listoverridetable");
+    for (int n = 1; n <= m_lists.size(); ++n) {
+        writeControlWord("{\\listoverride\\listid", n);
+        writeControlWord("\\listoverridecount0\\ls", n);
+        put('}');
+    }
+    put("}\n");
+}
+
+bool RTFDocumentWriter::writeFrame(QTextFrame *frame, bool collect)
+{
+    m_skipEmptyParagraph = false;
+    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (auto *table = qobject_cast<QTextTable *>(child)) {
+                writeTable(table, collect);
+                m_skipEmptyParagraph = true;
+            } else {
+                // Other frames hold paragraphs of their own: walk them whole
+                // so that no text is left out.
+                writeFrame(child, collect);
+            }
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid())
+            continue;
+        if (QTextList *list = block.textList())
+            writeListItem(list, list->itemNumber(block), block, collect);
+        else
+            writeBlock(block, collect);
+    }
+    m_skipEmptyParagraph = false;
+    return true;
+}
+
+// For now a table is written as the paragraphs of its cells, row by row,
+// so that its text survives a save.
+bool RTFDocumentWriter::writeTable(QTextTable *table, bool collect)
+{
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (!cell.isValid() || cell.row() != row || cell.column() != column)
+                continue;
+            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                if (QTextFrame *child = it.currentFrame()) {
+                    if (auto *nested = qobject_cast<QTextTable *>(child))
+                        writeTable(nested, collect);
+                    else
+                        writeFrame(child, collect);
+                    continue;
+                }
+                const QTextBlock block = it.currentBlock();
+                if (block.isValid())
+                    writeBlock(block, collect);
+            }
+        }
+    }
+    return true;
+}
+
+bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
+{
+    const bool empty = block.begin().atEnd();
+    if (m_skipEmptyParagraph) {
+        m_skipEmptyParagraph = false;
+        if (empty)
+            return true;
+    }
+
+    if (collect) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            writeFragment(it.fragment(), block, true);
+        return true;
+    }
+
+    if (!m_inListItem) {
+        if (m_firstParagraph) {
+            put("\n\\pard\\plain ");
+            m_firstParagraph = false;
+        } else {
+            // \pard also after a list: without it the list's indents would
+            // carry over, and the reader would still take the next paragraph
+            // for list text.
+            put("\n\\par\\pard\\plain ");
+        }
+    }
+
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(QTextFormat::TabPositions) && !block.textList()) {
+        const QList<QTextOption::Tab> tabs = format.tabPositions();
+        if (tabs.isEmpty())
+            put("\\tx0");
+        for (const QTextOption::Tab &tab : tabs) {
+            if (tab.type == QTextOption::RightTab)
+                put("\\tqr");
+            else if (tab.type == QTextOption::CenterTab)
+                put("\\tqc");
+            else if (tab.type == QTextOption::DelimiterTab)
+                put("\\tqdec");
+            writeControlWord("\\tx", twips(tab.position));
+        }
+    }
+    if (format.hasProperty(LeftIndentProperty))
+        writeControlWord("\\li", twips(format.doubleProperty(LeftIndentProperty)));
+    if (format.hasProperty(QTextFormat::TextIndent))
+        writeControlWord("\\fi", twips(format.textIndent()));
+    if (format.hasProperty(RightIndentProperty))
+        writeControlWord("\\ri", twips(format.doubleProperty(RightIndentProperty)));
+    if (format.hasProperty(QTextFormat::BlockBottomMargin))
+        writeControlWord("\\sa", twips(format.bottomMargin()));
+    if (format.hasProperty(QTextFormat::BlockTopMargin))
+        writeControlWord("\\sb", twips(format.topMargin()));
+    if (format.hasProperty(QTextFormat::BlockAlignment)) {
+        const int alignment = format.intProperty(QTextFormat::BlockAlignment);
+        if (alignment == Qt::AlignLeft)
+            put("\\ql");
+        else if (alignment == Qt::AlignRight)
+            put("\\qr");
+        else if (alignment == Qt::AlignJustify)
+            put("\\qj");
+        else if (alignment == Qt::AlignCenter)
+            put("\\qc");
+    }
+    put("\\ltrch\\loch ");
+
+    if (empty)
+        writeCharFormat(block.charFormat());
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+        writeFragment(it.fragment(), block, false);
+
+    if (m_buffer.size() >= FlushThreshold)
+        flushBuffer();
+    return true;
+}
+
+bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTextBlock &block, bool collect)
+{
+    if (collect) {
+        if (itemNumber == 0 && !m_lists.contains(list))
+            m_lists.append(list);
+        return writeBlock(block, true);
+    }
+
+    // A list that opens the document needs no paragraph mark before it: it
+    // would read back as an empty first paragraph.
+    const bool first = m_firstParagraph;
+    m_inListItem = true;
+    m_firstParagraph = false;
+    const int m = m_lists.indexOf(list) + 1;
+
+    if (itemNumber == 0) {
+        if (!first)
+            put("\\\n");
+        const QTextBlockFormat format = block.blockFormat();
+        const qreal leftIndent = format.doubleProperty(LeftIndentProperty);
+        put("\\pard\\tx220");
+        writeControlWord("\\tx", twips(leftIndent));
+        writeControlWord("\\li", twips(leftIndent));
+        writeControlWord("\\fi", twips(format.textIndent() - leftIndent));
+        writeControlWord("\n\\ls", m > 0 ? m : 1);
+        put("\\ilvl0 ");
+    }
+    put("{\\listtext\t\\'95\t}");
+    writeBlock(block, false);
+    m_inListItem = false;
+    if (itemNumber != list->count() - 1)
+        put("\\\n");
+    return true;
+}
+
+bool RTFDocumentWriter::writeCharFormat(const QTextCharFormat &format)
+{
+    writeControlWord("\\f", fontIndex(format));
+    // Whole half points: a fraction would end the word and come back as text.
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        writeControlWord("\\fs", qRound(format.fontPointSize() * 2));
+    writeCharacterWords(format);
+    return true;
+}
+
+void RTFDocumentWriter::writeCharacterWords(const QTextCharFormat &format)
+{
+    if (format.hasProperty(QTextFormat::FontWeight))
+        put(format.fontWeight() == QFont::Bold ? "\\b" : "\\b0");
+    if (format.hasProperty(QTextFormat::FontItalic))
+        put(format.fontItalic() ? "\\i" : "\\i0");
+    if (format.hasProperty(QTextFormat::TextUnderlineStyle))
+        put(format.underlineStyle() != QTextCharFormat::NoUnderline ? "\\ul\\ulc0" : "\\ul0");
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        put("\\msup");
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        put("\\msub");
+    if (format.hasProperty(QTextFormat::FontStrikeOut) && format.fontStrikeOut())
+        put("\\strike\\strikec0");
+    if (format.hasProperty(QTextFormat::TextOutline) && format.textOutline().style() != Qt::NoPen)
+        put("\\outl\\strokewidth60\\strokec0");
+}
+
+bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QTextBlock &block, bool collect)
+{
+    if (!fragment.isValid())
+        return true;
+    const QTextCharFormat format = fragment.charFormat();
+    if (collect) {
+        collectFragment(format);
+        return true;
+    }
+
+    if (format.isImageFormat()) {
+        // Equal neighbouring images share one fragment: one picture per character.
+        const QTextImageFormat image = format.toImageFormat();
+        for (int i = 0; i < fragment.length(); ++i)
+            writeImage(image, block);
+        return true;
+    }
+
+    const bool annotation = format.boolProperty(AnnotationProperty);
+    const bool footnote = !annotation && format.boolProperty(FootnoteProperty);
+    const bool link = !annotation && !footnote && format.isAnchor() && !format.anchorHref().isEmpty();
+
+    if (annotation) {
+        put("{\\*\\annotation\n");
+    } else if (footnote) {
+        put("{\\*\\footnote\n");
+    } else if (link) {
+        put("{\\field{\\*\\fldinst HYPERLINK \"");
+        writeFieldText(format.anchorHref());
+        put("\" \\\\l \"");
+        writeFieldText(anchorName(format));
+        put("\"}{\\fldrslt ");
+        writeControlWord("\\cf", colorIndex(QColor(0, 0, 128)));
+        put(' ');
+    }
+    if (!link)
+        put('{');
+
+    writeControlWord("\\f", fontIndex(format));
+    if (format.hasProperty(QTextFormat::FontPointSize)) {
+        writeControlWord("\\fs", qRound(format.fontPointSize() * 2));
+    } else {
+        const qreal size = format.font().pointSizeF();
+        writeControlWord("\\fs", size > 0 ? qRound(size * 2) : 24);
+    }
+    writeCharacterWords(format);
+
+    const bool foreground = format.hasProperty(QTextFormat::ForegroundBrush);
+    const bool background = format.hasProperty(QTextFormat::BackgroundBrush);
+    if (foreground)
+        writeControlWord("{\\cf", colorIndex(format.foreground().color()));
+    if (background)
+        writeControlWord("{\\cb", colorIndex(format.background().color()));
+    if (link)
+        put(' '); // the text must not run into the last control word
+    else
+        put('{');
+
+    writeText(fragment.text());
+
+    if (format.hasProperty(QTextFormat::FontStrikeOut))
+        put("\\strike0\\striked0");
+    if (format.hasProperty(QTextFormat::TextOutline) && format.textOutline().style() != Qt::NoPen)
+        put("\\outl0\\strokewidth0");
+    if (foreground)
+        put('}');
+    if (background)
+        put('}');
+    put("}}");
+    if (annotation || footnote)
+        put("}\n");
+    return true;
+}
+
+void RTFDocumentWriter::writeImage(const QTextImageFormat &format, const QTextBlock &block)
+{
+    const QImage image = imageResource(m_document, format.name());
+    const int w = image.isNull() ? 0 : image.width();
+    const int h = image.isNull() ? 0 : image.height();
+
+    writeControlWord("\\absw", qint64(w) * 20);
+    writeControlWord("\\absh-", qint64(h) * 20);
+    put("\\nowrap\\pvpara\\posyt\\phcol");
+    const QTextBlockFormat blockFormat = block.blockFormat();
+    const int alignment = blockFormat.hasProperty(QTextFormat::BlockAlignment)
+                              ? blockFormat.intProperty(QTextFormat::BlockAlignment)
+                              : 0;
+    if (alignment == Qt::AlignCenter)
+        put("\\posxc");
+    else if (alignment == Qt::AlignRight)
+        put("\\posxr");
+    else
+        put("\\posxl");
+    put("{\\*\\shppict{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0");
+    writeControlWord("\\picw", w);
+    writeControlWord("\\pich", h);
+    writeControlWord("\\picwgoal", qint64(w) * 20);
+    writeControlWord("\\pichgoal", qint64(h) * 20);
+    put("\\wmetafile\n");
+
+    if (!image.isNull()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "PNG");
+        writer.write(image);
+        m_buffer.reserve(m_buffer.size() + png.size() * 2 + png.size() / 64 + 8);
+        for (int i = 0; i < png.size(); ++i) {
+            appendHexByte(m_buffer, uchar(png.at(i)));
+            if (i % 64 == 63)
+                m_buffer.append('\n');
+        }
+    }
+    put("}}");
+    if (m_buffer.size() >= FlushThreshold)
+        flushBuffer();
+}
+
+void RTFDocumentWriter::writeText(const QString &text)
+{
+    const int length = text.size();
+    const QChar *data = text.constData();
+    for (int i = 0; i < length; ++i) {
+        const ushort unit = data[i].unicode();
+        if (unit >= 32 && unit < 128) {
+            switch (unit) {
+            case '\\':
+                // Not "\\" before text the reader would take for a marker.
+                if (startsLikeMarker(text, i + 1))
+                    m_buffer.append("\\'5c");
+                else
+                    m_buffer.append("\\\\");
+                break;
+            case '{':
+                m_buffer.append("\\{");
+                break;
+            case '}':
+                m_buffer.append("\\}");
+                break;
+            default:
+                m_buffer.append(char(unit));
+            }
+        } else if (unit == '\t') {
+            m_buffer.append("\\tab ");
+        } else {
+            appendUnicode(m_buffer, unit);
+        }
+    }
+}
+
+// Text inside the quoted arguments of a field instruction: quotes and
+// backslashes get the instruction's own backslash escape, and no byte may
+// close a group or start a marker.
+void RTFDocumentWriter::writeFieldText(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort unit = c.unicode();
+        if (unit == '\\') {
+            m_buffer.append("\\'5c\\'5c");
+        } else if (unit == '"') {
+            m_buffer.append("\\'5c\"");
+        } else if (unit == '{' || unit == '}') {
+            m_buffer.append('\\');
+            m_buffer.append(char(unit));
+        } else if (unit >= 32 && unit < 128) {
+            m_buffer.append(char(unit));
+        } else if (unicodeToCp1252(unit) != 63) {
+            appendEscapedByte(m_buffer, unicodeToCp1252(unit));
+        } else {
+            appendUnicode(m_buffer, unit);
+        }
+    }
+}
+
+void RTFDocumentWriter::collectFragment(const QTextCharFormat &format)
+{
+    const QString family = format.fontFamily();
+    const bool fixedPitch = format.fontFixedPitch();
+    if (!family.isEmpty()) {
+        bool known = false;
+        for (const FontEntry &font : qAsConst(m_fonts)) {
+            if (font.family == family && font.fixedPitch == fixedPitch) {
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            m_fonts.append({family, fixedPitch});
+    }
+
+    if (m_colors.isEmpty())
+        m_colors.append(QColor(0, 0, 0));
+    QColor foreground(0, 0, 0);
+    if (format.isAnchor())
+        foreground = QColor(0, 0, 128);
+    else if (format.hasProperty(QTextFormat::ForegroundBrush))
+        foreground = format.foreground().color();
+    collectColor(foreground);
+    collectColor(format.hasProperty(QTextFormat::BackgroundBrush) ? format.background().color()
+                                                                  : QColor(0, 0, 0));
+}
+
+void RTFDocumentWriter::collectColor(const QColor &color)
+{
+    if (colorIndex(color) == 0)
+        m_colors.append(QColor(color.red(), color.green(), color.blue()));
+}
+
+int RTFDocumentWriter::fontIndex(const QTextCharFormat &format) const
+{
+    if (!format.hasProperty(QTextFormat::FontFamily) && !format.hasProperty(QTextFormat::FontFixedPitch))
+        return 0;
+    const QString family = format.fontFamily();
+    const bool fixedPitch = format.fontFixedPitch();
+    for (int i = m_fonts.size() - 1; i >= 0; --i) {
+        if (m_fonts.at(i).family == family && m_fonts.at(i).fixedPitch == fixedPitch)
+            return i;
+    }
+    return 0;
+}
+
+int RTFDocumentWriter::colorIndex(const QColor &color) const
+{
+    for (int i = 0; i < m_colors.size(); ++i) {
+        const QColor &c = m_colors.at(i);
+        if (c.red() == color.red() && c.green() == color.green() && c.blue() == color.blue())
+            return i + 1;
+    }
+    return 0;
+}

@@ -1,0 +1,631 @@
+#include "foltextformat.h"
+#include "rtfdocumentwriter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+
+Q_DECLARE_METATYPE(QTextCharFormat)
+Q_DECLARE_METATYPE(QTextBlockFormat)
+
+namespace {
+
+// Takes a fixed number of bytes, then fails every write: a disk that fills
+// up part-way through a save.
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(qint64 budget) : m_budget(budget) { open(QIODevice::WriteOnly); }
+
+    QByteArray data;
+    int writeCalls = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *bytes, qint64 length) override
+    {
+        ++writeCalls;
+        if (m_budget <= 0)
+            return -1;
+        const qint64 taken = qMin(length, m_budget);
+        data.append(bytes, int(taken));
+        m_budget -= taken;
+        return taken;
+    }
+
+private:
+    qint64 m_budget;
+};
+
+QByteArray writeRtf(QTextDocument *document)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    RTFDocumentWriter writer(&buffer);
+    if (!writer.write(document))
+        return QByteArray("write failed");
+    return bytes;
+}
+
+// The body after the head tables, without the closing brace.
+QByteArray body(const QByteArray &rtf)
+{
+    int from = rtf.indexOf("}\n{\\colortbl");
+    from = rtf.indexOf("}\n", from + 2) + 2;
+    const int lists = rtf.indexOf("{\\*\\listoverridetable", from);
+    if (lists >= 0)
+        from = rtf.indexOf("}\n", rtf.indexOf("}}", lists) + 1) + 2;
+    return rtf.mid(from, rtf.size() - from - 1);
+}
+
+QByteArray table(const QByteArray &rtf, const char *name)
+{
+    const int from = rtf.indexOf(name);
+    if (from < 0)
+        return QByteArray();
+    return rtf.mid(from, rtf.indexOf('\n', from) - from);
+}
+
+void insert(QTextCursor &cursor, const QString &text, const QTextCharFormat &format = QTextCharFormat())
+{
+    QTextCharFormat f = format;
+    if (!f.hasProperty(QTextFormat::FontPointSize))
+        f.setFontPointSize(12);
+    cursor.insertText(text, f);
+}
+
+QTextCharFormat family(const QString &name, bool fixedPitch = false)
+{
+    QTextCharFormat format;
+    format.setFontFamily(name);
+    if (fixedPitch)
+        format.setFontFixedPitch(true);
+    return format;
+}
+
+QTextCharFormat link(const QString &href, const QString &name = QString())
+{
+    QTextCharFormat format;
+    format.setAnchor(true);
+    format.setAnchorHref(href);
+    if (!name.isEmpty())
+        format.setProperty(QTextFormat::AnchorName, name);
+    return format;
+}
+
+} // namespace
+
+class tst_RTFWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wholeFileOfEmptyParagraph();
+    void fontTable_data();
+    void fontTable();
+    void colorTable_data();
+    void colorTable();
+    void listTable_data();
+    void listTable();
+    void threeListsAreNumberedInOrder();
+    void paragraphs_data();
+    void paragraphs();
+    void runs_data();
+    void runs();
+    void listParagraphs();
+    void imageIsWrittenAsHexPng();
+    void tableTextIsKept();
+    void failures_data();
+    void failures();
+    void fullDiskIsAFailure();
+    void unicodeToCp1252_data();
+    void unicodeToCp1252();
+};
+
+void tst_RTFWriter::wholeFileOfEmptyParagraph()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat format;
+    format.setFontPointSize(12);
+    cursor.setBlockCharFormat(format);
+
+    QCOMPARE(writeRtf(&document), QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\n"
+                                             "{\\fonttbl}\n"
+                                             "{\\colortbl;}\n"
+                                             "\n\\pard\\plain \\ltrch\\loch \\f0\\fs24}"));
+}
+
+void tst_RTFWriter::fontTable_data()
+{
+    QTest::addColumn<QList<QTextCharFormat>>("runs");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("no text") << QList<QTextCharFormat>() << QByteArray("{\\fonttbl}");
+    QTest::newRow("family and fixed pitch make a font")
+        << QList<QTextCharFormat>{family("Arial"), family("Arial"), family("Arial", true)}
+        << QByteArray(
+               "{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ Arial;}{\\f1\\fnil\\fprq1\\charset0\\ Arial;}}");
+    QTest::newRow("no family, no entry")
+        << QList<QTextCharFormat>{QTextCharFormat(), family("DejaVu Serif")}
+        << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ DejaVu Serif;}}");
+    QTest::newRow("group characters are escaped")
+        << QList<QTextCharFormat>{family("A{b}c;d\\e")}
+        << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ A\\{b\\}c\\'3bd\\\\e;}}");
+    QTest::newRow("accents as code page bytes, the rest as \\u")
+        << QList<QTextCharFormat>{family(QString::fromUtf8("Café 明朝"))}
+        << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ Caf\\'e9 \\u26126\\'3f\\u26397\\'3f;}}");
+}
+
+void tst_RTFWriter::fontTable()
+{
+    QFETCH(QList<QTextCharFormat>, runs);
+    QFETCH(QByteArray, expected);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (const QTextCharFormat &format : runs)
+        insert(cursor, "x", format);
+    const QByteArray rtf = writeRtf(&document);
+    QCOMPARE(table(rtf, "{\\fonttbl"), expected);
+
+    // Each run names the last font of its family and pitch.
+    if (runs.size() == 3)
+        QVERIFY(body(rtf).contains("{\\f1\\fs24{x}}"));
+}
+
+void tst_RTFWriter::colorTable_data()
+{
+    QTest::addColumn<QList<QTextCharFormat>>("runs");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTextCharFormat red;
+    red.setForeground(QColor(255, 0, 0));
+    QTextCharFormat halfRed;
+    halfRed.setForeground(QColor(255, 0, 0, 100));
+    QTextCharFormat yellowBack;
+    yellowBack.setBackground(QColor(255, 255, 0));
+    QTextCharFormat redLink = link("http://example.com/");
+    redLink.setForeground(QColor(255, 0, 0));
+
+    QTest::newRow("no text") << QList<QTextCharFormat>() << QByteArray("{\\colortbl;}");
+    QTest::newRow("black text has black only")
+        << QList<QTextCharFormat>{QTextCharFormat()} << QByteArray("{\\colortbl;\\red0\\green0\\blue0;}");
+    QTest::newRow("alpha does not make a colour")
+        << QList<QTextCharFormat>{red, halfRed}
+        << QByteArray("{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}");
+    QTest::newRow("background colours")
+        << QList<QTextCharFormat>{yellowBack}
+        << QByteArray("{\\colortbl;\\red0\\green0\\blue0;\\red255\\green255\\blue0;}");
+    QTest::newRow("a link is navy, whatever its colour")
+        << QList<QTextCharFormat>{redLink}
+        << QByteArray("{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue128;}");
+}
+
+void tst_RTFWriter::colorTable()
+{
+    QFETCH(QList<QTextCharFormat>, runs);
+    QFETCH(QByteArray, expected);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (const QTextCharFormat &format : runs)
+        insert(cursor, "x", format);
+    QCOMPARE(table(writeRtf(&document), "{\\colortbl"), expected);
+}
+
+void tst_RTFWriter::listTable_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<qreal>("textIndent");
+    QTest::addColumn<qreal>("leftIndent");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray decimal = "{\\*\\listtable{\\list\\listtemplateid1\\listhybrid{\\listlevel"
+                               "\\levelnfc0\\levelnfcn0\\leveljc0\\leveljcn0"
+                               "\\levelfollow0\\levelstartat1\\levelspace360\\levelindent0"
+                               "{\\*\\levelmarker \\{decimal\\}}"
+                               "{\\leveltext\\leveltemplateid1\\'01\\'00;}{\\levelnumbers\\'01;}";
+    const QByteArray disc = "{\\*\\listtable{\\list\\listtemplateid1\\listhybrid{\\listlevel"
+                            "\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0"
+                            "\\levelfollow0\\levelstartat1\\levelspace360\\levelindent0"
+                            "{\\*\\levelmarker \\{disc\\}}"
+                            "{\\leveltext\\leveltemplateid1\\'01\\uc0\\u8226 ;}{\\levelnumbers;}";
+    const QByteArray end = "}{\\listname ;}\\listid1}}";
+
+    QTest::newRow("decimal") << int(QTextListFormat::ListDecimal) << -1.0 << -1.0 << decimal + end;
+    QTest::newRow("disc") << int(QTextListFormat::ListDisc) << -1.0 << -1.0 << disc + end;
+    QTest::newRow("hanging indent") << int(QTextListFormat::ListDecimal) << 18.0 << 36.0
+                                    << decimal + "\\fi-180\\li720\\lin720 " + end;
+    QTest::newRow("first-line indent counts tenths")
+        << int(QTextListFormat::ListDecimal) << 5.5 << 0.0 << decimal + "\\fi50\\li0\\lin0 " + end;
+    QTest::newRow("lower roman") << int(QTextListFormat::ListLowerRoman) << -1.0 << -1.0
+                                 << QByteArray("\\levelnfc2\\levelnfcn2");
+    QTest::newRow("upper roman marker") << int(QTextListFormat::ListUpperRoman) << -1.0 << -1.0
+                                        << QByteArray("{\\*\\levelmarker \\{upper-roman\\}}");
+    QTest::newRow("circle") << int(QTextListFormat::ListCircle) << -1.0 << -1.0
+                            << QByteArray("\\levelnfc5\\levelnfcn5");
+    QTest::newRow("square") << int(QTextListFormat::ListSquare) << -1.0 << -1.0
+                            << QByteArray("\\levelnfc6\\levelnfcn6");
+    QTest::newRow("lower alpha has the disc marker")
+        << int(QTextListFormat::ListLowerAlpha) << -1.0 << -1.0
+        << QByteArray("\\levelnfc4\\levelnfcn4\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1"
+                      "\\levelspace360\\levelindent0{\\*\\levelmarker \\{disc\\}}");
+}
+
+void tst_RTFWriter::listTable()
+{
+    QFETCH(int, style);
+    QFETCH(qreal, textIndent);
+    QFETCH(qreal, leftIndent);
+    QFETCH(QByteArray, expected);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    insert(cursor, "item");
+    cursor.createList(QTextListFormat::Style(style));
+    QTextBlockFormat format = cursor.blockFormat();
+    if (textIndent >= 0)
+        format.setTextIndent(textIndent);
+    if (leftIndent >= 0)
+        format.setProperty(LeftIndentProperty, leftIndent);
+    cursor.setBlockFormat(format);
+
+    const QByteArray rtf = writeRtf(&document);
+    const QByteArray lists = table(rtf, "{\\*\\listtable");
+    if (expected.startsWith("{\\*\\listtable"))
+        QCOMPARE(lists, expected);
+    else
+        QVERIFY2(lists.contains(expected), lists);
+    QCOMPARE(table(rtf, "{\\*\\listoverridetable"),
+             QByteArray("{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"));
+}
+
+void tst_RTFWriter::threeListsAreNumberedInOrder()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const QTextListFormat::Style styles[] = {QTextListFormat::ListDecimal, QTextListFormat::ListDisc,
+                                             QTextListFormat::ListUpperAlpha};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            cursor.insertBlock(QTextBlockFormat());
+            insert(cursor, "between");
+            cursor.insertBlock(QTextBlockFormat());
+        }
+        insert(cursor, "item");
+        cursor.createList(styles[i]);
+    }
+    const QByteArray rtf = writeRtf(&document);
+
+    const int lists = rtf.indexOf("{\\*\\listtable");
+    const QList<QByteArray> lines =
+        rtf.mid(lists, rtf.indexOf("{\\*\\listoverridetable") - lists).split('\n');
+    QCOMPARE(lines.size(), 4); // three definitions and the closing brace's line feed
+    QVERIFY(lines.at(0).contains("\\listtemplateid1\\listhybrid{\\listlevel\\levelnfc0\\"));
+    QVERIFY(lines.at(1).startsWith("{\\list\\listtemplateid2\\listhybrid{\\listlevel\\levelnfc23\\"));
+    QVERIFY(lines.at(2).startsWith("{\\list\\listtemplateid3\\listhybrid{\\listlevel\\levelnfc3\\"));
+    QVERIFY(lines.at(2).endsWith("\\listid3}}"));
+    QCOMPARE(table(rtf, "{\\*\\listoverridetable"),
+             QByteArray("{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+                        "{\\listoverride\\listid2\\listoverridecount0\\ls2}"
+                        "{\\listoverride\\listid3\\listoverridecount0\\ls3}}"));
+    const QByteArray text = body(rtf);
+    QVERIFY(text.indexOf("\\ls1\\ilvl0 ") < text.indexOf("\\ls2\\ilvl0 "));
+    QVERIFY(text.indexOf("\\ls2\\ilvl0 ") < text.indexOf("\\ls3\\ilvl0 "));
+}
+
+void tst_RTFWriter::paragraphs_data()
+{
+    QTest::addColumn<QTextBlockFormat>("format");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTextBlockFormat none;
+    QTextBlockFormat indents;
+    indents.setProperty(LeftIndentProperty, 36.0);
+    indents.setTextIndent(-18.7);
+    indents.setProperty(RightIndentProperty, 10.0);
+    indents.setBottomMargin(6);
+    indents.setTopMargin(12);
+    indents.setAlignment(Qt::AlignJustify);
+    QTextBlockFormat tabs;
+    QList<QTextOption::Tab> stops;
+    stops << QTextOption::Tab(36, QTextOption::LeftTab) << QTextOption::Tab(72, QTextOption::RightTab)
+          << QTextOption::Tab(108, QTextOption::CenterTab)
+          << QTextOption::Tab(144, QTextOption::DelimiterTab);
+    tabs.setTabPositions(stops);
+    QTextBlockFormat noTabs;
+    noTabs.setTabPositions({});
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignCenter);
+    QTextBlockFormat horizontalCentreOnly;
+    horizontalCentreOnly.setAlignment(Qt::AlignHCenter);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+
+    QTest::newRow("plain") << none << QByteArray("\\ltrch\\loch {");
+    QTest::newRow("indents and spacing in whole points")
+        << indents << QByteArray("\\li720\\fi-360\\ri200\\sa120\\sb240\\qj\\ltrch\\loch {");
+    QTest::newRow("tab stops") << tabs
+                               << QByteArray("\\tx720\\tqr\\tx1440\\tqc\\tx2160\\tqdec\\tx2880\\ltrch");
+    QTest::newRow("empty tab list") << noTabs << QByteArray("\\tx0\\ltrch");
+    QTest::newRow("centred") << centred << QByteArray("\\qc\\ltrch");
+    QTest::newRow("horizontal centre alone writes nothing")
+        << horizontalCentreOnly << QByteArray("\\pard\\plain \\ltrch");
+    QTest::newRow("right") << right << QByteArray("\\qr\\ltrch");
+}
+
+void tst_RTFWriter::paragraphs()
+{
+    QFETCH(QTextBlockFormat, format);
+    QFETCH(QByteArray, expected);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    insert(cursor, "first");
+    cursor.insertBlock(format);
+    insert(cursor, "second");
+    cursor.insertBlock(QTextBlockFormat());
+    insert(cursor, "third");
+
+    const QByteArray text = body(writeRtf(&document));
+    QVERIFY2(text.startsWith("\n\\pard\\plain \\ltrch\\loch {"), text);
+    QCOMPARE(text.count("\\par\\pard\\plain "), 2);
+    const int second = text.indexOf("\n\\par\\pard\\plain ");
+    const QByteArray paragraph = text.mid(second, text.indexOf("second") - second);
+    QVERIFY2(paragraph.contains(expected), paragraph);
+}
+
+void tst_RTFWriter::runs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QTextCharFormat>("format");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTextCharFormat none;
+    QTextCharFormat boldRed;
+    boldRed.setFontWeight(QFont::Bold);
+    boldRed.setForeground(QColor(255, 0, 0));
+    QTextCharFormat many;
+    many.setFontWeight(QFont::Normal);
+    many.setFontItalic(true);
+    many.setFontUnderline(true);
+    many.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    many.setFontStrikeOut(true);
+    many.setTextOutline(QPen(Qt::black, 0));
+    many.setBackground(QColor(255, 255, 0));
+    QTextCharFormat notItalic;
+    notItalic.setFontItalic(false);
+    notItalic.setUnderlineStyle(QTextCharFormat::NoUnderline);
+    notItalic.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    QTextCharFormat fraction;
+    fraction.setFontPointSize(10.25);
+    QTextCharFormat annotation;
+    annotation.setProperty(AnnotationProperty, true);
+    QTextCharFormat footnote;
+    footnote.setProperty(FootnoteProperty, true);
+    QTextCharFormat boldLink = link("42");
+    boldLink.setFontWeight(QFont::Bold);
+    QTextCharFormat escapedLink = link(QString::fromUtf8("http://x/{a}\"b\\c d é→"), "n\"}");
+    QTextCharFormat emptyHref = link(QString());
+    QTextCharFormat linkInAnnotation = link("7");
+    linkInAnnotation.setProperty(AnnotationProperty, true);
+
+    QTest::newRow("plain run") << "Hi" << none << QByteArray("{\\f0\\fs24{Hi}}");
+    QTest::newRow("bold, coloured") << "Hi" << boldRed << QByteArray("{\\f0\\fs24\\b{\\cf2{Hi}}}");
+    QTest::newRow("every character word")
+        << "Hi" << many
+        << QByteArray("{\\f0\\fs24\\b0\\i\\ul\\ulc0\\msup\\strike\\strikec0\\outl\\strokewidth60\\strokec0"
+                      "{\\cb2{Hi\\strike0\\striked0\\outl0\\strokewidth0}}}");
+    QTest::newRow("words that switch off")
+        << "Hi" << notItalic << QByteArray("{\\f0\\fs24\\i0\\ul0\\msub{Hi}}");
+    QTest::newRow("whole half points") << "Hi" << fraction << QByteArray("{\\f0\\fs21{Hi}}");
+    QTest::newRow("group characters") << "{a}\\b" << none << QByteArray("{\\{a\\}\\\\b}");
+    QTest::newRow("tab inside a word") << "ab\tcd" << none << QByteArray("{ab\\tab cd}");
+    QTest::newRow("accented letter") << QString::fromUtf8("é") << none << QByteArray("{\\u233\\'e9}");
+    QTest::newRow("euro sign") << QString::fromUtf8("€") << none << QByteArray("{\\u8364\\'80}");
+    QTest::newRow("line separator") << QString(QChar(0x2028)) << none << QByteArray("{\\u8232\\'3f}");
+    QTest::newRow("replacement character") << QString(QChar(0xFFFD)) << none << QByteArray("{\\u65533\\'3f}");
+    QTest::newRow("outside the basic plane")
+        << QString::fromUtf8("😀") << none << QByteArray("{\\u55357\\'3f\\u56832\\'3f}");
+    QTest::newRow("backslash before marker-like text")
+        << "\\color \\text= \\Foli_an \\end_Fo \\colour" << none
+        << QByteArray("{\\'5ccolor \\'5ctext= \\'5cFoli_an \\'5cend_Fo \\\\colour}");
+    QTest::newRow("trailing backslash") << "end\\" << none << QByteArray("{end\\\\}}");
+    QTest::newRow("annotation") << "note" << annotation
+                                << QByteArray("{\\*\\annotation\n{\\f0\\fs24{note}}}\n");
+    QTest::newRow("footnote") << "note" << footnote << QByteArray("{\\*\\footnote\n{\\f0\\fs24{note}}}\n");
+    QTest::newRow("internal link")
+        << "2023" << link("42")
+        << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"42\" \\\\l \"\"}{\\fldrslt \\cf2 \\f0\\fs24 2023}}");
+    QTest::newRow("link text never runs into a word")
+        << "Hello" << boldLink << QByteArray("{\\fldrslt \\cf2 \\f0\\fs24\\b Hello}}");
+    QTest::newRow("link target and name are escaped")
+        << "x" << escapedLink
+        << QByteArray("HYPERLINK \"http://x/\\{a\\}\\'5c\"b\\'5c\\'5cc d \\'e9\\u8594\\'3f\" \\\\l "
+                      "\"n\\'5c\"\\}\"}");
+    QTest::newRow("anchor without target is a plain run")
+        << "x" << emptyHref << QByteArray("{\\f0\\fs24{x}}");
+    QTest::newRow("link inside an annotation")
+        << "x" << linkInAnnotation << QByteArray("{\\*\\annotation\n{\\f0\\fs24{x}}}\n");
+}
+
+void tst_RTFWriter::runs()
+{
+    QFETCH(QString, text);
+    QFETCH(QTextCharFormat, format);
+    QFETCH(QByteArray, expected);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    insert(cursor, text, format);
+    const QByteArray rtf = writeRtf(&document);
+    QVERIFY2(body(rtf).contains(expected), body(rtf));
+    QByteArray groups = body(rtf);
+    groups.replace("\\\\", "").replace("\\{", "").replace("\\}", "");
+    QCOMPARE(groups.count('{'), groups.count('}'));
+}
+
+void tst_RTFWriter::listParagraphs()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    insert(cursor, "before");
+    cursor.insertBlock();
+    insert(cursor, "one");
+    QTextList *list = cursor.createList(QTextListFormat::ListDecimal);
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setProperty(LeftIndentProperty, 36.0);
+    format.setTextIndent(18);
+    cursor.setBlockFormat(format);
+    cursor.insertBlock();
+    insert(cursor, "two");
+    cursor.insertBlock();
+    insert(cursor, "three");
+    QCOMPARE(list->count(), 3);
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.setBlockFormat(QTextBlockFormat());
+    insert(cursor, "after");
+
+    const QByteArray text = body(writeRtf(&document));
+    const QByteArray item = "{\\listtext\t\\'95\t}";
+    QCOMPARE(text.count("\\ls1\\ilvl0 "), 1);
+    QCOMPARE(text.count(item), 3);
+    QVERIFY2(text.contains("{before}}\\\n\\pard\\tx220\\tx720\\li720\\fi-360\n\\ls1\\ilvl0 " + item +
+                           "\\li720\\fi360\\ltrch\\loch {\\f0\\fs24{one}}\\\n" + item),
+             text);
+    QVERIFY2(text.contains("{three}}\n\\par\\pard\\plain \\ltrch\\loch {\\f0\\fs24{after}}"), text);
+    QCOMPARE(text.count("\\\n"), 3); // before the list, and after the first two items
+}
+
+void tst_RTFWriter::imageIsWrittenAsHexPng()
+{
+    QTextDocument document;
+    QImage image(100, 50, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    document.addResource(QTextDocument::ImageResource, QUrl("picture"), image);
+    QTextCursor cursor(&document);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    cursor.setBlockFormat(right);
+    QTextImageFormat format;
+    format.setName("picture");
+    cursor.insertImage(format);
+
+    const QByteArray text = body(writeRtf(&document));
+    QVERIFY2(text.startsWith(
+                 "\n\\pard\\plain \\qr\\ltrch\\loch \\absw2000\\absh-1000\\nowrap\\pvpara\\posyt\\phcol"
+                 "\\posxr{\\*\\shppict{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0"
+                 "\\piccropt0\\piccropb0\\picw100\\pich50\\picwgoal2000\\pichgoal1000\\wmetafile\n"),
+             text);
+    QVERIFY(text.endsWith("}}"));
+
+    const QByteArray hex = text.mid(text.indexOf("\\wmetafile\n") + 11).chopped(2);
+    const QList<QByteArray> lines = hex.split('\n');
+    for (int i = 0; i < lines.size() - 1; ++i)
+        QCOMPARE(lines.at(i).size(), 128);
+    QVERIFY(QRegularExpression("^[0-9a-f\\n]+$").match(QString::fromLatin1(hex)).hasMatch());
+    const QImage back = QImage::fromData(QByteArray::fromHex(lines.join()), "PNG");
+    QCOMPARE(back.convertToFormat(QImage::Format_RGB32), image);
+}
+
+void tst_RTFWriter::tableTextIsKept()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    insert(cursor, "before");
+    QTextTable *table = cursor.insertTable(2, 2);
+    const char *texts[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i) {
+        QTextCursor cell = table->cellAt(i / 2, i % 2).firstCursorPosition();
+        insert(cell, texts[i]);
+    }
+    // The paragraph the document keeps after a table is empty: not written.
+    const QByteArray text = body(writeRtf(&document));
+    int last = 0;
+    for (const char *t : texts) {
+        const int at = text.indexOf(QByteArray("{") + t + "}");
+        QVERIFY2(at > last, text);
+        last = at;
+    }
+    QCOMPARE(text.count("\\par\\pard\\plain "), 4);
+}
+
+void tst_RTFWriter::failures_data()
+{
+    QTest::addColumn<qint64>("budget");
+    QTest::addColumn<int>("bytesWritten");
+
+    QTest::newRow("header cut short") << qint64(10) << 10;
+    QTest::newRow("header only") << qint64(30) << 30;
+    QTest::newRow("fails after the header") << qint64(100) << 100;
+}
+
+void tst_RTFWriter::failures()
+{
+    QFETCH(qint64, budget);
+    QFETCH(int, bytesWritten);
+
+    QTextDocument document;
+    document.setPlainText(QString("A long enough text. ").repeated(20));
+    FailingDevice device(budget);
+    RTFDocumentWriter writer(&device);
+    QVERIFY(!writer.write(&document));
+    QCOMPARE(device.data.size(), bytesWritten);
+    if (budget < 30)
+        QCOMPARE(device.writeCalls, 1); // nothing after a short header
+}
+
+void tst_RTFWriter::fullDiskIsAFailure()
+{
+    QTextDocument document;
+    document.setPlainText("Some text");
+
+    {
+        RTFDocumentWriter writer(nullptr);
+        QVERIFY(!writer.write(&document));
+    }
+    {
+        QTemporaryDir dir;
+        QFile missing(dir.filePath("no/such/folder/file.rtf"));
+        RTFDocumentWriter writer(&missing);
+        QTest::ignoreMessage(QtWarningMsg, "can open file for writing");
+        QVERIFY(!writer.write(&document));
+    }
+    if (!QFile::exists("/dev/full"))
+        QSKIP("/dev/full is not available");
+    QFile full("/dev/full");
+    QVERIFY(full.open(QIODevice::WriteOnly));
+    RTFDocumentWriter writer(&full);
+    QVERIFY(!writer.write(&document));
+}
+
+void tst_RTFWriter::unicodeToCp1252_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("byte");
+
+    QTest::newRow("ascii gives ?") << int('A') << 63;
+    QTest::newRow("euro") << 0x20AC << 0x80;
+    QTest::newRow("small tilde") << 0x02DC << 0x98;
+    QTest::newRow("latin-1 letter") << 0xE9 << 0xE9;
+    QTest::newRow("C1 control is not in the code page") << 0x81 << 63;
+    QTest::newRow("beyond the code page") << 0x4E2D << 63;
+}
+
+void tst_RTFWriter::unicodeToCp1252()
+{
+    QFETCH(int, unit);
+    QFETCH(int, byte);
+    QCOMPARE(::unicodeToCp1252(ushort(unit)), byte);
+}
+
+QTEST_MAIN(tst_RTFWriter)
+#include "tst_rtfwriter.moc"
