@@ -1,6 +1,9 @@
 #include "folprojectfolderformat.h"
 
+#include "folxmlwriter.h"
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDebug>
 #include <QFile>
@@ -9,6 +12,9 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <limits>
 
 namespace {
 
@@ -331,4 +337,198 @@ QUrl FOLProjectFolderFormat::documentUrl(const QString &path, int itemId, const 
         return QUrl();
     const QDir docs = docsDirectory(path);
     return QUrl::fromLocalFile(docs.absoluteFilePath(QString::number(itemId) + QLatin1Char('.') + extension));
+}
+
+namespace {
+
+// The names of all files in Docs that belong to one item.
+QStringList itemFileFilters(int itemId)
+{
+    const QString id = QString::number(itemId);
+    return {id + QStringLiteral(".*"), id + QStringLiteral("_notes.rtf"),
+            id + QStringLiteral("_synopsis.txt"), id + QStringLiteral("_icImages.*")};
+}
+
+bool isPlainExtension(const QString &extension)
+{
+    return !extension.contains(QLatin1Char('/')) && !extension.contains(QLatin1Char('\\'));
+}
+
+// The ID in a "LinkID" element's text; 0 for anything that is not a number.
+int parseNumber(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+void writeLinkList(FOLXmlWriter &writer, const QString &name, const DocumentLinks &links)
+{
+    if (links.links.isEmpty())
+        return;
+    writer.writeStartElement(name);
+    for (auto it = links.links.cbegin(); it != links.links.cend(); ++it) {
+        writer.writeStartElement(QStringLiteral("LinkID"));
+        writer.writeAttribute(
+            QStringLiteral("Range"),
+            QStringLiteral("%1,%2").arg(it.key().first).arg(it.key().second - it.key().first));
+        writer.writeCharacters(QString::number(it.value()));
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+void readLinkList(QXmlStreamReader &reader, DocumentLinks *links)
+{
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("LinkID")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const QStringRef range = reader.attributes().value(QLatin1String("Range"));
+        const int comma = range.indexOf(QLatin1Char(','));
+        qint64 start = 0;
+        qint64 end = 0;
+        if (comma > 0) {
+            start = parseNumber(range.left(comma).toString());
+            end = start + parseNumber(range.mid(comma + 1).toString());
+        }
+        const int id = parseNumber(reader.readElementText(QXmlStreamReader::SkipChildElements));
+        // A reversed, negative or overflowing range selects nothing sensible.
+        if (!links || id <= 0 || start < 0 || end <= start || end > std::numeric_limits<int>::max())
+            continue;
+        links->links.insert(DocumentLinks::Range(int(start), int(end)), id);
+    }
+}
+
+} // namespace
+
+QString documentFileName(int itemId, int kind)
+{
+    switch (kind) {
+    case 1:
+        return QString::number(itemId) + QStringLiteral("_notes.rtf");
+    case 2:
+        return QString::number(itemId) + QStringLiteral("_synopsis.txt");
+    default:
+        return QString::number(itemId) + QStringLiteral(".rtf");
+    }
+}
+
+QByteArray documentChecksum(const QString &path, int itemId, int kind)
+{
+    QFile file(docsDirectory(path).absoluteFilePath(documentFileName(itemId, kind)));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!hash.addData(&file))
+        return QByteArray();
+    return hash.result();
+}
+
+void writeLinksXml(FOLXmlWriter &writer, const DocumentLinks &textLinks, const DocumentLinks &notesLinks)
+{
+    writer.writeStartElement(QStringLiteral("Links"));
+    writer.writeAttribute(QStringLiteral("Version"), QStringLiteral("1.0"));
+    writer.writeStartElement(QStringLiteral("FolianterLinks"));
+    writeLinkList(writer, QStringLiteral("TextLinks"), textLinks);
+    writeLinkList(writer, QStringLiteral("NotesLinks"), notesLinks);
+    writer.writeEndElement();
+    writer.writeEndElement();
+}
+
+void readLinksXml(QXmlStreamReader &reader, DocumentLinks *textLinks, DocumentLinks *notesLinks)
+{
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("FolianterLinks")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("TextLinks"))
+                readLinkList(reader, textLinks);
+            else if (reader.name() == QLatin1String("NotesLinks"))
+                readLinkList(reader, notesLinks);
+            else
+                reader.skipCurrentElement();
+        }
+    }
+}
+
+bool FOLProjectFolderFormat::writeMediaFile(const QString &path, int itemId, const QString &extension,
+                                            QIODevice *source)
+{
+    if (!source || !isPlainExtension(extension))
+        return false;
+    if (!source->isOpen() && !source->open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const QDir docs = docsDirectory(path, &ok);
+    if (!ok)
+        return false;
+    QSaveFile file(docs.absoluteFilePath(QString::number(itemId) + QLatin1Char('.') + extension));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Copied in pieces: imported films and recordings can be large.
+    qint64 written = 0;
+    QByteArray buffer;
+    while (true) {
+        buffer = source->read(1 << 20);
+        if (buffer.isEmpty())
+            break;
+        if (file.write(buffer) != buffer.size()) {
+            file.cancelWriting();
+            return false;
+        }
+        written += buffer.size();
+    }
+    if (written == 0) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool FOLProjectFolderFormat::deleteItemFiles(const QString &path, int itemId)
+{
+    bool ok = false;
+    QDir docs = docsDirectory(path, &ok);
+    if (!ok)
+        return false;
+    docs.setFilter(QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    docs.setNameFilters(itemFileFilters(itemId));
+    bool allDeleted = true;
+    for (const QFileInfo &info : docs.entryInfoList()) {
+        // A file the user marked read-only stays, even for a program that
+        // could delete it anyway.
+        if (!info.isWritable() || !info.permission(QFile::WriteOwner))
+            continue;
+        allDeleted = QFile::remove(info.absoluteFilePath()) && allDeleted;
+    }
+    return allDeleted;
+}
+
+bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int toId)
+{
+    if (fromId == toId)
+        return true;
+    bool ok = false;
+    QDir docs = docsDirectory(path, &ok);
+    if (!ok)
+        return false;
+    docs.setFilter(QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    docs.setNameFilters(itemFileFilters(fromId));
+    const QString from = QString::number(fromId);
+    const QString to = QString::number(toId);
+    bool allCopied = true;
+    for (const QString &name : docs.entryList()) {
+        // Every name of the item begins with its ID: 3.rtf, 3_notes.rtf, 3.tar.gz.
+        const QString target = to + name.mid(from.size());
+        if (docs.exists(target)) {
+            allCopied = false;
+            continue;
+        }
+        allCopied = QFile::copy(docs.absoluteFilePath(name), docs.absoluteFilePath(target)) && allCopied;
+    }
+    return allCopied;
 }

@@ -1,6 +1,8 @@
 #ifndef FOLPROJECTFOLDERFORMAT_H
 #define FOLPROJECTFOLDERFORMAT_H
 
+#include "documentlinks.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QString>
@@ -69,6 +71,21 @@ int readFormatVersion(const QString &path);
 bool writeFormatVersion(const QString &path);
 
 // The application's one reader and writer of project folders.
+class FOLXmlWriter;
+class QIODevice;
+class QXmlStreamReader;
+
+// The file name in Docs of an item's document of a kind: 0 text, 1 notes, 2 synopsis.
+QString documentFileName(int itemId, int kind);
+// The SHA-1 digest of a document file's bytes; empty when the file is missing or unreadable.
+QByteArray documentChecksum(const QString &path, int itemId, int kind);
+
+// The "Links" element of the internal links of an item's text and notes.
+void writeLinksXml(FOLXmlWriter &writer, const DocumentLinks &textLinks, const DocumentLinks &notesLinks);
+// Reads the "Links" element on which the reader stands, up to its end;
+// malformed entries are dropped one by one.
+void readLinksXml(QXmlStreamReader &reader, DocumentLinks *textLinks, DocumentLinks *notesLinks);
+
 class FOLProjectFolderFormat
 {
 public:
@@ -84,6 +101,16 @@ public:
     // Files/Docs/<id>.<extension>, whether or not it exists; an empty URL for
     // an extension that would lead out of Docs.
     QUrl documentUrl(const QString &path, int itemId, const QString &extension) const;
+
+    // Stores an imported file whole as Docs/<id>.<extension>. False, leaving
+    // no file, when the source is empty or anything could not be written.
+    bool writeMediaFile(const QString &path, int itemId, const QString &extension, QIODevice *source);
+    // Deletes the item's writable files in Docs; read-only files stay. False
+    // when one of them could not be deleted.
+    bool deleteItemFiles(const QString &path, int itemId);
+    // Copies the item's files in Docs to those of another ID; existing files
+    // of that ID are kept. False when one of them could not be copied.
+    bool copyItemFiles(const QString &path, int fromId, int toId);
 
 private:
     QString m_lastError;
