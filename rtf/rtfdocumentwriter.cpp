@@ -87,7 +87,7 @@ qint64 twips(qreal points)
     return qint64(points) * 20;
 }
 
-QByteArray escapedFamily(const QString &family)
+QByteArray escapedTableText(const QString &family)
 {
     QByteArray out;
     for (const QChar c : family) {
@@ -197,7 +197,7 @@ void RTFDocumentWriter::writeHeader()
         writeControlWord("{\\f", i);
         writeControlWord("\\fnil\\fprq", m_fonts.at(i).fixedPitch ? 1 : 2);
         put("\\charset0\\ ");
-        put(escapedFamily(m_fonts.at(i).family));
+        put(escapedTableText(m_fonts.at(i).family));
         put(";}");
     }
     put("}\n");
@@ -266,7 +266,7 @@ void RTFDocumentWriter::writeHeader()
         if (k == 23)
             put("\\'01\\uc0\\u8226 ;}{\\levelnumbers;}");
         else
-            put("\\'01\\'00;}{\\levelnumbers\\'01;}");
+            writeLevelNumber(list->format());
 
         const QTextBlockFormat first = list->item(0).blockFormat();
         const qreal leftIndent = first.doubleProperty(LeftIndentProperty);
@@ -290,6 +290,24 @@ void RTFDocumentWriter::writeHeader()
         put('}');
     }
     put("}\n");
+}
+
+// The level text of a numbered list: its prefix, the number and its suffix,
+// as the editor shows them ("1."), so that other programs number alike.
+void RTFDocumentWriter::writeLevelNumber(const QTextListFormat &format)
+{
+    const QString prefix =
+        format.hasProperty(QTextFormat::ListNumberPrefix) ? format.numberPrefix() : QString();
+    const QString suffix =
+        format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+    put("\\'");
+    appendHexByte(m_buffer, qMin(prefix.size() + 1 + suffix.size(), 255));
+    put(escapedTableText(prefix));
+    put("\\'00");
+    put(escapedTableText(suffix));
+    put(";}{\\levelnumbers\\'");
+    appendHexByte(m_buffer, qMin(prefix.size() + 1, 255));
+    put(";}");
 }
 
 bool RTFDocumentWriter::writeFrame(QTextFrame *frame, bool collect)
@@ -473,10 +491,12 @@ void RTFDocumentWriter::writeCharacterWords(const QTextCharFormat &format)
         put(format.fontItalic() ? "\\i" : "\\i0");
     if (format.hasProperty(QTextFormat::TextUnderlineStyle))
         put(format.underlineStyle() != QTextCharFormat::NoUnderline ? "\\ul\\ulc0" : "\\ul0");
+    // \\super and \\sub, not the math words \\msup and \\msub: other programs
+    // take those for formulas and drop their text.
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        put("\\msup");
+        put("\\super");
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        put("\\msub");
+        put("\\sub");
     if (format.hasProperty(QTextFormat::FontStrikeOut) && format.fontStrikeOut())
         put("\\strike\\strikec0");
     if (format.hasProperty(QTextFormat::TextOutline) && format.textOutline().style() != Qt::NoPen)

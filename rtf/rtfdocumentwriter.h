@@ -13,6 +13,7 @@ class QTextCharFormat;
 class QTextDocument;
 class QTextFrame;
 class QTextList;
+class QTextListFormat;
 class QTextTable;
 
 // Writes one QTextDocument as RTF, in the form RTFDocumentReader reads back:
@@ -37,6 +38,7 @@ private:
     };
 
     void writeHeader();
+    void writeLevelNumber(const QTextListFormat &format);
     bool writeFrame(QTextFrame *frame, bool collect);
     bool writeTable(QTextTable *table, bool collect);
     bool writeBlock(const QTextBlock &block, bool collect);

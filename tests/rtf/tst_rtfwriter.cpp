@@ -114,6 +114,8 @@ private slots:
     void colorTable();
     void listTable_data();
     void listTable();
+    void numberedLevelText_data();
+    void numberedLevelText();
     void threeListsAreNumberedInOrder();
     void paragraphs_data();
     void paragraphs();
@@ -232,7 +234,7 @@ void tst_RTFWriter::listTable_data()
                                "\\levelnfc0\\levelnfcn0\\leveljc0\\leveljcn0"
                                "\\levelfollow0\\levelstartat1\\levelspace360\\levelindent0"
                                "{\\*\\levelmarker \\{decimal\\}}"
-                               "{\\leveltext\\leveltemplateid1\\'01\\'00;}{\\levelnumbers\\'01;}";
+                               "{\\leveltext\\leveltemplateid1\\'02\\'00.;}{\\levelnumbers\\'01;}";
     const QByteArray disc = "{\\*\\listtable{\\list\\listtemplateid1\\listhybrid{\\listlevel"
                             "\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0"
                             "\\levelfollow0\\levelstartat1\\levelspace360\\levelindent0"
@@ -286,6 +288,47 @@ void tst_RTFWriter::listTable()
         QVERIFY2(lists.contains(expected), lists);
     QCOMPARE(table(rtf, "{\\*\\listoverridetable"),
              QByteArray("{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"));
+}
+
+void tst_RTFWriter::numberedLevelText_data()
+{
+    QTest::addColumn<QVariant>("prefix");
+    QTest::addColumn<QVariant>("suffix");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Numbers look as in the editor, which puts "." after them by default.
+    QTest::newRow("default") << QVariant() << QVariant()
+                             << QByteArray(
+                                    "{\\leveltext\\leveltemplateid1\\'02\\'00.;}{\\levelnumbers\\'01;}");
+    QTest::newRow("no suffix") << QVariant() << QVariant(QString())
+                               << QByteArray(
+                                      "{\\leveltext\\leveltemplateid1\\'01\\'00;}{\\levelnumbers\\'01;}");
+    QTest::newRow("parentheses") << QVariant("(") << QVariant(")")
+                                 << QByteArray(
+                                        "{\\leveltext\\leveltemplateid1\\'03(\\'00);}{\\levelnumbers\\'02;}");
+    QTest::newRow("escaped affixes") << QVariant("{") << QVariant(";}")
+                                     << QByteArray("\\'04\\{\\'00\\'3b\\};}{\\levelnumbers\\'02;}");
+}
+
+void tst_RTFWriter::numberedLevelText()
+{
+    QFETCH(QVariant, prefix);
+    QFETCH(QVariant, suffix);
+    QFETCH(QByteArray, expected);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    insert(cursor, "item");
+    QTextListFormat format;
+    format.setStyle(QTextListFormat::ListLowerAlpha);
+    if (prefix.isValid())
+        format.setNumberPrefix(prefix.toString());
+    if (suffix.isValid())
+        format.setNumberSuffix(suffix.toString());
+    cursor.createList(format);
+
+    const QByteArray lists = table(writeRtf(&document), "{\\*\\listtable");
+    QVERIFY2(lists.contains(expected), lists);
 }
 
 void tst_RTFWriter::threeListsAreNumberedInOrder()
@@ -422,10 +465,10 @@ void tst_RTFWriter::runs_data()
     QTest::newRow("bold, coloured") << "Hi" << boldRed << QByteArray("{\\f0\\fs24\\b{\\cf2{Hi}}}");
     QTest::newRow("every character word")
         << "Hi" << many
-        << QByteArray("{\\f0\\fs24\\b0\\i\\ul\\ulc0\\msup\\strike\\strikec0\\outl\\strokewidth60\\strokec0"
+        << QByteArray("{\\f0\\fs24\\b0\\i\\ul\\ulc0\\super\\strike\\strikec0\\outl\\strokewidth60\\strokec0"
                       "{\\cb2{Hi\\strike0\\striked0\\outl0\\strokewidth0}}}");
     QTest::newRow("words that switch off")
-        << "Hi" << notItalic << QByteArray("{\\f0\\fs24\\i0\\ul0\\msub{Hi}}");
+        << "Hi" << notItalic << QByteArray("{\\f0\\fs24\\i0\\ul0\\sub{Hi}}");
     QTest::newRow("whole half points") << "Hi" << fraction << QByteArray("{\\f0\\fs21{Hi}}");
     QTest::newRow("group characters") << "{a}\\b" << none << QByteArray("{\\{a\\}\\\\b}");
     QTest::newRow("tab inside a word") << "ab\tcd" << none << QByteArray("{ab\\tab cd}");

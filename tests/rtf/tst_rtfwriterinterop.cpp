@@ -1,0 +1,125 @@
+#include "rtfdocumentwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+
+// Other word processors must read what we write: LibreOffice extracts the
+// same plain text from our RTF as from the same document saved as ODF.
+class tst_RTFWriterInterop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameTextAsOdf_data();
+    void sameTextAsOdf();
+
+private:
+    QString convertedText(const QString &name, const QString &kind) const;
+
+    QTemporaryDir m_dir;
+    QStringList m_fixtures;
+};
+
+namespace {
+
+// The text as LibreOffice's plain-text filter gives it, without the byte
+// order mark, trailing blanks and trailing empty lines.
+QString normalised(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringList lines = QString::fromUtf8(bytes).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void tst_RTFWriterInterop::initTestCase()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("soffice (LibreOffice) is not installed: the interoperability check cannot run");
+    QVERIFY(m_dir.isValid());
+
+    const QDir data(QStringLiteral(FOLIANTER_TEST_DATA "/interop"));
+    m_fixtures = data.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    QVERIFY(!m_fixtures.isEmpty());
+
+    QStringList inputs;
+    for (const QString &fixture : qAsConst(m_fixtures)) {
+        QFile html(data.filePath(fixture));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        QTextDocument document;
+        document.setHtml(QString::fromUtf8(html.readAll()));
+        const QString base = m_dir.filePath(QFileInfo(fixture).completeBaseName());
+
+        QSaveFile rtf(base + QStringLiteral("_rtf.rtf"));
+        QVERIFY(rtf.open(QIODevice::WriteOnly));
+        RTFDocumentWriter writer(&rtf);
+        QVERIFY(writer.write(&document));
+        QVERIFY(rtf.commit());
+
+        QTextDocumentWriter odf(base + QStringLiteral("_odf.odt"), "odf");
+        QVERIFY(odf.write(&document));
+        inputs << rtf.fileName() << odf.fileName();
+    }
+
+    // One run for all files: starting LibreOffice takes seconds. It gets a
+    // profile of its own, so that it never touches or waits for another.
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(soffice,
+                  QStringList{QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath("profile"),
+                              QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                              QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
+                              m_dir.path()}
+                      << inputs);
+    QVERIFY(process.waitForStarted());
+    QVERIFY2(process.waitForFinished(300000), "soffice did not finish");
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             process.readAll().constData());
+}
+
+QString tst_RTFWriterInterop::convertedText(const QString &name, const QString &kind) const
+{
+    QFile file(m_dir.filePath(name + QLatin1Char('_') + kind + QStringLiteral(".txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no text for %1>").arg(file.fileName());
+    return normalised(file.readAll());
+}
+
+void tst_RTFWriterInterop::sameTextAsOdf_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &fixture : qAsConst(m_fixtures)) {
+        const QString name = QFileInfo(fixture).completeBaseName();
+        QTest::newRow(qPrintable(name)) << name;
+    }
+}
+
+void tst_RTFWriterInterop::sameTextAsOdf()
+{
+    QFETCH(QString, name);
+    const QString fromRtf = convertedText(name, QStringLiteral("rtf"));
+    const QString fromOdf = convertedText(name, QStringLiteral("odf"));
+    QVERIFY(!fromOdf.isEmpty());
+    QCOMPARE(fromRtf, fromOdf);
+}
+
+QTEST_MAIN(tst_RTFWriterInterop)
+#include "tst_rtfwriterinterop.moc"
