@@ -1,0 +1,47 @@
+#ifndef FOLPROJECTMANAGER_H
+#define FOLPROJECTMANAGER_H
+
+#include <QObject>
+#include <QPointer>
+
+class FOLApplicationState;
+class FOLOptions;
+class QWidget;
+
+// The one application-wide controller: owns the application preferences and
+// state, opens projects and answers a second program instance. Everything else
+// reaches it through instance().
+class FOLProjectManager : public QObject
+{
+    Q_OBJECT
+public:
+    // The one manager, made on the first call; null once the program has ended.
+    static FOLProjectManager *instance();
+    ~FOLProjectManager() override;
+
+    FOLOptions *options() const { return m_options; }
+    FOLApplicationState *applicationState() const { return m_applicationState; }
+
+    // Called once by start-up with the command line's project path, or an empty text.
+    void start(const QString &path);
+
+    // Shows, raises and activates the widget and makes it the window that a
+    // second start without a path brings forward.
+    void raiseWindow(QWidget *window);
+
+public slots:
+    bool openProject(const QString &path);
+
+private slots:
+    // A second instance's message: a project path to open, or empty to bring
+    // the last raised window forward.
+    void applicationMessage(const QString &message);
+
+private:
+    FOLProjectManager();
+
+    FOLOptions *m_options = nullptr;
+    FOLApplicationState *m_applicationState = nullptr;
+};
+
+#endif // FOLPROJECTMANAGER_H

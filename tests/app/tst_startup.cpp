@@ -1,0 +1,231 @@
+// Starts the real program as separate processes, as a user would, and follows
+// them through the trace file that the program writes when the tests ask it to.
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void runsEveryStepInOrder();
+    void secondStartHandsOverItsArgument_data();
+    void secondStartHandsOverItsArgument();
+    void killedInstanceDoesNotBlockTheNextStart();
+    void translation_data();
+    void translation();
+
+private:
+    QProcess *launch(const QString &traceName, const QStringList &arguments = {},
+                     const QString &workingFolder = {}, const QStringList &environment = {});
+    QString tracePath(const QString &traceName) const { return m_dir->filePath(traceName); }
+    QStringList trace(const QString &traceName) const;
+    QString traced(const QString &traceName, const QString &what) const;
+    QStringList tracedSteps(const QString &traceName) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+namespace {
+const int startTimeout = 20000;
+
+QStringList steps(int last)
+{
+    QStringList lines;
+    for (int number = 1; number <= last; ++number)
+        lines << QStringLiteral("step %1").arg(number);
+    return lines;
+}
+} // namespace
+
+void tst_Startup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_Startup::cleanup()
+{
+    for (auto &process : m_processes) {
+        process->kill();
+        process->waitForFinished(startTimeout);
+    }
+    m_processes.clear();
+    m_dir.reset();
+}
+
+QProcess *tst_Startup::launch(const QString &traceName, const QStringList &arguments,
+                              const QString &workingFolder, const QStringList &environment)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FOLIANTER_TRACE_FILE"), tracePath(traceName));
+    for (const QString &assignment : environment)
+        env.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!workingFolder.isEmpty())
+        process->setWorkingDirectory(workingFolder);
+    process->start(QStringLiteral(FOLIANTER_PROGRAM), arguments);
+    if (!process->waitForStarted(startTimeout))
+        return nullptr;
+    m_processes.push_back(std::move(process));
+    return m_processes.back().get();
+}
+
+QStringList tst_Startup::trace(const QString &traceName) const
+{
+    QFile file(tracePath(traceName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The text after "what " on the first such line of the trace.
+QString tst_Startup::traced(const QString &traceName, const QString &what) const
+{
+    const QString prefix = what + QLatin1Char(' ');
+    for (const QString &line : trace(traceName)) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return QString();
+}
+
+QStringList tst_Startup::tracedSteps(const QString &traceName) const
+{
+    return trace(traceName).filter(QRegularExpression(QStringLiteral("^step ")));
+}
+
+void tst_Startup::runsEveryStepInOrder()
+{
+    QVERIFY(launch(QStringLiteral("first")));
+    QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("first")).contains(QStringLiteral("ready")), startTimeout);
+
+    QCOMPARE(tracedSteps(QStringLiteral("first")), steps(14));
+    // What the steps leave behind, seen from inside the running program.
+    QCOMPARE(traced(QStringLiteral("first"), QStringLiteral("name")), QStringLiteral("Folianter"));
+    QCOMPARE(traced(QStringLiteral("first"), QStringLiteral("style")), QStringLiteral("FOLStyle"));
+    QCOMPARE(traced(QStringLiteral("first"), QStringLiteral("menuicons")), QStringLiteral("0"));
+    QCOMPARE(traced(QStringLiteral("first"), QStringLiteral("quitonlastwindow")), QStringLiteral("1"));
+    QCOMPARE(traced(QStringLiteral("first"), QStringLiteral("tabstreams")), QStringLiteral("1"));
+}
+
+void tst_Startup::secondStartHandsOverItsArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected"); // relative to the test folder; empty: the empty message
+
+    QTest::newRow("no argument sends an empty message") << QStringList() << QString();
+    QTest::newRow("relative path made absolute in the sender's folder")
+        << QStringList{QStringLiteral("Novel.folia")} << QStringLiteral("elsewhere/Novel.folia");
+    QTest::newRow("dot segments resolved")
+        << QStringList{QStringLiteral("../Drafts/./Novel.folia")} << QStringLiteral("Drafts/Novel.folia");
+    QTest::newRow("only the first argument")
+        << QStringList{QStringLiteral("First.folia"), QStringLiteral("Second.folia")}
+        << QStringLiteral("elsewhere/First.folia");
+    QTest::newRow("spaces and non-ASCII letters")
+        << QStringList{QStringLiteral("Mein Roman \u00e4\u00df.folia")}
+        << QStringLiteral("elsewhere/Mein Roman \u00e4\u00df.folia");
+}
+
+void tst_Startup::secondStartHandsOverItsArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+
+    QVERIFY(launch(QStringLiteral("first")));
+    QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("first")).contains(QStringLiteral("ready")), startTimeout);
+
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QProcess *second = launch(QStringLiteral("second"), arguments, elsewhere);
+    QVERIFY(second);
+    QVERIFY(second->waitForFinished(startTimeout));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    // The second start ends right after the hand-off: no translators, style or project manager.
+    QCOMPARE(trace(QStringLiteral("second")), steps(5));
+
+    const QString message = expected.isEmpty() ? QString() : m_dir->filePath(expected);
+    QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("first")).contains(QStringLiteral("message ") + message),
+                             startTimeout);
+    // The first instance still runs and listens: a further start reaches it too.
+    QCOMPARE(launch(QStringLiteral("third"))->waitForFinished(startTimeout), true);
+    QCOMPARE(trace(QStringLiteral("third")), steps(5));
+}
+
+void tst_Startup::killedInstanceDoesNotBlockTheNextStart()
+{
+    QProcess *first = launch(QStringLiteral("first"));
+    QVERIFY(first);
+    QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("first")).contains(QStringLiteral("ready")), startTimeout);
+    first->kill(); // SIGKILL: the lock and socket files stay behind
+    QVERIFY(first->waitForFinished(startTimeout));
+
+    QVERIFY(launch(QStringLiteral("next"), {QStringLiteral("Novel.folia")}));
+    QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("next")).contains(QStringLiteral("ready")), startTimeout);
+    QCOMPARE(tracedSteps(QStringLiteral("next")), steps(14));
+    QVERIFY(trace(QStringLiteral("next")).contains(QStringLiteral("open Novel.folia")));
+
+    // ...and it is now the instance that later starts hand over to.
+    QProcess *later = launch(QStringLiteral("later"), {QStringLiteral("/projects/Other.folia")});
+    QVERIFY(later && later->waitForFinished(startTimeout));
+    QCOMPARE(later->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        trace(QStringLiteral("next")).contains(QStringLiteral("message /projects/Other.folia")),
+        startTimeout);
+}
+
+void tst_Startup::translation_data()
+{
+    QTest::addColumn<bool>("installTranslation");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("missing translation stays English") << false << QStringLiteral("Folianter");
+    QTest::newRow("translated application name") << true << QStringLiteral("Foliantin");
+}
+
+void tst_Startup::translation()
+{
+    QFETCH(bool, installTranslation);
+    QFETCH(QString, name);
+
+    // The translation folder lies in the data location itself, not in the program's own sub-folder.
+    const QString translations = m_dir->filePath(QStringLiteral("data/Translations"));
+    QVERIFY(QDir().mkpath(translations));
+    if (installTranslation) {
+        const QString lrelease =
+            QLibraryInfo::location(QLibraryInfo::BinariesPath) + QLatin1String("/lrelease");
+        if (!QFile::exists(lrelease))
+            QSKIP("lrelease is not installed");
+        QCOMPARE(QProcess::execute(lrelease, {QStringLiteral("-silent"),
+                                              QStringLiteral(FOLIANTER_TEST_DATA "/Folianter_de_DE.ts"),
+                                              QStringLiteral("-qm"),
+                                              translations + QLatin1String("/Folianter_de_DE.qm")}),
+                 0);
+    }
+
+    QVERIFY(launch(QStringLiteral("first"), {}, {},
+                   {QStringLiteral("LANG=de_DE.UTF-8"), QStringLiteral("LC_ALL=de_DE.UTF-8"),
+                    QStringLiteral("XDG_DATA_HOME=") + m_dir->filePath(QStringLiteral("data"))}));
+    QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("first")).contains(QStringLiteral("ready")), startTimeout);
+    QCOMPARE(traced(QStringLiteral("first"), QStringLiteral("name")), name);
+    // The per-user data folder follows the (translated) application name.
+    QCOMPARE(traced(QStringLiteral("first"), QStringLiteral("data")),
+             m_dir->filePath(QStringLiteral("data/")) + name);
+}
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_startup.moc"
