@@ -1,0 +1,85 @@
+#ifndef FOLPROJECTFILEREADER_H
+#define FOLPROJECTFILEREADER_H
+
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class BinderItem;
+class DraftTarget;
+class FOLCollectionMetaData;
+class FOLKeywordModel;
+class FOLProjectFolderFormat;
+class FOLProjectModel;
+class FOLReference;
+class FOLXmlReader;
+class Label;
+class MetaDataField;
+class QDir;
+class QIODevice;
+class QPrinter;
+class SessionTarget;
+class Status;
+
+// Reads a project file back into a project model. Strict about the frame and
+// the identities (the root, Binder first, BinderItem elements only, valid and
+// unique item and keyword IDs), lenient about everything else: unknown
+// elements are skipped, unreadable values take their defaults. Every failure
+// is raised on the XML reader, whose error text then says what went wrong.
+class FOLProjectFileReader
+{
+public:
+    explicit FOLProjectFileReader(FOLXmlReader &reader);
+
+    // A new model for the project in the folder from the device, or null when
+    // the device does not hold a readable project file.
+    static FOLProjectModel *readProjectModel(QIODevice *device, const QDir &folder,
+                                             FOLProjectFolderFormat *format);
+
+    bool readProjectXml(FOLProjectModel *model, BinderItem *root);
+
+    // Expects the reader on the start of a BinderItem; appends the item with
+    // its subtree to the parent and leaves the reader on the item's end.
+    bool readBinderItem(BinderItem *parent);
+
+    // Binder trees deeper than this are refused: nobody nests that deep, and a
+    // damaged or hostile file must not exhaust the stack.
+    static const int MaximumDepth = 256;
+
+private:
+    bool checkRootElement(bool *isTemplate, QString *version, bool *isNewProject);
+    bool readBinder(BinderItem *root);
+    bool readCollections(QList<FOLCollectionMetaData> *collections);
+    bool readKeywords(FOLKeywordModel *keywords);
+    bool readKeyword(FOLKeywordModel *keywords, const QModelIndex &parent, int depth);
+    bool readLabelSettings(QString *title, int *defaultID, QList<Label> *labels);
+    bool readStatusSettings(QString *title, int *defaultID, QList<Status> *statuses);
+    bool readCustomMetaDataSettings(QList<MetaDataField> *fields);
+    bool readProjectTargets(DraftTarget *draft, SessionTarget *session);
+    bool readProjectReferences(QList<FOLReference> *references);
+    bool readPrintSettings(QPrinter *printer);
+    bool readFavorites(FOLProjectModel *model);
+    QStringList readAutoCompleteList();
+
+    QMap<QString, QString> readItemCustomMetaData();
+    bool readItemKeywords(BinderItem *item);
+    bool readItemReferences(BinderItem *item);
+    QList<FOLReference> readReferenceList();
+    void readDocumentFileFlags(BinderItem *item);
+
+    QString readText();
+
+    FOLXmlReader &m_reader;
+    QSet<int> m_itemIDs;
+    QSet<int> m_keywordIDs;
+    int m_depth = 0;
+    // The names in Files/Docs, listed once per read.
+    bool m_docsListed = false;
+    bool m_hasDocs = false;
+    QSet<QString> m_docsFiles;
+};
+
+#endif // FOLPROJECTFILEREADER_H
