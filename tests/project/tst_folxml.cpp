@@ -39,6 +39,7 @@ private slots:
     void nameTables();
     void writerFormatsTheDocument();
     void writerReportsAFailedDevice();
+    void writerDropsCharactersXmlCannotHold();
     void unexpectedTagStopsTheReader();
     void readerKeepsItsFolderAndVersion();
 };
@@ -249,6 +250,42 @@ void tst_FOLXml::writerReportsAFailedDevice()
     writer.writeTextElement(QStringLiteral("Title"), QStringLiteral("lost"));
     writer.writeEndDocument();
     QVERIFY(writer.hasError());
+}
+
+void tst_FOLXml::writerDropsCharactersXmlCannotHold()
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString text = QStringLiteral("a\x01"
+                                        "b\x0b") +
+                         QChar(0xD800) + QStringLiteral("c") + QChar(0xFFFF) + emoji +
+                         QStringLiteral("\td\ne") + QChar(0xDC00);
+    const QString kept = QStringLiteral("abc") + emoji + QStringLiteral("\td\ne");
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    FOLXmlWriter writer(&buffer);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("Root"));
+    writer.writeAttribute(QStringLiteral("Attribute"), text);
+    writer.writeTextElement(QStringLiteral("Element"), text);
+    writer.writeStartElement(QStringLiteral("Characters"));
+    writer.writeCharacters(text);
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    QVERIFY(!writer.hasError());
+
+    QByteArray xml = buffer.data();
+    QBuffer input(&xml);
+    input.open(QIODevice::ReadOnly);
+    FOLXmlReader reader(&input);
+    QVERIFY(reader.readNextStartElement());
+    QCOMPARE(reader.attributes().value(QLatin1String("Attribute")).toString(), kept);
+    QVERIFY(reader.readNextStartElement());
+    QCOMPARE(reader.readElementText(), kept);
+    QVERIFY(reader.readNextStartElement());
+    QCOMPARE(reader.readElementText(), kept);
+    QVERIFY(!reader.hasError());
 }
 
 void tst_FOLXml::unexpectedTagStopsTheReader()
