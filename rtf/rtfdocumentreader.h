@@ -1,0 +1,342 @@
+#ifndef RTFDOCUMENTREADER_H
+#define RTFDOCUMENTREADER_H
+
+#include "rtfgroupstate.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTextCursor>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QTextDecoder;
+class QTextDocument;
+
+// Reads RTF from a device into a QTextDocument, one document per reader: make
+// one with the device, call read() once, let it go. The device may be given
+// open or closed; it is closed when the read ends.
+//
+// The reader is one pass over the bytes. Every control word is looked up in
+// one table (rtfdocumentreader.cpp, wordTable) that gives its family; the
+// family's handler acts on the current group's state. Text reaches the
+// document only through flushText().
+class RTFDocumentReader : public QObject
+{
+    Q_OBJECT
+public:
+    // Result codes of a parse; anything but Ok makes read() return false.
+    enum Result {
+        Ok = 0,
+        StackOverflow = 2,    // groups nested deeper than MaxDepth
+        UnmatchedBrace = 3,   // groups still open at the end
+        UnexpectedEnd = 7,    // the input ends inside a control word or escape
+        NotRtf = 8,           // no "rtf" first, or a control word too long
+        ParameterTooLong = 9, // 20 or more digits
+        CannotOpen = 10
+    };
+
+    // Limits that keep broken or hostile input from exhausting memory.
+    static constexpr int MaxDepth = 4096;
+    static constexpr int MaxWordLength = 29;
+    static constexpr int MaxParameterDigits = 19;
+    static constexpr int MaxFonts = 16384;
+    static constexpr int MaxColors = 16384;
+
+    explicit RTFDocumentReader(QIODevice *device, QObject *parent = nullptr);
+    ~RTFDocumentReader() override;
+
+    // Replaces the contents of the document with the RTF read from the
+    // device. The document keeps what was read before any failure; its undo
+    // history is empty afterwards.
+    bool read(QTextDocument *document);
+
+    // The code of the last read, for callers that tell the failures apart.
+    Result result() const { return m_result; }
+
+    // The character of a Windows-1252 byte; the five bytes that the code
+    // page leaves undefined give 0.
+    static ushort cp1252ToUnicode(uchar byte);
+
+private:
+    enum class Family {
+        Character,
+        Paragraph,
+        Section,
+        Document,
+        ParagraphControl,
+        Special,
+        Destination,
+        ColorTable,
+        Information,
+        Picture,
+        Table,
+        List,
+        Field,
+        Annotation,
+        SkipGroup,
+        CodePage
+    };
+
+    // One value per control word the reader knows; the word table maps names
+    // to these.
+    enum class Word {
+        // character
+        f,
+        fs,
+        fprq,
+        fcharset,
+        b,
+        i,
+        ul,
+        ulnone,
+        uld,
+        uldash,
+        ulwave,
+        ulOther,
+        u,
+        uc,
+        msub,
+        msup,
+        super,
+        sub,
+        nosupersub,
+        outl,
+        strike,
+        striked,
+        caps,
+        scaps,
+        strokewidth,
+        strokec,
+        strikec,
+        // paragraph
+        li,
+        ri,
+        fi,
+        lin,
+        qc,
+        ql,
+        qr,
+        qj,
+        tx,
+        tqr,
+        tqdec,
+        tqc,
+        sb,
+        sa,
+        sl,
+        slmulti,
+        // section and document
+        sectionWord,
+        paperw,
+        paperh,
+        margl,
+        margr,
+        margt,
+        margb,
+        documentCount,
+        // paragraph control
+        par,
+        rtlch,
+        ltrch,
+        plain,
+        pard,
+        sect,
+        line,
+        // special characters
+        tab,
+        lquote,
+        rquote,
+        ldblquote,
+        rdblquote,
+        bullet,
+        emdash,
+        endash,
+        emspace,
+        enspace,
+        qmspace,
+        nonBreakingSpace,
+        optionalHyphen,
+        nonBreakingHyphen,
+        // destinations
+        colortbl,
+        fonttbl,
+        headerOrFooter,
+        info,
+        shppict,
+        pict,
+        nonshppict,
+        listtable,
+        // colours
+        red,
+        green,
+        blue,
+        cb,
+        cf,
+        // information
+        infoWord,
+        // pictures
+        pictureSize,
+        wmetafile,
+        bin,
+        posxl,
+        posxr,
+        posxc,
+        NeXTGraphic,
+        // tables
+        cell,
+        row,
+        intbl,
+        tableOther,
+        // lists
+        pn,
+        listtext,
+        pntext,
+        listoverridecount,
+        ilvl,
+        listname,
+        listOther,
+        // fields
+        field,
+        fldinst,
+        fldrslt,
+        // annotations and footnotes
+        annotation,
+        footnote,
+        // groups skipped whole
+        skipGroup,
+        // code pages
+        ansicpg,
+        ansi,
+        mac,
+        pc,
+        pca,
+        deff
+    };
+
+    struct WordInfo
+    {
+        Family family;
+        Word word;
+    };
+
+    struct FontEntry
+    {
+        QString family;
+        bool fixedPitch = false;
+        int codePage = 0; // from \fcharset; 0 for the document's code page
+    };
+
+    static const QHash<QByteArray, WordInfo> &wordTable();
+
+    Result parse();
+    Result interpretByte(int byte);
+    Result readControlWord();
+    Result handleControlWord(const QByteArray &name, qint64 value, bool hasValue);
+    Result handleEscapedByte();
+    void appendCharacter(uchar byte);
+    void appendText(const QString &text);
+    void appendUnicode(uint code);
+    void appendByte8(uchar byte);
+    bool consumeUnicodeSubstitute();
+
+    void handleCharacterWord(Word word, qint64 value, bool hasValue);
+    void handleUnicodeWord(qint64 value, bool hasValue);
+    void handleParagraphWord(Word word, qint64 value, bool hasValue);
+    void handleDocumentWord(Word word, qint64 value, bool hasValue);
+    void handleParagraphControlWord(Word word);
+    void handleSpecialCharacter(Word word);
+    void handleDestinationWord(Word word);
+    void handleColorWord(Word word, qint64 value, bool hasValue);
+    void handlePictureWord(Word word, qint64 value, bool hasValue);
+    void handleTableWord(Word word);
+    void handleListWord(Word word);
+    void handleFieldWord(Word word);
+    void handleCodePageWord(Word word, qint64 value, bool hasValue);
+
+    // Inline marker words after an escaped backslash; true when one was read.
+    bool readMarker();
+
+    Result pushGroup();
+    void popGroup();
+    void flushText();
+    void flushFontName();
+    void insertText();
+    void paragraphBreak();
+
+    // Byte input over a read-ahead buffer; stepping back works for the few
+    // bytes a look-ahead needs.
+    int nextByte();
+    void stepBack(int count);
+    QByteArray readBytes(int count);
+    void skipBytes(qint64 count);
+    bool atEnd();
+    bool fillBuffer();
+
+    QTextDecoder *decoderFor(int codePage);
+    static double twipsToPoints(qint64 twips);
+    RtfGroupState *current() { return m_groups.empty() ? nullptr : m_groups.back().get(); }
+
+    QIODevice *m_device;
+    QTextDocument *m_document = nullptr;
+    QTextCursor m_cursor;
+    Result m_result = Ok;
+
+    QByteArray m_buffer;
+    int m_bufferPos = 0;
+    bool m_deviceAtEnd = false;
+
+    std::vector<std::unique_ptr<RtfGroupState>> m_groups;
+    int m_depth = 0;
+    RtfReaderMode m_mode = RtfReaderMode::Normal;
+    qint64 m_skipCount = 0;
+    bool m_rtfSeen = false;
+    bool m_anyByteSeen = false;
+    int m_ignorableDepth = -1;
+    bool m_destinationWordPending = false;
+    bool m_firstParagraph = true;
+    QString m_pendingText;
+    // Substitute characters still to drop after a \u character.
+    int m_unicodeSkipLeft = 0;
+
+    // The block format the document's last block was given last, so that an
+    // unchanged format is not set again for every run.
+    QTextBlockFormat m_lastBlockFormat;
+    bool m_lastBlockFormatKnown = false;
+
+    int m_fieldDepth = 0;
+    int m_fieldStage = 0; // 0 none, 1 instruction, 2 result
+    QString m_linkTarget;
+    QString m_linkName;
+
+    int m_tabKind = 0; // 0 left, 1 right, 2 centre, 3 decimal
+
+    QVector<QColor> m_colors;
+
+    QMap<int, FontEntry> m_fonts;
+    int m_currentFont = -1;
+
+    int m_codePage = 1252;
+    QHash<int, QTextDecoder *> m_decoders;
+
+    // Set while a list definition is open; paragraph indents then belong to
+    // the list level, not to a paragraph.
+    bool m_listDefinitionOpen = false;
+    bool m_inTable = false;
+
+    QByteArray m_pictureBytes;
+    QString m_pictureFormat;
+    QImage m_pictureImage;
+    int m_hexAccumulator = 0;
+    int m_hexNibbles = 0;
+};
+
+#endif // RTFDOCUMENTREADER_H
