@@ -473,9 +473,19 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     return true;
 }
 
+// Text without a family of its own keeps the document's default font: "\\f0"
+// would give it the family of the first font in the table. With an empty
+// table "\\f0" names nothing and is kept for other programs.
+void RTFDocumentWriter::writeFontWord(const QTextCharFormat &format)
+{
+    if (format.fontFamily().isEmpty() && !m_fonts.isEmpty())
+        return;
+    writeControlWord("\\f", fontIndex(format));
+}
+
 bool RTFDocumentWriter::writeCharFormat(const QTextCharFormat &format)
 {
-    writeControlWord("\\f", fontIndex(format));
+    writeFontWord(format);
     // Whole half points: a fraction would end the word and come back as text.
     if (format.hasProperty(QTextFormat::FontPointSize))
         writeControlWord("\\fs", qRound(format.fontPointSize() * 2));
@@ -541,7 +551,7 @@ bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QText
     if (!link)
         put('{');
 
-    writeControlWord("\\f", fontIndex(format));
+    writeFontWord(format);
     if (format.hasProperty(QTextFormat::FontPointSize)) {
         writeControlWord("\\fs", qRound(format.fontPointSize() * 2));
     } else {

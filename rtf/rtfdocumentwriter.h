@@ -46,6 +46,7 @@ private:
     bool writeFragment(const QTextFragment &fragment, const QTextBlock &block, bool collect);
     bool writeCharFormat(const QTextCharFormat &format);
     void writeCharacterWords(const QTextCharFormat &format);
+    void writeFontWord(const QTextCharFormat &format);
     void writeImage(const QTextImageFormat &format, const QTextBlock &block);
     void writeText(const QString &text);
     void writeFieldText(const QString &text);

@@ -149,27 +149,37 @@ void tst_RTFWriter::fontTable_data()
 {
     QTest::addColumn<QList<QTextCharFormat>>("runs");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("text");
 
-    QTest::newRow("no text") << QList<QTextCharFormat>() << QByteArray("{\\fonttbl}");
+    QTest::newRow("no text") << QList<QTextCharFormat>() << QByteArray("{\\fonttbl}") << QByteArray();
+    // Each run names the last font of its family and pitch.
     QTest::newRow("family and fixed pitch make a font")
         << QList<QTextCharFormat>{family("Arial"), family("Arial"), family("Arial", true)}
         << QByteArray(
-               "{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ Arial;}{\\f1\\fnil\\fprq1\\charset0\\ Arial;}}");
-    QTest::newRow("no family, no entry")
+               "{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ Arial;}{\\f1\\fnil\\fprq1\\charset0\\ Arial;}}")
+        << QByteArray("{\\f0\\fs24{xx}}{\\f1\\fs24{x}}");
+    // Text in the default font must not take the first family of the table.
+    QTest::newRow("no family, no entry and no font word")
         << QList<QTextCharFormat>{QTextCharFormat(), family("DejaVu Serif")}
-        << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ DejaVu Serif;}}");
+        << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ DejaVu Serif;}}")
+        << QByteArray("{\\fs24{x}}{\\f0\\fs24{x}}");
+    QTest::newRow("no family and no fonts: font 0")
+        << QList<QTextCharFormat>{QTextCharFormat()} << QByteArray("{\\fonttbl}")
+        << QByteArray("{\\f0\\fs24{x}}");
     QTest::newRow("group characters are escaped")
         << QList<QTextCharFormat>{family("A{b}c;d\\e")}
-        << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ A\\{b\\}c\\'3bd\\\\e;}}");
+        << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ A\\{b\\}c\\'3bd\\\\e;}}") << QByteArray();
     QTest::newRow("accents as code page bytes, the rest as \\u")
         << QList<QTextCharFormat>{family(QString::fromUtf8("Café 明朝"))}
-        << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ Caf\\'e9 \\u26126\\'3f\\u26397\\'3f;}}");
+        << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ Caf\\'e9 \\u26126\\'3f\\u26397\\'3f;}}")
+        << QByteArray();
 }
 
 void tst_RTFWriter::fontTable()
 {
     QFETCH(QList<QTextCharFormat>, runs);
     QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, text);
 
     QTextDocument document;
     QTextCursor cursor(&document);
@@ -177,10 +187,7 @@ void tst_RTFWriter::fontTable()
         insert(cursor, "x", format);
     const QByteArray rtf = writeRtf(&document);
     QCOMPARE(table(rtf, "{\\fonttbl"), expected);
-
-    // Each run names the last font of its family and pitch.
-    if (runs.size() == 3)
-        QVERIFY(body(rtf).contains("{\\f1\\fs24{x}}"));
+    QVERIFY2(body(rtf).contains(text), body(rtf));
 }
 
 void tst_RTFWriter::colorTable_data()
