@@ -1,0 +1,1170 @@
+#include "folprojectmodel.h"
+
+#include "folicon.h"
+#include "folkeywordmodel.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *folderFormat, QObject *parent)
+    : QAbstractItemModel(parent), m_name(QFileInfo(path).baseName()), m_path(path),
+      m_folderFormat(folderFormat)
+{
+    {
+        const FOLOptions options;
+        m_autosaveInterval = options.intValue(FOLSettings::SaveInterval);
+        m_collectionsAsFolders = options.boolValue(FOLSettings::CollectionsAsFolders);
+    }
+    m_printer = new QPrinter(QPrinter::PrinterResolution);
+    m_rootItem = new BinderItem(-1, nullptr);
+    m_keywordModel = new FOLKeywordModel(this);
+    connect(m_keywordModel, &FOLKeywordModel::rowsAboutToBeRemoved, this,
+            &FOLProjectModel::removeKeywordsFromDocuments);
+    connect(m_keywordModel, &FOLKeywordModel::dataChanged, this,
+            &FOLProjectModel::updateKeywordsForDocuments);
+    connect(m_keywordModel, &FOLKeywordModel::modelChanged, this,
+            qOverload<>(&FOLProjectModel::markProjectAsModified));
+}
+
+FOLProjectModel::~FOLProjectModel()
+{
+    delete m_rootItem;
+    m_rootItem = nullptr;
+    delete m_printer;
+}
+
+void FOLProjectModel::setUpProject()
+{
+    if (m_rootItem->children.isEmpty()) {
+        const struct
+        {
+            BinderItemType type;
+            QString title;
+        } roots[] = {{BinderItemType::DraftFolder, tr("Draft")},
+                     {BinderItemType::ResearchFolder, tr("Research")},
+                     {BinderItemType::TrashFolder, tr("Trash")}};
+        beginResetModel();
+        for (const auto &root : roots) {
+            auto *item = new BinderItem(nextFreeIdentity(), m_rootItem);
+            item->type = root.type;
+            item->title = root.title;
+        }
+        endResetModel();
+        insertRows(0, 1, draftFolderIndex());
+
+        m_labelTitle = tr("Label");
+        m_statusTitle = tr("Status");
+        m_labels = {Label(-1, tr("No Label"), QColor()), Label(0, tr("Concept"), QColor(192, 192, 255)),
+                    Label(1, tr("Chapter"), QColor(255, 192, 192))};
+        m_statuses = {Status(-1, tr("No Status")),    Status(0, tr("N/A")),
+                      Status(1, tr("To Do")),         Status(2, tr("First Draft")),
+                      Status(3, tr("Revised Draft")), Status(4, tr("Final Draft")),
+                      Status(5, tr("Done"))};
+    }
+    if (m_collections.isEmpty())
+        appendStandardCollections(true);
+    forEachItem([this](BinderItem *item) { m_usedIDs.insert(item->ID); });
+    m_itemsByID.clear();
+}
+
+// Item model -------------------------------------------------------------
+
+BinderItem *FOLProjectModel::ownItem(const QModelIndex &index) const
+{
+    if (index.model() != this)
+        return nullptr;
+    return static_cast<BinderItem *>(index.internalPointer());
+}
+
+QModelIndex FOLProjectModel::rootIndex() const
+{
+    return createIndex(-1, -1, nullptr);
+}
+
+QModelIndex FOLProjectModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() && parent.model() != this)
+        return QModelIndex();
+    BinderItem *parentItem = ownItem(parent);
+    if (!parentItem)
+        parentItem = m_rootItem;
+    if (row == -1 && column == -1 && !parent.isValid())
+        return rootIndex();
+    if (row < 0 || row >= parentItem->children.size())
+        return QModelIndex();
+    return createIndex(row, column, parentItem->children.at(row));
+}
+
+QModelIndex FOLProjectModel::parent(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    // Top-level items answer the toolkit's own invalid index rather than
+    // rootIndex(): views and proxy models compare parents with QModelIndex()
+    // and would lose track of the top level otherwise.
+    if (!item || !item->parent || item->parent == m_rootItem)
+        return QModelIndex();
+    return indexForItem(item->parent);
+}
+
+int FOLProjectModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() && parent.model() != this)
+        return 0;
+    BinderItem *item = ownItem(parent);
+    return (item ? item : m_rootItem)->children.size();
+}
+
+int FOLProjectModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+bool FOLProjectModel::hasChildren(const QModelIndex &parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+int FOLProjectModel::decorationFlags(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item)
+        return 0;
+    int flags = 0;
+    // Loaded documents are the truth; the flags stand in while they are not.
+    if (item->hasTextFile)
+        flags |= BinderIconHasText;
+    if (item->hasSynopsisFile)
+        flags |= BinderIconHasSynopsis;
+    if (!item->children.isEmpty())
+        flags |= BinderIconHasChildren;
+    if (item->textMode == QLatin1String("Script"))
+        flags |= BinderIconScriptMode;
+    return flags;
+}
+
+QVariant FOLProjectModel::data(const QModelIndex &index, int role) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return item->title.isEmpty() ? tr("Untitled") : item->title;
+    case Qt::DecorationRole: {
+        const QIcon icon = binderIcon(int(item->type), decorationFlags(index));
+        return item->isTemplateFolder ? templateOverlayIcon(icon) : icon;
+    }
+    case Qt::EditRole:
+        return item->title;
+    default:
+        return QVariant();
+    }
+}
+
+bool FOLProjectModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    BinderItem *item = ownItem(index);
+    if (!item || (role != Qt::DisplayRole && role != Qt::EditRole) || !value.canConvert<QString>())
+        return false;
+    item->title = value.toString();
+    markProjectAsModified(true);
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags FOLProjectModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled |
+           Qt::ItemIsEnabled;
+}
+
+Qt::DropActions FOLProjectModel::supportedDragActions() const
+{
+    return Qt::MoveAction | Qt::LinkAction;
+}
+
+bool FOLProjectModel::insertRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() && parent.model() != this)
+        return false;
+    BinderItem *parentItem = ownItem(parent);
+    if (!parentItem)
+        parentItem = m_rootItem;
+    if (count < 1 || row < 0 || row > parentItem->children.size() || isInTrash(parent) ||
+        parentItem->type == BinderItemType::TrashFolder)
+        return false;
+
+    // Take every ID before announcing anything: running out half-way must
+    // leave the tree as it was.
+    QList<int> IDs;
+    for (int ID = m_lowestFreeID; ID <= MaximumIdentity && IDs.size() < count; ++ID) {
+        if (!m_usedIDs.contains(ID))
+            IDs << ID;
+    }
+    if (IDs.size() < count)
+        return false;
+
+    beginInsertRows(parent.isValid() ? parent : QModelIndex(), row, row + count - 1);
+    for (int ID : IDs) {
+        m_usedIDs.insert(ID);
+        auto *item = new BinderItem(ID, parentItem, row);
+        item->labelID = m_defaultLabelID;
+        item->statusID = m_defaultStatusID;
+        m_itemsByID.insert(ID, item);
+    }
+    while (m_usedIDs.contains(m_lowestFreeID))
+        ++m_lowestFreeID;
+    markProjectAsModified(true);
+    endInsertRows();
+    return true;
+}
+
+// Identity and navigation --------------------------------------------------
+
+QModelIndex FOLProjectModel::indexForItem(BinderItem *item) const
+{
+    if (!item)
+        return QModelIndex();
+    if (item == m_rootItem)
+        return rootIndex();
+    if (!item->parent)
+        return QModelIndex();
+    const int row = item->parent->children.indexOf(item);
+    return row < 0 ? QModelIndex() : createIndex(row, 0, item);
+}
+
+BinderItem *FOLProjectModel::itemForIndex(const QModelIndex &index) const
+{
+    return ownItem(index);
+}
+
+bool FOLProjectModel::containsItem(BinderItem *item) const
+{
+    while (item && item->parent)
+        item = item->parent;
+    return item && item == m_rootItem;
+}
+
+void FOLProjectModel::rebuildIdentityHash() const
+{
+    m_itemsByID.clear();
+    forEachItem([this](BinderItem *item) {
+        if (!m_itemsByID.contains(item->ID)) // the first in binder order wins
+            m_itemsByID.insert(item->ID, item);
+    });
+}
+
+QModelIndex FOLProjectModel::indexForIdentity(int ID) const
+{
+    if (ID == -1)
+        return rootIndex();
+    BinderItem *item = m_itemsByID.value(ID);
+    if (!item || item->ID != ID) {
+        rebuildIdentityHash();
+        item = m_itemsByID.value(ID);
+    }
+    return item ? indexForItem(item) : rootIndex();
+}
+
+QModelIndex FOLProjectModel::topLevelIndexOfType(BinderItemType type) const
+{
+    for (int row = 0; row < m_rootItem->children.size(); ++row) {
+        if (m_rootItem->children.at(row)->type == type)
+            return createIndex(row, 0, m_rootItem->children.at(row));
+    }
+    return QModelIndex();
+}
+
+QModelIndex FOLProjectModel::draftFolderIndex() const
+{
+    return topLevelIndexOfType(BinderItemType::DraftFolder);
+}
+
+QModelIndex FOLProjectModel::researchFolderIndex() const
+{
+    return topLevelIndexOfType(BinderItemType::ResearchFolder);
+}
+
+QModelIndex FOLProjectModel::trashFolderIndex() const
+{
+    return topLevelIndexOfType(BinderItemType::TrashFolder);
+}
+
+bool FOLProjectModel::isFolder(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item && isFolderType(item->type);
+}
+
+bool FOLProjectModel::isContainer(const QModelIndex &index) const
+{
+    if (isFolder(index))
+        return true;
+    return m_collectionsAsFolders && ownItem(index) && hasChildren(index);
+}
+
+bool FOLProjectModel::isRootFolder(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return index.isValid() && item && isRootFolderType(item->type);
+}
+
+BinderItem *FOLProjectModel::topLevelAncestor(BinderItem *item) const
+{
+    while (item && item->parent && item->parent != m_rootItem)
+        item = item->parent;
+    return item && item->parent == m_rootItem ? item : nullptr;
+}
+
+bool FOLProjectModel::isInDraft(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item || !item->parent || item->parent == m_rootItem)
+        return false;
+    BinderItem *top = topLevelAncestor(item);
+    return top && top->type == BinderItemType::DraftFolder;
+}
+
+bool FOLProjectModel::isInTrash(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item || !item->parent || item->parent == m_rootItem)
+        return false;
+    BinderItem *top = topLevelAncestor(item);
+    return top && top->type == BinderItemType::TrashFolder;
+}
+
+BinderItemType FOLProjectModel::rootFolderType(const QModelIndex &index) const
+{
+    BinderItem *top = topLevelAncestor(ownItem(index));
+    return top ? top->type : BinderItemType::Other;
+}
+
+QModelIndexList FOLProjectModel::descendants(const QModelIndex &index) const
+{
+    QModelIndexList result;
+    BinderItem *item = ownItem(index);
+    if (!item) {
+        if (index.isValid() || index.model() != this)
+            return result;
+        item = m_rootItem;
+    }
+    QList<QPair<BinderItem *, int>> stack{qMakePair(item, 0)};
+    while (!stack.isEmpty()) {
+        auto &top = stack.last();
+        if (top.second >= top.first->children.size()) {
+            stack.removeLast();
+            continue;
+        }
+        const int row = top.second++;
+        BinderItem *child = top.first->children.at(row);
+        result << createIndex(row, 0, child);
+        if (!child->children.isEmpty())
+            stack.append(qMakePair(child, 0));
+    }
+    return result;
+}
+
+QModelIndexList FOLProjectModel::ancestors(const QModelIndex &index) const
+{
+    QModelIndexList result;
+    BinderItem *item = ownItem(index);
+    if (!item)
+        return result;
+    for (BinderItem *parentItem = item->parent; parentItem && parentItem != m_rootItem;
+         parentItem = parentItem->parent)
+        result << indexForItem(parentItem);
+    return result;
+}
+
+QList<BinderItem *> FOLProjectModel::ancestorItems(BinderItem *item) const
+{
+    QList<BinderItem *> result;
+    for (BinderItem *parentItem = item ? item->parent : nullptr; parentItem; parentItem = parentItem->parent)
+        result << parentItem;
+    return result;
+}
+
+QModelIndexList FOLProjectModel::documentIndexes() const
+{
+    QModelIndexList result;
+    const QModelIndexList all = descendants(rootIndex());
+    for (const QModelIndex &index : all) {
+        const BinderItemType itemType = ownItem(index)->type;
+        if (itemType == BinderItemType::Folder || itemType == BinderItemType::Text)
+            result << index;
+    }
+    return result;
+}
+
+namespace {
+// Each index preceded by its ancestors, the root excluded.
+QModelIndexList chainOf(const QModelIndex &index)
+{
+    QModelIndexList chain;
+    for (QModelIndex current = index; current.isValid(); current = current.parent())
+        chain.prepend(current);
+    return chain;
+}
+
+bool positionLessThan(const QModelIndex &a, const QModelIndex &b)
+{
+    if (a.row() != b.row())
+        return a.row() < b.row();
+    if (a.column() != b.column())
+        return a.column() < b.column();
+    return a.internalPointer() < b.internalPointer();
+}
+} // namespace
+
+bool FOLProjectModel::binderOrderLessThan(const QModelIndex &a, const QModelIndex &b)
+{
+    if (a.parent() == b.parent()) {
+        if (a.row() != b.row())
+            return a.row() < b.row();
+        return a.column() < b.column();
+    }
+    const QModelIndexList chainA = chainOf(a);
+    const QModelIndexList chainB = chainOf(b);
+    const int common = qMin(chainA.size(), chainB.size());
+    for (int i = 0; i < common; ++i) {
+        if (chainA.at(i) != chainB.at(i))
+            return positionLessThan(chainA.at(i), chainB.at(i));
+    }
+    return chainA.size() < chainB.size();
+}
+
+int FOLProjectModel::nextFreeIdentity()
+{
+    while (m_lowestFreeID <= MaximumIdentity && m_usedIDs.contains(m_lowestFreeID))
+        ++m_lowestFreeID;
+    if (m_lowestFreeID > MaximumIdentity)
+        return -1;
+    m_usedIDs.insert(m_lowestFreeID);
+    return m_lowestFreeID++;
+}
+
+// Getters ------------------------------------------------------------------
+
+BinderItemType FOLProjectModel::type(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->type : BinderItemType::Other;
+}
+
+TargetType FOLProjectModel::targetType(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->targetType : TargetType::Words;
+}
+
+QString FOLProjectModel::title(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->title : QString();
+}
+
+QString FOLProjectModel::fileExtension(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->fileExtension : QString();
+}
+
+QDateTime FOLProjectModel::created(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->created : QDateTime();
+}
+
+QDateTime FOLProjectModel::modified(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->modified : QDateTime();
+}
+
+int FOLProjectModel::identity(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->ID : -1;
+}
+
+int FOLProjectModel::labelID(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->labelID : -1;
+}
+
+int FOLProjectModel::statusID(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->statusID : -1;
+}
+
+double FOLProjectModel::imageScaleFactor(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->imageScaleFactor : 1.0;
+}
+
+ImageRotation FOLProjectModel::imageRotation(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->imageRotation : ImageRotation::None;
+}
+
+bool FOLProjectModel::imageScalesProportionally(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->imageScalesProportionally : true;
+}
+
+int FOLProjectModel::targetCount(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->targetCount : 0;
+}
+
+bool FOLProjectModel::includeInCompile(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item && item->includeInCompile;
+}
+
+bool FOLProjectModel::breakBeforeParagraph(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item && item->breakBeforeParagraph;
+}
+
+bool FOLProjectModel::compileAsIs(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item && item->compileAsIs;
+}
+
+bool FOLProjectModel::isFavorite(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item && item->isFavorite;
+}
+
+QString FOLProjectModel::textMode(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->textMode : QStringLiteral("General");
+}
+
+QList<FOLReference> FOLProjectModel::references(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->references : QList<FOLReference>();
+}
+
+QUrl FOLProjectModel::fileUrl(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item || item->fileExtension.isEmpty() || !m_folderFormat)
+        return QUrl();
+    return m_folderFormat->documentUrl(m_path, item->ID, item->fileExtension);
+}
+
+QPixmap FOLProjectModel::pixmap(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item)
+        return QPixmap();
+    if (!item->imageCache) {
+        const QUrl url = fileUrl(index);
+        item->imageCache = new QPixmap(url.isLocalFile() ? url.toLocalFile() : QString());
+    }
+    return *item->imageCache;
+}
+
+Label FOLProjectModel::label(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (item) {
+        for (const Label &entry : m_labels) {
+            if (entry.ID == item->labelID)
+                return entry;
+        }
+    }
+    return Label();
+}
+
+Status FOLProjectModel::status(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (item) {
+        for (const Status &entry : m_statuses) {
+            if (entry.ID == item->statusID)
+                return entry;
+        }
+    }
+    return Status();
+}
+
+// Setters ------------------------------------------------------------------
+
+void FOLProjectModel::itemChanged(BinderItem *item)
+{
+    markProjectAsModified(true);
+    touchItem(item);
+    const QModelIndex index = indexForItem(item);
+    emit dataChanged(index, index);
+}
+
+namespace {
+template <typename T> bool assign(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+} // namespace
+
+void FOLProjectModel::setType(const QModelIndex &index, BinderItemType value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->type, value))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setTargetType(const QModelIndex &index, TargetType value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->targetType, value))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setTitle(const QModelIndex &index, const QString &value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->title, value))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setImageScaleFactor(const QModelIndex &index, double value)
+{
+    BinderItem *item = ownItem(index);
+    if (!item || !assign(item->imageScaleFactor, value))
+        return;
+    item->imageScalesProportionally = false;
+    itemChanged(item);
+}
+
+void FOLProjectModel::setImageRotation(const QModelIndex &index, ImageRotation value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->imageRotation, value))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setImageScalesProportionally(const QModelIndex &index, bool value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->imageScalesProportionally, value))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setTargetCount(const QModelIndex &index, int value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->targetCount, value))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setIncludeInCompile(const QModelIndex &index, bool value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->includeInCompile, value))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setBreakBeforeParagraph(const QModelIndex &index, bool value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->breakBeforeParagraph, value))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setCompileAsIs(const QModelIndex &index, bool value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->compileAsIs, value))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setTextMode(const QModelIndex &index, const QString &value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->textMode, value))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setFavorite(const QModelIndex &index, bool value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->isFavorite, value))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setLabelID(const QModelIndex &index, int ID)
+{
+    BinderItem *item = ownItem(index);
+    if (!item || item->labelID == ID)
+        return;
+    const bool known =
+        std::any_of(m_labels.cbegin(), m_labels.cend(), [ID](const Label &entry) { return entry.ID == ID; });
+    if (known && assign(item->labelID, ID))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setStatusID(const QModelIndex &index, int ID)
+{
+    BinderItem *item = ownItem(index);
+    if (!item || item->statusID == ID)
+        return;
+    const bool known = std::any_of(m_statuses.cbegin(), m_statuses.cend(),
+                                   [ID](const Status &entry) { return entry.ID == ID; });
+    if (known && assign(item->statusID, ID))
+        itemChanged(item);
+}
+
+void FOLProjectModel::setReferences(const QModelIndex &index, const QList<FOLReference> &value)
+{
+    if (BinderItem *item = ownItem(index); item && assign(item->references, value))
+        itemChanged(item);
+}
+
+// Modified state and change notification -------------------------------------
+
+void FOLProjectModel::markProjectAsModified()
+{
+    markProjectAsModified(true);
+}
+
+void FOLProjectModel::markProjectAsModified(bool modified)
+{
+    if (!modified)
+        return;
+    if (m_saved) {
+        m_saved = false;
+        emit modifiedChanged(true);
+    }
+    // Every change pushes the autosave back, so it runs in a pause.
+    if (m_autosaveTimer != -1)
+        killTimer(m_autosaveTimer);
+    m_autosaveTimer = startTimer(m_autosaveInterval * 1000);
+}
+
+void FOLProjectModel::setAutosaveInterval(int seconds)
+{
+    m_autosaveInterval = qMax(1, seconds);
+}
+
+void FOLProjectModel::queueItemChanged(const QModelIndex &index)
+{
+    if (!ownItem(index))
+        return;
+    const QPersistentModelIndex persistent(index);
+    if (!m_pendingChanges.contains(persistent))
+        m_pendingChanges << persistent;
+    if (m_changeTimer == -1)
+        m_changeTimer = startTimer(ChangeNotificationInterval);
+}
+
+void FOLProjectModel::flushPendingChanges()
+{
+    const QList<QPersistentModelIndex> pending = m_pendingChanges;
+    m_pendingChanges.clear();
+    killTimer(m_changeTimer);
+    m_changeTimer = -1;
+    for (const QPersistentModelIndex &index : pending) {
+        if (index.isValid())
+            emit dataChanged(index, index);
+    }
+}
+
+void FOLProjectModel::autosave()
+{
+    killTimer(m_autosaveTimer);
+    m_autosaveTimer = -1;
+}
+
+void FOLProjectModel::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_changeTimer)
+        flushPendingChanges();
+    else if (event->timerId() == m_autosaveTimer)
+        autosave();
+    else
+        QAbstractItemModel::timerEvent(event);
+}
+
+// Project records ----------------------------------------------------------
+
+void FOLProjectModel::setPrinter(QPrinter *printer)
+{
+    if (printer == m_printer)
+        return;
+    delete m_printer;
+    m_printer = printer;
+}
+
+// Labels and statuses --------------------------------------------------------
+
+void FOLProjectModel::setLabelTitle(const QString &title)
+{
+    if (title == m_labelTitle)
+        return;
+    markProjectAsModified(true);
+    m_labelTitle = title;
+    emit labelTitleChanged(title);
+    emit metaDataChanged();
+}
+
+void FOLProjectModel::setStatusTitle(const QString &title)
+{
+    if (title == m_statusTitle)
+        return;
+    markProjectAsModified(true);
+    m_statusTitle = title;
+    emit statusTitleChanged(title);
+    emit metaDataChanged();
+}
+
+void FOLProjectModel::setDefaultLabelID(int ID)
+{
+    if (ID == m_defaultLabelID)
+        return;
+    if (std::any_of(m_labels.cbegin(), m_labels.cend(),
+                    [ID](const Label &entry) { return entry.ID == ID; })) {
+        markProjectAsModified(true);
+        m_defaultLabelID = ID;
+    }
+    emit metaDataChanged();
+}
+
+void FOLProjectModel::setDefaultStatusID(int ID)
+{
+    if (ID == m_defaultStatusID)
+        return;
+    if (std::any_of(m_statuses.cbegin(), m_statuses.cend(),
+                    [ID](const Status &entry) { return entry.ID == ID; })) {
+        markProjectAsModified(true);
+        m_defaultStatusID = ID;
+    }
+    emit metaDataChanged();
+}
+
+namespace {
+// Keeps the first entry of each ID.
+template <typename Entry> QList<Entry> uniqueByID(const QList<Entry> &entries)
+{
+    QList<Entry> result;
+    QSet<int> seen;
+    for (const Entry &entry : entries) {
+        if (!seen.contains(entry.ID)) {
+            seen.insert(entry.ID);
+            result << entry;
+        }
+    }
+    return result;
+}
+
+// IDs of the old list that are gone or whose entry differs in the new one.
+template <typename Entry>
+QSet<int> changedIDs(const QList<Entry> &oldEntries, const QList<Entry> &newEntries, QSet<int> *newIDs)
+{
+    QHash<int, Entry> byID;
+    for (const Entry &entry : newEntries) {
+        byID.insert(entry.ID, entry);
+        newIDs->insert(entry.ID);
+    }
+    QSet<int> changed;
+    for (const Entry &entry : oldEntries) {
+        auto it = byID.constFind(entry.ID);
+        if (it == byID.constEnd() || !(*it == entry))
+            changed.insert(entry.ID);
+    }
+    return changed;
+}
+} // namespace
+
+void FOLProjectModel::setLabels(const QList<Label> &labels)
+{
+    QList<Label> list = uniqueByID(labels);
+    if (std::none_of(list.cbegin(), list.cend(), [](const Label &entry) { return entry.ID == -1; }))
+        list.prepend(Label(-1, tr("No Label"), QColor()));
+    QSet<int> newIDs;
+    const QSet<int> changed = changedIDs(m_labels, list, &newIDs);
+    QList<BinderItem *> affected;
+    forEachItem([&](BinderItem *item) {
+        if (changed.contains(item->labelID))
+            affected << item;
+    });
+    if (!newIDs.contains(m_defaultLabelID))
+        m_defaultLabelID = -1;
+    m_labels = list;
+    for (BinderItem *item : qAsConst(affected)) {
+        if (!newIDs.contains(item->labelID))
+            item->labelID = -1;
+        touchItem(item);
+        const QModelIndex index = indexForItem(item);
+        emit dataChanged(index, index);
+    }
+    emit labelsChanged();
+    markProjectAsModified(true);
+}
+
+void FOLProjectModel::setStatusItems(const QList<Status> &statuses)
+{
+    QList<Status> list = uniqueByID(statuses);
+    if (std::none_of(list.cbegin(), list.cend(), [](const Status &entry) { return entry.ID == -1; }))
+        list.append(Status(-1, tr("No Status")));
+    QSet<int> newIDs;
+    const QSet<int> changed = changedIDs(m_statuses, list, &newIDs);
+    QList<BinderItem *> affected;
+    forEachItem([&](BinderItem *item) {
+        if (changed.contains(item->statusID))
+            affected << item;
+    });
+    if (!newIDs.contains(m_defaultStatusID))
+        m_defaultStatusID = -1;
+    m_statuses = list;
+    for (BinderItem *item : qAsConst(affected)) {
+        if (!newIDs.contains(item->statusID))
+            item->statusID = -1;
+        touchItem(item);
+        const QModelIndex index = indexForItem(item);
+        emit dataChanged(index, index);
+    }
+    emit statusItemsChanged();
+    markProjectAsModified(true);
+}
+
+// Keywords -------------------------------------------------------------------
+
+QList<int> FOLProjectModel::keywordIDs(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->keywordIDs : QList<int>();
+}
+
+QStringList FOLProjectModel::keywordTitles(const QModelIndex &index) const
+{
+    QStringList titles;
+    BinderItem *item = ownItem(index);
+    if (!item)
+        return titles;
+    for (int ID : qAsConst(item->keywordIDs))
+        titles << m_keywordModel->title(m_keywordModel->indexForID(ID));
+    return titles;
+}
+
+void FOLProjectModel::setKeywordTitles(const QModelIndex &index, const QStringList &titles)
+{
+    BinderItem *item = ownItem(index);
+    if (!item)
+        return;
+    QList<int> IDs;
+    for (const QString &title : titles) {
+        QModelIndex keyword = m_keywordModel->indexForTitle(title);
+        if (!keyword.isValid() && m_keywordModel->insertKeyword(0, QModelIndex(), title))
+            keyword = m_keywordModel->index(0, 0);
+        if (keyword.isValid() && !IDs.contains(int(keyword.internalId())))
+            IDs << int(keyword.internalId());
+    }
+    item->keywordIDs = IDs;
+    itemChanged(item);
+}
+
+QModelIndexList FOLProjectModel::indexesWithKeywords(const QModelIndex &start, const QList<int> &IDs,
+                                                     int maximum) const
+{
+    QModelIndexList result;
+    if (maximum == 0 || IDs.isEmpty())
+        return result;
+    const QSet<int> wanted(IDs.cbegin(), IDs.cend());
+    auto carriesAll = [&wanted](BinderItem *item) {
+        const QSet<int> has(item->keywordIDs.cbegin(), item->keywordIDs.cend());
+        return has.contains(wanted);
+    };
+    // Appends when wanted; false once the maximum is reached.
+    auto visit = [&](const QModelIndex &index) {
+        if (carriesAll(ownItem(index))) {
+            result << index;
+            if (--maximum == 0)
+                return false;
+        }
+        return true;
+    };
+    for (QModelIndex current = start; ownItem(current); current = current.sibling(current.row() + 1, 0)) {
+        if (!visit(current))
+            return result;
+        const QModelIndexList below = descendants(current);
+        for (const QModelIndex &index : below) {
+            if (!visit(index))
+                return result;
+        }
+    }
+    return result;
+}
+
+void FOLProjectModel::removeKeywordsFromDocuments(const QModelIndex &parent, int first, int last)
+{
+    // A removed keyword takes its descendants with it: items must lose those
+    // IDs too, or a later keyword that reuses an ID would appear on them.
+    QSet<int> removed;
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex rowIndex = m_keywordModel->index(row, 0, parent);
+        if (!rowIndex.isValid())
+            continue;
+        QList<int> pending{int(rowIndex.internalId())};
+        while (!pending.isEmpty()) {
+            const int ID = pending.takeLast();
+            removed.insert(ID);
+            pending << m_keywordModel->keyword(ID).childIDs;
+        }
+    }
+    forEachItem([&](BinderItem *item) {
+        bool changed = false;
+        for (int i = item->keywordIDs.size() - 1; i >= 0; --i) {
+            if (removed.contains(item->keywordIDs.at(i))) {
+                item->keywordIDs.removeAt(i);
+                changed = true;
+            }
+        }
+        if (changed) {
+            const QModelIndex index = indexForItem(item);
+            emit dataChanged(index, index);
+        }
+    });
+    markProjectAsModified(true);
+}
+
+void FOLProjectModel::updateKeywordsForDocuments(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    QSet<int> keywords;
+    for (int row = topLeft.row(); topLeft.isValid() && row <= bottomRight.row(); ++row) {
+        const QModelIndex keyword = topLeft.sibling(row, 0);
+        if (keyword.isValid())
+            keywords.insert(int(keyword.internalId()));
+    }
+    QList<BinderItem *> affected;
+    forEachItem([&](BinderItem *item) {
+        for (int ID : qAsConst(item->keywordIDs)) {
+            if (keywords.contains(ID)) {
+                affected << item;
+                break;
+            }
+        }
+    });
+    for (BinderItem *item : qAsConst(affected)) {
+        const QModelIndex index = indexForItem(item);
+        emit dataChanged(index, index);
+    }
+}
+
+// Collections ----------------------------------------------------------------
+
+void FOLProjectModel::dropUnknownCollectionIDs()
+{
+    for (FOLCollectionMetaData &collection : m_collections) {
+        if (collection.type != CollectionType::Arbitrary)
+            continue;
+        for (int i = collection.binderIDs.size() - 1; i >= 0; --i) {
+            if (!indexForIdentity(collection.binderIDs.at(i)).isValid())
+                collection.binderIDs.removeAt(i);
+        }
+    }
+}
+
+void FOLProjectModel::appendStandardCollections(bool titled)
+{
+    auto hasType = [this](CollectionType type) {
+        return std::any_of(
+            m_collections.cbegin(), m_collections.cend(),
+            [type](const FOLCollectionMetaData &collection) { return collection.type == type; });
+    };
+    if (!hasType(CollectionType::Binder)) {
+        FOLCollectionMetaData binder(CollectionType::Binder);
+        if (titled)
+            binder.title = tr("Binder", "Binder collection");
+        m_collections << binder;
+    }
+    if (!hasType(CollectionType::RecentSearch)) {
+        FOLCollectionMetaData results(CollectionType::RecentSearch);
+        if (titled)
+            results.title = tr("Search Results", "Search results collection");
+        m_collections << results;
+    }
+}
+
+void FOLProjectModel::setCollections(const QList<FOLCollectionMetaData> &collections)
+{
+    m_collections = collections;
+    dropUnknownCollectionIDs();
+    appendStandardCollections(false);
+}
+
+QModelIndexList FOLProjectModel::collectionIndexes(const FOLCollectionMetaData &collection) const
+{
+    QModelIndexList result;
+    // Search collections are answered by the project's search index.
+    if (collection.type != CollectionType::Arbitrary)
+        return result;
+    for (int ID : collection.binderIDs) {
+        const QModelIndex index = indexForIdentity(ID);
+        if (index.isValid())
+            result << index;
+    }
+    return result;
+}
+
+// References, favourites, template folder ------------------------------------
+
+void FOLProjectModel::setProjectReferences(const QList<FOLReference> &references)
+{
+    if (references == m_projectReferences)
+        return;
+    m_projectReferences = references;
+    emit referencesChanged();
+    markProjectAsModified(true);
+}
+
+QModelIndexList FOLProjectModel::favoriteIndexes() const
+{
+    QModelIndexList result;
+    const QModelIndexList all = descendants(rootIndex());
+    for (const QModelIndex &index : all) {
+        if (ownItem(index)->isFavorite)
+            result << index;
+    }
+    return result;
+}
+
+QModelIndex FOLProjectModel::templateFolderIndex() const
+{
+    BinderItem *found = nullptr;
+    forEachItem([&found](BinderItem *item) {
+        if (item->isTemplateFolder)
+            found = item;
+        return !found;
+    });
+    return found ? indexForItem(found) : QModelIndex();
+}
+
+void FOLProjectModel::setTemplateFolder(const QModelIndex &index)
+{
+    const QModelIndex previous = templateFolderIndex();
+    if (index == previous)
+        return;
+    if (BinderItem *current = ownItem(previous)) {
+        current->isTemplateFolder = false;
+        emit dataChanged(previous, previous);
+    }
+    if (BinderItem *item = ownItem(index)) {
+        item->isTemplateFolder = true;
+        emit dataChanged(index, index);
+    }
+    emit templateFolderChanged(index, previous);
+}

@@ -1,0 +1,313 @@
+#ifndef FOLPROJECTMODEL_H
+#define FOLPROJECTMODEL_H
+
+#include "binderitem.h"
+#include "drafttarget.h"
+#include "folcollectionmetadata.h"
+#include "folreference.h"
+#include "label.h"
+#include "metadatafield.h"
+#include "sessiontarget.h"
+#include "status.h"
+#include "templateinfo.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QPixmap>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+
+#include <type_traits>
+
+class FOLKeywordModel;
+class FOLProjectFolderFormat;
+class QPrinter;
+
+// The open project: the binder tree with every project-wide record, shown to
+// views as a one-column item model. Everything else reads and changes items
+// through it, by index or by item ID; views never keep item pointers.
+//
+// Changes made through the per-item setters move the item's modification
+// date, mark the project modified (which restarts the autosave timer) and
+// emit dataChanged for the item alone. Setting a value equal to the stored
+// one does nothing.
+class FOLProjectModel : public QAbstractItemModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name READ projectName)
+    Q_PROPERTY(QString path READ path)
+public:
+    // Item IDs run from 0 to this number.
+    static constexpr int MaximumIdentity = 65534;
+    // How long document changes are gathered before views hear of them.
+    static constexpr int ChangeNotificationInterval = 1000;
+
+    FOLProjectModel(const QString &path, FOLProjectFolderFormat *folderFormat, QObject *parent = nullptr);
+    ~FOLProjectModel() override;
+
+    // Run once after the project file was read, or for a new empty project:
+    // an empty project gets its root folders, first text, labels and
+    // statuses; every project gets the standard collections when it has
+    // none; the used-ID set is filled from the tree.
+    void setUpProject();
+
+    // Item model.
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Renames without touching the item (an edit in a view is not a change
+    // of the item's settings).
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    Qt::DropActions supportedDragActions() const override;
+    // New empty Text items with the default label and status; refused in the
+    // Trash and when the IDs have run out.
+    bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+    QString projectName() const { return m_name; }
+    QString path() const { return m_path; }
+    bool isModified() const { return !m_saved; }
+    FOLProjectFolderFormat *folderFormat() const { return m_folderFormat; }
+
+    // Identity and navigation.
+    BinderItem *rootItem() const { return m_rootItem; }
+    // Row -1, column -1, no item: not valid, but this model's.
+    QModelIndex rootIndex() const;
+    QModelIndex indexForItem(BinderItem *item) const;
+    BinderItem *itemForIndex(const QModelIndex &index) const;
+    bool containsItem(BinderItem *item) const;
+    // The first item with the ID in binder order; the root index for -1 or an
+    // unknown ID.
+    QModelIndex indexForIdentity(int ID) const;
+    QModelIndex draftFolderIndex() const;
+    QModelIndex researchFolderIndex() const;
+    QModelIndex trashFolderIndex() const;
+    bool isFolder(const QModelIndex &index) const;
+    bool isContainer(const QModelIndex &index) const;
+    bool isRootFolder(const QModelIndex &index) const;
+    // Top-level items, the Draft itself included, are not inside the Draft.
+    bool isInDraft(const QModelIndex &index) const;
+    bool isInTrash(const QModelIndex &index) const;
+    BinderItemType rootFolderType(const QModelIndex &index) const;
+    QModelIndexList descendants(const QModelIndex &index) const;
+    QModelIndexList ancestors(const QModelIndex &index) const;
+    QList<BinderItem *> ancestorItems(BinderItem *item) const;
+    QModelIndexList documentIndexes() const;
+    // Depth-first, parents first, children in row order: the order in which
+    // lists of items are moved, grouped and shown.
+    static bool binderOrderLessThan(const QModelIndex &a, const QModelIndex &b);
+    // Calls the function for every item in binder order (the root excluded);
+    // a function that returns bool stops the walk by returning false.
+    template <typename Function> void forEachItem(Function function) const;
+    // The smallest unused ID, now counted as used; -1 when all are in use.
+    int nextFreeIdentity();
+    bool isIdentityUsed(int ID) const { return m_usedIDs.contains(ID); }
+
+    // Per-item getters; a foreign index or one without an item gives the
+    // defaults.
+    BinderItemType type(const QModelIndex &index) const;
+    TargetType targetType(const QModelIndex &index) const;
+    QString title(const QModelIndex &index) const;
+    QString fileExtension(const QModelIndex &index) const;
+    QDateTime created(const QModelIndex &index) const;
+    QDateTime modified(const QModelIndex &index) const;
+    int identity(const QModelIndex &index) const;
+    int labelID(const QModelIndex &index) const;
+    int statusID(const QModelIndex &index) const;
+    double imageScaleFactor(const QModelIndex &index) const;
+    ImageRotation imageRotation(const QModelIndex &index) const;
+    bool imageScalesProportionally(const QModelIndex &index) const;
+    int targetCount(const QModelIndex &index) const;
+    bool includeInCompile(const QModelIndex &index) const;
+    bool breakBeforeParagraph(const QModelIndex &index) const;
+    bool compileAsIs(const QModelIndex &index) const;
+    bool isFavorite(const QModelIndex &index) const;
+    QString textMode(const QModelIndex &index) const;
+    QList<FOLReference> references(const QModelIndex &index) const;
+    QUrl fileUrl(const QModelIndex &index) const;
+    QPixmap pixmap(const QModelIndex &index) const;
+    Label label(const QModelIndex &index) const;
+    Status status(const QModelIndex &index) const;
+    // The binder icon flags of the decoration role.
+    int decorationFlags(const QModelIndex &index) const;
+
+    // Per-item setters.
+    void setType(const QModelIndex &index, BinderItemType type);
+    void setTargetType(const QModelIndex &index, TargetType type);
+    void setTitle(const QModelIndex &index, const QString &title);
+    // Also stops fitting the image to the view.
+    void setImageScaleFactor(const QModelIndex &index, double factor);
+    void setImageRotation(const QModelIndex &index, ImageRotation rotation);
+    void setImageScalesProportionally(const QModelIndex &index, bool proportionally);
+    void setTargetCount(const QModelIndex &index, int count);
+    void setIncludeInCompile(const QModelIndex &index, bool include);
+    void setBreakBeforeParagraph(const QModelIndex &index, bool breakBefore);
+    void setCompileAsIs(const QModelIndex &index, bool asIs);
+    void setTextMode(const QModelIndex &index, const QString &mode);
+    void setFavorite(const QModelIndex &index, bool favorite);
+    // Only IDs of the project's labels (statuses) are taken.
+    void setLabelID(const QModelIndex &index, int ID);
+    void setStatusID(const QModelIndex &index, int ID);
+    void setReferences(const QModelIndex &index, const QList<FOLReference> &references);
+
+    // Document changes arrive in bursts (every keystroke): views hear of an
+    // item once per interval, and not at all when it was deleted meanwhile.
+    void queueItemChanged(const QModelIndex &index);
+
+    // Labels and statuses.
+    QList<Label> labels() const { return m_labels; }
+    QList<Status> statusItems() const { return m_statuses; }
+    QString labelTitle() const { return m_labelTitle; }
+    QString statusTitle() const { return m_statusTitle; }
+    int defaultLabelID() const { return m_defaultLabelID; }
+    int defaultStatusID() const { return m_defaultStatusID; }
+    void setLabelTitle(const QString &title);
+    void setStatusTitle(const QString &title);
+    void setDefaultLabelID(int ID);
+    void setDefaultStatusID(int ID);
+    // Replace the lists: IDs made unique, the "none" entry added when missing,
+    // and items whose entry is gone reset to -1.
+    void setLabels(const QList<Label> &labels);
+    void setStatusItems(const QList<Status> &statuses);
+
+    // Keywords.
+    FOLKeywordModel *keywordModel() const { return m_keywordModel; }
+    QStringList keywordTitles(const QModelIndex &index) const;
+    // Unknown titles become new top-level keywords.
+    void setKeywordTitles(const QModelIndex &index, const QStringList &titles);
+    QList<int> keywordIDs(const QModelIndex &index) const;
+    // Items from start (and its following siblings) downwards that carry every
+    // given keyword; a negative maximum means no limit.
+    QModelIndexList indexesWithKeywords(const QModelIndex &start, const QList<int> &IDs, int maximum) const;
+
+    // Collections.
+    QList<FOLCollectionMetaData> collections() const { return m_collections; }
+    void setCollections(const QList<FOLCollectionMetaData> &collections);
+    QModelIndexList collectionIndexes(const FOLCollectionMetaData &collection) const;
+
+    // References, favourites, template folder.
+    QList<FOLReference> projectReferences() const { return m_projectReferences; }
+    void setProjectReferences(const QList<FOLReference> &references);
+    QModelIndexList favoriteIndexes() const;
+    QModelIndex templateFolderIndex() const;
+    void setTemplateFolder(const QModelIndex &index);
+
+    // Records kept for the project file and the views; no change signals.
+    QList<MetaDataField> metaDataFields() const { return m_metaDataFields; }
+    void setMetaDataFields(const QList<MetaDataField> &fields) { m_metaDataFields = fields; }
+    DraftTarget draftTarget() const { return m_draftTarget; }
+    void setDraftTarget(const DraftTarget &target) { m_draftTarget = target; }
+    SessionTarget sessionTarget() const { return m_sessionTarget; }
+    void setSessionTarget(const SessionTarget &target) { m_sessionTarget = target; }
+    QStringList autoCompleteList() const { return m_autoCompleteList; }
+    void setAutoCompleteList(const QStringList &list) { m_autoCompleteList = list; }
+    TemplateInfo templateInfo() const { return m_templateInfo; }
+    void setTemplateInfo(const TemplateInfo &info) { m_templateInfo = info; }
+    QPrinter *printer() const { return m_printer; }
+    // Takes the printer over.
+    void setPrinter(QPrinter *printer);
+
+    // Seconds without a change before the project saves itself.
+    int autosaveInterval() const { return m_autosaveInterval; }
+    void setAutosaveInterval(int seconds);
+    bool isAutosavePending() const { return m_autosaveTimer != -1; }
+
+signals:
+    void labelsChanged();
+    void statusItemsChanged();
+    void referencesChanged();
+    void templateFolderChanged(const QModelIndex &current, const QModelIndex &previous);
+    void labelTitleChanged(const QString &title);
+    void statusTitleChanged(const QString &title);
+    void modifiedChanged(bool modified);
+    void snapshotsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void projectNoteAboutToBeRemoved(int ID);
+    void projectNoteRemoved(int ID);
+    void projectNoteAboutToBeAdded(int ID);
+    void projectNoteAdded(int ID);
+    void metaDataChanged();
+
+public slots:
+    void markProjectAsModified(bool modified);
+    void markProjectAsModified();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void removeKeywordsFromDocuments(const QModelIndex &parent, int first, int last);
+    void updateKeywordsForDocuments(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+
+private:
+    // Common tail of the per-item setters.
+    void itemChanged(BinderItem *item);
+    BinderItem *ownItem(const QModelIndex &index) const;
+    QModelIndex topLevelIndexOfType(BinderItemType type) const;
+    BinderItem *topLevelAncestor(BinderItem *item) const;
+    void rebuildIdentityHash() const;
+    void flushPendingChanges();
+    void autosave();
+    void dropUnknownCollectionIDs();
+    void appendStandardCollections(bool titled);
+
+    QString m_name;
+    QString m_path;
+    bool m_saved = true;
+    int m_autosaveTimer = -1;
+    int m_changeTimer = -1;
+    int m_autosaveInterval = 2;
+    QList<Status> m_statuses;
+    QList<Label> m_labels;
+    QList<QPersistentModelIndex> m_pendingChanges;
+    int m_defaultLabelID = -1;
+    int m_defaultStatusID = -1;
+    QString m_labelTitle;
+    QString m_statusTitle;
+    QSet<int> m_usedIDs;
+    int m_lowestFreeID = 0; // every ID below it is used
+    QList<FOLCollectionMetaData> m_collections;
+    QList<MetaDataField> m_metaDataFields;
+    DraftTarget m_draftTarget;
+    SessionTarget m_sessionTarget;
+    QStringList m_autoCompleteList;
+    BinderItem *m_rootItem = nullptr;
+    FOLKeywordModel *m_keywordModel = nullptr;
+    QList<FOLReference> m_projectReferences;
+    TemplateInfo m_templateInfo;
+    FOLProjectFolderFormat *m_folderFormat = nullptr;
+    QPrinter *m_printer = nullptr;
+    bool m_collectionsAsFolders = false;
+    // ID look-up cache; rebuilt from the tree when it misses, since the file
+    // reader builds the tree directly.
+    mutable QHash<int, BinderItem *> m_itemsByID;
+};
+
+template <typename Function> void FOLProjectModel::forEachItem(Function function) const
+{
+    // An explicit stack keeps the walk linear: no sibling look-ups by row.
+    QList<QPair<BinderItem *, int>> stack{qMakePair(m_rootItem, 0)};
+    while (!stack.isEmpty()) {
+        auto &top = stack.last();
+        if (top.second >= top.first->children.size()) {
+            stack.removeLast();
+            continue;
+        }
+        BinderItem *item = top.first->children.at(top.second++);
+        if constexpr (std::is_same_v<decltype(function(item)), bool>) {
+            if (!function(item))
+                return;
+        } else {
+            function(item);
+        }
+        if (!item->children.isEmpty())
+            stack.append(qMakePair(item, 0));
+    }
+}
+
+#endif // FOLPROJECTMODEL_H
