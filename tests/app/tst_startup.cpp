@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +25,8 @@ private slots:
     void killedInstanceDoesNotBlockTheNextStart();
     void translation_data();
     void translation();
+    void startWithoutPathReopensTheLatestProject_data();
+    void startWithoutPathReopensTheLatestProject();
 
 private:
     QProcess *launch(const QString &traceName, const QStringList &arguments = {},
@@ -225,6 +228,41 @@ void tst_Startup::translation()
     // The per-user data folder follows the (translated) application name.
     QCOMPARE(traced(QStringLiteral("first"), QStringLiteral("data")),
              m_dir->filePath(QStringLiteral("data/")) + name);
+}
+
+void tst_Startup::startWithoutPathReopensTheLatestProject_data()
+{
+    QTest::addColumn<QString>("option"); // empty: not stored
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("opened"); // empty: nothing opened
+
+    QTest::newRow("reopens by default") << QString() << QStringList() << QStringLiteral("/p/Latest.folia");
+    QTest::newRow("preference off") << QStringLiteral("false") << QStringList() << QString();
+    QTest::newRow("a path on the command line wins")
+        << QStringLiteral("true") << QStringList{QStringLiteral("/p/Given.folia")}
+        << QStringLiteral("/p/Given.folia");
+}
+
+void tst_Startup::startWithoutPathReopensTheLatestProject()
+{
+    QFETCH(QString, option);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, opened);
+
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    {
+        QSettings store(config + QLatin1String("/Folianter/Folianter.conf"), QSettings::IniFormat);
+        store.setValue(QStringLiteral("Recent"),
+                       QStringList{QStringLiteral("/p/Latest.folia"), QStringLiteral("/p/Older.folia")});
+        if (!option.isEmpty())
+            store.setValue(QStringLiteral("Options/General/openRecentProjects"),
+                           option == QLatin1String("true"));
+    }
+    QVERIFY(launch(QStringLiteral("first"), arguments, {}, {QStringLiteral("XDG_CONFIG_HOME=") + config}));
+    QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("first")).contains(QStringLiteral("ready")), startTimeout);
+    const QStringList opens =
+        trace(QStringLiteral("first")).filter(QRegularExpression(QStringLiteral("^open ")));
+    QCOMPARE(opens, opened.isEmpty() ? QStringList() : QStringList{QStringLiteral("open ") + opened});
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)
