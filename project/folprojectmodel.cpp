@@ -29,6 +29,14 @@ FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *fo
             &FOLProjectModel::updateKeywordsForDocuments);
     connect(m_keywordModel, &FOLKeywordModel::modelChanged, this,
             qOverload<>(&FOLProjectModel::markProjectAsModified));
+    // Items are deleted only inside an announced removal or reset: forget
+    // them there, before and after, so the look-up cache never holds a
+    // deleted item.
+    auto forget = [this] { m_itemsByID.clear(); };
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+    connect(this, &QAbstractItemModel::modelReset, this, forget);
 }
 
 FOLProjectModel::~FOLProjectModel()

@@ -284,7 +284,7 @@ private:
     QPrinter *m_printer = nullptr;
     bool m_collectionsAsFolders = false;
     // ID look-up cache; rebuilt from the tree when it misses, since the file
-    // reader builds the tree directly.
+    // reader builds the tree directly, and dropped whenever rows go.
     mutable QHash<int, BinderItem *> m_itemsByID;
 };
 
