@@ -16,13 +16,6 @@ bool isStatusBar(const QWidget *widget)
     return widget && widget->inherits("FOLStatusBar");
 }
 
-// Tool bars ask for their separators' extent and drawing with the separator widget,
-// a child of the bar, rather than with the bar itself.
-bool isStatusBarOrItsChild(const QWidget *widget)
-{
-    return isStatusBar(widget) || (widget && isStatusBar(widget->parentWidget()));
-}
-
 bool isMiniSplitter(const QWidget *widget)
 {
     return widget && widget->property("minisplitter").toBool();
@@ -51,7 +44,7 @@ void FOLStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
         }
         break;
     case PE_IndicatorToolBarSeparator:
-        if (isStatusBarOrItsChild(widget)) {
+        if (isStatusBar(widget)) {
             const QRect &r = option->rect;
             const int x = (r.left() + r.right()) / 2;
             painter->save();
@@ -153,7 +146,7 @@ int FOLStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const 
             return 0;
         break;
     case PM_ToolBarSeparatorExtent:
-        if (isStatusBarOrItsChild(widget))
+        if (isStatusBar(widget))
             return 1;
         break;
     case PM_ToolBarIconSize:
@@ -188,22 +181,29 @@ void FOLStyle::drawShadow(QPainter *painter, const FOLStyleOptionShadow &option)
     clear.setAlpha(0);
     QGradientStops stops;
     stops << QGradientStop(0, solid) << QGradientStop(qreal(b) / (a + b), solid) << QGradientStop(1, clear);
-    const qreal radius = a + b - 1;
 
     const QRect &r = option.rect;
     const QRect in(QPoint(r.left() + b, r.top() + b), QPoint(r.right() - b, r.bottom() - b));
     const QRect out(QPoint(r.left() - a, r.top() - a), QPoint(r.right() + a, r.bottom() + a));
 
-    auto linear = [&stops](const QPoint &from, const QPoint &to) {
-        QLinearGradient gradient(from, to);
+    // Integer points lie on pixel corners: each gradient starts at the centre of the
+    // band's first pixel and ends on the outer edge of its last one, so that all four
+    // sides shade alike and the outermost pixels still show a trace.
+    const qreal radius = a + b - 0.5;
+    auto linear = [&stops](qreal x1, qreal y1, qreal x2, qreal y2) {
+        QLinearGradient gradient(x1, y1, x2, y2);
         gradient.setStops(stops);
         return QBrush(gradient);
     };
-    auto radial = [&stops, radius](const QPoint &centre) {
-        QRadialGradient gradient(centre, radius, centre);
+    auto radial = [&stops, radius](qreal x, qreal y) {
+        QRadialGradient gradient(QPointF(x, y), radius, QPointF(x, y));
         gradient.setStops(stops);
         return QBrush(gradient);
     };
+    const qreal left = in.left() - 0.5;
+    const qreal top = in.top() - 0.5;
+    const qreal right = in.right() + 1.5;
+    const qreal bottom = in.bottom() + 1.5;
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
@@ -211,22 +211,22 @@ void FOLStyle::drawShadow(QPainter *painter, const FOLStyleOptionShadow &option)
 
     // Edges, then corners; each rectangle includes both of its corner points.
     painter->fillRect(QRect(QPoint(in.left(), out.top()), QPoint(in.right(), in.top() - 1)),
-                      linear(QPoint(in.left(), in.top() - 1), QPoint(in.left(), out.top())));
+                      linear(left, top, left, out.top()));
     painter->fillRect(QRect(QPoint(in.right() + 1, in.top()), QPoint(out.right(), in.bottom())),
-                      linear(QPoint(in.right() + 1, in.top()), QPoint(out.right(), in.top())));
+                      linear(right, top, out.right() + 1, top));
     painter->fillRect(QRect(QPoint(in.left(), in.bottom() + 1), QPoint(in.right(), out.bottom())),
-                      linear(QPoint(in.left(), in.bottom() + 1), QPoint(in.left(), out.bottom())));
+                      linear(left, bottom, left, out.bottom() + 1));
     painter->fillRect(QRect(QPoint(out.left(), in.top()), QPoint(in.left() - 1, in.bottom())),
-                      linear(QPoint(in.left() - 1, in.top()), QPoint(out.left(), in.top())));
+                      linear(left, top, out.left(), top));
 
     painter->fillRect(QRect(QPoint(in.right() + 1, out.top()), QPoint(out.right(), in.top() - 1)),
-                      radial(QPoint(in.right() + 1, in.top() - 1)));
+                      radial(right, top));
     painter->fillRect(QRect(QPoint(in.right() + 1, in.bottom() + 1), QPoint(out.right(), out.bottom())),
-                      radial(QPoint(in.right() + 1, in.bottom() + 1)));
+                      radial(right, bottom));
     painter->fillRect(QRect(QPoint(out.left(), in.bottom() + 1), QPoint(in.left() - 1, out.bottom())),
-                      radial(QPoint(in.left() - 1, in.bottom() + 1)));
+                      radial(left, bottom));
     painter->fillRect(QRect(QPoint(out.left(), out.top()), QPoint(in.left() - 1, in.top() - 1)),
-                      radial(QPoint(in.left() - 1, in.top() - 1)));
+                      radial(left, top));
 
     painter->restore();
 }
