@@ -1,8 +1,13 @@
 #include "rtfdocumentreader.h"
 
+#include "rtfhyperlinkinstruction.h"
+
 #include "foltextformat.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QImage>
 #include <QtDebug>
 #include <QTextBlock>
 #include <QTextCodec>
@@ -1197,14 +1202,95 @@ void RTFDocumentReader::handleColorWord(Word word, qint64 value, bool hasValue)
 void RTFDocumentReader::handlePictureWord(Word word, qint64 value, bool hasValue)
 {
     Q_UNUSED(hasValue)
+    RtfGroupState *state = current();
     switch (word) {
     case Word::bin:
         // Raw bytes of a binary picture; they are never text.
         skipBytes(value);
         break;
+    case Word::wmetafile:
+        // Our own writer puts PNG data after this word.
+        m_pictureFormat = QStringLiteral("PNG");
+        state->destination = RtfDestination::Picture;
+        m_mode = RtfReaderMode::HexPicture;
+        m_hexNibbles = 0;
+        m_hexAccumulator = 0;
+        break;
+    case Word::posxl:
+    case Word::posxr:
+    case Word::posxc:
+        state->blockFormat.setAlignment(word == Word::posxl   ? Qt::AlignLeft
+                                        : word == Word::posxr ? Qt::AlignRight
+                                                              : Qt::AlignCenter);
+        state->blockFormatSet = true;
+        break;
+    case Word::NeXTGraphic:
+        readNeXTGraphic();
+        break;
     default:
         break;
     }
+}
+
+void RTFDocumentReader::insertPicture()
+{
+    QImage image;
+    image.loadFromData(m_pictureBytes, m_pictureFormat.isEmpty() ? nullptr : qPrintable(m_pictureFormat));
+    for (const char *format : {"BMP", "JPG", "GIF"}) {
+        if (!image.isNull())
+            break;
+        image.loadFromData(m_pictureBytes, format);
+    }
+    if (!image.isNull())
+        insertImage(image);
+    m_mode = RtfReaderMode::Normal;
+    m_pictureBytes.clear();
+    m_hexNibbles = 0;
+    m_hexAccumulator = 0;
+}
+
+void RTFDocumentReader::insertImage(const QImage &image)
+{
+    // A paragraph that holds only a picture keeps its alignment as text does.
+    if (RtfGroupState *state = current()) {
+        if (!m_lastBlockFormatKnown || m_lastBlockFormat != state->blockFormat) {
+            m_cursor.setBlockFormat(state->blockFormat);
+            m_lastBlockFormat = state->blockFormat;
+            m_lastBlockFormatKnown = true;
+        }
+    }
+    m_cursor.insertImage(image);
+}
+
+// A picture kept as a file beside the RTF file: the name runs up to the next
+// control word and ends with a blank. Only a plain file name in the RTF
+// file's own folder is taken, never a path that leads elsewhere.
+void RTFDocumentReader::readNeXTGraphic()
+{
+    QByteArray bytes;
+    for (;;) {
+        const int c = nextByte();
+        if (c < 0)
+            break;
+        if (c == '\\') {
+            stepBack(1);
+            break;
+        }
+        if (bytes.size() < MaxFileNameBytes)
+            bytes.append(char(c));
+    }
+    m_mode = RtfReaderMode::Normal;
+    auto *file = qobject_cast<QFile *>(m_device);
+    if (!file || bytes.isEmpty())
+        return;
+    bytes.chop(1);
+    const QString name = QString::fromUtf8(bytes);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return;
+    const QImage image(QFileInfo(file->fileName()).absolutePath() + QLatin1Char('/') + name);
+    if (!image.isNull())
+        insertImage(image);
 }
 
 void RTFDocumentReader::handleTableWord(Word word)
@@ -1284,8 +1370,59 @@ void RTFDocumentReader::handleCodePageWord(Word word, qint64 value, bool hasValu
     }
 }
 
+// Markers that another program writes into plain text after an escaped
+// backslash. The byte counts are those of that program's syntax.
 bool RTFDocumentReader::readMarker()
 {
+    RtfGroupState *state = current();
+    const QByteArray head = readBytes(5);
+    if (head == "Foli_") {
+        const QByteArray code = readBytes(2);
+        if (code == "an" || code == "fn") {
+            readBytes(code == "an" ? 4 : 1);
+            state->destination = RtfDestination::Text;
+            m_pendingText.clear();
+            flushText();
+            state->charFormat.setProperty(code == "an" ? AnnotationProperty : FootnoteProperty, true);
+        } else {
+            qWarning() << "unknown command : " << code;
+        }
+        return true;
+    }
+    if (head == "end_F") {
+        readBytes(4);
+        const QByteArray code = readBytes(2);
+        state->charFormat.setForeground(QBrush());
+        if (code == "an") {
+            state->charFormat.setProperty(AnnotationProperty, false);
+            m_pendingText.clear();
+            readBytes(5);
+        } else if (code == "fn") {
+            state->charFormat.setProperty(FootnoteProperty, false);
+            m_pendingText.clear();
+            readBytes(2);
+        }
+        return true;
+    }
+    if (head == "color") {
+        int channels[3] = {0, 0, 0};
+        for (int &channel : channels) {
+            readBytes(5);
+            readBytes(2);
+            channel = qBound(0, int(QString::fromLatin1(readBytes(5)).toDouble() * 255), 255);
+        }
+        readBytes(5);
+        readBytes(1);
+        state->charFormat.setForeground(QColor(channels[0], channels[1], channels[2]));
+        return true;
+    }
+    if (head == "text=") {
+        m_pendingText.clear();
+        return true;
+    }
+    // Not a marker: the bytes are text again. Step back over exactly what
+    // was read, which is less than five bytes at the end of the input.
+    stepBack(head.size());
     return false;
 }
 
@@ -1348,16 +1485,10 @@ void RTFDocumentReader::flushText()
 
     if (m_fieldDepth != 0) {
         if (m_fieldStage == 1) {
-            if (m_pendingText.contains(QLatin1String("HYPERLINK"))) {
-                QString instruction = m_pendingText;
-                instruction.remove(QLatin1String("HYPERLINK "));
-                const QStringList parts = instruction.split(QLatin1Char(' '));
-                m_linkTarget = parts.value(0);
-                m_linkTarget.remove(QLatin1Char('"'));
-                if (parts.size() >= 5) {
-                    m_linkName = instruction.mid(parts.at(0).size() + parts.at(1).size() + 2);
-                    m_linkName.remove(QLatin1Char('"'));
-                }
+            RtfHyperlinkInstruction link;
+            if (link.parse(m_pendingText)) {
+                m_linkTarget = link.target;
+                m_linkName = link.name;
                 m_pendingText.clear();
                 return;
             }
@@ -1374,6 +1505,11 @@ void RTFDocumentReader::flushText()
             m_linkTarget.clear();
             m_linkName.clear();
         }
+    }
+
+    if (m_mode == RtfReaderMode::HexPicture) {
+        insertPicture();
+        return;
     }
 
     if (!m_pendingText.isEmpty()) {
@@ -1444,6 +1580,11 @@ void RTFDocumentReader::paragraphBreak()
         first.mergeBlockFormat(state->blockFormat);
         m_firstParagraph = false;
         m_lastBlockFormatKnown = false;
+    } else if (m_cursor.block().length() == 1) {
+        // A paragraph that received no text gets its formats here, or an
+        // empty line would lose its spacing and size at every save.
+        m_cursor.setBlockFormat(state->blockFormat);
+        m_cursor.setBlockCharFormat(state->charFormat);
     }
     m_cursor.insertBlock(state->blockFormat, state->charFormat);
     m_lastBlockFormat = state->blockFormat;

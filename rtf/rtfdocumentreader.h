@@ -50,6 +50,7 @@ public:
     static constexpr int MaxParameterDigits = 19;
     static constexpr int MaxFonts = 16384;
     static constexpr int MaxColors = 16384;
+    static constexpr int MaxFileNameBytes = 4096;
 
     explicit RTFDocumentReader(QIODevice *device, QObject *parent = nullptr);
     ~RTFDocumentReader() override;
@@ -264,6 +265,9 @@ private:
 
     // Inline marker words after an escaped backslash; true when one was read.
     bool readMarker();
+    void insertPicture();
+    void insertImage(const QImage &image);
+    void readNeXTGraphic();
 
     Result pushGroup();
     void popGroup();

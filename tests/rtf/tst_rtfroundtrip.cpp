@@ -1,0 +1,393 @@
+#include "foltextformat.h"
+#include "rtfdocumentreader.h"
+#include "rtfdocumentwriter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+
+// What is written and read back must be the document that was saved: the
+// text of every paragraph and the formats of every run and paragraph that
+// RTF keeps.
+class tst_RTFRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void documentEndingInBackslash();
+};
+
+namespace {
+
+using Builder = void (*)(QTextCursor &);
+
+QTextCharFormat base()
+{
+    QTextCharFormat format;
+    format.setFontPointSize(12);
+    return format;
+}
+
+void characterFormats(QTextCursor &cursor)
+{
+    QTextCharFormat f = base();
+    cursor.insertText("plain ", f);
+    QTextCharFormat bold = base();
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText("bold ", bold);
+    QTextCharFormat normal = base();
+    normal.setFontWeight(QFont::Normal);
+    normal.setFontItalic(true);
+    cursor.insertText("italic ", normal);
+    QTextCharFormat underline = base();
+    underline.setFontUnderline(true);
+    cursor.insertText("underline ", underline);
+    QTextCharFormat up = base();
+    up.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    cursor.insertText("2", up);
+    QTextCharFormat down = base();
+    down.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    cursor.insertText("2", down);
+    QTextCharFormat strike = base();
+    strike.setFontStrikeOut(true);
+    cursor.insertText(" struck", strike);
+    QTextCharFormat outline = base();
+    outline.setTextOutline(QPen(Qt::black, 0));
+    cursor.insertText(" outlined", outline);
+    QTextCharFormat coloured = base();
+    coloured.setForeground(QColor(200, 10, 10));
+    coloured.setBackground(QColor(250, 250, 0));
+    cursor.insertText(" coloured", coloured);
+    QTextCharFormat sizes = base();
+    sizes.setFontPointSize(10.5);
+    cursor.insertText(" ten and a half", sizes);
+    sizes.setFontPointSize(36);
+    cursor.insertText(" big", sizes);
+    QTextCharFormat serif = base();
+    serif.setFontFamily("DejaVu Serif");
+    cursor.insertText(" serif", serif);
+    QTextCharFormat mono = base();
+    mono.setFontFamily("DejaVu Sans Mono");
+    mono.setFontFixedPitch(true);
+    cursor.insertText(" mono", mono);
+    QTextCharFormat missing = base();
+    missing.setFontFamily(QString::fromUtf8("Not Installed {Odd} Family é"));
+    cursor.insertText(" missing font", missing);
+    cursor.insertText("2023", sizes);
+}
+
+void paragraphFormats(QTextCursor &cursor)
+{
+    QTextBlockFormat indents;
+    indents.setProperty(LeftIndentProperty, 36.0);
+    indents.setProperty(RightIndentProperty, 18.0);
+    indents.setTextIndent(-18);
+    indents.setTopMargin(12);
+    indents.setBottomMargin(6);
+    indents.setAlignment(Qt::AlignJustify);
+    cursor.setBlockFormat(indents);
+    cursor.insertText("indented and justified", base());
+
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignCenter);
+    cursor.insertBlock(centred, base());
+    cursor.insertText("centred", base());
+
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    cursor.insertBlock(right, base());
+    cursor.insertText("right", base());
+
+    QTextBlockFormat tabs;
+    tabs.setTabPositions({QTextOption::Tab(36, QTextOption::LeftTab),
+                          QTextOption::Tab(144, QTextOption::RightTab),
+                          QTextOption::Tab(216, QTextOption::CenterTab)});
+    tabs.setTextIndent(18);
+    cursor.insertBlock(tabs, base());
+    cursor.insertText("a\tb\tc", base());
+
+    cursor.insertBlock(QTextBlockFormat(), base());
+    cursor.insertText("plain again", base());
+}
+
+void annotationsAndFootnotes(QTextCursor &cursor)
+{
+    cursor.insertText("Text with ", base());
+    QTextCharFormat note = base();
+    note.setProperty(AnnotationProperty, true);
+    cursor.insertText("a note ", note);
+    note.setFontWeight(QFont::Bold);
+    cursor.insertText("in two runs", note);
+    cursor.insertText(" and a footnote", base());
+    QTextCharFormat footnote = base();
+    footnote.setProperty(FootnoteProperty, true);
+    cursor.insertText("Smith 1999, p. 4.", footnote);
+    QTextCharFormat underlined = note;
+    underlined.setFontWeight(QFont::Normal);
+    underlined.setFontUnderline(true);
+    cursor.insertText(" underlined note", underlined);
+    cursor.insertText(".", base());
+}
+
+void links(QTextCursor &cursor)
+{
+    cursor.insertText("See ", base());
+    QTextCharFormat internal = base();
+    internal.setAnchor(true);
+    internal.setAnchorHref("42");
+    cursor.insertText("chapter two", internal);
+    cursor.insertText(" and ", base());
+    QTextCharFormat web = base();
+    web.setAnchor(true);
+    web.setAnchorHref("http://example.com/a?b=1&c={2}");
+    web.setFontItalic(true);
+    cursor.insertText("the site", web);
+    cursor.insertText(", or ", base());
+    QTextCharFormat bold = internal;
+    bold.setAnchorHref("7");
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText("Hello", bold);
+    cursor.insertText(" ", base());
+    QTextCharFormat named = base();
+    named.setAnchor(true);
+    named.setAnchorHref("http://example.com/");
+    named.setAnchorNames({"top"});
+    cursor.insertText("2023", named);
+}
+
+void charactersAndEscapes(QTextCursor &cursor)
+{
+    cursor.insertText(QString::fromUtf8("Café “quoted” – € ™ Œ ß ÿ"), base());
+    cursor.insertBlock(QTextBlockFormat(), base());
+    cursor.insertText(QString::fromUtf8("Ελληνικά Русский 日本語 😀 𝄞"), base());
+    cursor.insertBlock(QTextBlockFormat(), base());
+    cursor.insertText("{braces} \\backslash\\ tab\there", base());
+    cursor.insertBlock(QTextBlockFormat(), base());
+    cursor.insertText("C:\\color\\text=\\Foli_an x\\end_Fn y\\\\", base());
+    cursor.insertText(QString("soft") + QChar(QChar::LineSeparator) + "break", base());
+}
+
+void images(QTextCursor &cursor)
+{
+    QTextDocument *document = cursor.document();
+    QImage png(40, 20, QImage::Format_ARGB32);
+    png.fill(QColor(10, 120, 200, 128));
+    for (int x = 0; x < 40; ++x)
+        png.setPixelColor(x, x / 2, Qt::red);
+    document->addResource(QTextDocument::ImageResource, QUrl("png"), png);
+    QImage photo(16, 16, QImage::Format_RGB32);
+    photo.fill(Qt::darkYellow);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPG");
+    document->addResource(QTextDocument::ImageResource, QUrl("jpeg"), jpeg);
+
+    QTextBlockFormat left;
+    left.setAlignment(Qt::AlignLeft);
+    cursor.setBlockFormat(left);
+    cursor.insertText("A picture: ", base());
+    QTextImageFormat image;
+    image.setName("png");
+    cursor.insertImage(image);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignCenter);
+    cursor.insertBlock(centred, base());
+    image.setName("jpeg");
+    cursor.insertImage(image);
+    cursor.insertText(" after", base());
+}
+
+void emptyParagraphs(QTextCursor &cursor)
+{
+    cursor.insertText("one", base());
+    QTextBlockFormat spaced;
+    spaced.setTopMargin(24);
+    spaced.setAlignment(Qt::AlignCenter);
+    QTextCharFormat large = base();
+    large.setFontPointSize(20);
+    large.setFontWeight(QFont::Bold);
+    cursor.insertBlock(spaced, large);
+    cursor.insertBlock(QTextBlockFormat(), base());
+    cursor.insertText("three", base());
+}
+
+struct Case
+{
+    const char *name;
+    Builder build;
+};
+
+const Case Cases[] = {
+    {"character formats", characterFormats},
+    {"paragraph formats", paragraphFormats},
+    {"annotations and footnotes", annotationsAndFootnotes},
+    {"links", links},
+    {"characters and escapes", charactersAndEscapes},
+    {"images", images},
+    {"empty paragraphs", emptyParagraphs},
+};
+
+QImage imageOf(const QTextDocument *document, const QTextImageFormat &format)
+{
+    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(format.name()));
+    if (resource.userType() == QMetaType::QImage)
+        return resource.value<QImage>().convertToFormat(QImage::Format_ARGB32);
+    if (resource.userType() == QMetaType::QPixmap)
+        return resource.value<QPixmap>().toImage().convertToFormat(QImage::Format_ARGB32);
+    return QImage::fromData(resource.toByteArray()).convertToFormat(QImage::Format_ARGB32);
+}
+
+// A run's format as far as RTF keeps it, as text that a failure shows whole.
+QString describe(const QTextDocument *document, const QTextCharFormat &f)
+{
+    QStringList d;
+    if (f.isImageFormat()) {
+        const QImage image = imageOf(document, f.toImageFormat());
+        d << QStringLiteral("image %1x%2 #%3")
+                 .arg(image.width())
+                 .arg(image.height())
+                 .arg(qHash(QByteArray(reinterpret_cast<const char *>(image.constBits()),
+                                       int(image.sizeInBytes()))));
+        return d.join(' ');
+    }
+    d << "family=" + f.fontFamily() << QString("fixed=%1").arg(f.fontFixedPitch())
+      << QString("size=%1").arg(f.fontPointSize()) << QString("weight=%1").arg(f.fontWeight())
+      << QString("italic=%1").arg(f.fontItalic())
+      << QString("underline=%1").arg(f.underlineStyle() != QTextCharFormat::NoUnderline)
+      << QString("valign=%1").arg(f.verticalAlignment()) << QString("strike=%1").arg(f.fontStrikeOut())
+      << QString("outline=%1")
+             .arg(f.hasProperty(QTextFormat::TextOutline) && f.textOutline().style() != Qt::NoPen);
+    if (f.hasProperty(QTextFormat::ForegroundBrush))
+        d << "fg=" + f.foreground().color().name();
+    if (f.hasProperty(QTextFormat::BackgroundBrush))
+        d << "bg=" + f.background().color().name();
+    d << QString("annotation=%1").arg(f.boolProperty(AnnotationProperty))
+      << QString("footnote=%1").arg(f.boolProperty(FootnoteProperty));
+    if (f.isAnchor()) {
+        d << "href=" + f.anchorHref();
+        const QStringList names = f.anchorNames();
+        if (!names.isEmpty() && !names.first().isEmpty())
+            d << "name=" + names.first();
+    }
+    return d.join(' ');
+}
+
+QString describe(const QTextBlock &block)
+{
+    const QTextBlockFormat f = block.blockFormat();
+    QStringList d;
+    d << QString("left=%1").arg(f.doubleProperty(LeftIndentProperty))
+      << QString("right=%1").arg(f.doubleProperty(RightIndentProperty))
+      << QString("first=%1").arg(f.textIndent()) << QString("top=%1").arg(f.topMargin())
+      << QString("bottom=%1").arg(f.bottomMargin()) << QString("align=%1").arg(int(f.alignment()));
+    // List paragraphs carry the hanging-indent tabs that other programs need.
+    if (QTextList *list = block.textList()) {
+        d << QString("list style=%1 item=%2/%3")
+                 .arg(list->format().style())
+                 .arg(list->itemNumber(block))
+                 .arg(list->count());
+    } else {
+        for (const QTextOption::Tab &tab : f.tabPositions())
+            d << QString("tab %1 %2").arg(tab.position).arg(tab.type);
+    }
+    return d.join(' ');
+}
+
+// Paragraph by paragraph: its text, its format, and its runs with adjacent
+// runs of equal description joined, since the reader may split or join
+// fragments differently.
+QStringList describe(const QTextDocument *document)
+{
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        lines << "paragraph " + describe(block);
+        QString text;
+        QString format;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString description = describe(document, fragment.charFormat());
+            if (description != format && !text.isEmpty()) {
+                lines << "  [" + text + "] " + format;
+                text.clear();
+            }
+            format = description;
+            text += fragment.text();
+        }
+        if (!text.isEmpty())
+            lines << "  [" + text + "] " + format;
+        else
+            lines << "  empty " + describe(document, block.charFormat());
+    }
+    return lines;
+}
+
+QByteArray writeRtf(QTextDocument *document)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    RTFDocumentWriter writer(&buffer);
+    if (!writer.write(document))
+        return QByteArray();
+    return bytes;
+}
+
+} // namespace
+
+void tst_RTFRoundTrip::roundTrip_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(sizeof(Cases) / sizeof(Cases[0])); ++i)
+        QTest::newRow(Cases[i].name) << i;
+}
+
+void tst_RTFRoundTrip::roundTrip()
+{
+    QFETCH(int, index);
+
+    QTextDocument original;
+    QTextCursor cursor(&original);
+    Cases[index].build(cursor);
+
+    QByteArray rtf = writeRtf(&original);
+    QVERIFY(!rtf.isEmpty());
+    QBuffer buffer(&rtf);
+    QTextDocument back;
+    RTFDocumentReader reader(&buffer);
+    QVERIFY2(reader.read(&back), rtf.constData());
+
+    const QStringList expected = describe(&original);
+    const QStringList actual = describe(&back);
+    for (int i = 0; i < qMin(expected.size(), actual.size()); ++i)
+        QCOMPARE(actual.at(i), expected.at(i));
+    QCOMPARE(actual.size(), expected.size());
+
+    // Saving again gives the same file: nothing drifts from save to save.
+    QCOMPARE(writeRtf(&back), rtf);
+}
+
+// An escaped backslash at the very end of the file used to make the reader
+// step back before the backslash and read it again for ever.
+void tst_RTFRoundTrip::documentEndingInBackslash()
+{
+    QTextDocument original;
+    QTextCursor cursor(&original);
+    cursor.insertText("ends with \\", base());
+    QByteArray rtf = writeRtf(&original);
+    QVERIFY(rtf.endsWith("\\\\}}}"));
+
+    QBuffer buffer(&rtf);
+    QTextDocument back;
+    RTFDocumentReader reader(&buffer);
+    QVERIFY(reader.read(&back));
+    QCOMPARE(back.toPlainText(), QString("ends with \\"));
+}
+
+QTEST_MAIN(tst_RTFRoundTrip)
+#include "tst_rtfroundtrip.moc"
