@@ -6,8 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QIODevice>
 #include <QImage>
+#include <QIODevice>
 #include <QtDebug>
 #include <QTextBlock>
 #include <QTextCodec>
