@@ -241,6 +241,8 @@ void tst_Icons::resourcePictures_data()
                                  ":/BinderIcons/TemplateOverlay"};
     for (const QString &path : anySize)
         QTest::newRow(qPrintable(path)) << path << any;
+    // The label and status dialog names the application icon without the slash.
+    QTest::newRow("application icon, relative") << ":FileIcons/Folianter128" << QSize(128, 128);
 
     const QStringList templateIcons = {"TemplateBlank",
                                        "TemplateNovel",
