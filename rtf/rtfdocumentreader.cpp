@@ -1392,7 +1392,7 @@ bool RTFDocumentReader::readMarker()
     if (head == "end_F") {
         readBytes(4);
         const QByteArray code = readBytes(2);
-        state->charFormat.setForeground(QBrush());
+        state->charFormat.clearForeground();
         if (code == "an") {
             state->charFormat.setProperty(AnnotationProperty, false);
             m_pendingText.clear();
@@ -1405,15 +1405,9 @@ bool RTFDocumentReader::readMarker()
         return true;
     }
     if (head == "color") {
-        int channels[3] = {0, 0, 0};
-        for (int &channel : channels) {
-            readBytes(5);
-            readBytes(2);
-            channel = qBound(0, int(QString::fromLatin1(readBytes(5)).toDouble() * 255), 255);
-        }
-        readBytes(5);
-        readBytes(1);
-        state->charFormat.setForeground(QColor(channels[0], channels[1], channels[2]));
+        // Three channels and their separators. The colour-table state
+        // decides the colour of text, so the marker's own colour is not used.
+        readBytes(42);
         return true;
     }
     if (head == "text=") {

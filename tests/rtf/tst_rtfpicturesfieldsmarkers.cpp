@@ -1,0 +1,313 @@
+#include "foltextformat.h"
+#include "rtfdocumentreader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+// Pictures, hyperlink fields, annotation and footnote markers in RTF read
+// into a document.
+class tst_RTFPicturesFieldsMarkers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pictures_data();
+    void pictures();
+    void pictureFileBesideTheRtf_data();
+    void pictureFileBesideTheRtf();
+    void links_data();
+    void links();
+    void markers_data();
+    void markers();
+};
+
+namespace {
+
+QByteArray hexOf(const QImage &image, const char *format, int lineLength)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    QByteArray hex = bytes.toHex();
+    QByteArray lines;
+    for (int i = 0; i < hex.size(); i += lineLength)
+        lines += hex.mid(i, lineLength) + "\n";
+    return lines;
+}
+
+QImage testImage()
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(QColor(0, 128, 255));
+    return image;
+}
+
+struct Read
+{
+    bool ok = false;
+    QString text;
+    QList<QImage> images;
+    QList<QTextCharFormat> formats; // of each run, in order
+    QList<QString> runs;
+    int alignment = 0;
+};
+
+Read read(QIODevice *device)
+{
+    QTextDocument document;
+    RTFDocumentReader reader(device);
+    Read result;
+    result.ok = reader.read(&document);
+    result.text = document.toPlainText();
+    result.alignment = int(document.begin().blockFormat().alignment());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) {
+                result.images << document
+                                     .resource(QTextDocument::ImageResource,
+                                               QUrl(format.toImageFormat().name()))
+                                     .value<QImage>();
+                continue;
+            }
+            result.formats << format;
+            result.runs << it.fragment().text();
+        }
+    }
+    return result;
+}
+
+Read read(QByteArray rtf)
+{
+    QBuffer buffer(&rtf);
+    return read(&buffer);
+}
+
+} // namespace
+
+void tst_RTFPicturesFieldsMarkers::pictures_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("images");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray png = hexOf(testImage(), "PNG", 128);
+    const QByteArray jpeg = hexOf(testImage(), "JPG", 64);
+    const QByteArray bmp = hexOf(testImage(), "BMP", 80);
+
+    QTest::newRow("PNG after wmetafile, in lines")
+        << "{\\rtf1 a{\\*\\shppict{\\pict\\picw6\\pich4\\wmetafile8\n" + png + "}}b}" << 1 << "a\uFFFCb";
+    QTest::newRow("JPEG is recognised too") << "{\\rtf1 {\\pict\\wmetafile\n" + jpeg + "}}" << 1 << "\uFFFC";
+    QTest::newRow("BMP is recognised too") << "{\\rtf1 {\\pict\\wmetafile\n" + bmp + "}}" << 1 << "\uFFFC";
+    QTest::newRow("uppercase hex") << "{\\rtf1 {\\pict\\wmetafile\n" + png.toUpper() + "}}" << 1 << "\uFFFC";
+    QTest::newRow("pngblip data is neither picture nor text")
+        << "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip\n" + png + "}}b}" << 0 << "ab";
+    QTest::newRow("pngblip outside an ignorable group")
+        << "{\\rtf1 a{\\pict\\pngblip\n" + png + "}b}" << 0 << "ab";
+    QTest::newRow("data that is no picture")
+        << QByteArray("{\\rtf1 a{\\pict\\wmetafile 0123456789abcdef}b}") << 0 << "ab";
+    QTest::newRow("broken hex data ends the picture")
+        << "{\\rtf1 a{\\pict\\wmetafile\n" + png.left(40) + "xyz" + png.mid(40) + "}b}" << 0 << "ab";
+    QTest::newRow("nonshppict copy is skipped") << "{\\rtf1 {\\*\\shppict{\\pict\\wmetafile\n" + png +
+                                                       "}}{\\nonshppict{\\pict\\wmetafile\n" + png + "}}}"
+                                                << 1 << "\uFFFC";
+}
+
+void tst_RTFPicturesFieldsMarkers::pictures()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, images);
+    QFETCH(QString, text);
+
+    const Read result = read(rtf);
+    QVERIFY(result.ok);
+    QCOMPARE(result.text, text);
+    QCOMPARE(result.images.size(), images);
+    for (const QImage &image : result.images)
+        QCOMPARE(image.size(), QSize(6, 4));
+}
+
+void tst_RTFPicturesFieldsMarkers::pictureFileBesideTheRtf_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("images");
+
+    QTest::newRow("file in the same folder") << QByteArray("picture.png") << 1;
+    QTest::newRow("file name with blanks") << QByteArray("my picture.png") << 1;
+    QTest::newRow("missing file") << QByteArray("nothing.png") << 0;
+    // The name comes from the file: it must not reach anywhere else.
+    QTest::newRow("parent folder") << QByteArray("../outside.png") << 0;
+    QTest::newRow("sub-folder") << QByteArray("sub/picture.png") << 0;
+    QTest::newRow("absolute path") << QByteArray("OUTSIDE") << 0;
+}
+
+void tst_RTFPicturesFieldsMarkers::pictureFileBesideTheRtf()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, images);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("doc/sub"));
+    const QImage image = testImage();
+    QVERIFY(image.save(dir.filePath("doc/picture.png")));
+    QVERIFY(image.save(dir.filePath("doc/my picture.png")));
+    QVERIFY(image.save(dir.filePath("doc/sub/picture.png")));
+    QVERIFY(image.save(dir.filePath("outside.png")));
+    if (name == "OUTSIDE")
+        name = dir.filePath("outside.png").toUtf8();
+
+    QFile file(dir.filePath("doc/text.rtf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1 before{{\\NeXTGraphic " + name + " \\width120 \\height80}}after}");
+    file.close();
+
+    const Read result = read(&file);
+    QVERIFY(result.ok);
+    QCOMPARE(result.images.size(), images);
+    QCOMPARE(QString(result.text).remove(QChar::ObjectReplacementCharacter), QString("beforeafter"));
+}
+
+void tst_RTFPicturesFieldsMarkers::links_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("internal link as written")
+        << QByteArray(
+               "{\\field{\\*\\fldinst HYPERLINK \"42\" \\\\l \"\"}{\\fldrslt \\cf2 \\f0\\fs24 chapter}}")
+        << "chapter"
+        << "42"
+        << "";
+    QTest::newRow("one-word anchor name")
+        << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"http://a.b/\" \\\\l \"top\"}"
+                      "{\\fldrslt site}}")
+        << "site"
+        << "http://a.b/"
+        << "top";
+    QTest::newRow("blanks in target and name")
+        << QByteArray(
+               "{\\field{\\*\\fldinst HYPERLINK \"file:///my notes.txt\" \\\\l \"part one\"}{\\fldrslt x}}")
+        << "x"
+        << "file:///my notes.txt"
+        << "part one";
+    QTest::newRow("three-word name, as older files have it")
+        << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"u\" \\\\l \"a b c\"}{\\fldrslt x}}") << "x"
+        << "u"
+        << "a b c";
+    QTest::newRow("escaped quote, backslash, brace and accent")
+        << QByteArray(
+               "{\\field{\\*\\fldinst HYPERLINK \"http://x/\\{a\\}\\'5c\"b\\'5c\\'5cc \\'e9\\u8594\\'3f\" "
+               "\\\\l \"n\\'5c\"\\}\"}{\\fldrslt x}}")
+        << "x" << QString::fromUtf8("http://x/{a}\"b\\c é→") << "n\"}";
+    QTest::newRow("target without quotes")
+        << QByteArray("{\\field{\\*\\fldinst HYPERLINK http://a.b/}{\\fldrslt x}}") << "x"
+        << "http://a.b/"
+        << "";
+    QTest::newRow("tooltip switch is not the name")
+        << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"u\" \\\\o \"a tip\"}{\\fldrslt x}}") << "x"
+        << "u"
+        << "";
+    QTest::newRow("anchor without target is no link")
+        << QByteArray("{\\field{\\*\\fldinst HYPERLINK \\\\l \"bookmark\"}{\\fldrslt x}}") << "x"
+        << ""
+        << "";
+    QTest::newRow("other fields show their result")
+        << QByteArray("{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}") << "7"
+        << ""
+        << "";
+    QTest::newRow("text before the instruction is dropped")
+        << QByteArray("{\\field junk{\\*\\fldinst HYPERLINK \"7\"}{\\fldrslt x}}") << "x"
+        << "7"
+        << "";
+}
+
+void tst_RTFPicturesFieldsMarkers::links()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, text);
+    QFETCH(QString, href);
+    QFETCH(QString, name);
+
+    const Read result = read("{\\rtf1 a" + field + "b}");
+    QVERIFY(result.ok);
+    QCOMPARE(result.text, "a" + text + "b");
+    QCOMPARE(result.runs.size(), href.isEmpty() ? 1 : 3);
+    if (href.isEmpty())
+        return;
+    const QTextCharFormat link = result.formats.at(1);
+    QCOMPARE(result.runs.at(1), text);
+    QVERIFY(link.isAnchor());
+    QCOMPARE(link.anchorHref(), href);
+    QCOMPARE(link.anchorNames().value(0), name);
+    QVERIFY(!result.formats.at(2).isAnchor());
+}
+
+void tst_RTFPicturesFieldsMarkers::markers_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("runs"); // each run's text; "A:" marks annotation and "F:" footnote text
+
+    QByteArray color = "\\\\color";
+    for (int i = 0; i < 3; ++i)
+        color += "(red="
+                 "__"
+                 "0.500";
+    color += ")____"
+             ";";
+
+    QTest::newRow("escaped backslash before ordinary text")
+        << QByteArray("{\\rtf1 C:\\\\Windows\\\\System32}") << QStringList{"C:\\Windows\\System32"};
+    QTest::newRow("text= drops the text before it")
+        << QByteArray("{\\rtf1 before\\\\text=after}") << QStringList{"after"};
+    QTest::newRow("annotation between markers")
+        << QByteArray("{\\rtf1 {plain }\\\\Foli_an-123{note}\\\\end_Foli_an_end_{ more}}")
+        << QStringList{"plain ", "A:note", " more"};
+    QTest::newRow("footnote between markers")
+        << QByteArray("{\\rtf1 {plain }\\\\Foli_fn_{ref}\\\\end_Foli_fn__{ more}}")
+        << QStringList{"plain ", "F:ref", " more"};
+    QTest::newRow("text pending at the end marker is dropped")
+        << QByteArray("{\\rtf1 {a}\\\\Foli_an-123dropped\\\\end_Foli_an_end_b}") << QStringList{"a", "b"};
+    QTest::newRow("unknown code is consumed") << QByteArray("{\\rtf1 x\\\\Foli_zzy}") << QStringList{"xy"};
+    QTest::newRow("colour marker is consumed whole") << "{\\rtf1 x" + color + "y}" << QStringList{"xy"};
+    // Fewer than five bytes after the backslash: it stays a backslash, and
+    // the read ends instead of reading the same bytes for ever.
+    QTest::newRow("backslash before the last brace")
+        << QByteArray("{\\rtf1 end\\\\}") << QStringList{"end\\"};
+    QTest::newRow("backslash before the last braces")
+        << QByteArray("{\\rtf1 {end\\\\}}}") << QStringList{"end\\"};
+    QTest::newRow("short marker-like tail")
+        << QByteArray("{\\rtf1 {Fol\\\\Foli}}") << QStringList{"Fol\\Foli"};
+}
+
+void tst_RTFPicturesFieldsMarkers::markers()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, runs);
+
+    if (QByteArray(QTest::currentDataTag()) == "unknown code is consumed")
+        QTest::ignoreMessage(QtWarningMsg, "unknown command :  \"zz\"");
+    const Read result = read(rtf);
+
+    QStringList actual;
+    for (int i = 0; i < result.runs.size(); ++i) {
+        const QTextCharFormat &format = result.formats.at(i);
+        QVERIFY(!format.hasProperty(QTextFormat::ForegroundBrush));
+        const QString prefix = format.boolProperty(AnnotationProperty) ? "A:"
+                               : format.boolProperty(FootnoteProperty) ? "F:"
+                                                                       : "";
+        actual << prefix + result.runs.at(i);
+    }
+    QCOMPARE(actual, runs);
+}
+
+QTEST_MAIN(tst_RTFPicturesFieldsMarkers)
+#include "tst_rtfpicturesfieldsmarkers.moc"
