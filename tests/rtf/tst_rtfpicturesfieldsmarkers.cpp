@@ -115,6 +115,10 @@ void tst_RTFPicturesFieldsMarkers::pictures_data()
         << QByteArray("{\\rtf1 a{\\pict\\wmetafile 0123456789abcdef}b}") << 0 << "ab";
     QTest::newRow("broken hex data ends the picture")
         << "{\\rtf1 a{\\pict\\wmetafile\n" + png.left(40) + "xyz" + png.mid(40) + "}b}" << 0 << "ab";
+    QTest::newRow("picture alone in a centred paragraph")
+        << "{\\rtf1 \\absw120\\posxc{\\*\\shppict{\\pict\\wmetafile\n" + png + "}}}" << 1 << "\uFFFC";
+    QTest::newRow("picture alone in a right-aligned paragraph")
+        << "{\\rtf1 \\posxr{\\*\\shppict{\\pict\\wmetafile\n" + png + "}}}" << 1 << "\uFFFC";
     QTest::newRow("nonshppict copy is skipped") << "{\\rtf1 {\\*\\shppict{\\pict\\wmetafile\n" + png +
                                                        "}}{\\nonshppict{\\pict\\wmetafile\n" + png + "}}}"
                                                 << 1 << "\uFFFC";
@@ -132,6 +136,11 @@ void tst_RTFPicturesFieldsMarkers::pictures()
     QCOMPARE(result.images.size(), images);
     for (const QImage &image : result.images)
         QCOMPARE(image.size(), QSize(6, 4));
+    const QByteArray tag = QTest::currentDataTag();
+    if (tag.contains("centred"))
+        QCOMPARE(result.alignment, int(Qt::AlignCenter));
+    else if (tag.contains("right-aligned"))
+        QCOMPARE(result.alignment, int(Qt::AlignRight));
 }
 
 void tst_RTFPicturesFieldsMarkers::pictureFileBesideTheRtf_data()

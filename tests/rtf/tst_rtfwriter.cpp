@@ -122,6 +122,7 @@ private slots:
     void runs_data();
     void runs();
     void listParagraphs();
+    void listOpeningTheDocument();
     void imageIsWrittenAsHexPng();
     void tableTextIsKept();
     void failures_data();
@@ -553,6 +554,24 @@ void tst_RTFWriter::listParagraphs()
              text);
     QVERIFY2(text.contains("{three}}\n\\par\\pard\\plain \\ltrch\\loch {\\f0\\fs24{after}}"), text);
     QCOMPARE(text.count("\\\n"), 3); // before the list, and after the first two items
+}
+
+void tst_RTFWriter::listOpeningTheDocument()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    insert(cursor, "one");
+    cursor.createList(QTextListFormat::ListDisc);
+    cursor.insertBlock();
+    insert(cursor, "two");
+
+    // No paragraph mark before the first item: it would read back as an
+    // empty first paragraph.
+    const QByteArray text = body(writeRtf(&document));
+    QVERIFY2(
+        text.startsWith("\\pard\\tx220\\tx0\\li0\\fi0\n\\ls1\\ilvl0 {\\listtext\t\\'95\t}\\ltrch\\loch "),
+        text);
+    QCOMPARE(text.count("\\\n"), 1);
 }
 
 void tst_RTFWriter::imageIsWrittenAsHexPng()
