@@ -76,6 +76,7 @@ private slots:
 
     void checkBoxIndicator_data();
     void checkBoxIndicator();
+    void grabbedToggleShowsArrow();
     void statusBarCheckBoxTakesClicksOnItsLabel();
 
     void shadowBand_data();
@@ -312,6 +313,44 @@ void tst_Style::checkBoxIndicator()
     m_base->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, box);
     painter.end();
     QCOMPARE(drawn == box16, drawnAs == int(QStyle::PE_IndicatorCheckBox));
+}
+
+// The platform style draws a check box through the application style, so the arrow
+// shows on the real widget.
+void tst_Style::grabbedToggleShowsArrow()
+{
+    QWidget parent;
+    auto *toggle = new QCheckBox("Notes", &parent);
+    toggle->setProperty("visibilityToggle", true);
+    toggle->resize(toggle->sizeHint());
+    auto *plain = new QCheckBox("Notes", &parent);
+    plain->resize(toggle->size());
+
+    for (bool checked : {true, false}) {
+        toggle->setChecked(checked);
+        plain->setChecked(checked);
+
+        QStyleOptionButton option;
+        option.initFrom(toggle);
+        option.state |= checked ? QStyle::State_On : QStyle::State_Off;
+        const QRect indicator = m_style->subElementRect(QStyle::SE_CheckBoxIndicator, &option, toggle);
+        QVERIFY(!indicator.isEmpty());
+
+        // What the wrapped style draws as an arrow, on the widget's ground.
+        QImage expected(indicator.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(toggle->palette().color(QPalette::Window));
+        QPainter painter(&expected);
+        painter.translate(-indicator.topLeft());
+        option.rect = indicator;
+        m_base->drawPrimitive(checked ? QStyle::PE_IndicatorArrowDown : QStyle::PE_IndicatorArrowRight,
+                              &option, &painter, toggle);
+        painter.end();
+
+        const QImage grabbed = toggle->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(grabbed.copy(indicator), expected);
+        const QImage plainGrab = plain->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(plainGrab.copy(indicator) != expected);
+    }
 }
 
 void tst_Style::statusBarCheckBoxTakesClicksOnItsLabel()
