@@ -1,9 +1,9 @@
 #include "folprojectsettings.h"
 
-#include <QApplication>
-#include <QDesktopWidget>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 
@@ -64,8 +64,11 @@ QString FOLProjectSettings::settingsFilePath(const QString &projectPath)
 
 bool FOLProjectSettings::isSmallDesktop()
 {
-    const QDesktopWidget *desktop = QApplication::desktop();
-    return desktop && desktop->height() <= 700;
+    // Programs without a screen (command-line tools, some tests) count as a large desktop.
+    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen()
+                                : nullptr;
+    return screen && screen->virtualGeometry().height() <= 700;
 }
 
 bool FOLProjectSettings::windowMaximized() const
