@@ -1,3 +1,4 @@
+#include "foltextformat.h"
 #include "rtfdocumentwriter.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
@@ -21,6 +23,7 @@ private slots:
     void initTestCase();
     void sameTextAsOdf_data();
     void sameTextAsOdf();
+    void notesLeaveTheTextAroundThem();
 
 private:
     QString convertedText(const QString &name, const QString &kind) const;
@@ -79,6 +82,29 @@ void tst_RTFWriterInterop::initTestCase()
         inputs << rtf.fileName() << odf.fileName();
     }
 
+    // Annotations and footnotes have no counterpart in ODF as Qt writes it.
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextCharFormat annotation;
+        annotation.setProperty(AnnotationProperty, true);
+        QTextCharFormat footnote;
+        footnote.setProperty(FootnoteProperty, true);
+        cursor.insertText(QStringLiteral("Before the note "));
+        cursor.insertText(QStringLiteral("check {this} date\\"), annotation);
+        cursor.insertText(QStringLiteral("after the note"), QTextCharFormat());
+        cursor.insertText(QStringLiteral("Smith, p. 4."), footnote);
+        cursor.insertText(QStringLiteral(" and more."), QTextCharFormat());
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("End."));
+        QSaveFile rtf(m_dir.filePath(QStringLiteral("notes_rtf.rtf")));
+        QVERIFY(rtf.open(QIODevice::WriteOnly));
+        RTFDocumentWriter writer(&rtf);
+        QVERIFY(writer.write(&document));
+        QVERIFY(rtf.commit());
+        inputs << rtf.fileName();
+    }
+
     // One run for all files: starting LibreOffice takes seconds. It gets a
     // profile of its own, so that it never touches or waits for another.
     QProcess process;
@@ -119,6 +145,20 @@ void tst_RTFWriterInterop::sameTextAsOdf()
     const QString fromOdf = convertedText(name, QStringLiteral("odf"));
     QVERIFY(!fromOdf.isEmpty());
     QCOMPARE(fromRtf, fromOdf);
+}
+
+// Whatever another program makes of our annotation and footnote groups, the
+// text around them must come through whole and no RTF may show as text.
+void tst_RTFWriterInterop::notesLeaveTheTextAroundThem()
+{
+    const QString text = convertedText(QStringLiteral("notes"), QStringLiteral("rtf"));
+    const int before = text.indexOf(QStringLiteral("Before the note "));
+    const int after = text.indexOf(QStringLiteral("after the note"), before);
+    const int more = text.indexOf(QStringLiteral(" and more."), after);
+    const int end = text.indexOf(QStringLiteral("\nEnd."), more);
+    QVERIFY2(before >= 0 && after > before && more > after && end > more, qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("annotation")) && !text.contains(QLatin1String("footnote")),
+             qPrintable(text));
 }
 
 QTEST_MAIN(tst_RTFWriterInterop)
