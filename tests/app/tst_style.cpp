@@ -96,13 +96,17 @@ private:
 
 Q_DECLARE_METATYPE(QStyle::PixelMetric)
 
+// As start-up does: the style that runs wraps the application's current style.
 void tst_Style::initTestCase()
 {
-    m_base = QStyleFactory::create("Fusion");
-    QVERIFY(m_base);
-    m_style = new FOLStyle(m_base);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QPointer<QStyle> platform = QApplication::style();
+    m_base = platform;
+    m_style = new FOLStyle(platform);
     QApplication::setStyle(m_style);
     QCOMPARE(QApplication::style(), static_cast<QStyle *>(m_style));
+    // Replacing the application style must not delete the style that is now wrapped.
+    QVERIFY(platform);
     QCOMPARE(m_style->baseStyle(), m_base);
 }
 
