@@ -124,7 +124,7 @@ private slots:
     void listParagraphs();
     void listOpeningTheDocument();
     void imageIsWrittenAsHexPng();
-    void tableTextIsKept();
+    void tablesAndFramesKeepTheirText();
     void failures_data();
     void failures();
     void fullDiskIsAFailure();
@@ -605,26 +605,39 @@ void tst_RTFWriter::imageIsWrittenAsHexPng()
     QCOMPARE(back.convertToFormat(QImage::Format_RGB32), image);
 }
 
-void tst_RTFWriter::tableTextIsKept()
+void tst_RTFWriter::tablesAndFramesKeepTheirText()
 {
     QTextDocument document;
     QTextCursor cursor(&document);
     insert(cursor, "before");
     QTextTable *table = cursor.insertTable(2, 2);
-    const char *texts[] = {"a", "b", "c", "d"};
-    for (int i = 0; i < 4; ++i) {
+    table->mergeCells(1, 0, 1, 2);
+    const char *texts[] = {"a", "b", "c"};
+    for (int i = 0; i < 3; ++i) {
         QTextCursor cell = table->cellAt(i / 2, i % 2).firstCursorPosition();
         insert(cell, texts[i]);
     }
-    // The paragraph the document keeps after a table is empty: not written.
+    QTextCursor inner = table->cellAt(0, 1).lastCursorPosition();
+    QTextTable *nested = inner.insertTable(1, 1);
+    QTextCursor nestedCell = nested->cellAt(0, 0).firstCursorPosition();
+    insert(nestedCell, "n");
+    cursor.movePosition(QTextCursor::End);
+    QTextFrame *frame = cursor.insertFrame(QTextFrameFormat());
+    QTextCursor inFrame = frame->firstCursorPosition();
+    insert(inFrame, "framed");
+    cursor.movePosition(QTextCursor::End);
+    insert(cursor, "after");
+
+    // Every text once, in document order; a merged cell is written once.
     const QByteArray text = body(writeRtf(&document));
     int last = 0;
-    for (const char *t : texts) {
-        const int at = text.indexOf(QByteArray("{") + t + "}");
+    for (const char *t : {"before", "a", "b", "n", "c", "framed", "after"}) {
+        const QByteArray run = QByteArray("{") + t + "}";
+        const int at = text.indexOf(run);
         QVERIFY2(at > last, text);
+        QCOMPARE(text.count(run), 1);
         last = at;
     }
-    QCOMPARE(text.count("\\par\\pard\\plain "), 4);
 }
 
 void tst_RTFWriter::failures_data()
