@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -23,6 +24,7 @@ private slots:
     void secondStartHandsOverItsArgument_data();
     void secondStartHandsOverItsArgument();
     void killedInstanceDoesNotBlockTheNextStart();
+    void junkOnTheSocketDoesNotStopTheInstance();
     void translation_data();
     void translation();
     void startWithoutPathReopensTheLatestProject_data();
@@ -189,6 +191,32 @@ void tst_Startup::killedInstanceDoesNotBlockTheNextStart()
     QTRY_VERIFY_WITH_TIMEOUT(
         trace(QStringLiteral("next")).contains(QStringLiteral("message /projects/Other.folia")),
         startTimeout);
+}
+
+void tst_Startup::junkOnTheSocketDoesNotStopTheInstance()
+{
+    QVERIFY(launch(QStringLiteral("first")));
+    QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("first")).contains(QStringLiteral("ready")), startTimeout);
+    const QDir runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    const QStringList sockets = runtime.entryList({QStringLiteral("folianter-*.socket")}, QDir::System);
+    QCOMPARE(sockets.size(), 1);
+
+    // One client announces a message of 4 GB, another connects and says nothing.
+    QLocalSocket greedy;
+    greedy.connectToServer(runtime.filePath(sockets.first()));
+    QVERIFY(greedy.waitForConnected(startTimeout));
+    greedy.write(QByteArray("\xff\xff\xff\xff", 4));
+    QVERIFY(greedy.waitForBytesWritten(startTimeout));
+    QLocalSocket silent;
+    silent.connectToServer(runtime.filePath(sockets.first()));
+    QVERIFY(silent.waitForConnected(startTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(greedy.state(), QLocalSocket::UnconnectedState, startTimeout);
+
+    QProcess *second = launch(QStringLiteral("second"), {QStringLiteral("/p/Novel.folia")});
+    QVERIFY(second && second->waitForFinished(startTimeout));
+    QCOMPARE(second->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        trace(QStringLiteral("first")).contains(QStringLiteral("message /p/Novel.folia")), startTimeout);
 }
 
 void tst_Startup::translation_data()
