@@ -171,8 +171,10 @@ QSize FOLStyle::sizeFromContents(ContentsType type, const QStyleOption *option, 
 
 void FOLStyle::drawShadow(QPainter *painter, const FOLStyleOptionShadow &option)
 {
+    const QRect &r = option.rect;
     const int a = option.shadowWidth;
-    const int b = option.cornerRadius;
+    // A radius beyond half the shape would turn the inner rectangle inside out.
+    const int b = qBound(0, option.cornerRadius, qMax(0, qMin(r.width(), r.height()) / 2));
     if (a <= 0 || !painter)
         return;
 
@@ -182,7 +184,6 @@ void FOLStyle::drawShadow(QPainter *painter, const FOLStyleOptionShadow &option)
     QGradientStops stops;
     stops << QGradientStop(0, solid) << QGradientStop(qreal(b) / (a + b), solid) << QGradientStop(1, clear);
 
-    const QRect &r = option.rect;
     const QRect in(QPoint(r.left() + b, r.top() + b), QPoint(r.right() - b, r.bottom() - b));
     const QRect out(QPoint(r.left() - a, r.top() - a), QPoint(r.right() + a, r.bottom() + a));
 

@@ -485,6 +485,26 @@ void tst_Style::shadowUsesBaseColourAndRestoresPainter()
     painter.end();
     QCOMPARE(untouched, blankImage(QSize(50, 50)));
 
+    // A radius larger than the shape keeps the shadow within the grown rectangle.
+    option.rect = QRect(15, 20, 20, 10);
+    option.shadowWidth = 4;
+    option.cornerRadius = 30;
+    QImage oversized = blankImage(QSize(50, 50));
+    painter.begin(&oversized);
+    FOLStyle::drawShadow(&painter, option);
+    painter.end();
+    const QRect grown = option.rect.adjusted(-4, -4, 4, 4);
+    int painted = 0;
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 50; ++x) {
+            if (oversized.pixelColor(x, y).alpha() == 0)
+                continue;
+            ++painted;
+            QVERIFY2(grown.contains(x, y), qPrintable(QString("stray shade at %1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(painted > 0);
+
     // Made from another option, it takes that option's rectangle and palette.
     QStyleOption other;
     other.rect = QRect(1, 2, 3, 4);
