@@ -451,9 +451,20 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     const bool first = m_firstParagraph;
     m_inListItem = true;
     m_firstParagraph = false;
+    m_skipEmptyParagraph = false;
     const int m = m_lists.indexOf(list) + 1;
 
-    if (itemNumber == 0) {
+    // Items of one list may have other paragraphs between them: each run of
+    // neighbouring items is opened and closed like a list of its own, so
+    // that no paragraph runs into the next.
+    const QTextBlock previous = block.previous();
+    const bool continues =
+        itemNumber > 0 && previous.textList() == list && list->itemNumber(previous) == itemNumber - 1;
+    const QTextBlock next = block.next();
+    const bool continued =
+        next.isValid() && next.textList() == list && list->itemNumber(next) == itemNumber + 1;
+
+    if (!continues) {
         if (!first)
             put("\\\n");
         const QTextBlockFormat format = block.blockFormat();
@@ -468,7 +479,7 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     put("{\\listtext\t\\'95\t}");
     writeBlock(block, false);
     m_inListItem = false;
-    if (itemNumber != list->count() - 1)
+    if (continued)
         put("\\\n");
     return true;
 }

@@ -123,6 +123,7 @@ private slots:
     void runs();
     void listParagraphs();
     void listOpeningTheDocument();
+    void paragraphBetweenItemsOfOneList();
     void imageIsWrittenAsHexPng();
     void tablesAndFramesKeepTheirText();
     void failures_data();
@@ -554,6 +555,31 @@ void tst_RTFWriter::listParagraphs()
              text);
     QVERIFY2(text.contains("{three}}\n\\par\\pard\\plain \\ltrch\\loch {\\f0\\fs24{after}}"), text);
     QCOMPARE(text.count("\\\n"), 3); // before the list, and after the first two items
+}
+
+// Taking one item out of a list leaves one list with a plain paragraph
+// between its items: no paragraph may run into another.
+void tst_RTFWriter::paragraphBetweenItemsOfOneList()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    insert(cursor, "one");
+    QTextList *list = cursor.createList(QTextListFormat::ListDecimal);
+    cursor.insertBlock();
+    insert(cursor, "middle");
+    cursor.insertBlock();
+    insert(cursor, "two");
+    list->remove(document.findBlockByNumber(1));
+    QTextBlockFormat plain = document.findBlockByNumber(1).blockFormat();
+    plain.setIndent(0);
+    QTextCursor(document.findBlockByNumber(1)).setBlockFormat(plain);
+    QCOMPARE(list->count(), 2);
+
+    const QByteArray text = body(writeRtf(&document));
+    QCOMPARE(text.count("\\ls1\\ilvl0 "), 2);
+    QVERIFY2(text.contains("{one}}\n\\par\\pard\\plain \\ltrch\\loch {\\f0\\fs24{middle}}\\\n\\pard\\tx220"),
+             text);
+    QVERIFY2(text.endsWith("{two}}"), text);
 }
 
 void tst_RTFWriter::listOpeningTheDocument()
