@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QVariant>
 
+#include <tuple>
+
 namespace {
 
 int missingImageWarnings = 0;
@@ -310,6 +312,61 @@ void tst_Icons::binderIcon_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("flags");
     QTest::addColumn<QString>("picture");
+
+    // Every registered picture exists and is found under its own type and flags.
+    const QList<std::tuple<int, int, const char *>> registered = {
+        {0, 0, "Draft"},
+        {1, 0, "Research"},
+        {2, 0, "TrashEmpty"},
+        {2, 4, "TrashFull"},
+        {3, 0, "Group"},
+        {3, 2, "GroupSynopsis"},
+        {3, 10, "GroupSynopsis-S"},
+        {3, 1, "GroupWithText"},
+        {3, 9, "GroupWithText-S"},
+        {3, 64, "GroupWhite"},
+        {3, 66, "GroupWhiteSynopsis"},
+        {3, 74, "GroupWhiteSynopsis-S"},
+        {3, 65, "GroupWhiteWithText"},
+        {3, 73, "GroupWhiteWithText-S"},
+        {4, 0, "TextBlank"},
+        {4, 8, "TextBlank-S"},
+        {4, 1, "Text"},
+        {4, 9, "Text-S"},
+        {4, 2, "IndexCard"},
+        {4, 10, "IndexCard-S"},
+        {4, 4, "TextBlankGroup"},
+        {4, 12, "TextBlankGroup-S"},
+        {4, 5, "TextGroup"},
+        {4, 13, "TextGroup-S"},
+        {4, 6, "IndexCardGroup"},
+        {4, 14, "IndexCardGroup-S"},
+        {4, 25, "BinderScript-S"},
+        {4, 17, "BinderScript"},
+        {4, 24, "BinderScriptBlank-S"},
+        {4, 16, "BinderScriptBlank"},
+        {4, 28, "BinderScriptBlankGroup-S"},
+        {4, 20, "BinderScriptBlankGroup"},
+        {4, 29, "BinderScriptGroup-S"},
+        {4, 21, "BinderScriptGroup"},
+        {10, 0, "SavedSearch"},
+        {10, 2, "SavedSearchSynopsis"},
+        {10, 10, "SavedSearchSynopsis-S"},
+        {10, 1, "SavedSearchWithText"},
+        {10, 9, "SavedSearchWithText-S"},
+        {5, 0, "Image"},
+        {5, 4, "ImageGroup"},
+        {6, 0, "PDF"},
+        {6, 4, "PDFGroup"},
+        {7, 0, "Movie"},
+        {7, 4, "MovieGroup"},
+        {8, 0, "WebDoc"},
+        {8, 4, "WebGroup"},
+    };
+    for (const auto &entry : registered) {
+        QTest::newRow(qPrintable(QString("registered %1").arg(std::get<2>(entry))))
+            << std::get<0>(entry) << std::get<1>(entry) << QString(std::get<2>(entry));
+    }
 
     QTest::newRow("empty trash") << 2 << 0 << "TrashEmpty";
     QTest::newRow("trash with items") << 2 << 4 << "TrashFull";
