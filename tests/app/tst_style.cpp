@@ -17,7 +17,10 @@
 #include <QToolButton>
 
 // The style knows the pane bars and the full-screen window by class name only; these
-// stand in for them as the window library builds them.
+// stand in for them as the window library builds them. They stay local to this test
+// so that they never clash with the real classes in a library.
+namespace {
+
 class FOLStatusBar : public QToolBar
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ class FOLFullScreen : public QWidget
 {
     Q_OBJECT
 };
+
+} // namespace
 
 namespace {
 
