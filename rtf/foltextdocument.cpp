@@ -1,0 +1,402 @@
+#include "foltextdocument.h"
+
+#include "foldocumentowner.h"
+#include "foltextformat.h"
+#include "folwordcount.h"
+
+#include "foloptions.h"
+#include "folprojectmanager.h"
+#include "folspellchecker.h"
+#include "folspellinghighlighter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBrush>
+#include <QTextBlock>
+#include <QTextCharFormat>
+
+namespace {
+
+FOLOptions *applicationOptions()
+{
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    return manager ? manager->options() : nullptr;
+}
+
+bool hasAllProperties(const QTextCharFormat &format, const QTextCharFormat &properties)
+{
+    const QMap<int, QVariant> wanted = properties.properties();
+    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
+        if (!format.hasProperty(it.key()) || format.property(it.key()) != it.value())
+            return false;
+    }
+    return true;
+}
+
+QTextCharFormat propertyFormat(int property)
+{
+    QTextCharFormat format;
+    format.setProperty(property, true);
+    return format;
+}
+
+QTextCursor selectRange(QTextDocument *document, int start, int end)
+{
+    QTextCursor cursor(document);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+// A decimal item ID, or -1.
+int decimalId(const QString &text)
+{
+    if (text.isEmpty())
+        return -1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (!text.at(i).isDigit() || text.at(i).unicode() > '9')
+            return -1;
+    }
+    bool ok = false;
+    const int id = text.toInt(&ok, 10);
+    return ok ? id : -1;
+}
+
+} // namespace
+
+FOLTextDocument::FOLTextDocument(QObject *parent) : FOLTextDocument(parent, nullptr, nullptr) {}
+
+FOLTextDocument::FOLTextDocument(QObject *parent, FOLDocumentOwner *model, BinderItem *item)
+    : QTextDocument(parent), m_item(item)
+{
+    setModel(model);
+    if (FOLOptions *options = applicationOptions())
+        connect(options, &FOLSettings::groupsChanged, this, &FOLTextDocument::reflectSettings);
+    applyEditorSettings();
+    m_highlighter = new FOLSpellingHighlighter(this);
+    if (m_model)
+        m_highlighter->setSpellChecker(m_model->spellChecker());
+    m_highlighter->setDocument(this);
+}
+
+FOLTextDocument::~FOLTextDocument()
+{
+    if (m_useCount > 0 && m_model && m_item)
+        m_model->save(true);
+    setModel(nullptr);
+}
+
+void FOLTextDocument::setModel(FOLDocumentOwner *model)
+{
+    if (m_model)
+        m_model->m_documents.remove(this);
+    m_model = model;
+    if (m_model)
+        m_model->m_documents.insert(this);
+}
+
+int FOLTextDocument::wordCount() const
+{
+    return FOLWordCount::documentWordCount(this);
+}
+
+void FOLTextDocument::forwardContentsChanged()
+{
+    if (!m_model || !isModified() || m_applyingSettings)
+        return;
+    m_model->documentContentsChanged(this);
+    setModified(false);
+    m_unchanged = false;
+}
+
+void FOLTextDocument::reflectSettings(const QStringList &groups)
+{
+    if (groups.contains(QStringLiteral("TextEditing")))
+        applyEditorSettings();
+}
+
+void FOLTextDocument::processSpellCheckBlocks() {}
+
+void FOLTextDocument::applyEditorSettings()
+{
+    FOLOptions *options = applicationOptions();
+    if (!options)
+        return;
+    // A margin is no change to the text: it must not reach the model as one.
+    const bool wasModified = isModified();
+    m_applyingSettings = true;
+    setUndoRedoEnabled(false);
+    setDocumentMargin(options->realValue(FOLSettings::TextMargin));
+    documentLayout()->setProperty("cursorWidth", options->intValue(FOLSettings::CursorWidth));
+    setUndoRedoEnabled(true);
+    setModified(wasModified);
+    m_applyingSettings = false;
+}
+
+void FOLTextDocument::rehighlightBlocks(int first, int last)
+{
+    QTextCursor cursor(this);
+    cursor.beginEditBlock();
+    for (int number = qMax(0, first); number <= last && number < blockCount(); ++number)
+        m_highlighter->rehighlightBlock(findBlockByNumber(number));
+    cursor.endEditBlock();
+}
+
+QTextBlockFormat FOLTextDocument::blockFormatAt(const QTextDocument *document, int paragraph)
+{
+    const QTextBlock block = document ? document->findBlockByNumber(paragraph) : QTextBlock();
+    return block.isValid() ? block.blockFormat() : QTextBlockFormat();
+}
+
+void FOLTextDocument::setBlockFormatAt(QTextDocument *document, int paragraph, const QTextBlockFormat &format)
+{
+    const QTextBlock block = document ? document->findBlockByNumber(paragraph) : QTextBlock();
+    if (block.isValid())
+        QTextCursor(block).setBlockFormat(format);
+}
+
+QTextCharFormat FOLTextDocument::charFormatAt(const QTextDocument *document, int paragraph)
+{
+    const QTextBlock block = document ? document->findBlockByNumber(paragraph) : QTextBlock();
+    if (!block.isValid())
+        return QTextCharFormat();
+    const QTextFragment run = block.begin().fragment();
+    return run.isValid() ? run.charFormat() : QTextCharFormat();
+}
+
+void FOLTextDocument::setCharFormatAt(QTextDocument *document, int paragraph, const QTextCharFormat &format)
+{
+    const QTextBlock block = document ? document->findBlockByNumber(paragraph) : QTextBlock();
+    if (!block.isValid())
+        return;
+    const QTextFragment run = block.begin().fragment();
+    if (run.isValid())
+        selectRange(document, run.position(), run.position() + run.length()).setCharFormat(format);
+}
+
+void FOLTextDocument::replaceAll(QTextDocument *document, const QString &text, const QString &replacement)
+{
+    if (!document || text.isEmpty())
+        return;
+    QTextCursor cursor(document);
+    for (;;) {
+        cursor = document->find(text, cursor, QTextDocument::FindCaseSensitively);
+        if (cursor.isNull() || !cursor.hasSelection())
+            break;
+        cursor.insertText(replacement);
+    }
+}
+
+QTextCursor FOLTextDocument::findNextWithProperties(const QTextCharFormat &properties,
+                                                    const QTextCursor &cursor)
+{
+    QTextDocument *document = cursor.document();
+    if (!document)
+        return QTextCursor();
+    const int start = cursor.selectionEnd();
+    QTextBlock block = document->findBlock(start);
+    int offset = block.isValid() ? qMax(0, start - block.position()) : 0;
+    for (; block.isValid(); block = block.next(), offset = 0) {
+        const int from = block.position() + offset;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment run = it.fragment();
+            if (!run.isValid() || run.position() < from)
+                continue;
+            if (hasAllProperties(run.charFormat(), properties))
+                return selectRange(document, run.position(), run.position() + run.length());
+        }
+    }
+    return QTextCursor();
+}
+
+void FOLTextDocument::removeAnnotations(QTextDocument *document)
+{
+    if (!document)
+        return;
+    const QTextCharFormat annotation = propertyFormat(AnnotationProperty);
+    QTextCursor cursor(document);
+    while (!(cursor = findNextWithProperties(annotation, cursor)).isNull())
+        cursor.removeSelectedText();
+}
+
+QStringList FOLTextDocument::annotationTexts(const QTextDocument *document)
+{
+    QStringList texts;
+    if (!document)
+        return texts;
+    const QTextCharFormat annotation = propertyFormat(AnnotationProperty);
+    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    while (!(cursor = findNextWithProperties(annotation, cursor)).isNull())
+        texts.append(cursor.selectedText());
+    return texts;
+}
+
+void FOLTextDocument::removeFootnotes(QTextDocument *document)
+{
+    if (!document)
+        return;
+    const QTextCharFormat footnote = propertyFormat(FootnoteProperty);
+    QTextCursor cursor(document);
+    while (!(cursor = findNextWithProperties(footnote, cursor)).isNull())
+        cursor.removeSelectedText();
+}
+
+void FOLTextDocument::convertAnnotationsToInline(QTextDocument *document)
+{
+    if (!document)
+        return;
+    const QTextCharFormat annotation = propertyFormat(AnnotationProperty);
+    QTextCursor cursor(document);
+    int previousEnd = -1;
+    while (!(cursor = findNextWithProperties(annotation, cursor)).isNull()) {
+        int start = cursor.selectionStart();
+        int end = cursor.selectionEnd();
+        // The format of the run's last character.
+        QTextCursor last = selectRange(document, end, end);
+        QTextCharFormat format = last.charFormat();
+        format.clearProperty(AnnotationProperty);
+        format.setForeground(QBrush(Qt::red));
+        cursor.setCharFormat(format);
+
+        if (start != previousEnd) {
+            QTextCursor open(document);
+            open.setPosition(start);
+            open.insertText(QStringLiteral("["), format);
+            ++start;
+            ++end;
+        }
+        const QTextCursor next = findNextWithProperties(annotation, selectRange(document, end, end));
+        if (next.isNull() || next.selectionStart() != end) {
+            QTextCursor close(document);
+            close.setPosition(end);
+            close.insertText(QStringLiteral("]"), format);
+            previousEnd = -1;
+            ++end;
+        } else {
+            previousEnd = end;
+        }
+        cursor = selectRange(document, end, end);
+    }
+}
+
+QList<QTextDocumentFragment> FOLTextDocument::convertFootnotesToEndnotes(QTextDocument *document,
+                                                                         int firstNumber)
+{
+    QList<QTextDocumentFragment> notes;
+    if (!document)
+        return notes;
+    const QTextCharFormat footnote = propertyFormat(FootnoteProperty);
+    int number = firstNumber;
+    QTextCursor cursor(document);
+    while (!(cursor = findNextWithProperties(footnote, cursor)).isNull()) {
+        const int start = cursor.selectionStart();
+        int end = cursor.selectionEnd();
+        for (;;) {
+            const QTextCursor next = findNextWithProperties(footnote, selectRange(document, end, end));
+            if (next.isNull() || next.selectionStart() != end)
+                break;
+            end = next.selectionEnd();
+        }
+        QTextCursor stretch = selectRange(document, start, end);
+        notes.append(stretch.selection());
+        QTextCharFormat format = selectRange(document, end, end).charFormat();
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        stretch.insertText(QString::number(number++), format);
+        cursor = selectRange(document, stretch.position(), stretch.position());
+    }
+    return notes;
+}
+
+void FOLTextDocument::replaceCharProperties(QTextDocument *document, const QTextCharFormat &find,
+                                            const QTextCharFormat &replacement)
+{
+    if (!document)
+        return;
+    const QList<int> removed = find.properties().keys();
+    QTextCursor cursor(document);
+    while (!(cursor = findNextWithProperties(find, cursor)).isNull()) {
+        QTextCharFormat format = cursor.charFormat();
+        for (int property : removed)
+            format.clearProperty(property);
+        format.merge(replacement);
+        cursor.setCharFormat(format);
+        // An empty search format matches every run; step past this one.
+        const int end = cursor.selectionEnd();
+        cursor = selectRange(document, end, end);
+    }
+}
+
+void FOLTextDocument::removeLinks(QTextDocument *document)
+{
+    if (!document)
+        return;
+    QList<QPair<int, int>> ranges;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment run = it.fragment();
+            if (run.isValid() && run.charFormat().isAnchor())
+                ranges.append(qMakePair(run.position(), run.position() + run.length()));
+        }
+    }
+    for (const auto &range : qAsConst(ranges)) {
+        QTextCursor cursor = selectRange(document, range.first, range.second);
+        QTextCharFormat format = selectRange(document, range.second, range.second).charFormat();
+        format.clearProperty(QTextFormat::AnchorHref);
+        format.clearProperty(QTextFormat::AnchorName);
+        format.clearProperty(QTextFormat::IsAnchor);
+        cursor.setCharFormat(format);
+    }
+}
+
+void FOLTextDocument::collectInternalLinks(const QTextDocument *document, LinkMap &links)
+{
+    if (!document)
+        return;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        int currentId = -1;
+        int rangeStart = 0;
+        int rangeEnd = 0;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment run = it.fragment();
+            if (!run.isValid())
+                continue;
+            const int id = internalLinkTarget(run.charFormat());
+            if (id < 0)
+                continue;
+            if (id != currentId || run.position() != rangeEnd) {
+                if (currentId >= 0)
+                    links.insert(qMakePair(rangeStart, rangeEnd), currentId);
+                currentId = id;
+                rangeStart = run.position();
+            }
+            rangeEnd = run.position() + run.length();
+        }
+        if (currentId >= 0)
+            links.insert(qMakePair(rangeStart, rangeEnd), currentId);
+    }
+}
+
+void FOLTextDocument::applyInternalLinks(QTextDocument *document, const LinkMap &links)
+{
+    if (!document)
+        return;
+    removeLinks(document);
+    // Ranges come from a file beside the document: keep them inside the text.
+    const int last = document->characterCount() - 1;
+    for (auto it = links.constBegin(); it != links.constEnd(); ++it) {
+        const int start = qBound(0, it.key().first, last);
+        const int end = qBound(0, it.key().second, last);
+        if (start >= end)
+            continue;
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(QString::number(it.value()));
+        selectRange(document, start, end).mergeCharFormat(link);
+    }
+}
+
+int FOLTextDocument::internalLinkTarget(const QTextCharFormat &format)
+{
+    if (!format.isAnchor())
+        return -1;
+    return decimalId(format.anchorHref());
+}
