@@ -1,13 +1,20 @@
 #include "folprojectfilereader.h"
 
 #include "binderitem.h"
+#include "folcollectionmetadata.h"
+#include "folkeywordmodel.h"
 #include "folprojectfilenames.h"
+#include "folprojectmodel.h"
 #include "folreference.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -30,9 +37,443 @@ QString translated(const char *text)
     return QCoreApplication::translate("QObject", text);
 }
 
+ProjectTargetType projectTargetTypeFromName(const QStringRef &name)
+{
+    if (name == QLatin1String("Characters"))
+        return ProjectTargetType::Characters;
+    if (name == QLatin1String("Pages"))
+        return ProjectTargetType::Pages;
+    return ProjectTargetType::Words;
+}
+
 } // namespace
 
 FOLProjectFileReader::FOLProjectFileReader(FOLXmlReader &reader) : m_reader(reader) {}
+
+FOLProjectModel *FOLProjectFileReader::readProjectModel(QIODevice *device, const QDir &folder,
+                                                        FOLProjectFolderFormat *format)
+{
+    auto *model = new FOLProjectModel(folder.absolutePath(), format);
+    FOLXmlReader reader(device);
+    reader.setProjectFolder(folder);
+    FOLProjectFileReader fileReader(reader);
+    if (!fileReader.readProjectXml(model, model->rootItem())) {
+        // Nobody else knows the model yet; it must go without saving anything.
+        delete model;
+        return nullptr;
+    }
+    return model;
+}
+
+bool FOLProjectFileReader::readProjectXml(FOLProjectModel *model, BinderItem *root)
+{
+    bool isTemplate = false;
+    bool isNewProject = false;
+    QString version;
+    checkRootElement(&isTemplate, &version, &isNewProject);
+    if (!readBinder(root))
+        return false;
+
+    while (m_reader.readNextStartElement()) {
+        const QStringRef name = m_reader.name();
+        if (name == QLatin1String("Collections")) {
+            QList<FOLCollectionMetaData> collections;
+            if (!readCollections(&collections))
+                return false;
+            model->setCollections(collections);
+        } else if (name == QLatin1String("Keywords")) {
+            // Nothing refers to the keywords yet: the model's look-ups of items
+            // for each keyword read would only cost time.
+            const QSignalBlocker blocker(model->keywordModel());
+            if (!readKeywords(model->keywordModel()))
+                return false;
+        } else if (name == QLatin1String("LabelSettings")) {
+            QString title;
+            int defaultID = model->defaultLabelID();
+            QList<Label> labels;
+            if (!readLabelSettings(&title, &defaultID, &labels))
+                return false;
+            model->setLabels(labels);
+            model->setDefaultLabelID(defaultID);
+            model->setLabelTitle(title);
+        } else if (name == QLatin1String("StatusSettings")) {
+            QString title;
+            int defaultID = model->defaultStatusID();
+            QList<Status> statuses;
+            if (!readStatusSettings(&title, &defaultID, &statuses))
+                return false;
+            model->setStatusItems(statuses);
+            model->setDefaultStatusID(defaultID);
+            model->setStatusTitle(title);
+        } else if (name == QLatin1String("CustomMetaDataSettings")) {
+            QList<MetaDataField> fields;
+            readCustomMetaDataSettings(&fields);
+            model->setMetaDataFields(fields);
+        } else if (name == QLatin1String("ProjectTargets")) {
+            DraftTarget draft;
+            SessionTarget session;
+            readProjectTargets(&draft, &session);
+            model->setDraftTarget(draft);
+            model->setSessionTarget(session);
+        } else if (name == QLatin1String("TemplateFolderID")) {
+            bool ok = false;
+            const int id = readText().toInt(&ok);
+            if (ok) {
+                const QModelIndex index = model->indexForIdentity(id);
+                if (index.isValid())
+                    model->setTemplateFolder(index);
+            }
+        } else if (name == QLatin1String("Favorites")) {
+            if (!readFavorites(model))
+                return false;
+        } else if (name == QLatin1String("AutoCompleteList")) {
+            model->setAutoCompleteList(readAutoCompleteList());
+        } else if (name == QLatin1String("ProjectReferences")) {
+            QList<FOLReference> references;
+            if (!readProjectReferences(&references))
+                return false;
+            model->setProjectReferences(references);
+        } else if (name == QLatin1String("PrintSettings")) {
+            auto *printer = new QPrinter(QPrinter::PrinterResolution);
+            readPrintSettings(printer);
+            model->setPrinter(printer);
+            // The page set-up is the last section written; nothing after it is read.
+            break;
+        } else {
+            m_reader.skipCurrentElement();
+        }
+    }
+    return !m_reader.hasError();
+}
+
+bool FOLProjectFileReader::checkRootElement(bool *isTemplate, QString *version, bool *isNewProject)
+{
+    const QString root = QStringLiteral("FolianterProject");
+    if (!m_reader.readNextStartElement() || m_reader.name() != root) {
+        // Keep the parser's own message for a file that is not XML at all.
+        if (!m_reader.hasError())
+            raiseUnexpectedTag(m_reader, root, m_reader.name().toString(), 2101);
+        return false;
+    }
+    const QXmlStreamAttributes attributes = m_reader.attributes();
+    *isTemplate = textToBool(attributes.value(QLatin1String("Template")).toString());
+    *version = attributes.value(QLatin1String("Version")).toString();
+    *isNewProject = textToBool(attributes.value(QLatin1String("NewProject")).toString());
+    m_reader.setVersion(*version);
+    return true;
+}
+
+bool FOLProjectFileReader::readBinder(BinderItem *root)
+{
+    const QString project = QStringLiteral("FolianterProject");
+    if (!m_reader.isStartElement() || m_reader.name() != project) {
+        if (!m_reader.hasError())
+            raiseUnexpectedTag(m_reader, project, m_reader.name().toString(), 2110);
+        return false;
+    }
+    const QString binder = QStringLiteral("Binder");
+    if (!m_reader.readNextStartElement() || m_reader.name() != binder) {
+        if (!m_reader.hasError())
+            raiseUnexpectedTag(m_reader, binder, m_reader.name().toString(), 2123);
+        return false;
+    }
+    const QString binderItem = QStringLiteral("BinderItem");
+    while (m_reader.readNextStartElement()) {
+        if (m_reader.name() != binderItem) {
+            raiseUnexpectedTag(m_reader, binderItem, m_reader.name().toString(), 2116);
+            return false;
+        }
+        if (!readBinderItem(root))
+            return false;
+    }
+    return !m_reader.hasError();
+}
+
+bool FOLProjectFileReader::readCollections(QList<FOLCollectionMetaData> *collections)
+{
+    collections->clear();
+    if (!m_reader.isStartElement() || m_reader.name() != QLatin1String("Collections")) {
+        raiseUnexpectedTag(m_reader, QStringLiteral("Collections"), m_reader.name().toString(), 2381);
+        return false;
+    }
+    while (m_reader.readNextStartElement()) {
+        if (m_reader.name() != QLatin1String("Collection")) {
+            m_reader.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = m_reader.attributes();
+        FOLCollectionMetaData collection(static_cast<CollectionType>(collectionTypeNames().value(
+                                             attributes.value(QLatin1String("Type")).toString())),
+                                         attributes.value(QLatin1String("ID")).toString(), QColor());
+        const QColor color = textToColor(attributes.value(QLatin1String("Color")).toString());
+        if (color.isValid())
+            collection.color = color;
+
+        while (m_reader.readNextStartElement()) {
+            const QStringRef name = m_reader.name();
+            if (name == QLatin1String("Title")) {
+                collection.title = readText();
+            } else if (name == QLatin1String("SearchSettings")) {
+                const QXmlStreamAttributes search = m_reader.attributes();
+                collection.searchOperator = static_cast<SearchOperator>(
+                    searchOperatorNames().value(search.value(QLatin1String("Operator")).toString()));
+                collection.searchType = static_cast<SearchType>(
+                    searchTypeNames().value(search.value(QLatin1String("Type")).toString()));
+                collection.searchScope = static_cast<SearchScope>(
+                    searchScopeNames().value(search.value(QLatin1String("Scope")).toString()));
+                collection.compileSetting = static_cast<CollectionCompileSetting>(
+                    compileSettingNames().value(search.value(QLatin1String("CompileSetting")).toString()));
+                collection.caseSensitive =
+                    yesNoNames().value(search.value(QLatin1String("CaseSensitive")).toString()) != 0;
+                collection.searchText = readText();
+            } else if (name == QLatin1String("BinderIDs")) {
+                while (m_reader.readNextStartElement()) {
+                    if (m_reader.name() == QLatin1String("BinderID"))
+                        collection.binderIDs.append(textToInt(readText()));
+                    else
+                        m_reader.skipCurrentElement();
+                }
+            } else {
+                m_reader.skipCurrentElement();
+            }
+        }
+        collections->append(collection);
+    }
+    return !m_reader.hasError();
+}
+
+bool FOLProjectFileReader::readKeywords(FOLKeywordModel *keywords)
+{
+    while (m_reader.readNextStartElement()) {
+        if (m_reader.name() != QLatin1String("Keyword")) {
+            m_reader.skipCurrentElement();
+            continue;
+        }
+        if (!readKeyword(keywords, QModelIndex(), 0))
+            return false;
+    }
+    return !m_reader.hasError();
+}
+
+bool FOLProjectFileReader::readKeyword(FOLKeywordModel *keywords, const QModelIndex &parent, int depth)
+{
+    const QString idText = m_reader.attributes().value(QLatin1String("ID")).toString();
+    bool ok = false;
+    const int id = idText.toInt(&ok);
+    if (!ok || id <= 0) {
+        raiseXmlError(m_reader, translated("Invalid keyword identity read: %1").arg(idText), 2443);
+        return false;
+    }
+    // Two keywords with one ID would break the keyword tree that views show.
+    if (m_keywordIDs.contains(id) || keywords->contains(id)) {
+        raiseXmlError(m_reader, translated("Duplicate keyword identity read: %1").arg(idText), 2444);
+        return false;
+    }
+    if (depth >= MaximumDepth) {
+        raiseXmlError(m_reader,
+                      translated("Keywords nested too deeply on line %1.").arg(m_reader.lineNumber()), 2445);
+        return false;
+    }
+    const int parentID = parent.isValid() ? int(parent.internalId()) : -1;
+    const QModelIndex keyword = keywords->addKeywordWithID(id, parentID);
+    if (!keyword.isValid()) {
+        raiseXmlError(m_reader, translated("Invalid keyword identity read: %1").arg(idText), 2443);
+        return false;
+    }
+    m_keywordIDs.insert(id);
+
+    while (m_reader.readNextStartElement()) {
+        const QStringRef name = m_reader.name();
+        if (name == QLatin1String("Title")) {
+            keywords->setTitle(keyword, readText());
+        } else if (name == QLatin1String("Color")) {
+            const QColor color = textToColor(readText());
+            if (color.isValid())
+                keywords->setColor(keyword, color);
+        } else if (name == QLatin1String("Children")) {
+            while (m_reader.readNextStartElement()) {
+                if (m_reader.name() != QLatin1String("Keyword")) {
+                    m_reader.skipCurrentElement();
+                    continue;
+                }
+                if (!readKeyword(keywords, keyword, depth + 1))
+                    return false;
+            }
+        } else {
+            m_reader.skipCurrentElement();
+        }
+    }
+    return !m_reader.hasError();
+}
+
+bool FOLProjectFileReader::readLabelSettings(QString *title, int *defaultID, QList<Label> *labels)
+{
+    title->clear();
+    labels->clear();
+    while (m_reader.readNextStartElement()) {
+        const QStringRef name = m_reader.name();
+        if (name == QLatin1String("Title")) {
+            *title = readText();
+        } else if (name == QLatin1String("DefaultLabelID")) {
+            *defaultID = textToInt(readText());
+        } else if (name == QLatin1String("Labels")) {
+            while (m_reader.readNextStartElement()) {
+                if (m_reader.name() != QLatin1String("Label")) {
+                    raiseUnexpectedTag(m_reader, QStringLiteral("Label"), m_reader.name().toString(), 2479);
+                    return false;
+                }
+                const QXmlStreamAttributes attributes = m_reader.attributes();
+                const int id = textToInt(attributes.value(QLatin1String("ID")).toString());
+                const QColor color = textToColor(attributes.value(QLatin1String("Color")).toString());
+                labels->append(Label(id, readText(), color));
+            }
+        } else {
+            m_reader.skipCurrentElement();
+        }
+    }
+    return !m_reader.hasError();
+}
+
+bool FOLProjectFileReader::readStatusSettings(QString *title, int *defaultID, QList<Status> *statuses)
+{
+    title->clear();
+    statuses->clear();
+    while (m_reader.readNextStartElement()) {
+        const QStringRef name = m_reader.name();
+        if (name == QLatin1String("Title")) {
+            *title = readText();
+        } else if (name == QLatin1String("DefaultStatusID")) {
+            *defaultID = textToInt(readText());
+        } else if (name == QLatin1String("StatusItems")) {
+            while (m_reader.readNextStartElement()) {
+                if (m_reader.name() != QLatin1String("Status")) {
+                    m_reader.skipCurrentElement();
+                    continue;
+                }
+                const int id = textToInt(m_reader.attributes().value(QLatin1String("ID")).toString());
+                statuses->append(Status(id, readText()));
+            }
+        } else {
+            m_reader.skipCurrentElement();
+        }
+    }
+    return !m_reader.hasError();
+}
+
+bool FOLProjectFileReader::readCustomMetaDataSettings(QList<MetaDataField> *fields)
+{
+    while (m_reader.readNextStartElement()) {
+        if (m_reader.name() == QLatin1String("MetaDataField")) {
+            const QXmlStreamAttributes attributes = m_reader.attributes();
+            MetaDataField field;
+            field.ID = attributes.value(QLatin1String("ID")).toString();
+            field.color = textToColor(attributes.value(QLatin1String("Color")).toString());
+            field.wraps = textToBool(attributes.value(QLatin1String("Wraps")).toString());
+            fields->append(field);
+        }
+        m_reader.skipCurrentElement();
+    }
+    return true;
+}
+
+bool FOLProjectFileReader::readProjectTargets(DraftTarget *draft, SessionTarget *session)
+{
+    while (m_reader.readNextStartElement()) {
+        const QStringRef name = m_reader.name();
+        const QXmlStreamAttributes attributes = m_reader.attributes();
+        if (name == QLatin1String("DraftTarget")) {
+            draft->type = projectTargetTypeFromName(attributes.value(QLatin1String("Type")));
+            draft->countIncludedOnly =
+                textToBool(attributes.value(QLatin1String("CountIncludedOnly")).toString());
+            draft->currentCompileGroupOnly =
+                textToBool(attributes.value(QLatin1String("CurrentCompileGroupOnly")).toString());
+            draft->count = textToInt(readText());
+        } else if (name == QLatin1String("SessionTag")) {
+            session->type = projectTargetTypeFromName(attributes.value(QLatin1String("Type")));
+            session->countDraftOnly =
+                textToBool(attributes.value(QLatin1String("CountDraftOnly")).toString());
+            session->allowNegatives =
+                textToBool(attributes.value(QLatin1String("AllowNegatives")).toString());
+            session->count = textToInt(readText());
+        } else {
+            m_reader.skipCurrentElement();
+        }
+    }
+    return true;
+}
+
+bool FOLProjectFileReader::readProjectReferences(QList<FOLReference> *references)
+{
+    if (!m_reader.isStartElement() || m_reader.name() != QLatin1String("ProjectReferences")) {
+        raiseUnexpectedTag(m_reader, QStringLiteral("ProjectReferences"), m_reader.name().toString(), 2356);
+        return false;
+    }
+    *references = readReferenceList();
+    return !m_reader.hasError();
+}
+
+bool FOLProjectFileReader::readFavorites(FOLProjectModel *model)
+{
+    while (m_reader.readNextStartElement()) {
+        if (m_reader.name() != QLatin1String("BinderID")) {
+            m_reader.skipCurrentElement();
+            continue;
+        }
+        const QString idText = readText();
+        BinderItem *item = model->itemForIndex(model->indexForIdentity(textToInt(idText)));
+        if (!item) {
+            raiseXmlError(m_reader, translated("Favorite item not found: %1").arg(idText), 2520);
+            return false;
+        }
+        // Set directly: the model's setter would also move the item's
+        // modification date at every opening.
+        item->isFavorite = true;
+    }
+    return !m_reader.hasError();
+}
+
+QStringList FOLProjectFileReader::readAutoCompleteList()
+{
+    QStringList completions;
+    while (m_reader.readNextStartElement()) {
+        if (m_reader.name() == QLatin1String("Completion"))
+            completions.append(readText());
+        else
+            m_reader.skipCurrentElement();
+    }
+    return completions;
+}
+
+bool FOLProjectFileReader::readPrintSettings(QPrinter *printer)
+{
+    const QXmlStreamAttributes attributes = m_reader.attributes();
+    if (attributes.hasAttribute(QLatin1String("PaperType"))) {
+        const int id = paperSizeNames().value(attributes.value(QLatin1String("PaperType")).toString());
+        printer->setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(id)));
+    }
+
+    QMarginsF margins = printer->pageLayout().margins(QPageLayout::Point);
+    const auto readMargin = [&attributes](const char *name, qreal current) {
+        const QLatin1String key(name);
+        return attributes.hasAttribute(key) ? qreal(attributes.value(key).toFloat()) : current;
+    };
+    margins.setLeft(readMargin("LeftMargin", margins.left()));
+    margins.setRight(readMargin("RightMargin", margins.right()));
+    margins.setTop(readMargin("TopMargin", margins.top()));
+    margins.setBottom(readMargin("BottomMargin", margins.bottom()));
+    printer->setPageMargins(margins, QPageLayout::Point);
+
+    if (attributes.hasAttribute(QLatin1String("Orientation")))
+        printer->setPageOrientation(static_cast<QPageLayout::Orientation>(
+            orientationNames().value(attributes.value(QLatin1String("Orientation")).toString())));
+    if (attributes.hasAttribute(QLatin1String("ReverseOrder")))
+        printer->setPageOrder(textToBool(attributes.value(QLatin1String("ReverseOrder")).toString())
+                                  ? QPrinter::LastPageFirst
+                                  : QPrinter::FirstPageFirst);
+    if (attributes.hasAttribute(QLatin1String("Collates")))
+        printer->setCollateCopies(textToBool(attributes.value(QLatin1String("Collates")).toString()));
+    return true;
+}
 
 QString FOLProjectFileReader::readText()
 {

@@ -5,6 +5,8 @@
 
 FOLXmlReader::FOLXmlReader(QIODevice *device) : QXmlStreamReader(device) {}
 
+FOLXmlReader::FOLXmlReader(const QByteArray &data) : QXmlStreamReader(data) {}
+
 void raiseXmlError(QXmlStreamReader &reader, const QString &message, int diagnostic)
 {
     reader.raiseError(message);

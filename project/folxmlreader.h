@@ -14,6 +14,8 @@ class FOLXmlReader : public QXmlStreamReader
 {
 public:
     explicit FOLXmlReader(QIODevice *device);
+    // Over a whole document in memory, which parses faster than a device.
+    explicit FOLXmlReader(const QByteArray &data);
 
     // The project folder the document belongs to; the caller sets it before reading.
     QDir projectFolder() const { return m_projectFolder; }

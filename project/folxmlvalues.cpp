@@ -39,6 +39,13 @@ QDateTime parseDateTime(const QString &text, bool fileNameForm)
     if (text.length() != expectedLength)
         return dateTimeParseFailure(text, fileNameForm);
 
+    // Opening a project parses two dates an item, mostly equal ones.
+    static thread_local QString lastText;
+    static thread_local bool lastFileNameForm = false;
+    static thread_local QDateTime lastResult;
+    if (text == lastText && fileNameForm == lastFileNameForm)
+        return lastResult;
+
     const QString offset = text.right(5);
     bool hoursOk = false;
     bool minutesOk = false;
@@ -47,18 +54,41 @@ QDateTime parseDateTime(const QString &text, bool fileNameForm)
     if (!hoursOk || !minutesOk)
         return dateTimeParseFailure(text, fileNameForm);
 
-    QDateTime dateTime =
-        QDateTime::fromString(text.left(patternLength), fileNameForm ? fileNamePattern : spacePattern);
-    if (!dateTime.isValid())
-        return QDateTime();
-    dateTime.setTimeSpec(Qt::UTC);
-
-    const qint64 offsetSeconds = (hours * 60 + minutes) * 60;
-    if (offset.at(0) == QLatin1Char('+'))
-        dateTime = dateTime.addSecs(-offsetSeconds);
-    else if (offset.at(0) == QLatin1Char('-'))
-        dateTime = dateTime.addSecs(offsetSeconds);
-    return dateTime.toLocalTime();
+    // Parsed by hand: the pattern is fixed, and Qt's general parser converts
+    // through the time zone database several times a date.
+    const QChar *c = text.constData();
+    const auto number = [c](int from, int digits, bool *ok) {
+        int value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const ushort d = c[i].unicode();
+            if (d < '0' || d > '9')
+                *ok = false;
+            value = value * 10 + (d - '0');
+        }
+        return value;
+    };
+    const char dateSeparator = '-';
+    const char timeSeparator = fileNameForm ? '-' : ':';
+    const char middleSeparator = fileNameForm ? '-' : ' ';
+    bool ok = c[4] == QLatin1Char(dateSeparator) && c[7] == QLatin1Char(dateSeparator) &&
+              c[10] == QLatin1Char(middleSeparator) && c[13] == QLatin1Char(timeSeparator) &&
+              c[16] == QLatin1Char(timeSeparator);
+    const QDate date(number(0, 4, &ok), number(5, 2, &ok), number(8, 2, &ok));
+    const QTime time(number(11, 2, &ok), number(14, 2, &ok), number(17, 2, &ok));
+    QDateTime dateTime;
+    if (ok && date.isValid() && time.isValid()) {
+        dateTime = QDateTime(date, time, Qt::UTC);
+        const qint64 offsetSeconds = (hours * 60 + minutes) * 60;
+        if (offset.at(0) == QLatin1Char('+'))
+            dateTime = dateTime.addSecs(-offsetSeconds);
+        else if (offset.at(0) == QLatin1Char('-'))
+            dateTime = dateTime.addSecs(offsetSeconds);
+        dateTime = dateTime.toLocalTime();
+    }
+    lastText = text;
+    lastFileNameForm = fileNameForm;
+    lastResult = dateTime;
+    return dateTime;
 }
 
 QString colorToText(const QColor &color)
