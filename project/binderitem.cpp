@@ -1,5 +1,7 @@
 #include "binderitem.h"
 
+#include "foltextdocument.h"
+
 #include <QPixmap>
 
 BinderItem::BinderItem(int ID, BinderItem *parent)
@@ -27,8 +29,14 @@ BinderItem::~BinderItem()
     qDeleteAll(children);
     children.clear();
     delete imageCache;
-    // The documents belong to the model; detaching them is the model's job
-    // (FOLProjectModel::detachDocuments) before it deletes an item.
+    // The documents belong to the model and may still be held by a view:
+    // they stay, but must not reach back to this item or ask for a save.
+    for (FOLTextDocument *document : {textDocument, synopsisDocument, notesDocument}) {
+        if (document) {
+            document->setModel(nullptr);
+            document->setItem(nullptr);
+        }
+    }
 }
 
 int BinderItem::row() const

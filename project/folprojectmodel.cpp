@@ -4,7 +4,9 @@
 #include "folkeywordmodel.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "foltextdocument.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTimerEvent>
@@ -144,9 +146,9 @@ int FOLProjectModel::decorationFlags(const QModelIndex &index) const
         return 0;
     int flags = 0;
     // Loaded documents are the truth; the flags stand in while they are not.
-    if (item->hasTextFile)
+    if (item->textDocument ? !item->textDocument->isEmpty() : item->hasTextFile)
         flags |= BinderIconHasText;
-    if (item->hasSynopsisFile)
+    if (item->synopsisDocument ? !item->synopsisDocument->isEmpty() : item->hasSynopsisFile)
         flags |= BinderIconHasSynopsis;
     if (!item->children.isEmpty())
         flags |= BinderIconHasChildren;
@@ -779,6 +781,45 @@ void FOLProjectModel::queueItemChanged(const QModelIndex &index)
         m_changeTimer = startTimer(ChangeNotificationInterval);
 }
 
+void FOLProjectModel::documentContentsChanged(FOLTextDocument *document)
+{
+    BinderItem *item = document ? document->item() : nullptr;
+    if (!item || !item->parent)
+        return;
+    const QModelIndex index = indexForItem(item);
+    item->snapshotDate = QDateTime();
+    markProjectAsModified(true);
+    queueItemChanged(index);
+}
+
+bool FOLProjectModel::saveProject(const QString &path)
+{
+    // The folder format does not write whole projects yet: say so rather
+    // than pretend the project reached the disk.
+    qDebug() << "failed to write" << path << ":"
+             << "no project writer";
+    return false;
+}
+
+bool FOLProjectModel::save(bool force)
+{
+    bool ok = true;
+    if (!m_saved) {
+        ok = saveProject(m_path);
+        if (ok) {
+            m_saved = true;
+            emit modifiedChanged(false);
+        }
+    } else if (force) {
+        ok = saveProject(m_path);
+    }
+    if (m_autosaveTimer != -1) {
+        killTimer(m_autosaveTimer);
+        m_autosaveTimer = -1;
+    }
+    return ok;
+}
+
 void FOLProjectModel::flushPendingChanges()
 {
     const QList<QPersistentModelIndex> pending = m_pendingChanges;
@@ -793,8 +834,14 @@ void FOLProjectModel::flushPendingChanges()
 
 void FOLProjectModel::autosave()
 {
-    killTimer(m_autosaveTimer);
-    m_autosaveTimer = -1;
+    // A failed autosave leaves the project modified; the next change starts
+    // the timer again.
+    if (!m_saved)
+        save(false);
+    if (m_autosaveTimer != -1) {
+        killTimer(m_autosaveTimer);
+        m_autosaveTimer = -1;
+    }
 }
 
 void FOLProjectModel::timerEvent(QTimerEvent *event)

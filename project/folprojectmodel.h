@@ -4,6 +4,7 @@
 #include "binderitem.h"
 #include "drafttarget.h"
 #include "folcollectionmetadata.h"
+#include "foldocumentowner.h"
 #include "folreference.h"
 #include "label.h"
 #include "metadatafield.h"
@@ -24,6 +25,8 @@
 
 class FOLKeywordModel;
 class FOLProjectFolderFormat;
+class FOLSpellChecker;
+class FOLTextDocument;
 class QPrinter;
 
 // The open project: the binder tree with every project-wide record, shown to
@@ -34,7 +37,7 @@ class QPrinter;
 // date, mark the project modified (which restarts the autosave timer) and
 // emit dataChanged for the item alone. Setting a value equal to the stored
 // one does nothing.
-class FOLProjectModel : public QAbstractItemModel
+class FOLProjectModel : public QAbstractItemModel, public FOLDocumentOwner
 {
     Q_OBJECT
     Q_PROPERTY(QString name READ projectName)
@@ -159,6 +162,11 @@ public:
     // Document changes arrive in bursts (every keystroke): views hear of an
     // item once per interval, and not at all when it was deleted meanwhile.
     void queueItemChanged(const QModelIndex &index);
+    // A document of an item in the tree changed: the project is modified,
+    // the item's rolled-back snapshot no longer describes its text, and views
+    // hear of it with the next batch. The item's own date stays.
+    void documentContentsChanged(FOLTextDocument *document) override;
+    FOLSpellChecker *spellChecker() const override { return m_spellChecker; }
 
     // Labels and statuses.
     QList<Label> labels() const { return m_labels; }
@@ -234,6 +242,11 @@ signals:
     void metaDataChanged();
 
 public slots:
+    // Writes the project when it is modified (or always, with force); false
+    // when a write failed, and the project then stays modified.
+    bool save(bool force) override;
+    bool save() { return save(false); }
+    bool forceSave() { return save(true); }
     void markProjectAsModified(bool modified);
     void markProjectAsModified();
 
@@ -253,6 +266,7 @@ private:
     void rebuildIdentityHash() const;
     void flushPendingChanges();
     void autosave();
+    bool saveProject(const QString &path);
     void dropUnknownCollectionIDs();
     void appendStandardCollections(bool titled);
 
@@ -282,6 +296,7 @@ private:
     TemplateInfo m_templateInfo;
     FOLProjectFolderFormat *m_folderFormat = nullptr;
     QPrinter *m_printer = nullptr;
+    FOLSpellChecker *m_spellChecker = nullptr;
     bool m_collectionsAsFolders = false;
     // ID look-up cache; rebuilt from the tree when it misses, since the file
     // reader builds the tree directly, and dropped whenever rows go.

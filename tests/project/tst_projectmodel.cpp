@@ -1,5 +1,6 @@
 #include "folkeywordmodel.h"
 #include "folprojectmodel.h"
+#include "foltextdocument.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -31,6 +32,9 @@ private slots:
     void setDataKeepsModificationDate();
     void modifiedStateAndAutosaveTimer();
     void batchedChangeNotification();
+    void documentChangesReachTheModel();
+    void deletedItemLeavesHeldDocumentsDetached();
+    void failedSaveKeepsProjectModified();
     void labelsListRules();
     void statusListRules();
     void labelRemovalResetsItems();
@@ -505,6 +509,72 @@ void tst_ProjectModel::batchedChangeNotification()
     m->queueItemChanged(f.sceneB);
     QVERIFY(changed.wait(5000));
     QCOMPARE(changed.last().at(0).toModelIndex(), f.sceneB);
+}
+
+void tst_ProjectModel::documentChangesReachTheModel()
+{
+    Fixture f = makeFixture();
+    FOLProjectModel *m = f.model.get();
+    BinderItem *item = m->itemForIndex(f.sceneA);
+    auto *document = new FOLTextDocument(m, m, item);
+    item->textDocument = document;
+    document->setModified(false);
+    connect(document, &QTextDocument::modificationChanged, document,
+            &FOLTextDocument::forwardContentsChanged);
+    age(m, f.sceneA);
+    const QDateTime before = m->modified(f.sceneA);
+    item->snapshotDate = QDateTime::currentDateTime();
+    QCOMPARE(m->decorationFlags(f.sceneA) & 1, 0);
+
+    QSignalSpy changed(m, &FOLProjectModel::dataChanged);
+    QTextCursor cursor(document);
+    cursor.insertText("It was a dark");
+    cursor.insertText(" and stormy night.");
+    QVERIFY(m->isModified());
+    QVERIFY(item->snapshotDate.isNull());
+    QCOMPARE(m->modified(f.sceneA), before);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(changed.count(), 1); // two edits, one notification
+    QCOMPARE(changed.first().first().toModelIndex(), f.sceneA);
+    QCOMPARE(m->decorationFlags(f.sceneA) & 1, 1);
+
+    // A document of an item outside the tree reports nothing.
+    BinderItem loose(77, nullptr);
+    FOLTextDocument stray(nullptr, m, &loose);
+    m->markProjectAsModified(false);
+    m->documentContentsChanged(&stray);
+    m->documentContentsChanged(nullptr);
+}
+
+void tst_ProjectModel::deletedItemLeavesHeldDocumentsDetached()
+{
+    FOLProjectModel model(QStringLiteral("/tmp/A.folia"), nullptr);
+    auto *folder = new BinderItem(5, nullptr);
+    auto *child = new BinderItem(6, folder);
+    auto *text = new FOLTextDocument(&model, &model, child);
+    auto *notes = new FOLTextDocument(&model, &model, child);
+    child->textDocument = text;
+    child->notesDocument = notes;
+    text->setUseCount(1); // a view still holds it
+    delete folder;        // takes the child with it
+    QCOMPARE(text->item(), nullptr);
+    QVERIFY(!text->model());
+    QVERIFY(!notes->model());
+    QCOMPARE(text->parent(), &model);
+    delete text; // held, but detached: no save is asked for
+}
+
+void tst_ProjectModel::failedSaveKeepsProjectModified()
+{
+    Fixture f = makeFixture();
+    FOLProjectModel *m = f.model.get();
+    QVERIFY(m->isModified());
+    QSignalSpy modified(m, &FOLProjectModel::modifiedChanged);
+    QVERIFY(!m->save());
+    QVERIFY(m->isModified());
+    QCOMPARE(modified.count(), 0);
+    QVERIFY(!m->isAutosavePending());
 }
 
 void tst_ProjectModel::labelsListRules()
