@@ -1,6 +1,11 @@
 #include "folprojectfolderformat.h"
 
+#include "foloptions.h"
+#include "foltextdocument.h"
+#include "folxmlreader.h"
 #include "folxmlwriter.h"
+#include "rtfdocumentreader.h"
+#include "rtfdocumentwriter.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -12,6 +17,9 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextCodec>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QXmlStreamReader>
 
 #include <limits>
@@ -28,6 +36,13 @@ const QString VersionFileName = QStringLiteral("version.txt");
 QString filesEntryPath(const QString &path, const QString &name)
 {
     return projectDirectory(path).absoluteFilePath(FilesFolderName + QLatin1Char('/') + name);
+}
+
+// Where an item's files are, without making any folder: reading a project
+// must not change it.
+QDir docsPathOf(const QString &path)
+{
+    return QDir(projectDirectory(path).absoluteFilePath(QStringLiteral("Files/Docs")));
 }
 
 QString lockFilePath(const QString &path)
@@ -257,7 +272,8 @@ UserLockState checkUserLock(const QString &path)
     if (text("platform") != lockPlatform() || text("host") != QHostInfo::localHostName() ||
         text("user") != currentUserName() || text("uuid") != machineLockId().toString())
         return OtherMachine;
-    if (canonicalFolderPath(text("project_path")) != canonicalProjectPath(path))
+    const QString storedPath = text("project_path");
+    if (storedPath.isEmpty() || canonicalFolderPath(storedPath) != canonicalProjectPath(path))
         return OtherPath;
     if (text("app_path") != QCoreApplication::applicationFilePath())
         return OtherProgram;
@@ -311,6 +327,15 @@ bool writeFormatVersion(const QString &path)
     return file.write(text) == text.size() && file.commit();
 }
 
+bool isProjectPath(int mode, const QString &path)
+{
+    if (mode == 1)
+        return QFileInfo(findProjectFile(projectDirectory(path))).isFile() &&
+               readFormatVersion(path) == ProjectFormatVersion;
+    return path.endsWith(ProjectFileSuffix, Qt::CaseSensitive) ||
+           path.endsWith(QStringLiteral(".folia"), Qt::CaseSensitive);
+}
+
 FOLProjectFolderFormat::FOLProjectFolderFormat() = default;
 
 FOLProjectFolderFormat::~FOLProjectFolderFormat() = default;
@@ -335,8 +360,11 @@ QUrl FOLProjectFolderFormat::documentUrl(const QString &path, int itemId, const 
     // outside Docs.
     if (extension.contains(QLatin1Char('/')) || extension.contains(QLatin1Char('\\')))
         return QUrl();
-    const QDir docs = docsDirectory(path);
-    return QUrl::fromLocalFile(docs.absoluteFilePath(QString::number(itemId) + QLatin1Char('.') + extension));
+    // Viewers are given the place of the file even when Docs cannot be made:
+    // never a file of the same name elsewhere.
+    docsDirectory(path);
+    return QUrl::fromLocalFile(
+        docsPathOf(path).absoluteFilePath(QString::number(itemId) + QLatin1Char('.') + extension));
 }
 
 namespace {
@@ -531,4 +559,254 @@ bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int 
         allCopied = QFile::copy(docs.absoluteFilePath(name), docs.absoluteFilePath(target)) && allCopied;
     }
     return allCopied;
+}
+
+namespace {
+
+const char ReadFailedProperty[] = "folianterReadFailed";
+
+enum DocumentKind { TextKind = 0, NotesKind = 1, SynopsisKind = 2 };
+
+void applyDefaultTextFormats(QTextDocument *document)
+{
+    const FOLOptions options;
+    const QTextBlockFormat blockFormat = options.blockFormatValue(FOLSettings::DefaultBlockFormat);
+    const QTextCharFormat charFormat = options.charFormatValue(FOLSettings::DefaultCharFormat);
+
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    if (charFormat.hasProperty(QTextFormat::FontFamily) || charFormat.hasProperty(QTextFormat::FontPointSize))
+        document->setDefaultFont(charFormat.font());
+    QTextCursor cursor(document);
+    cursor.setBlockFormat(blockFormat);
+    cursor.setBlockCharFormat(charFormat);
+    cursor.setCharFormat(charFormat);
+    document->setUndoRedoEnabled(undo);
+}
+
+// Synopses are UTF-8. Files written by older versions hold Windows-1252
+// bytes that are not valid UTF-8; those are read with that code page rather
+// than turned into replacement characters that the next save would keep.
+QString decodeSynopsis(const QByteArray &bytes)
+{
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0)
+        return text.startsWith(QChar(QChar::ByteOrderMark)) ? text.mid(1) : text;
+    if (QTextCodec *windows = QTextCodec::codecForName("Windows-1252"))
+        return windows->toUnicode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+// The plain text of a synopsis, one line per paragraph; unlike
+// QTextDocument::toPlainText it keeps non-breaking spaces.
+QString synopsisText(const QTextDocument *document)
+{
+    QString text = document->toRawText();
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    text.remove(QChar(QChar::ObjectReplacementCharacter));
+    return text;
+}
+
+bool readDocumentContents(const QString &fileName, int kind, QTextDocument *document)
+{
+    QFile file(fileName);
+    if (!file.exists()) {
+        if (kind == TextKind)
+            applyDefaultTextFormats(document);
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (kind == SynopsisKind) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        document->setPlainText(decodeSynopsis(bytes));
+        document->setUndoRedoEnabled(undo);
+        return true;
+    }
+    RTFDocumentReader reader(&file);
+    return reader.read(document);
+}
+
+bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *document)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (kind == SynopsisKind) {
+        const QByteArray bytes = synopsisText(document).toUtf8();
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+    } else {
+        RTFDocumentWriter writer(&file);
+        if (!writer.write(document)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+// The links stored for the texts on disk, for documents whose new text could
+// not be written.
+void readStoredLinks(const QString &fileName, DocumentLinks *textLinks, DocumentLinks *notesLinks)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    FOLXmlReader reader(&file);
+    if (reader.readNextStartElement() && reader.name() == QLatin1String("Links"))
+        readLinksXml(reader, textLinks, notesLinks);
+}
+
+// Links that fit the document: a link file edited elsewhere or left from
+// another text must not place anchors outside it.
+DocumentLinks linksInside(const DocumentLinks &links, const QTextDocument *document)
+{
+    DocumentLinks inside;
+    const int end = document->characterCount() - 1;
+    for (auto it = links.links.cbegin(); it != links.links.cend(); ++it) {
+        if (it.key().second <= end)
+            inside.links.insert(it.key(), it.value());
+    }
+    return inside;
+}
+
+} // namespace
+
+DocumentLinks documentLinksOf(QTextDocument *document)
+{
+    DocumentLinks links;
+    if (document)
+        FOLTextDocument::collectInternalLinks(document, links.links);
+    return links;
+}
+
+bool FOLProjectFolderFormat::documentReadFailed(const QTextDocument *document)
+{
+    return document && document->property(ReadFailedProperty).toBool();
+}
+
+void FOLProjectFolderFormat::acceptDocumentOverwrite(QTextDocument *document)
+{
+    if (document)
+        document->setProperty(ReadFailedProperty, QVariant());
+}
+
+bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, FOLTextDocument *document)
+{
+    if (!document)
+        return false;
+    const QString fileName = docsPathOf(path).absoluteFilePath(documentFileName(itemId, document->kind()));
+    const bool ok = readDocumentContents(fileName, document->kind(), document);
+    document->setProperty(ReadFailedProperty, ok ? QVariant() : QVariant(true));
+    if (!ok)
+        qWarning() << "Could not read the file at" << fileName;
+    return ok;
+}
+
+bool FOLProjectFolderFormat::writeDocumentFile(const QString &path, int itemId, FOLTextDocument *document)
+{
+    if (!document)
+        return false;
+    if (document->unchanged())
+        return true;
+    const QString name = documentFileName(itemId, document->kind());
+    if (documentReadFailed(document)) {
+        m_lastError = QCoreApplication::translate(
+                          "QObject", "The file at %1 could not be read when the project was opened; "
+                                     "it was not replaced.")
+                          .arg(docsPathOf(path).absoluteFilePath(name));
+        return false;
+    }
+    bool ok = false;
+    const QDir docs = docsDirectory(path, &ok);
+    const QString fileName = docs.absoluteFilePath(name);
+    if (!ok || !writeDocumentContents(fileName, document->kind(), document)) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+        return false;
+    }
+    return true;
+}
+
+bool FOLProjectFolderFormat::readItemDocuments(const QString &path, int itemId, FOLTextDocument *text,
+                                               FOLTextDocument *notes, FOLTextDocument *synopsis)
+{
+    // Each document on its own: a damaged text must not hide readable notes.
+    const bool textOk = !text || readDocumentFile(path, itemId, text);
+    const bool notesOk = !notes || readDocumentFile(path, itemId, notes);
+    const bool synopsisOk = !synopsis || readDocumentFile(path, itemId, synopsis);
+    bool ok = textOk && notesOk && synopsisOk;
+
+    QFile file(docsPathOf(path).absoluteFilePath(QString::number(itemId) + QStringLiteral(".links")));
+    if (!file.open(QIODevice::ReadOnly))
+        return ok;
+    FOLXmlReader reader(&file);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("Links")) {
+        if (reader.hasError())
+            qWarning() << "Could not read the file at" << file.fileName() << reader.errorString();
+        return ok && !reader.hasError();
+    }
+    if (reader.attributes().value(QLatin1String("Version")) != QLatin1String("1.0"))
+        return false;
+
+    DocumentLinks textLinks;
+    DocumentLinks notesLinks;
+    readLinksXml(reader, &textLinks, &notesLinks);
+    if (reader.hasError()) {
+        // What was read before the damage is applied all the same.
+        qWarning() << "Could not read the file at" << file.fileName() << reader.errorString();
+        ok = false;
+    }
+    if (text && textOk)
+        FOLTextDocument::applyInternalLinks(text, linksInside(textLinks, text).links);
+    if (notes && notesOk)
+        FOLTextDocument::applyInternalLinks(notes, linksInside(notesLinks, notes).links);
+    return ok;
+}
+
+bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId, FOLTextDocument *text,
+                                                FOLTextDocument *notes, FOLTextDocument *synopsis)
+{
+    const bool textOk = !text || writeDocumentFile(path, itemId, text);
+    const bool notesOk = !notes || writeDocumentFile(path, itemId, notes);
+    const bool synopsisOk = !synopsis || writeDocumentFile(path, itemId, synopsis);
+
+    bool ok = false;
+    const QDir docs = docsDirectory(path, &ok);
+    if (!ok)
+        return false;
+    const QString fileName = docs.absoluteFilePath(QString::number(itemId) + QStringLiteral(".links"));
+
+    DocumentLinks textLinks;
+    DocumentLinks notesLinks;
+    if (!textOk || !notesOk)
+        readStoredLinks(fileName, &textLinks, &notesLinks);
+    if (textOk)
+        textLinks = documentLinksOf(text);
+    if (notesOk)
+        notesLinks = documentLinksOf(notes);
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+        return false;
+    }
+    FOLXmlWriter writer(&file);
+    writer.writeStartDocument();
+    writeLinksXml(writer, textLinks, notesLinks);
+    writer.writeEndDocument();
+    if (writer.hasError() || !file.commit()) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+        return false;
+    }
+    return textOk && notesOk && synopsisOk;
 }

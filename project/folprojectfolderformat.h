@@ -70,15 +70,25 @@ constexpr int ProjectFormatVersion = 16;
 int readFormatVersion(const QString &path);
 bool writeFormatVersion(const QString &path);
 
+// Mode 1: whether the path is an existing project this program opens (its
+// project file exists and its version is ours), looked up without writing.
+// Any other mode: whether the path is only named like a project.
+bool isProjectPath(int mode, const QString &path);
+
 // The application's one reader and writer of project folders.
+class FOLTextDocument;
 class FOLXmlWriter;
 class QIODevice;
+class QTextDocument;
 class QXmlStreamReader;
 
 // The file name in Docs of an item's document of a kind: 0 text, 1 notes, 2 synopsis.
 QString documentFileName(int itemId, int kind);
 // The SHA-1 digest of a document file's bytes; empty when the file is missing or unreadable.
 QByteArray documentChecksum(const QString &path, int itemId, int kind);
+
+// The internal links of a document, as they are stored beside it.
+DocumentLinks documentLinksOf(QTextDocument *document);
 
 // The "Links" element of the internal links of an item's text and notes.
 void writeLinksXml(FOLXmlWriter &writer, const DocumentLinks &textLinks, const DocumentLinks &notesLinks);
@@ -101,6 +111,32 @@ public:
     // Files/Docs/<id>.<extension>, whether or not it exists; an empty URL for
     // an extension that would lead out of Docs.
     QUrl documentUrl(const QString &path, int itemId, const QString &extension) const;
+
+    // Item documents live in Docs, one file per kind: <id>.rtf, <id>_notes.rtf
+    // and <id>_synopsis.txt, with the links of text and notes in <id>.links.
+    //
+    // A document whose file exists but could not be read is marked; its file
+    // is then never replaced, so that a damaged or unreadable text is not
+    // overwritten by the fragment that was read, until the user agreed
+    // (acceptDocumentOverwrite). A missing file is no failure: it reads as an
+    // empty document, a text with the default formats of the preferences.
+    bool readDocumentFile(const QString &path, int itemId, FOLTextDocument *document);
+    // Writes a document that changed (one still unchanged is skipped) through
+    // a temporary file; the old file stays when anything fails.
+    bool writeDocumentFile(const QString &path, int itemId, FOLTextDocument *document);
+    // Reads each document given on its own, then applies the link file. False
+    // when any document or the link file could not be read; the others are
+    // read all the same.
+    bool readItemDocuments(const QString &path, int itemId, FOLTextDocument *text, FOLTextDocument *notes,
+                           FOLTextDocument *synopsis);
+    // Writes the changed documents and the link file. A document that fails
+    // does not stop the others; its links stay as stored for the text on disk.
+    bool writeItemDocuments(const QString &path, int itemId, FOLTextDocument *text, FOLTextDocument *notes,
+                            FOLTextDocument *synopsis);
+
+    static bool documentReadFailed(const QTextDocument *document);
+    // Lets the next save replace the file of a document that could not be read.
+    static void acceptDocumentOverwrite(QTextDocument *document);
 
     // Stores an imported file whole as Docs/<id>.<extension>. False, leaving
     // no file, when the source is empty or anything could not be written.

@@ -49,6 +49,8 @@ private slots:
     void readFormatVersion();
     void writeFormatVersion();
     void writeFormatVersionFailsWhenFilesIsBlocked();
+    void isProjectPath_data();
+    void isProjectPath();
     void lookupsLeaveAForeignFolderUntouched();
 
 private:
@@ -252,7 +254,8 @@ void tst_ProjectFolder::subdirectoryBlockedByAFile()
     QVERIFY(!ok);
 
     FOLProjectFolderFormat format;
-    QVERIFY(format.documentUrl(project, 3, QStringLiteral("pdf")).toLocalFile().startsWith(project));
+    QCOMPARE(format.documentUrl(project, 3, QStringLiteral("pdf")).toLocalFile(),
+             project + QStringLiteral("/Files/Docs/3.pdf"));
 }
 
 void tst_ProjectFolder::fileLocations()
@@ -316,7 +319,8 @@ void tst_ProjectFolder::damagedMachineLockIdGivesNullId()
 
 void tst_ProjectFolder::writtenLockHoldsWhoOpened()
 {
-    const QString project = makeProject(QStringLiteral("Novel.folia"));
+    // Commas, quotes and semicolons mean something in INI files.
+    const QString project = makeProject(QStringLiteral("Smith, Ärger; \"Notes\" = 1.folia"));
     QVERIFY(writeUserLock(project + QStringLiteral("/Novel.foliax")));
     QVERIFY(userLockExists(project));
 
@@ -556,6 +560,49 @@ void tst_ProjectFolder::writeFormatVersionFailsWhenFilesIsBlocked()
     QVERIFY(!::writeFormatVersion(other));
 }
 
+void tst_ProjectFolder::isProjectPath_data()
+{
+    QTest::addColumn<QString>("projectFile"); // empty: none
+    QTest::addColumn<QByteArray>("version");  // null: no version file
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("named");
+
+    QTest::newRow("a project of ours") << "Novel.foliax" << QByteArray("16") << "P.folia" << true << true;
+    QTest::newRow("its project file")
+        << "Novel.foliax" << QByteArray("16") << "P.folia/Novel.foliax" << true << true;
+    QTest::newRow("older version") << "Novel.foliax" << QByteArray("15") << "P.folia" << false << true;
+    QTest::newRow("no version file") << "Novel.foliax" << QByteArray() << "P.folia" << false << true;
+    QTest::newRow("no project file") << QString() << QByteArray("16") << "P.folia" << false << true;
+    QTest::newRow("folder not named like a project")
+        << "Novel.foliax" << QByteArray("16") << "P" << true << false;
+    QTest::newRow("suffix in capitals") << QString() << QByteArray() << "P.FOLIA" << false << false;
+}
+
+void tst_ProjectFolder::isProjectPath()
+{
+    QFETCH(QString, projectFile);
+    QFETCH(QByteArray, version);
+    QFETCH(QString, path);
+    QFETCH(bool, existing);
+    QFETCH(bool, named);
+
+    const QString folder = makeProject(path.section(QLatin1Char('/'), 0, 0));
+    if (!projectFile.isEmpty()) {
+        QFile file(folder + QLatin1Char('/') + projectFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (!version.isNull()) {
+        QFile file(folder + QStringLiteral("/Files/version.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(version);
+    }
+    const QStringList before = listTree(m_temp->path());
+    QCOMPARE(::isProjectPath(1, tempPath(path)), existing);
+    QCOMPARE(::isProjectPath(2, tempPath(path)), named);
+    QCOMPARE(listTree(m_temp->path()), before);
+}
+
 void tst_ProjectFolder::lookupsLeaveAForeignFolderUntouched()
 {
     // Someone points the program at an ordinary folder, such as their home.
@@ -569,6 +616,7 @@ void tst_ProjectFolder::lookupsLeaveAForeignFolderUntouched()
     QVERIFY(!userLockExists(home));
     QCOMPARE(checkUserLock(home), NoLock);
     QCOMPARE(::readFormatVersion(home), 0);
+    QVERIFY(!::isProjectPath(1, home));
     QVERIFY(removeOwnUserLock(home));
     QVERIFY(removeUserLock(home));
     absoluteProjectPath(home);

@@ -1,0 +1,441 @@
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "foltextdocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <unistd.h>
+
+// Reading and writing the documents of a binder item: text, notes, synopsis
+// and the link file beside them.
+class tst_ItemDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void missingFilesReadAsEmptyWithDefaultFormats();
+    void documentsAndLinksSurviveARoundTrip_data();
+    void documentsAndLinksSurviveARoundTrip();
+    void editingOnlyTheNotesRewritesOnlyNotesAndLinks();
+    void unchangedDocumentIsNotWritten();
+    void linkFileIsAppliedToTextAndNotes();
+    void linkFileProblems_data();
+    void linkFileProblems();
+    void synopsisFromAnOlderCodePage();
+
+    void unreadableDocumentIsNeverOverwritten_data();
+    void unreadableDocumentIsNeverOverwritten();
+    void failedWriteFailsTheSaveAndKeepsTheOldFile();
+
+private:
+    struct Item
+    {
+        std::unique_ptr<FOLTextDocument> text;
+        std::unique_ptr<FOLTextDocument> notes;
+        std::unique_ptr<FOLTextDocument> synopsis;
+    };
+    static Item makeItem(bool withText = true);
+    static void edit(FOLTextDocument *document, const QString &text);
+    static void setLink(QTextDocument *document, int start, int end, int target);
+    QString docsFile(const QString &name) const { return m_project + QStringLiteral("/Files/Docs/") + name; }
+    void writeFile(const QString &name, const QByteArray &content) const;
+    QByteArray fileContent(const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+    QString m_project;
+};
+
+void tst_ItemDocuments::init()
+{
+    m_temp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_temp->isValid());
+    m_project = m_temp->path() + QStringLiteral("/Novel.folia");
+}
+
+void tst_ItemDocuments::cleanup()
+{
+    m_temp.reset();
+}
+
+tst_ItemDocuments::Item tst_ItemDocuments::makeItem(bool withText)
+{
+    Item item;
+    if (withText) {
+        item.text = std::make_unique<FOLTextDocument>(nullptr);
+        item.text->setKind(0);
+    }
+    item.notes = std::make_unique<FOLTextDocument>(nullptr);
+    item.notes->setKind(1);
+    item.synopsis = std::make_unique<FOLTextDocument>(nullptr);
+    item.synopsis->setKind(2);
+    return item;
+}
+
+void tst_ItemDocuments::edit(FOLTextDocument *document, const QString &text)
+{
+    document->setPlainText(text);
+    document->setUnchanged(false);
+}
+
+void tst_ItemDocuments::setLink(QTextDocument *document, int start, int end, int target)
+{
+    QTextCursor cursor(document);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setAnchor(true);
+    format.setAnchorHref(QString::number(target));
+    cursor.mergeCharFormat(format);
+}
+
+void tst_ItemDocuments::writeFile(const QString &name, const QByteArray &content) const
+{
+    QVERIFY(QDir().mkpath(m_project + QStringLiteral("/Files/Docs")));
+    QFile file(docsFile(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), qint64(content.size()));
+}
+
+QByteArray tst_ItemDocuments::fileContent(const QString &name) const
+{
+    QFile file(docsFile(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void tst_ItemDocuments::missingFilesReadAsEmptyWithDefaultFormats()
+{
+    {
+        FOLOptions options;
+        QTextBlockFormat block;
+        block.setAlignment(Qt::AlignHCenter);
+        block.setTextIndent(12);
+        options.setBlockFormat(FOLSettings::DefaultBlockFormat, block);
+        QTextCharFormat character;
+        character.setFontFamily(QStringLiteral("DejaVu Serif"));
+        character.setFontPointSize(14);
+        options.setCharFormat(FOLSettings::DefaultCharFormat, character);
+    }
+
+    Item item = makeItem();
+    FOLProjectFolderFormat format;
+    QVERIFY(format.readItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+
+    QVERIFY(item.text->isEmpty());
+    const QTextBlock first = item.text->begin();
+    QCOMPARE(first.blockFormat().alignment(), Qt::AlignHCenter);
+    QCOMPARE(first.blockFormat().textIndent(), 12.0);
+    QCOMPARE(first.charFormat().fontFamily(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(first.charFormat().fontPointSize(), 14.0);
+    QVERIFY(!item.text->isUndoAvailable());
+    QVERIFY(item.notes->isEmpty());
+    QVERIFY(item.synopsis->isEmpty());
+    QVERIFY(!FOLProjectFolderFormat::documentReadFailed(item.text.get()));
+    QVERIFY2(!QFileInfo::exists(m_project), "reading must not make the project folder");
+
+    FOLTextDocument notesOnly(nullptr);
+    notesOnly.setKind(1);
+    QVERIFY(format.readDocumentFile(m_project, 5, &notesOnly));
+    QVERIFY(notesOnly.isEmpty());
+    QCOMPARE(notesOnly.begin().blockFormat().textIndent(), 0.0);
+}
+
+void tst_ItemDocuments::documentsAndLinksSurviveARoundTrip_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("synopsis");
+
+    QTest::newRow("plain names") << "Novel.folia"
+                                 << "A short synopsis.";
+    QTest::newRow("non-ASCII letters everywhere")
+        << "Roman Ärger – Ñandú.folia" << QString::fromUtf8("Zoë’s café\nnaïve 日本語 Ω\u00a0€");
+    QTest::newRow("empty last line") << "Novel.folia"
+                                     << "First line\n\nThird\n";
+}
+
+void tst_ItemDocuments::documentsAndLinksSurviveARoundTrip()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, synopsis);
+    m_project = m_temp->path() + QLatin1Char('/') + folder;
+
+    Item item = makeItem();
+    edit(item.text.get(), QStringLiteral("It was a dark and stormy night.\nSee the chapter on storms."));
+    setLink(item.text.get(), 9, 13, 7);
+    setLink(item.text.get(), 45, 52, 12);
+    edit(item.notes.get(), QStringLiteral("Check the weather of 1830."));
+    setLink(item.notes.get(), 10, 17, 3);
+    edit(item.synopsis.get(), synopsis);
+
+    FOLProjectFolderFormat format;
+    QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+    QVERIFY(fileContent(QStringLiteral("5.rtf")).startsWith("{\\rtf1"));
+    QCOMPARE(QString::fromUtf8(fileContent(QStringLiteral("5_synopsis.txt"))), synopsis);
+    const QByteArray links = fileContent(QStringLiteral("5.links"));
+    QVERIFY(links.contains("<TextLinks>"));
+    QVERIFY(links.contains("<LinkID Range=\"9,4\">7</LinkID>"));
+    QVERIFY(links.contains("<NotesLinks>"));
+
+    Item read = makeItem();
+    QVERIFY(format.readItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
+    QCOMPARE(read.text->toPlainText(), item.text->toPlainText());
+    QCOMPARE(read.notes->toPlainText(), item.notes->toPlainText());
+    QCOMPARE(read.synopsis->toRawText(), item.synopsis->toRawText());
+    QCOMPARE(documentLinksOf(read.text.get()), documentLinksOf(item.text.get()));
+    QCOMPARE(documentLinksOf(read.notes.get()), documentLinksOf(item.notes.get()));
+    QCOMPARE(documentLinksOf(read.text.get()).links.size(), 2);
+}
+
+void tst_ItemDocuments::editingOnlyTheNotesRewritesOnlyNotesAndLinks()
+{
+    Item item = makeItem();
+    edit(item.text.get(), QStringLiteral("Text"));
+    edit(item.notes.get(), QStringLiteral("Notes"));
+    edit(item.synopsis.get(), QStringLiteral("Synopsis"));
+    FOLProjectFolderFormat format;
+    QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+
+    Item read = makeItem();
+    QVERIFY(format.readItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    const QStringList names{"5.rtf", "5_notes.rtf", "5_synopsis.txt", "5.links"};
+    for (const QString &name : names) {
+        QFile file(docsFile(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+
+    edit(read.notes.get(), QStringLiteral("Notes, revised"));
+    QVERIFY(format.writeItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
+    QCOMPARE(QFileInfo(docsFile("5.rtf")).lastModified(), old.toLocalTime());
+    QCOMPARE(QFileInfo(docsFile("5_synopsis.txt")).lastModified(), old.toLocalTime());
+    QVERIFY(QFileInfo(docsFile("5_notes.rtf")).lastModified() != old.toLocalTime());
+    QVERIFY(QFileInfo(docsFile("5.links")).lastModified() != old.toLocalTime());
+    QCOMPARE(fileContent(QStringLiteral("5_synopsis.txt")), QByteArray("Synopsis"));
+}
+
+void tst_ItemDocuments::unchangedDocumentIsNotWritten()
+{
+    Item item = makeItem();
+    item.text->setPlainText(QStringLiteral("Never reported as changed"));
+    FOLProjectFolderFormat format;
+    QVERIFY(format.writeDocumentFile(m_project, 8, item.text.get()));
+    QVERIFY(!QFileInfo::exists(docsFile("8.rtf")));
+
+    // The link file is written with the item's documents all the same.
+    QVERIFY(format.writeItemDocuments(m_project, 8, nullptr, item.notes.get(), item.synopsis.get()));
+    QVERIFY(!QFileInfo::exists(docsFile("8_notes.rtf")));
+    QVERIFY(fileContent("8.links").contains("<FolianterLinks/>"));
+}
+
+void tst_ItemDocuments::linkFileIsAppliedToTextAndNotes()
+{
+    Item item = makeItem();
+    edit(item.text.get(), QStringLiteral("0123456789abcdefghij"));
+    edit(item.notes.get(), QStringLiteral("notes text"));
+    FOLProjectFolderFormat format;
+    QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+    writeFile("5.links",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Links Version=\"1.0\"><FolianterLinks>"
+              "<TextLinks><LinkID Range=\"10,4\">7</LinkID><LinkID Range=\"18,9\">8</LinkID></TextLinks>"
+              "<NotesLinks><LinkID Range=\"0,5\">2</LinkID></NotesLinks>"
+              "</FolianterLinks></Links>\n");
+
+    Item read = makeItem();
+    QVERIFY(format.readItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
+    // Positions 10 to 14 link to item 7; a range past the end of the text is dropped.
+    DocumentLinks expected;
+    expected.links.insert({10, 14}, 7);
+    QCOMPARE(documentLinksOf(read.text.get()), expected);
+    DocumentLinks notes;
+    notes.links.insert({0, 5}, 2);
+    QCOMPARE(documentLinksOf(read.notes.get()), notes);
+
+    // Without a text document the text links are left alone.
+    Item notesOnly = makeItem(false);
+    QVERIFY(format.readItemDocuments(m_project, 5, nullptr, notesOnly.notes.get(), notesOnly.synopsis.get()));
+    QCOMPARE(documentLinksOf(notesOnly.notes.get()), notes);
+}
+
+void tst_ItemDocuments::linkFileProblems_data()
+{
+    QTest::addColumn<QByteArray>("links");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("linkCount");
+
+    QTest::newRow("another root element is ignored") << QByteArray("<Other Version=\"1.0\"/>") << true << 1;
+    QTest::newRow("another version")
+        << QByteArray("<Links Version=\"2.0\"><FolianterLinks><TextLinks>"
+                      "<LinkID Range=\"0,2\">9</LinkID></TextLinks></FolianterLinks></Links>")
+        << false << 1;
+    QTest::newRow("no version") << QByteArray("<Links><FolianterLinks/></Links>") << false << 1;
+    QTest::newRow("junk lines")
+        << QByteArray("<Links Version=\"1.0\"><FolianterLinks><TextLinks><LinkID Range=\"0,2\">9</LinkID>\n"
+                      "%%% not xml <<<\n\x01\x02 garbage\n")
+        << false << 1;
+    QTest::newRow("not XML at all") << QByteArray("just some words\n") << false << 1;
+    QTest::newRow("empty file") << QByteArray("") << false << 1;
+}
+
+void tst_ItemDocuments::linkFileProblems()
+{
+    QFETCH(QByteArray, links);
+    QFETCH(bool, result);
+    QFETCH(int, linkCount);
+
+    Item item = makeItem();
+    edit(item.text.get(), QStringLiteral("Linked text"));
+    setLink(item.text.get(), 0, 6, 4);
+    edit(item.notes.get(), QStringLiteral("Notes"));
+    edit(item.synopsis.get(), QStringLiteral("Synopsis"));
+    FOLProjectFolderFormat format;
+    QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+    writeFile("5.links", links);
+
+    Item read = makeItem();
+    QCOMPARE(format.readItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()),
+             result);
+    // The documents are read whatever became of their links.
+    QCOMPARE(read.text->toPlainText(), QStringLiteral("Linked text"));
+    QCOMPARE(read.notes->toPlainText(), QStringLiteral("Notes"));
+    QCOMPARE(read.synopsis->toPlainText(), QStringLiteral("Synopsis"));
+    QVERIFY(!FOLProjectFolderFormat::documentReadFailed(read.text.get()));
+    // The RTF keeps its own anchors; a link file that cannot be read changes none.
+    QCOMPARE(documentLinksOf(read.text.get()).links.size(), linkCount);
+}
+
+void tst_ItemDocuments::synopsisFromAnOlderCodePage()
+{
+    writeFile("5_synopsis.txt", "Caf\xe9 cr\xe8me \x93quoted\x94");
+    Item item = makeItem();
+    FOLProjectFolderFormat format;
+    QVERIFY(format.readDocumentFile(m_project, 5, item.synopsis.get()));
+    QCOMPARE(item.synopsis->toPlainText(), QString::fromUtf8("Café crème “quoted”"));
+
+    writeFile("6_synopsis.txt", "\xef\xbb\xbfWith a byte-order mark");
+    QVERIFY(format.readDocumentFile(m_project, 6, item.synopsis.get()));
+    QCOMPARE(item.synopsis->toPlainText(), QStringLiteral("With a byte-order mark"));
+}
+
+void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("unreadable");
+
+    QTest::newRow("text that is not RTF") << 0 << QByteArray("Dear diary,\nthis is plain text.\n") << false;
+    QTest::newRow("truncated RTF text")
+        << 0 << QByteArray("{\\rtf1\\ansi {\\b Chapter one} and then") << false;
+    QTest::newRow("notes that are not RTF") << 1 << QByteArray("PK\x03\x04 zipped?") << false;
+    QTest::newRow("unreadable text") << 0 << QByteArray("{\\rtf1 Secret}") << true;
+    QTest::newRow("unreadable synopsis") << 2 << QByteArray("Private synopsis") << true;
+}
+
+void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, unreadable);
+
+    // Good files for the other documents, then the bad one.
+    Item item = makeItem();
+    edit(item.text.get(), QStringLiteral("Good text"));
+    edit(item.notes.get(), QStringLiteral("Good notes"));
+    edit(item.synopsis.get(), QStringLiteral("Good synopsis"));
+    setLink(item.text.get(), 0, 4, 9);
+    FOLProjectFolderFormat format;
+    QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+    const QString name = documentFileName(5, kind);
+    writeFile(name, content);
+    const QByteArray links = fileContent("5.links");
+    if (unreadable) {
+        QVERIFY(QFile::setPermissions(docsFile(name), QFileDevice::Permissions()));
+        QFile probe(docsFile(name));
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("This user reads files without read permission (root): no unreadable file to test with.");
+    }
+
+    Item read = makeItem();
+    FOLTextDocument *documents[] = {read.text.get(), read.notes.get(), read.synopsis.get()};
+    QVERIFY(!format.readItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
+    const QStringList good{"Good text", "Good notes", "Good synopsis"};
+    for (int other = 0; other < 3; ++other) {
+        QCOMPARE(FOLProjectFolderFormat::documentReadFailed(documents[other]), other == kind);
+        if (other != kind)
+            QCOMPARE(documents[other]->toPlainText(), good.at(other));
+    }
+
+    // The writer edits every document; the save fails for the one that could
+    // not be read and keeps its file, the others are written.
+    for (int other = 0; other < 3; ++other)
+        edit(documents[other], QStringLiteral("Edited ") + QString::number(other));
+    QVERIFY(!format.writeItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
+    QVERIFY(!format.lastError().isEmpty());
+    if (unreadable)
+        QVERIFY(QFile::setPermissions(docsFile(name), QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(fileContent(name), content);
+    Item check = makeItem();
+    format.readItemDocuments(m_project, 5, check.text.get(), check.notes.get(), check.synopsis.get());
+    FOLTextDocument *checked[] = {check.text.get(), check.notes.get(), check.synopsis.get()};
+    for (int other = 0; other < 3; ++other) {
+        if (other != kind)
+            QCOMPARE(checked[other]->toPlainText(), QStringLiteral("Edited ") + QString::number(other));
+    }
+    if (kind != 0)
+        QCOMPARE(documentLinksOf(check.text.get()).links.size(), 0);
+    else
+        QCOMPARE(fileContent("5.links"), links); // the links of the text still on disk
+
+    // Once the user agreed, the next save replaces the file.
+    FOLProjectFolderFormat::acceptDocumentOverwrite(documents[kind]);
+    QVERIFY(format.writeItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
+    Item after = makeItem();
+    QVERIFY(
+        format.readItemDocuments(m_project, 5, after.text.get(), after.notes.get(), after.synopsis.get()));
+    FOLTextDocument *afterDocuments[] = {after.text.get(), after.notes.get(), after.synopsis.get()};
+    QCOMPARE(afterDocuments[kind]->toPlainText(), QStringLiteral("Edited ") + QString::number(kind));
+}
+
+void tst_ItemDocuments::failedWriteFailsTheSaveAndKeepsTheOldFile()
+{
+    Item item = makeItem();
+    edit(item.text.get(), QStringLiteral("First version"));
+    setLink(item.text.get(), 0, 5, 3);
+    edit(item.notes.get(), QStringLiteral("Notes"));
+    edit(item.synopsis.get(), QStringLiteral("Synopsis"));
+    FOLProjectFolderFormat format;
+    QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+    const QByteArray text = fileContent("5.rtf");
+
+    // Something in the way of the notes file: a folder cannot be replaced.
+    QVERIFY(QFile::remove(docsFile("5_notes.rtf")));
+    QVERIFY(QDir().mkpath(docsFile("5_notes.rtf")));
+    edit(item.notes.get(), QStringLiteral("Notes, second version"));
+    edit(item.synopsis.get(), QStringLiteral("Synopsis, second version"));
+    QVERIFY(!format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+    QVERIFY(format.lastError().contains(QStringLiteral("5_notes.rtf")));
+    QCOMPARE(fileContent("5_synopsis.txt"), QByteArray("Synopsis, second version"));
+    QCOMPARE(fileContent("5.rtf"), text);
+
+    // The text itself cannot be written: its old file and links stay.
+    QVERIFY(QFile::rename(docsFile("5.rtf"), docsFile("5.rtf.old")));
+    QVERIFY(QDir().mkpath(docsFile("5.rtf")));
+    const QByteArray links = fileContent("5.links");
+    edit(item.text.get(), QStringLiteral("Second version, with no link"));
+    QVERIFY(!format.writeDocumentFile(m_project, 5, item.text.get()));
+    QVERIFY(!format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+    QCOMPARE(fileContent("5.links"), links);
+}
+
+QTEST_MAIN(tst_ItemDocuments)
+#include "tst_itemdocuments.moc"
