@@ -47,7 +47,7 @@ public:
 
     // Binder trees deeper than this are refused: nobody nests that deep, and a
     // damaged or hostile file must not exhaust the stack.
-    static const int MaximumDepth = 256;
+    static const int MaximumDepth = 1000;
 
 private:
     bool checkRootElement(bool *isTemplate, QString *version, bool *isNewProject);

@@ -125,6 +125,7 @@ class tst_ProjectFile : public QObject
     Q_OBJECT
 private slots:
     void everythingSurvivesWriteAndRead();
+    void storedFormIsKept();
     void minimalProjectHasFewSections();
     void partialSections();
     void tolerantReading_data();
@@ -301,6 +302,21 @@ void tst_ProjectFile::everythingSurvivesWriteAndRead()
 
     // What was read writes the same document again.
     QCOMPARE(QString::fromUtf8(writeProject(read.get())), QString::fromUtf8(xml));
+}
+
+void tst_ProjectFile::storedFormIsKept()
+{
+    // Every section, read from a file and written back byte for byte: names,
+    // order, value forms and what is left out are what other copies of the
+    // program and older projects rely on.
+    QFile file(QStringLiteral(FOLIANTER_TEST_DATA "/project.foliax"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    const ModelPointer model = readProject(stored);
+    QVERIFY(model);
+    QCOMPARE(model->rootItem()->children.size(), 3);
+    QCOMPARE(model->labelTitle(), QStringLiteral("Kind"));
+    QCOMPARE(QString::fromUtf8(writeProject(model.get())), QString::fromUtf8(stored));
 }
 
 void tst_ProjectFile::minimalProjectHasFewSections()
