@@ -45,6 +45,11 @@ QDir docsPathOf(const QString &path)
     return QDir(projectDirectory(path).absoluteFilePath(QStringLiteral("Files/Docs")));
 }
 
+QString snapshotsPathOf(const QString &path, int itemId)
+{
+    return projectDirectory(path).absoluteFilePath(QStringLiteral("Snapshots/%1.snapshots").arg(itemId));
+}
+
 QString lockFilePath(const QString &path)
 {
     return filesEntryPath(path, LockFileName);
@@ -519,13 +524,10 @@ bool FOLProjectFolderFormat::writeMediaFile(const QString &path, int itemId, con
 
 bool FOLProjectFolderFormat::deleteItemFiles(const QString &path, int itemId)
 {
-    bool ok = false;
-    QDir docs = docsDirectory(path, &ok);
-    if (!ok)
-        return false;
+    bool allDeleted = true;
+    QDir docs = docsPathOf(path);
     docs.setFilter(QDir::Files | QDir::Hidden | QDir::CaseSensitive);
     docs.setNameFilters(itemFileFilters(itemId));
-    bool allDeleted = true;
     for (const QFileInfo &info : docs.entryInfoList()) {
         // A file the user marked read-only stays, even for a program that
         // could delete it anyway.
@@ -533,7 +535,24 @@ bool FOLProjectFolderFormat::deleteItemFiles(const QString &path, int itemId)
             continue;
         allDeleted = QFile::remove(info.absoluteFilePath()) && allDeleted;
     }
+
+    // The snapshots go with the item: a later item that is given the same ID
+    // must not inherit them.
+    const QFileInfo snapshots(snapshotsPathOf(path, itemId));
+    if (snapshots.isSymLink())
+        allDeleted = QFile::remove(snapshots.absoluteFilePath()) && allDeleted;
+    else if (snapshots.isDir())
+        allDeleted = QDir(snapshots.absoluteFilePath()).removeRecursively() && allDeleted;
     return allDeleted;
+}
+
+bool itemFilesExist(const QString &path, int itemId)
+{
+    QDir docs = docsPathOf(path);
+    docs.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    docs.setNameFilters(itemFileFilters(itemId));
+    return !docs.entryList().isEmpty() || QFileInfo(snapshotsPathOf(path, itemId)).exists() ||
+           QFileInfo(snapshotsPathOf(path, itemId)).isSymLink();
 }
 
 bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int toId)
@@ -614,6 +633,10 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
 {
     QFile file(fileName);
     if (!file.exists()) {
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        document->clear();
+        document->setUndoRedoEnabled(undo);
         if (kind == TextKind)
             applyDefaultTextFormats(document);
         return true;

@@ -90,6 +90,10 @@ QByteArray documentChecksum(const QString &path, int itemId, int kind);
 // The internal links of a document, as they are stored beside it.
 DocumentLinks documentLinksOf(QTextDocument *document);
 
+// Whether any file of the item is left in Docs or in Snapshots; an item ID
+// with files left behind must not be given to a new item.
+bool itemFilesExist(const QString &path, int itemId);
+
 // The "Links" element of the internal links of an item's text and notes.
 void writeLinksXml(FOLXmlWriter &writer, const DocumentLinks &textLinks, const DocumentLinks &notesLinks);
 // Reads the "Links" element on which the reader stands, up to its end;
@@ -141,8 +145,8 @@ public:
     // Stores an imported file whole as Docs/<id>.<extension>. False, leaving
     // no file, when the source is empty or anything could not be written.
     bool writeMediaFile(const QString &path, int itemId, const QString &extension, QIODevice *source);
-    // Deletes the item's writable files in Docs; read-only files stay. False
-    // when one of them could not be deleted.
+    // Deletes the item's writable files in Docs (read-only files stay) and its
+    // snapshots. False when one of them could not be deleted.
     bool deleteItemFiles(const QString &path, int itemId);
     // Copies the item's files in Docs to those of another ID; existing files
     // of that ID are kept. False when one of them could not be copied.

@@ -29,6 +29,7 @@ private slots:
     void emptyOrRefusedMediaFileLeavesNoFile_data();
     void emptyOrRefusedMediaFileLeavesNoFile();
     void deleteItemFiles();
+    void deleteItemFilesTakesTheSnapshots();
     void copyItemFiles();
     void copyKeepsExistingTargets();
     void documentChecksum();
@@ -229,6 +230,46 @@ void tst_ItemFiles::deleteItemFiles()
     QCOMPARE(docsEntries(), (QStringList{"1.pdf", "10.rtf", "11_notes.rtf", "1_NOTES.rtf", "1_other.txt",
                                          "2.rtf", "docs.checksum"}));
     QVERIFY(QFileInfo(docsPath() + QStringLiteral("/1.snapshots")).isDir());
+}
+
+void tst_ItemFiles::deleteItemFilesTakesTheSnapshots()
+{
+    const QString snapshots = m_project + QStringLiteral("/Snapshots/");
+    QVERIFY(QDir().mkpath(snapshots + QStringLiteral("1.snapshots")));
+    QVERIFY(QDir().mkpath(snapshots + QStringLiteral("10.snapshots")));
+    QFile index(snapshots + QStringLiteral("1.snapshots/index.xml"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.close();
+    // A linked snapshot folder: the link goes, never what it points to.
+    const QString outside = m_temp->path() + QStringLiteral("/Outside");
+    QVERIFY(QDir().mkpath(outside));
+    QFile precious(outside + QStringLiteral("/precious.rtf"));
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.close();
+    QVERIFY(QFile::link(outside, snapshots + QStringLiteral("3.snapshots")));
+    makeFiles({"2.rtf"});
+
+    QVERIFY(itemFilesExist(m_project, 1));
+    QVERIFY(itemFilesExist(m_project, 2));
+    QVERIFY(itemFilesExist(m_project, 3));
+    QVERIFY(!itemFilesExist(m_project, 4));
+
+    FOLProjectFolderFormat format;
+    QVERIFY(format.deleteItemFiles(m_project, 1));
+    QVERIFY(format.deleteItemFiles(m_project, 2));
+    QVERIFY(format.deleteItemFiles(m_project, 3));
+    QVERIFY(format.deleteItemFiles(m_project, 4));
+    QCOMPARE(QDir(snapshots).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"10.snapshots"});
+    QVERIFY(QFile::exists(precious.fileName()));
+    QVERIFY(!itemFilesExist(m_project, 1));
+    QVERIFY(!itemFilesExist(m_project, 2));
+    QVERIFY(!itemFilesExist(m_project, 3));
+
+    // Deleting in a folder that is not there makes nothing.
+    const QString missing = m_temp->path() + QStringLiteral("/Missing.folia");
+    QVERIFY(format.deleteItemFiles(missing, 1));
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 void tst_ItemFiles::copyItemFiles()
