@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -75,6 +76,8 @@ private slots:
     void pageSize();
     void margins();
     void readLeavesNoUndoAndClosesDevice();
+    void truncatedFileKeepsItsText();
+    void damagedFileEndsWithoutHarm();
     void fileFromOtherPrograms_data();
     void fileFromOtherPrograms();
 };
@@ -501,6 +504,52 @@ void tst_RtfReader::readLeavesNoUndoAndClosesDevice()
     RTFDocumentReader reader(&missing);
     QVERIFY(!reader.read(&document));
     QCOMPARE(reader.result(), RTFDocumentReader::CannotOpen);
+}
+
+void tst_RtfReader::truncatedFileKeepsItsText()
+{
+    // A file cut off anywhere, as by a full disk or a crash while copying,
+    // gives the text up to the cut.
+    QFile file(QStringLiteral(FOLIANTER_TEST_DATA "/reader/libreoffice-novel.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    QTextDocument full;
+    QVERIFY(readInto(&full, rtf).ok);
+    const QString fullText = textOf(full);
+    int keptSomething = 0;
+    for (int cut = 1; cut < rtf.size() - 2; cut += 23) {
+        QTextDocument document;
+        const ReadResult result = readInto(&document, rtf.left(cut));
+        QVERIFY2(!result.ok, qPrintable(QString::number(cut)));
+        // The last character may come from a control word cut short.
+        QString text = textOf(document);
+        text.chop(1);
+        QVERIFY2(fullText.startsWith(text),
+                 qPrintable(QString("cut at %1: %2").arg(cut).arg(text.right(40))));
+        keptSomething += text.size() > 0;
+    }
+    QVERIFY(keptSomething > 0);
+}
+
+void tst_RtfReader::damagedFileEndsWithoutHarm()
+{
+    QFile file(QStringLiteral(FOLIANTER_TEST_DATA "/reader/pandoc-novel.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    QRandomGenerator random(4711);
+    const char noise[] = "{}\\'*0123456789-abinucfs ";
+    for (int round = 0; round < 300; ++round) {
+        QByteArray damaged = rtf;
+        const int changes = 1 + int(random.bounded(20));
+        for (int i = 0; i < changes; ++i) {
+            const int at = int(random.bounded(damaged.size()));
+            damaged[at] =
+                random.bounded(2) ? char(random.bounded(256)) : noise[random.bounded(int(sizeof noise) - 1)];
+        }
+        QTextDocument document;
+        readInto(&document, damaged);
+        QVERIFY(document.characterCount() <= damaged.size() + 1);
+    }
 }
 
 void tst_RtfReader::fileFromOtherPrograms_data()
