@@ -215,7 +215,7 @@ bool FOLProjectModel::insertRows(int row, int count, const QModelIndex &parent)
     // leave the tree as it was.
     QList<int> IDs;
     for (int ID = m_lowestFreeID; ID <= MaximumIdentity && IDs.size() < count; ++ID) {
-        if (!m_usedIDs.contains(ID))
+        if (isIdentityFree(ID))
             IDs << ID;
     }
     if (IDs.size() < count)
@@ -451,9 +451,22 @@ bool FOLProjectModel::binderOrderLessThan(const QModelIndex &a, const QModelInde
     return chainA.size() < chainB.size();
 }
 
+bool FOLProjectModel::isIdentityFree(int ID)
+{
+    if (m_usedIDs.contains(ID))
+        return false;
+    // Files that an earlier session failed to delete would otherwise turn up
+    // as the text of a new item: such an ID counts as used.
+    if (m_folderFormat && itemFilesExist(m_path, ID)) {
+        m_usedIDs.insert(ID);
+        return false;
+    }
+    return true;
+}
+
 int FOLProjectModel::nextFreeIdentity()
 {
-    while (m_lowestFreeID <= MaximumIdentity && m_usedIDs.contains(m_lowestFreeID))
+    while (m_lowestFreeID <= MaximumIdentity && !isIdentityFree(m_lowestFreeID))
         ++m_lowestFreeID;
     if (m_lowestFreeID > MaximumIdentity)
         return -1;

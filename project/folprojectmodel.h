@@ -109,6 +109,7 @@ public:
     // a function that returns bool stops the walk by returning false.
     template <typename Function> void forEachItem(Function function) const;
     // The smallest unused ID, now counted as used; -1 when all are in use.
+    // An ID whose files are still in the project folder is not handed out.
     int nextFreeIdentity();
     bool isIdentityUsed(int ID) const { return m_usedIDs.contains(ID); }
 
@@ -264,6 +265,7 @@ private:
     QModelIndex topLevelIndexOfType(BinderItemType type) const;
     BinderItem *topLevelAncestor(BinderItem *item) const;
     void rebuildIdentityHash() const;
+    bool isIdentityFree(int ID);
     void flushPendingChanges();
     void autosave();
     bool saveProject(const QString &path);

@@ -1,9 +1,11 @@
 #include "folkeywordmodel.h"
+#include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -21,6 +23,7 @@ private slots:
     void rootIndexRules();
     void identityLookUp();
     void idExhaustionRefusesInsert();
+    void leftoverFilesKeepTheirID();
     void insertRows();
     void binderOrder_data();
     void binderOrder();
@@ -243,6 +246,27 @@ void tst_ProjectModel::idExhaustionRefusesInsert()
     QVERIFY(!model.insertRows(0, 1, model.draftFolderIndex()));
     QCOMPARE(model.rowCount(model.draftFolderIndex()), rows);
     QCOMPARE(inserted.count(), 0);
+}
+
+void tst_ProjectModel::leftoverFilesKeepTheirID()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Novel.folia");
+    bool ok = false;
+    const QDir docs = docsDirectory(path, &ok);
+    QVERIFY(ok);
+    for (const char *name : {"3_notes.rtf", "5.rtf"}) {
+        QFile file(docs.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1 an old text}");
+    }
+    FOLProjectFolderFormat format;
+    FOLProjectModel model(path, &format);
+    model.setUpProject();
+    QCOMPARE(binderOrderIDs(&model), (QList<int>{0, 4, 1, 2}));
+    QVERIFY(model.insertRows(0, 2, model.draftFolderIndex()));
+    QCOMPARE(binderOrderIDs(&model), (QList<int>{0, 7, 6, 4, 1, 2}));
+    QCOMPARE(model.nextFreeIdentity(), 8);
 }
 
 void tst_ProjectModel::insertRows()
