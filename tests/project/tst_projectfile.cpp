@@ -329,6 +329,19 @@ void tst_ProjectFile::minimalProjectHasFewSections()
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<FolianterProject Template=\"No\" Version=\"1.0\">\n    <Binder>\n"));
     QCOMPARE(rootSections(xml), QStringList({"Binder", "LabelSettings", "StatusSettings", "PrintSettings"}));
+
+    // Both ends keep the format version for the readers of the other files.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    FOLXmlWriter writer(&buffer);
+    QVERIFY(FOLProjectFileWriter::writeProjectFile(writer, &model, model.rootItem()));
+    QCOMPARE(writer.version(), QStringLiteral("1.0"));
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    FOLXmlReader reader(&buffer);
+    FOLProjectModel read(QStringLiteral("/nonexistent"), nullptr);
+    QVERIFY(FOLProjectFileReader(reader).readProjectXml(&read, read.rootItem()));
+    QCOMPARE(reader.version(), QStringLiteral("1.0"));
     QVERIFY(xml.endsWith("</FolianterProject>\n"));
 }
 
