@@ -60,11 +60,13 @@ public:
 
     int count(const QTextBlock &block)
     {
+        // Changes inside an open edit block are reported only when it closes;
+        // a paragraph whose length changed meanwhile is counted again.
         const auto it = m_counts.constFind(block.fragmentIndex());
-        if (it != m_counts.constEnd())
-            return it.value();
+        if (it != m_counts.constEnd() && it->length == block.length())
+            return it->words;
         const int words = FOLWordCount::count(block.text());
-        m_counts.insert(block.fragmentIndex(), words);
+        m_counts.insert(block.fragmentIndex(), Entry{block.length(), words});
         return words;
     }
 
@@ -75,9 +77,12 @@ public:
             sum += count(block);
         // Entries of paragraphs that are gone would otherwise pile up.
         if (m_counts.size() > 2 * document->blockCount() + 64) {
-            QHash<int, int> kept;
-            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-                kept.insert(block.fragmentIndex(), m_counts.value(block.fragmentIndex()));
+            QHash<int, Entry> kept;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                const auto it = m_counts.constFind(block.fragmentIndex());
+                if (it != m_counts.constEnd())
+                    kept.insert(it.key(), it.value());
+            }
             m_counts.swap(kept);
         }
         return sum;
@@ -97,7 +102,12 @@ private:
         }
     }
 
-    QHash<int, int> m_counts;
+    struct Entry
+    {
+        int length;
+        int words;
+    };
+    QHash<int, Entry> m_counts;
 };
 
 // Documents report changes only once they have a layout; one without a layout

@@ -92,6 +92,15 @@ void tst_WordCount::documentCountFollowsEdits()
         QCOMPARE(FOLWordCount::documentWordCount(&document), FOLWordCount::count(text));
     }
 
+    // Counting inside an edit block, before the document reports the change.
+    QTextCursor editing(&document);
+    editing.beginEditBlock();
+    editing.insertText("new words here ");
+    const int inside = FOLWordCount::documentWordCount(&document);
+    editing.endEditBlock();
+    QCOMPARE(inside, FOLWordCount::documentWordCount(&document));
+    document.undo();
+
     // Changes made with undo switched off, as a read does them.
     document.setUndoRedoEnabled(false);
     document.setPlainText("fresh text");
