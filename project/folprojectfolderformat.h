@@ -75,7 +75,6 @@ bool writeFormatVersion(const QString &path);
 // Any other mode: whether the path is only named like a project.
 bool isProjectPath(int mode, const QString &path);
 
-// The application's one reader and writer of project folders.
 class FOLTextDocument;
 class FOLXmlWriter;
 class QIODevice;
@@ -100,6 +99,8 @@ void writeLinksXml(FOLXmlWriter &writer, const DocumentLinks &textLinks, const D
 // malformed entries are dropped one by one.
 void readLinksXml(QXmlStreamReader &reader, DocumentLinks *textLinks, DocumentLinks *notesLinks);
 
+// The application's one reader and writer of project folders. It keeps no
+// file open between calls.
 class FOLProjectFolderFormat
 {
 public:
