@@ -619,7 +619,9 @@ Label FOLProjectModel::label(const QModelIndex &index) const
                 return entry;
         }
     }
-    return Label();
+    // No colour rather than an arbitrary one: views ask on every repaint, and
+    // a new arbitrary colour each time would make the item flicker.
+    return Label(-1, QString(), QColor());
 }
 
 Status FOLProjectModel::status(const QModelIndex &index) const

@@ -136,6 +136,8 @@ public:
     QList<FOLReference> references(const QModelIndex &index) const;
     QUrl fileUrl(const QModelIndex &index) const;
     QPixmap pixmap(const QModelIndex &index) const;
+    // The item's label record; ID -1 with no title and no colour when no
+    // label of the list has the item's ID.
     Label label(const QModelIndex &index) const;
     Status status(const QModelIndex &index) const;
     // The binder icon flags of the decoration role.

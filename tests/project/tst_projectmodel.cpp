@@ -476,6 +476,9 @@ void tst_ProjectModel::unknownLabelOrStatusChangesNothing()
     // An ID read from a file that no label has gives the default record.
     m->itemForIndex(f.sceneB)->labelID = 42;
     QCOMPARE(m->label(f.sceneB).ID, -1);
+    QVERIFY(m->label(f.sceneB).title.isEmpty());
+    QCOMPARE(m->label(f.sceneB).color, m->label(f.sceneB).color); // the same on every call
+    QCOMPARE(m->label(QModelIndex()).color, m->label(QModelIndex()).color);
 }
 
 void tst_ProjectModel::setDataKeepsModificationDate()
