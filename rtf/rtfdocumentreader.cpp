@@ -4,9 +4,11 @@
 
 #include "foltextformat.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QIODevice>
 #include <QtDebug>
 #include <QTextBlock>
@@ -1232,14 +1234,41 @@ void RTFDocumentReader::handlePictureWord(Word word, qint64 value, bool hasValue
     }
 }
 
+namespace {
+
+// A picture from a file of unknown origin. Its size is checked before it is
+// decoded: a few bytes can claim an image that would not fit in memory.
+QImage loadPicture(QIODevice *device, const QByteArray &format)
+{
+    QImageReader reader(device, format);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        const QImage::Format decoded = reader.imageFormat();
+        const int bits =
+            decoded == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(decoded).bitsPerPixel();
+        if (qint64(size.width()) * size.height() * qMax(bits, 1) / 8 > RTFDocumentReader::MaxPictureBytes)
+            return QImage();
+    }
+    return reader.read();
+}
+
+QImage loadPicture(const QByteArray &bytes, const QByteArray &format)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return loadPicture(&buffer, format);
+}
+
+} // namespace
+
 void RTFDocumentReader::insertPicture()
 {
-    QImage image;
-    image.loadFromData(m_pictureBytes, m_pictureFormat.isEmpty() ? nullptr : qPrintable(m_pictureFormat));
+    QImage image = loadPicture(m_pictureBytes, m_pictureFormat.toLatin1());
     for (const char *format : {"BMP", "JPG", "GIF"}) {
         if (!image.isNull())
             break;
-        image.loadFromData(m_pictureBytes, format);
+        image = loadPicture(m_pictureBytes, format);
     }
     if (!image.isNull())
         insertImage(image);
@@ -1288,7 +1317,10 @@ void RTFDocumentReader::readNeXTGraphic()
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return;
-    const QImage image(QFileInfo(file->fileName()).absolutePath() + QLatin1Char('/') + name);
+    QFile picture(QFileInfo(file->fileName()).absolutePath() + QLatin1Char('/') + name);
+    if (!picture.open(QIODevice::ReadOnly))
+        return;
+    const QImage image = loadPicture(&picture, QByteArray());
     if (!image.isNull())
         insertImage(image);
 }

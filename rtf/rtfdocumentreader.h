@@ -51,6 +51,7 @@ public:
     static constexpr int MaxFonts = 16384;
     static constexpr int MaxColors = 16384;
     static constexpr int MaxFileNameBytes = 4096;
+    static constexpr qint64 MaxPictureBytes = qint64(1) << 30; // decoded
 
     explicit RTFDocumentReader(QIODevice *device, QObject *parent = nullptr);
     ~RTFDocumentReader() override;
