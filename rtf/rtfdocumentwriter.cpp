@@ -484,9 +484,9 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     return true;
 }
 
-// Text without a family of its own keeps the document's default font: "\\f0"
+// Text without a family of its own keeps the document's default font: \f0
 // would give it the family of the first font in the table. With an empty
-// table "\\f0" names nothing and is kept for other programs.
+// table \f0 names nothing and changes nothing.
 void RTFDocumentWriter::writeFontWord(const QTextCharFormat &format)
 {
     if (format.fontFamily().isEmpty() && !m_fonts.isEmpty())
@@ -512,7 +512,7 @@ void RTFDocumentWriter::writeCharacterWords(const QTextCharFormat &format)
         put(format.fontItalic() ? "\\i" : "\\i0");
     if (format.hasProperty(QTextFormat::TextUnderlineStyle))
         put(format.underlineStyle() != QTextCharFormat::NoUnderline ? "\\ul\\ulc0" : "\\ul0");
-    // \\super and \\sub, not the math words \\msup and \\msub: other programs
+    // \super and \sub, not the math words \msup and \msub: other programs
     // take those for formulas and drop their text.
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         put("\\super");
