@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextBlock>
 #include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -690,17 +691,45 @@ void readStoredLinks(const QString &fileName, DocumentLinks *textLinks, Document
         readLinksXml(reader, textLinks, notesLinks);
 }
 
-// Links that fit the document: a link file edited elsewhere or left from
-// another text must not place anchors outside it.
-DocumentLinks linksInside(const DocumentLinks &links, const QTextDocument *document)
+// Puts the stored internal links back in place of those the document holds.
+// Web links stay: FOLTextDocument::applyInternalLinks drops every link, and a
+// writer's hyperlinks must survive reopening the text.
+void applyStoredLinks(QTextDocument *document, const DocumentLinks &links)
 {
-    DocumentLinks inside;
-    const int end = document->characterCount() - 1;
-    for (auto it = links.links.cbegin(); it != links.links.cend(); ++it) {
-        if (it.key().second <= end)
-            inside.links.insert(it.key(), it.value());
+    QList<QPair<QPair<int, int>, QTextCharFormat>> internal;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && FOLTextDocument::internalLinkTarget(fragment.charFormat()) >= 0)
+                internal.append(
+                    {{fragment.position(), fragment.position() + fragment.length()}, fragment.charFormat()});
+        }
     }
-    return inside;
+
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    for (const auto &entry : internal) {
+        QTextCharFormat format = entry.second;
+        format.clearProperty(QTextFormat::IsAnchor);
+        format.clearProperty(QTextFormat::AnchorHref);
+        format.clearProperty(QTextFormat::AnchorName);
+        cursor.setPosition(entry.first.first);
+        cursor.setPosition(entry.first.second, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+    const int last = document->characterCount() - 1;
+    for (auto it = links.links.cbegin(); it != links.links.cend(); ++it) {
+        if (it.key().first < 0 || it.key().second > last || it.key().first >= it.key().second)
+            continue;
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(QString::number(it.value()));
+        cursor.setPosition(it.key().first);
+        cursor.setPosition(it.key().second, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(link);
+    }
+    document->setUndoRedoEnabled(undo);
 }
 
 } // namespace
@@ -790,9 +819,9 @@ bool FOLProjectFolderFormat::readItemDocuments(const QString &path, int itemId, 
         ok = false;
     }
     if (text && textOk)
-        FOLTextDocument::applyInternalLinks(text, linksInside(textLinks, text).links);
+        applyStoredLinks(text, textLinks);
     if (notes && notesOk)
-        FOLTextDocument::applyInternalLinks(notes, linksInside(notesLinks, notes).links);
+        applyStoredLinks(notes, notesLinks);
     return ok;
 }
 

@@ -27,6 +27,7 @@ private slots:
     void editingOnlyTheNotesRewritesOnlyNotesAndLinks();
     void unchangedDocumentIsNotWritten();
     void linkFileIsAppliedToTextAndNotes();
+    void webLinksSurviveReading();
     void linkFileProblems_data();
     void linkFileProblems();
     void synopsisFromAnOlderCodePage();
@@ -265,6 +266,32 @@ void tst_ItemDocuments::linkFileIsAppliedToTextAndNotes()
     Item notesOnly = makeItem(false);
     QVERIFY(format.readItemDocuments(m_project, 5, nullptr, notesOnly.notes.get(), notesOnly.synopsis.get()));
     QCOMPARE(documentLinksOf(notesOnly.notes.get()), notes);
+}
+
+void tst_ItemDocuments::webLinksSurviveReading()
+{
+    Item item = makeItem();
+    edit(item.text.get(), QStringLiteral("See the map online and chapter two."));
+    QTextCursor cursor(item.text.get());
+    cursor.setPosition(8);
+    cursor.setPosition(18, QTextCursor::KeepAnchor);
+    QTextCharFormat web;
+    web.setAnchor(true);
+    web.setAnchorHref(QStringLiteral("https://example.com/map"));
+    cursor.mergeCharFormat(web);
+    setLink(item.text.get(), 23, 34, 6);
+    FOLProjectFolderFormat format;
+    QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+
+    Item read = makeItem();
+    QVERIFY(format.readItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
+    QTextCursor check(read.text.get());
+    check.setPosition(12);
+    QVERIFY(check.charFormat().isAnchor());
+    QCOMPARE(check.charFormat().anchorHref(), QStringLiteral("https://example.com/map"));
+    DocumentLinks expected;
+    expected.links.insert({23, 34}, 6);
+    QCOMPARE(documentLinksOf(read.text.get()), expected);
 }
 
 void tst_ItemDocuments::linkFileProblems_data()
