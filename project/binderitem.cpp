@@ -26,8 +26,15 @@ void BinderItem::init(int id, BinderItem *parentItem, int row)
 
 BinderItem::~BinderItem()
 {
-    qDeleteAll(children);
+    // Without recursion: a damaged file may nest items very deeply.
+    QList<BinderItem *> pending = children;
     children.clear();
+    while (!pending.isEmpty()) {
+        BinderItem *item = pending.takeLast();
+        pending += item->children;
+        item->children.clear();
+        delete item;
+    }
     delete imageCache;
     // The documents belong to the model and may still be held by a view:
     // they stay, but must not reach back to this item or ask for a save.

@@ -226,10 +226,15 @@ QModelIndex FOLKeywordModel::addKeywordWithID(int ID, int parentID)
 
 void FOLKeywordModel::removeSubtree(int ID)
 {
-    const Keyword keyword = m_keywords.value(ID);
-    for (int child : keyword.childIDs)
-        removeSubtree(child);
-    m_keywords.remove(ID);
+    QList<int> pending{ID};
+    while (!pending.isEmpty()) {
+        const int current = pending.takeLast();
+        auto it = m_keywords.find(current);
+        if (it == m_keywords.end())
+            continue;
+        pending += it->childIDs;
+        m_keywords.erase(it);
+    }
 }
 
 bool FOLKeywordModel::removeKeyword(const QModelIndex &index)

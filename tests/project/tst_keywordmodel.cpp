@@ -140,6 +140,14 @@ void tst_KeywordModel::removalTakesDescendants()
     QVERIFY(!model.indexForTitle("B2").isValid());
     QCOMPARE(topTitles(model), (QStringList{"A", "C", "D"}));
     QVERIFY(!model.removeKeyword(QModelIndex()));
+
+    // A damaged file can nest keywords far deeper than any stack.
+    FOLKeywordModel deep;
+    deep.addKeywordWithID(1, -1);
+    for (int ID = 2; ID <= 200000; ++ID)
+        deep.addKeywordWithID(ID, ID - 1);
+    QVERIFY(deep.removeKeyword(deep.indexForID(1)));
+    QCOMPARE(deep.keywordCount(), 0);
 }
 
 void tst_KeywordModel::dragText()

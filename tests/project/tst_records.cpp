@@ -24,6 +24,7 @@ class tst_Records : public QObject
 private slots:
     void newItemDefaults();
     void itemPlacement();
+    void deepSubtreeDeletes();
     void touchItemDropsCachedPicture();
     void equality_data();
     void equality();
@@ -77,6 +78,16 @@ void tst_Records::itemPlacement()
     QCOMPARE(c->parent, &root);
     QCOMPARE(c->row(), 1);
     QCOMPARE(d->row(), 3);
+}
+
+void tst_Records::deepSubtreeDeletes()
+{
+    // A damaged project file can nest items far deeper than any stack.
+    auto *root = new BinderItem(-1, nullptr);
+    BinderItem *parent = root;
+    for (int depth = 0; depth < 200000; ++depth)
+        parent = new BinderItem(depth, parent);
+    delete root;
 }
 
 void tst_Records::touchItemDropsCachedPicture()
