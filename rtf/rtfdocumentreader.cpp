@@ -639,7 +639,7 @@ RTFDocumentReader::Result RTFDocumentReader::readControlWord()
     if (c >= 0 && c != ' ')
         stepBack(1);
 
-    return handleControlWord(QByteArray(name, length), value, hasValue);
+    return handleControlWord(QByteArray::fromRawData(name, length), value, hasValue);
 }
 
 RTFDocumentReader::Result RTFDocumentReader::handleEscapedByte()
