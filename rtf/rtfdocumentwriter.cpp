@@ -160,6 +160,7 @@ bool RTFDocumentWriter::write(QTextDocument *document)
     if (m_device->write(Header, headerLength) != headerLength)
         return false;
 
+    m_buffer.reserve(FlushThreshold + FlushThreshold / 4);
     writeHeader();
     writeFrame(m_document->rootFrame(), false);
     put('}');
@@ -179,7 +180,7 @@ void RTFDocumentWriter::flushBuffer()
         return;
     if (!m_failed && m_device->write(m_buffer) != m_buffer.size())
         m_failed = true;
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps the reserved capacity
 }
 
 void RTFDocumentWriter::writeControlWord(const char *word, qint64 n)
