@@ -511,8 +511,25 @@ void RTFDocumentWriter::writeCharacterWords(const QTextCharFormat &format)
         put(format.fontWeight() == QFont::Bold ? "\\b" : "\\b0");
     if (format.hasProperty(QTextFormat::FontItalic))
         put(format.fontItalic() ? "\\i" : "\\i0");
-    if (format.hasProperty(QTextFormat::TextUnderlineStyle))
-        put(format.underlineStyle() != QTextCharFormat::NoUnderline ? "\\ul\\ulc0" : "\\ul0");
+    if (format.hasProperty(QTextFormat::TextUnderlineStyle)) {
+        switch (format.underlineStyle()) {
+        case QTextCharFormat::NoUnderline:
+            put("\\ul0");
+            break;
+        case QTextCharFormat::DotLine:
+            put("\\uld\\ulc0");
+            break;
+        case QTextCharFormat::DashUnderline:
+            put("\\uldash\\ulc0");
+            break;
+        case QTextCharFormat::WaveUnderline:
+            put("\\ulwave\\ulc0");
+            break;
+        default:
+            put("\\ul\\ulc0");
+            break;
+        }
+    }
     // \super and \sub, not the math words \msup and \msub: other programs
     // take those for formulas and drop their text.
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
@@ -523,6 +540,12 @@ void RTFDocumentWriter::writeCharacterWords(const QTextCharFormat &format)
         put("\\strike\\strikec0");
     if (format.hasProperty(QTextFormat::TextOutline) && format.textOutline().style() != Qt::NoPen)
         put("\\outl\\strokewidth60\\strokec0");
+    if (format.hasProperty(QTextFormat::FontCapitalization)) {
+        if (format.fontCapitalization() == QFont::AllUppercase)
+            put("\\caps");
+        else if (format.fontCapitalization() == QFont::SmallCaps)
+            put("\\scaps");
+    }
 }
 
 bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QTextBlock &block, bool collect)

@@ -48,6 +48,17 @@ void characterFormats(QTextCursor &cursor)
     QTextCharFormat underline = base();
     underline.setFontUnderline(true);
     cursor.insertText("underline ", underline);
+    for (auto style :
+         {QTextCharFormat::DotLine, QTextCharFormat::DashUnderline, QTextCharFormat::WaveUnderline}) {
+        QTextCharFormat f = base();
+        f.setUnderlineStyle(style);
+        cursor.insertText(QString(" underline %1").arg(style), f);
+    }
+    QTextCharFormat capitals = base();
+    capitals.setFontCapitalization(QFont::SmallCaps);
+    cursor.insertText(" Small Capitals", capitals);
+    capitals.setFontCapitalization(QFont::AllUppercase);
+    cursor.insertText(" all capitals ", capitals);
     QTextCharFormat up = base();
     up.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     cursor.insertText("2", up);
@@ -259,9 +270,9 @@ QString describe(const QTextDocument *document, const QTextCharFormat &f)
     }
     d << "family=" + f.fontFamily() << QString("fixed=%1").arg(f.fontFixedPitch())
       << QString("size=%1").arg(f.fontPointSize()) << QString("weight=%1").arg(f.fontWeight())
-      << QString("italic=%1").arg(f.fontItalic())
-      << QString("underline=%1").arg(f.underlineStyle() != QTextCharFormat::NoUnderline)
-      << QString("valign=%1").arg(f.verticalAlignment()) << QString("strike=%1").arg(f.fontStrikeOut())
+      << QString("italic=%1").arg(f.fontItalic()) << QString("underline=%1").arg(f.underlineStyle())
+      << QString("capitals=%1").arg(f.fontCapitalization()) << QString("valign=%1").arg(f.verticalAlignment())
+      << QString("strike=%1").arg(f.fontStrikeOut())
       << QString("outline=%1")
              .arg(f.hasProperty(QTextFormat::TextOutline) && f.textOutline().style() != Qt::NoPen);
     if (f.hasProperty(QTextFormat::ForegroundBrush))

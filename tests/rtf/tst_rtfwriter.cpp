@@ -457,6 +457,9 @@ void tst_RTFWriter::runs_data()
     notItalic.setFontItalic(false);
     notItalic.setUnderlineStyle(QTextCharFormat::NoUnderline);
     notItalic.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    QTextCharFormat styled;
+    styled.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    styled.setFontCapitalization(QFont::SmallCaps);
     QTextCharFormat fraction;
     fraction.setFontPointSize(10.25);
     QTextCharFormat annotation;
@@ -478,6 +481,8 @@ void tst_RTFWriter::runs_data()
                       "{\\cb2{Hi\\strike0\\striked0\\outl0\\strokewidth0}}}");
     QTest::newRow("words that switch off")
         << "Hi" << notItalic << QByteArray("{\\f0\\fs24\\i0\\ul0\\sub{Hi}}");
+    QTest::newRow("underline styles and capitals")
+        << "Hi" << styled << QByteArray("{\\f0\\fs24\\ulwave\\ulc0\\scaps{Hi}}");
     QTest::newRow("whole half points") << "Hi" << fraction << QByteArray("{\\f0\\fs21{Hi}}");
     QTest::newRow("group characters") << "{a}\\b" << none << QByteArray("{\\{a\\}\\\\b}");
     QTest::newRow("tab inside a word") << "ab\tcd" << none << QByteArray("{ab\\tab cd}");
