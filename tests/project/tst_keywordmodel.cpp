@@ -5,6 +5,9 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
 
 class tst_KeywordModel : public QObject
 {
@@ -141,13 +144,23 @@ void tst_KeywordModel::removalTakesDescendants()
     QCOMPARE(topTitles(model), (QStringList{"A", "C", "D"}));
     QVERIFY(!model.removeKeyword(QModelIndex()));
 
-    // A damaged file can nest keywords far deeper than any stack.
-    FOLKeywordModel deep;
-    deep.addKeywordWithID(1, -1);
-    for (int ID = 2; ID <= 200000; ++ID)
-        deep.addKeywordWithID(ID, ID - 1);
-    QVERIFY(deep.removeKeyword(deep.indexForID(1)));
-    QCOMPARE(deep.keywordCount(), 0);
+    // A damaged file can nest keywords far deeper than any stack: a small
+    // stack shows a recursive removal at a modest depth.
+    bool deepRemoved = false;
+    int left = -1;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        FOLKeywordModel deep;
+        deep.addKeywordWithID(1, -1);
+        for (int ID = 2; ID <= 50000; ++ID)
+            deep.addKeywordWithID(ID, ID - 1);
+        deepRemoved = deep.removeKeyword(deep.indexForID(1));
+        left = deep.keywordCount();
+    }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    QVERIFY(thread->wait(60000));
+    QVERIFY(deepRemoved);
+    QCOMPARE(left, 0);
 }
 
 void tst_KeywordModel::dragText()

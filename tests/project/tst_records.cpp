@@ -14,9 +14,11 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
 
 #include <functional>
+#include <memory>
 
 class tst_Records : public QObject
 {
@@ -82,12 +84,18 @@ void tst_Records::itemPlacement()
 
 void tst_Records::deepSubtreeDeletes()
 {
-    // A damaged project file can nest items far deeper than any stack.
-    auto *root = new BinderItem(-1, nullptr);
-    BinderItem *parent = root;
-    for (int depth = 0; depth < 200000; ++depth)
-        parent = new BinderItem(depth, parent);
-    delete root;
+    // A damaged project file can nest items far deeper than any stack: a
+    // small stack shows a recursive deletion at a modest depth.
+    std::unique_ptr<QThread> thread(QThread::create([] {
+        auto *root = new BinderItem(-1, nullptr);
+        BinderItem *parent = root;
+        for (int depth = 0; depth < 100000; ++depth)
+            parent = new BinderItem(depth, parent);
+        delete root;
+    }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    QVERIFY(thread->wait(60000));
 }
 
 void tst_Records::touchItemDropsCachedPicture()
