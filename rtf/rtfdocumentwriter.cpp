@@ -692,6 +692,9 @@ void RTFDocumentWriter::writeText(const QString &text)
             }
         } else if (unit == '\t') {
             m_buffer.append("\\tab ");
+        } else if (unit == QChar::LineSeparator) {
+            // Other programs show \u8232 as a character, not as a break.
+            m_buffer.append("\\line ");
         } else {
             appendUnicode(m_buffer, unit);
         }

@@ -488,7 +488,8 @@ void tst_RTFWriter::runs_data()
     QTest::newRow("tab inside a word") << "ab\tcd" << none << QByteArray("{ab\\tab cd}");
     QTest::newRow("accented letter") << QString::fromUtf8("é") << none << QByteArray("{\\u233\\'e9}");
     QTest::newRow("euro sign") << QString::fromUtf8("€") << none << QByteArray("{\\u8364\\'80}");
-    QTest::newRow("line separator") << QString(QChar(0x2028)) << none << QByteArray("{\\u8232\\'3f}");
+    QTest::newRow("line separator") << QString("a") + QChar(0x2028) + "b" << none
+                                    << QByteArray("{a\\line b}");
     QTest::newRow("replacement character") << QString(QChar(0xFFFD)) << none << QByteArray("{\\u65533\\'3f}");
     QTest::newRow("outside the basic plane")
         << QString::fromUtf8("😀") << none << QByteArray("{\\u55357\\'3f\\u56832\\'3f}");
