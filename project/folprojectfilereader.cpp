@@ -18,9 +18,6 @@
 
 namespace {
 
-// The largest item ID; IDs are stored in 16 bits with one value kept free.
-const int MaximumItemID = 65534;
-
 ImageRotation imageRotationFromName(const QString &name)
 {
     if (name == QLatin1String("90CW"))
@@ -502,7 +499,7 @@ bool FOLProjectFileReader::readBinderItem(BinderItem *parent)
     const QString idText = attributes.value(QLatin1String("ID")).toString();
     bool ok = false;
     const int id = idText.toInt(&ok);
-    if (!ok || id < 0 || id > MaximumItemID) {
+    if (!ok || id < 0 || id > FOLProjectModel::MaximumIdentity) {
         raiseXmlError(m_reader, translated("Invalid binder item identity read: %1").arg(idText), 2133);
         return false;
     }
