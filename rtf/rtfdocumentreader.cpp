@@ -1241,6 +1241,8 @@ namespace {
 QImage loadPicture(QIODevice *device, const QByteArray &format)
 {
     QImageReader reader(device, format);
+    // The bytes say best what they are; the format named is the fallback.
+    reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (size.isValid()) {
         const QImage::Format decoded = reader.imageFormat();
@@ -1301,7 +1303,9 @@ void RTFDocumentReader::readNeXTGraphic()
         const int c = nextByte();
         if (c < 0)
             break;
-        if (c == '\\') {
+        // A brace ends the name too, so that a damaged name cannot take the
+        // group structure with it.
+        if (c == '\\' || c == '{' || c == '}') {
             stepBack(1);
             break;
         }

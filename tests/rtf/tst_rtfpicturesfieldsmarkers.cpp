@@ -147,20 +147,25 @@ void tst_RTFPicturesFieldsMarkers::pictureFileBesideTheRtf_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("images");
+    QTest::addColumn<QByteArray>("tail"); // what follows the name
 
-    QTest::newRow("file in the same folder") << QByteArray("picture.png") << 1;
-    QTest::newRow("file name with blanks") << QByteArray("my picture.png") << 1;
-    QTest::newRow("missing file") << QByteArray("nothing.png") << 0;
+    const QByteArray size = " \\width120 \\height80";
+
+    QTest::newRow("file in the same folder") << QByteArray("picture.png") << 1 << size;
+    QTest::newRow("file name with blanks") << QByteArray("my picture.png") << 1 << size;
+    QTest::newRow("missing file") << QByteArray("nothing.png") << 0 << size;
     // The name comes from the file: it must not reach anywhere else.
-    QTest::newRow("parent folder") << QByteArray("../outside.png") << 0;
-    QTest::newRow("sub-folder") << QByteArray("sub/picture.png") << 0;
-    QTest::newRow("absolute path") << QByteArray("OUTSIDE") << 0;
+    QTest::newRow("parent folder") << QByteArray("../outside.png") << 0 << size;
+    QTest::newRow("sub-folder") << QByteArray("sub/picture.png") << 0 << size;
+    QTest::newRow("absolute path") << QByteArray("OUTSIDE") << 0 << size;
+    QTest::newRow("name ended by its group") << QByteArray("picture.png") << 1 << QByteArray(" ");
 }
 
 void tst_RTFPicturesFieldsMarkers::pictureFileBesideTheRtf()
 {
     QFETCH(QByteArray, name);
     QFETCH(int, images);
+    QFETCH(QByteArray, tail);
 
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("doc/sub"));
@@ -174,7 +179,7 @@ void tst_RTFPicturesFieldsMarkers::pictureFileBesideTheRtf()
 
     QFile file(dir.filePath("doc/text.rtf"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("{\\rtf1 before{{\\NeXTGraphic " + name + " \\width120 \\height80}}after}");
+    file.write("{\\rtf1 before{{\\NeXTGraphic " + name + tail + "}}after}");
     file.close();
 
     const Read result = read(&file);
