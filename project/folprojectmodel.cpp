@@ -4,6 +4,7 @@
 #include "folkeywordmodel.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folprojectmanager.h"
 #include "foltextdocument.h"
 
 #include <QDebug>
@@ -13,11 +14,21 @@
 
 #include <algorithm>
 
+namespace {
+FOLOptions *applicationOptions()
+{
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    return manager ? manager->options() : nullptr;
+}
+} // namespace
+
 FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *folderFormat, QObject *parent)
     : QAbstractItemModel(parent), m_name(QFileInfo(path).baseName()), m_path(path),
       m_folderFormat(folderFormat)
 {
-    {
+    if (!applicationOptions()) {
+        // Without a running application (tools, tests) the stored preferences
+        // are read once.
         const FOLOptions options;
         m_autosaveInterval = options.intValue(FOLSettings::SaveInterval);
         m_collectionsAsFolders = options.boolValue(FOLSettings::CollectionsAsFolders);
@@ -317,7 +328,10 @@ bool FOLProjectModel::isContainer(const QModelIndex &index) const
 {
     if (isFolder(index))
         return true;
-    return m_collectionsAsFolders && ownItem(index) && hasChildren(index);
+    const FOLOptions *options = applicationOptions();
+    const bool collectionsAsFolders =
+        options ? options->boolValue(FOLSettings::CollectionsAsFolders) : m_collectionsAsFolders;
+    return collectionsAsFolders && ownItem(index) && hasChildren(index);
 }
 
 bool FOLProjectModel::isRootFolder(const QModelIndex &index) const
@@ -777,12 +791,13 @@ void FOLProjectModel::markProjectAsModified(bool modified)
     // Every change pushes the autosave back, so it runs in a pause.
     if (m_autosaveTimer != -1)
         killTimer(m_autosaveTimer);
-    m_autosaveTimer = startTimer(m_autosaveInterval * 1000);
+    m_autosaveTimer = startTimer(autosaveInterval() * 1000);
 }
 
-void FOLProjectModel::setAutosaveInterval(int seconds)
+int FOLProjectModel::autosaveInterval() const
 {
-    m_autosaveInterval = qMax(1, seconds);
+    const FOLOptions *options = applicationOptions();
+    return qMax(0, options ? options->intValue(FOLSettings::SaveInterval) : m_autosaveInterval);
 }
 
 void FOLProjectModel::queueItemChanged(const QModelIndex &index)

@@ -224,9 +224,8 @@ public:
     // Takes the printer over.
     void setPrinter(QPrinter *printer);
 
-    // Seconds without a change before the project saves itself.
-    int autosaveInterval() const { return m_autosaveInterval; }
-    void setAutosaveInterval(int seconds);
+    // Seconds without a change before the project saves itself (a preference).
+    int autosaveInterval() const;
     bool isAutosavePending() const { return m_autosaveTimer != -1; }
 
 signals:
