@@ -1215,6 +1215,8 @@ void RTFDocumentReader::handlePictureWord(Word word, qint64 value, bool hasValue
         m_pictureFormat = QStringLiteral("PNG");
         state->destination = RtfDestination::Picture;
         m_mode = RtfReaderMode::HexPicture;
+        // What a broken picture left behind must not spoil this one.
+        m_pictureBytes.clear();
         m_hexNibbles = 0;
         m_hexAccumulator = 0;
         break;

@@ -119,6 +119,9 @@ void tst_RTFPicturesFieldsMarkers::pictures_data()
         << "{\\rtf1 \\absw120\\posxc{\\*\\shppict{\\pict\\wmetafile\n" + png + "}}}" << 1 << "\uFFFC";
     QTest::newRow("picture alone in a right-aligned paragraph")
         << "{\\rtf1 \\posxr{\\*\\shppict{\\pict\\wmetafile\n" + png + "}}}" << 1 << "\uFFFC";
+    QTest::newRow("a broken picture does not spoil the next")
+        << "{\\rtf1 a{\\pict\\wmetafile\n" + png.left(40) + "xyz}{\\pict\\wmetafile\n" + png + "}b}" << 1
+        << "a\uFFFCb";
     QTest::newRow("nonshppict copy is skipped") << "{\\rtf1 {\\*\\shppict{\\pict\\wmetafile\n" + png +
                                                        "}}{\\nonshppict{\\pict\\wmetafile\n" + png + "}}}"
                                                 << 1 << "\uFFFC";
