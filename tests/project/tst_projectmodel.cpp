@@ -35,6 +35,7 @@ private slots:
     void setDataKeepsModificationDate();
     void modifiedStateAndAutosaveTimer();
     void batchedChangeNotification();
+    void deletedItemGetsNoBatchedChange();
     void documentChangesReachTheModel();
     void deletedItemLeavesHeldDocumentsDetached();
     void failedSaveKeepsProjectModified();
@@ -536,6 +537,41 @@ void tst_ProjectModel::batchedChangeNotification()
     m->queueItemChanged(f.sceneB);
     QVERIFY(changed.wait(5000));
     QCOMPARE(changed.last().at(0).toModelIndex(), f.sceneB);
+}
+
+// Removes items the way the model's own operations must: inside an announced
+// removal.
+class RemovingModel : public FOLProjectModel
+{
+public:
+    using FOLProjectModel::FOLProjectModel;
+    void removeItem(const QModelIndex &index)
+    {
+        BinderItem *item = itemForIndex(index);
+        beginRemoveRows(parent(index), index.row(), index.row());
+        item->parent->children.removeAt(index.row());
+        delete item;
+        endRemoveRows();
+    }
+};
+
+void tst_ProjectModel::deletedItemGetsNoBatchedChange()
+{
+    RemovingModel model(QStringLiteral("/tmp/A.folia"), nullptr);
+    model.setUpProject();
+    const QModelIndex text = model.indexForIdentity(3);
+    QVERIFY(text.isValid());
+    const QModelIndex research = model.researchFolderIndex();
+    QSignalSpy changed(&model, &FOLProjectModel::dataChanged);
+    model.queueItemChanged(text);
+    model.queueItemChanged(research);
+    model.removeItem(text);
+    QVERIFY(changed.wait(5000));
+    QTest::qWait(200);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toModelIndex(), model.researchFolderIndex());
+    // The look-up forgot the deleted item.
+    QCOMPARE(model.indexForIdentity(3), model.rootIndex());
 }
 
 void tst_ProjectModel::documentChangesReachTheModel()
