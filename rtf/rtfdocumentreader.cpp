@@ -1443,10 +1443,18 @@ bool RTFDocumentReader::readMarker()
         return true;
     }
     if (head == "color") {
-        // Three channels and their separators. The colour-table state
-        // decides the colour of text, so the marker's own colour is not used.
-        readBytes(42);
-        return true;
+        // Three channels, each a decimal number after seven bytes, and five
+        // bytes after them. Text such as "\\color{red}" of another program
+        // has no numbers there and stays text. The colour-table state decides
+        // the colour of text, so the marker's own colour is not used.
+        const QByteArray rest = readBytes(42);
+        bool marker = rest.size() == 42;
+        for (int channel = 0; marker && channel < 3; ++channel)
+            rest.mid(channel * 12 + 7, 5).toDouble(&marker);
+        if (marker)
+            return true;
+        stepBack(head.size() + rest.size());
+        return false;
     }
     if (head == "text=") {
         m_pendingText.clear();

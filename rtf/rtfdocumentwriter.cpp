@@ -586,13 +586,10 @@ bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QText
     if (!link)
         put('{');
 
+    // Text without a size of its own keeps following the document's default.
     writeFontWord(format);
-    if (format.hasProperty(QTextFormat::FontPointSize)) {
+    if (format.hasProperty(QTextFormat::FontPointSize))
         writeControlWord("\\fs", qRound(format.fontPointSize() * 2));
-    } else {
-        const qreal size = format.font().pointSizeF();
-        writeControlWord("\\fs", size > 0 ? qRound(size * 2) : 24);
-    }
     writeCharacterWords(format);
 
     const bool foreground = format.hasProperty(QTextFormat::ForegroundBrush);

@@ -294,6 +294,9 @@ void tst_RTFPicturesFieldsMarkers::markers_data()
     QTest::newRow("text pending at the end marker is dropped")
         << QByteArray("{\\rtf1 {a}\\\\Foli_an-123dropped\\\\end_Foli_an_end_b}") << QStringList{"a", "b"};
     QTest::newRow("unknown code is consumed") << QByteArray("{\\rtf1 x\\\\Foli_zzy}") << QStringList{"xy"};
+    QTest::newRow("colour command of another program stays text")
+        << QByteArray("{\\rtf1 {\\\\color\\{red\\} and \\\\color\\{blue\\}, typeset in a long enough line}}")
+        << QStringList{"\\color{red} and \\color{blue}, typeset in a long enough line"};
     QTest::newRow("colour marker is consumed whole") << "{\\rtf1 x" + color + "y}" << QStringList{"xy"};
     // Fewer than five bytes after the backslash: it stays a backslash, and
     // the read ends instead of reading the same bytes for ever.
