@@ -121,6 +121,7 @@ private slots:
     void paragraphs();
     void runs_data();
     void runs();
+    void runWithoutSizeFollowsTheDefault();
     void listParagraphs();
     void listOpeningTheDocument();
     void paragraphBetweenItemsOfOneList();
@@ -529,6 +530,18 @@ void tst_RTFWriter::runs()
     QByteArray groups = body(rtf);
     groups.replace("\\\\", "").replace("\\{", "").replace("\\}", "");
     QCOMPARE(groups.count('{'), groups.count('}'));
+}
+
+// A size written at save time would freeze the default font size of the
+// machine that saved.
+void tst_RTFWriter::runWithoutSizeFollowsTheDefault()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    cursor.insertText("Hi", italic);
+    QVERIFY2(body(writeRtf(&document)).contains("{\\f0\\i{Hi}}"), body(writeRtf(&document)));
 }
 
 void tst_RTFWriter::listParagraphs()
