@@ -1498,6 +1498,13 @@ void RTFDocumentReader::popGroup()
     if (m_groups.empty())
         return;
     flushText();
+    // No paragraph mark follows the document's last paragraph to carry its
+    // formats: when it is empty, it takes them as the document closes.
+    if (m_groups.size() == 1 && m_cursor.block().length() == 1) {
+        m_cursor.setBlockFormat(m_groups.back()->blockFormat);
+        m_cursor.setBlockCharFormat(m_groups.back()->charFormat);
+        m_lastBlockFormatKnown = false;
+    }
     // A field ends with the group that holds it.
     if (m_fieldDepth != 0 && m_depth <= m_fieldDepth) {
         m_fieldDepth = 0;

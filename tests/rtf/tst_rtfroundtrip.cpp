@@ -3,6 +3,8 @@
 #include "rtfdocumentwriter.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 #include <QTextCursor>
@@ -21,6 +23,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void documentEndingInBackslash();
+    void foreignDocumentsSurviveOurSaves_data();
+    void foreignDocumentsSurviveOurSaves();
 };
 
 namespace {
@@ -227,6 +231,9 @@ void emptyParagraphs(QTextCursor &cursor)
     cursor.insertBlock(spaced, large);
     cursor.insertBlock(QTextBlockFormat(), base());
     cursor.insertText("three", base());
+    QTextCharFormat last = base();
+    last.setFontItalic(true);
+    cursor.insertBlock(spaced, last);
 }
 
 struct Case
@@ -398,6 +405,42 @@ void tst_RTFRoundTrip::documentEndingInBackslash()
     RTFDocumentReader reader(&buffer);
     QVERIFY(reader.read(&back));
     QCOMPARE(back.toPlainText(), QString("ends with \\"));
+}
+
+void tst_RTFRoundTrip::foreignDocumentsSurviveOurSaves_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir data(QStringLiteral(FOLIANTER_TEST_DATA "/foreign"));
+    for (const QString &name : data.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(name)) << data.filePath(name);
+}
+
+// Files from other programs: what the reader makes of them, our writer keeps.
+void tst_RTFRoundTrip::foreignDocumentsSurviveOurSaves()
+{
+    QFETCH(QString, path);
+
+    QFile file(path);
+    QTextDocument opened;
+    {
+        RTFDocumentReader reader(&file);
+        QVERIFY(reader.read(&opened));
+    }
+    QVERIFY(!opened.toPlainText().trimmed().isEmpty());
+
+    QByteArray rtf = writeRtf(&opened);
+    QBuffer buffer(&rtf);
+    QTextDocument saved;
+    RTFDocumentReader reader(&buffer);
+    QVERIFY(reader.read(&saved));
+
+    const QStringList expected = describe(&opened);
+    const QStringList actual = describe(&saved);
+    for (int i = 0; i < qMin(expected.size(), actual.size()); ++i) {
+        QCOMPARE(actual.at(i), expected.at(i));
+    }
+    QCOMPARE(actual.size(), expected.size());
+    QCOMPARE(writeRtf(&saved), rtf);
 }
 
 QTEST_MAIN(tst_RTFRoundTrip)
