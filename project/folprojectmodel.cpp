@@ -5,6 +5,7 @@
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmanager.h"
+#include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 
 #include <QDebug>
@@ -33,6 +34,8 @@ FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *fo
         m_autosaveInterval = options.intValue(FOLSettings::SaveInterval);
         m_collectionsAsFolders = options.boolValue(FOLSettings::CollectionsAsFolders);
     }
+    // Views keep snapshot records in item-model roles.
+    FOLSnapshotInfo::registerMetaType();
     m_printer = new QPrinter(QPrinter::PrinterResolution);
     m_rootItem = new BinderItem(-1, nullptr);
     m_keywordModel = new FOLKeywordModel(this);

@@ -31,6 +31,7 @@ private slots:
     void equality_data();
     void equality();
     void snapshotEqualityAcrossTimeZones();
+    void snapshotInVariant();
     void referenceKinds();
     void labelColours();
     void collectionIdentity();
@@ -208,6 +209,16 @@ void tst_Records::snapshotEqualityAcrossTimeZones()
     QVERIFY(FOLSnapshotInfo("Draft 1", utc) == FOLSnapshotInfo("Draft 1", tokyo));
     QVERIFY(FOLSnapshotInfo("Draft 1", plusTwo) == FOLSnapshotInfo("Draft 1", utc.toLocalTime()));
     QVERIFY(FOLSnapshotInfo("Draft 1", tokyo) != FOLSnapshotInfo("Draft 1", tokyo.addSecs(3600).toUTC()));
+}
+
+void tst_Records::snapshotInVariant()
+{
+    FOLSnapshotInfo::registerMetaType();
+    QVERIFY(QMetaType::type("FOLSnapshotInfo") != QMetaType::UnknownType);
+    const FOLSnapshotInfo snapshot("Before the rewrite", QDateTime(QDate(2024, 1, 2), QTime(3, 4), Qt::UTC));
+    const QVariant value = QVariant::fromValue(snapshot);
+    QCOMPARE(value.value<FOLSnapshotInfo>(), snapshot);
+    QCOMPARE(value.value<FOLSnapshotInfo>().title(), QStringLiteral("Before the rewrite"));
 }
 
 void tst_Records::referenceKinds()
