@@ -192,6 +192,18 @@ void RTFDocumentWriter::writeControlWord(const char *word, qint64 n)
 void RTFDocumentWriter::writeHeader()
 {
     writeFrame(m_document->rootFrame(), true);
+    if (m_needsDefaultFont) {
+        // \deff0 names the font of text without a family of its own.
+        const FontEntry defaultFont{m_document->defaultFont().family(), false};
+        int index = 0;
+        while (index < m_fonts.size() &&
+               (m_fonts.at(index).family != defaultFont.family || m_fonts.at(index).fixedPitch))
+            ++index;
+        if (index < m_fonts.size())
+            m_fonts.move(index, 0);
+        else
+            m_fonts.prepend(defaultFont);
+    }
 
     put("{\\fonttbl");
     for (int i = 0; i < m_fonts.size(); ++i) {
@@ -374,6 +386,10 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
     }
 
     if (collect) {
+        // An empty paragraph names its font too: it is the font of what is
+        // typed there.
+        if (empty)
+            collectFont(block.charFormat());
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
             writeFragment(it.fragment(), block, true);
         return true;
@@ -485,12 +501,12 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     return true;
 }
 
-// Text without a family of its own keeps the document's default font: \f0
-// would give it the family of the first font in the table. With an empty
-// table \f0 names nothing and changes nothing.
+// Text without a family of its own gets no \f: our reader leaves it in the
+// document's default font, and other programs take \deff0, the default
+// font entry that the table then starts with.
 void RTFDocumentWriter::writeFontWord(const QTextCharFormat &format)
 {
-    if (format.fontFamily().isEmpty() && !m_fonts.isEmpty())
+    if (format.fontFamily().isEmpty())
         return;
     writeControlWord("\\f", fontIndex(format));
 }
@@ -724,19 +740,9 @@ void RTFDocumentWriter::writeFieldText(const QString &text)
 
 void RTFDocumentWriter::collectFragment(const QTextCharFormat &format)
 {
-    const QString family = format.fontFamily();
-    const bool fixedPitch = format.fontFixedPitch();
-    if (!family.isEmpty()) {
-        bool known = false;
-        for (const FontEntry &font : qAsConst(m_fonts)) {
-            if (font.family == family && font.fixedPitch == fixedPitch) {
-                known = true;
-                break;
-            }
-        }
-        if (!known)
-            m_fonts.append({family, fixedPitch});
-    }
+    if (format.fontFamily().isEmpty() && !format.isImageFormat())
+        m_needsDefaultFont = true;
+    collectFont(format);
 
     if (m_colors.isEmpty())
         m_colors.append(QColor(0, 0, 0));
@@ -748,6 +754,19 @@ void RTFDocumentWriter::collectFragment(const QTextCharFormat &format)
     collectColor(foreground);
     collectColor(format.hasProperty(QTextFormat::BackgroundBrush) ? format.background().color()
                                                                   : QColor(0, 0, 0));
+}
+
+void RTFDocumentWriter::collectFont(const QTextCharFormat &format)
+{
+    const QString family = format.fontFamily();
+    const bool fixedPitch = format.fontFixedPitch();
+    if (family.isEmpty())
+        return;
+    for (const FontEntry &font : qAsConst(m_fonts)) {
+        if (font.family == family && font.fixedPitch == fixedPitch)
+            return;
+    }
+    m_fonts.append({family, fixedPitch});
 }
 
 void RTFDocumentWriter::collectColor(const QColor &color)

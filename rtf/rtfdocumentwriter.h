@@ -52,6 +52,7 @@ private:
     void writeFieldText(const QString &text);
 
     void collectFragment(const QTextCharFormat &format);
+    void collectFont(const QTextCharFormat &format);
     void collectColor(const QColor &color);
     int fontIndex(const QTextCharFormat &format) const;
     int colorIndex(const QColor &color) const;
@@ -72,6 +73,7 @@ private:
     bool m_skipEmptyParagraph = false;
     bool m_inListItem = false;
     bool m_firstParagraph = true;
+    bool m_needsDefaultFont = false;
 
     QByteArray m_buffer;
     bool m_failed = false;

@@ -73,11 +73,14 @@ QByteArray table(const QByteArray &rtf, const char *name)
     return rtf.mid(from, rtf.indexOf('\n', from) - from);
 }
 
+// Text at 12 points in font 0 unless the format says otherwise.
 void insert(QTextCursor &cursor, const QString &text, const QTextCharFormat &format = QTextCharFormat())
 {
     QTextCharFormat f = format;
     if (!f.hasProperty(QTextFormat::FontPointSize))
         f.setFontPointSize(12);
+    if (!f.hasProperty(QTextFormat::FontFamily))
+        f.setFontFamily("DejaVu Sans");
     cursor.insertText(text, f);
 }
 
@@ -108,6 +111,7 @@ class tst_RTFWriter : public QObject
 
 private slots:
     void wholeFileOfEmptyParagraph();
+    void emptyParagraphNamesItsFont();
     void fontTable_data();
     void fontTable();
     void colorTable_data();
@@ -145,7 +149,22 @@ void tst_RTFWriter::wholeFileOfEmptyParagraph()
     QCOMPARE(writeRtf(&document), QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\n"
                                              "{\\fonttbl}\n"
                                              "{\\colortbl;}\n"
-                                             "\n\\pard\\plain \\ltrch\\loch \\f0\\fs24}"));
+                                             "\n\\pard\\plain \\ltrch\\loch \\fs24}"));
+}
+
+void tst_RTFWriter::emptyParagraphNamesItsFont()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    insert(cursor, "text");
+    QTextCharFormat serif = family("DejaVu Serif");
+    serif.setFontPointSize(14);
+    cursor.insertBlock(QTextBlockFormat(), serif);
+
+    const QByteArray rtf = writeRtf(&document);
+    QCOMPARE(table(rtf, "{\\fonttbl"), QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ DejaVu Sans;}"
+                                                  "{\\f1\\fnil\\fprq2\\charset0\\ DejaVu Serif;}}"));
+    QVERIFY2(body(rtf).endsWith("\\ltrch\\loch \\f1\\fs28"), body(rtf));
 }
 
 void tst_RTFWriter::fontTable_data()
@@ -154,6 +173,9 @@ void tst_RTFWriter::fontTable_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<QByteArray>("text");
 
+    const QByteArray defaultFamily = QTextDocument().defaultFont().family().toLatin1();
+    const QByteArray defaultFont = "{\\f0\\fnil\\fprq2\\charset0\\ " + defaultFamily + ";}";
+
     QTest::newRow("no text") << QList<QTextCharFormat>() << QByteArray("{\\fonttbl}") << QByteArray();
     // Each run names the last font of its family and pitch.
     QTest::newRow("family and fixed pitch make a font")
@@ -161,14 +183,18 @@ void tst_RTFWriter::fontTable_data()
         << QByteArray(
                "{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ Arial;}{\\f1\\fnil\\fprq1\\charset0\\ Arial;}}")
         << QByteArray("{\\f0\\fs24{xx}}{\\f1\\fs24{x}}");
-    // Text in the default font must not take the first family of the table.
-    QTest::newRow("no family, no entry and no font word")
+    // Text in the default font must not take the first family of the table,
+    // here or in other programs, which take \deff0 for it.
+    QTest::newRow("no family: no font word, and the default font first")
         << QList<QTextCharFormat>{QTextCharFormat(), family("DejaVu Serif")}
-        << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ DejaVu Serif;}}")
-        << QByteArray("{\\fs24{x}}{\\f0\\fs24{x}}");
-    QTest::newRow("no family and no fonts: font 0")
-        << QList<QTextCharFormat>{QTextCharFormat()} << QByteArray("{\\fonttbl}")
-        << QByteArray("{\\f0\\fs24{x}}");
+        << "{\\fonttbl" + defaultFont + "{\\f1\\fnil\\fprq2\\charset0\\ DejaVu Serif;}}"
+        << QByteArray("{\\fs24{x}}{\\f1\\fs24{x}}");
+    QTest::newRow("no family anywhere") << QList<QTextCharFormat>{QTextCharFormat()}
+                                        << "{\\fonttbl" + defaultFont + "}" << QByteArray("{\\fs24{x}}");
+    QTest::newRow("the default family named by a run moves first")
+        << QList<QTextCharFormat>{family("DejaVu Serif"), QTextCharFormat(), family(defaultFamily)}
+        << "{\\fonttbl" + defaultFont + "{\\f1\\fnil\\fprq2\\charset0\\ DejaVu Serif;}}"
+        << QByteArray("{\\f1\\fs24{x}}{\\fs24{x}}{\\f0\\fs24{x}}");
     QTest::newRow("group characters are escaped")
         << QList<QTextCharFormat>{family("A{b}c;d\\e")}
         << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ A\\{b\\}c\\'3bd\\\\e;}}") << QByteArray();
@@ -186,8 +212,10 @@ void tst_RTFWriter::fontTable()
 
     QTextDocument document;
     QTextCursor cursor(&document);
-    for (const QTextCharFormat &format : runs)
-        insert(cursor, "x", format);
+    for (QTextCharFormat format : runs) {
+        format.setFontPointSize(12);
+        cursor.insertText("x", format);
+    }
     const QByteArray rtf = writeRtf(&document);
     QCOMPARE(table(rtf, "{\\fonttbl"), expected);
     QVERIFY2(body(rtf).contains(text), body(rtf));
@@ -541,7 +569,7 @@ void tst_RTFWriter::runWithoutSizeFollowsTheDefault()
     QTextCharFormat italic;
     italic.setFontItalic(true);
     cursor.insertText("Hi", italic);
-    QVERIFY2(body(writeRtf(&document)).contains("{\\f0\\i{Hi}}"), body(writeRtf(&document)));
+    QVERIFY2(body(writeRtf(&document)).contains("{\\i{Hi}}"), body(writeRtf(&document)));
 }
 
 void tst_RTFWriter::listParagraphs()
