@@ -457,6 +457,8 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
 
 bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTextBlock &block, bool collect)
 {
+    // List items are always written, even an empty one after a table.
+    m_skipEmptyParagraph = false;
     if (collect) {
         if (itemNumber == 0 && !m_lists.contains(list))
             m_lists.append(list);
@@ -468,7 +470,6 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     const bool first = m_firstParagraph;
     m_inListItem = true;
     m_firstParagraph = false;
-    m_skipEmptyParagraph = false;
     const int m = m_lists.indexOf(list) + 1;
 
     // Items of one list may have other paragraphs between them: each run of
