@@ -1423,7 +1423,7 @@ bool RTFDocumentReader::readMarker()
             flushText();
             state->charFormat.setProperty(code == "an" ? AnnotationProperty : FootnoteProperty, true);
         } else {
-            qWarning() << "unknown command : " << code;
+            qWarning("unknown command : %s", code.constData());
         }
         return true;
     }

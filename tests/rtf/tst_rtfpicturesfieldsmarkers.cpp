@@ -314,7 +314,7 @@ void tst_RTFPicturesFieldsMarkers::markers()
     QFETCH(QStringList, runs);
 
     if (QByteArray(QTest::currentDataTag()) == "unknown code is consumed")
-        QTest::ignoreMessage(QtWarningMsg, "unknown command :  \"zz\"");
+        QTest::ignoreMessage(QtWarningMsg, "unknown command : zz");
     const Read result = read(rtf);
 
     QStringList actual;
