@@ -157,7 +157,8 @@ void FOLTextDocument::setBlockFormatAt(QTextDocument *document, int paragraph, c
 QTextCharFormat FOLTextDocument::charFormatAt(const QTextDocument *document, int paragraph)
 {
     const QTextBlock block = document ? document->findBlockByNumber(paragraph) : QTextBlock();
-    if (!block.isValid())
+    // An empty paragraph has no run; asking its end for one is undefined.
+    if (!block.isValid() || block.begin().atEnd())
         return QTextCharFormat();
     const QTextFragment run = block.begin().fragment();
     return run.isValid() ? run.charFormat() : QTextCharFormat();
@@ -166,7 +167,7 @@ QTextCharFormat FOLTextDocument::charFormatAt(const QTextDocument *document, int
 void FOLTextDocument::setCharFormatAt(QTextDocument *document, int paragraph, const QTextCharFormat &format)
 {
     const QTextBlock block = document ? document->findBlockByNumber(paragraph) : QTextBlock();
-    if (!block.isValid())
+    if (!block.isValid() || block.begin().atEnd())
         return;
     const QTextFragment run = block.begin().fragment();
     if (run.isValid())

@@ -257,6 +257,10 @@ void tst_TextDocument::paragraphFormats()
     QVERIFY(!first.hasProperty(QTextFormat::FontWeight)); // replaced, not merged
     QCOMPARE(document.firstBlock().begin().fragment().text(), QString("first"));
 
+    // The empty paragraph has no run to format.
+    FOLTextDocument::setCharFormatAt(&document, 1, italic);
+    QVERIFY(FOLTextDocument::charFormatAt(&document, 1).properties().isEmpty());
+
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignCenter);
     FOLTextDocument::setBlockFormatAt(&document, 1, centred);
