@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -60,6 +61,7 @@ class tst_RtfReader : public QObject
 private slots:
     void text_data();
     void text();
+    void windows1252Table();
     void failures_data();
     void failures();
     void hostileInputEndsQuickly_data();
@@ -182,6 +184,20 @@ void tst_RtfReader::text()
     const ReadResult result = readInto(&document, rtf);
     QCOMPARE(textOf(document), text);
     QVERIFY(result.ok);
+}
+
+void tst_RtfReader::windows1252Table()
+{
+    // The published table, except that the five bytes it leaves undefined
+    // give 0 (the toolkit's codec maps them to control characters).
+    QTextCodec *codec = QTextCodec::codecForName("windows-1252");
+    QVERIFY(codec);
+    const QList<int> undefined{0x81, 0x8d, 0x8f, 0x90, 0x9d};
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = char(byte);
+        const ushort expected = undefined.contains(byte) ? 0 : codec->toUnicode(&c, 1).at(0).unicode();
+        QCOMPARE(RTFDocumentReader::cp1252ToUnicode(uchar(byte)), expected);
+    }
 }
 
 void tst_RtfReader::failures_data()
