@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,6 +26,8 @@ private slots:
     void documentEndingInBackslash();
     void foreignDocumentsSurviveOurSaves_data();
     void foreignDocumentsSurviveOurSaves();
+    void mixedDocuments_data();
+    void mixedDocuments();
 };
 
 namespace {
@@ -441,6 +444,95 @@ void tst_RTFRoundTrip::foreignDocumentsSurviveOurSaves()
     }
     QCOMPARE(actual.size(), expected.size());
     QCOMPARE(writeRtf(&saved), rtf);
+}
+
+void tst_RTFRoundTrip::mixedDocuments_data()
+{
+    QTest::addColumn<uint>("seed");
+    for (uint seed = 1; seed <= 200; ++seed)
+        QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
+}
+
+// Documents that mix every kept format, character and paragraph kind at
+// random (with fixed seeds), so that combinations nobody wrote down by hand
+// are saved and read back too.
+void tst_RTFRoundTrip::mixedDocuments()
+{
+    QFETCH(uint, seed);
+    QRandomGenerator random(seed);
+    const QStringList pieces = {"word",    " ",    "\\",       "{", "}",  "\t",    QString::fromUtf8("é€😀"),
+                                "\\color", "2023", "\\text=x", ";", "\"", "Foli_", QString(QChar(0x2028))};
+    const QStringList families = {QString(), "DejaVu Serif", "DejaVu Sans Mono", "Odd {Family}"};
+
+    QTextDocument original;
+    QTextCursor cursor(&original);
+    const int paragraphs = 1 + int(random.bounded(6));
+    for (int p = 0; p < paragraphs; ++p) {
+        if (p > 0) {
+            QTextBlockFormat block;
+            if (random.bounded(2))
+                block.setProperty(LeftIndentProperty, qreal(random.bounded(5) * 9));
+            if (random.bounded(2))
+                block.setTextIndent(qreal(int(random.bounded(5)) * 9 - 18));
+            if (random.bounded(3) == 0)
+                block.setAlignment(
+                    QList<Qt::Alignment>{Qt::AlignLeft, Qt::AlignRight, Qt::AlignCenter, Qt::AlignJustify}.at(
+                        int(random.bounded(4))));
+            if (random.bounded(3) == 0)
+                block.setTopMargin(random.bounded(20));
+            cursor.insertBlock(block, base());
+        }
+        const int runs = int(random.bounded(6));
+        for (int r = 0; r < runs; ++r) {
+            QTextCharFormat f = base();
+            f.setFontFamily(families.at(int(random.bounded(families.size()))));
+            if (f.fontFamily().isEmpty())
+                f.clearProperty(QTextFormat::FontFamily);
+            if (random.bounded(2))
+                f.setFontPointSize(8 + random.bounded(40) / 2.0);
+            if (random.bounded(3) == 0)
+                f.setFontWeight(random.bounded(2) ? QFont::Bold : QFont::Normal);
+            if (random.bounded(3) == 0)
+                f.setFontItalic(true);
+            if (random.bounded(4) == 0)
+                f.setFontUnderline(true);
+            if (random.bounded(5) == 0)
+                f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            if (random.bounded(5) == 0)
+                f.setForeground(QColor::fromRgb(random.generate() & 0xffffff));
+            if (random.bounded(5) == 0)
+                f.setBackground(QColor::fromRgb(random.generate() & 0xffffff));
+            const int kind = int(random.bounded(8));
+            if (kind == 0)
+                f.setProperty(AnnotationProperty, true);
+            else if (kind == 1)
+                f.setProperty(FootnoteProperty, true);
+            else if (kind == 2) {
+                f.setAnchor(true);
+                f.setAnchorHref(random.bounded(2) ? QString::number(random.bounded(100))
+                                                  : "http://x.y/{a} b\\\"");
+                f.clearForeground();
+            }
+            QString text;
+            const int length = 1 + int(random.bounded(5));
+            for (int i = 0; i < length; ++i)
+                text += pieces.at(int(random.bounded(pieces.size())));
+            cursor.insertText(text, f);
+        }
+    }
+
+    QByteArray rtf = writeRtf(&original);
+    QBuffer buffer(&rtf);
+    QTextDocument back;
+    RTFDocumentReader reader(&buffer);
+    QVERIFY2(reader.read(&back), rtf.constData());
+    const QStringList expected = describe(&original);
+    const QStringList actual = describe(&back);
+    for (int i = 0; i < qMin(expected.size(), actual.size()); ++i)
+        QVERIFY2(actual.at(i) == expected.at(i),
+                 qPrintable(actual.at(i) + "\n" + expected.at(i) + "\n" + rtf));
+    QCOMPARE(actual.size(), expected.size());
+    QCOMPARE(writeRtf(&back), rtf);
 }
 
 QTEST_MAIN(tst_RTFRoundTrip)
