@@ -26,8 +26,10 @@ private slots:
     void documentEndingInBackslash();
     void foreignDocumentsSurviveOurSaves_data();
     void foreignDocumentsSurviveOurSaves();
-    void mixedDocuments_data();
     void mixedDocuments();
+
+private:
+    void mixedDocument(uint seed);
 };
 
 namespace {
@@ -446,19 +448,20 @@ void tst_RTFRoundTrip::foreignDocumentsSurviveOurSaves()
     QCOMPARE(writeRtf(&saved), rtf);
 }
 
-void tst_RTFRoundTrip::mixedDocuments_data()
-{
-    QTest::addColumn<uint>("seed");
-    for (uint seed = 1; seed <= 200; ++seed)
-        QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
-}
-
 // Documents that mix every kept format, character and paragraph kind at
 // random (with fixed seeds), so that combinations nobody wrote down by hand
 // are saved and read back too.
 void tst_RTFRoundTrip::mixedDocuments()
 {
-    QFETCH(uint, seed);
+    for (uint seed = 1; seed <= 200; ++seed) {
+        mixedDocument(seed);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QString("with seed %1").arg(seed)));
+    }
+}
+
+void tst_RTFRoundTrip::mixedDocument(uint seed)
+{
     QRandomGenerator random(seed);
     const QStringList pieces = {"word",    " ",    "\\",       "{", "}",  "\t",    QString::fromUtf8("é€😀"),
                                 "\\color", "2023", "\\text=x", ";", "\"", "Foli_", QString(QChar(0x2028))};
