@@ -398,7 +398,7 @@ RTFDocumentReader::Result RTFDocumentReader::parse()
 
     if (!m_device || (!m_device->isOpen() && !m_device->open(QIODevice::ReadOnly)) ||
         !m_device->isReadable()) {
-        qWarning() << "can't open device";
+        qWarning("can't open device");
         if (m_device)
             m_device->close();
         return CannotOpen;
@@ -436,16 +436,16 @@ RTFDocumentReader::Result RTFDocumentReader::parse()
     }
 
     if (code == Ok && !m_rtfSeen && m_anyByteSeen) {
-        qWarning() << "not an rtf file!";
+        qWarning("not an rtf file!");
         code = NotRtf;
     }
     if (code != Ok)
-        qWarning() << "error detected " << int(code);
+        qWarning("error detected %d", int(code));
 
     flushText();
     m_device->close();
     if (!m_groups.empty()) {
-        qWarning() << "UnmatchedBraceError! " << m_depth;
+        qWarning("UnmatchedBraceError! %d", m_depth);
         if (code == Ok)
             code = UnmatchedBrace;
     }
@@ -651,7 +651,7 @@ RTFDocumentReader::Result RTFDocumentReader::handleEscapedByte()
     if (low < 0)
         return UnexpectedEnd;
     if (!m_rtfSeen) {
-        qWarning() << "not an rtf file!";
+        qWarning("not an rtf file!");
         return NotRtf;
     }
     RtfGroupState *state = current();
@@ -678,7 +678,7 @@ RTFDocumentReader::Result RTFDocumentReader::handleControlWord(const QByteArray 
             m_rtfSeen = true;
             return Ok;
         }
-        qWarning() << "not an rtf file!";
+        qWarning("not an rtf file!");
         return NotRtf;
     }
     RtfGroupState *state = current();
@@ -1469,11 +1469,11 @@ bool RTFDocumentReader::readMarker()
 RTFDocumentReader::Result RTFDocumentReader::pushGroup()
 {
     if (!m_rtfSeen && !m_groups.empty()) {
-        qWarning() << "not an rtf file!";
+        qWarning("not an rtf file!");
         return NotRtf;
     }
     if (m_depth >= MaxDepth) {
-        qWarning() << "StackOverflowError";
+        qWarning("StackOverflowError");
         return StackOverflow;
     }
     auto state = std::make_unique<RtfGroupState>();

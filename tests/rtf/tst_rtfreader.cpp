@@ -205,45 +205,56 @@ void tst_RtfReader::failures_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QStringList notRtf{"not an rtf file!", "error detected 8"};
+    const QStringList notRtfInGroup = notRtf + QStringList{"UnmatchedBraceError! 1"};
+    const QStringList open1{"UnmatchedBraceError! 1"};
+    const QStringList cut{"error detected 7", "UnmatchedBraceError! 1"};
 
     const int ok = RTFDocumentReader::Ok;
-    QTest::newRow("empty file") << QByteArray() << ok << "";
-    QTest::newRow("plain text file") << QByteArray("hello world\n") << int(RTFDocumentReader::NotRtf) << "";
+    QTest::newRow("empty file") << QByteArray() << ok << "" << QStringList();
+    QTest::newRow("plain text file") << QByteArray("hello world\n") << int(RTFDocumentReader::NotRtf) << ""
+                                     << notRtf;
     QTest::newRow("first word is not rtf")
-        << QByteArray("{\\ansi hello}") << int(RTFDocumentReader::NotRtf) << "";
+        << QByteArray("{\\ansi hello}") << int(RTFDocumentReader::NotRtf) << "" << notRtfInGroup;
     QTest::newRow("nested braces before rtf")
-        << QByteArray("{{{{ not rtf }}}}") << int(RTFDocumentReader::NotRtf) << "";
+        << QByteArray("{{{{ not rtf }}}}") << int(RTFDocumentReader::NotRtf) << "" << notRtfInGroup;
     QTest::newRow("binary file") << QByteArray("\x89PNG\r\n\x1a\n\0\0{\\x", 14)
-                                 << int(RTFDocumentReader::NotRtf) << "";
+                                 << int(RTFDocumentReader::NotRtf) << "" << notRtfInGroup;
     QTest::newRow("unclosed groups keep their text")
-        << QByteArray("{\\rtf1 plain {\\b bold") << int(RTFDocumentReader::UnmatchedBrace) << "plain bold";
+        << QByteArray("{\\rtf1 plain {\\b bold") << int(RTFDocumentReader::UnmatchedBrace) << "plain bold"
+        << QStringList{"UnmatchedBraceError! 2"};
     QTest::newRow("missing last brace")
-        << QByteArray("{\\rtf1 text") << int(RTFDocumentReader::UnmatchedBrace) << "text";
-    QTest::newRow("extra closing brace is ignored") << QByteArray("{\\rtf1 text}}") << ok << "text";
+        << QByteArray("{\\rtf1 text") << int(RTFDocumentReader::UnmatchedBrace) << "text" << open1;
+    QTest::newRow("extra closing brace is ignored")
+        << QByteArray("{\\rtf1 text}}") << ok << "text" << QStringList();
     QTest::newRow("cut after a backslash")
-        << QByteArray("{\\rtf1 text\\") << int(RTFDocumentReader::UnexpectedEnd) << "text";
+        << QByteArray("{\\rtf1 text\\") << int(RTFDocumentReader::UnexpectedEnd) << "text" << cut;
     QTest::newRow("cut inside a control word")
-        << QByteArray("{\\rtf1 text\\pa") << int(RTFDocumentReader::UnmatchedBrace) << "text";
+        << QByteArray("{\\rtf1 text\\pa") << int(RTFDocumentReader::UnmatchedBrace) << "text" << open1;
     QTest::newRow("cut after a minus")
-        << QByteArray("{\\rtf1 text\\li-") << int(RTFDocumentReader::UnexpectedEnd) << "text";
+        << QByteArray("{\\rtf1 text\\li-") << int(RTFDocumentReader::UnexpectedEnd) << "text" << cut;
     QTest::newRow("cut inside an escaped byte")
-        << QByteArray("{\\rtf1 text\\'e") << int(RTFDocumentReader::UnexpectedEnd) << "text";
+        << QByteArray("{\\rtf1 text\\'e") << int(RTFDocumentReader::UnexpectedEnd) << "text" << cut;
     QTest::newRow("cut inside a unicode substitute")
         << QByteArray("{\\rtf1 text\\u233\\'") << int(RTFDocumentReader::UnexpectedEnd)
-        << QString::fromUtf8("texté");
+        << QString::fromUtf8("texté") << cut;
     QTest::newRow("word of 29 letters")
-        << QByteArray("{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabc b}") << ok << "ab";
-    QTest::newRow("word of 30 letters") << QByteArray("{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcd b}")
-                                        << int(RTFDocumentReader::NotRtf) << "a";
+        << QByteArray("{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabc b}") << ok << "ab" << QStringList();
+    QTest::newRow("word of 30 letters")
+        << QByteArray("{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcd b}") << int(RTFDocumentReader::NotRtf) << "a"
+        << QStringList{"error detected 8", "UnmatchedBraceError! 1"};
     QTest::newRow("parameter of 19 digits is out of range")
-        << QByteArray("{\\rtf1 a\\fs1234567890123456789 b}") << ok << "ab";
-    QTest::newRow("parameter of 20 digits") << QByteArray("{\\rtf1 a\\fs12345678901234567890 b}")
-                                            << int(RTFDocumentReader::ParameterTooLong) << "a";
+        << QByteArray("{\\rtf1 a\\fs1234567890123456789 b}") << ok << "ab" << QStringList();
+    QTest::newRow("parameter of 20 digits")
+        << QByteArray("{\\rtf1 a\\fs12345678901234567890 b}") << int(RTFDocumentReader::ParameterTooLong)
+        << "a" << QStringList{"error detected 9", "UnmatchedBraceError! 1"};
     QTest::newRow("negative and enormous parameters")
         << QByteArray(
                "{\\rtf1 \\fs-3\\li-2147483647\\sb2147483647\\paperw-5\\paperh99999999\\cf-1\\cb9999\\f-7"
                "\\uc-4\\u-99999\\tx-30\\red-9\\bin-5 x}")
-        << ok << "x";
+        << ok << "x" << QStringList();
 }
 
 void tst_RtfReader::failures()
@@ -251,6 +262,9 @@ void tst_RtfReader::failures()
     QFETCH(QByteArray, rtf);
     QFETCH(int, code);
     QFETCH(QString, text);
+    QFETCH(QStringList, warnings);
+    for (const QString &warning : warnings)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
     QTextDocument document;
     const ReadResult result = readInto(&document, rtf);
     QCOMPARE(int(result.code), code);
