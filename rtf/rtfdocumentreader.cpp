@@ -1327,8 +1327,12 @@ void RTFDocumentReader::readNeXTGraphic()
     if (!picture.open(QIODevice::ReadOnly))
         return;
     const QImage image = loadPicture(&picture, QByteArray());
-    if (!image.isNull())
-        insertImage(image);
+    if (image.isNull())
+        return;
+    // The text before the word goes first.
+    if (!m_pendingText.isEmpty())
+        flushText();
+    insertImage(image);
 }
 
 void RTFDocumentReader::handleTableWord(Word word)

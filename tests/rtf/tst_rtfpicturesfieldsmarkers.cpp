@@ -21,6 +21,7 @@ private slots:
     void pictures();
     void pictureFileBesideTheRtf_data();
     void pictureFileBesideTheRtf();
+    void pictureFileKeepsItsPlace();
     void links_data();
     void links();
     void markers_data();
@@ -189,6 +190,20 @@ void tst_RTFPicturesFieldsMarkers::pictureFileBesideTheRtf()
     QVERIFY(result.ok);
     QCOMPARE(result.images.size(), images);
     QCOMPARE(QString(result.text).remove(QChar::ObjectReplacementCharacter), QString("beforeafter"));
+}
+
+void tst_RTFPicturesFieldsMarkers::pictureFileKeepsItsPlace()
+{
+    QTemporaryDir dir;
+    QVERIFY(testImage().save(dir.filePath("picture.png")));
+    QFile file(dir.filePath("text.rtf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1 before\\NeXTGraphic picture.png \\width120 after}");
+    file.close();
+
+    const Read result = read(&file);
+    QVERIFY(result.ok);
+    QCOMPARE(result.text, QString("before\uFFFCafter"));
 }
 
 void tst_RTFPicturesFieldsMarkers::links_data()
