@@ -66,6 +66,7 @@ private slots:
     void failures();
     void hostileInputEndsQuickly_data();
     void hostileInputEndsQuickly();
+    void tablesAreCapped();
     void characterFormat_data();
     void characterFormat();
     void colorScope();
@@ -290,10 +291,6 @@ void tst_RtfReader::hostileInputEndsQuickly_data()
         << "kept";
     QTest::newRow("a huge bin count") << QByteArray("{\\rtf1 kept\\bin2147483647 ") + QByteArray(100000, 'z')
                                       << int(RTFDocumentReader::UnmatchedBrace) << "kept";
-    QTest::newRow("many fonts and colours")
-        << QByteArray("{\\rtf1{\\fonttbl") + QByteArray("\\f7 X;").repeated(200000) + "}{\\colortbl" +
-               QByteArray("\\red1;").repeated(200000) + "}ok}"
-        << int(RTFDocumentReader::Ok) << "ok";
     QTest::newRow("many tab stops") << QByteArray("{\\rtf1 ") + QByteArray("\\tx1\\tx2").repeated(100000) +
                                            " ok}"
                                     << int(RTFDocumentReader::Ok) << "ok";
@@ -309,6 +306,24 @@ void tst_RtfReader::hostileInputEndsQuickly()
     QCOMPARE(int(result.code), code);
     QCOMPARE(document.toPlainText(), text);
     QVERIFY(document.firstBlock().blockFormat().tabPositions().size() <= 256);
+}
+
+void tst_RtfReader::tablesAreCapped()
+{
+    QByteArray rtf = "{\\rtf1{\\fonttbl";
+    for (int i = 0; i < 3 * RTFDocumentReader::MaxFonts; ++i)
+        rtf += "{\\f" + QByteArray::number(i) + " Font " + QByteArray::number(i) + ";}";
+    rtf += "}{\\colortbl;" + QByteArray("\\red1\\green2\\blue3;").repeated(3 * RTFDocumentReader::MaxColors) +
+           "}";
+    rtf += "{\\f100\\cf100 kept}{\\f40000\\cf40000 beyond}}";
+    QTextDocument document;
+    QVERIFY(readInto(&document, rtf).ok);
+    const QTextCharFormat kept = document.find("kept").charFormat();
+    QCOMPARE(kept.fontFamily(), QString("Font 100"));
+    QCOMPARE(kept.foreground().color(), QColor(1, 2, 3));
+    const QTextCharFormat beyond = document.find("beyond").charFormat();
+    QVERIFY(!beyond.hasProperty(QTextFormat::FontFamily));
+    QVERIFY(!beyond.hasProperty(QTextFormat::ForegroundBrush));
 }
 
 void tst_RtfReader::characterFormat_data()
