@@ -328,14 +328,22 @@ void FOLTextDocument::replaceCharProperties(QTextDocument *document, const QText
 
 void FOLTextDocument::removeLinks(QTextDocument *document)
 {
+    removeAnchors(document, false);
+}
+
+void FOLTextDocument::removeAnchors(QTextDocument *document, bool internalOnly)
+{
     if (!document)
         return;
     QList<QPair<int, int>> ranges;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment run = it.fragment();
-            if (run.isValid() && run.charFormat().isAnchor())
-                ranges.append(qMakePair(run.position(), run.position() + run.length()));
+            if (!run.isValid() || !run.charFormat().isAnchor())
+                continue;
+            if (internalOnly && internalLinkTarget(run.charFormat()) < 0)
+                continue;
+            ranges.append(qMakePair(run.position(), run.position() + run.length()));
         }
     }
     for (const auto &range : qAsConst(ranges)) {
@@ -380,7 +388,9 @@ void FOLTextDocument::applyInternalLinks(QTextDocument *document, const LinkMap 
 {
     if (!document)
         return;
-    removeLinks(document);
+    // Web links are not in the map: removing them would lose them at every
+    // load of the document.
+    removeAnchors(document, true);
     // Ranges come from a file beside the document: keep them inside the text.
     const int last = document->characterCount() - 1;
     for (auto it = links.constBegin(); it != links.constEnd(); ++it) {

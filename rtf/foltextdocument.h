@@ -87,8 +87,10 @@ public:
     static void replaceCharProperties(QTextDocument *document, const QTextCharFormat &find,
                                       const QTextCharFormat &replacement);
 
+    // Removes every link, internal links and web links alike.
     static void removeLinks(QTextDocument *document);
     static void collectInternalLinks(const QTextDocument *document, LinkMap &links);
+    // Replaces the document's internal links by those of the map; web links stay.
     static void applyInternalLinks(QTextDocument *document, const LinkMap &links);
     // The item an anchor format links to, or -1 for ordinary text and web links.
     static int internalLinkTarget(const QTextCharFormat &format);
@@ -103,6 +105,7 @@ private slots:
 
 private:
     void applyEditorSettings();
+    static void removeAnchors(QTextDocument *document, bool internalOnly);
 
     FOLDocumentOwner *m_model = nullptr;
     BinderItem *m_item = nullptr;

@@ -491,24 +491,32 @@ void tst_TextDocument::applyInternalLinks()
     QTextCursor cursor(&document);
     addRun(cursor, "see ");
     addRun(cursor, "web", link("https://example.org"));
-    addRun(cursor, " and chapter two", {{QTextFormat::FontItalic, true}});
+    addRun(cursor, " and ");
+    addRun(cursor, "old", link("9"));
+    addRun(cursor, " chapter two", {{QTextFormat::FontItalic, true}});
 
     FOLTextDocument::LinkMap links;
-    links.insert(qMakePair(8, 20), 42);
+    links.insert(qMakePair(16, 23), 42);
     // Ranges from a damaged file stay inside the text.
-    links.insert(qMakePair(20, 5000), 3);
+    links.insert(qMakePair(24, 5000), 3);
     links.insert(qMakePair(-9, -1), 4);
     FOLTextDocument::applyInternalLinks(&document, links);
 
-    QVERIFY(!document.find("web").charFormat().isAnchor());
+    // Stale internal links go; web links are kept, they are in no map.
+    QVERIFY(!document.find("old").charFormat().isAnchor());
+    QCOMPARE(document.find("web").charFormat().anchorHref(), QString("https://example.org"));
     QCOMPARE(FOLTextDocument::internalLinkTarget(document.find("chapter").charFormat()), 42);
     QVERIFY(document.find("chapter").charFormat().fontItalic());
     QCOMPARE(FOLTextDocument::internalLinkTarget(document.find("two").charFormat()), 3);
+    FOLTextDocument::LinkMap applied;
+    FOLTextDocument::collectInternalLinks(&document, applied);
+    QCOMPARE(applied.size(), 2);
 
     FOLTextDocument::removeLinks(&document);
     FOLTextDocument::LinkMap none;
     FOLTextDocument::collectInternalLinks(&document, none);
     QVERIFY(none.isEmpty());
+    QVERIFY(!document.find("web").charFormat().isAnchor());
     QVERIFY(!document.find("chapter").charFormat().hasProperty(QTextFormat::AnchorHref));
     QVERIFY(document.find("chapter").charFormat().fontItalic());
 }
