@@ -391,12 +391,13 @@ void FOLTextDocument::applyInternalLinks(QTextDocument *document, const LinkMap 
     // Web links are not in the map: removing them would lose them at every
     // load of the document.
     removeAnchors(document, true);
-    // Ranges come from a file beside the document: keep them inside the text.
+    // Ranges come from a file beside the document: one that does not lie
+    // within the text belongs to another text and is left out.
     const int last = document->characterCount() - 1;
     for (auto it = links.constBegin(); it != links.constEnd(); ++it) {
-        const int start = qBound(0, it.key().first, last);
-        const int end = qBound(0, it.key().second, last);
-        if (start >= end)
+        const int start = it.key().first;
+        const int end = it.key().second;
+        if (start < 0 || end > last || start >= end)
             continue;
         QTextCharFormat link;
         link.setAnchor(true);

@@ -497,13 +497,16 @@ void tst_TextDocument::applyInternalLinks()
 
     FOLTextDocument::LinkMap links;
     links.insert(qMakePair(16, 23), 42);
-    // Ranges from a damaged file stay inside the text.
-    links.insert(qMakePair(24, 5000), 3);
-    links.insert(qMakePair(-9, -1), 4);
+    links.insert(qMakePair(24, 27), 3);
+    // Ranges of a damaged or stale file that leave the text are left out.
+    links.insert(qMakePair(25, 5000), 5);
+    links.insert(qMakePair(-9, 2), 4);
+    links.insert(qMakePair(6, 6), 8);
     FOLTextDocument::applyInternalLinks(&document, links);
 
     // Stale internal links go; web links are kept, they are in no map.
     QVERIFY(!document.find("old").charFormat().isAnchor());
+    QVERIFY(!document.find("see").charFormat().isAnchor());
     QCOMPARE(document.find("web").charFormat().anchorHref(), QString("https://example.org"));
     QCOMPARE(FOLTextDocument::internalLinkTarget(document.find("chapter").charFormat()), 42);
     QVERIFY(document.find("chapter").charFormat().fontItalic());
