@@ -278,12 +278,35 @@ const QHash<QByteArray, RTFDocumentReader::WordInfo> &RTFDocumentReader::wordTab
         {"NeXTGraphic", F::Picture, W::NeXTGraphic},
         // Tables.
         {"cell", F::Table, W::cell},
-        {"nestcell", F::Table, W::cell},
+        {"nestcell", F::Table, W::nestcell},
         {"row", F::Table, W::row},
         {"nestrow", F::Table, W::row},
         {"intbl", F::Table, W::intbl},
-        {"trowd", F::Table, W::tableOther},
+        {"trowd", F::Table, W::trowd},
+        {"itap", F::Table, W::itap},
         {"cellx", F::Table, W::tableOther},
+        {"clcbpat", F::Table, W::tableOther},
+        {"clvmgf", F::Table, W::tableOther},
+        {"clvmrg", F::Table, W::tableOther},
+        {"clvertalt", F::Table, W::tableOther},
+        {"clvertalc", F::Table, W::tableOther},
+        {"clvertalb", F::Table, W::tableOther},
+        {"clpadt", F::Table, W::tableOther},
+        {"clpadl", F::Table, W::tableOther},
+        {"clpadb", F::Table, W::tableOther},
+        {"clpadr", F::Table, W::tableOther},
+        {"trpaddt", F::Table, W::tableOther},
+        {"trpaddl", F::Table, W::tableOther},
+        {"trpaddb", F::Table, W::tableOther},
+        {"trpaddr", F::Table, W::tableOther},
+        {"trql", F::Table, W::tableOther},
+        {"trqr", F::Table, W::tableOther},
+        {"trqc", F::Table, W::tableOther},
+        {"brdrw", F::Table, W::tableOther},
+        {"brdrnil", F::Table, W::tableOther},
+        {"brdrcf", F::Table, W::tableOther},
+        {"lastrow", F::Table, W::tableOther},
+        {"nesttableprops", F::Table, W::tableOther},
         // Lists.
         {"pn", F::List, W::pn},
         {"listtext", F::List, W::listtext},
@@ -292,10 +315,14 @@ const QHash<QByteArray, RTFDocumentReader::WordInfo> &RTFDocumentReader::wordTab
         {"ilvl", F::List, W::ilvl},
         {"listname", F::List, W::listname},
         {"list", F::List, W::listOther},
-        {"listoverridetable", F::List, W::listOther},
+        {"listoverridetable", F::List, W::listoverridetable},
         {"listoverride", F::List, W::listOther},
-        {"ls", F::List, W::listOther},
+        {"ls", F::List, W::ls},
         {"listlevel", F::List, W::listOther},
+        {"listtemplateid", F::List, W::listOther},
+        {"listid", F::List, W::listOther},
+        {"levelnfc", F::List, W::listOther},
+        {"levelnfcn", F::List, W::listOther},
         {"leveltext", F::List, W::listOther},
         {"levelnumbers", F::List, W::listOther},
         // Fields.
@@ -313,6 +340,8 @@ const QHash<QByteArray, RTFDocumentReader::WordInfo> &RTFDocumentReader::wordTab
         {"xe", F::SkipGroup, W::skipGroup},
         {"revtbl", F::SkipGroup, W::skipGroup},
         {"filetbl", F::SkipGroup, W::skipGroup},
+        // What a program shows in place of nested tables it cannot write.
+        {"nonesttables", F::SkipGroup, W::skipGroup},
         // Code pages.
         {"ansicpg", F::CodePage, W::ansicpg},
         {"ansi", F::CodePage, W::ansi},
@@ -375,6 +404,10 @@ bool RTFDocumentReader::read(QTextDocument *document)
     m_currentFont = -1;
     m_fonts.clear();
     m_lastBlockFormatKnown = false;
+    m_lists = RtfListReader();
+    m_listDefinitionOpen = false;
+    m_tables = std::make_unique<RtfTableReader>(m_document);
+    m_nestingLevel = 0;
 
     m_result = parse();
 
@@ -443,6 +476,8 @@ RTFDocumentReader::Result RTFDocumentReader::parse()
         qWarning("error detected %d", int(code));
 
     flushText();
+    // A table that never saw its end keeps what it has.
+    m_tables->finishAll();
     m_device->close();
     if (!m_groups.empty()) {
         qWarning("UnmatchedBraceError! %d", m_depth);
@@ -764,10 +799,10 @@ RTFDocumentReader::Result RTFDocumentReader::handleControlWord(const QByteArray 
         handlePictureWord(info.word, value, hasValue);
         break;
     case Family::Table:
-        handleTableWord(info.word);
+        handleTableWord(info.word, name, value, hasValue);
         break;
     case Family::List:
-        handleListWord(info.word);
+        handleListWord(info.word, name, value, hasValue);
         break;
     case Family::Field:
         if (!m_pendingText.isEmpty())
@@ -1056,6 +1091,7 @@ void RTFDocumentReader::handleParagraphControlWord(Word word)
         m_lastBlockFormat = state->blockFormat;
         m_lastBlockFormatKnown = true;
         m_tabKind = 0;
+        m_nestingLevel = 0;
         state->blockFormatSet = true;
         break;
     }
@@ -1335,39 +1371,88 @@ void RTFDocumentReader::readNeXTGraphic()
     insertImage(image);
 }
 
-void RTFDocumentReader::handleTableWord(Word word)
+void RTFDocumentReader::handleTableWord(Word word, const QByteArray &name, qint64 value, bool hasValue)
 {
     switch (word) {
+    case Word::trowd:
+        // Text before the row belongs before the table.
+        flushText();
+        m_tables->beginRow(m_cursor, m_nestingLevel);
+        break;
+    case Word::itap:
+        m_nestingLevel = int(qBound<qint64>(0, value, RtfTableReader::MaxNesting + 1));
+        break;
+    case Word::intbl:
+        if (m_tables->isOpen()) {
+            m_tables->enterCell();
+            current()->destination = RtfDestination::Text;
+        }
+        break;
     case Word::cell:
-        // Until tables are built, cells stay apart as tab-separated text.
-        appendUnicode('\t');
+    case Word::nestcell:
+        if (!m_tables->isOpen())
+            break;
+        flushText();
+        // \cell always ends a cell of the outermost table.
+        if (word == Word::cell)
+            m_tables->finishNestedTables();
+        m_tables->endCell();
+        flushText();
         break;
     case Word::row:
-        paragraphBreak();
+        if (!m_tables->isOpen())
+            break;
+        flushText();
+        m_tables->endRow();
+        flushText();
         break;
     default:
+        m_tables->handleDefinitionWord(name, value, hasValue, m_colors, m_nestingLevel);
         break;
     }
 }
 
-void RTFDocumentReader::handleListWord(Word word)
+void RTFDocumentReader::handleListWord(Word word, const QByteArray &name, qint64 value, bool hasValue)
 {
     RtfGroupState *state = current();
     switch (word) {
     case Word::listtext:
     case Word::pntext:
-    case Word::listoverridecount:
     case Word::ilvl:
-        state->destination = RtfDestination::Text;
+        if (!m_tables->isOpen()) {
+            flushText();
+            state = current();
+            m_lists.beginItem(m_cursor, state->blockFormat, m_depth, word == Word::ilvl ? int(value) : -1);
+            m_lastBlockFormatKnown = false;
+        }
+        // The bullet or number before an item is the list's to draw.
+        state->destination = word == Word::ilvl ? RtfDestination::Text : RtfDestination::Skip;
         break;
     case Word::listname:
     case Word::pn:
         // A numbering definition, never text.
         state->destination = RtfDestination::Skip;
         break;
+    case Word::listoverridetable:
+        state->destination = RtfDestination::ListTable;
+        break;
+    case Word::ls:
+        m_lists.handleWord(name, value, hasValue);
+        break;
     default:
+        m_lists.handleWord(name, value, hasValue);
         break;
     }
+    m_listDefinitionOpen = m_lists.definitionOpen();
+}
+
+void RTFDocumentReader::emptyFlush()
+{
+    if (m_tables && m_tables->flushed() && !m_tables->isOpen()) {
+        m_cursor.movePosition(QTextCursor::End);
+        m_lastBlockFormatKnown = false;
+    }
+    m_lists.flushed();
 }
 
 void RTFDocumentReader::handleFieldWord(Word word)
@@ -1563,17 +1648,19 @@ void RTFDocumentReader::flushText()
         return;
     }
 
-    if (!m_pendingText.isEmpty()) {
-        switch (state->destination) {
-        case RtfDestination::Text:
-            insertText();
-            break;
-        case RtfDestination::FontTable:
-            flushFontName();
-            break;
-        default:
-            break;
-        }
+    if (m_pendingText.isEmpty()) {
+        emptyFlush();
+        return;
+    }
+    switch (state->destination) {
+    case RtfDestination::Text:
+        insertText();
+        break;
+    case RtfDestination::FontTable:
+        flushFontName();
+        break;
+    default:
+        break;
     }
 
     m_pendingText.clear();
@@ -1609,12 +1696,26 @@ void RTFDocumentReader::insertText()
     }
     if (m_pendingText.isEmpty())
         return;
+    if (m_tables->isOpen()) {
+        if (m_tables->insertText(m_pendingText, state->charFormat, state->blockFormat,
+                                 state->blockFormatSet)) {
+            state->blockFormatSet = false;
+            m_pendingText.clear();
+            return;
+        }
+        // The table has ended: the text follows it.
+        m_cursor.movePosition(QTextCursor::End);
+        m_lastBlockFormatKnown = false;
+    }
     if (!m_lastBlockFormatKnown || m_lastBlockFormat != state->blockFormat) {
         m_cursor.setBlockFormat(state->blockFormat);
         m_lastBlockFormat = state->blockFormat;
         m_lastBlockFormatKnown = true;
     }
     m_cursor.insertText(m_pendingText, state->charFormat);
+    // The paragraph words of an item may follow its list words.
+    if (m_lists.takesText())
+        m_lists.addToList(m_cursor.block());
     state->blockFormatSet = false;
     m_pendingText.clear();
 }
@@ -1625,6 +1726,9 @@ void RTFDocumentReader::paragraphBreak()
     RtfGroupState *state = current();
     if (!state)
         return;
+    if (m_tables->isOpen() && m_tables->paragraphBreak(state->blockFormat, state->charFormat))
+        return;
+    m_lists.paragraphBreak();
     if (m_firstParagraph) {
         QTextCursor first(m_document->begin());
         first.mergeBlockCharFormat(state->charFormat);

@@ -2,6 +2,8 @@
 #define RTFDOCUMENTREADER_H
 
 #include "rtfgroupstate.h"
+#include "rtflistreader.h"
+#include "rtftablereader.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -195,8 +197,11 @@ private:
         NeXTGraphic,
         // tables
         cell,
+        nestcell,
         row,
         intbl,
+        trowd,
+        itap,
         tableOther,
         // lists
         pn,
@@ -205,6 +210,8 @@ private:
         listoverridecount,
         ilvl,
         listname,
+        ls,
+        listoverridetable,
         listOther,
         // fields
         field,
@@ -259,8 +266,11 @@ private:
     void handleDestinationWord(Word word);
     void handleColorWord(Word word, qint64 value, bool hasValue);
     void handlePictureWord(Word word, qint64 value, bool hasValue);
-    void handleTableWord(Word word);
-    void handleListWord(Word word);
+    void handleTableWord(Word word, const QByteArray &name, qint64 value, bool hasValue);
+    void handleListWord(Word word, const QByteArray &name, qint64 value, bool hasValue);
+    // A flush with nothing pending ends what waits for the end of a
+    // paragraph: a table after its last row, a list after its last item.
+    void emptyFlush();
     void handleFieldWord(Word word);
     void handleCodePageWord(Word word, qint64 value, bool hasValue);
 
@@ -335,7 +345,11 @@ private:
     // Set while a list definition is open; paragraph indents then belong to
     // the list level, not to a paragraph.
     bool m_listDefinitionOpen = false;
-    bool m_inTable = false;
+    RtfListReader m_lists;
+    std::unique_ptr<RtfTableReader> m_tables;
+    // The \itap of the paragraph: how deep in nested tables it stands; 0
+    // when not given.
+    int m_nestingLevel = 0;
 
     QByteArray m_pictureBytes;
     QString m_pictureFormat;

@@ -152,10 +152,11 @@ void tst_RtfReader::text_data()
     QTest::newRow("text between field and instruction is dropped")
         << QByteArray("{\\rtf1 a{\\field junk{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt b}}c}") << "abc";
     QTest::newRow("placeholder disappears") << QByteArray("{\\rtf1 a<$FolKeepWithNext>b}") << "ab";
+    // A cell starts with a frame mark (U+FDD0), a table ends with one (U+FDD1).
     QTest::newRow("table cells stay apart")
         << QByteArray("{\\rtf1 \\trowd\\cellx100\\cellx200 \\intbl a\\cell "
                       "b\\cell\\row after}")
-        << "a\tb\t\nafter";
+        << QString::fromUtf8("\uFDD0a\uFDD0b\uFDD1after");
 
     QTest::newRow("code page 1250") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'8a\\'e8}")
                                     << QString::fromUtf8("Šč");

@@ -1,0 +1,189 @@
+#include "rtflistreader.h"
+
+#include <QTextBlockFormat>
+#include <QTextCursor>
+
+namespace {
+
+QTextListFormat::Style styleOf(qint64 value, bool hasValue)
+{
+    if (!hasValue)
+        return QTextListFormat::ListDecimal;
+    switch (value) {
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
+    case 5:
+        return QTextListFormat::ListCircle;
+    case 6:
+        return QTextListFormat::ListSquare;
+    case 23:
+        return QTextListFormat::ListDisc;
+    default:
+        return QTextListFormat::ListDecimal;
+    }
+}
+
+} // namespace
+
+void RtfListReader::handleWord(const QByteArray &name, qint64 value, bool hasValue)
+{
+    if (name == "listtemplateid") {
+        if (m_definitions.size() < MaxDefinitions) {
+            Definition definition;
+            definition.templateId = value;
+            m_definitions.append(definition);
+        } else if (!m_definitions.isEmpty()) {
+            // Past the limit the last definition is reused, so that a
+            // definition is still open where the words expect one.
+            m_definitions.last() = Definition();
+        }
+    } else if (name == "listid") {
+        if (m_inOverride) {
+            m_overrideListId = value;
+        } else if (!m_definitions.isEmpty() && m_definitions.last().inDefinition) {
+            m_definitions.last().listId = value;
+            m_definitions.last().inDefinition = false;
+        } else if (!m_definitions.isEmpty()) {
+            m_definitions.last().inDefinition = false;
+        }
+    } else if (name == "listlevel") {
+        if (!m_definitions.isEmpty())
+            ++m_definitions.last().levelCount;
+    } else if (name == "levelnfc" || name == "levelnfcn") {
+        if (!m_definitions.isEmpty()) {
+            Definition &definition = m_definitions.last();
+            definition.style = styleOf(value, hasValue);
+            const int level = definition.levelCount - 1;
+            if (level >= 0 && level < MaxLevels) {
+                if (definition.levelStyles.size() <= level)
+                    definition.levelStyles.resize(level + 1);
+                definition.levelStyles[level] = definition.style;
+            }
+        }
+    } else if (name == "listoverride") {
+        m_inOverride = true;
+        m_overrideListId = 0;
+    } else if (name == "ls") {
+        if (m_inOverride) {
+            // An override entry ends with the number that paragraphs use.
+            if (m_overrides.size() < MaxDefinitions)
+                m_overrides.insert(value, m_overrideListId);
+            m_inOverride = false;
+        } else {
+            selectList(value);
+        }
+    }
+}
+
+void RtfListReader::selectList(qint64 number)
+{
+    int found = -1;
+    const auto override = m_overrides.constFind(number);
+    if (override != m_overrides.constEnd()) {
+        for (int i = 0; i < m_definitions.size() && found < 0; ++i) {
+            if (m_definitions.at(i).listId == override.value())
+                found = i;
+        }
+    }
+    for (int i = 0; i < m_definitions.size() && found < 0; ++i) {
+        if (m_definitions.at(i).templateId == number)
+            found = i;
+    }
+    if (found < 0)
+        return;
+    m_current = found;
+    // Some programs name the list after the paragraph's bullet text.
+    if (m_item.active && !m_item.paragraphEnded && m_item.definition != found) {
+        m_item.definition = found;
+        bind();
+    }
+}
+
+QTextListFormat RtfListReader::formatOf(int definition, int level) const
+{
+    QTextListFormat format;
+    format.setStyle(QTextListFormat::ListDisc);
+    if (definition >= 0 && definition < m_definitions.size()) {
+        const Definition &d = m_definitions.at(definition);
+        format.setStyle(level < d.levelStyles.size() ? d.levelStyles.at(level) : d.style);
+    }
+    format.setIndent(level + 1);
+    return format;
+}
+
+void RtfListReader::beginItem(QTextCursor &cursor, const QTextBlockFormat &groupFormat, int depth, int level)
+{
+    if (!m_item.active) {
+        m_item = Item();
+        m_item.active = true;
+        m_item.definition = m_current >= 0 && m_current < m_definitions.size() ? m_current : -1;
+        m_item.level = qBound(0, level, MaxLevels - 1);
+        cursor.setBlockFormat(groupFormat);
+        m_item.block = cursor.block();
+        bind();
+    } else if (m_item.paragraphEnded || m_item.block != cursor.block()) {
+        // The next item of the list in force.
+        m_item.block = cursor.block();
+        if (level >= 0)
+            m_item.level = qBound(0, level, MaxLevels - 1);
+        bind();
+    } else if (level >= 0 && qBound(0, level, MaxLevels - 1) != m_item.level) {
+        m_item.level = qBound(0, level, MaxLevels - 1);
+        bind();
+    }
+    m_item.depth = depth;
+    m_item.paragraphEnded = false;
+}
+
+void RtfListReader::bind()
+{
+    const QTextBlock block = m_item.block;
+    if (!block.isValid())
+        return;
+    QTextList *target = m_item.list;
+    const QPair<int, int> key(m_item.definition, m_item.level);
+    if (m_item.definition >= 0)
+        target = m_lists.value(key);
+    if (target && block.textList() == target)
+        return;
+    if (QTextList *old = block.textList())
+        old->remove(block);
+    if (target) {
+        target->add(block);
+    } else {
+        QTextCursor cursor(block);
+        target = cursor.createList(formatOf(m_item.definition, m_item.level));
+        if (m_item.definition >= 0)
+            m_lists.insert(key, target);
+    }
+    m_item.list = target;
+}
+
+void RtfListReader::addToList(const QTextBlock &block)
+{
+    if (!m_item.list || !block.isValid() || block.textList() == m_item.list)
+        return;
+    if (QTextList *old = block.textList())
+        old->remove(block);
+    m_item.list->add(block);
+}
+
+void RtfListReader::paragraphBreak()
+{
+    if (!m_item.active)
+        return;
+    m_item.depth = 0;
+    m_item.paragraphEnded = true;
+}
+
+void RtfListReader::flushed()
+{
+    if (m_item.active && m_item.paragraphEnded)
+        m_item = Item();
+}

@@ -1,0 +1,89 @@
+#ifndef RTFLISTREADER_H
+#define RTFLISTREADER_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QPair>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextList>
+#include <QTextListFormat>
+#include <QVector>
+
+class QTextBlockFormat;
+class QTextCursor;
+
+// Builds the lists of one RTF read: the list table's definitions and the
+// text lists of the paragraphs that name them. RTFDocumentReader hands it
+// the list words and asks it where list text goes.
+class RtfListReader
+{
+public:
+    // A damaged list table cannot make the reader keep more than this.
+    static constexpr int MaxDefinitions = 4096;
+    static constexpr int MaxLevels = 9;
+
+    RtfListReader() = default;
+
+    // True from \listtemplateid until the definition's \listid: indents and
+    // fonts then belong to the list level, not to a paragraph.
+    bool definitionOpen() const { return !m_definitions.isEmpty() && m_definitions.last().inDefinition; }
+
+    // The words of the list table and the list override table, and \ls in
+    // the body, which chooses the list of the next list paragraph.
+    void handleWord(const QByteArray &name, qint64 value, bool hasValue);
+
+    // \listtext, \pntext or \ilvl in the body. The paragraph at the cursor
+    // (the document's last) becomes a list item; level is the \ilvl
+    // number, or -1 for the words without one.
+    void beginItem(QTextCursor &cursor, const QTextBlockFormat &groupFormat, int depth, int level);
+
+    // Text of the body: true when it belongs to the current list item.
+    bool takesText() const { return m_item.active && m_item.depth >= 1; }
+    // The block that text of an item ended in joins the item's list.
+    void addToList(const QTextBlock &block);
+
+    void paragraphBreak();
+    // A flush with nothing pending ends the list once its paragraph ended.
+    void flushed();
+    bool hasItem() const { return m_item.active; }
+
+private:
+    struct Definition
+    {
+        bool inDefinition = true;
+        qint64 templateId = 0;
+        qint64 listId = 0;
+        QTextListFormat::Style style = QTextListFormat::ListDisc;
+        QVector<QTextListFormat::Style> levelStyles;
+        int levelCount = 0; // \listlevel groups met so far
+    };
+
+    struct Item
+    {
+        bool active = false;
+        int depth = 0;
+        bool paragraphEnded = false;
+        int level = 0;
+        QTextBlock block;
+        int definition = -1; // the current list when the item began
+        QPointer<QTextList> list;
+    };
+
+    QTextListFormat formatOf(int definition, int level) const;
+    void selectList(qint64 number);
+    void bind();
+
+    QVector<Definition> m_definitions;
+    // \ls numbers of the list override table to the \listid they name.
+    QHash<qint64, qint64> m_overrides;
+    qint64 m_overrideListId = 0;
+    bool m_inOverride = false;
+    int m_current = 0;
+    Item m_item;
+    // The text list made for each definition and level, so that the items of
+    // one list stay one list across the paragraphs between them.
+    QHash<QPair<int, int>, QPointer<QTextList>> m_lists;
+};
+
+#endif // RTFLISTREADER_H
