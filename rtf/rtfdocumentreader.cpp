@@ -15,6 +15,7 @@
 #include <QTextCodec>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 
 #include <cmath>
 #include <limits>
@@ -1087,7 +1088,7 @@ void RTFDocumentReader::handleParagraphControlWord(Word word)
         state = current();
         state->destination = RtfDestination::Text;
         state->blockFormat = QTextBlockFormat();
-        m_cursor.setBlockFormat(state->blockFormat);
+        setBlockFormat(state->blockFormat);
         m_lastBlockFormat = state->blockFormat;
         m_lastBlockFormatKnown = true;
         m_tabKind = 0;
@@ -1323,7 +1324,7 @@ void RTFDocumentReader::insertImage(const QImage &image)
     // A paragraph that holds only a picture keeps its alignment as text does.
     if (RtfGroupState *state = current()) {
         if (!m_lastBlockFormatKnown || m_lastBlockFormat != state->blockFormat) {
-            m_cursor.setBlockFormat(state->blockFormat);
+            setBlockFormat(state->blockFormat);
             m_lastBlockFormat = state->blockFormat;
             m_lastBlockFormatKnown = true;
         }
@@ -1420,7 +1421,9 @@ void RTFDocumentReader::handleListWord(Word word, const QByteArray &name, qint64
     case Word::pntext:
     case Word::ilvl:
         if (!m_tables->isOpen()) {
-            flushText();
+            // Flushing with nothing pending would end the list in force.
+            if (!m_pendingText.isEmpty() || !m_lists.hasItem())
+                flushText();
             state = current();
             m_lists.beginItem(m_cursor, state->blockFormat, m_depth, word == Word::ilvl ? int(value) : -1);
             m_lastBlockFormatKnown = false;
@@ -1444,6 +1447,20 @@ void RTFDocumentReader::handleListWord(Word word, const QByteArray &name, qint64
         break;
     }
     m_listDefinitionOpen = m_lists.definitionOpen();
+}
+
+// The block at the cursor takes the format and stays in its list: list
+// words come before the paragraph words that format the item.
+void RTFDocumentReader::setBlockFormat(const QTextBlockFormat &format)
+{
+    QTextList *list = m_cursor.block().textList();
+    if (!list) {
+        m_cursor.setBlockFormat(format);
+        return;
+    }
+    QTextBlockFormat inList = format;
+    inList.setObjectIndex(list->objectIndex());
+    m_cursor.setBlockFormat(inList);
 }
 
 void RTFDocumentReader::emptyFlush()
@@ -1708,7 +1725,7 @@ void RTFDocumentReader::insertText()
         m_lastBlockFormatKnown = false;
     }
     if (!m_lastBlockFormatKnown || m_lastBlockFormat != state->blockFormat) {
-        m_cursor.setBlockFormat(state->blockFormat);
+        setBlockFormat(state->blockFormat);
         m_lastBlockFormat = state->blockFormat;
         m_lastBlockFormatKnown = true;
     }
@@ -1738,7 +1755,7 @@ void RTFDocumentReader::paragraphBreak()
     } else if (m_cursor.block().length() == 1) {
         // A paragraph that received no text gets its formats here, or an
         // empty line would lose its spacing and size at every save.
-        m_cursor.setBlockFormat(state->blockFormat);
+        setBlockFormat(state->blockFormat);
         m_cursor.setBlockCharFormat(state->charFormat);
     }
     m_cursor.insertBlock(state->blockFormat, state->charFormat);

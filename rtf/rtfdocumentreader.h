@@ -271,6 +271,7 @@ private:
     // A flush with nothing pending ends what waits for the end of a
     // paragraph: a table after its last row, a list after its last item.
     void emptyFlush();
+    void setBlockFormat(const QTextBlockFormat &format);
     void handleFieldWord(Word word);
     void handleCodePageWord(Word word, qint64 value, bool hasValue);
 

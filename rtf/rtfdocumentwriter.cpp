@@ -350,30 +350,203 @@ bool RTFDocumentWriter::writeFrame(QTextFrame *frame, bool collect)
     return true;
 }
 
-// For now a table is written as the paragraphs of its cells, row by row,
-// so that its text survives a save.
 bool RTFDocumentWriter::writeTable(QTextTable *table, bool collect)
 {
-    for (int row = 0; row < table->rows(); ++row) {
-        for (int column = 0; column < table->columns(); ++column) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            if (!cell.isValid() || cell.row() != row || cell.column() != column)
-                continue;
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                if (QTextFrame *child = it.currentFrame()) {
-                    if (auto *nested = qobject_cast<QTextTable *>(child))
-                        writeTable(nested, collect);
-                    else
-                        writeFrame(child, collect);
-                    continue;
-                }
-                const QTextBlock block = it.currentBlock();
-                if (block.isValid())
-                    writeBlock(block, collect);
+    const int rows = table->rows();
+    const int columns = table->columns();
+    if (collect) {
+        if (m_colors.isEmpty())
+            m_colors.append(QColor(0, 0, 0));
+        collectColor(table->format().borderBrush().color());
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.isValid())
+                    collectColor(cell.format().background().color());
             }
         }
     }
+
+    if (!collect) {
+        // The paragraph before the table ends here: other programs drop
+        // text that runs into a row definition.
+        if (!m_tables.isEmpty())
+            m_tables.last().paragraphs = 0;
+        put("\\par\n");
+    }
+    m_tables.append({table, 1, 0});
+    for (int row = 0; row < rows; ++row) {
+        if (!collect)
+            writeRowDefinition(table, row);
+        for (int column = 0; column < columns;) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (!cell.isValid()) {
+                ++column;
+                continue;
+            }
+            const int span = qMax(1, cell.columnSpan());
+            if (cell.row() == row) {
+                writeTableCell(cell, collect);
+            } else if (!collect) {
+                // A cell of a row above reaches into this row: its contents
+                // stand once, in its first row, and this position stays
+                // empty, marked as merged with the cell above.
+                put("\\pard\\intbl");
+                writeControlWord("\\itap", m_tables.size());
+                endTableCell(table, row, span);
+            }
+            column = cell.column() + span;
+        }
+    }
+    m_tables.removeLast();
+    // The table ends the paragraph before it and the one after it starts
+    // fresh: a paragraph mark here would read back as an empty paragraph.
+    if (!collect && m_tables.isEmpty())
+        m_firstParagraph = true;
     return true;
+}
+
+// Right edge of a column in twips from the row's left edge. A column without
+// a width of its own takes an equal share of the text width: edges at 0 would
+// make every column as narrow as possible in other programs and read back as
+// one column over another.
+qint64 RTFDocumentWriter::cellEdgeTwips(QTextTable *table, int column) const
+{
+    const QTextTableFormat format = table->format();
+    const QVector<QTextLength> widths = format.columnWidthConstraints();
+    qreal pageWidth = m_document->pageSize().width();
+    if (pageWidth <= 0)
+        pageWidth = 612; // US Letter, the width readers assume without \paperw
+    const int columns = qMax(1, table->columns());
+    qint64 edge = 0;
+    for (int c = 0; c <= column; ++c) {
+        qreal points;
+        const QTextLength length = c < widths.size() ? widths.at(c) : QTextLength();
+        switch (length.type()) {
+        case QTextLength::PercentageLength:
+            points = pageWidth * length.rawValue() / 100;
+            break;
+        case QTextLength::FixedLength:
+            points = length.rawValue();
+            break;
+        default:
+            points = (pageWidth - format.leftMargin() - format.rightMargin()) /
+                     (widths.isEmpty() || c >= widths.size() ? columns : widths.size());
+            break;
+        }
+        edge += twips(points);
+    }
+    return edge;
+}
+
+void RTFDocumentWriter::writeRowDefinition(QTextTable *table, int row)
+{
+    const int depth = m_tables.size();
+    const int rows = table->rows();
+    const int columns = table->columns();
+    const QTextTableFormat format = table->format();
+
+    writeControlWord("\\itap", depth);
+    put("\\trowd \\taflags1 \\trgaph108\\trleft-108");
+    if (row == 0)
+        put(" \\trbrdrt\\brdrnil");
+    put(" \\trbrdrl\\brdrnil \\trbrdrr\\brdrnil");
+    if (row == rows - 1)
+        put(" \\trbrdrb\\brdrnil");
+    put('\n');
+
+    // A table drawn without borders keeps none, whatever width it names.
+    qint64 borderWidth = qint64(format.border());
+    if (format.borderStyle() == QTextFrameFormat::BorderStyle_None)
+        borderWidth = 0;
+    if (borderWidth > 0)
+        borderWidth = qMin<qint64>(borderWidth * 20, 255);
+    int borderColor = colorIndex(format.borderBrush().color());
+    if (borderColor == 0)
+        borderColor = 1;
+
+    int spanLeft = 0;
+    for (int column = 0; column < columns; ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (!cell.isValid())
+            continue;
+        if (cell.columnSpan() > 1 && spanLeft == 0)
+            spanLeft = cell.columnSpan();
+        if (spanLeft == 0 || spanLeft == 1) {
+            // Cells that span rows are merged with the vertical merge words.
+            if (cell.rowSpan() > 1)
+                put(cell.row() == row ? "\\clvmgf" : "\\clvmrg");
+            put("\\clvertalc \\clshdrawnil ");
+            static const char *const sides[] = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
+            for (int side = 0; side < 4; ++side) {
+                if (side > 0)
+                    put(' ');
+                put(sides[side]);
+                if (borderWidth > 0) {
+                    writeControlWord("\\brdrs\\brdrw", borderWidth);
+                    writeControlWord("\\brdrcf", borderColor);
+                } else {
+                    put("\\brdrnil");
+                }
+            }
+            put(" \\clpadl100 \\clpadr100 \\gaph");
+            writeCellBackground(cell);
+            writeControlWord("\\cellx", cellEdgeTwips(table, column));
+        }
+        if (spanLeft > 0)
+            --spanLeft;
+    }
+}
+
+bool RTFDocumentWriter::writeTableCell(const QTextTableCell &cell, bool collect)
+{
+    m_tables.last().paragraphs = 0;
+    m_skipEmptyParagraph = false;
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (auto *nested = qobject_cast<QTextTable *>(child)) {
+                writeTable(nested, collect);
+                m_skipEmptyParagraph = true;
+                // The nested table ends the paragraph before it.
+                m_tables.last().paragraphs = 0;
+            } else {
+                writeFrame(child, collect);
+            }
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (block.isValid())
+            writeBlock(block, collect);
+    }
+    m_skipEmptyParagraph = false;
+    if (!collect)
+        endTableCell(m_tables.last().table, cell.row(), cell.columnSpan());
+    return true;
+}
+
+void RTFDocumentWriter::endTableCell(QTextTable *table, int row, int columnSpan)
+{
+    TableEntry &entry = m_tables.last();
+    const bool nested = m_tables.size() > 1;
+    put(nested ? "\\nestcell" : "\\cell");
+    const int span = qMax(1, columnSpan);
+    if (entry.column + span - 1 < table->columns()) {
+        entry.column += span;
+        put('\n');
+        return;
+    }
+    if (row == table->rows() - 1)
+        put("\\lastrow");
+    put(' ');
+    put(nested ? "\\nestrow" : "\\row");
+    entry.column = 1;
+}
+
+void RTFDocumentWriter::writeCellBackground(const QTextTableCell &cell)
+{
+    const int number = colorIndex(cell.format().background().color());
+    if (number > 1)
+        writeControlWord("\\clcbpat", number);
 }
 
 bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
@@ -395,7 +568,14 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
         return true;
     }
 
-    if (!m_inListItem) {
+    if (!m_tables.isEmpty()) {
+        // The paragraphs of one cell are apart by a paragraph mark, or
+        // they would read back as one.
+        if (m_tables.last().paragraphs++ > 0)
+            put("\\par");
+        put("\\pard\\intbl");
+        writeControlWord("\\itap", m_tables.size());
+    } else if (!m_inListItem) {
         if (m_firstParagraph) {
             put("\n\\pard\\plain ");
             m_firstParagraph = false;
@@ -443,7 +623,8 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
         else if (alignment == Qt::AlignCenter)
             put("\\qc");
     }
-    put("\\ltrch\\loch ");
+    if (m_tables.isEmpty())
+        put("\\ltrch\\loch ");
 
     if (empty)
         writeCharFormat(block.charFormat());

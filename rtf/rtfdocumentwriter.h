@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QTextBlock>
+#include <QVector>
 
 class QIODevice;
 class QTextCharFormat;
@@ -15,6 +16,7 @@ class QTextFrame;
 class QTextList;
 class QTextListFormat;
 class QTextTable;
+class QTextTableCell;
 
 // Writes one QTextDocument as RTF, in the form RTFDocumentReader reads back:
 // annotation and footnote runs become ignorable groups, anchors hyperlink
@@ -41,6 +43,11 @@ private:
     void writeLevelNumber(const QTextListFormat &format);
     bool writeFrame(QTextFrame *frame, bool collect);
     bool writeTable(QTextTable *table, bool collect);
+    void writeRowDefinition(QTextTable *table, int row);
+    bool writeTableCell(const QTextTableCell &cell, bool collect);
+    void writeCellBackground(const QTextTableCell &cell);
+    void endTableCell(QTextTable *table, int row, int columnSpan);
+    qint64 cellEdgeTwips(QTextTable *table, int column) const;
     bool writeBlock(const QTextBlock &block, bool collect);
     bool writeListItem(QTextList *list, int itemNumber, const QTextBlock &block, bool collect);
     bool writeFragment(const QTextFragment &fragment, const QTextBlock &block, bool collect);
@@ -69,6 +76,15 @@ private:
     QList<FontEntry> m_fonts;
     QList<QColor> m_colors;
     QList<QTextList *> m_lists;
+
+    // The tables being written, innermost last.
+    struct TableEntry
+    {
+        QTextTable *table;
+        int column;     // 1-based position of the next cell in the row
+        int paragraphs; // paragraphs written in the current cell so far
+    };
+    QVector<TableEntry> m_tables;
 
     bool m_skipEmptyParagraph = false;
     bool m_inListItem = false;

@@ -98,9 +98,11 @@ void RtfListReader::selectList(qint64 number)
     if (found < 0)
         return;
     m_current = found;
+    m_currentNamed = true;
     // Some programs name the list after the paragraph's bullet text.
-    if (m_item.active && !m_item.paragraphEnded && m_item.definition != found) {
+    if (m_item.active && !m_item.paragraphEnded && (m_item.definition != found || !m_item.named)) {
         m_item.definition = found;
+        m_item.named = true;
         bind();
     }
 }
@@ -123,6 +125,7 @@ void RtfListReader::beginItem(QTextCursor &cursor, const QTextBlockFormat &group
         m_item = Item();
         m_item.active = true;
         m_item.definition = m_current >= 0 && m_current < m_definitions.size() ? m_current : -1;
+        m_item.named = m_currentNamed && m_item.definition >= 0;
         m_item.level = qBound(0, level, MaxLevels - 1);
         cursor.setBlockFormat(groupFormat);
         m_item.block = cursor.block();
@@ -148,7 +151,7 @@ void RtfListReader::bind()
         return;
     QTextList *target = m_item.list;
     const QPair<int, int> key(m_item.definition, m_item.level);
-    if (m_item.definition >= 0)
+    if (m_item.named)
         target = m_lists.value(key);
     if (target && block.textList() == target)
         return;
@@ -159,7 +162,7 @@ void RtfListReader::bind()
     } else {
         QTextCursor cursor(block);
         target = cursor.createList(formatOf(m_item.definition, m_item.level));
-        if (m_item.definition >= 0)
+        if (m_item.named)
             m_lists.insert(key, target);
     }
     m_item.list = target;

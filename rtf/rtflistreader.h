@@ -67,6 +67,7 @@ private:
         int level = 0;
         QTextBlock block;
         int definition = -1; // the current list when the item began
+        bool named = false;  // chosen by \ls, so items of it form one list
         QPointer<QTextList> list;
     };
 
@@ -80,6 +81,7 @@ private:
     qint64 m_overrideListId = 0;
     bool m_inOverride = false;
     int m_current = 0;
+    bool m_currentNamed = false;
     Item m_item;
     // The text list made for each definition and level, so that the items of
     // one list stay one list across the paragraphs between them.

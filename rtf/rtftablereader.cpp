@@ -264,12 +264,25 @@ void RtfTableReader::beginRow(const QTextCursor &documentEnd, int nestingLevel)
             cursor = cell.lastCursorPosition();
     }
 
+    // A table always follows a paragraph of its own frame, so the empty
+    // paragraph that the mark before the table opened is not kept: the
+    // table takes its place.
+    const QTextBlock empty = cursor.block();
+    const QTextBlock before = empty.previous();
+    const bool dropEmpty = empty.length() == 1 && before.isValid() &&
+                           QTextCursor(before).currentFrame() == cursor.currentFrame();
+
     auto table = std::make_unique<TableState>();
     table->format.setBorder(1);
     table->format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     table->format.setCellSpacing(0);
     table->format.setAlignment(Qt::AlignJustify);
     table->table = cursor.insertTable(1, 1, table->format);
+    if (dropEmpty && empty.isValid() && empty.length() == 1 && empty.previous() == before) {
+        QTextCursor join(before);
+        join.movePosition(QTextCursor::EndOfBlock);
+        join.deleteChar();
+    }
     table->inCell = true;
     table->inRow = true;
     m_tables.push_back(std::move(table));

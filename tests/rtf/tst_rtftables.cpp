@@ -1,0 +1,843 @@
+#include "foltextformat.h"
+#include "rtfdocumentreader.h"
+#include "rtfdocumentwriter.h"
+#include "rtftablereader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+#include <memory>
+
+// Tables and lists, read from RTF, written as RTF and read back.
+class tst_RtfTables : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readTable_data();
+    void readTable();
+    void readColumnWidths_data();
+    void readColumnWidths();
+    void readNestedTable();
+    void readTableFormats_data();
+    void readTableFormats();
+    void damagedTablesStayBounded_data();
+    void damagedTablesStayBounded();
+    void readListStyle_data();
+    void readListStyle();
+    void readListParagraphs_data();
+    void readListParagraphs();
+
+    void writeTableRow();
+    void writeBorders_data();
+    void writeBorders();
+    void writeColumnEdges_data();
+    void writeColumnEdges();
+    void writeColumnSpan();
+    void writeCellBackground_data();
+    void writeCellBackground();
+    void writeNestedTable();
+
+    void tablesSurviveRepeatedSaves_data();
+    void tablesSurviveRepeatedSaves();
+    void listsSurviveASave_data();
+    void listsSurviveASave();
+    void otherProgramsReadOurTable();
+};
+
+namespace {
+
+std::unique_ptr<QTextDocument> readRtf(const QByteArray &rtf)
+{
+    auto document = std::make_unique<QTextDocument>();
+    QByteArray bytes = rtf;
+    QBuffer buffer(&bytes);
+    RTFDocumentReader reader(&buffer);
+    if (!reader.read(document.get()))
+        qWarning("read failed: %d", int(reader.result()));
+    return document;
+}
+
+QByteArray writeRtf(QTextDocument *document)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    RTFDocumentWriter writer(&buffer);
+    if (!writer.write(document))
+        return QByteArray("write failed");
+    return bytes;
+}
+
+QList<QTextTable *> tablesIn(QTextFrame *frame)
+{
+    QList<QTextTable *> tables;
+    for (QTextFrame *child : frame->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(child))
+            tables << table;
+    }
+    return tables;
+}
+
+QTextTable *firstTable(QTextDocument *document)
+{
+    const QList<QTextTable *> tables = tablesIn(document->rootFrame());
+    return tables.isEmpty() ? nullptr : tables.first();
+}
+
+QString describeTable(QTextTable *table);
+
+// The paragraphs of a cell joined by "¶", a nested table in brackets.
+QString cellText(const QTextTableCell &cell)
+{
+    QStringList parts;
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+        if (auto *nested = qobject_cast<QTextTable *>(it.currentFrame()))
+            parts << QLatin1Char('[') + describeTable(nested) + QLatin1Char(']');
+        else if (it.currentBlock().isValid())
+            parts << it.currentBlock().text();
+    }
+    return parts.join(QStringLiteral("¶"));
+}
+
+// Rows apart by " / ", cells by "|"; a merged cell shows its span as
+// "{rows x columns}" and the positions it covers are left out.
+QString describeTable(QTextTable *table)
+{
+    if (!table)
+        return QStringLiteral("<no table>");
+    QStringList rows;
+    for (int r = 0; r < table->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QString text = cellText(cell);
+            if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+                text += QStringLiteral("{%1x%2}").arg(cell.rowSpan()).arg(cell.columnSpan());
+            cells << text;
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QStringLiteral(" / "));
+}
+
+QList<int> widthPercentages(QTextTable *table)
+{
+    QList<int> widths;
+    for (const QTextLength &length : table->format().columnWidthConstraints()) {
+        widths << (length.type() == QTextLength::PercentageLength ? int(length.rawValue()) : -1);
+    }
+    return widths;
+}
+
+// The document's paragraphs outside tables, each with its list, if any, as
+// "text" or "text<list number>.<style>".
+QStringList describeParagraphs(QTextDocument *document)
+{
+    QStringList result;
+    QList<QTextList *> lists;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (QTextCursor(block).currentTable())
+            continue;
+        QString text = block.text();
+        if (QTextList *list = block.textList()) {
+            if (!lists.contains(list))
+                lists << list;
+            text += QStringLiteral("<%1.%2>").arg(lists.indexOf(list) + 1).arg(int(list->format().style()));
+        }
+        result << text;
+    }
+    return result;
+}
+
+const QByteArray ColorTable =
+    "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+
+// A table built in the editor: rows x columns, texts by row.
+QTextTable *insertTable(QTextCursor &cursor, int rows, int columns, const QStringList &texts,
+                        const QTextTableFormat &format = QTextTableFormat())
+{
+    QTextTable *table = cursor.insertTable(rows, columns, format);
+    for (int i = 0; i < texts.size() && i < rows * columns; ++i)
+        table->cellAt(i / columns, i % columns).firstCursorPosition().insertText(texts.at(i));
+    return table;
+}
+
+} // namespace
+
+void tst_RtfTables::readTable_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("paragraphs");
+
+    QTest::newRow("one row of two cells")
+        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\pard\\par}")
+        << "a|b" << QStringList{"", ""};
+    QTest::newRow("a row defining fewer cells merges its last cell")
+        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\cellx2000\\intbl c\\cell\\row\\lastrow}")
+        << "a|b / c{1x2}" << QStringList{"", ""};
+    QTest::newRow("a wide cell before others keeps the text of each cell")
+        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row"
+                      "\\trowd\\cellx2000\\cellx3000\\intbl d\\cell e\\cell\\row\\lastrow}")
+        << "a|b|c / d{1x2}|e" << QStringList{"", ""};
+    QTest::newRow("a wide cell in the middle")
+        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx3000\\cellx4000\\intbl a\\cell b\\cell c\\cell\\row"
+                      "\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000"
+                      "\\intbl d\\cell e\\cell f\\cell g\\cell\\row\\lastrow}")
+        << "a|b{1x2}|c / d|e|f|g" << QStringList{"", ""};
+    QTest::newRow("cells merged down a column")
+        << QByteArray("{\\rtf1 \\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\cell c\\cell\\row"
+                      "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\cell d\\cell\\row\\lastrow}")
+        << "a{3x1}|b / c / d" << QStringList{"", ""};
+    QTest::newRow("paragraphs inside a cell stay apart")
+        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\pard\\intbl one\\par\\pard\\intbl two\\par\\pard\\intbl "
+                      "three\\cell\\row\\lastrow}")
+        << QString::fromUtf8("one¶two¶three") << QStringList{"", ""};
+    QTest::newRow("text after the last row follows the table")
+        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\intbl a\\cell\\row after\\par next}") << "a"
+        << QStringList{"", "after", "next"};
+    QTest::newRow("blanks between rows are dropped")
+        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\intbl a\\cell\\row  \\trowd\\cellx1000\\intbl b\\cell\\row"
+                      "\\pard\\par after}")
+        << "a / b" << QStringList{"", "after"};
+    QTest::newRow("more cells than definitions")
+        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\intbl a\\cell b\\cell\\row\\lastrow}") << "a|b"
+        << QStringList{"", ""};
+    QTest::newRow("text before the table stays before it")
+        << QByteArray("{\\rtf1 before\\trowd\\cellx1000\\intbl a\\cell\\row\\lastrow}") << "a"
+        << QStringList{"before", ""};
+    QTest::newRow("unfinished table keeps its text")
+        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\intbl a\\cell b}") << "a|b"
+        << QStringList{"", ""};
+}
+
+void tst_RtfTables::readTable()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, table);
+    QFETCH(QStringList, paragraphs);
+
+    const auto document = readRtf(rtf);
+    QCOMPARE(tablesIn(document->rootFrame()).size(), 1);
+    QCOMPARE(describeTable(firstTable(document.get())), table);
+    QCOMPARE(describeParagraphs(document.get()), paragraphs);
+}
+
+void tst_RtfTables::readColumnWidths_data()
+{
+    QTest::addColumn<QByteArray>("definitions");
+    QTest::addColumn<QList<int>>("widths");
+
+    QTest::newRow("equal columns") << QByteArray("\\cellx1000\\cellx2000") << QList<int>{50, 50};
+    QTest::newRow("three equal columns round down")
+        << QByteArray("\\cellx1000\\cellx2000\\cellx3000") << QList<int>{33, 33, 33};
+    // Each column keeps its own share of the row: 3000 of 4000 and the
+    // 1000 after it.
+    QTest::newRow("unequal columns") << QByteArray("\\cellx3000\\cellx4000") << QList<int>{75, 25};
+    QTest::newRow("no edges give equal shares") << QByteArray("\\cellx0\\cellx0") << QList<int>{50, 50};
+}
+
+void tst_RtfTables::readColumnWidths()
+{
+    QFETCH(QByteArray, definitions);
+    QFETCH(QList<int>, widths);
+
+    const auto document =
+        readRtf("{\\rtf1 \\trowd" + definitions + "\\intbl a\\cell b\\cell\\row\\pard\\par}");
+    QTextTable *table = firstTable(document.get());
+    QVERIFY(table);
+    QCOMPARE(widthPercentages(table), widths);
+}
+
+void tst_RtfTables::readNestedTable()
+{
+    // The inner table starts while the outer row is open; \nestcell and
+    // \nestrow fill and end its row, \cell then ends the outer cell.
+    const auto document =
+        readRtf("{\\rtf1 \\trowd\\cellx4000\\cellx8000\\pard\\intbl outer"
+                "\\trowd\\cellx1000\\cellx2000\\pard\\intbl x\\nestcell y\\nestcell\\nestrow"
+                "\\pard\\intbl\\cell right\\cell\\row\\lastrow}");
+    QTextTable *outer = firstTable(document.get());
+    QCOMPARE(describeTable(outer), QString::fromUtf8("outer¶[x|y]¶|right"));
+    const QList<QTextTable *> inner = tablesIn(outer);
+    QCOMPARE(inner.size(), 1);
+    QCOMPARE(widthPercentages(inner.first()), (QList<int>{50, 50}));
+
+    // With \itap a new row of the outer table is told apart from a nested
+    // table, and a \cell of the outer table ends a nested table left open.
+    const auto itap = readRtf("{\\rtf1 \\itap1\\trowd\\cellx1000\\pard\\intbl\\itap1 a"
+                              "\\itap2\\trowd\\cellx500\\pard\\intbl\\itap2 b\\nestcell\\nestrow"
+                              "\\pard\\intbl\\itap1\\cell\\row"
+                              "\\itap1\\trowd\\cellx1000\\pard\\intbl\\itap1 c\\cell\\row\\lastrow}");
+    QCOMPARE(describeTable(firstTable(itap.get())), QString::fromUtf8("a¶[b]¶ / c"));
+}
+
+void tst_RtfTables::readTableFormats_data()
+{
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("cell colour from the colour table")
+        << QByteArray("\\cellx1000\\clcbpat2\\cellx2000") << "cell 1 background" << QVariant(QColor(Qt::red));
+    QTest::newRow("cell colour beyond the table takes its last entry")
+        << QByteArray("\\clcbpat99\\cellx1000\\cellx2000") << "cell 0 background"
+        << QVariant(QColor(Qt::blue));
+    QTest::newRow("first cell keeps no colour")
+        << QByteArray("\\cellx1000\\clcbpat2\\cellx2000") << "cell 0 background" << QVariant(QColor());
+    QTest::newRow("border width in points")
+        << QByteArray("\\brdrw40\\cellx1000") << "border" << QVariant(2.0);
+    QTest::newRow("border width is capped")
+        << QByteArray("\\brdrw10000\\cellx1000") << "border" << QVariant(255.0);
+    QTest::newRow("zero border width removes the border")
+        << QByteArray("\\brdrw0\\cellx1000") << "border style"
+        << QVariant(int(QTextFrameFormat::BorderStyle_None));
+    QTest::newRow("no border") << QByteArray("\\brdrnil\\cellx1000") << "border" << QVariant(0.0);
+    QTest::newRow("border colour") << QByteArray("\\brdrw20\\brdrcf3\\cellx1000") << "border colour"
+                                   << QVariant(QColor(Qt::blue));
+    QTest::newRow("cell padding") << QByteArray("\\clpadl100\\cellx1000") << "cell 0 left padding"
+                                  << QVariant(5.0);
+    QTest::newRow("table alignment") << QByteArray("\\trqc\\cellx1000") << "alignment"
+                                     << QVariant(int(Qt::AlignCenter));
+}
+
+void tst_RtfTables::readTableFormats()
+{
+    QFETCH(QByteArray, words);
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+
+    const auto document =
+        readRtf("{\\rtf1 " + ColorTable + "\\trowd" + words + "\\intbl a\\cell b\\cell\\row\\lastrow}");
+    QTextTable *table = firstTable(document.get());
+    QVERIFY(table);
+    const QTextTableFormat format = table->format();
+    QVariant actual;
+    if (property == "cell 0 background" || property == "cell 1 background") {
+        const QTextCharFormat cell = table->cellAt(0, property == "cell 1 background" ? 1 : 0).format();
+        actual = cell.hasProperty(QTextFormat::BackgroundBrush) ? cell.background().color() : QColor();
+    } else if (property == "cell 0 left padding") {
+        actual = table->cellAt(0, 0).format().toTableCellFormat().leftPadding();
+    } else if (property == "border") {
+        actual = format.border();
+    } else if (property == "border style") {
+        actual = int(format.borderStyle());
+    } else if (property == "border colour") {
+        actual = format.borderBrush().color();
+    } else if (property == "alignment") {
+        actual = int(format.alignment());
+    }
+    QCOMPARE(actual, value);
+}
+
+void tst_RtfTables::damagedTablesStayBounded_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QByteArray manyColumns = "{\\rtf1 \\trowd";
+    for (int i = 1; i <= 40000; ++i)
+        manyColumns += "\\cellx" + QByteArray::number(i * 10);
+    manyColumns += "\\intbl a\\cell\\row\\lastrow}";
+    QTest::newRow("40000 cell definitions") << manyColumns << "a";
+
+    QByteArray deep = "{\\rtf1 ";
+    for (int i = 0; i < 200; ++i)
+        deep += "\\trowd\\cellx1000\\intbl x";
+    deep += "}";
+    QTest::newRow("tables nested 200 deep") << deep << QString(200, QLatin1Char('x'));
+
+    QByteArray manyCells = "{\\rtf1 \\trowd\\cellx1000\\intbl ";
+    for (int i = 0; i < 3000; ++i)
+        manyCells += "c\\cell ";
+    manyCells += "\\row\\lastrow}";
+    QTest::newRow("3000 cells in one row") << manyCells << QString(3000, QLatin1Char('c'));
+}
+
+void tst_RtfTables::damagedTablesStayBounded()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+
+    const auto document = readRtf(rtf);
+    QTextTable *table = firstTable(document.get());
+    QVERIFY(table);
+    QVERIFY(table->columns() <= RtfTableReader::MaxColumns);
+    // Whatever could not get a cell of its own is still there.
+    QString letters = document->toPlainText();
+    letters.remove(QRegularExpression(QStringLiteral("[^a-z]")));
+    QCOMPARE(letters, text);
+}
+
+void tst_RtfTables::readListStyle_data()
+{
+    QTest::addColumn<QByteArray>("level");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("paragraphLevel");
+
+    QTest::newRow("upper roman") << QByteArray("\\levelnfc1") << int(QTextListFormat::ListUpperRoman) << 0;
+    QTest::newRow("lower roman") << QByteArray("\\levelnfc2") << int(QTextListFormat::ListLowerRoman) << 0;
+    QTest::newRow("upper alpha") << QByteArray("\\levelnfc3") << int(QTextListFormat::ListUpperAlpha) << 0;
+    QTest::newRow("lower alpha") << QByteArray("\\levelnfc4") << int(QTextListFormat::ListLowerAlpha) << 0;
+    QTest::newRow("circle") << QByteArray("\\levelnfc5") << int(QTextListFormat::ListCircle) << 0;
+    QTest::newRow("square") << QByteArray("\\levelnfc6") << int(QTextListFormat::ListSquare) << 0;
+    QTest::newRow("disc") << QByteArray("\\levelnfc23") << int(QTextListFormat::ListDisc) << 0;
+    QTest::newRow("0 is decimal") << QByteArray("\\levelnfc0") << int(QTextListFormat::ListDecimal) << 0;
+    QTest::newRow("unknown is decimal")
+        << QByteArray("\\levelnfc22") << int(QTextListFormat::ListDecimal) << 0;
+    QTest::newRow("no number is decimal")
+        << QByteArray("\\levelnfc") << int(QTextListFormat::ListDecimal) << 0;
+    QTest::newRow("no level format is disc") << QByteArray() << int(QTextListFormat::ListDisc) << 0;
+    QTest::newRow("a paragraph at level 1 takes its level's style")
+        << QByteArray("{\\listlevel\\levelnfc0}{\\listlevel\\levelnfc4}")
+        << int(QTextListFormat::ListLowerAlpha) << 1;
+}
+
+void tst_RtfTables::readListStyle()
+{
+    QFETCH(QByteArray, level);
+    QFETCH(int, style);
+    QFETCH(int, paragraphLevel);
+    const auto document = readRtf("{\\rtf1{\\*\\listtable{\\list\\listtemplateid7" + level +
+                                  "{\\listname ;}\\listid1}}"
+                                  "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls3}}"
+                                  "\\pard\\ls3\\ilvl" +
+                                  QByteArray::number(paragraphLevel) + " {\\listtext\\tab x\\tab}item}");
+    QTextList *list = document->begin().textList();
+    QVERIFY(list);
+    QCOMPARE(int(list->format().style()), style);
+    QCOMPARE(document->begin().text(), QStringLiteral("item"));
+}
+
+void tst_RtfTables::readListParagraphs_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("paragraphs");
+
+    const int decimal = int(QTextListFormat::ListDecimal);
+    const int alpha = int(QTextListFormat::ListLowerAlpha);
+    // Without \\ls a paragraph takes the first list of the table.
+    const QString d = QString::number(decimal);
+
+    QTest::newRow("items without \\pard between them are one list")
+        << QByteArray("{\\listtext\\tab}one\\par{\\listtext\\tab}two\\par\\pard after")
+        << QStringList{"one<1." + d + ">", "two<1." + d + ">", "after"};
+    QTest::newRow("items each after \\pard are lists of their own")
+        << QByteArray("\\pard{\\listtext\\tab}one\\par\\pard{\\listtext\\tab}two")
+        << QStringList{"one<1." + d + ">", "two<2." + d + ">"};
+    QTest::newRow("items of one numbered list continue across \\pard")
+        << QByteArray("\\pard\\ls2\\ilvl0 one\\par\\pard\\ls2\\ilvl0 two\\par\\pard plain")
+        << QStringList{QStringLiteral("one<1.%1>").arg(decimal), QStringLiteral("two<1.%1>").arg(decimal),
+                       "plain"};
+    QTest::newRow("an unknown \\ls keeps the list before it")
+        << QByteArray("\\pard\\ls2\\ls9\\ilvl0 one") << QStringList{QStringLiteral("one<1.%1>").arg(decimal)};
+    QTest::newRow("\\ls after the bullet text picks the list")
+        << QByteArray(
+               "\\pard{\\listtext\\tab}\\ilvl0\\ls3 one\\par\\pard{\\listtext 1.\\tab}\\ilvl0\\ls2 two")
+        << QStringList{QStringLiteral("one<1.%1>").arg(alpha), QStringLiteral("two<2.%1>").arg(decimal)};
+    QTest::newRow("a tab in item text is text")
+        << QByteArray("\\pard\\ls2\\ilvl0 name\\tab value")
+        << QStringList{QStringLiteral("name\tvalue<1.%1>").arg(decimal)};
+    QTest::newRow("list words inside a table make no list")
+        << QByteArray(
+               "\\trowd\\cellx1000\\pard\\intbl{\\listtext\\tab}\\ilvl0 cell\\cell\\row\\lastrow\\pard after")
+        << QStringList{"", "after"};
+}
+
+void tst_RtfTables::readListParagraphs()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, paragraphs);
+
+    const auto document =
+        readRtf("{\\rtf1{\\*\\listtable{\\list\\listtemplateid2\\levelnfc0{\\listname ;}\\listid2}"
+                "{\\list\\listtemplateid3{\\listlevel\\levelnfc4}\\listid3}}" +
+                body + "}");
+    QCOMPARE(describeParagraphs(document.get()), paragraphs);
+}
+
+void tst_RtfTables::writeTableRow()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setColumnWidthConstraints(
+        {QTextLength(QTextLength::FixedLength, 100), QTextLength(QTextLength::FixedLength, 50)});
+    insertTable(cursor, 1, 2, {"a", "b"}, format);
+
+    const QByteArray rtf = writeRtf(&document);
+    const QByteArray noBorders = "\\clvertalc \\clshdrawnil \\clbrdrt\\brdrnil \\clbrdrl\\brdrnil "
+                                 "\\clbrdrb\\brdrnil \\clbrdrr\\brdrnil \\clpadl100 \\clpadr100 \\gaph";
+    const QByteArray row = "\\itap1\\trowd \\taflags1 \\trgaph108\\trleft-108 \\trbrdrt\\brdrnil "
+                           "\\trbrdrl\\brdrnil \\trbrdrr\\brdrnil \\trbrdrb\\brdrnil\n" +
+                           noBorders + "\\cellx2000" + noBorders + "\\cellx3000\\pard\\intbl\\itap1";
+    QVERIFY2(rtf.contains(row), rtf.constData());
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(\\itap1\{[^\n]*a\}\}\\cell\n\\pard\\intbl\\itap1\{)"
+                                               R"([^\n]*b\}\}\\cell\\lastrow \\row)"))
+                 .match(QString::fromLatin1(rtf))
+                 .hasMatch(),
+             rtf.constData());
+}
+
+void tst_RtfTables::writeBorders_data()
+{
+    QTest::addColumn<qreal>("border");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QByteArray>("side");
+
+    QTest::newRow("one point") << qreal(1) << int(QTextFrameFormat::BorderStyle_Solid)
+                               << QByteArray("\\clbrdrt\\brdrs\\brdrw20\\brdrcf2 ");
+    QTest::newRow("fractions are cut") << qreal(1.9) << int(QTextFrameFormat::BorderStyle_Solid)
+                                       << QByteArray("\\clbrdrt\\brdrs\\brdrw20\\brdrcf2 ");
+    QTest::newRow("20 points are capped") << qreal(20) << int(QTextFrameFormat::BorderStyle_Solid)
+                                          << QByteArray("\\clbrdrt\\brdrs\\brdrw255\\brdrcf2 ");
+    QTest::newRow("under a point is none")
+        << qreal(0.5) << int(QTextFrameFormat::BorderStyle_Solid) << QByteArray("\\clbrdrt\\brdrnil ");
+    QTest::newRow("a hidden border stays hidden")
+        << qreal(1) << int(QTextFrameFormat::BorderStyle_None) << QByteArray("\\clbrdrt\\brdrnil ");
+}
+
+void tst_RtfTables::writeBorders()
+{
+    QFETCH(qreal, border);
+    QFETCH(int, style);
+    QFETCH(QByteArray, side);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("x");
+    QTextTableFormat format;
+    format.setBorder(border);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle(style));
+    format.setBorderBrush(QColor(Qt::red));
+    insertTable(cursor, 1, 2, {"a", "b"}, format);
+
+    const QByteArray rtf = writeRtf(&document);
+    QVERIFY2(rtf.contains("\\red255\\green0\\blue0;"), rtf.constData());
+    QCOMPARE(rtf.count(side), 2);
+
+    // What the border was, it is after reading back.
+    const auto back = readRtf(rtf);
+    const QTextTableFormat read = firstTable(back.get())->format();
+    const bool visible = side.contains("\\brdrs");
+    QCOMPARE(read.borderStyle() != QTextFrameFormat::BorderStyle_None && read.border() > 0, visible);
+    if (visible)
+        QCOMPARE(read.borderBrush().color(), QColor(Qt::red));
+}
+
+void tst_RtfTables::writeColumnEdges_data()
+{
+    QTest::addColumn<QVector<QTextLength>>("widths");
+    QTest::addColumn<QList<int>>("edges");
+    QTest::addColumn<QList<int>>("percentages");
+
+    const QTextLength variable;
+    QTest::newRow("variable widths share the page")
+        << QVector<QTextLength>{variable, variable, variable} << QList<int>{4080, 8160, 12240}
+        << QList<int>{33, 33, 33};
+    QTest::newRow("percentages of the page")
+        << QVector<QTextLength>{QTextLength(QTextLength::PercentageLength, 25),
+                                QTextLength(QTextLength::PercentageLength, 75)}
+        << QList<int>{3060, 12240} << QList<int>{25, 75};
+    QTest::newRow("no widths share the page")
+        << QVector<QTextLength>{} << QList<int>{6120, 12240} << QList<int>{50, 50};
+}
+
+void tst_RtfTables::writeColumnEdges()
+{
+    QFETCH(QVector<QTextLength>, widths);
+    QFETCH(QList<int>, edges);
+    QFETCH(QList<int>, percentages);
+
+    QTextDocument document;
+    document.setPageSize(QSizeF(612, 792));
+    QTextCursor cursor(&document);
+    QTextTableFormat format;
+    format.setColumnWidthConstraints(widths);
+    insertTable(cursor, 1, edges.size(), {}, format);
+
+    const QByteArray rtf = writeRtf(&document);
+    QList<int> written;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral(R"(\\cellx(\d+))")).globalMatch(QString::fromLatin1(rtf));
+    while (it.hasNext())
+        written << it.next().captured(1).toInt();
+    QCOMPARE(written, edges);
+    QCOMPARE(widthPercentages(firstTable(readRtf(rtf).get())), percentages);
+}
+
+void tst_RtfTables::writeColumnSpan()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTable *table = insertTable(cursor, 2, 3, {"ab", "", "c", "d", "e", "f"});
+    table->mergeCells(0, 0, 1, 2);
+
+    const QByteArray rtf = writeRtf(&document);
+    const int definitions = rtf.indexOf('\n', rtf.indexOf("\\trowd")) + 1;
+    const QByteArray firstRow = rtf.mid(definitions, rtf.indexOf('\n', definitions) - definitions);
+    // Two definitions, the wide one ending at the second column's edge.
+    QCOMPARE(firstRow.count("\\cellx"), 2);
+    QVERIFY2(firstRow.contains("\\cellx8160"), firstRow.constData());
+    QVERIFY2(rtf.contains("c}}\\cell\\lastrow") == false && rtf.contains("c}}\\cell \\row"), rtf.constData());
+    QCOMPARE(describeTable(firstTable(readRtf(rtf).get())), QStringLiteral("ab{1x2}|c / d|e|f"));
+}
+
+void tst_RtfTables::writeCellBackground_data()
+{
+    QTest::addColumn<QBrush>("background");
+    QTest::addColumn<QByteArray>("word");
+
+    QTest::newRow("white") << QBrush(Qt::white) << QByteArray("\\clcbpat2\\cellx");
+    QTest::newRow("black is the automatic colour") << QBrush(Qt::black) << QByteArray();
+    QTest::newRow("no background") << QBrush() << QByteArray();
+}
+
+void tst_RtfTables::writeCellBackground()
+{
+    QFETCH(QBrush, background);
+    QFETCH(QByteArray, word);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTableFormat tableFormat;
+    tableFormat.setBorderBrush(QColor(Qt::black));
+    QTextTable *table = insertTable(cursor, 1, 1, {"a"}, tableFormat);
+    QTextTableCell cell = table->cellAt(0, 0);
+    QTextTableCellFormat format = cell.format().toTableCellFormat();
+    if (background.style() != Qt::NoBrush)
+        format.setBackground(background);
+    cell.setFormat(format);
+
+    const QByteArray rtf = writeRtf(&document);
+    if (word.isEmpty()) {
+        QVERIFY2(!rtf.contains("\\clcbpat"), rtf.constData());
+    } else {
+        QVERIFY2(rtf.contains(word), rtf.constData());
+        const auto back = readRtf(rtf);
+        QCOMPARE(firstTable(back.get())->cellAt(0, 0).format().background().color(), background.color());
+    }
+}
+
+void tst_RtfTables::writeNestedTable()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTable *outer = insertTable(cursor, 1, 2, {"left", "right"});
+    QTextCursor inCell = outer->cellAt(0, 0).lastCursorPosition();
+    insertTable(inCell, 1, 2, {"x", "y"});
+
+    const QByteArray rtf = writeRtf(&document);
+    QVERIFY2(rtf.contains("\\itap2\\trowd"), rtf.constData());
+    QVERIFY2(rtf.contains("\\pard\\intbl\\itap2{"), rtf.constData());
+    QVERIFY2(rtf.contains("\\nestcell\n"), rtf.constData());
+    QVERIFY2(rtf.contains("\\nestcell\\lastrow \\nestrow\\cell\n"), rtf.constData());
+    QCOMPARE(rtf.count("\\nestrow"), 1);
+    QCOMPARE(describeTable(firstTable(readRtf(rtf).get())), QString::fromUtf8("left¶[x|y]¶|right"));
+}
+
+void tst_RtfTables::tablesSurviveRepeatedSaves_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("paragraphs in a cell") << "paragraphs" << QString::fromUtf8("one¶¶three|b / c|d");
+    QTest::newRow("a cell over two rows") << "row span" << QStringLiteral("a{2x1}|b / c / d|e");
+    QTest::newRow("a cell over two rows and two columns")
+        << "block" << QStringLiteral("a{2x2}|b / c / d|e|f");
+    QTest::newRow("a nested table with text after it") << "nested" << QString::fromUtf8("x¶[i|j]¶after|y");
+    QTest::newRow("text before, between and after tables") << "around" << QStringLiteral("a|b");
+}
+
+void tst_RtfTables::tablesSurviveRepeatedSaves()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+
+    QTextDocument original;
+    QTextCursor cursor(&original);
+    if (kind == "paragraphs") {
+        QTextTable *table = insertTable(cursor, 2, 2, {"one", "b", "c", "d"});
+        QTextCursor cell = table->cellAt(0, 0).lastCursorPosition();
+        cell.insertBlock();
+        cell.insertBlock();
+        cell.insertText("three");
+    } else if (kind == "row span") {
+        QTextTable *table = insertTable(cursor, 3, 2, {"a", "b", "", "c", "d", "e"});
+        table->mergeCells(0, 0, 2, 1);
+    } else if (kind == "block") {
+        QTextTable *table = insertTable(cursor, 3, 3, {"a", "", "b", "", "", "c", "d", "e", "f"});
+        table->mergeCells(0, 0, 2, 2);
+    } else if (kind == "nested") {
+        QTextTable *table = insertTable(cursor, 1, 2, {"x", "y"});
+        QTextCursor cell = table->cellAt(0, 0).lastCursorPosition();
+        insertTable(cell, 1, 2, {"i", "j"});
+        table->cellAt(0, 0).lastCursorPosition().insertText("after");
+    } else {
+        cursor.insertText("before");
+        insertTable(cursor, 1, 2, {"a", "b"});
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText("between");
+        cursor.insertBlock();
+        cursor.insertText("more");
+        insertTable(cursor, 1, 1, {"c"});
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText("after");
+    }
+    QCOMPARE(describeTable(firstTable(&original)), expected);
+    const QString plain = original.toPlainText();
+
+    // The first save gives a table without widths its column shares; from
+    // then on every save writes the same file.
+    QByteArray rtf = writeRtf(&original);
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        const auto back = readRtf(rtf);
+        QCOMPARE(describeTable(firstTable(back.get())), expected);
+        QCOMPARE(back->toPlainText(), plain);
+        const QByteArray again = writeRtf(back.get());
+        if (cycle > 1)
+            QCOMPARE(again, rtf);
+        rtf = again;
+    }
+}
+
+void tst_RtfTables::listsSurviveASave_data()
+{
+    QTest::addColumn<int>("outer");
+    QTest::addColumn<int>("inner");
+
+    QTest::newRow("bulleted") << int(QTextListFormat::ListDisc) << int(QTextListFormat::ListCircle);
+    QTest::newRow("numbered") << int(QTextListFormat::ListDecimal) << int(QTextListFormat::ListLowerAlpha);
+}
+
+void tst_RtfTables::listsSurviveASave()
+{
+    QFETCH(int, outer);
+    QFETCH(int, inner);
+
+    QTextDocument original;
+    QTextCursor cursor(&original);
+    cursor.insertText("intro");
+    QTextBlockFormat first;
+    first.setProperty(LeftIndentProperty, 36.0);
+    cursor.insertBlock(first);
+    QTextListFormat outerFormat;
+    outerFormat.setStyle(QTextListFormat::Style(outer));
+    QTextList *outerList = cursor.createList(outerFormat);
+    cursor.insertText("one");
+    QTextBlockFormat second;
+    second.setProperty(LeftIndentProperty, 72.0);
+    cursor.insertBlock(second);
+    QTextListFormat innerFormat;
+    innerFormat.setStyle(QTextListFormat::Style(inner));
+    innerFormat.setIndent(2);
+    QTextList *innerList = cursor.createList(innerFormat);
+    cursor.insertText("one.one");
+    cursor.insertBlock(second);
+    innerList->add(cursor.block());
+    cursor.insertText("one.two");
+    cursor.insertBlock(first);
+    outerList->add(cursor.block());
+    cursor.insertText("two");
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText("outro");
+
+    const QStringList expected = describeParagraphs(&original);
+    QCOMPARE(expected, (QStringList{"intro", QStringLiteral("one<1.%1>").arg(outer),
+                                    QStringLiteral("one.one<2.%1>").arg(inner),
+                                    QStringLiteral("one.two<2.%1>").arg(inner),
+                                    QStringLiteral("two<1.%1>").arg(outer), "outro"}));
+
+    const QByteArray rtf = writeRtf(&original);
+    const auto back = readRtf(rtf);
+    QCOMPARE(describeParagraphs(back.get()), expected);
+    // The inner items stay indented beyond the outer ones.
+    for (QTextBlock a = original.begin(), b = back->begin(); a.isValid() && b.isValid();
+         a = a.next(), b = b.next())
+        QCOMPARE(b.blockFormat().doubleProperty(LeftIndentProperty),
+                 a.blockFormat().doubleProperty(LeftIndentProperty));
+    // The first save gives each item the hanging indent of its list; from
+    // then on every save writes the same file.
+    const QByteArray secondSave = writeRtf(back.get());
+    const auto third = readRtf(secondSave);
+    QCOMPARE(describeParagraphs(third.get()), expected);
+    QCOMPARE(writeRtf(third.get()), secondSave);
+}
+
+void tst_RtfTables::otherProgramsReadOurTable()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("soffice (LibreOffice) is not installed: cannot check that it reads our tables");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("before");
+    QTextTable *table = insertTable(cursor, 3, 3, {"a1", "", "c1", "", "", "c2", "a3", "b3", "c3"});
+    table->mergeCells(0, 0, 2, 2);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText("after");
+
+    QFile rtf(dir.filePath(QStringLiteral("table.rtf")));
+    QVERIFY(rtf.open(QIODevice::WriteOnly));
+    {
+        RTFDocumentWriter writer(&rtf);
+        QVERIFY(writer.write(&document));
+    }
+    rtf.close();
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(soffice,
+                  {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
+                   QStringLiteral("--outdir"), dir.path(), rtf.fileName()});
+    QVERIFY(process.waitForStarted());
+    QVERIFY2(process.waitForFinished(300000), "soffice did not finish");
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             process.readAll().constData());
+
+    QFile html(dir.filePath(QStringLiteral("table.html")));
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(html.readAll());
+    QCOMPARE(page.count(
+                 QRegularExpression(QStringLiteral("<table[ >]"), QRegularExpression::CaseInsensitiveOption)),
+             1);
+    // Six cells: the merged one, two beside it and three in the last row.
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("<td[^>]*>(.*?)</td>"),
+                           QRegularExpression::CaseInsensitiveOption |
+                               QRegularExpression::DotMatchesEverythingOption)
+            .globalMatch(page);
+    QStringList cells;
+    while (it.hasNext()) {
+        QString text = it.next().captured(1);
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        cells << text.simplified();
+    }
+    QCOMPARE(cells, (QStringList{"a1", "c1", "c2", "a3", "b3", "c3"}));
+    QVERIFY(page.contains(QStringLiteral("before")));
+    QVERIFY(page.contains(QStringLiteral("after")));
+}
+
+QTEST_MAIN(tst_RtfTables)
+#include "tst_rtftables.moc"
