@@ -783,6 +783,9 @@ bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QText
     }
     if (!link)
         put('{');
+    // In a link result the space after \cf already ends the last control word,
+    // unless character words follow it.
+    const int wordsStart = m_buffer.size();
 
     // Text without a size of its own keeps following the document's default.
     writeFontWord(format);
@@ -796,8 +799,10 @@ bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QText
         writeControlWord("{\\cf", colorIndex(format.foreground().color()));
     if (background)
         writeControlWord("{\\cb", colorIndex(format.background().color()));
-    if (link)
-        put(' '); // the text must not run into the last control word
+    if (link) {
+        if (m_buffer.size() != wordsStart)
+            put(' '); // the text must not run into the last control word
+    }
     else
         put('{');
 

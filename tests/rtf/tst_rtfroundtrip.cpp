@@ -181,6 +181,18 @@ void links(QTextCursor &cursor)
     cursor.insertText("2023", named);
 }
 
+// Runs without a family or size of their own write no character words, so the
+// link result's text follows its colour word directly.
+void linksInPlainText(QTextCursor &cursor)
+{
+    cursor.insertText("See the ", QTextCharFormat());
+    QTextCharFormat internal;
+    internal.setAnchor(true);
+    internal.setAnchorHref("42");
+    cursor.insertText("chapt", internal);
+    cursor.insertText("er on storms.", QTextCharFormat());
+}
+
 void charactersAndEscapes(QTextCursor &cursor)
 {
     cursor.insertText(QString::fromUtf8("Café “quoted” – € ™ Œ ß ÿ"), base());
@@ -252,6 +264,7 @@ const Case Cases[] = {
     {"paragraph formats", paragraphFormats},
     {"annotations and footnotes", annotationsAndFootnotes},
     {"links", links},
+    {"links in plain text", linksInPlainText},
     {"characters and escapes", charactersAndEscapes},
     {"images", images},
     {"empty paragraphs", emptyParagraphs},
