@@ -1382,6 +1382,11 @@ void RTFDocumentReader::handleTableWord(Word word, const QByteArray &name, qint6
         break;
     case Word::itap:
         m_nestingLevel = int(qBound<qint64>(0, value, RtfTableReader::MaxNesting + 1));
+        // Some programs define a nested row only after its cells: the
+        // nesting level of the paragraph opens and ends nested tables.
+        if (!m_pendingText.isEmpty())
+            flushText();
+        m_tables->setNestingLevel(m_nestingLevel, m_cursor);
         break;
     case Word::intbl:
         if (m_tables->isOpen()) {
@@ -1393,7 +1398,8 @@ void RTFDocumentReader::handleTableWord(Word word, const QByteArray &name, qint6
     case Word::nestcell:
         if (!m_tables->isOpen())
             break;
-        flushText();
+        if (!m_pendingText.isEmpty())
+            flushText();
         // \cell always ends a cell of the outermost table.
         if (word == Word::cell)
             m_tables->finishNestedTables();
@@ -1403,7 +1409,10 @@ void RTFDocumentReader::handleTableWord(Word word, const QByteArray &name, qint6
     case Word::row:
         if (!m_tables->isOpen())
             break;
-        flushText();
+        // Text before \row still belongs to the row; an empty flush here
+        // would end the table before its last row has ended.
+        if (!m_pendingText.isEmpty())
+            flushText();
         m_tables->endRow();
         flushText();
         break;

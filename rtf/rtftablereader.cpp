@@ -242,13 +242,21 @@ void RtfTableReader::beginRow(const QTextCursor &documentEnd, int nestingLevel)
     TableState *state = innermost();
     // A row definition inside a row starts a nested table, unless the
     // nesting level says that it restates the row it is in.
-    const bool nested = state && state->inRow && (nestingLevel == 0 || nestingLevel > depth());
+    // Without a nesting level, a row definition after the row's last cell
+    // restates that row, as some programs write it again before \row.
+    bool nested = false;
+    if (state && state->inRow) {
+        const int row = state->definitionRow - 1;
+        const int defined = row < state->rows.size() ? state->rows.at(row).size() : 0;
+        nested = nestingLevel > 0 ? nestingLevel > depth() : state->textColumn <= defined;
+    }
     if (state && !nested) {
         if (!state->inRow) {
             ++state->textRow;
             state->textColumn = 1;
             state->inRow = true;
         }
+        state->rowPending = false;
         state->definitionColumn = 1;
         return;
     }
@@ -292,14 +300,45 @@ void RtfTableReader::enterCell()
 {
     if (TableState *state = innermost()) {
         state->definitionColumn = 1;
+        if (!state->inRow && !state->rowEnd) {
+            state->rowPending = true;
+            return;
+        }
         state->inCell = true;
         state->inRow = true;
+    }
+}
+
+void RtfTableReader::startPendingRow(TableState *state)
+{
+    if (!state->rowPending)
+        return;
+    state->rowPending = false;
+    ++state->textRow;
+    state->textColumn = 1;
+    state->inRow = true;
+    state->inCell = true;
+}
+
+void RtfTableReader::setNestingLevel(int nestingLevel, const QTextCursor &documentEnd)
+{
+    if (nestingLevel <= 0 || !isOpen())
+        return;
+    while (depth() > nestingLevel)
+        finishInnermost();
+    while (depth() < nestingLevel && depth() < MaxNesting) {
+        TableState *state = innermost();
+        startPendingRow(state);
+        if (!state->inRow)
+            break;
+        beginRow(documentEnd, depth() + 1);
     }
 }
 
 void RtfTableReader::endCell()
 {
     if (TableState *state = innermost()) {
+        startPendingRow(state);
         if (state->textColumn < MaxColumns)
             ++state->textColumn;
         state->inCell = false;
@@ -327,6 +366,7 @@ bool RtfTableReader::paragraphBreak(const QTextBlockFormat &blockFormat, const Q
     TableState *state = innermost();
     if (!state)
         return false;
+    startPendingRow(state);
     if (!state->inCell && !state->inRow) {
         state->rowEnd = true;
         return true;
@@ -348,6 +388,7 @@ bool RtfTableReader::insertText(const QString &text, const QTextCharFormat &char
                                 const QTextBlockFormat &blockFormat, bool blockFormatSet)
 {
     while (TableState *state = innermost()) {
+        startPendingRow(state);
         if (!state->inCell && !state->inRow) {
             // Blanks between rows are layout; anything else is text after
             // the table and must not be lost.

@@ -47,8 +47,10 @@ public:
     // current cell, or the next row of the innermost table.
     void beginRow(const QTextCursor &documentEnd, int nestingLevel);
     void enterCell(); // \intbl
-    void endCell();   // \cell, \nestcell
-    void endRow();    // \row, \nestrow
+    // \itap: a paragraph less deeply nested than the open tables ends them.
+    void setNestingLevel(int nestingLevel, const QTextCursor &documentEnd);
+    void endCell(); // \cell, \nestcell
+    void endRow();  // \row, \nestrow
     // \cell ends a cell of the outermost table: tables still open inside it
     // are finished first.
     void finishNestedTables();
@@ -83,6 +85,9 @@ private:
         bool rowEnd = false;
         bool inCell = false;
         bool inRow = false;
+        // \intbl after the end of a row: the next row starts with its first
+        // text, for programs that define a row only after its cells.
+        bool rowPending = false;
         int definitionColumn = 1;
         int definitionRow = 1;
         int textColumn = 1;
@@ -97,6 +102,7 @@ private:
     bool ensureCell(TableState *state, int row, int column);
     QTextTableCell definedCell(TableState *state);
     QTextTableCell textCell(TableState *state);
+    void startPendingRow(TableState *state);
     CellDefinition *currentDefinition(TableState *state);
     void applyFormat(TableState *state);
     void finishInnermost();

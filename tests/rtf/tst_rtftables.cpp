@@ -222,6 +222,12 @@ void tst_RtfTables::readTable_data()
     QTest::newRow("text before the table stays before it")
         << QByteArray("{\\rtf1 before\\trowd\\cellx1000\\intbl a\\cell\\row\\lastrow}") << "a"
         << QStringList{"before", ""};
+    QTest::newRow("a row defined again before its end")
+        << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell\\pard\\intbl b\\cell"
+                      "\\pard\\intbl{\\trowd\\cellx1000\\cellx2000\\row}"
+                      "\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell\\pard\\intbl d\\cell"
+                      "\\pard\\intbl{\\trowd\\cellx1000\\cellx2000\\lastrow\\row}\\pard after}")
+        << "a|b / c|d" << QStringList{"", "after"};
     QTest::newRow("unfinished table keeps its text")
         << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\intbl a\\cell b}") << "a|b"
         << QStringList{"", ""};
@@ -286,6 +292,17 @@ void tst_RtfTables::readNestedTable()
                               "\\pard\\intbl\\itap1\\cell\\row"
                               "\\itap1\\trowd\\cellx1000\\pard\\intbl\\itap1 c\\cell\\row\\lastrow}");
     QCOMPARE(describeTable(firstTable(itap.get())), QString::fromUtf8("a¶[b]¶ / c"));
+
+    // Nested rows defined only after their cells, with a plain-text
+    // stand-in for programs without nested tables.
+    const auto late =
+        readRtf("{\\rtf1 \\trowd\\cellx4000\\cellx8000\\pard\\intbl\\itap1 outer\\par"
+                "\\pard\\intbl\\itap2 x\\nestcell y\\nestcell"
+                "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables x y\\par}"
+                "\\pard\\intbl\\itap2 z\\nestcell w\\nestcell"
+                "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+                "\\pard\\intbl\\itap1\\cell right\\cell\\row\\lastrow}");
+    QCOMPARE(describeTable(firstTable(late.get())), QString::fromUtf8("outer¶[x|y / z|w]¶|right"));
 }
 
 void tst_RtfTables::readTableFormats_data()
