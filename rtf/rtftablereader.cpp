@@ -45,7 +45,8 @@ bool RtfTableReader::ensureCell(TableState *state, int row, int column)
     if (!table || row < 0 || column < 0 || row >= MaxRows || column >= MaxColumns)
         return false;
     if (table->rows() < row + 1)
-        table->appendRows(row + 1 - table->rows());
+        table->appendRows(qMin(MaxRows, qMax(row + 1, 2 * table->rows())) - table->rows());
+    state->usedRows = qMax(state->usedRows, row + 1);
     if (table->columns() < column + 1)
         table->appendColumns(column + 1 - table->columns());
     QTextTableCell cell = table->cellAt(row, column);
@@ -89,7 +90,9 @@ QTextTableCell RtfTableReader::textCell(TableState *state)
     if (ensureCell(state, row, column))
         return table->cellAt(row, column);
     // Beyond the limits the text still has to go somewhere.
-    return table->cellAt(qBound(0, row, table->rows() - 1), qBound(0, column, table->columns() - 1));
+    const int lastRow = qBound(0, row, table->rows() - 1);
+    state->usedRows = qMax(state->usedRows, lastRow + 1);
+    return table->cellAt(lastRow, qBound(0, column, table->columns() - 1));
 }
 
 RtfTableReader::CellDefinition *RtfTableReader::currentDefinition(TableState *state)
@@ -439,6 +442,8 @@ void RtfTableReader::layOutColumns(TableState *state)
     QTextTable *table = state->table;
     if (!table)
         return;
+    if (table->rows() > state->usedRows)
+        table->removeRows(state->usedRows, table->rows() - state->usedRows);
 
     const int rowCount = qMin(table->rows(), state->rows.size());
     QVector<qint64> grid;

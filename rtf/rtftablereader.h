@@ -92,6 +92,10 @@ private:
         int definitionRow = 1;
         int textColumn = 1;
         int textRow = 1;
+        // Rows are added in growing batches, since every change of the row
+        // count makes the next cell look-up rebuild the table's grid; the
+        // rows beyond the last one used go when the table is finished.
+        int usedRows = 1;
         // Cell definitions per row, 0-based.
         QVector<QVector<CellDefinition>> rows;
         QPointer<QTextTable> table;
