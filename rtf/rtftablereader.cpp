@@ -13,9 +13,6 @@ namespace {
 
 // Lengths beyond this many twips (about 3.5 m) are damage, not layout.
 const qint64 MaxTwips = 200000;
-// Rows beyond this are not created; their text goes into the last row. The
-// table grid is rebuilt at every new row, so a flood of rows would hang.
-const int MaxRows = 20000;
 
 double points(qint64 twips)
 {

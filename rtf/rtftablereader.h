@@ -31,6 +31,9 @@ public:
     // out: further columns and deeper nesting are not created.
     static constexpr int MaxColumns = 1000;
     static constexpr int MaxNesting = 32;
+    // The table grid is rebuilt whenever rows are added: rows beyond this
+    // are not made, and their text goes into the last row.
+    static constexpr int MaxRows = 20000;
 
     explicit RtfTableReader(QTextDocument *document);
     ~RtfTableReader();

@@ -385,6 +385,13 @@ void tst_RtfTables::damagedTablesStayBounded_data()
         manyCells += "c\\cell ";
     manyCells += "\\row\\lastrow}";
     QTest::newRow("3000 cells in one row") << manyCells << QString(3000, QLatin1Char('c'));
+
+    QByteArray manyRows = "{\\rtf1 ";
+    for (int i = 0; i < RtfTableReader::MaxRows + 3; ++i)
+        manyRows += "\\trowd\\cellx1000\\intbl r\\cell\\row";
+    manyRows += "\\lastrow}";
+    QTest::newRow("more rows than a table takes")
+        << manyRows << QString(RtfTableReader::MaxRows + 3, QLatin1Char('r'));
 }
 
 void tst_RtfTables::damagedTablesStayBounded()
@@ -396,6 +403,7 @@ void tst_RtfTables::damagedTablesStayBounded()
     QTextTable *table = firstTable(document.get());
     QVERIFY(table);
     QVERIFY(table->columns() <= RtfTableReader::MaxColumns);
+    QVERIFY(table->rows() <= RtfTableReader::MaxRows);
     // Whatever could not get a cell of its own is still there.
     QString letters = document->toPlainText();
     letters.remove(QRegularExpression(QStringLiteral("[^a-z]")));
