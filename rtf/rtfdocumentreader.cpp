@@ -1417,7 +1417,7 @@ void RTFDocumentReader::handleTableWord(Word word, const QByteArray &name, qint6
         flushText();
         break;
     default:
-        m_tables->handleDefinitionWord(name, value, hasValue, m_colors, m_nestingLevel);
+        m_tables->handleDefinitionWord(name, value, hasValue, m_colors);
         break;
     }
 }
@@ -1447,9 +1447,6 @@ void RTFDocumentReader::handleListWord(Word word, const QByteArray &name, qint64
         break;
     case Word::listoverridetable:
         state->destination = RtfDestination::ListTable;
-        break;
-    case Word::ls:
-        m_lists.handleWord(name, value, hasValue);
         break;
     default:
         m_lists.handleWord(name, value, hasValue);

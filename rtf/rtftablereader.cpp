@@ -113,9 +113,8 @@ void RtfTableReader::applyFormat(TableState *state)
 }
 
 bool RtfTableReader::handleDefinitionWord(const QByteArray &name, qint64 value, bool hasValue,
-                                          const QVector<QColor> &colors, int nestingLevel)
+                                          const QVector<QColor> &colors)
 {
-    Q_UNUSED(nestingLevel)
     TableState *state = innermost();
 
     if (name == "trql" || name == "trqr" || name == "trqc") {

@@ -42,9 +42,9 @@ public:
     int depth() const { return int(m_tables.size()); }
 
     // The table words that define rows and cells; true when the word is one
-    // of them. nestingLevel is the \itap in force (0 when none was given).
+    // of them. Colour numbers refer to the document's colour table.
     bool handleDefinitionWord(const QByteArray &name, qint64 value, bool hasValue,
-                              const QVector<QColor> &colors, int nestingLevel);
+                              const QVector<QColor> &colors);
 
     // \trowd: a new table at the end of the document, a table nested in the
     // current cell, or the next row of the innermost table.
