@@ -689,6 +689,7 @@ void tst_RtfTables::tablesSurviveRepeatedSaves_data()
         << "block" << QStringLiteral("a{2x2}|b / c / d|e|f");
     QTest::newRow("a nested table with text after it") << "nested" << QString::fromUtf8("x¶[i|j]¶after|y");
     QTest::newRow("text before, between and after tables") << "around" << QStringLiteral("a|b");
+    QTest::newRow("a list right after a table") << "list" << QStringLiteral("a");
 }
 
 void tst_RtfTables::tablesSurviveRepeatedSaves()
@@ -715,6 +716,15 @@ void tst_RtfTables::tablesSurviveRepeatedSaves()
         QTextCursor cell = table->cellAt(0, 0).lastCursorPosition();
         insertTable(cell, 1, 2, {"i", "j"});
         table->cellAt(0, 0).lastCursorPosition().insertText("after");
+    } else if (kind == "list") {
+        insertTable(cursor, 1, 1, {"a"});
+        cursor.movePosition(QTextCursor::End);
+        cursor.createList(QTextListFormat::ListDecimal);
+        cursor.insertText("one");
+        cursor.insertBlock();
+        cursor.insertText("two");
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText("after");
     } else {
         cursor.insertText("before");
         insertTable(cursor, 1, 2, {"a", "b"});
@@ -728,6 +738,7 @@ void tst_RtfTables::tablesSurviveRepeatedSaves()
     }
     QCOMPARE(describeTable(firstTable(&original)), expected);
     const QString plain = original.toPlainText();
+    const QStringList paragraphs = describeParagraphs(&original);
 
     // The first save gives a table without widths its column shares; from
     // then on every save writes the same file.
@@ -736,6 +747,7 @@ void tst_RtfTables::tablesSurviveRepeatedSaves()
         const auto back = readRtf(rtf);
         QCOMPARE(describeTable(firstTable(back.get())), expected);
         QCOMPARE(back->toPlainText(), plain);
+        QCOMPARE(describeParagraphs(back.get()), paragraphs);
         const QByteArray again = writeRtf(back.get());
         if (cycle > 1)
             QCOMPARE(again, rtf);
