@@ -448,6 +448,12 @@ void RTFDocumentWriter::writeRowDefinition(QTextTable *table, int row)
 
     writeControlWord("\\itap", depth);
     put("\\trowd \\taflags1 \\trgaph108\\trleft-108");
+    // A table placed in the middle or at the right of the page stays there.
+    const Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+    if (horizontal == Qt::AlignHCenter)
+        put("\\trqc");
+    else if (horizontal == Qt::AlignRight)
+        put("\\trqr");
     if (row == 0)
         put(" \\trbrdrt\\brdrnil");
     put(" \\trbrdrl\\brdrnil \\trbrdrr\\brdrnil");

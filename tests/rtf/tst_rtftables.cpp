@@ -49,6 +49,8 @@ private slots:
     void writeCellBackground_data();
     void writeCellBackground();
     void writeNestedTable();
+    void writeTableAlignment_data();
+    void writeTableAlignment();
 
     void tablesSurviveRepeatedSaves_data();
     void tablesSurviveRepeatedSaves();
@@ -676,6 +678,38 @@ void tst_RtfTables::writeNestedTable()
     QVERIFY2(rtf.contains("\\nestcell\\lastrow \\nestrow\\cell\n"), rtf.constData());
     QCOMPARE(rtf.count("\\nestrow"), 1);
     QCOMPARE(describeTable(firstTable(readRtf(rtf).get())), QString::fromUtf8("left¶[x|y]¶|right"));
+}
+
+void tst_RtfTables::writeTableAlignment_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<int>("read");
+
+    QTest::newRow("centred") << int(Qt::AlignHCenter) << QByteArray("\\trleft-108\\trqc")
+                             << int(Qt::AlignHCenter);
+    QTest::newRow("right") << int(Qt::AlignRight) << QByteArray("\\trleft-108\\trqr") << int(Qt::AlignRight);
+    QTest::newRow("left") << int(Qt::AlignLeft) << QByteArray("\\trleft-108 ") << int(Qt::AlignLeft);
+}
+
+// Other programs place a table by its row alignment.
+void tst_RtfTables::writeTableAlignment()
+{
+    QFETCH(int, alignment);
+    QFETCH(QByteArray, word);
+    QFETCH(int, read);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTableFormat format;
+    format.setAlignment(Qt::Alignment(alignment));
+    insertTable(cursor, 1, 1, {"a"}, format);
+
+    const QByteArray rtf = writeRtf(&document);
+    QVERIFY2(rtf.contains(word), rtf.constData());
+    const Qt::Alignment back = firstTable(readRtf(rtf).get())->format().alignment();
+    if (read != int(Qt::AlignLeft))
+        QCOMPARE(int(back & Qt::AlignHorizontal_Mask), read);
 }
 
 void tst_RtfTables::tablesSurviveRepeatedSaves_data()
