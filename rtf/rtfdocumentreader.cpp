@@ -1403,7 +1403,7 @@ void RTFDocumentReader::handleTableWord(Word word, const QByteArray &name, qint6
         // \cell always ends a cell of the outermost table.
         if (word == Word::cell)
             m_tables->finishNestedTables();
-        m_tables->endCell();
+        m_tables->endCell(current()->blockFormat, current()->charFormat, current()->blockFormatSet);
         flushText();
         break;
     case Word::row:

@@ -334,10 +334,20 @@ void RtfTableReader::setNestingLevel(int nestingLevel, const QTextCursor &docume
     }
 }
 
-void RtfTableReader::endCell()
+void RtfTableReader::endCell(const QTextBlockFormat &blockFormat, const QTextCharFormat &charFormat,
+                             bool blockFormatSet)
 {
     if (TableState *state = innermost()) {
         startPendingRow(state);
+        if (state->inCell || state->inRow) {
+            const QTextTableCell cell = textCell(state);
+            QTextCursor cursor = cell.isValid() ? cell.lastCursorPosition() : QTextCursor();
+            if (!cursor.isNull() && cursor.block().length() == 1) {
+                if (blockFormatSet)
+                    cursor.setBlockFormat(blockFormat);
+                cursor.setBlockCharFormat(charFormat);
+            }
+        }
         if (state->textColumn < MaxColumns)
             ++state->textColumn;
         state->inCell = false;

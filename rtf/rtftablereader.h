@@ -52,8 +52,10 @@ public:
     void enterCell(); // \intbl
     // \itap: a paragraph less deeply nested than the open tables ends them.
     void setNestingLevel(int nestingLevel, const QTextCursor &documentEnd);
-    void endCell(); // \cell, \nestcell
-    void endRow();  // \row, \nestrow
+    // \cell, \nestcell. An empty last paragraph of the cell takes the
+    // formats in force, as an empty paragraph outside tables does.
+    void endCell(const QTextBlockFormat &blockFormat, const QTextCharFormat &charFormat, bool blockFormatSet);
+    void endRow(); // \row, \nestrow
     // \cell ends a cell of the outermost table: tables still open inside it
     // are finished first.
     void finishNestedTables();

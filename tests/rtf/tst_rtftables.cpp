@@ -332,6 +332,9 @@ void tst_RtfTables::readTableFormats_data()
                                    << QVariant(QColor(Qt::blue));
     QTest::newRow("cell padding") << QByteArray("\\clpadl100\\cellx1000") << "cell 0 left padding"
                                   << QVariant(5.0);
+    QTest::newRow("an empty cell keeps its size")
+        << QByteArray("\\cellx1000\\cellx2000\\pard\\intbl\\fs40\\cell\\fs24") << "cell 0 font size"
+        << QVariant(20.0);
     QTest::newRow("table alignment") << QByteArray("\\trqc\\cellx1000") << "alignment"
                                      << QVariant(int(Qt::AlignCenter));
 }
@@ -351,6 +354,8 @@ void tst_RtfTables::readTableFormats()
     if (property == "cell 0 background" || property == "cell 1 background") {
         const QTextCharFormat cell = table->cellAt(0, property == "cell 1 background" ? 1 : 0).format();
         actual = cell.hasProperty(QTextFormat::BackgroundBrush) ? cell.background().color() : QColor();
+    } else if (property == "cell 0 font size") {
+        actual = table->cellAt(0, 0).firstCursorPosition().blockCharFormat().fontPointSize();
     } else if (property == "cell 0 left padding") {
         actual = table->cellAt(0, 0).format().toTableCellFormat().leftPadding();
     } else if (property == "border") {
