@@ -628,7 +628,8 @@ void tst_RtfTables::writeColumnSpan()
     // Two definitions, the wide one ending at the second column's edge.
     QCOMPARE(firstRow.count("\\cellx"), 2);
     QVERIFY2(firstRow.contains("\\cellx8160"), firstRow.constData());
-    QVERIFY2(rtf.contains("c}}\\cell\\lastrow") == false && rtf.contains("c}}\\cell \\row"), rtf.constData());
+    // The first row ends after its second cell, and it is not the last row.
+    QVERIFY2(rtf.contains("{c}}\\cell \\row"), rtf.constData());
     QCOMPARE(describeTable(firstTable(readRtf(rtf).get())), QStringLiteral("ab{1x2}|c / d|e|f"));
 }
 
