@@ -677,7 +677,10 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
         put("\\pard\\tx220");
         writeControlWord("\\tx", twips(leftIndent));
         writeControlWord("\\li", twips(leftIndent));
-        writeControlWord("\\fi", twips(format.textIndent() - leftIndent));
+        // Only an item with a first-line indent of its own gets one: \\fi
+        // written for every list would add a hanging indent at each save.
+        if (format.hasProperty(QTextFormat::TextIndent))
+            writeControlWord("\\fi", twips(format.textIndent() - leftIndent));
         writeControlWord("\n\\ls", m > 0 ? m : 1);
         put("\\ilvl0 ");
     }

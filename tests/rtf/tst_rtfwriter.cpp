@@ -1,4 +1,5 @@
 #include "foltextformat.h"
+#include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 
 #include <QBuffer>
@@ -128,6 +129,7 @@ private slots:
     void runWithoutSizeFollowsTheDefault();
     void listParagraphs();
     void listOpeningTheDocument();
+    void listIndentsStayAtEverySave();
     void paragraphBetweenItemsOfOneList();
     void imageIsWrittenAsHexPng();
     void tablesAndFramesKeepTheirText();
@@ -641,9 +643,8 @@ void tst_RTFWriter::listOpeningTheDocument()
     // No paragraph mark before the first item: it would read back as an
     // empty first paragraph.
     const QByteArray text = body(writeRtf(&document));
-    QVERIFY2(
-        text.startsWith("\\pard\\tx220\\tx0\\li0\\fi0\n\\ls1\\ilvl0 {\\listtext\t\\'95\t}\\ltrch\\loch "),
-        text);
+    QVERIFY2(text.startsWith("\\pard\\tx220\\tx0\\li0\n\\ls1\\ilvl0 {\\listtext\t\\'95\t}\\ltrch\\loch "),
+             text);
     QCOMPARE(text.count("\\\n"), 1);
 }
 
@@ -783,4 +784,32 @@ void tst_RTFWriter::unicodeToCp1252()
 }
 
 QTEST_MAIN(tst_RTFWriter)
+// An indented list item without a first-line indent of its own must not gain
+// a hanging indent when it is saved and read back.
+void tst_RTFWriter::listIndentsStayAtEverySave()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextBlockFormat indented;
+    indented.setProperty(LeftIndentProperty, 36.0);
+    cursor.setBlockFormat(indented);
+    cursor.createList(QTextListFormat::ListDisc);
+    insert(cursor, "one");
+    cursor.insertBlock();
+    insert(cursor, "two");
+
+    QByteArray rtf = writeRtf(&document);
+    QVERIFY2(!rtf.contains("\\fi"), rtf.constData());
+    QBuffer buffer(&rtf);
+    QTextDocument back;
+    RTFDocumentReader reader(&buffer);
+    QVERIFY(reader.read(&back));
+    for (QTextBlock block = back.begin(); block.isValid(); block = block.next()) {
+        if (!block.textList())
+            continue;
+        QCOMPARE(block.blockFormat().textIndent(), 0.0);
+    }
+    QCOMPARE(writeRtf(&back), rtf);
+}
+
 #include "tst_rtfwriter.moc"
