@@ -1,8 +1,5 @@
 #include "folspellchecker.h"
 
-FOLSpellChecker::FOLSpellChecker(QObject *parent)
-    : QObject(parent)
-{
-}
+FOLSpellChecker::FOLSpellChecker(QObject *parent) : QObject(parent) {}
 
 FOLSpellChecker::~FOLSpellChecker() = default;

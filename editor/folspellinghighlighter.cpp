@@ -2,10 +2,7 @@
 
 #include "folspellchecker.h"
 
-FOLSpellingHighlighter::FOLSpellingHighlighter(QObject *parent)
-    : QSyntaxHighlighter(parent)
-{
-}
+FOLSpellingHighlighter::FOLSpellingHighlighter(QObject *parent) : QSyntaxHighlighter(parent) {}
 
 FOLSpellingHighlighter::~FOLSpellingHighlighter() = default;
 

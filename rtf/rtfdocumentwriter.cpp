@@ -811,8 +811,7 @@ bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QText
     if (link) {
         if (m_buffer.size() != wordsStart)
             put(' '); // the text must not run into the last control word
-    }
-    else
+    } else
         put('{');
 
     writeText(fragment.text());
