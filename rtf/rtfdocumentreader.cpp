@@ -443,8 +443,9 @@ RTFDocumentReader::Result RTFDocumentReader::parse()
         const int byte = nextByte();
         if (byte < 0)
             break;
-        // Plain text comes in long runs: take a whole run at once.
-        if (byte >= 0x20 && byte < 0x80 && byte != '\\' && byte != '{' && byte != '}' &&
+        // Plain text comes in long runs: take a whole run at once. Control
+        // bytes, DEL included, take the slow path that drops them.
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\' && byte != '{' && byte != '}' &&
             m_mode == RtfReaderMode::Normal && m_unicodeSkipLeft == 0 && !m_groups.empty()) {
             const RtfDestination destination = m_groups.back()->destination;
             if (destination == RtfDestination::Text || destination == RtfDestination::FontTable) {
@@ -454,7 +455,7 @@ RTFDocumentReader::Result RTFDocumentReader::parse()
                 const int size = m_buffer.size();
                 while (end < size) {
                     const uchar c = uchar(data[end]);
-                    if (c < 0x20 || c >= 0x80 || c == '\\' || c == '{' || c == '}')
+                    if (c < 0x20 || c >= 0x7f || c == '\\' || c == '{' || c == '}')
                         break;
                     ++end;
                 }
@@ -558,7 +559,7 @@ void RTFDocumentReader::appendCharacter(uchar byte)
     if (state->destination != RtfDestination::Text && state->destination != RtfDestination::FontTable)
         return;
     if (byte < 0x80)
-        m_pendingText.append(QChar(byte));
+        appendUnicode(byte);
     else
         appendByte8(byte);
 }
@@ -570,12 +571,13 @@ void RTFDocumentReader::appendByte8(uchar byte)
     if (codePage != 1252) {
         if (QTextDecoder *decoder = decoderFor(codePage)) {
             const char c = char(byte);
-            m_pendingText.append(decoder->toUnicode(&c, 1));
+            for (const QChar unit : decoder->toUnicode(&c, 1))
+                appendUnicode(unit.unicode());
             return;
         }
     }
     if (byte < 0x80) {
-        m_pendingText.append(QChar(byte));
+        appendUnicode(byte);
         return;
     }
     const ushort unicode = cp1252ToUnicode(byte);

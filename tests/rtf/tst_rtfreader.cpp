@@ -130,6 +130,11 @@ void tst_RtfReader::text_data()
     QTest::newRow("group end stops the substitute")
         << QByteArray("{\\rtf1\\uc3 {\\u233 a}bc}") << QString::fromUtf8("ébc");
     QTest::newRow("u0 and u1 add nothing") << QByteArray("{\\rtf1 \\u0?\\u1?x}") << "x";
+    QTest::newRow("raw control bytes add nothing")
+        << QByteArray("{\\rtf1 a\0b\x01\x1f\x7f\tc}", 16) << "ab\tc";
+    QTest::newRow("escaped control bytes add nothing") << QByteArray("{\\rtf1 a\\'00\\'1fb}") << "ab";
+    QTest::newRow("control bytes through a code page add nothing")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1251 a\\'00\\'07b}") << "ab";
 
     QTest::newRow("bin skips exactly its count") << QByteArray("{\\rtf1 a\\bin3 }{\\b}b}") << "ab";
     QTest::newRow("bin0 skips nothing") << QByteArray("{\\rtf1 a\\bin0 b}") << "ab";
