@@ -838,13 +838,17 @@ bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId,
         return false;
     const QString fileName = docs.absoluteFilePath(QString::number(itemId) + QStringLiteral(".links"));
 
+    // A document that could not be written, or not read, holds no links of
+    // its own: the stored ones still belong to its file on disk.
+    const bool textHasLinks = textOk && !documentReadFailed(text);
+    const bool notesHaveLinks = notesOk && !documentReadFailed(notes);
     DocumentLinks textLinks;
     DocumentLinks notesLinks;
-    if (!textOk || !notesOk)
+    if (!textHasLinks || !notesHaveLinks)
         readStoredLinks(fileName, &textLinks, &notesLinks);
-    if (textOk)
+    if (textHasLinks)
         textLinks = documentLinksOf(text);
-    if (notesOk)
+    if (notesHaveLinks)
         notesLinks = documentLinksOf(notes);
 
     QSaveFile file(fileName);

@@ -34,6 +34,8 @@ private slots:
 
     void unreadableDocumentIsNeverOverwritten_data();
     void unreadableDocumentIsNeverOverwritten();
+    void unreadableDocumentKeepsItsStoredLinks_data();
+    void unreadableDocumentKeepsItsStoredLinks();
     void failedWriteFailsTheSaveAndKeepsTheOldFile();
 
 private:
@@ -431,6 +433,51 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
         format.readItemDocuments(m_project, 5, after.text.get(), after.notes.get(), after.synopsis.get()));
     FOLTextDocument *afterDocuments[] = {after.text.get(), after.notes.get(), after.synopsis.get()};
     QCOMPARE(afterDocuments[kind]->toPlainText(), QStringLiteral("Edited ") + QString::number(kind));
+}
+
+void tst_ItemDocuments::unreadableDocumentKeepsItsStoredLinks_data()
+{
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("text") << 0;
+    QTest::newRow("notes") << 1;
+}
+
+void tst_ItemDocuments::unreadableDocumentKeepsItsStoredLinks()
+{
+    QFETCH(int, kind);
+
+    Item item = makeItem();
+    edit(item.text.get(), QStringLiteral("Text with a link"));
+    edit(item.notes.get(), QStringLiteral("Notes with a link"));
+    edit(item.synopsis.get(), QStringLiteral("Synopsis"));
+    setLink(item.text.get(), 0, 4, 9);
+    setLink(item.notes.get(), 0, 5, 11);
+    FOLProjectFolderFormat format;
+    QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+
+    // One document is damaged on disk; the writer leaves it alone and edits the other.
+    const QString name = documentFileName(5, kind);
+    const QByteArray damaged = fileContent(name).left(20);
+    writeFile(name, damaged);
+    Item read = makeItem();
+    QVERIFY(!format.readItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
+    FOLTextDocument *other = kind == 0 ? read.notes.get() : read.text.get();
+    edit(other, QStringLiteral("Edited"));
+    QVERIFY(format.writeItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
+    QCOMPARE(fileContent(name), damaged);
+
+    // Once the file is mended, its links are still there.
+    QFile::remove(docsFile(name));
+    FOLTextDocument *original = kind == 0 ? item.text.get() : item.notes.get();
+    original->setUnchanged(false);
+    QVERIFY(format.writeDocumentFile(m_project, 5, original));
+    Item mended = makeItem();
+    QVERIFY(
+        format.readItemDocuments(m_project, 5, mended.text.get(), mended.notes.get(), mended.synopsis.get()));
+    const DocumentLinks links = documentLinksOf(kind == 0 ? mended.text.get() : mended.notes.get());
+    QCOMPARE(links.links.size(), 1);
+    QCOMPARE(links.links.first(), kind == 0 ? 9 : 11);
 }
 
 void tst_ItemDocuments::failedWriteFailsTheSaveAndKeepsTheOldFile()
