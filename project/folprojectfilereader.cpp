@@ -59,6 +59,7 @@ FOLProjectModel *FOLProjectFileReader::readProjectModel(QIODevice *device, const
         delete model;
         return nullptr;
     }
+    model->markProjectAsUnmodified();
     return model;
 }
 

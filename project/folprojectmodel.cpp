@@ -797,6 +797,18 @@ void FOLProjectModel::markProjectAsModified(bool modified)
     m_autosaveTimer = startTimer(autosaveInterval() * 1000);
 }
 
+void FOLProjectModel::markProjectAsUnmodified()
+{
+    if (m_autosaveTimer != -1) {
+        killTimer(m_autosaveTimer);
+        m_autosaveTimer = -1;
+    }
+    if (!m_saved) {
+        m_saved = true;
+        emit modifiedChanged(false);
+    }
+}
+
 int FOLProjectModel::autosaveInterval() const
 {
     const FOLOptions *options = applicationOptions();

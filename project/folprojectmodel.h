@@ -251,6 +251,9 @@ public slots:
     bool forceSave() { return save(true); }
     void markProjectAsModified(bool modified);
     void markProjectAsModified();
+    // For a project just read from its files: storing what was read is no
+    // change, so there is nothing to save and no autosave to run.
+    void markProjectAsUnmodified();
 
 protected:
     void timerEvent(QTimerEvent *event) override;

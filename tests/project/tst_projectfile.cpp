@@ -128,6 +128,7 @@ private slots:
     void storedFormIsKept();
     void minimalProjectHasFewSections();
     void partialSections();
+    void openedProjectIsNotModified();
     void tolerantReading_data();
     void tolerantReading();
     void failingReads_data();
@@ -343,6 +344,24 @@ void tst_ProjectFile::minimalProjectHasFewSections()
     QVERIFY(FOLProjectFileReader(reader).readProjectXml(&read, read.rootItem()));
     QCOMPARE(reader.version(), QStringLiteral("1.0"));
     QVERIFY(xml.endsWith("</FolianterProject>\n"));
+}
+
+void tst_ProjectFile::openedProjectIsNotModified()
+{
+    FOLProjectModel model(QStringLiteral("/nonexistent"), nullptr);
+    addStandardTree(&model);
+    model.setLabelTitle(QStringLiteral("Kind"));
+    model.setProjectReferences({FOLReference()});
+    model.setAutoCompleteList({QStringLiteral("Anna")});
+    const QByteArray xml = writeProject(&model);
+
+    // Reading is no change: nothing to save, no autosave on its way that
+    // would rewrite the file the writer just opened.
+    const ModelPointer read = readProject(xml);
+    QVERIFY(read);
+    QCOMPARE(read->labelTitle(), QStringLiteral("Kind"));
+    QVERIFY(!read->isModified());
+    QVERIFY(!read->isAutosavePending());
 }
 
 void tst_ProjectFile::partialSections()
