@@ -68,8 +68,10 @@ FOLCompileSettings::~FOLCompileSettings() = default;
 
 QString FOLCompileSettings::settingsFilePath(const QString &projectPath)
 {
+    // A project file that is not written yet still names its folder.
     const QFileInfo info(projectPath);
-    const QString folder = info.isFile() ? info.absolutePath() : info.absoluteFilePath();
+    const bool namesFile = info.isFile() || projectPath.endsWith(QLatin1String(".foliax"));
+    const QString folder = namesFile ? info.absolutePath() : info.absoluteFilePath();
     return QDir(folder).filePath(QStringLiteral("Settings/compile.ini"));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -655,6 +656,20 @@ void tst_SettingsStores::projectStoresLiveInTheProjectFolder()
     QCOMPARE(compileFile.value(QStringLiteral("TextOptions/markEnd")).toBool(), true);
     QSettings uiFile(project + QLatin1String("/Settings/ui.ini"), QSettings::IniFormat);
     QCOMPARE(uiFile.value(QStringLiteral("expandedBinderItems")).toString(), QStringLiteral("0 5"));
+
+    // A new project's file is not written yet: its name still leads to the
+    // folder, and no folder of that name may block the project file later.
+    const QString newProject = m_dir->filePath(QStringLiteral("New.folia"));
+    const QString newFile = newProject + QLatin1String("/New.foliax");
+    QCOMPARE(FOLProjectSettings::settingsFilePath(newFile), newProject + QLatin1String("/Settings/ui.ini"));
+    {
+        FOLCompileSettings compile(newFile);
+        compile.setBool(FOLSettings::MarkEnd, true);
+        compile.sync();
+        QCOMPARE(compile.status(), QSettings::NoError);
+    }
+    QVERIFY(QFileInfo::exists(newProject + QLatin1String("/Settings/compile.ini")));
+    QVERIFY(!QFileInfo::exists(newFile));
 }
 
 void tst_SettingsStores::compilePerContentKeys()
