@@ -92,7 +92,14 @@ void FOLProjectModel::setUpProject()
     }
     if (m_collections.isEmpty())
         appendStandardCollections(true);
-    forEachItem([this](BinderItem *item) { m_usedIDs.insert(item->ID); });
+    forEachItem([this](BinderItem *item) {
+        m_usedIDs.insert(item->ID);
+        // A damaged file may name keywords it does not list; a new keyword
+        // given such an ID must not appear on the item.
+        item->keywordIDs.erase(std::remove_if(item->keywordIDs.begin(), item->keywordIDs.end(),
+                                              [this](int ID) { return !m_keywordModel->contains(ID); }),
+                               item->keywordIDs.end());
+    });
     m_itemsByID.clear();
 }
 

@@ -44,6 +44,7 @@ private slots:
     void labelRemovalResetsItems();
     void defaultLabelAndStatus();
     void keywordsOnItems();
+    void keywordsMissingFromTheFileLeaveTheItems();
     void indexesWithKeywords();
     void keywordRemovalCascadesToItems();
     void keywordRetitleNotifiesItems();
@@ -747,6 +748,25 @@ void tst_ProjectModel::keywordsOnItems()
     m->itemForIndex(f.sceneB)->keywordIDs = {plot, 99}; // 99: not a keyword
     QCOMPARE(m->keywordTitles(f.sceneB), (QStringList{"plot", QString()}));
     QVERIFY(m->keywordTitles(QModelIndex()).isEmpty());
+}
+
+void tst_ProjectModel::keywordsMissingFromTheFileLeaveTheItems()
+{
+    // As a damaged project file reads: an item names keyword 1, which the
+    // keyword list no longer holds.
+    FOLProjectModel model(QStringLiteral("/tmp/Novel.folia"), nullptr);
+    auto *draft = new BinderItem(0, model.rootItem());
+    draft->type = BinderItemType::DraftFolder;
+    auto *scene = new BinderItem(1, draft);
+    FOLKeywordModel *keywords = model.keywordModel();
+    keywords->setTitle(keywords->addKeywordWithID(2, -1), QStringLiteral("Anna"));
+    scene->keywordIDs = {1, 2};
+    model.setUpProject();
+    QCOMPARE(scene->keywordIDs, QList<int>{2});
+
+    // A new keyword takes the free ID 1 without turning up on the item.
+    QVERIFY(keywords->insertKeyword(0, QModelIndex(), QStringLiteral("Ben")));
+    QCOMPARE(model.keywordTitles(model.indexForItem(scene)), QStringList{QStringLiteral("Anna")});
 }
 
 void tst_ProjectModel::indexesWithKeywords()
