@@ -40,6 +40,15 @@ bool formatFromBytes(const QByteArray &bytes, QTextFormat *format)
     return stream.status() == QDataStream::Ok;
 }
 
+QString intListToText(const QList<int> &numbers)
+{
+    QStringList parts;
+    parts.reserve(numbers.size());
+    for (int number : numbers)
+        parts.append(QString::number(number));
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 FOLSettings::FOLSettings(const QString &organization, const QString &application, QObject *parent)
@@ -177,11 +186,7 @@ QList<int> FOLSettings::intListValue(IntListKey id) const
 
 void FOLSettings::setIntList(IntListKey id, const QList<int> &value)
 {
-    QStringList parts;
-    parts.reserve(value.size());
-    for (int number : value)
-        parts.append(QString::number(number));
-    setValueAndNotify(intListKeyName(id), parts.join(QLatin1Char(' ')));
+    setValueAndNotify(intListKeyName(id), intListToText(value));
 }
 
 QByteArray FOLSettings::formatBytes(const QString &key) const
@@ -274,8 +279,37 @@ bool FOLSettings::exportToFile(const QString &path)
     const QStringList keys = allKeys();
     for (const QString &key : keys)
         file.setValue(key, value(key));
+    // A store that was never changed holds no keys, and QSettings writes no
+    // file for none: store the defaults, so that the file exists and loading
+    // it restores this state.
+    if (keys.isEmpty())
+        writeDefaults(file);
     file.sync();
-    return file.status() == QSettings::NoError;
+    return file.status() == QSettings::NoError && QFileInfo(path).isFile();
+}
+
+void FOLSettings::writeDefaults(QSettings &file) const
+{
+    const auto put = [&file](const QString &key, const QVariant &value) {
+        if (!key.isEmpty())
+            file.setValue(key, value);
+    };
+    for (int id = 0; id <= SmallFont; ++id)
+        put(boolKeyName(BoolKey(id)), defaultBool(BoolKey(id)));
+    for (int id = 0; id <= CardSize; ++id)
+        put(intKeyName(IntKey(id)), defaultInt(IntKey(id)));
+    for (int id = 0; id <= TextMargin; ++id)
+        put(realKeyName(RealKey(id)), defaultReal(RealKey(id)));
+    for (int id = 0; id <= MarkEndText; ++id)
+        put(stringKeyName(StringKey(id)), defaultString(StringKey(id)));
+    for (int id = 0; id <= FifthRevisionColor; ++id)
+        put(colorKeyName(ColorKey(id)), defaultColor(ColorKey(id)));
+    for (int id = 0; id <= StatusFont; ++id)
+        put(fontKeyName(FontKey(id)), defaultFont(FontKey(id)).toString());
+    put(charFormatKeyName(DefaultCharFormat), formatToBytes(defaultCharFormat(DefaultCharFormat)));
+    put(blockFormatKeyName(DefaultBlockFormat), formatToBytes(defaultBlockFormat(DefaultBlockFormat)));
+    for (int id = 0; id <= SecondOutlinerVisibleColumns; ++id)
+        put(intListKeyName(IntListKey(id)), intListToText(defaultIntList(IntListKey(id))));
 }
 
 bool FOLSettings::importFromFile(const QString &path)

@@ -227,6 +227,9 @@ protected:
 
 private:
     QVariant storedValue(const QString &key, const QVariant &defaultValue) const;
+    // Writes the default of every id of this store into the file, stored as
+    // the typed setters store it.
+    void writeDefaults(QSettings &file) const;
     void recordGroup(const QString &key);
     QByteArray formatBytes(const QString &key) const;
 

@@ -1,14 +1,18 @@
 // The settings framework: typed values, change notification once per pass of the
 // event loop, reset, import and export, and what broken stored values read as.
+#include "folcompilesettings.h"
 #include "foloptions.h"
 #include "folprojectsettings.h"
 #include "foltabstop.h"
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(QList<int>)
 
@@ -29,6 +33,8 @@ private slots:
     void importRefusesUnusableFiles();
     void exportWritesThisStoresKeys();
     void exportReportsAnUnwritableTarget();
+    void exportedDefaultsLoadBack_data();
+    void exportedDefaultsLoadBack();
 
     void intListText_data();
     void intListText();
@@ -263,6 +269,37 @@ void tst_Settings::exportReportsAnUnwritableTarget()
     options.setInt(FOLSettings::SaveInterval, 11);
     // Its folder would have to be made inside a plain file.
     QCOMPARE(options.exportToFile(path(QStringLiteral("file/sub/out.prefs"))), false);
+}
+
+void tst_Settings::exportedDefaultsLoadBack_data()
+{
+    QTest::addColumn<bool>("compile"); // else the preferences
+
+    QTest::newRow("preferences") << false;
+    QTest::newRow("compile settings") << true;
+}
+
+void tst_Settings::exportedDefaultsLoadBack()
+{
+    QFETCH(bool, compile);
+
+    // A store that was never changed holds no keys; saving it must still give
+    // a file that restores those settings.
+    const auto makeStore = [&](const QString &name) -> std::unique_ptr<FOLSettings> {
+        if (compile)
+            return std::make_unique<FOLCompileSettings>(path(name));
+        return std::make_unique<FOLOptions>(path(name + QLatin1String(".prefs")));
+    };
+    const FOLSettings::BoolKey key = compile ? FOLSettings::MarkEnd : FOLSettings::ShowStartPanel;
+    const std::unique_ptr<FOLSettings> fresh = makeStore(QStringLiteral("Fresh"));
+    const QString preset = path(QStringLiteral("Defaults.ini"));
+    QVERIFY(fresh->exportToFile(preset));
+    QVERIFY(QFileInfo(preset).isFile());
+
+    const std::unique_ptr<FOLSettings> changed = makeStore(QStringLiteral("Changed"));
+    changed->setBool(key, true);
+    QVERIFY(changed->importFromFile(preset));
+    QCOMPARE(changed->boolValue(key), false);
 }
 
 void tst_Settings::intListText_data()
