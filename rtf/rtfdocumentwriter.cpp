@@ -560,8 +560,18 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
     const bool empty = block.begin().atEnd();
     if (m_skipEmptyParagraph) {
         m_skipEmptyParagraph = false;
-        if (empty)
+        if (empty) {
+            // The reader makes this paragraph itself after the table. The
+            // next one still needs its paragraph mark, or it would read back
+            // as this one and each save would lose a blank line.
+            if (!collect) {
+                if (!m_tables.isEmpty())
+                    ++m_tables.last().paragraphs;
+                else
+                    m_firstParagraph = false;
+            }
             return true;
+        }
     }
 
     if (collect) {

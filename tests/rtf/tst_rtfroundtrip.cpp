@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 
 // What is written and read back must be the document that was saved: the
 // text of every paragraph and the formats of every run and paragraph that
@@ -24,6 +25,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void documentEndingInBackslash();
+    void blankLinesAfterATable_data();
+    void blankLinesAfterATable();
     void foreignDocumentsSurviveOurSaves_data();
     void foreignDocumentsSurviveOurSaves();
     void mixedDocuments();
@@ -471,6 +474,53 @@ void tst_RTFRoundTrip::documentEndingInBackslash()
     RTFDocumentReader reader(&buffer);
     QVERIFY(reader.read(&back));
     QCOMPARE(back.toPlainText(), QString("ends with \\"));
+}
+
+void tst_RTFRoundTrip::blankLinesAfterATable_data()
+{
+    QTest::addColumn<bool>("inCell");
+    QTest::addColumn<int>("blanks");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("text right after") << false << 0 << "after";
+    QTest::newRow("one blank line, then text") << false << 1 << "after";
+    QTest::newRow("three blank lines, then text") << false << 3 << "after";
+    QTest::newRow("document ends in blank lines") << false << 2 << "";
+    QTest::newRow("in a cell, after a nested table") << true << 2 << "after";
+    QTest::newRow("cell ends in blank lines") << true << 2 << "";
+}
+
+// The paragraph right after a table comes back by itself; the blank ones
+// after it used to merge into it, one more lost at each save.
+void tst_RTFRoundTrip::blankLinesAfterATable()
+{
+    QFETCH(bool, inCell);
+    QFETCH(int, blanks);
+    QFETCH(QString, tail);
+
+    QTextDocument original;
+    QTextCursor cursor(&original);
+    cursor.insertText("before", base());
+    if (inCell) {
+        QTextTable *outer = cursor.insertTable(1, 1);
+        cursor = outer->cellAt(0, 0).firstCursorPosition();
+        cursor.insertText("cell", base());
+    }
+    QTextTable *table = cursor.insertTable(1, 1);
+    table->cellAt(0, 0).firstCursorPosition().insertText("a", base());
+    cursor = inCell ? table->parentFrame()->lastCursorPosition() : QTextCursor(&original);
+    if (!inCell)
+        cursor.movePosition(QTextCursor::End);
+    for (int i = 0; i < blanks; ++i)
+        cursor.insertBlock();
+    cursor.insertText(tail, base());
+
+    QByteArray rtf = writeRtf(&original);
+    QBuffer buffer(&rtf);
+    QTextDocument back;
+    RTFDocumentReader reader(&buffer);
+    QVERIFY2(reader.read(&back), rtf.constData());
+    QCOMPARE(back.toPlainText(), original.toPlainText());
+    QCOMPARE(writeRtf(&back), rtf);
 }
 
 void tst_RTFRoundTrip::foreignDocumentsSurviveOurSaves_data()
