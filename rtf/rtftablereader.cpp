@@ -523,9 +523,12 @@ void RtfTableReader::layOutColumns(TableState *state)
     const int columns = table->columns();
     if (!grid.isEmpty() && grid.size() == columns) {
         qint64 previous = 0;
+        // To the nearest whole percent: rounding down would narrow a small
+        // column a little more at each save, since the writer turns the
+        // percentages back into edges in whole points.
         for (const qint64 edge : qAsConst(grid)) {
-            widths.append(
-                QTextLength(QTextLength::PercentageLength, double((edge - previous) * 100 / grid.last())));
+            widths.append(QTextLength(QTextLength::PercentageLength,
+                                      double(qRound(double(edge - previous) * 100 / grid.last()))));
             previous = edge;
         }
     } else {

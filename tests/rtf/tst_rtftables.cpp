@@ -253,8 +253,11 @@ void tst_RtfTables::readColumnWidths_data()
     QTest::addColumn<QList<int>>("widths");
 
     QTest::newRow("equal columns") << QByteArray("\\cellx1000\\cellx2000") << QList<int>{50, 50};
-    QTest::newRow("three equal columns round down")
+    QTest::newRow("three equal columns take whole percents")
         << QByteArray("\\cellx1000\\cellx2000\\cellx3000") << QList<int>{33, 33, 33};
+    // 5% and 95% of a letter page as the writer saves them.
+    QTest::newRow("a narrow column keeps its share")
+        << QByteArray("\\cellx600\\cellx12220") << QList<int>{5, 95};
     // Each column keeps its own share of the row: 3000 of 4000 and the
     // 1000 after it.
     QTest::newRow("unequal columns") << QByteArray("\\cellx3000\\cellx4000") << QList<int>{75, 25};
