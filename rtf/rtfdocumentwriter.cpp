@@ -434,7 +434,9 @@ qint64 RTFDocumentWriter::cellEdgeTwips(QTextTable *table, int column) const
                      (widths.isEmpty() || c >= widths.size() ? columns : widths.size());
             break;
         }
-        edge += twips(points);
+        // Every column keeps a width, however small: an edge that does not
+        // move on from the one before makes readers drop the row's layout.
+        edge += qMax(twips(points), qint64(20));
     }
     return edge;
 }

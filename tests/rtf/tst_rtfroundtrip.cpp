@@ -27,6 +27,7 @@ private slots:
     void documentEndingInBackslash();
     void blankLinesAfterATable_data();
     void blankLinesAfterATable();
+    void columnWithoutWidth();
     void foreignDocumentsSurviveOurSaves_data();
     void foreignDocumentsSurviveOurSaves();
     void mixedDocuments();
@@ -520,6 +521,35 @@ void tst_RTFRoundTrip::blankLinesAfterATable()
     RTFDocumentReader reader(&buffer);
     QVERIFY2(reader.read(&back), rtf.constData());
     QCOMPARE(back.toPlainText(), original.toPlainText());
+    QCOMPARE(writeRtf(&back), rtf);
+}
+
+// A column of 0% used to be saved as an edge on top of the one before it,
+// which the reader takes for a broken row: the wide cell above then lost its
+// place.
+void tst_RTFRoundTrip::columnWithoutWidth()
+{
+    QTextDocument original;
+    QTextCursor cursor(&original);
+    QTextTableFormat format;
+    format.setColumnWidthConstraints(
+        {QTextLength(QTextLength::PercentageLength, 0), QTextLength(QTextLength::PercentageLength, 100)});
+    QTextTable *table = cursor.insertTable(2, 2, format);
+    table->mergeCells(0, 0, 1, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText("wide", base());
+    table->cellAt(1, 0).firstCursorPosition().insertText("a", base());
+    table->cellAt(1, 1).firstCursorPosition().insertText("b", base());
+
+    QByteArray rtf = writeRtf(&original);
+    QBuffer buffer(&rtf);
+    QTextDocument back;
+    RTFDocumentReader reader(&buffer);
+    QVERIFY2(reader.read(&back), rtf.constData());
+    QCOMPARE(back.toPlainText(), original.toPlainText());
+    QTextTable *backTable = qobject_cast<QTextTable *>(back.rootFrame()->childFrames().value(0));
+    QVERIFY(backTable);
+    QCOMPARE(backTable->columns(), 2);
+    QCOMPARE(backTable->cellAt(0, 0).columnSpan(), 2);
     QCOMPARE(writeRtf(&back), rtf);
 }
 
