@@ -1,6 +1,7 @@
 #include "foltextformat.h"
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
+#include "rtftestwriting.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -405,16 +406,6 @@ QStringList describe(const QTextDocument *document)
             lines << "  empty " + describe(document, block.charFormat());
     }
     return lines;
-}
-
-QByteArray writeRtf(QTextDocument *document)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    RTFDocumentWriter writer(&buffer);
-    if (!writer.write(document))
-        return QByteArray();
-    return bytes;
 }
 
 } // namespace

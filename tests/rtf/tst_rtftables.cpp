@@ -2,6 +2,7 @@
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 #include "rtftablereader.h"
+#include "rtftestwriting.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -70,16 +71,6 @@ std::unique_ptr<QTextDocument> readRtf(const QByteArray &rtf)
     if (!reader.read(document.get()))
         qWarning("read failed: %d", int(reader.result()));
     return document;
-}
-
-QByteArray writeRtf(QTextDocument *document)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    RTFDocumentWriter writer(&buffer);
-    if (!writer.write(document))
-        return QByteArray("write failed");
-    return bytes;
 }
 
 QList<QTextTable *> tablesIn(QTextFrame *frame)

@@ -1,6 +1,7 @@
 #include "foltextformat.h"
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
+#include "rtftestwriting.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -44,16 +45,6 @@ protected:
 private:
     qint64 m_budget;
 };
-
-QByteArray writeRtf(QTextDocument *document)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    RTFDocumentWriter writer(&buffer);
-    if (!writer.write(document))
-        return QByteArray("write failed");
-    return bytes;
-}
 
 // The body after the head tables, without the closing brace.
 QByteArray body(const QByteArray &rtf)
