@@ -1,5 +1,6 @@
 #include "folprojectfolderformat.h"
 
+#include "folapplicationoptions.h"
 #include "foloptions.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
@@ -589,9 +590,11 @@ enum DocumentKind { TextKind = 0, NotesKind = 1, SynopsisKind = 2 };
 
 void applyDefaultTextFormats(QTextDocument *document)
 {
-    const FOLOptions options;
-    const QTextBlockFormat blockFormat = options.blockFormatValue(FOLSettings::DefaultBlockFormat);
-    const QTextCharFormat charFormat = options.charFormatValue(FOLSettings::DefaultCharFormat);
+    const FOLOptions *options = applicationOptions();
+    if (!options)
+        return;
+    const QTextBlockFormat blockFormat = options->blockFormatValue(FOLSettings::DefaultBlockFormat);
+    const QTextCharFormat charFormat = options->charFormatValue(FOLSettings::DefaultCharFormat);
 
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);

@@ -1,10 +1,10 @@
 #include "folprojectmodel.h"
 
+#include "folapplicationoptions.h"
 #include "folicon.h"
 #include "folkeywordmodel.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
-#include "folprojectmanager.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 
@@ -15,25 +15,10 @@
 
 #include <algorithm>
 
-namespace {
-FOLOptions *applicationOptions()
-{
-    FOLProjectManager *manager = FOLProjectManager::instance();
-    return manager ? manager->options() : nullptr;
-}
-} // namespace
-
 FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *folderFormat, QObject *parent)
     : QAbstractItemModel(parent), m_name(QFileInfo(path).baseName()), m_path(path),
       m_folderFormat(folderFormat)
 {
-    if (!applicationOptions()) {
-        // Without a running application (tools, tests) the stored preferences
-        // are read once.
-        const FOLOptions options;
-        m_autosaveInterval = options.intValue(FOLSettings::SaveInterval);
-        m_collectionsAsFolders = options.boolValue(FOLSettings::CollectionsAsFolders);
-    }
     // Views keep snapshot records in item-model roles.
     FOLSnapshotInfo::registerMetaType();
     m_printer = new QPrinter(QPrinter::PrinterResolution);
@@ -339,9 +324,8 @@ bool FOLProjectModel::isContainer(const QModelIndex &index) const
     if (isFolder(index))
         return true;
     const FOLOptions *options = applicationOptions();
-    const bool collectionsAsFolders =
-        options ? options->boolValue(FOLSettings::CollectionsAsFolders) : m_collectionsAsFolders;
-    return collectionsAsFolders && ownItem(index) && hasChildren(index);
+    return options && options->boolValue(FOLSettings::CollectionsAsFolders) && ownItem(index) &&
+           hasChildren(index);
 }
 
 bool FOLProjectModel::isRootFolder(const QModelIndex &index) const
@@ -819,7 +803,7 @@ void FOLProjectModel::markProjectAsUnmodified()
 int FOLProjectModel::autosaveInterval() const
 {
     const FOLOptions *options = applicationOptions();
-    return qMax(0, options ? options->intValue(FOLSettings::SaveInterval) : m_autosaveInterval);
+    return options ? qMax(0, options->intValue(FOLSettings::SaveInterval)) : 0;
 }
 
 void FOLProjectModel::queueItemChanged(const QModelIndex &index)

@@ -281,7 +281,6 @@ private:
     bool m_saved = true;
     int m_autosaveTimer = -1;
     int m_changeTimer = -1;
-    int m_autosaveInterval = 2;
     QList<Status> m_statuses;
     QList<Label> m_labels;
     QList<QPersistentModelIndex> m_pendingChanges;
@@ -303,7 +302,6 @@ private:
     FOLProjectFolderFormat *m_folderFormat = nullptr;
     QPrinter *m_printer = nullptr;
     FOLSpellChecker *m_spellChecker = nullptr;
-    bool m_collectionsAsFolders = false;
     // ID look-up cache; rebuilt from the tree when it misses, since the file
     // reader builds the tree directly, and dropped whenever rows go.
     mutable QHash<int, BinderItem *> m_itemsByID;

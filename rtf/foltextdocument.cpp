@@ -1,26 +1,20 @@
 #include "foltextdocument.h"
 
 #include "foldocumentowner.h"
+#include "folspellingservice.h"
 #include "foltextformat.h"
 #include "folwordcount.h"
 
+#include "folapplicationoptions.h"
 #include "foloptions.h"
-#include "folprojectmanager.h"
-#include "folspellchecker.h"
-#include "folspellinghighlighter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBrush>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCharFormat>
 
 namespace {
-
-FOLOptions *applicationOptions()
-{
-    FOLProjectManager *manager = FOLProjectManager::instance();
-    return manager ? manager->options() : nullptr;
-}
 
 bool hasAllProperties(const QTextCharFormat &format, const QTextCharFormat &properties)
 {
@@ -72,10 +66,8 @@ FOLTextDocument::FOLTextDocument(QObject *parent, FOLDocumentOwner *model, Binde
     if (FOLOptions *options = applicationOptions())
         connect(options, &FOLSettings::groupsChanged, this, &FOLTextDocument::reflectSettings);
     applyEditorSettings();
-    m_highlighter = new FOLSpellingHighlighter(this);
-    if (m_model)
-        m_highlighter->setSpellChecker(m_model->spellChecker());
-    m_highlighter->setDocument(this);
+    if (FOLSpellingService *spelling = FOLSpellingService::instance())
+        m_highlighter = spelling->createHighlighter(this, m_model ? m_model->spellChecker() : nullptr);
 }
 
 FOLTextDocument::~FOLTextDocument()
@@ -134,6 +126,8 @@ void FOLTextDocument::applyEditorSettings()
 
 void FOLTextDocument::rehighlightBlocks(int first, int last)
 {
+    if (!m_highlighter)
+        return;
     QTextCursor cursor(this);
     cursor.beginEditBlock();
     for (int number = qMax(0, first); number <= last && number < blockCount(); ++number)

@@ -11,7 +11,7 @@
 
 class BinderItem;
 class FOLDocumentOwner;
-class FOLSpellingHighlighter;
+class QSyntaxHighlighter;
 class QTextBlockFormat;
 class QTextCharFormat;
 
@@ -53,7 +53,9 @@ public:
     bool unchanged() const { return m_unchanged; }
     void setUnchanged(bool unchanged) { m_unchanged = unchanged; }
 
-    FOLSpellingHighlighter *spellingHighlighter() const { return m_highlighter; }
+    // The spelling highlighter (a child of the document) that the installed
+    // spelling service made; null when none is installed.
+    QSyntaxHighlighter *spellingHighlighter() const { return m_highlighter; }
 
     int wordCount() const;
 
@@ -113,7 +115,7 @@ private:
     int m_useCount = 0;
     bool m_unchanged = true;
     bool m_applyingSettings = false;
-    FOLSpellingHighlighter *m_highlighter = nullptr;
+    QSyntaxHighlighter *m_highlighter = nullptr;
 };
 
 #endif // FOLTEXTDOCUMENT_H

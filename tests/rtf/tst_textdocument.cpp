@@ -1,14 +1,14 @@
 #include "foldocumentowner.h"
+#include "folspellingservice.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
 
+#include "folapplicationoptions.h"
 #include "foloptions.h"
-#include "folprojectmanager.h"
-#include "folspellchecker.h"
-#include "folspellinghighlighter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
+#include <QSyntaxHighlighter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +16,32 @@
 class BinderItem;
 
 namespace {
+
+// Stands in for the editor's highlighter: remembers its checker and the
+// paragraphs it was run over.
+class FakeHighlighter : public QSyntaxHighlighter
+{
+public:
+    FakeHighlighter(QTextDocument *document, FOLSpellChecker *checker)
+        : QSyntaxHighlighter(document), checker(checker)
+    {}
+
+    FOLSpellChecker *checker;
+    QList<int> highlighted;
+
+protected:
+    void highlightBlock(const QString &) override { highlighted.append(currentBlock().blockNumber()); }
+};
+
+class FakeSpelling : public FOLSpellingService
+{
+public:
+    QSyntaxHighlighter *createHighlighter(QTextDocument *document, FOLSpellChecker *checker) override
+    {
+        return new FakeHighlighter(document, checker);
+    }
+    FOLSpellChecker *createSpellChecker(QObject *) override { return nullptr; }
+};
 
 // Stands in for the project model.
 class FakeOwner : public FOLDocumentOwner
@@ -34,11 +60,17 @@ public:
     FOLSpellChecker *spellChecker() const override { return checker; }
 };
 
-// Documents only keep the item pointer; they never look inside.
+// Documents only keep the item and checker pointers; they never look inside.
 BinderItem *someItem()
 {
     static int placeholder;
     return reinterpret_cast<BinderItem *>(&placeholder);
+}
+
+FOLSpellChecker *someChecker()
+{
+    static int placeholder;
+    return reinterpret_cast<FOLSpellChecker *>(&placeholder);
 }
 
 // Appends a run with the given extra properties.
@@ -83,6 +115,9 @@ class tst_TextDocument : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
     void freeDocumentReportsNothing();
     void itemDocumentReportsEveryEdit();
     void destroyedWhileInUseSaves_data();
@@ -104,7 +139,20 @@ private slots:
     void applyInternalLinks();
     void internalLinkTarget_data();
     void internalLinkTarget();
+
+private:
+    FakeSpelling m_spelling;
 };
+
+void tst_TextDocument::initTestCase()
+{
+    FOLSpellingService::install(&m_spelling);
+}
+
+void tst_TextDocument::cleanupTestCase()
+{
+    FOLSpellingService::install(nullptr);
+}
 
 void tst_TextDocument::freeDocumentReportsNothing()
 {
@@ -187,23 +235,36 @@ void tst_TextDocument::ownerGoingFirstIsForgotten()
 
 void tst_TextDocument::highlighterFollowsProjectSpellChecker()
 {
-    FOLSpellChecker checker;
     FakeOwner owner;
-    owner.checker = &checker;
+    owner.checker = someChecker();
     FOLTextDocument document(nullptr, &owner, someItem());
-    QCOMPARE(document.spellingHighlighter()->spellChecker(), &checker);
-    QCOMPARE(document.spellingHighlighter()->document(), &document);
-    QCOMPARE(document.spellingHighlighter()->parent(), &document);
+    auto *highlighter = static_cast<FakeHighlighter *>(document.spellingHighlighter());
+    QVERIFY(highlighter);
+    QCOMPARE(highlighter->checker, someChecker());
+    QCOMPARE(highlighter->document(), &document);
+    QCOMPARE(highlighter->parent(), &document);
 
     // Paragraph numbers past the end are passed over.
-    QTextCursor(&document).insertText("a\nb");
-    document.rehighlightBlocks(0, document.blockCount());
-    document.rehighlightBlocks(-3, 99);
+    QTextCursor(&document).insertText("a\nb\nc");
+    highlighter->highlighted.clear();
+    document.rehighlightBlocks(1, document.blockCount());
+    QCOMPARE(highlighter->highlighted, QList<int>({1, 2}));
+    highlighter->highlighted.clear();
+    document.rehighlightBlocks(-3, 0);
+    QCOMPARE(highlighter->highlighted, QList<int>({0}));
+
+    // Without an installed service a document has no highlighter and
+    // re-highlighting does nothing.
+    FOLSpellingService::install(nullptr);
+    FOLTextDocument plain(nullptr, &owner, someItem());
+    FOLSpellingService::install(&m_spelling);
+    QCOMPARE(plain.spellingHighlighter(), nullptr);
+    plain.rehighlightBlocks(0, 5);
 }
 
 void tst_TextDocument::editorSettings()
 {
-    FOLOptions *options = FOLProjectManager::instance()->options();
+    FOLOptions *options = applicationOptions();
     QSignalSpy groups(options, &FOLSettings::groupsChanged);
     FOLTextDocument document;
     QTextCursor(&document).insertText("typed");

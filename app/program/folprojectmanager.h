@@ -4,13 +4,17 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class FOLApplicationState;
+class FOLEditorSpellingService;
 class FOLOptions;
 class QWidget;
 
-// The one application-wide controller: owns the application preferences and
-// state, opens projects and answers a second program instance. Everything else
-// reaches it through instance().
+// The one application-wide controller: keeps the application preferences and
+// state, installs the editor's spelling for the libraries below it, opens
+// projects and answers a second program instance. It stands above every other
+// library; nothing below reaches it.
 class FOLProjectManager : public QObject
 {
     Q_OBJECT
@@ -40,8 +44,10 @@ private slots:
 private:
     FOLProjectManager();
 
+    // The application's one preferences store (applicationOptions()).
     FOLOptions *m_options = nullptr;
     FOLApplicationState *m_applicationState = nullptr;
+    std::unique_ptr<FOLEditorSpellingService> m_spelling;
 };
 
 #endif // FOLPROJECTMANAGER_H

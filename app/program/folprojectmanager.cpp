@@ -1,6 +1,8 @@
 #include "folprojectmanager.h"
 
+#include "folapplicationoptions.h"
 #include "folapplicationstate.h"
+#include "foleditorspellingservice.h"
 #include "foloptions.h"
 #include "folsingleapplication.h"
 #include "foltrace.h"
@@ -39,13 +41,18 @@ FOLProjectManager *FOLProjectManager::instance()
     return theManager.loadAcquire();
 }
 
-FOLProjectManager::FOLProjectManager()
+FOLProjectManager::FOLProjectManager() : m_spelling(new FOLEditorSpellingService)
 {
-    m_options = new FOLOptions(this);
+    m_options = applicationOptions();
     m_applicationState = new FOLApplicationState(this);
+    FOLSpellingService::install(m_spelling.get());
 }
 
-FOLProjectManager::~FOLProjectManager() = default;
+FOLProjectManager::~FOLProjectManager()
+{
+    if (FOLSpellingService::instance() == m_spelling.get())
+        FOLSpellingService::install(nullptr);
+}
 
 void FOLProjectManager::start(const QString &path)
 {
