@@ -1,106 +1,30 @@
 #ifndef FOLPROJECTFOLDERFORMAT_H
 #define FOLPROJECTFOLDERFORMAT_H
 
-#include "documentlinks.h"
+#include "folprojectlayout.h"
+#include "folprojectlinks.h"
+#include "folprojectlock.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QString>
 #include <QUrl>
-#include <QUuid>
-
-// A project lives in one folder ("Novel.folia"). Every storage call takes a
-// project path, which names either that folder or the ".foliax" project file
-// inside it.
-
-// Who holds the "user.lock" of a project, as seen from this program.
-enum UserLockState {
-    NoLock = 0,
-    SameProgram = 1,  // this program file, this machine and user, this folder
-    OtherPath = 2,    // ours, but written for the folder under another path (moved or copied)
-    OtherProgram = 3, // this machine and user, another program file
-    OtherMachine = 4  // another platform, host, user or machine id
-};
-
-// The project folder of a path; creates nothing.
-QDir projectDirectory(const QString &path);
-// The absolute path of the project folder, as windows of open projects are compared.
-QString absoluteProjectPath(const QString &path);
-// The absolute project folder path with links resolved, so that one folder
-// reached through different paths compares equal; the absolute path when the
-// folder does not exist.
-QString canonicalProjectPath(const QString &path);
-
-// Each of these makes the folder when it is missing (Files, Docs, ProjectNotes
-// and Settings also make the project folder and its parents; Snapshots does
-// not) and reports through ok whether it could be entered.
-QDir filesDirectory(const QString &path, bool *ok = nullptr);
-QDir docsDirectory(const QString &path, bool *ok = nullptr);
-QDir projectNotesDirectory(const QString &path, bool *ok = nullptr);
-QDir settingsDirectory(const QString &path, bool *ok = nullptr);
-QDir snapshotsDirectory(const QString &path, bool *ok = nullptr);
-
-// The absolute path of the single "*.foliax" file in the folder, or of
-// "project.foliax" there when there is none or more than one.
-QString findProjectFile(const QDir &folder);
-
-// This machine's id in lock files, kept in "userlock.id" in the per-user data
-// folder and made on first use; null when that file can be neither read nor made.
-QUuid machineLockId();
-
-// Lock and version look-ups only read: checking a folder that is not a
-// project leaves it as it was.
-bool userLockExists(const QString &path);
-UserLockState checkUserLock(const QString &path);
-// Writes this program's lock; false when a lock is already there, when the
-// project folder does not exist or when the lock could not be written.
-bool writeUserLock(const QString &path);
-// Deletes whatever lock there is. Use it to replace another program's lock
-// once the user agreed; closing a project uses removeOwnUserLock.
-bool removeUserLock(const QString &path);
-// Deletes the lock only when it is this program's lock for this folder, so
-// that closing a project never drops a lock that another program took over.
-// True when no lock of ours is left.
-bool removeOwnUserLock(const QString &path);
-
-// The folder format version this program writes and opens.
-constexpr int ProjectFormatVersion = 16;
-
-// The number in "version.txt"; 0 when it is missing or holds anything but a number.
-int readFormatVersion(const QString &path);
-bool writeFormatVersion(const QString &path);
-
-// Mode 1: whether the path is an existing project this program opens (its
-// project file exists and its version is ours), looked up without writing.
-// Any other mode: whether the path is only named like a project.
-bool isProjectPath(int mode, const QString &path);
 
 class FOLTextDocument;
-class FOLXmlWriter;
 class QIODevice;
 class QTextDocument;
-class QXmlStreamReader;
 
 // The file name in Docs of an item's document of a kind: 0 text, 1 notes, 2 synopsis.
 QString documentFileName(int itemId, int kind);
 // The SHA-1 digest of a document file's bytes; empty when the file is missing or unreadable.
 QByteArray documentChecksum(const QString &path, int itemId, int kind);
 
-// The internal links of a document, as they are stored beside it.
-DocumentLinks documentLinksOf(QTextDocument *document);
-
 // Whether any file of the item is left in Docs or in Snapshots; an item ID
 // with files left behind must not be given to a new item.
 bool itemFilesExist(const QString &path, int itemId);
 
-// The "Links" element of the internal links of an item's text and notes.
-void writeLinksXml(FOLXmlWriter &writer, const DocumentLinks &textLinks, const DocumentLinks &notesLinks);
-// Reads the "Links" element on which the reader stands, up to its end;
-// malformed entries are dropped one by one.
-void readLinksXml(QXmlStreamReader &reader, DocumentLinks *textLinks, DocumentLinks *notesLinks);
-
-// The application's one reader and writer of project folders. It keeps no
-// file open between calls.
+// The application's one reader and writer of project folders: the layout,
+// the lock and version files and the links (the headers above), and here
+// the item files. It keeps no file open between calls.
 class FOLProjectFolderFormat
 {
 public:

@@ -1,0 +1,299 @@
+// Reading and writing an item's documents and their link file.
+#include "folprojectfolderformat.h"
+
+#include "folapplicationoptions.h"
+#include "foloptions.h"
+#include "foltextdocument.h"
+#include "folxmlreader.h"
+#include "folxmlwriter.h"
+#include "rtfdocumentreader.h"
+#include "rtfdocumentwriter.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCodec>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+const char ReadFailedProperty[] = "folianterReadFailed";
+
+enum DocumentKind { TextKind = 0, NotesKind = 1, SynopsisKind = 2 };
+
+void applyDefaultTextFormats(QTextDocument *document)
+{
+    const FOLOptions *options = applicationOptions();
+    if (!options)
+        return;
+    const QTextBlockFormat blockFormat = options->blockFormatValue(FOLSettings::DefaultBlockFormat);
+    const QTextCharFormat charFormat = options->charFormatValue(FOLSettings::DefaultCharFormat);
+
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    if (charFormat.hasProperty(QTextFormat::FontFamily) || charFormat.hasProperty(QTextFormat::FontPointSize))
+        document->setDefaultFont(charFormat.font());
+    QTextCursor cursor(document);
+    cursor.setBlockFormat(blockFormat);
+    cursor.setBlockCharFormat(charFormat);
+    cursor.setCharFormat(charFormat);
+    document->setUndoRedoEnabled(undo);
+}
+
+// Synopses are UTF-8. Files written by older versions hold Windows-1252
+// bytes that are not valid UTF-8; those are read with that code page rather
+// than turned into replacement characters that the next save would keep.
+QString decodeSynopsis(const QByteArray &bytes)
+{
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0)
+        return text.startsWith(QChar(QChar::ByteOrderMark)) ? text.mid(1) : text;
+    if (QTextCodec *windows = QTextCodec::codecForName("Windows-1252"))
+        return windows->toUnicode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+// The plain text of a synopsis, one line per paragraph; unlike
+// QTextDocument::toPlainText it keeps non-breaking spaces.
+QString synopsisText(const QTextDocument *document)
+{
+    QString text = document->toRawText();
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    text.remove(QChar(QChar::ObjectReplacementCharacter));
+    return text;
+}
+
+bool readDocumentContents(const QString &fileName, int kind, QTextDocument *document)
+{
+    QFile file(fileName);
+    if (!file.exists()) {
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        document->clear();
+        document->setUndoRedoEnabled(undo);
+        if (kind == TextKind)
+            applyDefaultTextFormats(document);
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (kind == SynopsisKind) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        document->setPlainText(decodeSynopsis(bytes));
+        document->setUndoRedoEnabled(undo);
+        return true;
+    }
+    RTFDocumentReader reader(&file);
+    return reader.read(document);
+}
+
+bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *document)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (kind == SynopsisKind) {
+        const QByteArray bytes = synopsisText(document).toUtf8();
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+    } else {
+        RTFDocumentWriter writer(&file);
+        if (!writer.write(document)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
+// The links stored for the texts on disk, for documents whose new text could
+// not be written.
+void readStoredLinks(const QString &fileName, DocumentLinks *textLinks, DocumentLinks *notesLinks)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    FOLXmlReader reader(&file);
+    if (reader.readNextStartElement() && reader.name() == QLatin1String("Links"))
+        readLinksXml(reader, textLinks, notesLinks);
+}
+
+// Puts the stored internal links back in place of those the document holds.
+// Web links stay: FOLTextDocument::applyInternalLinks drops every link, and a
+// writer's hyperlinks must survive reopening the text.
+void applyStoredLinks(QTextDocument *document, const DocumentLinks &links)
+{
+    QList<QPair<QPair<int, int>, QTextCharFormat>> internal;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && FOLTextDocument::internalLinkTarget(fragment.charFormat()) >= 0)
+                internal.append(
+                    {{fragment.position(), fragment.position() + fragment.length()}, fragment.charFormat()});
+        }
+    }
+
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    for (const auto &entry : internal) {
+        QTextCharFormat format = entry.second;
+        format.clearProperty(QTextFormat::IsAnchor);
+        format.clearProperty(QTextFormat::AnchorHref);
+        format.clearProperty(QTextFormat::AnchorName);
+        cursor.setPosition(entry.first.first);
+        cursor.setPosition(entry.first.second, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+    const int last = document->characterCount() - 1;
+    for (auto it = links.links.cbegin(); it != links.links.cend(); ++it) {
+        if (it.key().first < 0 || it.key().second > last || it.key().first >= it.key().second)
+            continue;
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(QString::number(it.value()));
+        cursor.setPosition(it.key().first);
+        cursor.setPosition(it.key().second, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(link);
+    }
+    document->setUndoRedoEnabled(undo);
+}
+
+} // namespace
+
+bool FOLProjectFolderFormat::documentReadFailed(const QTextDocument *document)
+{
+    return document && document->property(ReadFailedProperty).toBool();
+}
+
+void FOLProjectFolderFormat::acceptDocumentOverwrite(QTextDocument *document)
+{
+    if (document)
+        document->setProperty(ReadFailedProperty, QVariant());
+}
+
+bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, FOLTextDocument *document)
+{
+    if (!document)
+        return false;
+    const QString fileName = docsPathOf(path).absoluteFilePath(documentFileName(itemId, document->kind()));
+    const bool ok = readDocumentContents(fileName, document->kind(), document);
+    document->setProperty(ReadFailedProperty, ok ? QVariant() : QVariant(true));
+    if (!ok)
+        qWarning() << "Could not read the file at" << fileName;
+    return ok;
+}
+
+bool FOLProjectFolderFormat::writeDocumentFile(const QString &path, int itemId, FOLTextDocument *document)
+{
+    if (!document)
+        return false;
+    if (document->unchanged())
+        return true;
+    const QString name = documentFileName(itemId, document->kind());
+    if (documentReadFailed(document)) {
+        m_lastError = QCoreApplication::translate(
+                          "QObject", "The file at %1 could not be read when the project was opened; "
+                                     "it was not replaced.")
+                          .arg(docsPathOf(path).absoluteFilePath(name));
+        return false;
+    }
+    bool ok = false;
+    const QDir docs = docsDirectory(path, &ok);
+    const QString fileName = docs.absoluteFilePath(name);
+    if (!ok || !writeDocumentContents(fileName, document->kind(), document)) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+        return false;
+    }
+    return true;
+}
+
+bool FOLProjectFolderFormat::readItemDocuments(const QString &path, int itemId, FOLTextDocument *text,
+                                               FOLTextDocument *notes, FOLTextDocument *synopsis)
+{
+    // Each document on its own: a damaged text must not hide readable notes.
+    const bool textOk = !text || readDocumentFile(path, itemId, text);
+    const bool notesOk = !notes || readDocumentFile(path, itemId, notes);
+    const bool synopsisOk = !synopsis || readDocumentFile(path, itemId, synopsis);
+    bool ok = textOk && notesOk && synopsisOk;
+
+    QFile file(docsPathOf(path).absoluteFilePath(QString::number(itemId) + QStringLiteral(".links")));
+    if (!file.open(QIODevice::ReadOnly))
+        return ok;
+    FOLXmlReader reader(&file);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("Links")) {
+        if (reader.hasError())
+            qWarning() << "Could not read the file at" << file.fileName() << reader.errorString();
+        return ok && !reader.hasError();
+    }
+    if (reader.attributes().value(QLatin1String("Version")) != QLatin1String("1.0"))
+        return false;
+
+    DocumentLinks textLinks;
+    DocumentLinks notesLinks;
+    readLinksXml(reader, &textLinks, &notesLinks);
+    if (reader.hasError()) {
+        // What was read before the damage is applied all the same.
+        qWarning() << "Could not read the file at" << file.fileName() << reader.errorString();
+        ok = false;
+    }
+    if (text && textOk)
+        applyStoredLinks(text, textLinks);
+    if (notes && notesOk)
+        applyStoredLinks(notes, notesLinks);
+    return ok;
+}
+
+bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId, FOLTextDocument *text,
+                                                FOLTextDocument *notes, FOLTextDocument *synopsis)
+{
+    const bool textOk = !text || writeDocumentFile(path, itemId, text);
+    const bool notesOk = !notes || writeDocumentFile(path, itemId, notes);
+    const bool synopsisOk = !synopsis || writeDocumentFile(path, itemId, synopsis);
+
+    bool ok = false;
+    const QDir docs = docsDirectory(path, &ok);
+    if (!ok)
+        return false;
+    const QString fileName = docs.absoluteFilePath(QString::number(itemId) + QStringLiteral(".links"));
+
+    // A document that could not be written, or not read, holds no links of
+    // its own: the stored ones still belong to its file on disk.
+    const bool textHasLinks = textOk && !documentReadFailed(text);
+    const bool notesHaveLinks = notesOk && !documentReadFailed(notes);
+    DocumentLinks textLinks;
+    DocumentLinks notesLinks;
+    if (!textHasLinks || !notesHaveLinks)
+        readStoredLinks(fileName, &textLinks, &notesLinks);
+    if (textHasLinks)
+        textLinks = documentLinksOf(text);
+    if (notesHaveLinks)
+        notesLinks = documentLinksOf(notes);
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+        return false;
+    }
+    FOLXmlWriter writer(&file);
+    writer.writeStartDocument();
+    writeLinksXml(writer, textLinks, notesLinks);
+    writer.writeEndDocument();
+    if (writer.hasError() || !file.commit()) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+        return false;
+    }
+    return textOk && notesOk && synopsisOk;
+}

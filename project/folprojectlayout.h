@@ -1,0 +1,45 @@
+#ifndef FOLPROJECTLAYOUT_H
+#define FOLPROJECTLAYOUT_H
+
+#include <QDir>
+#include <QString>
+
+// A project lives in one folder ("Novel.folia"). Every storage call takes a
+// project path, which names either that folder or the ".foliax" project file
+// inside it.
+
+// Whether the path names the project file rather than the folder: it ends in
+// ".foliax" (case-sensitive).
+bool isProjectFilePath(const QString &path);
+
+// The project folder of a path; creates nothing.
+QDir projectDirectory(const QString &path);
+// The absolute path of the project folder, as windows of open projects are compared.
+QString absoluteProjectPath(const QString &path);
+// The absolute project folder path with links resolved, so that one folder
+// reached through different paths compares equal; the absolute path when the
+// folder does not exist.
+QString canonicalProjectPath(const QString &path);
+// The same for any folder path, as stored in a lock file.
+QString canonicalFolderPath(const QString &folder);
+
+// Each of these makes the folder when it is missing (Files, Docs, ProjectNotes
+// and Settings also make the project folder and its parents; Snapshots does
+// not) and reports through ok whether it could be entered.
+QDir filesDirectory(const QString &path, bool *ok = nullptr);
+QDir docsDirectory(const QString &path, bool *ok = nullptr);
+QDir projectNotesDirectory(const QString &path, bool *ok = nullptr);
+QDir settingsDirectory(const QString &path, bool *ok = nullptr);
+QDir snapshotsDirectory(const QString &path, bool *ok = nullptr);
+
+// Where things lie, without making any folder: reading a project must not
+// change it.
+QString filesEntryPath(const QString &path, const QString &name);
+QDir docsPathOf(const QString &path);
+QString snapshotsPathOf(const QString &path, int itemId);
+
+// The absolute path of the single "*.foliax" file in the folder, or of
+// "project.foliax" there when there is none or more than one.
+QString findProjectFile(const QDir &folder);
+
+#endif // FOLPROJECTLAYOUT_H

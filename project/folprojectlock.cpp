@@ -1,0 +1,180 @@
+// The lock file that tells who has a project open, and the format version.
+#include "folprojectlock.h"
+
+#include "folprojectlayout.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+const QString LockFileName = QStringLiteral("user.lock");
+const QString VersionFileName = QStringLiteral("version.txt");
+
+QString lockFilePath(const QString &path)
+{
+    return filesEntryPath(path, LockFileName);
+}
+
+QString currentUserName()
+{
+    return QString::fromLocal8Bit(qgetenv("USER"));
+}
+
+QString lockPlatform()
+{
+    // Lock files of every platform carry this value; keep it so that locks
+    // stay comparable with those written elsewhere.
+    return QStringLiteral("win");
+}
+
+} // namespace
+
+QUuid machineLockId()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString path = folder + QStringLiteral("/userlock.id");
+
+    QUuid id;
+    if (QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning() << "Could not open userlock.id file:" << path;
+            return QUuid();
+        }
+        QDataStream stream(&file);
+        stream.setVersion(QDataStream::Qt_5_15);
+        stream >> id;
+        if (stream.status() != QDataStream::Ok) {
+            // A short file is not an id; the file is left for the user to
+            // inspect rather than replaced, which would orphan existing locks.
+            qWarning() << "Could not read userlock.id file:" << path;
+            return QUuid();
+        }
+        return id;
+    }
+
+    QDir().mkpath(folder);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "Could not open userlock.id file:" << path;
+        return QUuid();
+    }
+    id = QUuid::createUuid();
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream << id;
+    if (stream.status() != QDataStream::Ok || !file.commit()) {
+        qWarning() << "Could not write userlock.id file:" << path;
+        return QUuid();
+    }
+    return id;
+}
+
+bool userLockExists(const QString &path)
+{
+    return QFileInfo::exists(lockFilePath(path));
+}
+
+bool writeUserLock(const QString &path)
+{
+    if (userLockExists(path))
+        return false;
+    // A lock never brings a project folder into being; it may add Files to one.
+    if (!projectDirectory(path).exists())
+        return false;
+    bool ok = false;
+    filesDirectory(path, &ok);
+    if (!ok)
+        return false;
+
+    QSettings lock(lockFilePath(path), QSettings::IniFormat);
+    lock.setValue(QStringLiteral("platform"), lockPlatform());
+    lock.setValue(QStringLiteral("host"), QHostInfo::localHostName());
+    lock.setValue(QStringLiteral("user"), currentUserName());
+    lock.setValue(QStringLiteral("uuid"), machineLockId().toString());
+    lock.setValue(QStringLiteral("project_path"), canonicalProjectPath(path));
+    lock.setValue(QStringLiteral("app_path"), QCoreApplication::applicationFilePath());
+    lock.sync();
+    return lock.status() == QSettings::NoError && userLockExists(path);
+}
+
+UserLockState checkUserLock(const QString &path)
+{
+    if (!userLockExists(path))
+        return NoLock;
+
+    const QSettings lock(lockFilePath(path), QSettings::IniFormat);
+    const auto text = [&lock](const char *key) { return lock.value(QLatin1String(key)).toString(); };
+    if (text("platform") != lockPlatform() || text("host") != QHostInfo::localHostName() ||
+        text("user") != currentUserName() || text("uuid") != machineLockId().toString())
+        return OtherMachine;
+    const QString storedPath = text("project_path");
+    if (storedPath.isEmpty() || canonicalFolderPath(storedPath) != canonicalProjectPath(path))
+        return OtherPath;
+    if (text("app_path") != QCoreApplication::applicationFilePath())
+        return OtherProgram;
+    return SameProgram;
+}
+
+bool removeUserLock(const QString &path)
+{
+    const QString lock = lockFilePath(path);
+    if (!QFileInfo::exists(lock))
+        return true;
+    return QFile::remove(lock);
+}
+
+bool removeOwnUserLock(const QString &path)
+{
+    switch (checkUserLock(path)) {
+    case NoLock:
+        return true;
+    case SameProgram:
+        return removeUserLock(path);
+    default:
+        return true;
+    }
+}
+
+int readFormatVersion(const QString &path)
+{
+    QFile file(filesEntryPath(path, VersionFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // The file holds a few digits; anything long is not a version file.
+    const QByteArray text = file.read(64).trimmed();
+    if (!file.atEnd())
+        return 0;
+    bool ok = false;
+    const int version = text.toInt(&ok);
+    return ok && version > 0 ? version : 0;
+}
+
+bool writeFormatVersion(const QString &path)
+{
+    bool ok = false;
+    const QDir files = filesDirectory(path, &ok);
+    if (!ok)
+        return false;
+    QSaveFile file(files.absoluteFilePath(VersionFileName));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = QByteArray::number(ProjectFormatVersion);
+    return file.write(text) == text.size() && file.commit();
+}
+
+bool isProjectPath(int mode, const QString &path)
+{
+    if (mode == 1)
+        return QFileInfo(findProjectFile(projectDirectory(path))).isFile() &&
+               readFormatVersion(path) == ProjectFormatVersion;
+    return isProjectFilePath(path) || path.endsWith(QStringLiteral(".folia"), Qt::CaseSensitive);
+}

@@ -1,0 +1,47 @@
+#ifndef FOLPROJECTLOCK_H
+#define FOLPROJECTLOCK_H
+
+#include <QString>
+#include <QUuid>
+
+// Who holds the "user.lock" of a project, as seen from this program.
+enum UserLockState {
+    NoLock = 0,
+    SameProgram = 1,  // this program file, this machine and user, this folder
+    OtherPath = 2,    // ours, but written for the folder under another path (moved or copied)
+    OtherProgram = 3, // this machine and user, another program file
+    OtherMachine = 4  // another platform, host, user or machine id
+};
+
+// This machine's id in lock files, kept in "userlock.id" in the per-user data
+// folder and made on first use; null when that file can be neither read nor made.
+QUuid machineLockId();
+
+// Lock and version look-ups only read: checking a folder that is not a
+// project leaves it as it was.
+bool userLockExists(const QString &path);
+UserLockState checkUserLock(const QString &path);
+// Writes this program's lock; false when a lock is already there, when the
+// project folder does not exist or when the lock could not be written.
+bool writeUserLock(const QString &path);
+// Deletes whatever lock there is. Use it to replace another program's lock
+// once the user agreed; closing a project uses removeOwnUserLock.
+bool removeUserLock(const QString &path);
+// Deletes the lock only when it is this program's lock for this folder, so
+// that closing a project never drops a lock that another program took over.
+// True when no lock of ours is left.
+bool removeOwnUserLock(const QString &path);
+
+// The folder format version this program writes and opens.
+constexpr int ProjectFormatVersion = 16;
+
+// The number in "version.txt"; 0 when it is missing or holds anything but a number.
+int readFormatVersion(const QString &path);
+bool writeFormatVersion(const QString &path);
+
+// Mode 1: whether the path is an existing project this program opens (its
+// project file exists and its version is ours), looked up without writing.
+// Any other mode: whether the path is only named like a project.
+bool isProjectPath(int mode, const QString &path);
+
+#endif // FOLPROJECTLOCK_H
