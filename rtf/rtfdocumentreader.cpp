@@ -1802,12 +1802,20 @@ void RTFDocumentReader::skipBytes(qint64 count)
     const qint64 inBuffer = qMin<qint64>(count, m_buffer.size() - m_bufferPos);
     m_bufferPos += int(inBuffer);
     count -= inBuffer;
-    if (count > 0 && !m_deviceAtEnd) {
-        if (m_device->skip(count) < count)
+    if (count <= 0 || m_deviceAtEnd)
+        return;
+    // A device may hand out its bytes in short pieces: skip until the count
+    // is reached or the device has nothing more.
+    while (count > 0) {
+        const qint64 skipped = m_device->skip(count);
+        if (skipped <= 0) {
             m_deviceAtEnd = true;
-        m_buffer.clear();
-        m_bufferPos = 0;
+            break;
+        }
+        count -= skipped;
     }
+    m_buffer.clear();
+    m_bufferPos = 0;
 }
 
 bool RTFDocumentReader::atEnd()

@@ -47,6 +47,31 @@ QTextCharFormat lastCharFormat(QTextDocument *document)
     return cursor.charFormat();
 }
 
+// A device that hands out its bytes a few at a time and cannot seek, as a
+// pipe or a slow network file does.
+class TrickleDevice : public QIODevice
+{
+public:
+    TrickleDevice(const QByteArray &data, int piece) : m_data(data), m_piece(piece) {}
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin<qint64>(qMin<qint64>(maxSize, m_piece), m_data.size() - m_pos);
+        memcpy(data, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    int m_piece;
+    qint64 m_pos = 0;
+};
+
 // The fonts and colours that the formatting rows refer to.
 const QByteArray head = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss DejaVu Sans;}{\\f1\\fmodern\\fprq1 DejaVu Sans "
                         "Mono;}{\\f2 Nonexistent Family Name;}}"
@@ -81,6 +106,8 @@ private slots:
     void readLeavesNoUndoAndClosesDevice();
     void truncatedFileKeepsItsText();
     void damagedFileEndsWithoutHarm();
+    void sameFromAnyDevice_data();
+    void sameFromAnyDevice();
     void fileFromOtherPrograms_data();
     void fileFromOtherPrograms();
 };
@@ -157,6 +184,8 @@ void tst_RtfReader::text_data()
     QTest::newRow("text between field and instruction is dropped")
         << QByteArray("{\\rtf1 a{\\field junk{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt b}}c}") << "abc";
     QTest::newRow("placeholder disappears") << QByteArray("{\\rtf1 a<$FolKeepWithNext>b}") << "ab";
+    QTest::newRow("placeholder split by a group is text")
+        << QByteArray("{\\rtf1 a<$Fol{}KeepWithNext>b}") << "a<$FolKeepWithNext>b";
     // A cell starts with a frame mark (U+FDD0), a table ends with one (U+FDD1).
     QTest::newRow("table cells stay apart")
         << QByteArray("{\\rtf1 \\trowd\\cellx100\\cellx200 \\intbl a\\cell "
@@ -600,6 +629,39 @@ void tst_RtfReader::damagedFileEndsWithoutHarm()
         QTextDocument document;
         readInto(&document, damaged);
         QVERIFY(document.characterCount() <= damaged.size() + 1);
+    }
+}
+
+void tst_RtfReader::sameFromAnyDevice_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+
+    QTest::newRow("binary data before text") << QByteArray("{\\rtf1 a{\\*\\blipuid x}{\\pict\\bin200 ") +
+                                                    QByteArray(200, '}') + "} after \\par end}";
+    QTest::newRow("markers and escapes") << QByteArray(
+        "{\\rtf1 a\\\\text=b\\\\Foli_an1234note\\\\end_Folia_an12345 c:\\\\colour \\u233\\'e9x}");
+    const QDir data(QStringLiteral(FOLIANTER_TEST_DATA "/reader"));
+    for (const QString &file : data.entryList({"*.rtf"}, QDir::Files, QDir::Name)) {
+        QFile fixture(data.filePath(file));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QTest::newRow(qPrintable(file)) << fixture.readAll();
+    }
+}
+
+// The reader must not depend on how a device splits its bytes.
+void tst_RtfReader::sameFromAnyDevice()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument fromBuffer;
+    const ReadResult expected = readInto(&fromBuffer, rtf);
+    const QString html = fromBuffer.toHtml();
+    for (const int piece : {1, 3, 64, 70000}) {
+        TrickleDevice device(rtf, piece);
+        QTextDocument document;
+        RTFDocumentReader reader(&device);
+        QCOMPARE(reader.read(&document), expected.ok);
+        QCOMPARE(reader.result(), expected.code);
+        QCOMPARE(document.toHtml(), html);
     }
 }
 
