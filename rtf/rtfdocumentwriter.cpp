@@ -45,6 +45,10 @@ const QHash<ushort, int> &cp1252Map()
     return map;
 }
 
+// The placeholder that the reader removes from text.
+const char Placeholder[] = "<$FolKeepWithNext>";
+constexpr int PlaceholderLength = int(sizeof(Placeholder)) - 1;
+
 const char HexDigits[] = "0123456789abcdef";
 
 void appendHexByte(QByteArray &out, int byte)
@@ -903,6 +907,17 @@ void RTFDocumentWriter::writeText(const QString &text)
                 break;
             case '{':
                 m_buffer.append("\\{");
+                break;
+            case '<':
+                // Text that reads as the placeholder another program puts
+                // in its files would be dropped by the reader: an empty
+                // group splits it, and keeps it text.
+                if (text.midRef(i, PlaceholderLength) == QLatin1String(Placeholder)) {
+                    m_buffer.append("<$Fol{}");
+                    i += 4;
+                } else {
+                    m_buffer.append('<');
+                }
                 break;
             case '}':
                 m_buffer.append("\\}");

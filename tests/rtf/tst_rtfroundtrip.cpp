@@ -207,6 +207,7 @@ void charactersAndEscapes(QTextCursor &cursor)
     cursor.insertText("{braces} \\backslash\\ tab\there", base());
     cursor.insertBlock(QTextBlockFormat(), base());
     cursor.insertText("C:\\color\\text=\\Foli_an x\\end_Fn y\\\\", base());
+    cursor.insertText("<$FolKeepWithNext> looks like a placeholder", base());
     cursor.insertText(QString("soft") + QChar(QChar::LineSeparator) + "break", base());
 }
 
@@ -595,8 +596,21 @@ void tst_RTFRoundTrip::mixedDocuments()
 void tst_RTFRoundTrip::mixedDocument(uint seed)
 {
     QRandomGenerator random(seed);
-    const QStringList pieces = {"word",    " ",    "\\",       "{", "}",  "\t",    QString::fromUtf8("é€😀"),
-                                "\\color", "2023", "\\text=x", ";", "\"", "Foli_", QString(QChar(0x2028))};
+    const QStringList pieces = {"word",
+                                " ",
+                                "\\",
+                                "{",
+                                "}",
+                                "\t",
+                                QString::fromUtf8("é€😀"),
+                                "\\color",
+                                "2023",
+                                "\\text=x",
+                                ";",
+                                "\"",
+                                "Foli_",
+                                QString(QChar(0x2028)),
+                                "<$FolKeepWithNext>"};
     const QStringList families = {QString(), "DejaVu Serif", "DejaVu Sans Mono", "Odd {Family}"};
 
     QTextDocument original;
