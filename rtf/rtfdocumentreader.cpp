@@ -409,6 +409,7 @@ bool RTFDocumentReader::read(QTextDocument *document)
     m_listDefinitionOpen = false;
     m_tables = std::make_unique<RtfTableReader>(m_document);
     m_nestingLevel = 0;
+    m_pictureBytesLeft = m_pictureLimit;
 
     m_result = parse();
 
@@ -1275,44 +1276,56 @@ void RTFDocumentReader::handlePictureWord(Word word, qint64 value, bool hasValue
     }
 }
 
-namespace {
-
-// A picture from a file of unknown origin. Its size is checked before it is
-// decoded: a few bytes can claim an image that would not fit in memory.
-QImage loadPicture(QIODevice *device, const QByteArray &format)
+// A picture from a file of unknown origin. Its claimed size is checked
+// before anything decodes it: a few bytes can claim a picture that would not
+// fit in memory, and that would take minutes to save again.
+QImage RTFDocumentReader::decodePicture(QIODevice *device, const QByteArray &format, qint64 encodedBytes,
+                                        bool *refused)
 {
     QImageReader reader(device, format);
     // The bytes say best what they are; the format named is the fallback.
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
-    if (size.isValid()) {
-        const QImage::Format decoded = reader.imageFormat();
-        const int bits =
-            decoded == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(decoded).bitsPerPixel();
-        if (qint64(size.width()) * size.height() * qMax(bits, 1) / 8 > RTFDocumentReader::MaxPictureBytes)
-            return QImage();
+    if (!size.isValid() || size.isEmpty())
+        return QImage();
+    const QImage::Format decoded = reader.imageFormat();
+    const int bits = decoded == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(decoded).bitsPerPixel();
+    const qint64 bytes = qint64(size.width()) * size.height() * qMax(bits, 1) / 8;
+    if (bytes > PictureAllowance + PictureRatio * encodedBytes) {
+        qWarning("picture dropped: %dx%d pixels from %lld bytes", size.width(), size.height(), encodedBytes);
+        *refused = true;
+        return QImage();
     }
-    return reader.read();
+    if (bytes > m_pictureBytesLeft) {
+        qWarning("picture dropped: the pictures of the document take more than %lld MB",
+                 m_pictureLimit >> 20);
+        *refused = true;
+        return QImage();
+    }
+    QImage image = reader.read();
+    if (!image.isNull())
+        m_pictureBytesLeft -= image.sizeInBytes();
+    return image;
 }
 
-QImage loadPicture(const QByteArray &bytes, const QByteArray &format)
+QImage RTFDocumentReader::decodePicture(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return loadPicture(&buffer, format);
+    bool refused = false;
+    for (const QByteArray &format :
+         {m_pictureFormat.toLatin1(), QByteArray("BMP"), QByteArray("JPG"), QByteArray("GIF")}) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QImage image = decodePicture(&buffer, format, bytes.size(), &refused);
+        if (!image.isNull() || refused)
+            return image;
+    }
+    return QImage();
 }
-
-} // namespace
 
 void RTFDocumentReader::insertPicture()
 {
-    QImage image = loadPicture(m_pictureBytes, m_pictureFormat.toLatin1());
-    for (const char *format : {"BMP", "JPG", "GIF"}) {
-        if (!image.isNull())
-            break;
-        image = loadPicture(m_pictureBytes, format);
-    }
+    const QImage image = decodePicture(m_pictureBytes);
     if (!image.isNull())
         insertImage(image);
     m_mode = RtfReaderMode::Normal;
@@ -1365,7 +1378,8 @@ void RTFDocumentReader::readNeXTGraphic()
     QFile picture(QFileInfo(file->fileName()).absolutePath() + QLatin1Char('/') + name);
     if (!picture.open(QIODevice::ReadOnly))
         return;
-    const QImage image = loadPicture(&picture, QByteArray());
+    bool refused = false;
+    const QImage image = decodePicture(&picture, QByteArray(), picture.size(), &refused);
     if (image.isNull())
         return;
     // The text before the word goes first.

@@ -53,7 +53,13 @@ public:
     static constexpr int MaxFonts = 16384;
     static constexpr int MaxColors = 16384;
     static constexpr int MaxFileNameBytes = 4096;
-    static constexpr qint64 MaxPictureBytes = qint64(1) << 30; // decoded
+    // The decoded pictures of one document take at most this many bytes
+    // unless setPictureLimit() says otherwise; further pictures are dropped.
+    static constexpr qint64 MaxPictureBytes = qint64(1) << 30;
+    // A picture decodes to at most this many bytes plus PictureRatio times
+    // its encoded size: no real picture compresses further.
+    static constexpr qint64 PictureAllowance = qint64(1) << 20;
+    static constexpr qint64 PictureRatio = 4096;
 
     explicit RTFDocumentReader(QIODevice *device, QObject *parent = nullptr);
     ~RTFDocumentReader() override;
@@ -62,6 +68,9 @@ public:
     // device. The document keeps what was read before any failure; its undo
     // history is empty afterwards.
     bool read(QTextDocument *document);
+
+    // How many bytes the decoded pictures of a read may take in all.
+    void setPictureLimit(qint64 bytes) { m_pictureLimit = bytes; }
 
     // The code of the last read, for callers that tell the failures apart.
     Result result() const { return m_result; }
@@ -277,6 +286,8 @@ private:
 
     // Inline marker words after an escaped backslash; true when one was read.
     bool readMarker();
+    QImage decodePicture(QIODevice *device, const QByteArray &format, qint64 encodedBytes, bool *refused);
+    QImage decodePicture(const QByteArray &bytes);
     void insertPicture();
     void insertImage(const QImage &image);
     void readNeXTGraphic();
@@ -355,6 +366,8 @@ private:
     QByteArray m_pictureBytes;
     QString m_pictureFormat;
     QImage m_pictureImage;
+    qint64 m_pictureLimit = MaxPictureBytes;
+    qint64 m_pictureBytesLeft = MaxPictureBytes;
     int m_hexAccumulator = 0;
     int m_hexNibbles = 0;
 };

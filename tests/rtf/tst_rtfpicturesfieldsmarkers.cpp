@@ -2,9 +2,11 @@
 #include "rtfdocumentreader.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -22,6 +24,8 @@ private slots:
     void pictureFileBesideTheRtf_data();
     void pictureFileBesideTheRtf();
     void pictureFileKeepsItsPlace();
+    void hugePicturesAreRefused();
+    void picturesOfADocumentAreCapped();
     void links_data();
     void links();
     void markers_data();
@@ -48,6 +52,22 @@ QImage testImage()
     QImage image(6, 4, QImage::Format_RGB32);
     image.fill(QColor(0, 128, 255));
     return image;
+}
+
+// A run-length coded BMP of 64 bytes that claims the given size: its data
+// ends at once, so it would decode to a picture of that size.
+QByteArray runLengthBmp(int width, int height)
+{
+    QByteArray bmp;
+    QDataStream out(&bmp, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("BM", 2);
+    out << quint32(64) << quint32(0) << quint32(14 + 40 + 8);
+    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(8) << quint32(1) // RLE8
+        << quint32(2) << qint32(2835) << qint32(2835) << quint32(2) << quint32(0);
+    out << quint32(0xffffff) << quint32(0);
+    out << quint8(0) << quint8(1); // end of the picture
+    return bmp;
 }
 
 struct Read
@@ -145,6 +165,40 @@ void tst_RTFPicturesFieldsMarkers::pictures()
         QCOMPARE(result.alignment, int(Qt::AlignCenter));
     else if (tag.contains("right-aligned"))
         QCOMPARE(result.alignment, int(Qt::AlignRight));
+}
+
+// A picture's claimed size is checked before it is decoded: a few bytes that
+// claim 16384 x 16384 pixels are not decoded, nor saved again at length.
+void tst_RTFPicturesFieldsMarkers::hugePicturesAreRefused()
+{
+    QByteArray bmp = runLengthBmp(16384, 16384);
+    QBuffer claim(&bmp);
+    QCOMPARE(QImageReader(&claim, "BMP").size(), QSize(16384, 16384));
+    const QByteArray bomb = bmp.toHex();
+    QByteArray rtf = "{\\rtf1 before";
+    for (int i = 0; i < 4; ++i) {
+        QTest::ignoreMessage(QtWarningMsg, "picture dropped: 16384x16384 pixels from 64 bytes");
+        rtf += "{\\pict\\wmetafile8\n" + bomb + "}";
+    }
+    rtf += " after{\\pict\\wmetafile8\n" + hexOf(testImage(), "PNG", 128) + "}}";
+    const Read result = read(rtf);
+    QVERIFY(result.ok);
+    QCOMPARE(result.images.size(), 1);
+    QCOMPARE(result.text, QString::fromUtf8("before after\uFFFC"));
+}
+
+void tst_RTFPicturesFieldsMarkers::picturesOfADocumentAreCapped()
+{
+    // Each test picture decodes to 6 x 4 x 4 bytes.
+    const QByteArray picture = "{\\pict\\wmetafile8\n" + hexOf(testImage(), "PNG", 128) + "}";
+    QByteArray rtf = "{\\rtf1 " + picture + picture + picture + "}";
+    QBuffer buffer(&rtf);
+    QTextDocument document;
+    RTFDocumentReader reader(&buffer);
+    reader.setPictureLimit(2 * 96);
+    QTest::ignoreMessage(QtWarningMsg, "picture dropped: the pictures of the document take more than 0 MB");
+    QVERIFY(reader.read(&document));
+    QCOMPARE(document.toPlainText(), QString(2, QChar(0xfffc)));
 }
 
 void tst_RTFPicturesFieldsMarkers::pictureFileBesideTheRtf_data()
