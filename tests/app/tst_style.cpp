@@ -1,5 +1,6 @@
 // The application style: what it changes for splitters, status bars, check boxes,
 // list views and the full-screen window, and what it leaves to the style it wraps.
+#include "folstatusbar.h"
 #include "folstyle.h"
 #include "folstyleoptionshadow.h"
 
@@ -16,21 +17,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
-// The style knows the pane bars and the full-screen window by class name only; these
-// stand in for them as the window library builds them. They stay local to this test
-// so that they never clash with the real classes in a library.
+// The style knows the full-screen window by class name only; this stands in for it as
+// the window library builds it. It stays local to this test so that it never clashes
+// with the real class in a library.
 namespace {
-
-class FOLStatusBar : public QToolBar
-{
-    Q_OBJECT
-public:
-    explicit FOLStatusBar(QWidget *parent = nullptr) : QToolBar(parent)
-    {
-        // The bar's class is known only once it is constructed: ask the style again.
-        setStyle(style());
-    }
-};
 
 class FOLFullScreen : public QWidget
 {
