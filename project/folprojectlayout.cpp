@@ -8,6 +8,7 @@
 namespace {
 
 const QString ProjectFileSuffix = QStringLiteral(".foliax");
+const QString ProjectFolderSuffix = QStringLiteral(".folia");
 const QString DefaultProjectFileName = QStringLiteral("project.foliax");
 const QString FilesFolderName = QStringLiteral("Files");
 
@@ -50,6 +51,14 @@ QDir projectDirectory(const QString &path)
     if (isProjectFilePath(path))
         return QFileInfo(path).dir();
     return QDir(QFileInfo(path).absoluteFilePath());
+}
+
+QString projectName(const QString &path)
+{
+    const QString folder = QFileInfo(QDir::cleanPath(absoluteProjectPath(path))).fileName();
+    if (folder.endsWith(ProjectFolderSuffix, Qt::CaseSensitive) && folder.size() > ProjectFolderSuffix.size())
+        return folder.left(folder.size() - ProjectFolderSuffix.size());
+    return folder;
 }
 
 QString absoluteProjectPath(const QString &path)

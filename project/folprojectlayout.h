@@ -14,6 +14,10 @@ bool isProjectFilePath(const QString &path);
 
 // The project folder of a path; creates nothing.
 QDir projectDirectory(const QString &path);
+// The name a writer knows the project by: the project folder's name without
+// its ".folia" ending ("Mr. Smith Goes.folia" is "Mr. Smith Goes"). Dots
+// elsewhere in the name belong to it.
+QString projectName(const QString &path);
 // The absolute path of the project folder, as windows of open projects are compared.
 QString absoluteProjectPath(const QString &path);
 // The absolute project folder path with links resolved, so that one folder

@@ -16,8 +16,7 @@
 #include <algorithm>
 
 FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *folderFormat, QObject *parent)
-    : QAbstractItemModel(parent), m_name(QFileInfo(path).baseName()), m_path(path),
-      m_folderFormat(folderFormat)
+    : QAbstractItemModel(parent), m_name(::projectName(path)), m_path(path), m_folderFormat(folderFormat)
 {
     // Views keep snapshot records in item-model roles.
     FOLSnapshotInfo::registerMetaType();

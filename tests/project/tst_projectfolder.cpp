@@ -1,4 +1,5 @@
 #include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -106,29 +107,56 @@ void tst_ProjectFolder::projectDirectory_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder"); // relative to the temporary folder
+    QTest::addColumn<QString>("name");
 
     QTest::newRow("project folder") << "Novel.folia"
-                                    << "Novel.folia";
+                                    << "Novel.folia"
+                                    << "Novel";
     QTest::newRow("project file inside it") << "Novel.folia/Novel.foliax"
-                                            << "Novel.folia";
+                                            << "Novel.folia"
+                                            << "Novel";
     QTest::newRow("any other name is a folder") << "Novel.folia/Novel.FOLIAX"
-                                                << "Novel.folia/Novel.FOLIAX";
+                                                << "Novel.folia/Novel.FOLIAX"
+                                                << "Novel.FOLIAX";
     QTest::newRow("trailing slash") << "Novel.folia/"
-                                    << "Novel.folia";
+                                    << "Novel.folia"
+                                    << "Novel";
     QTest::newRow("folder without the usual suffix") << "Drafts/Novel"
-                                                     << "Drafts/Novel";
+                                                     << "Drafts/Novel"
+                                                     << "Novel";
     QTest::newRow("non-ASCII letters") << "Roman Ärger.folia/Ärger.foliax"
-                                       << "Roman Ärger.folia";
+                                       << "Roman Ärger.folia"
+                                       << "Roman Ärger";
+    QTest::newRow("dots in the name") << "Mr. Smith Goes.folia"
+                                      << "Mr. Smith Goes.folia"
+                                      << "Mr. Smith Goes";
+    QTest::newRow("a number after a dot") << "Vol.2.folia/project.foliax"
+                                          << "Vol.2.folia"
+                                          << "Vol.2";
+    QTest::newRow("the ending is case-sensitive") << "Novel.FOLIA"
+                                                  << "Novel.FOLIA"
+                                                  << "Novel.FOLIA";
+    QTest::newRow("only the last ending goes") << "Novel.folia.folia"
+                                               << "Novel.folia.folia"
+                                               << "Novel.folia";
+    QTest::newRow("nothing but the ending") << ".folia"
+                                            << ".folia"
+                                            << ".folia";
 }
 
 void tst_ProjectFolder::projectDirectory()
 {
     QFETCH(QString, path);
     QFETCH(QString, folder);
+    QFETCH(QString, name);
 
     const QString expected = tempPath(folder);
     QCOMPARE(QDir::cleanPath(::projectDirectory(tempPath(path)).absolutePath()), expected);
     QCOMPARE(absoluteProjectPath(tempPath(path)), expected);
+    QCOMPARE(projectName(tempPath(path)), name);
+    QCOMPARE(projectName(path), name);
+    // The model shows the same name, whichever form of the path it was given.
+    QCOMPARE(FOLProjectModel(tempPath(path), nullptr).projectName(), name);
 
     // Relative paths are taken against the current folder.
     const QString previous = QDir::currentPath();
