@@ -13,10 +13,14 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <limits>
+
 namespace {
 
 const QString LockFileName = QStringLiteral("user.lock");
 const QString VersionFileName = QStringLiteral("version.txt");
+// A version file is a few bytes: white space beyond this is no version file.
+constexpr qint64 MaximumLeadingSpace = 1 << 20;
 
 QString lockFilePath(const QString &path)
 {
@@ -149,13 +153,30 @@ int readFormatVersion(const QString &path)
     QFile file(filesEntryPath(path, VersionFileName));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    // The file holds a few digits; anything long is not a version file.
-    const QByteArray text = file.read(64).trimmed();
-    if (!file.atEnd())
+    // The number that the file begins with, after any white space; whatever
+    // follows it (a line end, a note, a second line) does not count.
+    char c = 0;
+    qint64 skipped = 0;
+    do {
+        if (!file.getChar(&c) || ++skipped > MaximumLeadingSpace)
+            return 0;
+    } while (QChar::isSpace(uchar(c)));
+    const bool negative = c == '-';
+    if ((c == '-' || c == '+') && !file.getChar(&c))
         return 0;
-    bool ok = false;
-    const int version = text.toInt(&ok);
-    return ok && version > 0 ? version : 0;
+    qint64 version = 0;
+    bool digits = false;
+    do {
+        if (c < '0' || c > '9')
+            break;
+        digits = true;
+        version = version * 10 + (c - '0');
+        if (version > std::numeric_limits<int>::max())
+            return 0;
+    } while (file.getChar(&c));
+    if (!digits)
+        return 0;
+    return int(negative ? -version : version);
 }
 
 bool writeFormatVersion(const QString &path)

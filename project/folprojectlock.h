@@ -35,7 +35,9 @@ bool removeOwnUserLock(const QString &path);
 // The folder format version this program writes and opens.
 constexpr int ProjectFormatVersion = 16;
 
-// The number in "version.txt"; 0 when it is missing or holds anything but a number.
+// The number that "version.txt" begins with (white space before it is
+// skipped, anything after it ignored); 0 when the file is missing or does not
+// begin with a number.
 int readFormatVersion(const QString &path);
 bool writeFormatVersion(const QString &path);
 

@@ -543,10 +543,19 @@ void tst_ProjectFolder::readFormatVersion_data()
     QTest::newRow("newer format") << QByteArray("17") << 17;
     QTest::newRow("missing") << QByteArray() << 0;
     QTest::newRow("empty") << QByteArray("") << 0;
+    QTest::newRow("only white space") << QByteArray(" \n\t") << 0;
     QTest::newRow("letters") << QByteArray("sixteen") << 0;
-    QTest::newRow("number and junk") << QByteArray("16abc") << 0;
-    QTest::newRow("negative") << QByteArray("-16") << 0;
-    QTest::newRow("long file") << QByteArray("16") + QByteArray(100000, ' ') << 0;
+    QTest::newRow("letters before the number") << QByteArray("v16") << 0;
+    QTest::newRow("a note after the number") << QByteArray("16 # note") << 16;
+    QTest::newRow("letters right after the number") << QByteArray("16abc") << 16;
+    QTest::newRow("a second line") << QByteArray("16\n17\n") << 16;
+    QTest::newRow("white space before the number") << QByteArray(" \r\n\t16") << 16;
+    QTest::newRow("a sign") << QByteArray("+16") << 16;
+    QTest::newRow("negative") << QByteArray("-16") << -16;
+    QTest::newRow("a sign alone") << QByteArray("- 16") << 0;
+    QTest::newRow("too large for a number") << QByteArray("99999999999999999999") << 0;
+    QTest::newRow("long file") << QByteArray("16") + QByteArray(100000, ' ') << 16;
+    QTest::newRow("a megabyte of white space first") << QByteArray(2 << 20, ' ') + "16" << 0;
 }
 
 void tst_ProjectFolder::readFormatVersion()
