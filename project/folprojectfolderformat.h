@@ -54,8 +54,9 @@ public:
     // a temporary file; the old file stays when anything fails.
     bool writeDocumentFile(const QString &path, int itemId, FOLTextDocument *document);
     // Reads each document given on its own, then applies the link file. False
-    // when any document or the link file could not be read; the others are
-    // read all the same.
+    // when any document could not be read (the others are read all the same)
+    // or when the link file is of another version. A link file that is empty
+    // or not XML only loses its links, with a warning.
     bool readItemDocuments(const QString &path, int itemId, FOLTextDocument *text, FOLTextDocument *notes,
                            FOLTextDocument *synopsis);
     // Writes the changed documents and the link file. A document that fails

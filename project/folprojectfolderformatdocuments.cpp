@@ -227,16 +227,19 @@ bool FOLProjectFolderFormat::readItemDocuments(const QString &path, int itemId, 
     const bool textOk = !text || readDocumentFile(path, itemId, text);
     const bool notesOk = !notes || readDocumentFile(path, itemId, notes);
     const bool synopsisOk = !synopsis || readDocumentFile(path, itemId, synopsis);
-    bool ok = textOk && notesOk && synopsisOk;
+    const bool ok = textOk && notesOk && synopsisOk;
 
     QFile file(docsPathOf(path).absoluteFilePath(QString::number(itemId) + QStringLiteral(".links")));
     if (!file.open(QIODevice::ReadOnly))
         return ok;
+    // A link file that is empty or damaged costs its links, never the texts:
+    // the documents keep the anchors they were saved with, and the next save
+    // writes the link file anew from them.
     FOLXmlReader reader(&file);
     if (!reader.readNextStartElement() || reader.name() != QLatin1String("Links")) {
         if (reader.hasError())
             qWarning() << "Could not read the file at" << file.fileName() << reader.errorString();
-        return ok && !reader.hasError();
+        return ok;
     }
     if (reader.attributes().value(QLatin1String("Version")) != QLatin1String("1.0"))
         return false;
@@ -245,9 +248,9 @@ bool FOLProjectFolderFormat::readItemDocuments(const QString &path, int itemId, 
     DocumentLinks notesLinks;
     readLinksXml(reader, &textLinks, &notesLinks);
     if (reader.hasError()) {
-        // What was read before the damage is applied all the same.
+        // Part of a list is worse than the anchors the texts were saved with.
         qWarning() << "Could not read the file at" << file.fileName() << reader.errorString();
-        ok = false;
+        return ok;
     }
     if (text && textOk)
         applyStoredLinks(text, textLinks);

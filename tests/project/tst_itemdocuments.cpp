@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -300,26 +301,31 @@ void tst_ItemDocuments::linkFileProblems_data()
 {
     QTest::addColumn<QByteArray>("links");
     QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("warns");
     QTest::addColumn<int>("linkCount");
 
-    QTest::newRow("another root element is ignored") << QByteArray("<Other Version=\"1.0\"/>") << true << 1;
+    QTest::newRow("another root element is ignored")
+        << QByteArray("<Other Version=\"1.0\"/>") << true << false << 1;
     QTest::newRow("another version")
         << QByteArray("<Links Version=\"2.0\"><FolianterLinks><TextLinks>"
                       "<LinkID Range=\"0,2\">9</LinkID></TextLinks></FolianterLinks></Links>")
-        << false << 1;
-    QTest::newRow("no version") << QByteArray("<Links><FolianterLinks/></Links>") << false << 1;
+        << false << false << 1;
+    QTest::newRow("no version") << QByteArray("<Links><FolianterLinks/></Links>") << false << false << 1;
+    // Damage costs the links that could not be read, never the documents.
     QTest::newRow("junk lines")
         << QByteArray("<Links Version=\"1.0\"><FolianterLinks><TextLinks><LinkID Range=\"0,2\">9</LinkID>\n"
                       "%%% not xml <<<\n\x01\x02 garbage\n")
-        << false << 1;
-    QTest::newRow("not XML at all") << QByteArray("just some words\n") << false << 1;
-    QTest::newRow("empty file") << QByteArray("") << false << 1;
+        << true << true << 1;
+    QTest::newRow("not XML at all") << QByteArray("just some words\n") << true << true << 1;
+    QTest::newRow("empty file") << QByteArray("") << true << true << 1;
+    QTest::newRow("binary bytes") << QByteArray("\x00\xff\xfe\x00<\x01", 6) << true << true << 1;
 }
 
 void tst_ItemDocuments::linkFileProblems()
 {
     QFETCH(QByteArray, links);
     QFETCH(bool, result);
+    QFETCH(bool, warns);
     QFETCH(int, linkCount);
 
     Item item = makeItem();
@@ -332,6 +338,9 @@ void tst_ItemDocuments::linkFileProblems()
     writeFile("5.links", links);
 
     Item read = makeItem();
+    if (warns)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Could not read the file at .*5\\.links")));
     QCOMPARE(format.readItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()),
              result);
     // The documents are read whatever became of their links.
@@ -339,8 +348,11 @@ void tst_ItemDocuments::linkFileProblems()
     QCOMPARE(read.notes->toPlainText(), QStringLiteral("Notes"));
     QCOMPARE(read.synopsis->toPlainText(), QStringLiteral("Synopsis"));
     QVERIFY(!FOLProjectFolderFormat::documentReadFailed(read.text.get()));
-    // The RTF keeps its own anchors; a link file that cannot be read changes none.
+    // The RTF keeps its own anchors; a link file that cannot be read, even in
+    // part, changes none.
     QCOMPARE(documentLinksOf(read.text.get()).links.size(), linkCount);
+    if (warns)
+        QCOMPARE(documentLinksOf(read.text.get()), documentLinksOf(item.text.get()));
 }
 
 void tst_ItemDocuments::synopsisFromAnOlderCodePage()
