@@ -12,7 +12,8 @@ struct LengthUnit
     int unit;
 };
 
-// Searched in this order: "inch" must come before "in".
+// Searched in this order: "inch" must come before "in". The inch sign is read
+// as an inch, so that every length formatLength writes reads back.
 const LengthUnit lengthUnits[] = {
     {"pt", "%1pt", 1.0, PointUnit},
     {"px", "%1px", 1.0, PixelUnit},
@@ -21,6 +22,7 @@ const LengthUnit lengthUnits[] = {
     {"dm", "%1dm", 283.465058, DecimetreUnit},
     {"inch", "%1\"", 72.0, InchUnit},
     {"in", "%1\"", 72.0, InchUnit},
+    {"\"", "%1\"", 72.0, InchUnit},
     {"pi", "%1pi", 12.0, PicaUnit},
     {"dd", "%1dd", 12.840103 / 12.0, DidotUnit},
     {"cc", "%1cc", 12.840103, DidotUnit},

@@ -7,7 +7,8 @@
 // the ruler shows them and the settings keep them. All lengths are measured in
 // points; pixels count as points.
 
-// Unit ids; the Didot point and the cicero share one id, formatted as "dd".
+// Unit ids. The Didot point ("dd") and the cicero ("cc", 12 Didot points)
+// share one id, formatted in Didot points.
 enum FOLLengthUnit {
     DidotUnit = 0,
     InchUnit = 1,
@@ -21,7 +22,8 @@ enum FOLLengthUnit {
 
 // Splits text (whitespace anywhere is ignored) into its parts. Returns false,
 // leaving every output untouched, when the text is not a number followed by a
-// known suffix (case-sensitive). Any output may be null.
+// known suffix (case-sensitive: pt px cm mm dm inch in " pi dd cc). Any output
+// may be null.
 bool parseLength(const QString &text, QString *format, int *decimals, qreal *value, qreal *points, int *unit);
 
 // value placed into the display format of unit; empty for an unknown unit.

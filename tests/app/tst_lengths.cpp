@@ -14,6 +14,8 @@ private slots:
     void format();
     void inUnit_data();
     void inUnit();
+    void roundTrip_data();
+    void roundTrip();
 };
 
 void tst_Lengths::parse_data()
@@ -42,8 +44,9 @@ void tst_Lengths::parse_data()
     QTest::newRow("bare number") << "12" << false << 0 << QString() << 0.0 << 0.0 << 0;
     QTest::newRow("suffix alone") << "pt" << false << 0 << QString() << 0.0 << 0.0 << 0;
     QTest::newRow("suffix not at the end") << "cm5" << false << 0 << QString() << 0.0 << 0.0 << 0;
-    QTest::newRow("inch sign as written for display")
-        << "0.125\"" << false << 0 << QString() << 0.0 << 0.0 << 0;
+    QTest::newRow("inch sign as written for display") << "0.125\"" << true << 1 << inch << 0.125 << 9.0 << 3;
+    QTest::newRow("inch sign after a blank") << "2 \"" << true << 1 << inch << 2.0 << 144.0 << 0;
+    QTest::newRow("two inch signs") << "2\"\"" << false << 0 << QString() << 0.0 << 0.0 << 0;
     QTest::newRow("empty") << "" << false << 0 << QString() << 0.0 << 0.0 << 0;
     QTest::newRow("infinity is no length") << "infpt" << false << 0 << QString() << 0.0 << 0.0 << 0;
     QTest::newRow("not a number is no length") << "nanin" << false << 0 << QString() << 0.0 << 0.0 << 0;
@@ -122,7 +125,8 @@ void tst_Lengths::inUnit_data()
 
     QTest::newRow("inch in centimetres") << 3 << "1in" << 72.0 / 28.3465058;
     QTest::newRow("cicero in Didot points") << 0 << "1cc" << 12.0;
-    QTest::newRow("text that does not parse") << 3 << "1\"" << 0.0;
+    QTest::newRow("inch sign in centimetres") << 3 << "1\"" << 72.0 / 28.3465058;
+    QTest::newRow("text that does not parse") << 3 << "1 furlong" << 0.0;
     QTest::newRow("unknown unit") << 9 << "1in" << 0.0;
 }
 
@@ -132,6 +136,64 @@ void tst_Lengths::inUnit()
     QFETCH(QString, text);
     QFETCH(double, expected);
     QVERIFY(qAbs(lengthInUnit(unit, text) - expected) < 1e-6);
+}
+
+// Every way a length is written reads back as the same length: the display
+// form formatLength gives for each unit id, and text with each suffix taken
+// into its unit and formatted again.
+void tst_Lengths::roundTrip_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("pointsPerUnit");
+
+    const double cicero = 12.840103;
+    QTest::newRow("point") << "pt" << 7 << 1.0;
+    QTest::newRow("pixel") << "px" << 5 << 1.0;
+    QTest::newRow("centimetre") << "cm" << 3 << 28.3465058;
+    QTest::newRow("millimetre") << "mm" << 4 << 2.83465058;
+    QTest::newRow("decimetre") << "dm" << 2 << 283.465058;
+    QTest::newRow("inch") << "inch" << 1 << 72.0;
+    QTest::newRow("in") << "in" << 1 << 72.0;
+    QTest::newRow("inch sign") << "\"" << 1 << 72.0;
+    QTest::newRow("pica") << "pi" << 6 << 12.0;
+    QTest::newRow("Didot point") << "dd" << 0 << cicero / 12;
+    QTest::newRow("cicero, written as Didot points") << "cc" << 0 << cicero;
+}
+
+void tst_Lengths::roundTrip()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, unit);
+    QFETCH(double, pointsPerUnit);
+
+    const QList<double> values{0.0, 0.125, 1.0, 2.5, 12.0, -3.75, 1234.5, 0.001, 1e7};
+    for (const double value : values) {
+        const QString typed = QString::number(value, 'g', 6) + suffix;
+        qreal points = 0;
+        int readUnit = -1;
+        QVERIFY2(parseLength(typed, nullptr, nullptr, nullptr, &points, &readUnit), qPrintable(typed));
+        QCOMPARE(readUnit, unit);
+        QVERIFY2(qFuzzyCompare(1 + points, 1 + value * pointsPerUnit), qPrintable(typed));
+
+        // Into the unit of its id and back: the same length, in that id's display form.
+        const QString shown = formatLength(unit, lengthInUnit(unit, typed));
+        qreal shownPoints = 0;
+        qreal shownValue = 0;
+        int shownUnit = -1;
+        QVERIFY2(parseLength(shown, nullptr, nullptr, &shownValue, &shownPoints, &shownUnit),
+                 qPrintable(typed + " shown as " + shown));
+        QCOMPARE(shownUnit, unit);
+        QVERIFY2(qAbs(shownPoints - points) <= 1e-6 * qMax(1.0, qAbs(points)),
+                 qPrintable(typed + " shown as " + shown));
+        // A value as typed is shown as typed.
+        if (suffix != QLatin1String("cc"))
+            QCOMPARE(formatLength(unit, value), formatLength(unit, shownValue));
+    }
+
+    // The cicero is 12 Didot points.
+    if (suffix == QLatin1String("cc"))
+        QCOMPARE(formatLength(unit, lengthInUnit(unit, QStringLiteral("1cc"))), QStringLiteral("12dd"));
 }
 
 QTEST_GUILESS_MAIN(tst_Lengths)
