@@ -3,6 +3,7 @@
 #include "folicon.h"
 
 #include <QMimeData>
+#include <QVector>
 
 #include <cstdlib>
 
@@ -25,6 +26,35 @@ QList<int> *FOLKeywordModel::childList(int parentID)
 const QList<int> *FOLKeywordModel::childList(int parentID) const
 {
     return const_cast<FOLKeywordModel *>(this)->childList(parentID);
+}
+
+int FOLKeywordModel::nestingLevel(int ID) const
+{
+    int level = 0;
+    // A damaged chain that loops ends at the number of keywords.
+    for (int next = ID; next != -1 && level <= m_keywords.size(); ++level) {
+        const auto it = m_keywords.constFind(next);
+        if (it == m_keywords.constEnd())
+            break;
+        next = it->parentID;
+    }
+    return level;
+}
+
+int FOLKeywordModel::subtreeDepth(int ID) const
+{
+    int deepest = 0;
+    QVector<QPair<int, int>> pending{{ID, 1}};
+    while (!pending.isEmpty()) {
+        const QPair<int, int> entry = pending.takeLast();
+        const auto it = m_keywords.constFind(entry.first);
+        if (it == m_keywords.constEnd())
+            continue;
+        deepest = qMax(deepest, entry.second);
+        for (int child : it->childIDs)
+            pending.append({child, entry.second + 1});
+    }
+    return deepest;
 }
 
 int FOLKeywordModel::parentIDOf(const QModelIndex &parent) const
@@ -195,7 +225,7 @@ bool FOLKeywordModel::insertKeyword(int row, const QModelIndex &parent, const QS
         return false;
     const int parentID = parentIDOf(parent);
     QList<int> *children = childList(parentID);
-    if (!children)
+    if (!children || nestingLevel(parentID) >= MaximumNestingDepth)
         return false;
     row = qBound(0, row, children->size());
 
@@ -310,12 +340,15 @@ bool FOLKeywordModel::dropMimeData(const QMimeData *data, Qt::DropAction action,
         return true;
     }
 
+    const int newParentID = parentIDOf(parent);
+    // Either every keyword moves or none: a move that would nest the tree
+    // deeper than a project file may hold refuses the whole drop.
     for (const QString &title : titles) {
         const QModelIndex source = indexForTitle(title);
-        if (!source.isValid() || !allowMove(source.parent(), source.row(), parent, destination))
+        if (!source.isValid() || !allowMove(source.parent(), source.row(), parent, destination) ||
+            nestingLevel(newParentID) + subtreeDepth(int(source.internalId())) > MaximumNestingDepth)
             return false;
     }
-    const int newParentID = parentIDOf(parent);
     for (const QString &title : titles) {
         const QModelIndex source = indexForTitle(title);
         const QModelIndex oldParent = source.parent();

@@ -1,6 +1,7 @@
 #ifndef FOLKEYWORDMODEL_H
 #define FOLKEYWORDMODEL_H
 
+#include "folnestinglimit.h"
 #include "keyword.h"
 
 #include <QAbstractItemModel>
@@ -43,12 +44,13 @@ public:
     bool setColor(const QModelIndex &index, const QColor &color);
 
     // A new keyword with a unique (simplified, case-insensitive) title and an
-    // arbitrary colour; the row is clamped to the parent's children.
+    // arbitrary colour; the row is clamped to the parent's children. Refused
+    // below a keyword on the deepest level (MaximumNestingDepth).
     bool insertKeyword(int row, const QModelIndex &parent, const QString &title);
     // The project file reader's path: an untitled keyword appended under its
     // parent. Refused (invalid index) for a negative ID, an ID already used, or
     // a parent that is not there yet: a damaged file must not make two
-    // keywords share an ID.
+    // keywords share an ID. The reader itself refuses trees that nest too deep.
     QModelIndex addKeywordWithID(int ID, int parentID);
     // Removes the keyword with all its descendants in one row removal.
     bool removeKeyword(const QModelIndex &index);
@@ -74,6 +76,10 @@ private:
     bool allowMove(const QModelIndex &sourceParent, int row, const QModelIndex &destinationParent,
                    int destinationRow) const;
     void removeSubtree(int ID);
+    // The level a keyword stands on (1 at the top level; 0 for -1, the top
+    // level's parent), and the levels it spans with its descendants.
+    int nestingLevel(int ID) const;
+    int subtreeDepth(int ID) const;
 
     QMap<int, Keyword> m_keywords;
     QList<int> m_topLevel;

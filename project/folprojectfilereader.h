@@ -1,6 +1,8 @@
 #ifndef FOLPROJECTFILEREADER_H
 #define FOLPROJECTFILEREADER_H
 
+#include "folnestinglimit.h"
+
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
@@ -45,9 +47,9 @@ public:
     // its subtree to the parent and leaves the reader on the item's end.
     bool readBinderItem(BinderItem *parent);
 
-    // Binder trees deeper than this are refused: nobody nests that deep, and a
-    // damaged or hostile file must not exhaust the stack.
-    static const int MaximumDepth = 1000;
+    // Binder and keyword trees deeper than this are refused: nobody nests that
+    // deep, and a damaged or hostile file must not exhaust the stack.
+    static const int MaximumDepth = MaximumNestingDepth;
 
 private:
     bool checkRootElement(bool *isTemplate, QString *version, bool *isNewProject);

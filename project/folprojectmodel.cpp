@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTimerEvent>
+#include <QVector>
 
 #include <algorithm>
 
@@ -213,7 +214,7 @@ bool FOLProjectModel::insertRows(int row, int count, const QModelIndex &parent)
     if (!parentItem)
         parentItem = m_rootItem;
     if (count < 1 || row < 0 || row > parentItem->children.size() || isInTrash(parent) ||
-        parentItem->type == BinderItemType::TrashFolder)
+        parentItem->type == BinderItemType::TrashFolder || !canNest(parent, 1))
         return false;
 
     // Take every ID before announcing anything: running out half-way must
@@ -407,6 +408,38 @@ QList<BinderItem *> FOLProjectModel::ancestorItems(BinderItem *item) const
     for (BinderItem *parentItem = item ? item->parent : nullptr; parentItem; parentItem = parentItem->parent)
         result << parentItem;
     return result;
+}
+
+int FOLProjectModel::nestingLevel(const QModelIndex &index) const
+{
+    int level = 0;
+    for (BinderItem *item = ownItem(index); item && item != m_rootItem; item = item->parent)
+        ++level;
+    return level;
+}
+
+int FOLProjectModel::subtreeDepth(const QModelIndex &index) const
+{
+    BinderItem *top = ownItem(index);
+    if (!top)
+        return 0;
+    // Without recursion, as everything that walks a whole subtree.
+    int deepest = 0;
+    QVector<QPair<BinderItem *, int>> pending{{top, 1}};
+    while (!pending.isEmpty()) {
+        const QPair<BinderItem *, int> entry = pending.takeLast();
+        deepest = qMax(deepest, entry.second);
+        for (BinderItem *child : entry.first->children)
+            pending.append({child, entry.second + 1});
+    }
+    return deepest;
+}
+
+bool FOLProjectModel::canNest(const QModelIndex &parent, int levels) const
+{
+    if (parent.isValid() && parent.model() != this)
+        return false;
+    return levels >= 0 && nestingLevel(parent) + levels <= MaximumNestingDepth;
 }
 
 QModelIndexList FOLProjectModel::documentIndexes() const

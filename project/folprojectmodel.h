@@ -5,6 +5,7 @@
 #include "drafttarget.h"
 #include "folcollectionmetadata.h"
 #include "foldocumentowner.h"
+#include "folnestinglimit.h"
 #include "folreference.h"
 #include "label.h"
 #include "metadatafield.h"
@@ -70,7 +71,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     Qt::DropActions supportedDragActions() const override;
     // New empty Text items with the default label and status; refused in the
-    // Trash and when the IDs have run out.
+    // Trash, below an item on the deepest level and when the IDs have run out.
     bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
     QString projectName() const { return m_name; }
@@ -102,6 +103,15 @@ public:
     QModelIndexList ancestors(const QModelIndex &index) const;
     QList<BinderItem *> ancestorItems(BinderItem *item) const;
     QModelIndexList documentIndexes() const;
+    // Nesting: the root index stands on level 0, top-level items on level 1.
+    // Whatever places items under a parent (inserting, moving, grouping,
+    // dropping) asks canNest first with the levels it adds (an item's
+    // subtreeDepth, one more for a new group), so that the binder never
+    // nests deeper than MaximumNestingDepth and every saved project opens.
+    int nestingLevel(const QModelIndex &index) const;
+    // The levels an item spans with its descendants: 1 for an item without children.
+    int subtreeDepth(const QModelIndex &index) const;
+    bool canNest(const QModelIndex &parent, int levels) const;
     // Depth-first, parents first, children in row order: the order in which
     // lists of items are moved, grouped and shown.
     static bool binderOrderLessThan(const QModelIndex &a, const QModelIndex &b);

@@ -22,6 +22,7 @@ private slots:
     void moveDrop_data();
     void moveDrop();
     void copyDrop();
+    void dropsKeepTheNestingLimit();
     void roles();
     void itemModelTester();
 
@@ -243,6 +244,36 @@ void tst_KeywordModel::copyDrop()
     std::unique_ptr<QMimeData> empty(new QMimeData);
     QVERIFY(!model.dropMimeData(empty.get(), Qt::CopyAction, 0, 0, QModelIndex()));
     QVERIFY(!model.dropMimeData(data.get(), Qt::LinkAction, 0, 0, QModelIndex()));
+}
+
+// A project file holds keywords 1,000 levels deep; no drop nests them deeper.
+void tst_KeywordModel::dropsKeepTheNestingLimit()
+{
+    FOLKeywordModel model;
+    fill(model); // B holds B1, which holds B2: three levels
+    QModelIndex chain;
+    for (int level = 1; level <= 998; ++level) {
+        QVERIFY(model.insertKeyword(0, chain, QStringLiteral("L%1").arg(level)));
+        chain = model.indexForTitle(QStringLiteral("L%1").arg(level));
+    }
+    std::unique_ptr<QMimeData> b(titlesData({"B"}));
+    QVERIFY(!model.dropMimeData(b.get(), Qt::MoveAction, 0, 0, model.indexForTitle("L998")));
+    // One keyword that would nest too deep refuses the whole drop.
+    std::unique_ptr<QMimeData> ab(titlesData({"A", "B"}));
+    QVERIFY(!model.dropMimeData(ab.get(), Qt::MoveAction, 0, 0, model.indexForTitle("L998")));
+    QCOMPARE(model.keyword(int(model.indexForTitle("A").internalId())).parentID, -1);
+    QVERIFY(model.dropMimeData(b.get(), Qt::MoveAction, 0, 0, model.indexForTitle("L997")));
+    QCOMPARE(model.keyword(int(model.indexForTitle("B").internalId())).parentID,
+             int(model.indexForTitle("L997").internalId()));
+
+    // B2 now stands on the deepest level: nothing goes below it.
+    const QModelIndex b2 = model.indexForTitle("B2");
+    std::unique_ptr<QMimeData> a(titlesData({"A"}));
+    QVERIFY(!model.dropMimeData(a.get(), Qt::MoveAction, 0, 0, b2));
+    std::unique_ptr<QMimeData> copy(titlesData({"New"}));
+    model.dropMimeData(copy.get(), Qt::CopyAction, 0, 0, b2);
+    QVERIFY(!model.indexForTitle("New").isValid());
+    QVERIFY(model.dropMimeData(a.get(), Qt::MoveAction, 0, 0, model.indexForTitle("B1")));
 }
 
 void tst_KeywordModel::roles()

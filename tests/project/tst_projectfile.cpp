@@ -1,6 +1,7 @@
 #include "binderitem.h"
 #include "binderitemcompare.h"
 #include "folkeywordmodel.h"
+#include "folnestinglimit.h"
 #include "folprojectfilereader.h"
 #include "folprojectfilewriter.h"
 #include "folprojectmodel.h"
@@ -137,6 +138,7 @@ private slots:
     void failedWriteIsReported();
     void hostileInput_data();
     void hostileInput();
+    void deepestTreesOpenAgain();
     void largeTextValue();
 };
 
@@ -677,6 +679,45 @@ void tst_ProjectFile::hostileInput()
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QLatin1String("^\\[") + diagnostic));
     const ModelPointer model = readProject(xml);
     QCOMPARE(bool(model), reads);
+}
+
+// Whatever the model lets a writer build, the project file keeps: the
+// deepest binder and keyword trees the model allows are saved and open again,
+// and one level more, which no operation of the model makes, is refused.
+void tst_ProjectFile::deepestTreesOpenAgain()
+{
+    FOLProjectModel model(QStringLiteral("/nonexistent"), nullptr);
+    model.setUpProject();
+    QModelIndex deepest = model.draftFolderIndex();
+    while (model.nestingLevel(deepest) < MaximumNestingDepth) {
+        QVERIFY(model.insertRows(0, 1, deepest));
+        deepest = model.index(0, 0, deepest);
+    }
+    QCOMPARE(model.nestingLevel(deepest), 1000);
+    QCOMPARE(model.subtreeDepth(model.draftFolderIndex()), 1000);
+    QVERIFY(!model.insertRows(0, 1, deepest));
+    QVERIFY(model.insertRows(0, 1, model.parent(deepest))); // a sibling on the deepest level
+    QVERIFY(model.canNest(model.draftFolderIndex(), 999));
+    QVERIFY(!model.canNest(model.draftFolderIndex(), 1000));
+
+    FOLKeywordModel *keywords = model.keywordModel();
+    QModelIndex keyword;
+    for (int level = 1; level <= MaximumNestingDepth; ++level) {
+        QVERIFY(keywords->insertKeyword(0, keyword, QStringLiteral("Level %1").arg(level)));
+        keyword = keywords->index(0, 0, keyword);
+    }
+    QVERIFY(!keywords->insertKeyword(0, keyword, QStringLiteral("One level too deep")));
+
+    const QByteArray xml = writeProject(&model);
+    const ModelPointer read = readProject(xml);
+    QVERIFY(read);
+    QCOMPARE(read->subtreeDepth(read->draftFolderIndex()), 1000);
+    QCOMPARE(read->keywordModel()->keywordCount(), 1000);
+
+    // One level more than the model makes: the reader refuses it.
+    addItem(model.itemForIndex(deepest), 60000, BinderItemType::Text, QStringLiteral("Too deep"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\[2135\\]")));
+    QVERIFY(!readProject(writeProject(&model)));
 }
 
 void tst_ProjectFile::largeTextValue()
