@@ -64,6 +64,10 @@ public:
     bool writeItemDocuments(const QString &path, int itemId, FOLTextDocument *text, FOLTextDocument *notes,
                             FOLTextDocument *synopsis);
 
+    // The text of an item's synopsis file, without reading it into a
+    // document; empty when there is none or it cannot be read.
+    QString readSynopsis(const QString &path, int itemId) const;
+
     static bool documentReadFailed(const QTextDocument *document);
     // Lets the next save replace the file of a document that could not be read.
     static void acceptDocumentOverwrite(QTextDocument *document);

@@ -173,6 +173,20 @@ void applyStoredLinks(QTextDocument *document, const DocumentLinks &links)
 
 } // namespace
 
+QString FOLProjectFolderFormat::readSynopsis(const QString &path, int itemId) const
+{
+    QFile file(docsPathOf(path).absoluteFilePath(documentFileName(itemId, SynopsisKind)));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QString();
+    // The text exactly as the synopsis document would give it once loaded.
+    QTextDocument document;
+    document.setPlainText(decodeSynopsis(bytes));
+    return document.toPlainText();
+}
+
 bool FOLProjectFolderFormat::documentReadFailed(const QTextDocument *document)
 {
     return document && document->property(ReadFailedProperty).toBool();

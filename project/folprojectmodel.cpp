@@ -163,6 +163,16 @@ int FOLProjectModel::decorationFlags(const QModelIndex &index) const
     return flags;
 }
 
+QString FOLProjectModel::synopsisText(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item || isRootFolderType(item->type))
+        return QString();
+    if (item->synopsisDocument)
+        return item->synopsisDocument->toPlainText();
+    return m_folderFormat ? m_folderFormat->readSynopsis(m_path, item->ID) : QString();
+}
+
 QVariant FOLProjectModel::data(const QModelIndex &index, int role) const
 {
     BinderItem *item = ownItem(index);
@@ -177,6 +187,8 @@ QVariant FOLProjectModel::data(const QModelIndex &index, int role) const
     }
     case Qt::EditRole:
         return item->title;
+    case Qt::ToolTipRole:
+        return synopsisText(index);
     default:
         return QVariant();
     }

@@ -152,6 +152,10 @@ public:
     Status status(const QModelIndex &index) const;
     // The binder icon flags of the decoration role.
     int decorationFlags(const QModelIndex &index) const;
+    // The plain text of the item's synopsis: its document's while loaded, else
+    // as stored in its file. Empty for root folders, which have none. The
+    // tool-tip role shows it.
+    QString synopsisText(const QModelIndex &index) const;
 
     // Per-item setters.
     void setType(const QModelIndex &index, BinderItemType type);

@@ -37,6 +37,7 @@ private slots:
     void batchedChangeNotification();
     void deletedItemGetsNoBatchedChange();
     void documentChangesReachTheModel();
+    void synopsisToolTip();
     void deletedItemLeavesHeldDocumentsDetached();
     void failedSaveKeepsProjectModified();
     void labelsListRules();
@@ -609,6 +610,47 @@ void tst_ProjectModel::documentChangesReachTheModel()
     m->markProjectAsModified(false);
     m->documentContentsChanged(&stray);
     m->documentContentsChanged(nullptr);
+}
+
+void tst_ProjectModel::synopsisToolTip()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Novel.folia");
+    bool ok = false;
+    const QDir docs = docsDirectory(path, &ok);
+    QVERIFY(ok);
+    const auto store = [&docs](const char *name, const QByteArray &content) {
+        QFile file(docs.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    store("11_synopsis.txt", "A storm\r\nbreaks over the caf\xc3\xa9.");
+    store("0_synopsis.txt", "The Draft has no synopsis of its own.");
+
+    FOLProjectFolderFormat format;
+    Fixture f = makeFixture();
+    FOLProjectModel model(path, &format);
+    BinderItem *draft = new BinderItem(0, model.rootItem());
+    draft->type = BinderItemType::DraftFolder;
+    auto *scene = new BinderItem(11, draft);
+    new BinderItem(12, draft);
+    model.setUpProject();
+    const QModelIndex sceneIndex = model.indexForIdentity(11);
+
+    // Not loaded: read from the file, one line a paragraph.
+    QCOMPARE(model.data(sceneIndex, Qt::ToolTipRole).toString(),
+             QString::fromUtf8("A storm\nbreaks over the café."));
+    QCOMPARE(model.data(model.indexForIdentity(12), Qt::ToolTipRole).toString(), QString());
+    QCOMPARE(model.data(model.draftFolderIndex(), Qt::ToolTipRole).toString(), QString());
+    QCOMPARE(model.synopsisText(f.sceneA), QString()); // another model's index
+
+    // Loaded: the document holds the truth, saved or not.
+    auto *synopsis = new FOLTextDocument(&model, &model, scene);
+    synopsis->setKind(FOLTextDocument::Synopsis);
+    synopsis->setPlainText(QStringLiteral("Rewritten,\nnot yet saved."));
+    scene->synopsisDocument = synopsis;
+    QCOMPARE(model.data(sceneIndex, Qt::ToolTipRole).toString(),
+             QStringLiteral("Rewritten,\nnot yet saved."));
 }
 
 void tst_ProjectModel::deletedItemLeavesHeldDocumentsDetached()
