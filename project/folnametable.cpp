@@ -17,6 +17,15 @@ QString FOLNameTable::name(int value) const
     return QString();
 }
 
+bool FOLNameTable::hasName(int value) const
+{
+    for (const Row &row : m_rows) {
+        if (row.value == value)
+            return true;
+    }
+    return false;
+}
+
 int FOLNameTable::value(const QString &name) const
 {
     for (const Row &row : m_rows) {

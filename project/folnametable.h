@@ -20,6 +20,7 @@ public:
     FOLNameTable(std::initializer_list<Row> rows, int defaultValue);
 
     QString name(int value) const;
+    bool hasName(int value) const;
     int value(const QString &name) const;
     int defaultValue() const { return m_defaultValue; }
 

@@ -92,3 +92,23 @@ const FOLNameTable &paperSizeNames()
                                     QPageSize::A4);
     return table;
 }
+
+const FOLNameTable &imageRotationNames()
+{
+    // No rotation has no name: the element is then left out.
+    static const FOLNameTable table({{1, "90CW"}, {2, "180"}, {3, "90CCW"}}, 0);
+    return table;
+}
+
+const FOLNameTable &targetTypeNames()
+{
+    static const FOLNameTable table({{0, "Words"}, {1, "Characters"}}, 0);
+    return table;
+}
+
+const FOLNameTable &projectTargetTypeNames()
+{
+    // Numbered unlike an item's target.
+    static const FOLNameTable table({{0, "Characters"}, {1, "Words"}, {2, "Pages"}}, 1);
+    return table;
+}

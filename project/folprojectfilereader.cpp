@@ -18,29 +18,9 @@
 
 namespace {
 
-ImageRotation imageRotationFromName(const QString &name)
-{
-    if (name == QLatin1String("90CW"))
-        return ImageRotation::Rotate90CW;
-    if (name == QLatin1String("180"))
-        return ImageRotation::Rotate180;
-    if (name == QLatin1String("90CCW"))
-        return ImageRotation::Rotate90CCW;
-    return ImageRotation::None;
-}
-
 QString translated(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
-}
-
-ProjectTargetType projectTargetTypeFromName(const QStringRef &name)
-{
-    if (name == QLatin1String("Characters"))
-        return ProjectTargetType::Characters;
-    if (name == QLatin1String("Pages"))
-        return ProjectTargetType::Pages;
-    return ProjectTargetType::Words;
 }
 
 } // namespace
@@ -380,14 +360,16 @@ bool FOLProjectFileReader::readProjectTargets(DraftTarget *draft, SessionTarget 
         const QStringRef name = m_reader.name();
         const QXmlStreamAttributes attributes = m_reader.attributes();
         if (name == QLatin1String("DraftTarget")) {
-            draft->type = projectTargetTypeFromName(attributes.value(QLatin1String("Type")));
+            draft->type = static_cast<ProjectTargetType>(
+                projectTargetTypeNames().value(attributes.value(QLatin1String("Type")).toString()));
             draft->countIncludedOnly =
                 textToBool(attributes.value(QLatin1String("CountIncludedOnly")).toString());
             draft->currentCompileGroupOnly =
                 textToBool(attributes.value(QLatin1String("CurrentCompileGroupOnly")).toString());
             draft->count = textToInt(readText());
         } else if (name == QLatin1String("SessionTag")) {
-            session->type = projectTargetTypeFromName(attributes.value(QLatin1String("Type")));
+            session->type = static_cast<ProjectTargetType>(
+                projectTargetTypeNames().value(attributes.value(QLatin1String("Type")).toString()));
             session->countDraftOnly =
                 textToBool(attributes.value(QLatin1String("CountDraftOnly")).toString());
             session->allowNegatives =
@@ -525,82 +507,12 @@ bool FOLProjectFileReader::readBinderItem(BinderItem *parent)
         if (name == QLatin1String("Title")) {
             item->title = readText();
         } else if (name == QLatin1String("MetaData")) {
-            while (m_reader.readNextStartElement()) {
-                const QStringRef field = m_reader.name();
-                if (field == QLatin1String("LabelID"))
-                    item->labelID = textToInt(readText());
-                else if (field == QLatin1String("StatusID"))
-                    item->statusID = textToInt(readText());
-                else if (field == QLatin1String("IncludeInCompile"))
-                    item->includeInCompile = textToBool(readText());
-                else if (field == QLatin1String("BreakBeforeParagraph"))
-                    item->breakBeforeParagraph = textToBool(readText());
-                else if (field == QLatin1String("CompileAsIs"))
-                    item->compileAsIs = textToBool(readText());
-                else if (field == QLatin1String("ShowSynopsisImage"))
-                    item->showSynopsisImage = textToBool(readText());
-                else if (field == QLatin1String("IgnoresTitlePrefixAndSuffix"))
-                    item->ignoresTitlePrefixAndSuffix = textToBool(readText());
-                else if (field == QLatin1String("FileExtension"))
-                    item->fileExtension = readText();
-                else if (field == QLatin1String("IndexCardImageFileExtension"))
-                    item->indexCardImageFileExtension = readText();
-                else if (field == QLatin1String("IconFileName"))
-                    item->iconFileName = readText();
-                else if (field == QLatin1String("PreferredExternalApplication"))
-                    item->preferredExternalApplication = readText();
-                else if (field == QLatin1String("CustomMetaData")) {
-                    const QMap<QString, QString> values = readItemCustomMetaData();
-                    if (m_reader.hasError())
-                        return false;
-                    item->customMetaData = values;
-                } else
-                    m_reader.skipCurrentElement();
-            }
+            if (!readItemMetaData(item))
+                return false;
         } else if (name == QLatin1String("TextSettings")) {
-            while (m_reader.readNextStartElement()) {
-                const QStringRef field = m_reader.name();
-                if (field == QLatin1String("TextMode")) {
-                    const QString mode = readText();
-                    item->textMode = mode == QLatin1String("General") ? QString() : mode;
-                } else if (field == QLatin1String("TextSelection")) {
-                    const QString text = readText();
-                    const int comma = text.indexOf(QLatin1Char(','));
-                    bool startOk = false;
-                    bool lengthOk = false;
-                    const int start = text.left(comma).toInt(&startOk);
-                    const int length = text.mid(comma + 1).toInt(&lengthOk);
-                    if (comma >= 0 && startOk && lengthOk)
-                        item->textSelection = qMakePair(start, length);
-                } else if (field == QLatin1String("TypingAttributesRTFData")) {
-                    item->typingAttributesRTFData = textToBytes(readText());
-                } else if (field == QLatin1String("Target")) {
-                    const QXmlStreamAttributes target = m_reader.attributes();
-                    item->targetType = target.value(QLatin1String("Type")) == QLatin1String("Characters")
-                                           ? TargetType::Characters
-                                           : TargetType::Words;
-                    item->targetNotify = textToBool(target.value(QLatin1String("Notify")).toString());
-                    item->targetCount = textToInt(readText());
-                } else {
-                    m_reader.skipCurrentElement();
-                }
-            }
+            readItemTextSettings(item);
         } else if (name == QLatin1String("MediaSettings")) {
-            while (m_reader.readNextStartElement()) {
-                const QStringRef field = m_reader.name();
-                if (field == QLatin1String("ImageScaleFactor"))
-                    item->imageScaleFactor = textToReal(readText(), 1.0);
-                else if (field == QLatin1String("ImageRotation"))
-                    item->imageRotation = imageRotationFromName(readText());
-                else if (field == QLatin1String("ImageScalesProportionally"))
-                    item->imageScalesProportionally = textToBool(readText());
-                else if (field == QLatin1String("CurrentPDFPage"))
-                    item->currentPDFPage = textToInt(readText());
-                else if (field == QLatin1String("OriginalURL"))
-                    item->originalURL = readText();
-                else
-                    m_reader.skipCurrentElement();
-            }
+            readItemMediaSettings(item);
         } else if (name == QLatin1String("Keywords")) {
             if (!readItemKeywords(item))
                 return false;
@@ -632,6 +544,93 @@ bool FOLProjectFileReader::readBinderItem(BinderItem *parent)
     }
     readDocumentFileFlags(item);
     return true;
+}
+
+bool FOLProjectFileReader::readItemMetaData(BinderItem *item)
+{
+    while (m_reader.readNextStartElement()) {
+        const QStringRef field = m_reader.name();
+        if (field == QLatin1String("LabelID"))
+            item->labelID = textToInt(readText());
+        else if (field == QLatin1String("StatusID"))
+            item->statusID = textToInt(readText());
+        else if (field == QLatin1String("IncludeInCompile"))
+            item->includeInCompile = textToBool(readText());
+        else if (field == QLatin1String("BreakBeforeParagraph"))
+            item->breakBeforeParagraph = textToBool(readText());
+        else if (field == QLatin1String("CompileAsIs"))
+            item->compileAsIs = textToBool(readText());
+        else if (field == QLatin1String("ShowSynopsisImage"))
+            item->showSynopsisImage = textToBool(readText());
+        else if (field == QLatin1String("IgnoresTitlePrefixAndSuffix"))
+            item->ignoresTitlePrefixAndSuffix = textToBool(readText());
+        else if (field == QLatin1String("FileExtension"))
+            item->fileExtension = readText();
+        else if (field == QLatin1String("IndexCardImageFileExtension"))
+            item->indexCardImageFileExtension = readText();
+        else if (field == QLatin1String("IconFileName"))
+            item->iconFileName = readText();
+        else if (field == QLatin1String("PreferredExternalApplication"))
+            item->preferredExternalApplication = readText();
+        else if (field == QLatin1String("CustomMetaData")) {
+            const QMap<QString, QString> values = readItemCustomMetaData();
+            if (m_reader.hasError())
+                return false;
+            item->customMetaData = values;
+        } else
+            m_reader.skipCurrentElement();
+    }
+    return !m_reader.hasError();
+}
+
+void FOLProjectFileReader::readItemTextSettings(BinderItem *item)
+{
+    while (m_reader.readNextStartElement()) {
+        const QStringRef field = m_reader.name();
+        if (field == QLatin1String("TextMode")) {
+            const QString mode = readText();
+            item->textMode = mode == QLatin1String("General") ? QString() : mode;
+        } else if (field == QLatin1String("TextSelection")) {
+            const QString text = readText();
+            const int comma = text.indexOf(QLatin1Char(','));
+            bool startOk = false;
+            bool lengthOk = false;
+            const int start = text.left(comma).toInt(&startOk);
+            const int length = text.mid(comma + 1).toInt(&lengthOk);
+            if (comma >= 0 && startOk && lengthOk)
+                item->textSelection = qMakePair(start, length);
+        } else if (field == QLatin1String("TypingAttributesRTFData")) {
+            item->typingAttributesRTFData = textToBytes(readText());
+        } else if (field == QLatin1String("Target")) {
+            const QXmlStreamAttributes target = m_reader.attributes();
+            item->targetType = static_cast<TargetType>(
+                targetTypeNames().value(target.value(QLatin1String("Type")).toString()));
+            item->targetNotify = textToBool(target.value(QLatin1String("Notify")).toString());
+            item->targetCount = textToInt(readText());
+        } else {
+            m_reader.skipCurrentElement();
+        }
+    }
+}
+
+// Any item may carry any of these, whatever its type.
+void FOLProjectFileReader::readItemMediaSettings(BinderItem *item)
+{
+    while (m_reader.readNextStartElement()) {
+        const QStringRef field = m_reader.name();
+        if (field == QLatin1String("ImageScaleFactor"))
+            item->imageScaleFactor = textToReal(readText(), 1.0);
+        else if (field == QLatin1String("ImageRotation"))
+            item->imageRotation = static_cast<ImageRotation>(imageRotationNames().value(readText()));
+        else if (field == QLatin1String("ImageScalesProportionally"))
+            item->imageScalesProportionally = textToBool(readText());
+        else if (field == QLatin1String("CurrentPDFPage"))
+            item->currentPDFPage = textToInt(readText());
+        else if (field == QLatin1String("OriginalURL"))
+            item->originalURL = readText();
+        else
+            m_reader.skipCurrentElement();
+    }
 }
 
 QMap<QString, QString> FOLProjectFileReader::readItemCustomMetaData()

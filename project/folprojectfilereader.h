@@ -66,6 +66,10 @@ private:
     bool readFavorites(FOLProjectModel *model);
     QStringList readAutoCompleteList();
 
+    // Each reads one section of a BinderItem, standing on its start.
+    bool readItemMetaData(BinderItem *item);
+    void readItemTextSettings(BinderItem *item);
+    void readItemMediaSettings(BinderItem *item);
     QMap<QString, QString> readItemCustomMetaData();
     bool readItemKeywords(BinderItem *item);
     bool readItemReferences(BinderItem *item);

@@ -14,35 +14,11 @@
 
 namespace {
 
-QString imageRotationName(ImageRotation rotation)
-{
-    switch (rotation) {
-    case ImageRotation::Rotate90CW:
-        return QStringLiteral("90CW");
-    case ImageRotation::Rotate180:
-        return QStringLiteral("180");
-    case ImageRotation::Rotate90CCW:
-        return QStringLiteral("90CCW");
-    case ImageRotation::None:
-        break;
-    }
-    return QString();
-}
-
 // No Type attribute for a unit without a name.
 void writeProjectTargetType(FOLXmlWriter &writer, ProjectTargetType type)
 {
-    switch (type) {
-    case ProjectTargetType::Characters:
-        writer.writeAttribute(QStringLiteral("Type"), QStringLiteral("Characters"));
-        break;
-    case ProjectTargetType::Words:
-        writer.writeAttribute(QStringLiteral("Type"), QStringLiteral("Words"));
-        break;
-    case ProjectTargetType::Pages:
-        writer.writeAttribute(QStringLiteral("Type"), QStringLiteral("Pages"));
-        break;
-    }
+    if (projectTargetTypeNames().hasName(int(type)))
+        writer.writeAttribute(QStringLiteral("Type"), projectTargetTypeNames().name(int(type)));
 }
 
 } // namespace
@@ -295,7 +271,36 @@ void FOLProjectFileWriter::writeBinderItem(FOLXmlWriter &writer, const BinderIte
     writer.writeAttribute(QStringLiteral("Type"), itemTypeNames().name(static_cast<int>(item->type)));
 
     writer.writeTextElement(QStringLiteral("Title"), item->title);
+    writeItemMetaData(writer, item);
+    switch (item->type) {
+    case BinderItemType::Folder:
+    case BinderItemType::Text:
+        writeItemTextSettings(writer, item);
+        break;
+    case BinderItemType::Image:
+    case BinderItemType::PDF:
+    case BinderItemType::WebArchive:
+        writeItemMediaSettings(writer, item);
+        break;
+    default:
+        break;
+    }
+    if (!item->keywordIDs.isEmpty())
+        writeItemKeywords(writer, item);
+    if (!item->references.isEmpty())
+        writeItemReferences(writer, item);
 
+    if (!item->children.isEmpty()) {
+        writer.writeStartElement(QStringLiteral("Children"));
+        for (const BinderItem *child : item->children)
+            writeBinderItem(writer, child);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement(); // BinderItem
+}
+
+void FOLProjectFileWriter::writeItemMetaData(FOLXmlWriter &writer, const BinderItem *item)
+{
     writer.writeStartElement(QStringLiteral("MetaData"));
     if (item->labelID != -1)
         writer.writeTextElement(QStringLiteral("LabelID"), QString::number(item->labelID));
@@ -325,66 +330,53 @@ void FOLProjectFileWriter::writeBinderItem(FOLXmlWriter &writer, const BinderIte
     if (!item->customMetaData.isEmpty())
         writeItemCustomMetaData(writer, item);
     writer.writeEndElement(); // MetaData
+}
 
+void FOLProjectFileWriter::writeItemTextSettings(FOLXmlWriter &writer, const BinderItem *item)
+{
+    writer.writeStartElement(QStringLiteral("TextSettings"));
+    if (!item->textMode.isEmpty())
+        writer.writeTextElement(QStringLiteral("TextMode"), item->textMode);
+    if (item->textSelection.first != 0 || item->textSelection.second != 0)
+        writer.writeTextElement(
+            QStringLiteral("TextSelection"),
+            QStringLiteral("%1,%2").arg(item->textSelection.first).arg(item->textSelection.second));
+    if (!item->typingAttributesRTFData.isEmpty())
+        writer.writeTextElement(QStringLiteral("TypingAttributesRTFData"),
+                                bytesToText(item->typingAttributesRTFData));
+    writer.writeStartElement(QStringLiteral("Target"));
+    writer.writeAttribute(QStringLiteral("Type"), targetTypeNames().name(int(item->targetType)));
+    if (item->targetNotify)
+        writer.writeAttribute(QStringLiteral("Notify"), boolToText(true));
+    writer.writeCharacters(QString::number(item->targetCount));
+    writer.writeEndElement(); // Target
+    writer.writeEndElement(); // TextSettings
+}
+
+// Each kind of research item keeps its own settings.
+void FOLProjectFileWriter::writeItemMediaSettings(FOLXmlWriter &writer, const BinderItem *item)
+{
+    writer.writeStartElement(QStringLiteral("MediaSettings"));
     switch (item->type) {
-    case BinderItemType::Folder:
-    case BinderItemType::Text:
-        writer.writeStartElement(QStringLiteral("TextSettings"));
-        if (!item->textMode.isEmpty())
-            writer.writeTextElement(QStringLiteral("TextMode"), item->textMode);
-        if (item->textSelection.first != 0 || item->textSelection.second != 0)
-            writer.writeTextElement(
-                QStringLiteral("TextSelection"),
-                QStringLiteral("%1,%2").arg(item->textSelection.first).arg(item->textSelection.second));
-        if (!item->typingAttributesRTFData.isEmpty())
-            writer.writeTextElement(QStringLiteral("TypingAttributesRTFData"),
-                                    bytesToText(item->typingAttributesRTFData));
-        writer.writeStartElement(QStringLiteral("Target"));
-        writer.writeAttribute(QStringLiteral("Type"), item->targetType == TargetType::Characters
-                                                          ? QStringLiteral("Characters")
-                                                          : QStringLiteral("Words"));
-        if (item->targetNotify)
-            writer.writeAttribute(QStringLiteral("Notify"), yes);
-        writer.writeCharacters(QString::number(item->targetCount));
-        writer.writeEndElement(); // Target
-        writer.writeEndElement(); // TextSettings
-        break;
     case BinderItemType::Image:
-        writer.writeStartElement(QStringLiteral("MediaSettings"));
         if (item->imageScaleFactor != 1.0)
             writer.writeTextElement(QStringLiteral("ImageScaleFactor"), realToText(item->imageScaleFactor));
-        if (item->imageRotation != ImageRotation::None)
-            writer.writeTextElement(QStringLiteral("ImageRotation"), imageRotationName(item->imageRotation));
+        if (imageRotationNames().hasName(int(item->imageRotation)))
+            writer.writeTextElement(QStringLiteral("ImageRotation"),
+                                    imageRotationNames().name(int(item->imageRotation)));
         writer.writeTextElement(QStringLiteral("ImageScalesProportionally"),
                                 boolToText(item->imageScalesProportionally));
-        writer.writeEndElement();
         break;
     case BinderItemType::PDF:
-        writer.writeStartElement(QStringLiteral("MediaSettings"));
         writer.writeTextElement(QStringLiteral("CurrentPDFPage"), QString::number(item->currentPDFPage));
-        writer.writeEndElement();
         break;
     case BinderItemType::WebArchive:
-        writer.writeStartElement(QStringLiteral("MediaSettings"));
         writer.writeTextElement(QStringLiteral("OriginalURL"), item->originalURL);
-        writer.writeEndElement();
         break;
     default:
         break;
     }
-
-    if (!item->keywordIDs.isEmpty())
-        writeItemKeywords(writer, item);
-    if (!item->references.isEmpty())
-        writeItemReferences(writer, item);
-
-    if (!item->children.isEmpty()) {
-        writer.writeStartElement(QStringLiteral("Children"));
-        for (const BinderItem *child : item->children)
-            writeBinderItem(writer, child);
-        writer.writeEndElement();
-    }
-    writer.writeEndElement(); // BinderItem
+    writer.writeEndElement(); // MediaSettings
 }
 
 void FOLProjectFileWriter::writeItemCustomMetaData(FOLXmlWriter &writer, const BinderItem *item)

@@ -38,6 +38,9 @@ private:
     static void writeProjectReferences(FOLXmlWriter &writer, const FOLProjectModel *model);
     static void writePrintSettings(FOLXmlWriter &writer, const FOLProjectModel *model);
 
+    static void writeItemMetaData(FOLXmlWriter &writer, const BinderItem *item);
+    static void writeItemTextSettings(FOLXmlWriter &writer, const BinderItem *item);
+    static void writeItemMediaSettings(FOLXmlWriter &writer, const BinderItem *item);
     static void writeItemCustomMetaData(FOLXmlWriter &writer, const BinderItem *item);
     static void writeItemKeywords(FOLXmlWriter &writer, const BinderItem *item);
     static void writeItemReferences(FOLXmlWriter &writer, const BinderItem *item);

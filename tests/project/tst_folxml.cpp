@@ -209,6 +209,13 @@ void tst_FOLXml::nameTables_data()
     QTest::newRow("paper A1") << &paperSizeNames() << int(QPageSize::A1) << "A1" << int(QPageSize::A1);
     QTest::newRow("paper without a row")
         << &paperSizeNames() << int(QPageSize::B1) << "A4" << int(QPageSize::A4);
+    QTest::newRow("image rotation") << &imageRotationNames() << 3 << "90CCW" << 3;
+    QTest::newRow("no rotation has no name") << &imageRotationNames() << 0 << "" << 0;
+    QTest::newRow("item target in characters") << &targetTypeNames() << 1 << "Characters" << 1;
+    QTest::newRow("item target out of range") << &targetTypeNames() << 5 << "Words" << 0;
+    QTest::newRow("project target in pages") << &projectTargetTypeNames() << 2 << "Pages" << 2;
+    QTest::newRow("project target numbered unlike an item's")
+        << &projectTargetTypeNames() << 0 << "Characters" << 0;
 }
 
 void tst_FOLXml::nameTables()
