@@ -46,14 +46,19 @@ function(folianter_add_library name)
     set_property(GLOBAL PROPERTY FOLIANTER_LINKS_${name} "${links}")
 endfunction()
 
-# folianter_add_tests(LIBS <targets>...)
+# folianter_add_tests(LIBS <targets>... [ON_SCREEN <test names>...])
 #
-# Every tst_*.cpp directly in the calling folder is one test program.
+# Every tst_*.cpp directly in the calling folder is one test program; those
+# named under ON_SCREEN run on a virtual X screen (see folianter_add_test).
 function(folianter_add_tests)
-    cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;ENV;ON_SCREEN" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     foreach(f IN LISTS tests)
         get_filename_component(name ${f} NAME_WE)
-        folianter_add_test(${name} SOURCES ${f} LIBS ${ARG_LIBS} ENV ${ARG_ENV})
+        set(on_screen "")
+        if(name IN_LIST ARG_ON_SCREEN)
+            set(on_screen ON_SCREEN)
+        endif()
+        folianter_add_test(${name} ${on_screen} SOURCES ${f} LIBS ${ARG_LIBS} ENV ${ARG_ENV})
     endforeach()
 endfunction()

@@ -1,10 +1,12 @@
-# folianter_add_test(<name> [SOURCES <files>...] [LIBS <targets>...] [ENV <VAR=value>...])
+# folianter_add_test(<name> [ON_SCREEN] [SOURCES <files>...] [LIBS <targets>...] [ENV <VAR=value>...])
 #
 # Builds a QtTest program and registers it with CTest. Every test runs through
 # tests/run-isolated.sh, which gives it a fresh temporary HOME and XDG folders,
-# so that no test reads or writes a real user's files.
+# so that no test reads or writes a real user's files. Tests run offscreen; an
+# ON_SCREEN test runs on a virtual X screen of its own (tests/run-on-screen.sh)
+# and links the screenshot helpers of tests/support/folscreen.h.
 function(folianter_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "ON_SCREEN" "" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT ARG_SOURCES)
         set(ARG_SOURCES ${name}.cpp)
     endif()
@@ -13,9 +15,16 @@ function(folianter_add_test name)
     target_compile_definitions(${name} PRIVATE
         FOLIANTER_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
         FOLIANTER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    set(platform offscreen)
+    set(screen "")
+    if(ARG_ON_SCREEN)
+        target_link_libraries(${name} PRIVATE folianter_testsupport)
+        set(platform xcb)
+        set(screen ${PROJECT_SOURCE_DIR}/tests/run-on-screen.sh)
+    endif()
     add_test(NAME ${name}
-             COMMAND ${PROJECT_SOURCE_DIR}/tests/run-isolated.sh $<TARGET_FILE:${name}>)
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/run-isolated.sh ${screen} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;PHONON_BACKEND=phonon_gstreamer;PHONON_GST_AUDIOSINK=fakesink;${ARG_ENV}"
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;PHONON_BACKEND=phonon_gstreamer;PHONON_GST_AUDIOSINK=fakesink;${ARG_ENV}"
         TIMEOUT 600)
 endfunction()

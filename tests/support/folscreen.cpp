@@ -1,0 +1,306 @@
+#include "folscreen.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+const char importProgram[] = "/usr/bin/import";
+
+bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000) || !process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        qWarning("%s did not finish", qPrintable(program));
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))),
+                 process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+int buttonNumber(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::MiddleButton:
+        return 2;
+    case Qt::RightButton:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+QStringList position(const QPoint &global)
+{
+    // No --sync: it waits for the pointer to move, for ever when it is already there. The
+    // X server keeps the order of one client's requests anyway.
+    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
+}
+
+} // namespace
+
+namespace FOLScreen {
+
+bool isAvailable(QString *why)
+{
+    QString reason;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        reason = QStringLiteral("not on an X screen (platform %1)").arg(QGuiApplication::platformName());
+    else if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        reason = QStringLiteral("xdotool is missing");
+    else if (!QFileInfo(QLatin1String(importProgram)).isExecutable())
+        reason = QStringLiteral("ImageMagick's import is missing");
+    if (why)
+        *why = reason;
+    return reason.isEmpty();
+}
+
+bool showWindow(QWidget *window, const QPoint &topLeft)
+{
+    window->move(topLeft);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    // There is no window manager to hand out the focus.
+    if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window->winId())}))
+        return false;
+    return QTest::qWaitForWindowActive(window);
+}
+
+QRect findWindow(const QString &titlePattern, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QByteArray ids;
+        // Without a match xdotool fails: that only means "not yet".
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--name"), titlePattern});
+        if (search.waitForFinished(10000) && search.exitCode() == 0)
+            ids = search.readAllStandardOutput().trimmed();
+        if (!ids.isEmpty()) {
+            const QString id = QString::fromLatin1(ids.split('\n').first());
+            QByteArray shell;
+            if (run(QStringLiteral("xdotool"),
+                    {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}, &shell)) {
+                QHash<QByteArray, int> values;
+                for (const QByteArray &line : shell.split('\n')) {
+                    const int equals = line.indexOf('=');
+                    if (equals > 0)
+                        values.insert(line.left(equals), line.mid(equals + 1).toInt());
+                }
+                return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"),
+                             values.value("HEIGHT"));
+            }
+        }
+        QTest::qWait(50);
+    } while (timer.elapsed() < timeoutMs);
+    return QRect();
+}
+
+QImage grabScreen(const QRect &area)
+{
+    QStringList arguments{QStringLiteral("-window"), QStringLiteral("root")};
+    if (area.isValid()) {
+        arguments
+            << QStringLiteral("-crop")
+            << QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+    }
+    // Uncompressed: the picture only crosses a pipe.
+    arguments << QStringLiteral("ppm:-");
+    QByteArray data;
+    if (!run(QLatin1String(importProgram), arguments, &data))
+        return QImage();
+    return QImage::fromData(data, "PPM").convertToFormat(QImage::Format_RGB32);
+}
+
+QImage grabWidget(const QWidget *widget)
+{
+    QCoreApplication::processEvents();
+    const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    const QImage image = grabScreen(area);
+    // A widget partly off the screen comes back cut: report it as a failed grab.
+    if (image.size() != area.size())
+        return QImage();
+    return image;
+}
+
+QImage grabWidgetWhen(const QWidget *widget, const std::function<bool(const QImage &)> &check, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage image;
+    do {
+        QTest::qWait(30);
+        image = grabWidget(widget);
+        if (!image.isNull() && check(image))
+            break;
+    } while (timer.elapsed() < timeoutMs);
+    return image;
+}
+
+QString save(const QImage &image, const QString &name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    const QString path =
+        QStringLiteral("%1/%2-%3.png").arg(folder, QCoreApplication::applicationName(), name);
+    if (!image.save(path, "PNG"))
+        qWarning("could not save %s", qPrintable(path));
+    return path;
+}
+
+Difference compare(const QImage &actual, const QImage &expected, int tolerance)
+{
+    Difference result;
+    if (actual.size() != expected.size() || actual.isNull()) {
+        result.sizesDiffer = true;
+        result.share = 1.0;
+        return result;
+    }
+    const QImage a = actual.convertToFormat(QImage::Format_RGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int delta =
+                qMax(qMax(qAbs(qRed(lineA[x]) - qRed(lineB[x])), qAbs(qGreen(lineA[x]) - qGreen(lineB[x]))),
+                     qAbs(qBlue(lineA[x]) - qBlue(lineB[x])));
+            result.largest = qMax(result.largest, delta);
+            if (delta > tolerance)
+                ++result.differing;
+        }
+    }
+    result.share = double(result.differing) / (a.width() * a.height());
+    return result;
+}
+
+bool matches(const QImage &actual, const QImage &expected, int tolerance, double maxShare,
+             const QString &name, QString *report)
+{
+    const Difference difference = compare(actual, expected, tolerance);
+    if (!difference.sizesDiffer && difference.share <= maxShare)
+        return true;
+
+    save(actual, name + QStringLiteral("-actual"));
+    save(expected, name + QStringLiteral("-expected"));
+    QString text;
+    if (difference.sizesDiffer) {
+        text = QStringLiteral("%1: sizes differ, %2x%3 against %4x%5")
+                   .arg(name)
+                   .arg(actual.width())
+                   .arg(actual.height())
+                   .arg(expected.width())
+                   .arg(expected.height());
+    } else {
+        // Red where the pictures differ, over a pale copy of the expected one.
+        QImage map = expected.convertToFormat(QImage::Format_RGB32);
+        QRect bounds;
+        {
+            QPainter painter(&map);
+            painter.fillRect(map.rect(), QColor(255, 255, 255, 180));
+        }
+        const QImage a = actual.convertToFormat(QImage::Format_RGB32);
+        const QImage b = expected.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(q)) > tolerance || qAbs(qGreen(p) - qGreen(q)) > tolerance ||
+                    qAbs(qBlue(p) - qBlue(q)) > tolerance) {
+                    map.setPixel(x, y, qRgb(255, 0, 0));
+                    bounds |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        const QString path = save(map, name + QStringLiteral("-differences"));
+        text = QStringLiteral(
+                   "%1: %2 pixels (%3%) differ by more than %4, up to %5, within (%6,%7 %8x%9); see %10")
+                   .arg(name)
+                   .arg(difference.differing)
+                   .arg(difference.share * 100, 0, 'f', 2)
+                   .arg(tolerance)
+                   .arg(difference.largest)
+                   .arg(bounds.x())
+                   .arg(bounds.y())
+                   .arg(bounds.width())
+                   .arg(bounds.height())
+                   .arg(path);
+    }
+    if (report)
+        *report = text;
+    else
+        qWarning("%s", qPrintable(text));
+    return false;
+}
+
+bool near(const QColor &actual, const QColor &expected, int tolerance)
+{
+    return qAbs(actual.red() - expected.red()) <= tolerance &&
+           qAbs(actual.green() - expected.green()) <= tolerance &&
+           qAbs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+bool click(const QPoint &global, Qt::MouseButton button, int repeat)
+{
+    return xdotool(position(global) + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"),
+                                                  QString::number(repeat), QStringLiteral("--delay"),
+                                                  QStringLiteral("60"),
+                                                  QString::number(buttonNumber(button))});
+}
+
+bool drag(const QPoint &from, const QPoint &to, Qt::MouseButton button)
+{
+    const QString number = QString::number(buttonNumber(button));
+    const QPoint middle = (from + to) / 2;
+    return xdotool(position(from) + QStringList{QStringLiteral("mousedown"), number} + position(middle) +
+                   position(to) + QStringList{QStringLiteral("mouseup"), number});
+}
+
+bool moveMouse(const QPoint &global)
+{
+    return xdotool(position(global));
+}
+
+bool parkMouse()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    return moveMouse(QPoint(screen.width() - 1, screen.height() - 1));
+}
+
+bool key(const QString &keys)
+{
+    return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
+                   keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+} // namespace FOLScreen

@@ -1,0 +1,87 @@
+#ifndef FOLSCREEN_H
+#define FOLSCREEN_H
+
+// Screenshot tests: a real window on a virtual X screen, driven and photographed from
+// outside the program, the way a writer meets it.
+//
+// Register the test with ON_SCREEN (folianter_add_test or folianter_add_tests in
+// cmake/FolianterTest.cmake): it then runs under tests/run-on-screen.sh on an Xvfb screen
+// of 1280x1024 with QT_QPA_PLATFORM=xcb and no window manager. In the test, show the
+// window with FOLScreen::showWindow, drive it with the xdotool helpers (real X events,
+// so they go through the window system and Qt's hit testing), take the screen with
+// FOLScreen::grabWidget (ImageMagick's import of the root window) and compare it with
+// FOLScreen::compare, which allows a tolerance per channel and a share of pixels that
+// may differ. Keep every screenshot with FOLScreen::save: it lands in the test's build
+// folder (screenshots/), where a person can look at it.
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace FOLScreen {
+
+// Whether a real X screen with xdotool and import is at hand; why not, in the text.
+bool isAvailable(QString *why = nullptr);
+
+// Places the window at the given place of the screen, shows it, gives it the keyboard
+// focus through the window system and waits until it is exposed and active.
+bool showWindow(QWidget *window, const QPoint &topLeft = QPoint(40, 40));
+
+// Where the first visible window whose title matches the pattern (a regular expression,
+// as xdotool takes it) lies on the screen, waiting up to the time given for it to appear;
+// an empty rectangle when none did. For the windows of a program the test started.
+QRect findWindow(const QString &titlePattern, int timeoutMs = 5000);
+
+// The screen, or a part of it, as the X server holds it; a null image when it could
+// not be taken.
+QImage grabScreen(const QRect &area = QRect());
+// The part of the screen that the widget covers.
+QImage grabWidget(const QWidget *widget);
+// Takes the widget's part of the screen until the check accepts it or the time is up,
+// since what a program paints reaches the screen a moment later. The last picture taken.
+QImage grabWidgetWhen(const QWidget *widget, const std::function<bool(const QImage &)> &check,
+                      int timeoutMs = 3000);
+
+// Writes the image as PNG under the test's screenshot folder; the path written.
+QString save(const QImage &image, const QString &name);
+
+struct Difference
+{
+    int differing = 0;  // pixels where a channel differs by more than the tolerance
+    int largest = 0;    // the largest difference of one channel
+    double share = 0.0; // differing pixels out of all
+    bool sizesDiffer = false;
+};
+
+// Compares two pictures pixel by pixel (alpha ignored: the screen has none).
+Difference compare(const QImage &actual, const QImage &expected, int tolerance);
+
+// Whether the pictures match within the tolerance, with at most maxShare of the pixels
+// differing; when not, saves both and a map of the differences and says where they are.
+bool matches(const QImage &actual, const QImage &expected, int tolerance, double maxShare,
+             const QString &name, QString *report = nullptr);
+
+// Whether the colour is within the tolerance of the expected one on every channel.
+bool near(const QColor &actual, const QColor &expected, int tolerance);
+
+// Runs xdotool with the arguments; false when it failed.
+bool xdotool(const QStringList &arguments);
+// Real mouse and key events at global screen positions.
+bool click(const QPoint &global, Qt::MouseButton button = Qt::LeftButton, int repeat = 1);
+bool drag(const QPoint &from, const QPoint &to, Qt::MouseButton button = Qt::LeftButton);
+bool moveMouse(const QPoint &global);
+// Moves the pointer to the screen's bottom right corner, out of the way of hover looks
+// and tool tips, before a screenshot.
+bool parkMouse();
+// Keys in xdotool's names, one after the other: "Down Return", "ctrl+s".
+bool key(const QString &keys);
+
+} // namespace FOLScreen
+
+#endif // FOLSCREEN_H
