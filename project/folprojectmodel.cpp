@@ -19,6 +19,11 @@
 FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *folderFormat, QObject *parent)
     : QAbstractItemModel(parent), m_name(::projectName(path)), m_path(path), m_folderFormat(folderFormat)
 {
+    // The lists always hold their "none" entries, as setLabels and
+    // setStatusItems keep them: a project file without the lists is then
+    // saved with them at once, not only at its second save.
+    m_labels = {Label(-1, tr("No Label"), QColor())};
+    m_statuses = {Status(-1, tr("No Status"))};
     // Views keep snapshot records in item-model roles.
     FOLSnapshotInfo::registerMetaType();
     m_printer = new QPrinter(QPrinter::PrinterResolution);

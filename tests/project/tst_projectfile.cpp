@@ -127,6 +127,8 @@ class tst_ProjectFile : public QObject
 private slots:
     void everythingSurvivesWriteAndRead();
     void storedFormIsKept();
+    void savesSettleAtOnce_data();
+    void savesSettleAtOnce();
     void minimalProjectHasFewSections();
     void partialSections();
     void openedProjectIsNotModified();
@@ -322,6 +324,53 @@ void tst_ProjectFile::storedFormIsKept()
     QCOMPARE(QString::fromUtf8(writeProject(model.get())), QString::fromUtf8(stored));
 }
 
+void tst_ProjectFile::savesSettleAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+
+    QFile file(QStringLiteral(FOLIANTER_TEST_DATA "/project.foliax"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTest::newRow("stored project") << file.readAll();
+    QTest::newRow("no label or status settings") << project("");
+    QTest::newRow("settings without their lists")
+        << project("<LabelSettings><Title>Kind</Title></LabelSettings><StatusSettings/>");
+    QTest::newRow("lists without their None entries") << project(
+        "<LabelSettings><Labels><Label ID='1' Color='1 0 0'>Red</Label></Labels></LabelSettings>"
+        "<StatusSettings><StatusItems><Status ID='0'>To Do</Status></StatusItems></StatusSettings>");
+    QTest::newRow("label without a colour, default naming nothing")
+        << project("<LabelSettings><DefaultLabelID>7</DefaultLabelID><Labels><Label ID='-1'>No Label</Label>"
+                   "<Label ID='3'>Blue</Label></Labels></LabelSettings>");
+    QTest::newRow("collection without ID or colour") << project(
+        "<Collections><Collection Type='Arbitrary'><Title>Picked</Title></Collection></Collections>");
+    QTest::newRow("keyword without a title, item naming a missing keyword") << project(
+        "<Keywords><Keyword ID='4'/></Keywords>",
+        "<BinderItem ID='0' Type='DraftFolder'><Children><BinderItem ID='3'><Keywords>"
+        "<KeywordID>4</KeywordID><KeywordID>8</KeywordID></Keywords></BinderItem></Children>"
+        "</BinderItem><BinderItem ID='1' Type='ResearchFolder'/><BinderItem ID='2' Type='TrashFolder'/>");
+    QTest::newRow("dates and numbers from elsewhere") << project(
+        "<ProjectTargets><DraftTarget Type='Lines'>12x</DraftTarget></ProjectTargets>"
+        "<PrintSettings PaperType='B1' LeftMargin='72.123456789' TopMargin='abc'/>",
+        "<BinderItem ID='0' Type='DraftFolder' Created='2020-01-31 23:30:00 +0100' Modified='yesterday'/>"
+        "<BinderItem ID='1' Type='ResearchFolder'/><BinderItem ID='2' Type='TrashFolder'/>");
+}
+
+// Opening and saving a project gives, from the first save on, the file that
+// every later save gives: nothing is added or changed only at the second.
+void tst_ProjectFile::savesSettleAtOnce()
+{
+    QFETCH(QByteArray, xml);
+    const auto openAndSave = [](const QByteArray &stored) {
+        const ModelPointer model = readProject(stored);
+        if (!model)
+            return QByteArray();
+        model->setUpProject(); // as opening a project does
+        return writeProject(model.get());
+    };
+    const QByteArray once = openAndSave(xml);
+    QVERIFY(!once.isEmpty());
+    QCOMPARE(QString::fromUtf8(openAndSave(once)), QString::fromUtf8(once));
+}
+
 void tst_ProjectFile::minimalProjectHasFewSections()
 {
     FOLProjectModel model(QStringLiteral("/nonexistent"), nullptr);
@@ -416,7 +465,7 @@ void tst_ProjectFile::tolerantReading_data()
         << "titles"
         << "Kind/";
     QTest::newRow("missing label settings leave the defaults") << project("") << "labels"
-                                                               << "";
+                                                               << "-1 default -1";
     QTest::newRow("label settings without a default keep -1")
         << project("<LabelSettings><Labels><Label ID='3'>Red</Label></Labels></LabelSettings>") << "labels"
         << "-1,3 default -1";
