@@ -127,7 +127,9 @@ bool FOLProjectFolderFormat::deleteItemFiles(const QString &path, int itemId)
     }
 
     // The snapshots go with the item: a later item that is given the same ID
-    // must not inherit them.
+    // must not inherit them, nor their cached list.
+    if (m_snapshotCache.itemId() == itemId)
+        m_snapshotCache.clear();
     const QFileInfo snapshots(snapshotsPathOf(path, itemId));
     if (snapshots.isSymLink())
         allDeleted = QFile::remove(snapshots.absoluteFilePath()) && allDeleted;

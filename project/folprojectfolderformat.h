@@ -4,8 +4,12 @@
 #include "folprojectlayout.h"
 #include "folprojectlinks.h"
 #include "folprojectlock.h"
+#include "folprojectsnapshots.h"
+#include "folsnapshotcache.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -82,7 +86,46 @@ public:
     // of that ID are kept. False when one of them could not be copied.
     bool copyItemFiles(const QString &path, int fromId, int toId);
 
+    // Snapshots (folprojectsnapshots.h). Only Folder and Text items have
+    // them; the model checks the type. Each operation first brings the item's
+    // folder into its canonical form (normalizeSnapshotFolder). An index
+    // that cannot be read is never rewritten: adding, removing and retitling
+    // then fail with lastError, and the snapshots stay as they are on disk.
+    //
+    // Fills the list, which the caller passes empty, in index order; an item
+    // without snapshots has an empty list. Answered from the cache when the
+    // same item of the same path was read last.
+    bool snapshotList(const QString &path, int itemId, QList<FOLSnapshotInfo> &list);
+    // Writes the index; an empty list removes the item's folder. Empties the cache.
+    bool writeSnapshotIndex(const QString &path, int itemId, const QList<FOLSnapshotInfo> &list);
+    // Renames snapshot files to their canonical UTC names and writes the index
+    // in its canonical form; rebuilds a missing or empty index from the files
+    // (untitled) and removes a folder without snapshots. Never deletes a
+    // snapshot file. False when the index cannot be read.
+    bool normalizeSnapshotFolder(const QString &path, int itemId);
+    // Stores the text as a new snapshot with the record's title and date
+    // (whole seconds); the links are the text's own. False when the item
+    // already has a snapshot of that second, or when anything could not be
+    // written, which leaves no new file. The model acquires the item's text
+    // document for the call and releases it afterwards.
+    bool addSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot, QTextDocument *text);
+    // Removes the first snapshot of the record's title and second, and its
+    // file (one that is already gone counts as removed). False when there is
+    // none or the file cannot be deleted; the index then still lists it.
+    bool removeSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot);
+    // Retitles the snapshots of that second; true at once when one already
+    // has the title, false when none has the date.
+    bool setSnapshotTitle(const QString &path, int itemId, const QDateTime &date, const QString &title);
+    // Replaces the document's contents by the snapshot's text and links.
+    // A snapshot file that is missing or cannot be read whole leaves the
+    // document as it was and returns false with lastError.
+    bool readSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot,
+                      QTextDocument *document);
+
 private:
+    bool snapshotIndexFailure(const QString &fileName, const QString &reason);
+
+    FOLSnapshotCache m_snapshotCache;
     QString m_lastError;
 };
 

@@ -1,0 +1,410 @@
+// The project folder format: snapshots of item texts and their indexes.
+
+#include "folprojectfolderformat.h"
+
+#include "folsnapshotinfo.h"
+#include "foltextdocument.h"
+#include "folxmlreader.h"
+#include "folxmlvalues.h"
+#include "folxmlwriter.h"
+#include "rtfdocumentreader.h"
+#include "rtfdocumentwriter.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+const QString IndexFileName = QStringLiteral("index.xml");
+const QString SnapshotSuffix = QStringLiteral(".rtf");
+
+QString translate(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+QString snapshotFileName(const QDateTime &date)
+{
+    return formatDateTime(date, true) + SnapshotSuffix;
+}
+
+bool sameSecond(const QDateTime &a, const QDateTime &b)
+{
+    return a.isValid() && b.isValid() && a.toSecsSinceEpoch() == b.toSecsSinceEpoch();
+}
+
+// Removes a folder with all it holds. A link in the folder's place is
+// removed itself: what it points to is not the project's.
+bool removeFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isSymLink())
+        return QFile::remove(folder);
+    if (!info.exists())
+        return true;
+    return QDir(folder).removeRecursively();
+}
+
+QByteArray indexBytes(const QList<FOLSnapshotInfo> &list)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    FOLXmlWriter writer(&buffer);
+    writeSnapshotIndexXml(writer, list);
+    return buffer.data();
+}
+
+// The names of the files in the item folder that are named like snapshots,
+// with the instant each name gives.
+QList<QPair<QString, QDateTime>> datedSnapshotFiles(const QString &folder)
+{
+    QList<QPair<QString, QDateTime>> files;
+    const QStringList names = QDir(folder).entryList({QLatin1Char('*') + SnapshotSuffix},
+                                                     QDir::Files | QDir::CaseSensitive, QDir::Name);
+    for (const QString &name : names) {
+        const QString base = name.chopped(SnapshotSuffix.size());
+        // The file-name form is 24 characters; anything else is no snapshot
+        // and is not worth a warning from the date parser.
+        if (base.size() != 24)
+            continue;
+        const QDateTime date = parseDateTime(base, true);
+        if (date.isValid())
+            files.append({name, date});
+    }
+    return files;
+}
+
+} // namespace
+
+QString snapshotFilePath(const QString &path, int itemId, const QDateTime &date)
+{
+    if (!date.isValid())
+        return QString();
+    bool ok = false;
+    QDir snapshots = snapshotsDirectory(path, &ok);
+    if (!ok)
+        return QString();
+    const QString folder = QStringLiteral("%1.snapshots").arg(itemId);
+    if (!snapshots.exists(folder) && !snapshots.mkdir(folder))
+        return QString();
+    if (!snapshots.cd(folder))
+        return QString();
+    return snapshots.absoluteFilePath(snapshotFileName(date));
+}
+
+void writeSnapshotIndexXml(FOLXmlWriter &writer, const QList<FOLSnapshotInfo> &list)
+{
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("Snapshots"));
+    writer.writeAttribute(QStringLiteral("Version"), QStringLiteral("1.0"));
+    for (const FOLSnapshotInfo &snapshot : list) {
+        writer.writeStartElement(QStringLiteral("Snapshot"));
+        if (!snapshot.title().isEmpty())
+            writer.writeTextElement(QStringLiteral("Title"), snapshot.title());
+        writer.writeTextElement(QStringLiteral("Date"), formatDateTime(snapshot.date()));
+        if (!snapshot.links().links.isEmpty())
+            writeLinksXml(writer, snapshot.links(), DocumentLinks());
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+}
+
+bool readSnapshotIndexXml(QXmlStreamReader &reader, QList<FOLSnapshotInfo> &list)
+{
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("Snapshots"))
+        return true;
+    if (reader.attributes().value(QLatin1String("Version")) != QLatin1String("1.0"))
+        return false;
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("Snapshot")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        FOLSnapshotInfo snapshot;
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("Title")) {
+                snapshot.setTitle(reader.readElementText(QXmlStreamReader::SkipChildElements));
+            } else if (reader.name() == QLatin1String("Date")) {
+                snapshot.setDate(parseDateTime(reader.readElementText(QXmlStreamReader::SkipChildElements)));
+            } else if (reader.name() == QLatin1String("Links")) {
+                DocumentLinks links;
+                readLinksXml(reader, &links, nullptr);
+                snapshot.setLinks(links);
+            } else {
+                reader.skipCurrentElement();
+            }
+        }
+        if (reader.hasError())
+            return false;
+        if (!snapshot.date().isValid()) {
+            reader.raiseError(translate("A snapshot has no valid date."));
+            return false;
+        }
+        list.append(snapshot);
+    }
+    return !reader.hasError();
+}
+
+bool FOLProjectFolderFormat::snapshotIndexFailure(const QString &fileName, const QString &reason)
+{
+    m_lastError = translate("The snapshot list at %1 could not be read: %2").arg(fileName, reason);
+    qWarning().noquote() << m_lastError;
+    return false;
+}
+
+bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList<FOLSnapshotInfo> &list)
+{
+    if (m_snapshotCache.lookUp(path, itemId, list))
+        return true;
+    m_snapshotCache.clear();
+
+    // Listing changes nothing on disk: an item without a folder simply has
+    // no snapshots.
+    const QString folder = snapshotsPathOf(path, itemId);
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.exists())
+        return true;
+    if (!folderInfo.isDir()) {
+        m_lastError = translate("Could not read the file at %1.").arg(folder);
+        return false;
+    }
+
+    QFile file(QDir(folder).absoluteFilePath(IndexFileName));
+    QList<FOLSnapshotInfo> indexed;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return snapshotIndexFailure(file.fileName(), file.errorString());
+        FOLXmlReader reader(&file);
+        const bool read = readSnapshotIndexXml(reader, indexed);
+        list.append(indexed);
+        if (reader.hasError())
+            return snapshotIndexFailure(file.fileName(), reader.errorString());
+        if (!read)
+            return snapshotIndexFailure(file.fileName(), translate("it is not a list this program reads."));
+    }
+    if (indexed.isEmpty()) {
+        // Without an index that lists them, the files are still the item's
+        // snapshots, untitled; the next change to them writes the index anew.
+        for (const auto &entry : datedSnapshotFiles(folder))
+            list.append(FOLSnapshotInfo(QString(), entry.second));
+        return true;
+    }
+    m_snapshotCache.store(path, itemId, list);
+    return true;
+}
+
+bool FOLProjectFolderFormat::writeSnapshotIndex(const QString &path, int itemId,
+                                                const QList<FOLSnapshotInfo> &list)
+{
+    m_snapshotCache.clear();
+    const QString folderName = QStringLiteral("%1.snapshots").arg(itemId);
+
+    if (list.isEmpty()) {
+        const QString folder = snapshotsPathOf(path, itemId);
+        if (removeFolder(folder))
+            return true;
+        m_lastError = translate("Could not remove the file at %1.").arg(folder);
+        return false;
+    }
+
+    bool ok = false;
+    QDir folder = snapshotsDirectory(path, &ok);
+    if (!ok || (!folder.exists(folderName) && !folder.mkdir(folderName))) {
+        qDebug() << "could not create subdir" << folderName;
+        m_lastError = translate("Could not create directory at %1.").arg(snapshotsPathOf(path, itemId));
+        return false;
+    }
+    if (!folder.cd(folderName)) {
+        qDebug() << "could not enter subdir" << folderName;
+        m_lastError = translate("Could not create directory at %1.").arg(snapshotsPathOf(path, itemId));
+        return false;
+    }
+    QSaveFile file(folder.absoluteFilePath(IndexFileName));
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug() << "failed to open file" << file.fileName() << file.errorString();
+        m_lastError = translate("Could not save the file at %1.").arg(file.fileName());
+        return false;
+    }
+    FOLXmlWriter writer(&file);
+    writeSnapshotIndexXml(writer, list);
+    if (writer.hasError() || !file.commit()) {
+        m_lastError = translate("Could not save the file at %1.").arg(file.fileName());
+        return false;
+    }
+    return true;
+}
+
+bool FOLProjectFolderFormat::normalizeSnapshotFolder(const QString &path, int itemId)
+{
+    const QString folder = snapshotsPathOf(path, itemId);
+    if (!QFileInfo(folder).isDir())
+        return true;
+
+    // Snapshots named in another offset get their UTC name; a name that is
+    // taken already stays as it is rather than replace another snapshot.
+    QDir dir(folder);
+    for (const auto &entry : datedSnapshotFiles(folder)) {
+        const QString canonical = snapshotFileName(entry.second);
+        if (entry.first != canonical && !dir.exists(canonical))
+            dir.rename(entry.first, canonical);
+    }
+
+    m_snapshotCache.clear();
+    QList<FOLSnapshotInfo> list;
+    if (!snapshotList(path, itemId, list))
+        return false;
+    if (!list.isEmpty()) {
+        // Rewritten only when it differs, so that reading a snapshot keeps
+        // the list cached.
+        QFile index(dir.absoluteFilePath(IndexFileName));
+        if (index.open(QIODevice::ReadOnly) && index.readAll() == indexBytes(list))
+            return true;
+        index.close();
+        return writeSnapshotIndex(path, itemId, list);
+    }
+    // No index listing a snapshot and no snapshot file: the folder goes.
+    return writeSnapshotIndex(path, itemId, list);
+}
+
+bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot,
+                                         QTextDocument *text)
+{
+    if (!text || !snapshot.date().isValid())
+        return false;
+    if (!normalizeSnapshotFolder(path, itemId))
+        return false;
+    QList<FOLSnapshotInfo> list;
+    if (!snapshotList(path, itemId, list))
+        return false;
+
+    const QString fileName = snapshotFilePath(path, itemId, snapshot.date());
+    if (fileName.isEmpty()) {
+        m_lastError = translate("Could not create directory at %1.").arg(snapshotsPathOf(path, itemId));
+        return false;
+    }
+    // One snapshot a second: the date names the file.
+    if (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink()) {
+        m_lastError =
+            translate("There is already a snapshot taken at %1.").arg(formatDateTime(snapshot.date()));
+        if (list.isEmpty())
+            removeFolder(snapshotsPathOf(path, itemId));
+        return false;
+    }
+
+    QSaveFile file(fileName);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        RTFDocumentWriter writer(&file);
+        written = writer.write(text) && file.commit();
+    }
+    if (!written) {
+        file.cancelWriting();
+        m_lastError = translate("Could not save the file at %1.").arg(fileName);
+        if (list.isEmpty())
+            removeFolder(snapshotsPathOf(path, itemId));
+        return false;
+    }
+
+    FOLSnapshotInfo stored(snapshot.title(), snapshot.date(), documentLinksOf(text));
+    list.append(stored);
+    if (!writeSnapshotIndex(path, itemId, list)) {
+        // Without its entry the file would be a snapshot nobody listed.
+        QFile::remove(fileName);
+        if (list.size() == 1)
+            removeFolder(snapshotsPathOf(path, itemId));
+        return false;
+    }
+    return true;
+}
+
+bool FOLProjectFolderFormat::removeSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot)
+{
+    if (!normalizeSnapshotFolder(path, itemId))
+        return false;
+    QList<FOLSnapshotInfo> list;
+    if (!snapshotList(path, itemId, list))
+        return false;
+    const auto found = std::find_if(list.begin(), list.end(), [&snapshot](const FOLSnapshotInfo &entry) {
+        return entry.title() == snapshot.title() && sameSecond(entry.date(), snapshot.date());
+    });
+    if (found == list.end())
+        return false;
+
+    const QString fileName =
+        QDir(snapshotsPathOf(path, itemId)).absoluteFilePath(snapshotFileName(found->date()));
+    // A file that is gone already leaves only its entry to remove.
+    if ((QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink()) && !QFile::remove(fileName)) {
+        m_lastError = translate("Could not remove the file at %1.").arg(fileName);
+        return false;
+    }
+    list.erase(found);
+    return writeSnapshotIndex(path, itemId, list);
+}
+
+bool FOLProjectFolderFormat::setSnapshotTitle(const QString &path, int itemId, const QDateTime &date,
+                                              const QString &title)
+{
+    if (!normalizeSnapshotFolder(path, itemId))
+        return false;
+    QList<FOLSnapshotInfo> list;
+    if (!snapshotList(path, itemId, list))
+        return false;
+    bool changed = false;
+    for (FOLSnapshotInfo &entry : list) {
+        if (!sameSecond(entry.date(), date))
+            continue;
+        if (entry.title() == title)
+            return true;
+        entry.setTitle(title);
+        changed = true;
+    }
+    return changed && writeSnapshotIndex(path, itemId, list);
+}
+
+bool FOLProjectFolderFormat::readSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot,
+                                          QTextDocument *document)
+{
+    if (!document || !snapshot.date().isValid())
+        return false;
+    // A list that cannot be read does not keep a snapshot from being shown.
+    normalizeSnapshotFolder(path, itemId);
+
+    QFile file(QDir(snapshotsPathOf(path, itemId)).absoluteFilePath(snapshotFileName(snapshot.date())));
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
+        return false;
+    }
+
+    // Read once aside: a damaged snapshot must not replace the text it
+    // would be rolled back over.
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QTextDocument trial;
+        RTFDocumentReader reader(&buffer);
+        if (!reader.read(&trial)) {
+            m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
+            qWarning().noquote() << m_lastError;
+            return false;
+        }
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    RTFDocumentReader reader(&buffer);
+    reader.read(document);
+    FOLTextDocument::applyInternalLinks(document, snapshot.links().links);
+    return true;
+}

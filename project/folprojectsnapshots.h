@@ -1,0 +1,29 @@
+#ifndef FOLPROJECTSNAPSHOTS_H
+#define FOLPROJECTSNAPSHOTS_H
+
+#include "folsnapshotinfo.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class FOLXmlWriter;
+class QXmlStreamReader;
+
+// Snapshots of an item live in Snapshots/<id>.snapshots: one RTF file per
+// snapshot, named by its date in UTC ("2010-11-05-14-03-27+0000.rtf"), and
+// "index.xml" listing titles, dates and links. FOLProjectFolderFormat reads
+// and writes them.
+
+// The snapshot file of that date; makes Snapshots and the item's folder
+// when missing, and gives a null string when either cannot be made.
+QString snapshotFilePath(const QString &path, int itemId, const QDateTime &date);
+
+// The whole index document.
+void writeSnapshotIndexXml(FOLXmlWriter &writer, const QList<FOLSnapshotInfo> &list);
+// Appends the snapshots of the index to the list; false on an index of
+// another version or a snapshot without a valid date (the entries before it
+// stay appended).
+bool readSnapshotIndexXml(QXmlStreamReader &reader, QList<FOLSnapshotInfo> &list);
+
+#endif // FOLPROJECTSNAPSHOTS_H

@@ -1,0 +1,375 @@
+#include "folprojectfolderformat.h"
+#include "folsnapshotinfo.h"
+#include "foltextdocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <memory>
+
+#include <unistd.h>
+
+// Snapshots of an item's text on disk: the item's folder, the dated RTF files
+// and the index, the cache of the last list, and what a damaged folder does.
+class tst_Snapshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstSnapshotMakesFolderFileAndIndex();
+    void snapshotsKeepOrderTitlesAndLinks();
+    void secondSnapshotInTheSameSecondIsRefused();
+    void removingSnapshots();
+    void retitling();
+    void normalisationRenamesAndRebuilds();
+    void listIsCachedUntilAnIndexIsWritten();
+    void unreadableSnapshotLeavesTheDocumentAlone_data();
+    void unreadableSnapshotLeavesTheDocumentAlone();
+    void damagedIndexIsNeverRewritten_data();
+    void damagedIndexIsNeverRewritten();
+    void failedWriteLeavesNoSnapshot();
+
+private:
+    QString folder(int itemId) const
+    {
+        return m_project + QStringLiteral("/Snapshots/%1.snapshots").arg(itemId);
+    }
+    QString file(int itemId, const QString &name) const { return folder(itemId) + QLatin1Char('/') + name; }
+    static QByteArray contents(const QString &fileName);
+    static void writeFile(const QString &fileName, const QByteArray &bytes);
+    static std::unique_ptr<FOLTextDocument> textDocument(const QString &text);
+    static QDateTime utc(const QString &text);
+    QStringList titles(int itemId);
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+    QString m_project;
+    std::unique_ptr<FOLProjectFolderFormat> m_format;
+};
+
+void tst_Snapshots::init()
+{
+    m_temp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_temp->isValid());
+    m_project = m_temp->path() + QStringLiteral("/Novel.folia");
+    QVERIFY(QDir().mkpath(m_project));
+    m_format = std::make_unique<FOLProjectFolderFormat>();
+}
+
+void tst_Snapshots::cleanup()
+{
+    m_format.reset();
+    m_temp.reset();
+}
+
+QByteArray tst_Snapshots::contents(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void tst_Snapshots::writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(fileName).absolutePath()));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+std::unique_ptr<FOLTextDocument> tst_Snapshots::textDocument(const QString &text)
+{
+    auto document = std::make_unique<FOLTextDocument>(nullptr);
+    document->setPlainText(text);
+    return document;
+}
+
+QDateTime tst_Snapshots::utc(const QString &text)
+{
+    return QDateTime::fromString(text, Qt::ISODate).toUTC();
+}
+
+QStringList tst_Snapshots::titles(int itemId)
+{
+    QList<FOLSnapshotInfo> list;
+    if (!m_format->snapshotList(m_project, itemId, list))
+        return {QStringLiteral("<failed>")};
+    QStringList result;
+    for (const FOLSnapshotInfo &snapshot : list)
+        result.append(snapshot.title());
+    return result;
+}
+
+void tst_Snapshots::firstSnapshotMakesFolderFileAndIndex()
+{
+    const auto text = textDocument(QStringLiteral("It was a dark night."));
+    // Taken at 15:03:27 in a zone one hour east of UTC.
+    const QDateTime taken = QDateTime::fromString(QStringLiteral("2010-11-05T15:03:27+01:00"), Qt::ISODate);
+    QVERIFY(m_format->addSnapshot(m_project, 12, FOLSnapshotInfo(QStringLiteral("First draft"), taken),
+                                  text.get()));
+
+    QCOMPARE(QDir(folder(12)).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("2010-11-05-14-03-27+0000.rtf"), QStringLiteral("index.xml")}));
+    QCOMPARE(contents(file(12, QStringLiteral("index.xml"))),
+             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<Snapshots Version=\"1.0\">\n"
+                        "    <Snapshot>\n"
+                        "        <Title>First draft</Title>\n"
+                        "        <Date>2010-11-05 14:03:27 +0000</Date>\n"
+                        "    </Snapshot>\n"
+                        "</Snapshots>\n"));
+    QVERIFY(contents(file(12, QStringLiteral("2010-11-05-14-03-27+0000.rtf"))).startsWith("{\\rtf1"));
+}
+
+void tst_Snapshots::snapshotsKeepOrderTitlesAndLinks()
+{
+    const auto text = textDocument(QStringLiteral("See Anna here."));
+    QTextCursor cursor(text.get());
+    cursor.setPosition(4);
+    cursor.setPosition(8, QTextCursor::KeepAnchor);
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("9"));
+    cursor.mergeCharFormat(link);
+
+    // Listed in the order taken, not by date.
+    const QDateTime later = utc(QStringLiteral("2021-03-01T10:00:00Z"));
+    const QDateTime earlier = utc(QStringLiteral("2020-01-01T10:00:00Z"));
+    QVERIFY(
+        m_format->addSnapshot(m_project, 3, FOLSnapshotInfo(QStringLiteral("Linked"), later), text.get()));
+    text->setPlainText(QStringLiteral("Plain"));
+    QVERIFY(m_format->addSnapshot(m_project, 3, FOLSnapshotInfo(QString(), earlier), text.get()));
+    QVERIFY(!contents(file(3, QStringLiteral("index.xml"))).contains("<Title></Title>"));
+
+    QList<FOLSnapshotInfo> list;
+    QVERIFY(m_format->snapshotList(m_project, 3, list));
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).title(), QStringLiteral("Linked"));
+    QCOMPARE(list.at(0).date(), later);
+    QCOMPARE(list.at(0).links().links.value(qMakePair(4, 8)), 9);
+    QCOMPARE(list.at(1).title(), QString());
+    QCOMPARE(list.at(1).date(), earlier);
+    QVERIFY(list.at(1).links().links.isEmpty());
+
+    // Reading a snapshot gives its text back with its links.
+    FOLTextDocument shown(nullptr);
+    QVERIFY(m_format->readSnapshot(m_project, 3, list.at(0), &shown));
+    QCOMPARE(shown.toPlainText(), QStringLiteral("See Anna here."));
+    FOLTextDocument::LinkMap links;
+    FOLTextDocument::collectInternalLinks(&shown, links);
+    QCOMPARE(links.value(qMakePair(4, 8)), 9);
+    QVERIFY(m_format->readSnapshot(m_project, 3, list.at(1), &shown));
+    QCOMPARE(shown.toPlainText(), QStringLiteral("Plain"));
+}
+
+void tst_Snapshots::secondSnapshotInTheSameSecondIsRefused()
+{
+    const auto text = textDocument(QStringLiteral("One"));
+    const QDateTime second = utc(QStringLiteral("2022-06-01T08:00:00Z"));
+    QVERIFY(m_format->addSnapshot(m_project, 5, FOLSnapshotInfo(QStringLiteral("A"), second), text.get()));
+    const QByteArray index = contents(file(5, QStringLiteral("index.xml")));
+    const QByteArray rtf = contents(file(5, QStringLiteral("2022-06-01-08-00-00+0000.rtf")));
+
+    text->setPlainText(QStringLiteral("Two"));
+    QVERIFY(!m_format->addSnapshot(m_project, 5, FOLSnapshotInfo(QStringLiteral("B"), second.addMSecs(400)),
+                                   text.get()));
+    QVERIFY(!m_format->lastError().isEmpty());
+    QCOMPARE(contents(file(5, QStringLiteral("index.xml"))), index);
+    QCOMPARE(contents(file(5, QStringLiteral("2022-06-01-08-00-00+0000.rtf"))), rtf);
+    QCOMPARE(titles(5), QStringList{QStringLiteral("A")});
+}
+
+void tst_Snapshots::removingSnapshots()
+{
+    const auto text = textDocument(QStringLiteral("Text"));
+    const FOLSnapshotInfo first(QStringLiteral("First"), utc(QStringLiteral("2022-01-01T00:00:01Z")));
+    const FOLSnapshotInfo second(QStringLiteral("Second"), utc(QStringLiteral("2022-01-01T00:00:02Z")));
+    QVERIFY(m_format->addSnapshot(m_project, 7, first, text.get()));
+    QVERIFY(m_format->addSnapshot(m_project, 7, second, text.get()));
+
+    // The record must match in title as well as date.
+    QVERIFY(!m_format->removeSnapshot(m_project, 7, FOLSnapshotInfo(QStringLiteral("Other"), first.date())));
+    QVERIFY(m_format->removeSnapshot(m_project, 7, first));
+    QVERIFY(!QFileInfo::exists(file(7, QStringLiteral("2022-01-01-00-00-01+0000.rtf"))));
+    QCOMPARE(titles(7), QStringList{QStringLiteral("Second")});
+
+    // A snapshot whose file went missing can still be removed; removing the
+    // last one takes the item's folder with it.
+    QVERIFY(QFile::remove(file(7, QStringLiteral("2022-01-01-00-00-02+0000.rtf"))));
+    QVERIFY(m_format->removeSnapshot(m_project, 7, second));
+    QVERIFY(!QFileInfo::exists(folder(7)));
+    QCOMPARE(titles(7), QStringList());
+}
+
+void tst_Snapshots::retitling()
+{
+    const auto text = textDocument(QStringLiteral("Text"));
+    const QDateTime date = utc(QStringLiteral("2022-02-02T02:02:02Z"));
+    QVERIFY(m_format->addSnapshot(m_project, 4, FOLSnapshotInfo(QStringLiteral("Old"), date), text.get()));
+    const QByteArray index = contents(file(4, QStringLiteral("index.xml")));
+
+    QVERIFY(m_format->setSnapshotTitle(m_project, 4, date, QStringLiteral("Old")));
+    QCOMPARE(contents(file(4, QStringLiteral("index.xml"))), index);
+
+    // The date may come in any zone.
+    QVERIFY(m_format->setSnapshotTitle(m_project, 4, date.toOffsetFromUtc(-5 * 3600), QStringLiteral("New")));
+    QCOMPARE(titles(4), QStringList{QStringLiteral("New")});
+    QVERIFY(!m_format->setSnapshotTitle(m_project, 4, date.addSecs(1), QStringLiteral("Nowhere")));
+    QCOMPARE(titles(4), QStringList{QStringLiteral("New")});
+}
+
+void tst_Snapshots::normalisationRenamesAndRebuilds()
+{
+    // A file named in another offset, and no index at all.
+    writeFile(file(8, QStringLiteral("2010-11-05-15-03-27+0100.rtf")), "{\\rtf1 Older}");
+    writeFile(file(8, QStringLiteral("2011-01-01-00-00-00+0000.rtf")), "{\\rtf1 Newer}");
+    QCOMPARE(titles(8), (QStringList{QString(), QString()}));
+
+    QVERIFY(m_format->normalizeSnapshotFolder(m_project, 8));
+    QVERIFY(QFileInfo::exists(file(8, QStringLiteral("2010-11-05-14-03-27+0000.rtf"))));
+    QVERIFY(!QFileInfo::exists(file(8, QStringLiteral("2010-11-05-15-03-27+0100.rtf"))));
+    QList<FOLSnapshotInfo> list;
+    QVERIFY(m_format->snapshotList(m_project, 8, list));
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).date(), utc(QStringLiteral("2010-11-05T14:03:27Z")));
+    FOLTextDocument shown(nullptr);
+    QVERIFY(m_format->readSnapshot(m_project, 8, list.at(0), &shown));
+    QCOMPARE(shown.toPlainText(), QStringLiteral("Older"));
+
+    // A folder without snapshots goes, whatever index it holds.
+    writeFile(file(9, QStringLiteral("index.xml")), "<?xml version=\"1.0\"?><Snapshots Version=\"1.0\"/>");
+    QVERIFY(m_format->normalizeSnapshotFolder(m_project, 9));
+    QVERIFY(!QFileInfo::exists(folder(9)));
+}
+
+void tst_Snapshots::listIsCachedUntilAnIndexIsWritten()
+{
+    const auto text = textDocument(QStringLiteral("Text"));
+    QVERIFY(m_format->addSnapshot(
+        m_project, 2, FOLSnapshotInfo(QStringLiteral("Kept"), utc(QStringLiteral("2023-01-01T00:00:00Z"))),
+        text.get()));
+    QCOMPARE(titles(2), QStringList{QStringLiteral("Kept")});
+
+    // Changed behind the cache's back: the second list does not read the disk.
+    QByteArray index = contents(file(2, QStringLiteral("index.xml")));
+    writeFile(file(2, QStringLiteral("index.xml")), QByteArray(index).replace("Kept", "Edited"));
+    QCOMPARE(titles(2), QStringList{QStringLiteral("Kept")});
+    // Another item, or the same item of another project path, is read anew.
+    QCOMPARE(titles(3), QStringList());
+    QCOMPARE(titles(2), QStringList{QStringLiteral("Edited")});
+
+    // Every write empties the cache.
+    QVERIFY(m_format->addSnapshot(
+        m_project, 2, FOLSnapshotInfo(QStringLiteral("Added"), utc(QStringLiteral("2023-01-01T00:00:01Z"))),
+        text.get()));
+    writeFile(file(2, QStringLiteral("index.xml")),
+              contents(file(2, QStringLiteral("index.xml"))).replace("Added", "Changed"));
+    QCOMPARE(titles(2), (QStringList{QStringLiteral("Edited"), QStringLiteral("Changed")}));
+
+    // Deleting the item's files forgets its list too.
+    QVERIFY(m_format->deleteItemFiles(m_project, 2));
+    QCOMPARE(titles(2), QStringList());
+}
+
+void tst_Snapshots::unreadableSnapshotLeavesTheDocumentAlone_data()
+{
+    QTest::addColumn<QByteArray>("rtf"); // empty: no file
+
+    QTest::newRow("file missing") << QByteArray();
+    QTest::newRow("not RTF") << QByteArray("plain words, no RTF");
+    QTest::newRow("cut short") << QByteArray("{\\rtf1\\ansi {\\b Rolled back text");
+}
+
+void tst_Snapshots::unreadableSnapshotLeavesTheDocumentAlone()
+{
+    QFETCH(QByteArray, rtf);
+    const auto text = textDocument(QStringLiteral("Snapshot text"));
+    const FOLSnapshotInfo snapshot(QStringLiteral("Bad"), utc(QStringLiteral("2023-05-05T05:05:05Z")));
+    QVERIFY(m_format->addSnapshot(m_project, 6, snapshot, text.get()));
+    const QString name = file(6, QStringLiteral("2023-05-05-05-05-05+0000.rtf"));
+    QVERIFY(QFile::remove(name));
+    if (!rtf.isEmpty())
+        writeFile(name, rtf);
+
+    const auto current = textDocument(QStringLiteral("Today's text, not to be lost"));
+    QVERIFY(!m_format->readSnapshot(m_project, 6, snapshot, current.get()));
+    QVERIFY(m_format->lastError().contains(name));
+    QCOMPARE(current->toPlainText(), QStringLiteral("Today's text, not to be lost"));
+    // The entry stays listed; nothing was thrown away.
+    QCOMPARE(titles(6), QStringList{QStringLiteral("Bad")});
+}
+
+void tst_Snapshots::damagedIndexIsNeverRewritten_data()
+{
+    QTest::addColumn<QByteArray>("index");
+
+    QTest::newRow("cut short") << QByteArray(
+        "<?xml version=\"1.0\"?>\n<Snapshots Version=\"1.0\">\n"
+        "<Snapshot><Title>A</Title><Date>2023-01-01 00:00:00 +0000</Date>"
+        "</Snapshot>\n<Snapshot><Title>B</Ti");
+    QTest::newRow("not XML") << QByteArray("\x00\x01garbage", 9);
+    QTest::newRow("other version") << QByteArray(
+        "<Snapshots Version=\"2.0\"><Snapshot><Title>A</Title>"
+        "<Date>2023-01-01 00:00:00 +0000</Date></Snapshot></Snapshots>");
+    QTest::newRow("snapshot without date")
+        << QByteArray("<Snapshots Version=\"1.0\"><Snapshot><Title>A</Title></Snapshot></Snapshots>");
+}
+
+void tst_Snapshots::damagedIndexIsNeverRewritten()
+{
+    QFETCH(QByteArray, index);
+    const QDateTime date = utc(QStringLiteral("2023-01-01T00:00:00Z"));
+    writeFile(file(1, QStringLiteral("2023-01-01-00-00-00+0000.rtf")), "{\\rtf1 Kept}");
+    writeFile(file(1, QStringLiteral("index.xml")), index);
+
+    QList<FOLSnapshotInfo> list;
+    QVERIFY(!m_format->snapshotList(m_project, 1, list));
+    QVERIFY(m_format->lastError().contains(QStringLiteral("index.xml")));
+
+    const auto text = textDocument(QStringLiteral("Text"));
+    QVERIFY(!m_format->addSnapshot(m_project, 1, FOLSnapshotInfo(QStringLiteral("New"), date.addSecs(60)),
+                                   text.get()));
+    QVERIFY(!m_format->removeSnapshot(m_project, 1, FOLSnapshotInfo(QStringLiteral("A"), date)));
+    QVERIFY(!m_format->setSnapshotTitle(m_project, 1, date, QStringLiteral("Retitled")));
+    QCOMPARE(contents(file(1, QStringLiteral("index.xml"))), index);
+    QCOMPARE(QDir(folder(1)).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("2023-01-01-00-00-00+0000.rtf"), QStringLiteral("index.xml")}));
+
+    // The snapshot itself can still be shown.
+    FOLTextDocument shown(nullptr);
+    QVERIFY(m_format->readSnapshot(m_project, 1, FOLSnapshotInfo(QString(), date), &shown));
+    QCOMPARE(shown.toPlainText(), QStringLiteral("Kept"));
+}
+
+void tst_Snapshots::failedWriteLeavesNoSnapshot()
+{
+    if (geteuid() == 0)
+        QSKIP("file permissions do not bind root");
+    const auto text = textDocument(QStringLiteral("Text"));
+    const FOLSnapshotInfo first(QStringLiteral("First"), utc(QStringLiteral("2023-01-01T00:00:00Z")));
+    QVERIFY(m_format->addSnapshot(m_project, 11, first, text.get()));
+    QVERIFY(QFile::setPermissions(folder(11), QFile::ReadOwner | QFile::ExeOwner));
+    const FOLSnapshotInfo second(QStringLiteral("Second"), first.date().addSecs(1));
+    const bool added = m_format->addSnapshot(m_project, 11, second, text.get());
+    QFile::setPermissions(folder(11), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!added);
+    QVERIFY(!m_format->lastError().isEmpty());
+    QCOMPARE(titles(11), QStringList{QStringLiteral("First")});
+    QCOMPARE(QDir(folder(11)).entryList(QDir::Files).size(), 2);
+
+    // Without Snapshots the project gets no snapshot at all.
+    QTemporaryDir other;
+    QVERIFY(QFile::setPermissions(other.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool inReadOnly = m_format->addSnapshot(other.path(), 1, first, text.get());
+    QFile::setPermissions(other.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!inReadOnly);
+}
+
+QTEST_MAIN(tst_Snapshots)
+
+#include "tst_snapshots.moc"
