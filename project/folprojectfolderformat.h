@@ -4,6 +4,7 @@
 #include "folprojectlayout.h"
 #include "folprojectlinks.h"
 #include "folprojectlock.h"
+#include "folprojectnotes.h"
 #include "folprojectsnapshots.h"
 #include "folsnapshotcache.h"
 
@@ -75,6 +76,8 @@ public:
     static bool documentReadFailed(const QTextDocument *document);
     // Lets the next save replace the file of a document that could not be read.
     static void acceptDocumentOverwrite(QTextDocument *document);
+    // Marks a document whose file could not be read whole.
+    static void markDocumentReadFailed(QTextDocument *document);
 
     // Stores an imported file whole as Docs/<id>.<extension>. False, leaving
     // no file, when the source is empty or anything could not be written.
@@ -121,6 +124,21 @@ public:
     // document as it was and returns false with lastError.
     bool readSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot,
                       QTextDocument *document);
+
+    // Project notes (folprojectnotes.h). Writes every note's file and then
+    // the index, in ID order. A note that could not be read when the project
+    // was opened keeps its file (and its stored links) until
+    // acceptDocumentOverwrite; the save then returns false with lastError,
+    // having written everything else. An index that no longer reads is kept
+    // as "index.xml.damaged" before it is replaced.
+    bool writeProjectNotes(const QString &path, const ProjectNotes &notes);
+    // Adds the stored notes to the map, which the caller passes empty; the
+    // documents have no parent and become the caller's. Every note the index
+    // lists is added: one whose file is missing or cannot be read whole is
+    // added with its title and what could be read, and the read returns
+    // false with lastError. A damaged index gives the notes listed before
+    // the damage; an index of another version gives none.
+    bool readProjectNotes(const QString &path, ProjectNotes &notes);
 
 private:
     bool snapshotIndexFailure(const QString &fileName, const QString &reason);

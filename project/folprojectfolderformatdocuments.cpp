@@ -198,6 +198,12 @@ void FOLProjectFolderFormat::acceptDocumentOverwrite(QTextDocument *document)
         document->setProperty(ReadFailedProperty, QVariant());
 }
 
+void FOLProjectFolderFormat::markDocumentReadFailed(QTextDocument *document)
+{
+    if (document)
+        document->setProperty(ReadFailedProperty, true);
+}
+
 bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, FOLTextDocument *document)
 {
     if (!document)

@@ -1,0 +1,267 @@
+// The project folder format: project notes and their index.
+
+#include "folprojectfolderformat.h"
+
+#include "foltextdocument.h"
+#include "folxmlreader.h"
+#include "folxmlvalues.h"
+#include "folxmlwriter.h"
+#include "rtfdocumentreader.h"
+#include "rtfdocumentwriter.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextDocument>
+
+namespace {
+
+const QString IndexFileName = QStringLiteral("index.xml");
+const QString DamagedIndexFileName = QStringLiteral("index.xml.damaged");
+
+// More notes than any writer keeps; an index that lists more is not read
+// past it, so that a hostile file cannot make a document for each of
+// millions of entries.
+constexpr int MaxProjectNotes = 65535;
+
+QString translate(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+QString noteFileName(int id)
+{
+    return QStringLiteral("Note-%1.rtf").arg(id);
+}
+
+QString noteTitle(const QTextDocument *note)
+{
+    return note->metaInformation(QTextDocument::DocumentTitle);
+}
+
+// The index with the links of some notes given apart: a note that could not
+// be read keeps the links stored for its file.
+void writeNotesIndex(FOLXmlWriter &writer, const ProjectNotes &notes,
+                     const QMap<int, DocumentLinks> &storedLinks)
+{
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("ProjectNotes"));
+    writer.writeAttribute(QStringLiteral("Version"), QStringLiteral("1.0"));
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+        if (!it.value())
+            continue;
+        writer.writeStartElement(QStringLiteral("Note"));
+        writer.writeAttribute(QStringLiteral("ID"), QString::number(it.key()));
+        writer.writeTextElement(QStringLiteral("Title"), noteTitle(it.value()));
+        const DocumentLinks links =
+            storedLinks.contains(it.key()) ? storedLinks.value(it.key()) : documentLinksOf(it.value());
+        if (!links.links.isEmpty())
+            writeLinksXml(writer, DocumentLinks(), links);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+}
+
+enum class IndexRead { Read, OtherVersion, Damaged };
+
+IndexRead readIndexFile(QFile &file, ProjectNotesIndex &index, QString *error)
+{
+    FOLXmlReader reader(&file);
+    const bool read = readProjectNotesIndexXml(reader, index);
+    if (reader.hasError()) {
+        *error = reader.errorString();
+        return IndexRead::Damaged;
+    }
+    if (!read) {
+        *error = translate("it is not a list this program reads.");
+        return IndexRead::OtherVersion;
+    }
+    return IndexRead::Read;
+}
+
+bool readNoteFile(const QString &fileName, QTextDocument *note)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    RTFDocumentReader reader(&file);
+    return reader.read(note);
+}
+
+} // namespace
+
+void writeProjectNotesIndexXml(FOLXmlWriter &writer, const ProjectNotes &notes)
+{
+    writeNotesIndex(writer, notes, QMap<int, DocumentLinks>());
+}
+
+bool readProjectNotesIndexXml(QXmlStreamReader &reader, ProjectNotesIndex &notes)
+{
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("ProjectNotes"))
+        return true;
+    if (reader.attributes().value(QLatin1String("Version")) != QLatin1String("1.0"))
+        return false;
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("Note")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const int id = textToInt(reader.attributes().value(QLatin1String("ID")).toString(), 0);
+        QString title;
+        DocumentLinks links;
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("Title"))
+                title = reader.readElementText(QXmlStreamReader::SkipChildElements);
+            else if (reader.name() == QLatin1String("Links"))
+                readLinksXml(reader, nullptr, &links);
+            else
+                reader.skipCurrentElement();
+        }
+        // A note cut short by damage is not taken half-read.
+        if (reader.hasError())
+            break;
+        if (notes.size() >= MaxProjectNotes && !notes.contains(id)) {
+            reader.raiseError(translate("The list holds more than %1 notes.").arg(MaxProjectNotes));
+            break;
+        }
+        notes.insert(id, qMakePair(title, links));
+    }
+    return true;
+}
+
+bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const ProjectNotes &notes)
+{
+    bool ok = false;
+    const QDir folder = projectNotesDirectory(path, &ok);
+    if (!ok) {
+        m_lastError = translate("Could not create directory at %1.")
+                          .arg(projectDirectory(path).absoluteFilePath(QStringLiteral("Files/ProjectNotes")));
+        return false;
+    }
+
+    bool allWritten = true;
+    QList<int> unread;
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+        QTextDocument *note = it.value();
+        if (!note)
+            continue;
+        const QString fileName = folder.absoluteFilePath(noteFileName(it.key()));
+        if (documentReadFailed(note)) {
+            m_lastError = translate("The file at %1 could not be read when the project was opened; "
+                                    "it was not replaced.")
+                              .arg(fileName);
+            unread.append(it.key());
+            allWritten = false;
+            continue;
+        }
+        QSaveFile file(fileName);
+        bool written = file.open(QIODevice::WriteOnly);
+        if (written) {
+            RTFDocumentWriter writer(&file);
+            written = writer.write(note) && file.commit();
+        }
+        if (!written) {
+            file.cancelWriting();
+            m_lastError = translate("Could not save the file at %1.").arg(fileName);
+            allWritten = false;
+        }
+    }
+
+    // The index on disk gives the links of notes that could not be read, and
+    // is kept aside when it no longer reads: it may hold titles of notes
+    // that this project did not get to show.
+    const QString indexName = folder.absoluteFilePath(IndexFileName);
+    QMap<int, DocumentLinks> storedLinks;
+    QFile stored(indexName);
+    if (stored.open(QIODevice::ReadOnly)) {
+        ProjectNotesIndex index;
+        QString error;
+        const IndexRead state = readIndexFile(stored, index, &error);
+        stored.close();
+        if (state != IndexRead::Read) {
+            const QString damaged = folder.absoluteFilePath(DamagedIndexFileName);
+            QFile::remove(damaged);
+            if (!QFile::copy(indexName, damaged)) {
+                m_lastError = translate("Could not save the file at %1.").arg(damaged);
+                return false;
+            }
+        }
+        for (int id : qAsConst(unread))
+            storedLinks.insert(id, index.value(id).second);
+    }
+
+    QSaveFile file(indexName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug() << "failed to open project notes" << indexName << file.errorString();
+        m_lastError = translate("Could not save the file at %1.").arg(indexName);
+        return false;
+    }
+    FOLXmlWriter writer(&file);
+    writeNotesIndex(writer, notes, storedLinks);
+    if (writer.hasError() || !file.commit()) {
+        m_lastError = translate("Could not save the file at %1.").arg(indexName);
+        return false;
+    }
+    return allWritten;
+}
+
+bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes &notes)
+{
+    bool ok = false;
+    const QDir folder = projectNotesDirectory(path, &ok);
+    if (!ok) {
+        m_lastError = translate("Could not create directory at %1.")
+                          .arg(projectDirectory(path).absoluteFilePath(QStringLiteral("Files/ProjectNotes")));
+        return false;
+    }
+    QFile file(folder.absoluteFilePath(IndexFileName));
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "failed to open project notes" << file.fileName() << file.errorString();
+        m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
+        return false;
+    }
+    ProjectNotesIndex index;
+    QString error;
+    const IndexRead state = readIndexFile(file, index, &error);
+    if (state == IndexRead::OtherVersion) {
+        m_lastError =
+            translate("The list of project notes at %1 could not be read: %2").arg(file.fileName(), error);
+        return false;
+    }
+
+    bool allRead = true;
+    for (auto it = index.cbegin(); it != index.cend(); ++it) {
+        auto *note = new QTextDocument;
+        const QString fileName = folder.absoluteFilePath(noteFileName(it.key()));
+        if (QFile::exists(fileName)) {
+            if (!readNoteFile(fileName, note)) {
+                // Whatever was read is shown; the file itself is kept.
+                markDocumentReadFailed(note);
+                m_lastError = translate("Could not read the file at %1.").arg(fileName);
+                allRead = false;
+            }
+            FOLTextDocument::applyInternalLinks(note, it.value().second.links);
+        } else {
+            // The note keeps its place and title; its text is gone already.
+            m_lastError = translate("Could not read the file at %1.").arg(fileName);
+            allRead = false;
+        }
+        note->setMetaInformation(QTextDocument::DocumentTitle, it.value().first);
+        note->setModified(false);
+        notes.insert(it.key(), note);
+    }
+    if (!allRead)
+        qWarning().noquote() << m_lastError;
+
+    if (state == IndexRead::Damaged) {
+        m_lastError =
+            translate("The list of project notes at %1 could not be read: %2").arg(file.fileName(), error);
+        qWarning().noquote() << m_lastError;
+        return false;
+    }
+    return allRead;
+}

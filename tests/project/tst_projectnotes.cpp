@@ -1,0 +1,327 @@
+#include "folprojectfolderformat.h"
+#include "foltextdocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+#include <unistd.h>
+
+// Project notes on disk: one RTF file per note and the index of their titles
+// and links, and what reading does with missing, damaged or foreign files.
+class tst_ProjectNotes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void notesAreWrittenInIdOrder();
+    void notesSurviveARoundTrip();
+    void removedNoteKeepsItsFileButIsNotReadAgain();
+    void missingNoteFilesKeepTheirNotes_data();
+    void missingNoteFilesKeepTheirNotes();
+    void unreadableNoteIsNeverOverwritten_data();
+    void unreadableNoteIsNeverOverwritten();
+    void damagedIndexIsKeptAside_data();
+    void damagedIndexIsKeptAside();
+    void failedIndexWriteFailsTheSave();
+
+private:
+    QString notesFile(const QString &name) const
+    {
+        return m_project + QStringLiteral("/Files/ProjectNotes/") + name;
+    }
+    static QByteArray contents(const QString &fileName);
+    void writeFile(const QString &name, const QByteArray &bytes) const;
+    static QTextDocument *note(const QString &title, const QString &text);
+    ProjectNotes readNotes(bool *ok = nullptr);
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+    QString m_project;
+    FOLProjectFolderFormat m_format;
+    QList<QTextDocument *> m_documents; // deleted after each test
+};
+
+void tst_ProjectNotes::init()
+{
+    m_temp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_temp->isValid());
+    m_project = m_temp->path() + QStringLiteral("/Novel.folia");
+}
+
+void tst_ProjectNotes::cleanup()
+{
+    qDeleteAll(m_documents);
+    m_documents.clear();
+    m_temp.reset();
+}
+
+QByteArray tst_ProjectNotes::contents(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void tst_ProjectNotes::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    QVERIFY(QDir().mkpath(m_project + QStringLiteral("/Files/ProjectNotes")));
+    QFile file(notesFile(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QTextDocument *tst_ProjectNotes::note(const QString &title, const QString &text)
+{
+    auto *document = new QTextDocument;
+    document->setPlainText(text);
+    document->setMetaInformation(QTextDocument::DocumentTitle, title);
+    return document;
+}
+
+ProjectNotes tst_ProjectNotes::readNotes(bool *ok)
+{
+    ProjectNotes notes;
+    const bool read = m_format.readProjectNotes(m_project, notes);
+    if (ok)
+        *ok = read;
+    m_documents.append(notes.values());
+    return notes;
+}
+
+void tst_ProjectNotes::notesAreWrittenInIdOrder()
+{
+    ProjectNotes notes;
+    notes.insert(3, note(QStringLiteral("Places"), QStringLiteral("The harbour")));
+    notes.insert(1, note(QString(), QStringLiteral("Anna meets Karl")));
+    m_documents.append(notes.values());
+    QTextCursor cursor(notes.value(1));
+    cursor.setPosition(0);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("9"));
+    cursor.mergeCharFormat(link);
+
+    QVERIFY(m_format.writeProjectNotes(m_project, notes));
+    QCOMPARE(QDir(m_project + QStringLiteral("/Files/ProjectNotes")).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("Note-1.rtf"), QStringLiteral("Note-3.rtf"),
+                          QStringLiteral("index.xml")}));
+    QCOMPARE(contents(notesFile(QStringLiteral("index.xml"))),
+             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<ProjectNotes Version=\"1.0\">\n"
+                        "    <Note ID=\"1\">\n"
+                        "        <Title></Title>\n"
+                        "        <Links Version=\"1.0\">\n"
+                        "            <FolianterLinks>\n"
+                        "                <NotesLinks>\n"
+                        "                    <LinkID Range=\"0,4\">9</LinkID>\n"
+                        "                </NotesLinks>\n"
+                        "            </FolianterLinks>\n"
+                        "        </Links>\n"
+                        "    </Note>\n"
+                        "    <Note ID=\"3\">\n"
+                        "        <Title>Places</Title>\n"
+                        "    </Note>\n"
+                        "</ProjectNotes>\n"));
+}
+
+void tst_ProjectNotes::notesSurviveARoundTrip()
+{
+    ProjectNotes notes;
+    notes.insert(10, note(QStringLiteral("Characters – Été"), QStringLiteral("Anna\nKarl")));
+    notes.insert(12, note(QString(), QString()));
+    m_documents.append(notes.values());
+    QTextCursor cursor(notes.value(10));
+    cursor.setPosition(5);
+    cursor.setPosition(9, QTextCursor::KeepAnchor);
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("42"));
+    cursor.mergeCharFormat(link);
+    QVERIFY(m_format.writeProjectNotes(m_project, notes));
+
+    bool ok = false;
+    const ProjectNotes read = readNotes(&ok);
+    QVERIFY(ok);
+    QCOMPARE(read.keys(), (QList<int>{10, 12}));
+    QCOMPARE(read.value(10)->metaInformation(QTextDocument::DocumentTitle),
+             QStringLiteral("Characters – Été"));
+    QCOMPARE(read.value(10)->toPlainText(), QStringLiteral("Anna\nKarl"));
+    FOLTextDocument::LinkMap links;
+    FOLTextDocument::collectInternalLinks(read.value(10), links);
+    QCOMPARE(links, (FOLTextDocument::LinkMap{{qMakePair(5, 9), 42}}));
+    QCOMPARE(read.value(12)->metaInformation(QTextDocument::DocumentTitle), QString());
+    QVERIFY(read.value(12)->isEmpty());
+    QVERIFY(!FOLProjectFolderFormat::documentReadFailed(read.value(10)));
+
+    // A project without notes reads as none.
+    QTemporaryDir empty;
+    ProjectNotes none;
+    QVERIFY(m_format.readProjectNotes(empty.path(), none));
+    QVERIFY(none.isEmpty());
+}
+
+void tst_ProjectNotes::removedNoteKeepsItsFileButIsNotReadAgain()
+{
+    ProjectNotes notes;
+    notes.insert(1, note(QStringLiteral("One"), QStringLiteral("first")));
+    notes.insert(3, note(QStringLiteral("Three"), QStringLiteral("third")));
+    m_documents.append(notes.values());
+    QVERIFY(m_format.writeProjectNotes(m_project, notes));
+    notes.remove(3);
+    QVERIFY(m_format.writeProjectNotes(m_project, notes));
+
+    QVERIFY(QFileInfo::exists(notesFile(QStringLiteral("Note-3.rtf"))));
+    QCOMPARE(readNotes().keys(), QList<int>{1});
+}
+
+void tst_ProjectNotes::missingNoteFilesKeepTheirNotes_data()
+{
+    QTest::addColumn<QStringList>("missing");
+
+    QTest::newRow("first missing") << QStringList{QStringLiteral("Note-1.rtf")};
+    QTest::newRow("second missing") << QStringList{QStringLiteral("Note-2.rtf")};
+    QTest::newRow("both missing") << QStringList{QStringLiteral("Note-1.rtf"), QStringLiteral("Note-2.rtf")};
+}
+
+void tst_ProjectNotes::missingNoteFilesKeepTheirNotes()
+{
+    QFETCH(QStringList, missing);
+    ProjectNotes notes;
+    notes.insert(1, note(QStringLiteral("One"), QStringLiteral("first")));
+    notes.insert(2, note(QStringLiteral("Two"), QStringLiteral("second")));
+    m_documents.append(notes.values());
+    QVERIFY(m_format.writeProjectNotes(m_project, notes));
+    for (const QString &name : missing)
+        QVERIFY(QFile::remove(notesFile(name)));
+
+    bool ok = true;
+    const ProjectNotes read = readNotes(&ok);
+    QVERIFY(!ok);
+    QVERIFY(m_format.lastError().contains(missing.last()));
+    // Each note keeps its place and its title; only a missing text is empty.
+    QCOMPARE(read.keys(), (QList<int>{1, 2}));
+    QCOMPARE(read.value(1)->metaInformation(QTextDocument::DocumentTitle), QStringLiteral("One"));
+    QCOMPARE(read.value(2)->metaInformation(QTextDocument::DocumentTitle), QStringLiteral("Two"));
+    QCOMPARE(read.value(1)->toPlainText(),
+             missing.contains(QStringLiteral("Note-1.rtf")) ? QString() : QStringLiteral("first"));
+    QCOMPARE(read.value(2)->toPlainText(),
+             missing.contains(QStringLiteral("Note-2.rtf")) ? QString() : QStringLiteral("second"));
+    // A missing text has nothing to protect: the next save writes the note.
+    QVERIFY(m_format.writeProjectNotes(m_project, read));
+    for (const QString &name : missing)
+        QVERIFY(QFileInfo::exists(notesFile(name)));
+}
+
+void tst_ProjectNotes::unreadableNoteIsNeverOverwritten_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("readText");
+
+    QTest::newRow("cut short") << QByteArray("{\\rtf1\\ansi A long note that was cut")
+                               << "A long note that was cut";
+    QTest::newRow("not RTF") << QByteArray("\x89PNG\r\n\x1a\n") << "";
+}
+
+void tst_ProjectNotes::unreadableNoteIsNeverOverwritten()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, readText);
+    writeFile(QStringLiteral("index.xml"), "<ProjectNotes Version=\"1.0\">"
+                                           "<Note ID=\"10\"><Title>Damaged</Title><Links Version=\"1.0\">"
+                                           "<FolianterLinks><NotesLinks><LinkID Range=\"0,1\">5</LinkID>"
+                                           "</NotesLinks></FolianterLinks></Links></Note>"
+                                           "<Note ID=\"11\"><Title>Fine</Title></Note></ProjectNotes>");
+    writeFile(QStringLiteral("Note-10.rtf"), rtf);
+    writeFile(QStringLiteral("Note-11.rtf"), "{\\rtf1 Fine text}");
+
+    bool ok = true;
+    ProjectNotes read = readNotes(&ok);
+    QVERIFY(!ok);
+    QCOMPARE(read.keys(), (QList<int>{10, 11}));
+    QVERIFY(FOLProjectFolderFormat::documentReadFailed(read.value(10)));
+    QCOMPARE(read.value(10)->toPlainText(), readText);
+    QCOMPARE(read.value(10)->metaInformation(QTextDocument::DocumentTitle), QStringLiteral("Damaged"));
+
+    // Saving keeps the damaged file and its stored links, writes the rest,
+    // and says that it could not save everything.
+    read.value(11)->setPlainText(QStringLiteral("Edited"));
+    QVERIFY(!m_format.writeProjectNotes(m_project, read));
+    QVERIFY(m_format.lastError().contains(QStringLiteral("Note-10.rtf")));
+    QCOMPARE(contents(notesFile(QStringLiteral("Note-10.rtf"))), rtf);
+    QVERIFY(contents(notesFile(QStringLiteral("index.xml"))).contains("<LinkID Range=\"0,1\">5</LinkID>"));
+    QVERIFY(contents(notesFile(QStringLiteral("Note-11.rtf"))).contains("Edited"));
+
+    // Once the user agreed, the text shown replaces the file.
+    FOLProjectFolderFormat::acceptDocumentOverwrite(read.value(10));
+    QVERIFY(m_format.writeProjectNotes(m_project, read));
+    QVERIFY(contents(notesFile(QStringLiteral("Note-10.rtf"))).startsWith("{\\rtf1"));
+}
+
+void tst_ProjectNotes::damagedIndexIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QList<int>>("readIds");
+
+    QTest::newRow("cut short")
+        << QByteArray("<ProjectNotes Version=\"1.0\"><Note ID=\"10\"><Title>Kept</Title></Note>"
+                      "<Note ID=\"11\"><Title>Lost tit")
+        << QList<int>{10};
+    QTest::newRow("not XML") << QByteArray("\x01\x02\x03 rubbish") << QList<int>();
+    QTest::newRow("other version") << QByteArray("<ProjectNotes Version=\"2.0\"><Note ID=\"10\"><Title>New"
+                                                 "</Title></Note></ProjectNotes>")
+                                   << QList<int>();
+}
+
+void tst_ProjectNotes::damagedIndexIsKeptAside()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QList<int>, readIds);
+    writeFile(QStringLiteral("index.xml"), index);
+    writeFile(QStringLiteral("Note-10.rtf"), "{\\rtf1 Ten}");
+    writeFile(QStringLiteral("Note-11.rtf"), "{\\rtf1 Eleven}");
+
+    bool ok = true;
+    ProjectNotes read = readNotes(&ok);
+    QVERIFY(!ok);
+    QVERIFY(m_format.lastError().contains(QStringLiteral("index.xml")));
+    QCOMPARE(read.keys(), readIds);
+
+    // The next save keeps what it could not read.
+    QVERIFY(m_format.writeProjectNotes(m_project, read));
+    QCOMPARE(contents(notesFile(QStringLiteral("index.xml.damaged"))), index);
+    QCOMPARE(contents(notesFile(QStringLiteral("Note-11.rtf"))), QByteArray("{\\rtf1 Eleven}"));
+    QCOMPARE(readNotes(&ok).keys(), readIds);
+    QVERIFY(ok);
+}
+
+void tst_ProjectNotes::failedIndexWriteFailsTheSave()
+{
+    // The index's place is taken by a folder: it cannot be replaced.
+    QVERIFY(QDir().mkpath(notesFile(QStringLiteral("index.xml"))));
+    ProjectNotes notes;
+    notes.insert(10, note(QStringLiteral("Title"), QStringLiteral("Text")));
+    m_documents.append(notes.values());
+    QVERIFY(!m_format.writeProjectNotes(m_project, notes));
+    QVERIFY(m_format.lastError().contains(QStringLiteral("index.xml")));
+
+    // A project folder that cannot be made fails before anything is written.
+    QTemporaryDir other;
+    QFile blocker(other.filePath(QStringLiteral("Files")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!m_format.writeProjectNotes(other.path(), notes));
+    QVERIFY(!m_format.lastError().isEmpty());
+}
+
+QTEST_MAIN(tst_ProjectNotes)
+
+#include "tst_projectnotes.moc"
