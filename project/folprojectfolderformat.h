@@ -14,7 +14,9 @@
 #include <QString>
 #include <QUrl>
 
+class FOLProjectModel;
 class FOLTextDocument;
+class TemplateInfo;
 class QIODevice;
 class QTextDocument;
 
@@ -139,6 +141,33 @@ public:
     // false with lastError. A damaged index gives the notes listed before
     // the damage; an index of another version gives none.
     bool readProjectNotes(const QString &path, ProjectNotes &notes);
+
+    // Templates: "templateinfo.xml" in Settings describes a project as a
+    // template, and a ".foliatemplate" file carries that description with
+    // the project itself as a ZIP archive in hexadecimal.
+    //
+    // Template files larger than this are refused; their archive would need
+    // several times as much memory to read.
+    static constexpr qint64 MaxTemplateFileSize = qint64(256) << 20;
+    // Reads a template file or a "templateinfo.xml" into the record; false,
+    // with lastError, for a file that cannot be read or is neither.
+    bool readTemplateInfoFile(const QString &fileName, TemplateInfo &info);
+    bool readTemplateInfo(const QString &path, TemplateInfo &info);
+    bool writeTemplateInfo(const QString &path, const TemplateInfo &info);
+    // Makes the project at the path from a template: its folders and its
+    // project file. Everything is unpacked beside the project folder first
+    // and moved into place only when the whole template was good, so a
+    // failure (with lastError) leaves nothing behind. A template whose
+    // archive would write outside the project, holds links, or would unpack
+    // to more than FOLZipArchive allows is refused before anything is
+    // written. An existing project folder may receive the template only
+    // where it holds none of the template's folders and no project file.
+    bool unpackTemplate(const QString &templatePath, const QString &path);
+    // Writes a template file of the model's project: its description, the
+    // project file as the model now is, and the files of Files, Files/Docs,
+    // Files/ProjectNotes, Settings and Snapshots (not their sub-folders, and
+    // not the project's lock). Nothing is written when a file cannot be read.
+    bool saveAsTemplate(const QString &templatePath, FOLProjectModel *model);
 
 private:
     bool snapshotIndexFailure(const QString &fileName, const QString &reason);

@@ -1,0 +1,394 @@
+// The project folder format: template descriptions and template files.
+
+#include "folprojectfolderformat.h"
+
+#include "folprojectfilewriter.h"
+#include "folprojectmodel.h"
+#include "folxmlreader.h"
+#include "folxmlvalues.h"
+#include "folxmlwriter.h"
+#include "folziparchive.h"
+#include "templateinfo.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+namespace {
+
+const QString TemplateInfoFileName = QStringLiteral("templateinfo.xml");
+const QString TemplateRoot = QStringLiteral("FolianterTemplate");
+const QString TemplateInfoRoot = QStringLiteral("TemplateSettings");
+const QString ProjectFolderSuffix = QStringLiteral(".folia");
+const QString ProjectFileSuffix = QStringLiteral(".foliax");
+const QString LockFileName = QStringLiteral("user.lock");
+
+// The folders a template carries, in the order they are packed.
+const QStringList PackedFolders{QStringLiteral("Files"), QStringLiteral("Files/Docs"),
+                                QStringLiteral("Files/ProjectNotes"), QStringLiteral("Settings"),
+                                QStringLiteral("Snapshots")};
+
+// A template's picture is an icon; one that claims more is not decoded.
+constexpr int MaxImageSide = 4096;
+
+QString translate(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+QImage decodeImage(const QString &hex)
+{
+    QByteArray bytes = textToBytes(hex);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "tiff");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaxImageSide || size.height() > MaxImageSide)
+        return QImage();
+    return reader.read();
+}
+
+QString encodeImage(const QImage &image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    if (!writer.write(image))
+        return QString();
+    return bytesToText(buffer.data());
+}
+
+// The description's elements, the same in "templateinfo.xml" and in a
+// template file; the caller ends the root.
+void writeDescription(FOLXmlWriter &writer, const QString &root, const TemplateInfo &info)
+{
+    writer.writeStartDocument();
+    writer.writeStartElement(root);
+    writer.writeAttribute(QStringLiteral("Version"), info.version());
+    writer.writeTextElement(QStringLiteral("Title"), info.title());
+    writer.writeTextElement(QStringLiteral("Description"), info.description());
+    writer.writeTextElement(QStringLiteral("Category"), info.category());
+    const QImage image = info.image();
+    if (!image.isNull()) {
+        // A built-in icon is stored as its picture too, so that the template
+        // shows the same on a program that lacks the icon.
+        const QString data = encodeImage(image);
+        if (!data.isEmpty())
+            writer.writeTextElement(QStringLiteral("CustomImageData"), data);
+    }
+}
+
+// Hexadecimal in pieces: a large project must not need its archive twice
+// over as one string.
+void writeHexElement(FOLXmlWriter &writer, const QString &name, QIODevice *source)
+{
+    writer.writeStartElement(name);
+    while (true) {
+        const QByteArray chunk = source->read(1 << 16);
+        if (chunk.isEmpty())
+            break;
+        writer.writeCharacters(bytesToText(chunk));
+    }
+    writer.writeEndElement();
+}
+
+bool tooLargeForTemplate(const QFileInfo &file)
+{
+    return file.size() > FOLProjectFolderFormat::MaxTemplateFileSize;
+}
+
+} // namespace
+
+bool FOLProjectFolderFormat::readTemplateInfoFile(const QString &fileName, TemplateInfo &info)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = translate("Could not open file %1").arg(fileName);
+        return false;
+    }
+    if (tooLargeForTemplate(QFileInfo(file))) {
+        m_lastError = translate("The file %1 is too large to be a project template.").arg(fileName);
+        return false;
+    }
+    FOLXmlReader reader(&file);
+    if (!reader.readNextStartElement() ||
+        (reader.name() != TemplateRoot && reader.name() != TemplateInfoRoot)) {
+        m_lastError = reader.hasError() ? reader.errorString()
+                                        : translate("The file %1 is not a project template.").arg(fileName);
+        return false;
+    }
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (attributes.hasAttribute(QLatin1String("Version")))
+        info.setVersion(attributes.value(QLatin1String("Version")).toString());
+
+    while (reader.readNextStartElement()) {
+        const QStringRef name = reader.name();
+        if (name == QLatin1String("Title")) {
+            info.setTitle(reader.readElementText(QXmlStreamReader::SkipChildElements));
+        } else if (name == QLatin1String("Description")) {
+            info.setDescription(reader.readElementText(QXmlStreamReader::SkipChildElements));
+        } else if (name == QLatin1String("Category")) {
+            info.setCategory(reader.readElementText(QXmlStreamReader::SkipChildElements));
+        } else if (name == QLatin1String("ImageName")) {
+            info.setImageName(reader.readElementText(QXmlStreamReader::SkipChildElements));
+        } else if (name == QLatin1String("CustomImageData")) {
+            const QImage image = decodeImage(reader.readElementText(QXmlStreamReader::SkipChildElements));
+            if (!image.isNull())
+                info.setImageName(QString());
+            info.setCustomImage(image);
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    if (reader.hasError()) {
+        m_lastError = reader.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool FOLProjectFolderFormat::readTemplateInfo(const QString &path, TemplateInfo &info)
+{
+    // Reading a project's description makes no Settings folder.
+    return readTemplateInfoFile(
+        projectDirectory(path).absoluteFilePath(QStringLiteral("Settings/") + TemplateInfoFileName), info);
+}
+
+bool FOLProjectFolderFormat::writeTemplateInfo(const QString &path, const TemplateInfo &info)
+{
+    bool ok = false;
+    const QDir settings = settingsDirectory(path, &ok);
+    if (!ok) {
+        m_lastError = translate("Could not create directory at %1.")
+                          .arg(projectDirectory(path).absoluteFilePath(QStringLiteral("Settings")));
+        return false;
+    }
+    QSaveFile file(settings.absoluteFilePath(TemplateInfoFileName));
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastError = translate("Could not save the file at %1.").arg(file.fileName());
+        return false;
+    }
+    FOLXmlWriter writer(&file);
+    writeDescription(writer, TemplateInfoRoot, info);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    if (writer.hasError() || !file.commit()) {
+        m_lastError = translate("Could not save the file at %1.").arg(file.fileName());
+        return false;
+    }
+    return true;
+}
+
+bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProjectModel *model)
+{
+    if (!model)
+        return false;
+    const QDir project = projectDirectory(model->path());
+    const QString projectName = project.dirName();
+    const QString projectFileName = QFileInfo(findProjectFile(project)).fileName();
+
+    // The project file as the model is now, not as it was last saved.
+    QBuffer projectFile;
+    projectFile.open(QIODevice::WriteOnly);
+    {
+        FOLXmlWriter writer(&projectFile);
+        if (!FOLProjectFileWriter::writeProjectFile(writer, model, model->rootItem())) {
+            m_lastError = translate("Could not save the file at %1.").arg(templatePath);
+            return false;
+        }
+    }
+
+    QTemporaryFile archiveFile;
+    if (!archiveFile.open()) {
+        m_lastError = translate("Could not save the file at %1.").arg(templatePath);
+        return false;
+    }
+    FOLZipArchive archive(&archiveFile);
+    bool packed = archive.open(FOLZipArchive::WriteOnly) && archive.addDirectory(projectName) &&
+                  archive.addFile(projectName + QLatin1Char('/') + projectFileName, projectFile.data());
+    for (const QString &folder : PackedFolders) {
+        if (!packed)
+            break;
+        packed = archive.addDirectory(projectName + QLatin1Char('/') + folder);
+        const QDir dir(project.absoluteFilePath(folder));
+        if (!dir.exists())
+            continue;
+        for (const QString &name : dir.entryList(QDir::Files)) {
+            // A template made from an open project must not bring its lock
+            // into every project made from it.
+            if (folder == QLatin1String("Files") && name == LockFileName)
+                continue;
+            QFile file(dir.absoluteFilePath(name));
+            if (!file.open(QIODevice::ReadOnly)) {
+                m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
+                return false;
+            }
+            packed =
+                archive.addFile(projectName + QLatin1Char('/') + folder + QLatin1Char('/') + name, &file);
+            if (!packed)
+                break;
+        }
+    }
+    if (!archive.close() || !packed) {
+        m_lastError = translate("Could not save the file at %1.").arg(templatePath);
+        return false;
+    }
+    // A template this program could not open again is not written.
+    if (archiveFile.size() * 2 + (qint64(1) << 20) > MaxTemplateFileSize) {
+        m_lastError = translate("The project is too large to be saved as a template.");
+        return false;
+    }
+
+    QSaveFile file(templatePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastError = translate("Could not save the file at %1.").arg(templatePath);
+        return false;
+    }
+    archiveFile.seek(0);
+    FOLXmlWriter writer(&file);
+    writeDescription(writer, TemplateRoot, model->templateInfo());
+    writeHexElement(writer, QStringLiteral("ProjectZipData"), &archiveFile);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    if (writer.hasError() || archiveFile.error() != QFileDevice::NoError || !file.commit()) {
+        m_lastError = translate("Could not save the file at %1.").arg(templatePath);
+        return false;
+    }
+    return true;
+}
+
+bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const QString &path)
+{
+    const QDir project = projectDirectory(path);
+    const QString projectPath = QDir::cleanPath(project.absolutePath());
+    const bool projectExists = QFileInfo(projectPath).isDir();
+    const QString projectFileName =
+        projectExists ? QFileInfo(findProjectFile(project)).fileName() : QStringLiteral("project.foliax");
+
+    // The archive, from the template file.
+    QFile file(templatePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = translate("Could not open file %1").arg(templatePath);
+        return false;
+    }
+    if (tooLargeForTemplate(QFileInfo(file))) {
+        m_lastError = translate("The file %1 is too large to be a project template.").arg(templatePath);
+        return false;
+    }
+    QByteArray archiveBytes;
+    {
+        FOLXmlReader reader(&file);
+        if (!reader.readNextStartElement() || reader.name() != TemplateRoot) {
+            m_lastError = reader.hasError()
+                              ? reader.errorString()
+                              : translate("The file %1 is not a project template.").arg(templatePath);
+            return false;
+        }
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("ProjectZipData"))
+                archiveBytes = textToBytes(reader.readElementText(QXmlStreamReader::SkipChildElements));
+            else
+                reader.skipCurrentElement();
+        }
+        if (reader.hasError()) {
+            m_lastError = reader.errorString();
+            return false;
+        }
+    }
+    if (archiveBytes.isEmpty()) {
+        m_lastError = translate("The template %1 holds no project.").arg(templatePath);
+        return false;
+    }
+
+    // Unpacked beside the project folder, on the same file system, so that
+    // the result moves into place by renaming and a failure leaves nothing.
+    const QString parent = QFileInfo(projectPath).absolutePath();
+    if (!QDir().mkpath(parent)) {
+        m_lastError = translate("Could not create directory at %1.").arg(parent);
+        return false;
+    }
+    QTemporaryDir staging(parent + QStringLiteral("/.") + QFileInfo(projectPath).fileName() +
+                          QStringLiteral("-XXXXXX"));
+    if (!staging.isValid()) {
+        m_lastError = translate("Could not create directory at %1.").arg(parent);
+        return false;
+    }
+    QBuffer buffer(&archiveBytes);
+    FOLZipArchive archive(&buffer);
+    if (!archive.open(FOLZipArchive::ReadOnly) || !archive.extractAll(staging.path())) {
+        qDebug() << "Unable to extract data" << archive.errorString();
+        m_lastError =
+            translate("The template %1 could not be unpacked: %2").arg(templatePath, archive.errorString());
+        return false;
+    }
+    archive.close();
+
+    // The archive holds one project folder, with its project file in it.
+    const QDir extracted(staging.path());
+    const QStringList folders = extracted.entryList({QLatin1Char('*') + ProjectFolderSuffix},
+                                                    QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (folders.isEmpty()) {
+        qDebug() << "Unable to find extracted template information";
+        m_lastError = translate("The template %1 holds no project.").arg(templatePath);
+        return false;
+    }
+    QDir source(extracted.absoluteFilePath(folders.first()));
+    const QStringList projectFiles = source.entryList({QLatin1Char('*') + ProjectFileSuffix},
+                                                      QDir::Files | QDir::CaseSensitive, QDir::Name);
+    if (projectFiles.isEmpty()) {
+        qDebug() << "Unable to find binder information";
+        m_lastError = translate("The template %1 holds no project file.").arg(templatePath);
+        return false;
+    }
+    // A lock comes from whoever packed the template, not from this project.
+    source.remove(QStringLiteral("Files/") + LockFileName);
+
+    const QStringList subfolders = source.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (!projectExists) {
+        // Only the folders and the project file make the project.
+        for (const QString &name : source.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (name != projectFiles.first())
+                source.remove(name);
+        }
+        if (projectFiles.first() != projectFileName &&
+            !source.rename(projectFiles.first(), projectFileName)) {
+            m_lastError = translate("The template %1 could not be unpacked.").arg(templatePath);
+            return false;
+        }
+        if (!QDir().rename(source.absolutePath(), projectPath)) {
+            m_lastError = translate("Could not create directory at %1.").arg(projectPath);
+            return false;
+        }
+        return true;
+    }
+
+    // An existing folder takes the template only where nothing is replaced.
+    if (QFileInfo::exists(project.absoluteFilePath(projectFileName))) {
+        m_lastError = translate("%1 already holds a project.").arg(projectPath);
+        return false;
+    }
+    for (const QString &name : subfolders) {
+        if (QFileInfo::exists(project.absoluteFilePath(name)) ||
+            QFileInfo(project.absoluteFilePath(name)).isSymLink()) {
+            m_lastError = translate("%1 already holds a project.").arg(projectPath);
+            return false;
+        }
+    }
+    bool moved = true;
+    for (const QString &name : subfolders)
+        moved = QDir().rename(source.absoluteFilePath(name), project.absoluteFilePath(name)) && moved;
+    moved = QDir().rename(source.absoluteFilePath(projectFiles.first()),
+                          project.absoluteFilePath(projectFileName)) &&
+            moved;
+    if (!moved) {
+        m_lastError = translate("The template %1 could not be unpacked.").arg(templatePath);
+        return false;
+    }
+    return true;
+}
