@@ -1,5 +1,8 @@
 // Prints how long long tables take to read and to write back: a table of
-// 1000, 5000 and 20000 rows, and damaged input that names 40000 columns.
+// 1000, 5000 and 20000 rows, damaged input that names 40000 columns, and a
+// row of 1000 columns followed by 100, 400 and 800 rows of one cell or of
+// none (reading must take time in proportion to the cells, and stop making
+// cells at the cap).
 // Usage: bench_rtftables [rows ...]
 
 #include "rtfdocumentreader.h"
@@ -32,6 +35,20 @@ QByteArray manyColumnsRtf(int columns)
     for (int c = 1; c <= columns; ++c)
         rtf += "\\cellx" + QByteArray::number(c * 10);
     rtf += "\\intbl a\\cell\\row\\lastrow}";
+    return rtf;
+}
+
+// A first row of 1000 columns, then rows of one wide cell, or rows that
+// only end (\\row without cells) and a last cell definition.
+QByteArray wideTableRtf(int rows, bool withCells)
+{
+    QByteArray rtf = "{\\rtf1 \\trowd";
+    for (int c = 1; c <= 1000; ++c)
+        rtf += "\\cellx" + QByteArray::number(c * 10);
+    rtf += "\\intbl first\\cell\\row\n";
+    for (int r = 0; r < rows; ++r)
+        rtf += withCells ? QByteArray("\\trowd\\cellx10000\\intbl row\\cell\\row\n") : QByteArray("\\row");
+    rtf += withCells ? "\\pard\\par}" : "\\clvertalc}";
     return rtf;
 }
 
@@ -69,5 +86,10 @@ int main(int argc, char **argv)
     for (const int rows : qAsConst(sizes))
         measure(qPrintable(QStringLiteral("table of %1 rows").arg(rows)), tableRtf(rows));
     measure("40000 column definitions", manyColumnsRtf(40000));
+    for (const int rows : {100, 400, 800}) {
+        measure(qPrintable(QStringLiteral("1000 columns, %1 rows").arg(rows)), wideTableRtf(rows, true));
+        measure(qPrintable(QStringLiteral("1000 columns, %1 bare rows").arg(rows)),
+                wideTableRtf(rows, false));
+    }
     return 0;
 }

@@ -1412,8 +1412,12 @@ void RTFDocumentReader::handleTableWord(Word word, const QByteArray &name, qint6
         break;
     case Word::cell:
     case Word::nestcell:
-        if (!m_tables->isOpen())
+        if (!m_tables->isOpen()) {
+            // Beyond the cap on cells, cells are paragraphs.
+            if (m_tables->overflowed())
+                paragraphBreak();
             break;
+        }
         if (!m_pendingText.isEmpty())
             flushText();
         // \cell always ends a cell of the outermost table.
@@ -1765,8 +1769,13 @@ void RTFDocumentReader::paragraphBreak()
     RtfGroupState *state = current();
     if (!state)
         return;
-    if (m_tables->isOpen() && m_tables->paragraphBreak(state->blockFormat, state->charFormat))
-        return;
+    if (m_tables->isOpen()) {
+        if (m_tables->paragraphBreak(state->blockFormat, state->charFormat))
+            return;
+        // The tables have ended: the paragraph follows them.
+        m_cursor.movePosition(QTextCursor::End);
+        m_lastBlockFormatKnown = false;
+    }
     m_lists.paragraphBreak();
     if (m_firstParagraph) {
         QTextCursor first(m_document->begin());

@@ -3,8 +3,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextLength>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +19,6 @@ double points(qint64 twips)
     return std::floor(qBound(-MaxTwips, twips, MaxTwips) / 20.0 + 0.5);
 }
 
-bool isEmpty(const QTextTableCell &cell)
-{
-    return cell.firstPosition() == cell.lastPosition();
-}
-
 QBrush colorBrush(qint64 number, const QVector<QColor> &colors)
 {
     const int index = int(qBound<qint64>(0, number - 1, colors.size() - 1));
@@ -36,80 +31,60 @@ RtfTableReader::RtfTableReader(QTextDocument *document) : m_document(document) {
 
 RtfTableReader::~RtfTableReader() = default;
 
-bool RtfTableReader::ensureCell(TableState *state, int row, int column)
+// The cell at a row and column, made when it is new and the table may grow
+// that far; null beyond the limits.
+RtfTableReader::Cell *RtfTableReader::ensureCell(TableState *state, int row, int column)
 {
-    QTextTable *table = state->table;
-    if (!table || row < 0 || column < 0 || row >= MaxRows || column >= MaxColumns)
-        return false;
-    if (table->rows() < row + 1)
-        table->appendRows(qMin(MaxRows, qMax(row + 1, 2 * table->rows())) - table->rows());
-    state->usedRows = qMax(state->usedRows, row + 1);
-    if (table->columns() < column + 1)
-        table->appendColumns(column + 1 - table->columns());
-    QTextTableCell cell = table->cellAt(row, column);
-    if (!cell.isValid())
-        return false;
-    if (column > 0) {
-        const QTextTableCell first = table->cellAt(row, 0);
-        if (first.isValid() && first.row() == row && first.column() == 0 && cell.column() == column) {
-            QTextTableCellFormat format = first.format().toTableCellFormat();
-            const QTextTableCellFormat own = cell.format().toTableCellFormat();
-            if (own.hasProperty(QTextFormat::BackgroundBrush))
-                format.setBackground(own.background());
-            else
-                format.clearBackground();
-            if (own.hasProperty(QTextFormat::TextVerticalAlignment))
-                format.setVerticalAlignment(own.verticalAlignment());
-            else
-                format.clearProperty(QTextFormat::TextVerticalAlignment);
-            cell.setFormat(format);
-        }
+    if (row < 0 || column < 0 || column >= MaxColumns)
+        return nullptr;
+    const qint64 rows = qMax(state->rowCount, row + 1);
+    const qint64 columns = qMax(state->columnCount, column + 1);
+    const qint64 growth = rows * columns - qint64(state->rowCount) * state->columnCount;
+    if (growth > 0) {
+        if (m_cellsUsed + growth > MaxCells)
+            return nullptr;
+        m_cellsUsed += int(growth);
+        state->rowCount = int(rows);
+        state->columnCount = int(columns);
     }
-    return true;
+    if (state->cells.size() <= size_t(row))
+        state->cells.resize(size_t(row) + 1);
+    std::vector<Cell> &cells = state->cells[size_t(row)];
+    if (cells.size() <= size_t(column))
+        cells.resize(size_t(column) + 1);
+    return &cells[size_t(column)];
 }
 
-QTextTableCell RtfTableReader::definedCell(TableState *state)
+RtfTableReader::Cell *RtfTableReader::cellAt(TableState *state, int row, int column)
 {
-    const int row = state->definitionRow - 1;
-    const int column = state->definitionColumn - 1;
-    if (!ensureCell(state, row, column))
-        return QTextTableCell();
-    return state->table->cellAt(row, column);
+    if (row < 0 || column < 0 || size_t(row) >= state->cells.size() ||
+        size_t(column) >= state->cells[size_t(row)].size())
+        return nullptr;
+    return &state->cells[size_t(row)][size_t(column)];
 }
 
-QTextTableCell RtfTableReader::textCell(TableState *state)
+RtfTableReader::Cell *RtfTableReader::definedCell(TableState *state)
 {
-    QTextTable *table = state->table;
-    if (!table)
-        return QTextTableCell();
-    const int row = state->textRow - 1;
-    const int column = state->textColumn - 1;
-    if (ensureCell(state, row, column))
-        return table->cellAt(row, column);
-    // Beyond the limits the text still has to go somewhere.
-    const int lastRow = qBound(0, row, table->rows() - 1);
-    state->usedRows = qMax(state->usedRows, lastRow + 1);
-    return table->cellAt(lastRow, qBound(0, column, table->columns() - 1));
+    return ensureCell(state, state->definitionRow - 1, state->definitionColumn - 1);
+}
+
+RtfTableReader::Cell *RtfTableReader::textCell(TableState *state)
+{
+    return ensureCell(state, state->textRow - 1, state->textColumn - 1);
 }
 
 RtfTableReader::CellDefinition *RtfTableReader::currentDefinition(TableState *state)
 {
     const int row = state->definitionRow - 1;
     const int column = state->definitionColumn - 1;
-    if (row < 0 || column < 0 || row >= MaxRows || column >= MaxColumns)
+    if (row < 0 || column < 0 || row >= MaxCells || column >= MaxColumns)
         return nullptr;
-    if (state->rows.size() <= row)
-        state->rows.resize(row + 1);
-    QVector<CellDefinition> &definitions = state->rows[row];
+    if (state->definitions.size() <= row)
+        state->definitions.resize(row + 1);
+    QVector<CellDefinition> &definitions = state->definitions[row];
     if (definitions.size() <= column)
         definitions.resize(column + 1);
     return &definitions[column];
-}
-
-void RtfTableReader::applyFormat(TableState *state)
-{
-    if (state->table)
-        state->table->setFormat(state->format);
 }
 
 bool RtfTableReader::handleDefinitionWord(const QByteArray &name, qint64 value, bool hasValue,
@@ -122,7 +97,6 @@ bool RtfTableReader::handleDefinitionWord(const QByteArray &name, qint64 value, 
             state->format.setAlignment(name == "trql"   ? Qt::AlignLeft
                                        : name == "trqr" ? Qt::AlignRight
                                                         : Qt::AlignCenter);
-            applyFormat(state);
         }
         return true;
     }
@@ -130,14 +104,10 @@ bool RtfTableReader::handleDefinitionWord(const QByteArray &name, qint64 value, 
         // The vertical place of the text in its cell; the table itself stays
         // where it is on the page.
         if (state) {
-            QTextTableCell cell = definedCell(state);
-            if (cell.isValid()) {
-                QTextTableCellFormat format = cell.format().toTableCellFormat();
-                format.setVerticalAlignment(name == "clvertalt"   ? QTextCharFormat::AlignTop
-                                            : name == "clvertalc" ? QTextCharFormat::AlignMiddle
-                                                                  : QTextCharFormat::AlignBottom);
-                cell.setFormat(format);
-            }
+            if (Cell *cell = definedCell(state))
+                cell->format.setVerticalAlignment(name == "clvertalt"   ? QTextCharFormat::AlignTop
+                                                  : name == "clvertalc" ? QTextCharFormat::AlignMiddle
+                                                                        : QTextCharFormat::AlignBottom);
         }
         return true;
     }
@@ -154,12 +124,8 @@ bool RtfTableReader::handleDefinitionWord(const QByteArray &name, qint64 value, 
         if (name != padding.row && name != padding.cell)
             continue;
         if (state) {
-            QTextTableCell cell = definedCell(state);
-            if (cell.isValid()) {
-                QTextTableCellFormat format = cell.format().toTableCellFormat();
-                format.setProperty(padding.property, points(value));
-                cell.setFormat(format);
-            }
+            if (Cell *cell = definedCell(state))
+                cell->format.setProperty(padding.property, points(value));
         }
         return true;
     }
@@ -173,7 +139,6 @@ bool RtfTableReader::handleDefinitionWord(const QByteArray &name, qint64 value, 
             } else {
                 state->format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
             }
-            applyFormat(state);
         }
         return true;
     }
@@ -182,7 +147,6 @@ bool RtfTableReader::handleDefinitionWord(const QByteArray &name, qint64 value, 
             state->format.setCellSpacing(0);
             state->format.setBorder(0);
             state->format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-            applyFormat(state);
         }
         return true;
     }
@@ -192,18 +156,14 @@ bool RtfTableReader::handleDefinitionWord(const QByteArray &name, qint64 value, 
                 state->format.setBorderBrush(QBrush(Qt::black));
             else if (!colors.isEmpty())
                 state->format.setBorderBrush(colorBrush(value, colors));
-            applyFormat(state);
         }
         return true;
     }
     if (name == "clcbpat") {
         if (state) {
-            QTextTableCell cell = definedCell(state);
-            if (cell.isValid() && !colors.isEmpty()) {
-                QTextTableCellFormat format = cell.format().toTableCellFormat();
-                format.setBackground(colorBrush(value, colors));
-                cell.setFormat(format);
-            }
+            Cell *cell = definedCell(state);
+            if (cell && !colors.isEmpty())
+                cell->format.setBackground(colorBrush(value, colors));
         }
         return true;
     }
@@ -246,7 +206,7 @@ void RtfTableReader::beginRow(const QTextCursor &documentEnd, int nestingLevel)
     bool nested = false;
     if (state && state->inRow) {
         const int row = state->definitionRow - 1;
-        const int defined = row < state->rows.size() ? state->rows.at(row).size() : 0;
+        const int defined = row < state->definitions.size() ? state->definitions.at(row).size() : 0;
         nested = nestingLevel > 0 ? nestingLevel > depth() : state->textColumn <= defined;
     }
     if (state && !nested) {
@@ -259,40 +219,59 @@ void RtfTableReader::beginRow(const QTextCursor &documentEnd, int nestingLevel)
         state->definitionColumn = 1;
         return;
     }
+    if (m_overflowed)
+        return;
     if (depth() >= MaxNesting) {
         state->definitionColumn = 1;
         return;
     }
-
-    QTextCursor cursor = documentEnd;
-    if (state) {
-        const QTextTableCell cell = textCell(state);
-        if (cell.isValid())
-            cursor = cell.lastCursorPosition();
+    if (m_cellsUsed >= MaxCells) {
+        overflow();
+        return;
     }
-
-    // A table always follows a paragraph of its own frame, so the empty
-    // paragraph that the mark before the table opened is not kept: the
-    // table takes its place.
-    const QTextBlock empty = cursor.block();
-    const QTextBlock before = empty.previous();
-    const bool dropEmpty = empty.length() == 1 && before.isValid() &&
-                           QTextCursor(before).currentFrame() == cursor.currentFrame();
 
     auto table = std::make_unique<TableState>();
     table->format.setBorder(1);
     table->format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     table->format.setCellSpacing(0);
     table->format.setAlignment(Qt::AlignJustify);
-    table->table = cursor.insertTable(1, 1, table->format);
+    table->inCell = true;
+    table->inRow = true;
+    TableState *opened = table.get();
+    if (state) {
+        Cell *cell = textCell(state);
+        if (!cell) {
+            overflow();
+            return;
+        }
+        Operation operation;
+        operation.kind = Operation::Table;
+        operation.table = std::move(table);
+        cell->operations.push_back(std::move(operation));
+    } else {
+        table->placeholder = insertTable(documentEnd, table->format);
+        m_outermost = std::move(table);
+    }
+    ++m_cellsUsed;
+    m_open.push_back(opened);
+}
+
+// A table always follows a paragraph of its own frame, so the empty
+// paragraph that the mark before the table opened is not kept: the table
+// takes its place.
+QTextTable *RtfTableReader::insertTable(QTextCursor cursor, const QTextTableFormat &format)
+{
+    const QTextBlock empty = cursor.block();
+    const QTextBlock before = empty.previous();
+    const bool dropEmpty = empty.length() == 1 && before.isValid() &&
+                           QTextCursor(before).currentFrame() == cursor.currentFrame();
+    QTextTable *table = cursor.insertTable(1, 1, format);
     if (dropEmpty && empty.isValid() && empty.length() == 1 && empty.previous() == before) {
         QTextCursor join(before);
         join.movePosition(QTextCursor::EndOfBlock);
         join.deleteChar();
     }
-    table->inCell = true;
-    table->inRow = true;
-    m_tables.push_back(std::move(table));
+    return table;
 }
 
 void RtfTableReader::enterCell()
@@ -325,39 +304,47 @@ void RtfTableReader::setNestingLevel(int nestingLevel, const QTextCursor &docume
         return;
     while (depth() > nestingLevel)
         finishInnermost();
-    while (depth() < nestingLevel && depth() < MaxNesting) {
+    while (isOpen() && depth() < nestingLevel && depth() < MaxNesting) {
         TableState *state = innermost();
         startPendingRow(state);
         if (!state->inRow)
             break;
-        beginRow(documentEnd, depth() + 1);
+        const int before = depth();
+        beginRow(documentEnd, before + 1);
+        if (depth() <= before)
+            break;
     }
 }
 
 void RtfTableReader::endCell(const QTextBlockFormat &blockFormat, const QTextCharFormat &charFormat,
                              bool blockFormatSet)
 {
-    if (TableState *state = innermost()) {
-        startPendingRow(state);
-        if (state->inCell || state->inRow) {
-            const QTextTableCell cell = textCell(state);
-            QTextCursor cursor = cell.isValid() ? cell.lastCursorPosition() : QTextCursor();
-            if (!cursor.isNull() && cursor.block().length() == 1) {
-                if (blockFormatSet)
-                    cursor.setBlockFormat(blockFormat);
-                cursor.setBlockCharFormat(charFormat);
-            }
+    TableState *state = innermost();
+    if (!state)
+        return;
+    startPendingRow(state);
+    if (state->inCell || state->inRow) {
+        Cell *cell = textCell(state);
+        if (!cell) {
+            overflow();
+            return;
         }
-        if (state->textColumn < MaxColumns)
-            ++state->textColumn;
-        state->inCell = false;
+        Operation operation;
+        operation.kind = Operation::CellEnd;
+        operation.blockFormat = blockFormat;
+        operation.charFormat = charFormat;
+        operation.blockFormatSet = blockFormatSet;
+        cell->operations.push_back(std::move(operation));
     }
+    if (state->textColumn < MaxColumns)
+        ++state->textColumn;
+    state->inCell = false;
 }
 
 void RtfTableReader::endRow()
 {
     if (TableState *state = innermost()) {
-        if (state->definitionRow < MaxRows)
+        if (state->definitionRow < MaxCells)
             ++state->definitionRow;
         state->inRow = false;
         state->inCell = false;
@@ -380,16 +367,16 @@ bool RtfTableReader::paragraphBreak(const QTextBlockFormat &blockFormat, const Q
         state->rowEnd = true;
         return true;
     }
-    const QTextTableCell cell = textCell(state);
-    if (!cell.isValid())
-        return true;
-    QTextCursor cursor = cell.lastCursorPosition();
-    // An empty paragraph keeps the formats it was given, as outside tables.
-    if (cursor.block().length() == 1) {
-        cursor.setBlockFormat(blockFormat);
-        cursor.setBlockCharFormat(charFormat);
+    Cell *cell = textCell(state);
+    if (!cell) {
+        overflow();
+        return false;
     }
-    cursor.insertBlock(blockFormat, charFormat);
+    Operation operation;
+    operation.kind = Operation::Paragraph;
+    operation.blockFormat = blockFormat;
+    operation.charFormat = charFormat;
+    cell->operations.push_back(std::move(operation));
     return true;
 }
 
@@ -406,13 +393,43 @@ bool RtfTableReader::insertText(const QString &text, const QTextCharFormat &char
             finishInnermost();
             continue;
         }
-        const QTextTableCell cell = textCell(state);
-        if (!cell.isValid())
-            return true;
-        QTextCursor cursor = cell.lastCursorPosition();
-        if (blockFormatSet)
-            cursor.setBlockFormat(blockFormat);
-        cursor.insertText(text, charFormat);
+        Cell *cell = textCell(state);
+        if (!cell) {
+            overflow();
+            return false;
+        }
+        Operation operation;
+        operation.kind = Operation::Text;
+        operation.text = text;
+        operation.charFormat = charFormat;
+        operation.blockFormat = blockFormat;
+        operation.blockFormatSet = blockFormatSet;
+        cell->operations.push_back(std::move(operation));
+        return true;
+    }
+    return false;
+}
+
+bool RtfTableReader::insertImage(const QTextImageFormat &format, const QTextBlockFormat &blockFormat,
+                                 bool blockFormatSet)
+{
+    while (TableState *state = innermost()) {
+        startPendingRow(state);
+        if (!state->inCell && !state->inRow) {
+            finishInnermost();
+            continue;
+        }
+        Cell *cell = textCell(state);
+        if (!cell) {
+            overflow();
+            return false;
+        }
+        Operation operation;
+        operation.kind = Operation::Image;
+        operation.charFormat = format;
+        operation.blockFormat = blockFormat;
+        operation.blockFormatSet = blockFormatSet;
+        cell->operations.push_back(std::move(operation));
         return true;
     }
     return false;
@@ -433,29 +450,34 @@ void RtfTableReader::finishAll()
         finishInnermost();
 }
 
+void RtfTableReader::overflow()
+{
+    m_overflowed = true;
+    finishAll();
+}
+
 void RtfTableReader::finishInnermost()
 {
-    if (m_tables.empty())
+    if (m_open.empty())
         return;
-    layOutColumns(m_tables.back().get());
-    m_tables.pop_back();
+    layOut(m_open.back());
+    m_open.pop_back();
+    if (m_open.empty() && m_outermost) {
+        if (m_outermost->placeholder)
+            build(m_outermost.get(), m_outermost->placeholder);
+        m_outermost.reset();
+    }
 }
 
 // Every right edge that any row names is a column edge; a cell covers the
 // columns up to its own edge, starting after the edge of the cell before it.
-void RtfTableReader::layOutColumns(TableState *state)
+void RtfTableReader::layOut(TableState *state)
 {
-    QTextTable *table = state->table;
-    if (!table)
-        return;
-    if (table->rows() > state->usedRows)
-        table->removeRows(state->usedRows, table->rows() - state->usedRows);
-
-    const int rowCount = qMin(table->rows(), state->rows.size());
+    const int rowCount = qMin(state->rowCount, state->definitions.size());
     QVector<qint64> grid;
     QVector<bool> mapped(rowCount, false);
     for (int r = 0; r < rowCount; ++r) {
-        const QVector<CellDefinition> &definitions = state->rows.at(r);
+        const QVector<CellDefinition> &definitions = state->definitions.at(r);
         bool valid = !definitions.isEmpty();
         qint64 previous = 0;
         for (const CellDefinition &definition : definitions) {
@@ -475,13 +497,19 @@ void RtfTableReader::layOutColumns(TableState *state)
     grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
     if (grid.size() > MaxColumns)
         grid.clear();
+    if (!grid.isEmpty() && state->columnCount < grid.size()) {
+        const qint64 growth = qint64(state->rowCount) * (grid.size() - state->columnCount);
+        if (m_cellsUsed + growth > MaxCells) {
+            grid.clear();
+        } else {
+            m_cellsUsed += int(growth);
+            state->columnCount = grid.size();
+        }
+    }
 
-    if (!grid.isEmpty() && table->columns() < grid.size())
-        table->appendColumns(grid.size() - table->columns());
-
-    QVector<QVector<int>> startColumns(table->rows());
+    QVector<QVector<int>> startColumns(state->rowCount);
     for (int r = 0; r < rowCount; ++r) {
-        const QVector<CellDefinition> &definitions = state->rows.at(r);
+        const QVector<CellDefinition> &definitions = state->definitions.at(r);
         QVector<int> &starts = startColumns[r];
         if (!mapped.at(r) || grid.isEmpty()) {
             for (int i = 0; i < definitions.size(); ++i)
@@ -491,8 +519,11 @@ void RtfTableReader::layOutColumns(TableState *state)
         const int count = definitions.size();
         // Cells with text beyond the defined ones would be overwritten.
         bool room = true;
-        for (int c = count; c < table->columns() && room; ++c)
-            room = isEmpty(table->cellAt(r, c));
+        for (int c = count; c < state->columnCount && room; ++c) {
+            const Cell *cell = cellAt(state, r, c);
+            room = !cell || std::all_of(cell->operations.begin(), cell->operations.end(),
+                                        [](const Operation &o) { return o.kind == Operation::CellEnd; });
+        }
         QVector<int> ends;
         int start = 0;
         for (const CellDefinition &definition : definitions) {
@@ -510,17 +541,17 @@ void RtfTableReader::layOutColumns(TableState *state)
         }
         for (int i = count - 1; i >= 0; --i) {
             if (starts.at(i) != i)
-                moveCell(table, r, i, starts.at(i));
+                moveCell(state, r, i, starts.at(i));
         }
         for (int i = 0; i < count; ++i) {
             if (ends.at(i) > starts.at(i))
-                table->mergeCells(r, starts.at(i), 1, ends.at(i) - starts.at(i) + 1);
+                merge(state, r, starts.at(i), 1, ends.at(i) - starts.at(i) + 1);
         }
     }
     mergeRows(state, startColumns);
 
     QVector<QTextLength> widths;
-    const int columns = table->columns();
+    const int columns = state->columnCount;
     if (!grid.isEmpty() && grid.size() == columns) {
         qint64 previous = 0;
         // To the nearest whole percent: rounding down would narrow a small
@@ -536,52 +567,159 @@ void RtfTableReader::layOutColumns(TableState *state)
             widths.append(QTextLength(QTextLength::PercentageLength, double(100 / columns)));
     }
     state->format.setColumnWidthConstraints(widths);
-    applyFormat(state);
 }
 
+// A cell marked as continuing the one above joins it, when both cover the
+// same columns.
 void RtfTableReader::mergeRows(TableState *state, const QVector<QVector<int>> &startColumns)
 {
-    QTextTable *table = state->table;
-    const int rowCount = qMin(table->rows(), state->rows.size());
+    const int rowCount = qMin(state->rowCount, state->definitions.size());
     for (int r = 1; r < rowCount; ++r) {
-        const QVector<CellDefinition> &definitions = state->rows.at(r);
+        const QVector<CellDefinition> &definitions = state->definitions.at(r);
         for (int i = 0; i < definitions.size() && i < startColumns.at(r).size(); ++i) {
             if (!definitions.at(i).mergeContinued)
                 continue;
             const int column = startColumns.at(r).at(i);
-            const QTextTableCell above = table->cellAt(r - 1, column);
-            const QTextTableCell cell = table->cellAt(r, column);
-            if (!above.isValid() || !cell.isValid() || above.column() != column || cell.column() != column ||
-                cell.row() != r || cell.columnSpan() != above.columnSpan())
+            // The cell that covers the place above: the nearest row above
+            // whose cell at this column is not covered.
+            int aboveRow = r - 1;
+            while (aboveRow > 0 && cellAt(state, aboveRow, column) &&
+                   cellAt(state, aboveRow, column)->covered)
+                --aboveRow;
+            const Cell *above = cellAt(state, aboveRow, column);
+            const Cell *cell = cellAt(state, r, column);
+            if (!above || !cell || above->covered || cell->covered || above->rowSpan < r - aboveRow ||
+                cell->columnSpan != above->columnSpan || cell->rowSpan != 1)
                 continue;
-            table->mergeCells(above.row(), column, r - above.row() + 1, above.columnSpan());
+            merge(state, aboveRow, column, r - aboveRow + 1, above->columnSpan);
         }
     }
 }
 
-// Moves a cell's contents and format to an empty cell of the same row.
-void RtfTableReader::moveCell(QTextTable *table, int row, int from, int to)
+// Cells joined into one: the first takes the place of all, and what the
+// others hold follows its own contents.
+void RtfTableReader::merge(TableState *state, int row, int column, int rowSpan, int columnSpan)
 {
-    QTextTableCell source = table->cellAt(row, from);
-    QTextTableCell target = table->cellAt(row, to);
-    if (!source.isValid() || !target.isValid())
+    if (m_mergesUsed >= MaxMerges || row + rowSpan > state->rowCount ||
+        column + columnSpan > state->columnCount)
         return;
-    target.setFormat(source.format());
-    if (isEmpty(source)) {
-        QTextCursor(target.firstCursorPosition())
-            .setBlockCharFormat(source.firstCursorPosition().blockCharFormat());
-        return;
+    ++m_mergesUsed;
+    Cell *first = ensureCell(state, row, column);
+    for (int r = row; r < row + rowSpan; ++r) {
+        for (int c = column; c < column + columnSpan; ++c) {
+            if (r < row + first->rowSpan && c < column + first->columnSpan)
+                continue;
+            Cell *covered = ensureCell(state, r, c);
+            first = ensureCell(state, row, column); // storage may have moved
+            covered->covered = true;
+            for (Operation &operation : covered->operations)
+                first->operations.push_back(std::move(operation));
+            covered->operations.clear();
+        }
     }
-    QTextCursor selection = source.firstCursorPosition();
-    const QTextBlockFormat firstFormat = selection.blockFormat();
-    const QTextCharFormat firstCharFormat = selection.blockCharFormat();
-    selection.setPosition(source.lastPosition(), QTextCursor::KeepAnchor);
-    const QTextDocumentFragment contents = selection.selection();
-    selection.removeSelectedText();
-    QTextCursor cursor = table->cellAt(row, to).firstCursorPosition();
-    cursor.setBlockFormat(firstFormat);
-    cursor.setBlockCharFormat(firstCharFormat);
-    cursor.insertFragment(contents);
-    QTextCursor first = table->cellAt(row, to).firstCursorPosition();
-    first.setBlockFormat(firstFormat);
+    first->rowSpan = rowSpan;
+    first->columnSpan = columnSpan;
+}
+
+// Moves a cell's contents and format to an empty cell of the same row.
+void RtfTableReader::moveCell(TableState *state, int row, int from, int to)
+{
+    if (size_t(row) >= state->cells.size())
+        return;
+    std::vector<Cell> &cells = state->cells[size_t(row)];
+    if (size_t(from) >= cells.size())
+        return;
+    if (cells.size() <= size_t(to))
+        cells.resize(size_t(to) + 1);
+    cells[size_t(to)] = std::move(cells[size_t(from)]);
+    cells[size_t(from)] = Cell();
+}
+
+// Builds a laid-out table into a table of one cell: its rows and columns
+// in one go, then the merged cells, then the contents cell by cell.
+void RtfTableReader::build(TableState *state, QTextTable *table)
+{
+    if (state->columnCount > 1)
+        table->appendColumns(state->columnCount - 1);
+    if (state->rowCount > 1)
+        table->appendRows(state->rowCount - 1);
+    for (int r = 0; r < state->rowCount; ++r) {
+        for (int c = 0; c < state->columnCount; ++c) {
+            const Cell *cell = cellAt(state, r, c);
+            if (cell && !cell->covered && (cell->rowSpan > 1 || cell->columnSpan > 1))
+                table->mergeCells(r, c, cell->rowSpan, cell->columnSpan);
+        }
+    }
+
+    // The cells are found before anything goes into them: a table nested
+    // in one would make every later look-up rebuild the grid.
+    struct Target
+    {
+        QTextTableCell cell;
+        Cell *plan;
+        int row;
+    };
+    std::vector<Target> targets;
+    for (int r = 0; r < state->rowCount; ++r) {
+        for (int c = 0; c < state->columnCount; ++c) {
+            Cell *cell = cellAt(state, r, c);
+            if (cell && !cell->covered)
+                targets.push_back({table->cellAt(r, c), cell, r});
+        }
+    }
+    for (Target &target : targets) {
+        // Row paddings are given to the first cell of the row and hold for
+        // the others; background and alignment are each cell's own.
+        QTextTableCellFormat format;
+        const Cell *first = cellAt(state, target.row, 0);
+        if (first && first != target.plan) {
+            format = first->format;
+            format.clearBackground();
+            format.clearProperty(QTextFormat::TextVerticalAlignment);
+        }
+        format.merge(target.plan->format);
+        if (!format.properties().isEmpty())
+            target.cell.setFormat(format);
+        replay(target.cell, target.plan->operations);
+    }
+    table->setFormat(state->format);
+}
+
+void RtfTableReader::replay(const QTextTableCell &cell, std::vector<Operation> &operations)
+{
+    for (Operation &operation : operations) {
+        QTextCursor cursor = cell.lastCursorPosition();
+        switch (operation.kind) {
+        case Operation::Text:
+            if (operation.blockFormatSet)
+                cursor.setBlockFormat(operation.blockFormat);
+            cursor.insertText(operation.text, operation.charFormat);
+            break;
+        case Operation::Image:
+            if (operation.blockFormatSet)
+                cursor.setBlockFormat(operation.blockFormat);
+            cursor.insertImage(operation.charFormat.toImageFormat());
+            break;
+        case Operation::Paragraph:
+            // An empty paragraph keeps the formats it was given, as outside
+            // tables.
+            if (cursor.block().length() == 1) {
+                cursor.setBlockFormat(operation.blockFormat);
+                cursor.setBlockCharFormat(operation.charFormat);
+            }
+            cursor.insertBlock(operation.blockFormat, operation.charFormat);
+            break;
+        case Operation::CellEnd:
+            if (cursor.block().length() == 1) {
+                if (operation.blockFormatSet)
+                    cursor.setBlockFormat(operation.blockFormat);
+                cursor.setBlockCharFormat(operation.charFormat);
+            }
+            break;
+        case Operation::Table:
+            build(operation.table.get(), insertTable(cursor, operation.table->format));
+            break;
+        }
+    }
+    operations.clear();
 }

@@ -1,45 +1,54 @@
 #ifndef RTFTABLEREADER_H
 #define RTFTABLEREADER_H
 
-#include <QBrush>
 #include <QByteArray>
 #include <QColor>
-#include <QPointer>
 #include <QString>
-#include <QTextTable>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextImageFormat>
+#include <QTextTableCellFormat>
 #include <QTextTableFormat>
 #include <QVector>
 
 #include <memory>
 #include <vector>
 
-class QTextBlockFormat;
-class QTextCharFormat;
+class QTextCursor;
 class QTextDocument;
+class QTextTable;
+class QTextTableCell;
 
 // Builds the tables of one RTF read: the row and cell definitions, the cell
 // text and tables nested in cells. RTFDocumentReader hands it the table words
 // and, while a table is open, the text of the body.
 //
-// Cells are filled in the order the text arrives; how wide a cell is and
-// which cells are merged is only known once every row has been defined, so
-// the columns are laid out when a table is finished.
+// How many rows and columns a table has, how wide its columns are and which
+// cells are merged is only known once its last row has been read. Until then
+// a table is kept as a plan: its cells with what was written into them, in
+// order. When the outermost table ends, the plan is built into the document
+// in one go, at the place its first row was met. Built this way, reading
+// takes time in proportion to the cells; growing and shrinking a QTextTable
+// row by row would take time in proportion to their square.
 class RtfTableReader
 {
 public:
     // Limits that keep damaged input from building tables no editor could lay
-    // out: further columns and deeper nesting are not created.
+    // out. The cells of all tables of one document are capped: once a table
+    // would grow beyond that, it ends, and what follows is read as text.
     static constexpr int MaxColumns = 1000;
     static constexpr int MaxNesting = 32;
-    // The table grid is rebuilt whenever rows are added: rows beyond this
-    // are not made, and their text goes into the last row.
-    static constexpr int MaxRows = 20000;
+    static constexpr int MaxCells = 100000;
+    // Merged cells of one document; cells beyond stay apart.
+    static constexpr int MaxMerges = 10000;
 
     explicit RtfTableReader(QTextDocument *document);
     ~RtfTableReader();
 
-    bool isOpen() const { return !m_tables.empty(); }
-    int depth() const { return int(m_tables.size()); }
+    bool isOpen() const { return !m_open.empty(); }
+    int depth() const { return int(m_open.size()); }
+    // The cap on cells was reached: no table opens again in this read.
+    bool overflowed() const { return m_overflowed; }
 
     // The table words that define rows and cells; true when the word is one
     // of them. Colour numbers refer to the document's colour table.
@@ -69,6 +78,9 @@ public:
     // (the table has then been finished).
     bool insertText(const QString &text, const QTextCharFormat &charFormat,
                     const QTextBlockFormat &blockFormat, bool blockFormatSet);
+    // A picture, whose image the document already holds; false as for text.
+    bool insertImage(const QTextImageFormat &format, const QTextBlockFormat &blockFormat,
+                     bool blockFormatSet);
 
     // A flush with nothing pending: finishes the innermost table once its
     // last row has ended. True when a table was finished.
@@ -85,6 +97,36 @@ private:
         bool mergeContinued = false;
     };
 
+    struct TableState;
+
+    // One thing written into a cell, replayed when the table is built.
+    struct Operation
+    {
+        enum Kind { Text, Paragraph, CellEnd, Image, Table };
+        Kind kind;
+        QString text;
+        QTextCharFormat charFormat;
+        QTextBlockFormat blockFormat;
+        bool blockFormatSet = false;
+        std::unique_ptr<TableState> table;
+    };
+
+    struct Cell
+    {
+        Cell() = default;
+        Cell(const Cell &) = delete;
+        Cell(Cell &&) = default;
+        Cell &operator=(const Cell &) = delete;
+        Cell &operator=(Cell &&) = default;
+
+        QTextTableCellFormat format;
+        std::vector<Operation> operations;
+        // Set when the table is laid out.
+        int rowSpan = 1;
+        int columnSpan = 1;
+        bool covered = false; // part of a merged cell that starts elsewhere
+    };
+
     struct TableState
     {
         bool rowEnd = false;
@@ -97,30 +139,44 @@ private:
         int definitionRow = 1;
         int textColumn = 1;
         int textRow = 1;
-        // Rows are added in growing batches, since every change of the row
-        // count makes the next cell look-up rebuild the table's grid; the
-        // rows beyond the last one used go when the table is finished.
-        int usedRows = 1;
+        // The size of the table; rows hold only the cells used so far.
+        int rowCount = 1;
+        int columnCount = 1;
+        std::vector<std::vector<Cell>> cells;
         // Cell definitions per row, 0-based.
-        QVector<QVector<CellDefinition>> rows;
-        QPointer<QTextTable> table;
+        QVector<QVector<CellDefinition>> definitions;
         QTextTableFormat format;
+        // The table in the document that an outermost table is built into.
+        QTextTable *placeholder = nullptr;
     };
 
-    TableState *innermost() { return m_tables.empty() ? nullptr : m_tables.back().get(); }
-    bool ensureCell(TableState *state, int row, int column);
-    QTextTableCell definedCell(TableState *state);
-    QTextTableCell textCell(TableState *state);
+    TableState *innermost() { return m_open.empty() ? nullptr : m_open.back(); }
+    Cell *ensureCell(TableState *state, int row, int column);
+    Cell *cellAt(TableState *state, int row, int column);
+    Cell *definedCell(TableState *state);
+    Cell *textCell(TableState *state);
     void startPendingRow(TableState *state);
     CellDefinition *currentDefinition(TableState *state);
-    void applyFormat(TableState *state);
     void finishInnermost();
-    void layOutColumns(TableState *state);
+    // The cap on cells was reached: every open table ends.
+    void overflow();
+
+    void layOut(TableState *state);
     void mergeRows(TableState *state, const QVector<QVector<int>> &startColumns);
-    static void moveCell(QTextTable *table, int row, int from, int to);
+    void merge(TableState *state, int row, int column, int rowSpan, int columnSpan);
+    static void moveCell(TableState *state, int row, int from, int to);
+    void build(TableState *state, QTextTable *table);
+    void replay(const QTextTableCell &cell, std::vector<Operation> &operations);
+    static QTextTable *insertTable(QTextCursor cursor, const QTextTableFormat &format);
 
     QTextDocument *m_document;
-    std::vector<std::unique_ptr<TableState>> m_tables;
+    std::unique_ptr<TableState> m_outermost;
+    // The open tables, outermost first; nested ones are owned by the cell
+    // they stand in.
+    std::vector<TableState *> m_open;
+    int m_cellsUsed = 0;
+    int m_mergesUsed = 0;
+    bool m_overflowed = false;
 };
 
 #endif // RTFTABLEREADER_H

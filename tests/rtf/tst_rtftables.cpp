@@ -19,6 +19,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <functional>
 #include <memory>
 
 // Tables and lists, read from RTF, written as RTF and read back.
@@ -388,11 +389,28 @@ void tst_RtfTables::damagedTablesStayBounded_data()
     QTest::newRow("3000 cells in one row") << manyCells << QString(3000, QLatin1Char('c'));
 
     QByteArray manyRows = "{\\rtf1 ";
-    for (int i = 0; i < RtfTableReader::MaxRows + 3; ++i)
+    for (int i = 0; i < RtfTableReader::MaxCells + 3; ++i)
         manyRows += "\\trowd\\cellx1000\\intbl r\\cell\\row";
     manyRows += "\\lastrow}";
-    QTest::newRow("more rows than a table takes")
-        << manyRows << QString(RtfTableReader::MaxRows + 3, QLatin1Char('r'));
+    QTest::newRow("more cells than a document takes")
+        << manyRows << QString(RtfTableReader::MaxCells + 3, QLatin1Char('r'));
+
+    // A wide first row, then many rows that define no cells of their own: a
+    // table grown row by row took minutes for these.
+    QByteArray wide = "{\\rtf1 \\trowd";
+    for (int c = 1; c <= 1000; ++c)
+        wide += "\\cellx" + QByteArray::number(c * 10);
+    QByteArray oneCellRows = wide + "\\intbl w\\cell\\row";
+    QByteArray bareRows = wide;
+    for (int r = 0; r < 800; ++r) {
+        oneCellRows += "\\trowd\\cellx10000\\intbl o\\cell\\row";
+        bareRows += "\\row";
+    }
+    QTest::newRow("1000 columns, then 800 rows of one cell") << oneCellRows + "\\pard\\par}"
+                                                             << "w" + QString(800, QLatin1Char('o'));
+    QTest::newRow("1000 columns, then 800 rows without cells") << bareRows + "\\clvertalc}" << QString();
+    QTest::newRow("1000 columns, then 800 empty cells")
+        << wide + QByteArray("\\intbl\\cell\\row").repeated(800) + "\\clvertalc}" << QString();
 }
 
 void tst_RtfTables::damagedTablesStayBounded()
@@ -401,10 +419,19 @@ void tst_RtfTables::damagedTablesStayBounded()
     QFETCH(QString, text);
 
     const auto document = readRtf(rtf);
-    QTextTable *table = firstTable(document.get());
-    QVERIFY(table);
-    QVERIFY(table->columns() <= RtfTableReader::MaxColumns);
-    QVERIFY(table->rows() <= RtfTableReader::MaxRows);
+    int cells = 0;
+    const std::function<void(QTextFrame *)> count = [&](QTextFrame *frame) {
+        for (QTextFrame *child : frame->childFrames()) {
+            if (auto *table = qobject_cast<QTextTable *>(child)) {
+                QVERIFY(table->columns() <= RtfTableReader::MaxColumns);
+                cells += table->rows() * table->columns();
+            }
+            count(child);
+        }
+    };
+    count(document->rootFrame());
+    QVERIFY(cells > 0);
+    QVERIFY(cells <= RtfTableReader::MaxCells);
     // Whatever could not get a cell of its own is still there.
     QString letters = document->toPlainText();
     letters.remove(QRegularExpression(QStringLiteral("[^a-z]")));
