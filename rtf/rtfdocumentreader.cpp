@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
+#include <QUrl>
 
 #include <cmath>
 #include <limits>
@@ -1336,6 +1337,19 @@ void RTFDocumentReader::insertPicture()
 
 void RTFDocumentReader::insertImage(const QImage &image)
 {
+    const QUrl name(QStringLiteral("rtf-picture-%1").arg(++m_pictureCount));
+    m_document->addResource(QTextDocument::ImageResource, name, image);
+    QTextImageFormat format;
+    format.setName(name.toString());
+    if (m_tables->isOpen()) {
+        RtfGroupState *state = current();
+        if (m_tables->insertImage(format, state->blockFormat, state->blockFormatSet)) {
+            state->blockFormatSet = false;
+            return;
+        }
+        m_cursor.movePosition(QTextCursor::End);
+        m_lastBlockFormatKnown = false;
+    }
     // A paragraph that holds only a picture keeps its alignment as text does.
     if (RtfGroupState *state = current()) {
         if (!m_lastBlockFormatKnown || m_lastBlockFormat != state->blockFormat) {
@@ -1344,7 +1358,7 @@ void RTFDocumentReader::insertImage(const QImage &image)
             m_lastBlockFormatKnown = true;
         }
     }
-    m_cursor.insertImage(image);
+    m_cursor.insertImage(format);
 }
 
 // A picture kept as a file beside the RTF file: the name runs up to the next

@@ -366,6 +366,7 @@ private:
     QByteArray m_pictureBytes;
     QString m_pictureFormat;
     QImage m_pictureImage;
+    int m_pictureCount = 0;
     qint64 m_pictureLimit = MaxPictureBytes;
     qint64 m_pictureBytesLeft = MaxPictureBytes;
     int m_hexAccumulator = 0;

@@ -855,16 +855,18 @@ void RTFDocumentWriter::writeImage(const QTextImageFormat &format, const QTextBl
     writeControlWord("\\absw", qint64(w) * 20);
     writeControlWord("\\absh-", qint64(h) * 20);
     put("\\nowrap\\pvpara\\posyt\\phcol");
+    // A paragraph without an alignment of its own gets no position word: the
+    // reader would give it one, and the next save would differ.
     const QTextBlockFormat blockFormat = block.blockFormat();
-    const int alignment = blockFormat.hasProperty(QTextFormat::BlockAlignment)
-                              ? blockFormat.intProperty(QTextFormat::BlockAlignment)
-                              : 0;
-    if (alignment == Qt::AlignCenter)
-        put("\\posxc");
-    else if (alignment == Qt::AlignRight)
-        put("\\posxr");
-    else
-        put("\\posxl");
+    if (blockFormat.hasProperty(QTextFormat::BlockAlignment)) {
+        const int alignment = blockFormat.intProperty(QTextFormat::BlockAlignment);
+        if (alignment == Qt::AlignCenter)
+            put("\\posxc");
+        else if (alignment == Qt::AlignRight)
+            put("\\posxr");
+        else
+            put("\\posxl");
+    }
     put("{\\*\\shppict{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0");
     writeControlWord("\\picw", w);
     writeControlWord("\\pich", h);

@@ -58,6 +58,7 @@ private slots:
     void tablesSurviveRepeatedSaves();
     void listsSurviveASave_data();
     void listsSurviveASave();
+    void pictureStaysInItsCell();
     void otherProgramsReadOurTable();
 };
 
@@ -877,6 +878,46 @@ void tst_RtfTables::listsSurviveASave()
     const auto third = readRtf(secondSave);
     QCOMPARE(describeParagraphs(third.get()), expected);
     QCOMPARE(writeRtf(third.get()), secondSave);
+}
+
+void tst_RtfTables::pictureStaysInItsCell()
+{
+    QTextDocument original;
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    original.addResource(QTextDocument::ImageResource, QUrl("green"), image);
+    QTextImageFormat picture;
+    picture.setName("green");
+    QTextCursor cursor(&original);
+    cursor.insertText("before");
+    QTextTable *table = insertTable(cursor, 1, 2, {"a", "b"});
+    QTextCursor cell = table->cellAt(0, 1).lastCursorPosition();
+    cell.insertImage(picture);
+    QTextCursor nested = table->cellAt(0, 0).lastCursorPosition();
+    insertTable(nested, 1, 1, {"n"})->cellAt(0, 0).firstCursorPosition().insertImage(picture);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText("after");
+    const QString expected = QString::fromUtf8("a¶[\uFFFCn]¶|b\uFFFC");
+    QCOMPARE(describeTable(firstTable(&original)), expected);
+
+    const QByteArray rtf = writeRtf(&original);
+    const auto back = readRtf(rtf);
+    QCOMPARE(describeTable(firstTable(back.get())), expected);
+    QCOMPARE(back->toPlainText(), original.toPlainText());
+    // The pictures are the document's own, as they were.
+    for (QTextBlock block = back->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) {
+                const QImage read =
+                    back->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                        .value<QImage>();
+                QCOMPARE(read.size(), image.size());
+                QCOMPARE(read.pixel(3, 3), image.pixel(3, 3));
+            }
+        }
+    }
+    QCOMPARE(writeRtf(back.get()), rtf);
 }
 
 void tst_RtfTables::otherProgramsReadOurTable()
