@@ -1,8 +1,5 @@
 #include "folcompilesettings.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace {
 
 const int firstBoolKey = FOLSettings::OverrideFormatting;
@@ -39,12 +36,6 @@ const int stringKeyCount = int(sizeof(stringKeys) / sizeof(stringKeys[0]));
 const char *const contentNames[] = {"Title", "MetaData", "Synopsis", "Notes", "Text"};
 const char *const itemKindNames[] = {"File", "Group", "Folder"};
 
-int tableIndex(int id, int first, int count)
-{
-    const int index = id - first;
-    return index >= 0 && index < count ? index : -1;
-}
-
 QString formatKey(FOLCompileSettings::Content content, bool title, const char *kind)
 {
     return QStringLiteral("%1/%2/%3")
@@ -68,11 +59,7 @@ FOLCompileSettings::~FOLCompileSettings() = default;
 
 QString FOLCompileSettings::settingsFilePath(const QString &projectPath)
 {
-    // A project file that is not written yet still names its folder.
-    const QFileInfo info(projectPath);
-    const bool namesFile = info.isFile() || projectPath.endsWith(QLatin1String(".foliax"));
-    const QString folder = namesFile ? info.absolutePath() : info.absoluteFilePath();
-    return QDir(folder).filePath(QStringLiteral("Settings/compile.ini"));
+    return projectSettingsFilePath(projectPath, QStringLiteral("compile.ini"));
 }
 
 QString FOLCompileSettings::contentName(Content content)

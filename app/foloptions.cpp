@@ -96,16 +96,15 @@ const char *const defaultCustomSeparators[] = {"", "---", "*"};
 
 const QString optionsGroup = QStringLiteral("Options");
 
-bool inRange(int id, int count)
-{
-    return id >= 0 && id < count;
-}
+const int separatorContextCount = int(sizeof(separatorContextNames) / sizeof(separatorContextNames[0]));
+const int separatorTypeCount = int(sizeof(separatorTypeNames) / sizeof(separatorTypeNames[0]));
+const int colorGroupCount = int(sizeof(colorGroupTitles) / sizeof(colorGroupTitles[0]));
 
-QString separatorKey(FOLOptions::SeparatorContext context, const char *name)
+// context is an index into separatorContextNames.
+QString separatorKey(int context, const char *name)
 {
-    const int index = inRange(context, 3) ? int(context) : 0;
     return QStringLiteral("General/Separator/%1/%2")
-        .arg(QLatin1String(separatorContextNames[index]), QLatin1String(name));
+        .arg(QLatin1String(separatorContextNames[context]), QLatin1String(name));
 }
 
 } // namespace
@@ -123,10 +122,16 @@ FOLOptions::FOLOptions(const QString &iniFilePath, QObject *parent) : FOLSetting
 
 FOLOptions::~FOLOptions() = default;
 
+int FOLOptions::separatorContextIndex(SeparatorContext context)
+{
+    return qMax(tableIndex(context, 0, separatorContextCount), 0);
+}
+
 FOLOptions::SeparatorType FOLOptions::separatorType(SeparatorContext context) const
 {
-    const QString type =
-        value(separatorKey(context, "type"), QLatin1String(separatorTypeNames[SingleReturn])).toString();
+    const QString type = value(separatorKey(separatorContextIndex(context), "type"),
+                               QLatin1String(separatorTypeNames[SingleReturn]))
+                             .toString();
     if (type == QLatin1String(separatorTypeNames[SingleReturn]))
         return SingleReturn;
     if (type == QLatin1String(separatorTypeNames[EmptyLine]))
@@ -136,16 +141,19 @@ FOLOptions::SeparatorType FOLOptions::separatorType(SeparatorContext context) co
 
 QString FOLOptions::customSeparator(SeparatorContext context) const
 {
-    const int index = inRange(context, 3) ? int(context) : 0;
-    return value(separatorKey(context, "custom"), QString::fromLatin1(defaultCustomSeparators[index]))
+    const int index = separatorContextIndex(context);
+    return value(separatorKey(index, "custom"), QString::fromLatin1(defaultCustomSeparators[index]))
         .toString();
 }
 
 void FOLOptions::setSeparator(SeparatorContext context, SeparatorType type, const QString &custom)
 {
-    const int index = inRange(type, 3) ? int(type) : int(CustomSeparator);
-    setValueAndNotify(separatorKey(context, "type"), QString::fromLatin1(separatorTypeNames[index]));
-    setValueAndNotify(separatorKey(context, "custom"), custom);
+    const int typeIndex = tableIndex(type, 0, separatorTypeCount);
+    const int index = separatorContextIndex(context);
+    setValueAndNotify(
+        separatorKey(index, "type"),
+        QString::fromLatin1(separatorTypeNames[typeIndex < 0 ? int(CustomSeparator) : typeIndex]));
+    setValueAndNotify(separatorKey(index, "custom"), custom);
 }
 
 FOLOptions::LabelIndicator FOLOptions::labelIndicator() const
@@ -176,16 +184,14 @@ void FOLOptions::setCornerStyle(CornerStyle value)
 
 QString FOLOptions::colorTitle(ColorKey id)
 {
-    if (!inRange(id, colorKeyCount))
-        return QString();
-    return QCoreApplication::translate("FOLOptions", colorEntries[id].title);
+    const int index = tableIndex(id, 0, colorKeyCount);
+    return index < 0 ? QString() : QCoreApplication::translate("FOLOptions", colorEntries[index].title);
 }
 
 QString FOLOptions::colorGroupTitle(int group)
 {
-    if (!inRange(group, 3))
-        return QString();
-    return QCoreApplication::translate("FOLOptions", colorGroupTitles[group]);
+    const int index = tableIndex(group, 0, colorGroupCount);
+    return index < 0 ? QString() : QCoreApplication::translate("FOLOptions", colorGroupTitles[index]);
 }
 
 QMap<FOLSettings::ColorKey, int> FOLOptions::colorGroups()
@@ -268,23 +274,20 @@ QColor FOLOptions::defaultColor(ColorKey id) const
 
 QString FOLOptions::defaultString(StringKey id) const
 {
-    if (!inRange(id, stringKeyCount))
-        return FOLSettings::defaultString(id);
-    return QString::fromLatin1(stringDefaults[id]);
+    const int index = tableIndex(id, 0, stringKeyCount);
+    return index < 0 ? FOLSettings::defaultString(id) : QString::fromLatin1(stringDefaults[index]);
 }
 
 qreal FOLOptions::defaultReal(RealKey id) const
 {
-    if (!inRange(id, realKeyCount))
-        return FOLSettings::defaultReal(id);
-    return realDefaults[id];
+    const int index = tableIndex(id, 0, realKeyCount);
+    return index < 0 ? FOLSettings::defaultReal(id) : realDefaults[index];
 }
 
 int FOLOptions::defaultInt(IntKey id) const
 {
-    if (!inRange(id, intKeyCount))
-        return FOLSettings::defaultInt(id);
-    return intDefaults[id];
+    const int index = tableIndex(id, 0, intKeyCount);
+    return index < 0 ? FOLSettings::defaultInt(id) : intDefaults[index];
 }
 
 bool FOLOptions::defaultBool(BoolKey id) const
@@ -307,9 +310,7 @@ bool FOLOptions::defaultBool(BoolKey id) const
     default:
         break;
     }
-    if (!inRange(id, boolKeyCount))
-        return FOLSettings::defaultBool(id);
-    return true;
+    return tableIndex(id, 0, boolKeyCount) < 0 ? FOLSettings::defaultBool(id) : true;
 }
 
 QString FOLOptions::blockFormatKeyName(BlockFormatKey id) const
@@ -328,42 +329,36 @@ QString FOLOptions::charFormatKeyName(CharFormatKey id) const
 
 QString FOLOptions::fontKeyName(FontKey id) const
 {
-    if (!inRange(id, fontKeyCount))
-        return FOLSettings::fontKeyName(id);
-    return QString::fromLatin1(fontKeys[id]);
+    const int index = tableIndex(id, 0, fontKeyCount);
+    return index < 0 ? FOLSettings::fontKeyName(id) : QString::fromLatin1(fontKeys[index]);
 }
 
 QString FOLOptions::colorKeyName(ColorKey id) const
 {
-    if (!inRange(id, colorKeyCount))
-        return FOLSettings::colorKeyName(id);
-    return QString::fromLatin1(colorEntries[id].key);
+    const int index = tableIndex(id, 0, colorKeyCount);
+    return index < 0 ? FOLSettings::colorKeyName(id) : QString::fromLatin1(colorEntries[index].key);
 }
 
 QString FOLOptions::stringKeyName(StringKey id) const
 {
-    if (!inRange(id, stringKeyCount))
-        return FOLSettings::stringKeyName(id);
-    return QString::fromLatin1(stringKeys[id]);
+    const int index = tableIndex(id, 0, stringKeyCount);
+    return index < 0 ? FOLSettings::stringKeyName(id) : QString::fromLatin1(stringKeys[index]);
 }
 
 QString FOLOptions::realKeyName(RealKey id) const
 {
-    if (!inRange(id, realKeyCount))
-        return FOLSettings::realKeyName(id);
-    return QString::fromLatin1(realKeys[id]);
+    const int index = tableIndex(id, 0, realKeyCount);
+    return index < 0 ? FOLSettings::realKeyName(id) : QString::fromLatin1(realKeys[index]);
 }
 
 QString FOLOptions::intKeyName(IntKey id) const
 {
-    if (!inRange(id, intKeyCount))
-        return FOLSettings::intKeyName(id);
-    return QString::fromLatin1(intKeys[id]);
+    const int index = tableIndex(id, 0, intKeyCount);
+    return index < 0 ? FOLSettings::intKeyName(id) : QString::fromLatin1(intKeys[index]);
 }
 
 QString FOLOptions::boolKeyName(BoolKey id) const
 {
-    if (!inRange(id, boolKeyCount))
-        return FOLSettings::boolKeyName(id);
-    return QString::fromLatin1(boolKeys[id]);
+    const int index = tableIndex(id, 0, boolKeyCount);
+    return index < 0 ? FOLSettings::boolKeyName(id) : QString::fromLatin1(boolKeys[index]);
 }

@@ -55,6 +55,10 @@ public:
     QString realKeyName(RealKey id) const override;
     QString intKeyName(IntKey id) const override;
     QString boolKeyName(BoolKey id) const override;
+
+private:
+    // Where a context's names lie in the tables; an unknown context is the first.
+    static int separatorContextIndex(SeparatorContext context);
 };
 
 #endif // FOLOPTIONS_H

@@ -1,7 +1,5 @@
 #include "folprojectsettings.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -40,13 +38,6 @@ const QString inspectorSplitterKey = QStringLiteral("inspectorSplitterState");
 const QString binderSplitterKey = QStringLiteral("binderSplitterState");
 const QString ignoreListKey = QStringLiteral("ignoreList");
 
-// Index into a table that starts at id first; -1 outside it.
-int tableIndex(int id, int first, int count)
-{
-    const int index = id - first;
-    return index >= 0 && index < count ? index : -1;
-}
-
 } // namespace
 
 FOLProjectSettings::FOLProjectSettings(const QString &iniFilePath, QObject *parent)
@@ -57,11 +48,7 @@ FOLProjectSettings::~FOLProjectSettings() = default;
 
 QString FOLProjectSettings::settingsFilePath(const QString &projectPath)
 {
-    // A project file that is not written yet still names its folder.
-    const QFileInfo info(projectPath);
-    const bool namesFile = info.isFile() || projectPath.endsWith(QLatin1String(".foliax"));
-    const QString folder = namesFile ? info.absolutePath() : info.absoluteFilePath();
-    return QDir(folder).filePath(QStringLiteral("Settings/ui.ini"));
+    return projectSettingsFilePath(projectPath, QStringLiteral("ui.ini"));
 }
 
 bool FOLProjectSettings::isSmallDesktop()

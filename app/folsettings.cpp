@@ -3,7 +3,9 @@
 #include "follengths.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QRegularExpression>
 #include <QTimerEvent>
 
@@ -47,6 +49,14 @@ QString intListToText(const QList<int> &numbers)
     for (int number : numbers)
         parts.append(QString::number(number));
     return parts.join(QLatin1Char(' '));
+}
+
+// Calls visit with every id of one enumeration, so that an id added to it is never left out.
+template <typename Id, typename Visit> void forEachId(Visit visit)
+{
+    const QMetaEnum ids = QMetaEnum::fromType<Id>();
+    for (int i = 0; i < ids.keyCount(); ++i)
+        visit(Id(ids.value(i)));
 }
 
 } // namespace
@@ -294,22 +304,18 @@ void FOLSettings::writeDefaults(QSettings &file) const
         if (!key.isEmpty())
             file.setValue(key, value);
     };
-    for (int id = 0; id <= SmallFont; ++id)
-        put(boolKeyName(BoolKey(id)), defaultBool(BoolKey(id)));
-    for (int id = 0; id <= CardSize; ++id)
-        put(intKeyName(IntKey(id)), defaultInt(IntKey(id)));
-    for (int id = 0; id <= TextMargin; ++id)
-        put(realKeyName(RealKey(id)), defaultReal(RealKey(id)));
-    for (int id = 0; id <= MarkEndText; ++id)
-        put(stringKeyName(StringKey(id)), defaultString(StringKey(id)));
-    for (int id = 0; id <= FifthRevisionColor; ++id)
-        put(colorKeyName(ColorKey(id)), defaultColor(ColorKey(id)));
-    for (int id = 0; id <= StatusFont; ++id)
-        put(fontKeyName(FontKey(id)), defaultFont(FontKey(id)).toString());
-    put(charFormatKeyName(DefaultCharFormat), formatToBytes(defaultCharFormat(DefaultCharFormat)));
-    put(blockFormatKeyName(DefaultBlockFormat), formatToBytes(defaultBlockFormat(DefaultBlockFormat)));
-    for (int id = 0; id <= SecondOutlinerVisibleColumns; ++id)
-        put(intListKeyName(IntListKey(id)), intListToText(defaultIntList(IntListKey(id))));
+    forEachId<BoolKey>([&](BoolKey id) { put(boolKeyName(id), defaultBool(id)); });
+    forEachId<IntKey>([&](IntKey id) { put(intKeyName(id), defaultInt(id)); });
+    forEachId<RealKey>([&](RealKey id) { put(realKeyName(id), defaultReal(id)); });
+    forEachId<StringKey>([&](StringKey id) { put(stringKeyName(id), defaultString(id)); });
+    forEachId<StringListKey>([&](StringListKey id) { put(stringListKeyName(id), defaultStringList(id)); });
+    forEachId<ColorKey>([&](ColorKey id) { put(colorKeyName(id), defaultColor(id)); });
+    forEachId<FontKey>([&](FontKey id) { put(fontKeyName(id), defaultFont(id).toString()); });
+    forEachId<CharFormatKey>(
+        [&](CharFormatKey id) { put(charFormatKeyName(id), formatToBytes(defaultCharFormat(id))); });
+    forEachId<BlockFormatKey>(
+        [&](BlockFormatKey id) { put(blockFormatKeyName(id), formatToBytes(defaultBlockFormat(id))); });
+    forEachId<IntListKey>([&](IntListKey id) { put(intListKeyName(id), intListToText(defaultIntList(id))); });
 }
 
 bool FOLSettings::importFromFile(const QString &path)
@@ -432,6 +438,21 @@ QString FOLSettings::intKeyName(IntKey) const
 QString FOLSettings::boolKeyName(BoolKey) const
 {
     return QString();
+}
+
+int FOLSettings::tableIndex(int id, int first, int count)
+{
+    const int index = id - first;
+    return index >= 0 && index < count ? index : -1;
+}
+
+QString FOLSettings::projectSettingsFilePath(const QString &projectPath, const QString &fileName)
+{
+    // A project file that is not written yet still names its folder.
+    const QFileInfo info(projectPath);
+    const bool namesFile = info.isFile() || projectPath.endsWith(QLatin1String(".foliax"));
+    const QString folder = namesFile ? info.absolutePath() : info.absoluteFilePath();
+    return QDir(folder).filePath(QLatin1String("Settings/") + fileName);
 }
 
 qreal lengthToPoints(const QString &text)

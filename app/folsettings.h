@@ -72,6 +72,7 @@ public:
         TintIndexCard = 47,
         SmallFont = 48
     };
+    Q_ENUM(BoolKey)
 
     // Ids 0-7 belong to FOLOptions, 8-12 to FOLCompileSettings, 13-15 to FOLProjectSettings.
     enum IntKey {
@@ -94,8 +95,10 @@ public:
         CardRatio = 14,
         CardSize = 15
     };
+    Q_ENUM(IntKey)
 
     enum RealKey { DefaultVolume = 0, TextMargin = 1 };
+    Q_ENUM(RealKey)
 
     // Ids 0-3 belong to FOLOptions, 4-8 to FOLCompileSettings.
     enum StringKey {
@@ -110,10 +113,12 @@ public:
         FromFolderToTextCustom = 7,
         MarkEndText = 8
     };
+    Q_ENUM(StringKey)
 
     // No store has string-list ids; the type exists so that the virtual
     // operations cover every value type.
     enum StringListKey {};
+    Q_ENUM(StringListKey)
 
     enum ColorKey {
         DividerColor = 0,
@@ -128,12 +133,16 @@ public:
         ForthRevisionColor = 9,
         FifthRevisionColor = 10
     };
+    Q_ENUM(ColorKey)
 
     enum FontKey { TitleFont = 0, SynopsisFont = 1, StatusFont = 2 };
+    Q_ENUM(FontKey)
 
     enum CharFormatKey { DefaultCharFormat = 0 };
+    Q_ENUM(CharFormatKey)
 
     enum BlockFormatKey { DefaultBlockFormat = 0 };
+    Q_ENUM(BlockFormatKey)
 
     // All int-list ids belong to FOLProjectSettings.
     enum IntListKey {
@@ -147,6 +156,7 @@ public:
         FirstOutlinerVisibleColumns = 7,
         SecondOutlinerVisibleColumns = 8
     };
+    Q_ENUM(IntListKey)
 
     // Over the platform's native per-user store.
     FOLSettings(const QString &organization, const QString &application, QObject *parent = nullptr);
@@ -224,6 +234,12 @@ signals:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+
+    // Where id lies in a store's table of ids that starts at first; -1 outside it.
+    static int tableIndex(int id, int first, int count);
+    // The settings file called fileName in the "Settings" folder of a project;
+    // projectPath names the project folder or the project file inside it.
+    static QString projectSettingsFilePath(const QString &projectPath, const QString &fileName);
 
 private:
     QVariant storedValue(const QString &key, const QVariant &defaultValue) const;

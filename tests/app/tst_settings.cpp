@@ -8,6 +8,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,7 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    QSettings::SettingsMap fileValues(const QString &name) const;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -67,6 +69,114 @@ QStringList groupsAfterPass(FOLSettings &store, const std::function<void()> &wri
     return spy.at(0).at(0).toStringList();
 }
 
+// Every id of one enumeration that the store has a key for.
+template <typename Id> QList<Id> idsOf(const FOLSettings &store, QString (FOLSettings::*keyName)(Id) const)
+{
+    QList<Id> ids;
+    const QMetaEnum all = QMetaEnum::fromType<Id>();
+    for (int i = 0; i < all.keyCount(); ++i) {
+        if (!(store.*keyName)(Id(all.value(i))).isEmpty())
+            ids.append(Id(all.value(i)));
+    }
+    return ids;
+}
+
+QStringList keysOfEveryId(const FOLSettings &store)
+{
+    QStringList keys;
+    for (auto id : idsOf(store, &FOLSettings::boolKeyName))
+        keys.append(store.boolKeyName(id));
+    for (auto id : idsOf(store, &FOLSettings::intKeyName))
+        keys.append(store.intKeyName(id));
+    for (auto id : idsOf(store, &FOLSettings::realKeyName))
+        keys.append(store.realKeyName(id));
+    for (auto id : idsOf(store, &FOLSettings::stringKeyName))
+        keys.append(store.stringKeyName(id));
+    for (auto id : idsOf(store, &FOLSettings::colorKeyName))
+        keys.append(store.colorKeyName(id));
+    for (auto id : idsOf(store, &FOLSettings::fontKeyName))
+        keys.append(store.fontKeyName(id));
+    for (auto id : idsOf(store, &FOLSettings::charFormatKeyName))
+        keys.append(store.charFormatKeyName(id));
+    for (auto id : idsOf(store, &FOLSettings::blockFormatKeyName))
+        keys.append(store.blockFormatKeyName(id));
+    for (auto id : idsOf(store, &FOLSettings::intListKeyName))
+        keys.append(store.intListKeyName(id));
+    return keys;
+}
+
+// Sets every id of the store to a value other than its default; returns how many.
+int changeEveryId(FOLSettings &store)
+{
+    int count = 0;
+    for (auto id : idsOf(store, &FOLSettings::boolKeyName)) {
+        store.setBool(id, !store.defaultBool(id));
+        ++count;
+    }
+    for (auto id : idsOf(store, &FOLSettings::intKeyName)) {
+        store.setInt(id, store.defaultInt(id) + 7);
+        ++count;
+    }
+    for (auto id : idsOf(store, &FOLSettings::realKeyName)) {
+        store.setReal(id, store.defaultReal(id) + 0.25);
+        ++count;
+    }
+    for (auto id : idsOf(store, &FOLSettings::stringKeyName)) {
+        store.setString(id, store.defaultString(id) + QLatin1String("x"));
+        ++count;
+    }
+    for (auto id : idsOf(store, &FOLSettings::colorKeyName)) {
+        store.setColor(id, QColor(1, 2, 3));
+        ++count;
+    }
+    for (auto id : idsOf(store, &FOLSettings::fontKeyName)) {
+        store.setFont(id, QFont(QStringLiteral("DejaVu Sans"), 31));
+        ++count;
+    }
+    for (auto id : idsOf(store, &FOLSettings::charFormatKeyName)) {
+        ++count;
+        QTextCharFormat format;
+        format.setFontStrikeOut(true);
+        store.setCharFormat(id, format);
+    }
+    for (auto id : idsOf(store, &FOLSettings::blockFormatKeyName)) {
+        ++count;
+        QTextBlockFormat format;
+        format.setIndent(5);
+        store.setBlockFormat(id, format);
+    }
+    for (auto id : idsOf(store, &FOLSettings::intListKeyName)) {
+        store.setIntList(id, {99, 98});
+        ++count;
+    }
+    return count;
+}
+
+// How many ids of the store read their default.
+int idsAtTheirDefault(const FOLSettings &store)
+{
+    int count = 0;
+    for (auto id : idsOf(store, &FOLSettings::boolKeyName))
+        count += store.boolValue(id) == store.defaultBool(id);
+    for (auto id : idsOf(store, &FOLSettings::intKeyName))
+        count += store.intValue(id) == store.defaultInt(id);
+    for (auto id : idsOf(store, &FOLSettings::realKeyName))
+        count += store.realValue(id) == store.defaultReal(id);
+    for (auto id : idsOf(store, &FOLSettings::stringKeyName))
+        count += store.stringValue(id) == store.defaultString(id);
+    for (auto id : idsOf(store, &FOLSettings::colorKeyName))
+        count += store.colorValue(id) == store.defaultColor(id);
+    for (auto id : idsOf(store, &FOLSettings::fontKeyName))
+        count += store.fontValue(id).toString() == store.defaultFont(id).toString();
+    for (auto id : idsOf(store, &FOLSettings::charFormatKeyName))
+        count += store.charFormatValue(id).properties() == store.defaultCharFormat(id).properties();
+    for (auto id : idsOf(store, &FOLSettings::blockFormatKeyName))
+        count += store.blockFormatValue(id).properties() == store.defaultBlockFormat(id).properties();
+    for (auto id : idsOf(store, &FOLSettings::intListKeyName))
+        count += store.intListValue(id) == store.defaultIntList(id);
+    return count;
+}
+
 QByteArray streamBytes(const std::function<void(QDataStream &)> &write)
 {
     QByteArray bytes;
@@ -77,6 +187,15 @@ QByteArray streamBytes(const std::function<void(QDataStream &)> &write)
 }
 
 } // namespace
+
+QSettings::SettingsMap tst_Settings::fileValues(const QString &name) const
+{
+    const QSettings file(path(name), QSettings::IniFormat);
+    QSettings::SettingsMap values;
+    for (const QString &key : file.allKeys())
+        values.insert(key, file.value(key));
+    return values;
+}
 
 void tst_Settings::initTestCase()
 {
@@ -273,33 +392,45 @@ void tst_Settings::exportReportsAnUnwritableTarget()
 
 void tst_Settings::exportedDefaultsLoadBack_data()
 {
-    QTest::addColumn<bool>("compile"); // else the preferences
+    QTest::addColumn<QString>("store");
 
-    QTest::newRow("preferences") << false;
-    QTest::newRow("compile settings") << true;
+    QTest::newRow("preferences") << "options";
+    QTest::newRow("project settings") << "project";
+    QTest::newRow("compile settings") << "compile";
 }
 
 void tst_Settings::exportedDefaultsLoadBack()
 {
-    QFETCH(bool, compile);
+    QFETCH(QString, store);
 
     // A store that was never changed holds no keys; saving it must still give
-    // a file that restores those settings.
+    // a file that restores every one of its settings.
     const auto makeStore = [&](const QString &name) -> std::unique_ptr<FOLSettings> {
-        if (compile)
+        if (store == QLatin1String("compile"))
             return std::make_unique<FOLCompileSettings>(path(name));
+        if (store == QLatin1String("project"))
+            return std::make_unique<FOLProjectSettings>(path(name + QLatin1String(".ini")));
         return std::make_unique<FOLOptions>(path(name + QLatin1String(".prefs")));
     };
-    const FOLSettings::BoolKey key = compile ? FOLSettings::MarkEnd : FOLSettings::ShowStartPanel;
     const std::unique_ptr<FOLSettings> fresh = makeStore(QStringLiteral("Fresh"));
     const QString preset = path(QStringLiteral("Defaults.ini"));
     QVERIFY(fresh->exportToFile(preset));
     QVERIFY(QFileInfo(preset).isFile());
 
+    // Every id is in the file, so that the file says what each setting was.
+    const QSettings::SettingsMap exported = fileValues(QStringLiteral("Defaults.ini"));
+    const QString prefix =
+        fresh->groupPrefix().isEmpty() ? QString() : fresh->groupPrefix() + QLatin1Char('/');
+    const QStringList keys = keysOfEveryId(*fresh);
+    QCOMPARE(exported.size(), keys.size());
+    for (const QString &key : keys)
+        QVERIFY2(exported.contains(prefix + key), qPrintable(key));
+
     const std::unique_ptr<FOLSettings> changed = makeStore(QStringLiteral("Changed"));
-    changed->setBool(key, true);
+    const int ids = changeEveryId(*changed);
+    QCOMPARE(ids, keys.size());
     QVERIFY(changed->importFromFile(preset));
-    QCOMPARE(changed->boolValue(key), false);
+    QCOMPARE(idsAtTheirDefault(*changed), ids);
 }
 
 void tst_Settings::intListText_data()
