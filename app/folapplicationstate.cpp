@@ -1,5 +1,7 @@
 #include "folapplicationstate.h"
 
+#include "foliniformat.h"
+
 namespace {
 const QString recentKey = QStringLiteral("Recent");
 const QString tutorialPathKey = QStringLiteral("TutorialPath");
@@ -7,7 +9,7 @@ const QString spellCheckerErrorsKey = QStringLiteral("ShowSpellCheckerLoadErrors
 } // namespace
 
 FOLApplicationState::FOLApplicationState(QObject *parent)
-    : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Folianter"),
+    : QSettings(FOLIniFormat::format(), QSettings::UserScope, QStringLiteral("Folianter"),
                 QStringLiteral("Folianter"), parent)
 {}
 

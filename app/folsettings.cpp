@@ -1,6 +1,8 @@
 #include "folsettings.h"
 
+#include "foliniformat.h"
 #include "follengths.h"
+#include "folstreamdecoder.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -8,8 +10,6 @@
 #include <QMetaEnum>
 #include <QRegularExpression>
 #include <QTimerEvent>
-
-#include <new>
 
 namespace {
 
@@ -31,15 +31,7 @@ bool formatFromBytes(const QByteArray &bytes, QTextFormat *format)
 {
     if (bytes.isEmpty() || bytes.size() > maximumFormatBytes)
         return false;
-    QDataStream stream(bytes);
-    stream.setVersion(QDataStream::Qt_5_15);
-    try {
-        // Junk can announce a list of millions of entries, which Qt reserves at once.
-        stream >> *format;
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    return stream.status() == QDataStream::Ok;
+    return FOLStreamDecoder::decodeTextFormat(bytes, QDataStream::Qt_5_15, format);
 }
 
 QString intListToText(const QList<int> &numbers)
@@ -62,11 +54,11 @@ template <typename Id, typename Visit> void forEachId(Visit visit)
 } // namespace
 
 FOLSettings::FOLSettings(const QString &organization, const QString &application, QObject *parent)
-    : QSettings(QSettings::NativeFormat, QSettings::UserScope, organization, application, parent)
+    : QSettings(FOLIniFormat::format(), QSettings::UserScope, organization, application, parent)
 {}
 
 FOLSettings::FOLSettings(const QString &iniFilePath, QObject *parent)
-    : QSettings(iniFilePath, QSettings::IniFormat, parent)
+    : QSettings(iniFilePath, FOLIniFormat::format(), parent)
 {}
 
 FOLSettings::~FOLSettings() = default;
@@ -199,29 +191,35 @@ void FOLSettings::setIntList(IntListKey id, const QList<int> &value)
     setValueAndNotify(intListKeyName(id), intListToText(value));
 }
 
-QByteArray FOLSettings::formatBytes(const QString &key) const
+bool FOLSettings::storedFormat(const QString &key, int type, QTextFormat *format) const
 {
     if (key.isEmpty() || !contains(key))
-        return QByteArray();
-    return value(key).toByteArray();
+        return false;
+    const QByteArray bytes = value(key).toByteArray();
+    if (bytes.isEmpty())
+        return false;
+    // A block format under a character key would be as wrong as junk.
+    if (formatFromBytes(bytes, format) && format->type() == type)
+        return true;
+    if (!m_formatWarningGiven) {
+        m_formatWarningGiven = true;
+        qWarning("Settings file %s: the text format under \"%s\" cannot be read and takes its default",
+                 qPrintable(fileName()), qPrintable(key));
+    }
+    return false;
 }
 
 QTextCharFormat FOLSettings::charFormatForKey(const QString &key, const QTextCharFormat &defaultFormat) const
 {
     QTextFormat format;
-    // A block format under a character key would be as wrong as junk.
-    if (!formatFromBytes(formatBytes(key), &format) || !format.isCharFormat())
-        return defaultFormat;
-    return format.toCharFormat();
+    return storedFormat(key, QTextFormat::CharFormat, &format) ? format.toCharFormat() : defaultFormat;
 }
 
 QTextBlockFormat FOLSettings::blockFormatForKey(const QString &key,
                                                 const QTextBlockFormat &defaultFormat) const
 {
     QTextFormat format;
-    if (!formatFromBytes(formatBytes(key), &format) || !format.isBlockFormat())
-        return defaultFormat;
-    return format.toBlockFormat();
+    return storedFormat(key, QTextFormat::BlockFormat, &format) ? format.toBlockFormat() : defaultFormat;
 }
 
 void FOLSettings::setFormatForKey(const QString &key, const QTextFormat &format)
@@ -280,7 +278,7 @@ void FOLSettings::reset()
 
 bool FOLSettings::exportToFile(const QString &path)
 {
-    QSettings file(path, QSettings::IniFormat);
+    QSettings file(path, FOLIniFormat::format());
     if (!file.isWritable())
         return false;
     if (!m_groupPrefix.isEmpty())
@@ -324,7 +322,7 @@ bool FOLSettings::importFromFile(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
         return false;
-    QSettings file(path, QSettings::IniFormat);
+    QSettings file(path, FOLIniFormat::format());
     if (file.status() != QSettings::NoError)
         return false;
     if (!m_groupPrefix.isEmpty())

@@ -14,6 +14,11 @@
 // default, so no caller spells either. Writes are reported once per pass of the
 // event loop through groupsChanged, listing the group (the key's text before
 // its last "/") of every key written.
+//
+// Every file a store reads, its own or one being imported, is read through
+// FOLIniFormat, and stored text formats through FOLStreamDecoder: the bytes
+// never reach Qt's variant decoding, and a value that cannot be read reads as
+// the id's default.
 class FOLSettings : public QSettings
 {
     Q_OBJECT
@@ -247,11 +252,14 @@ private:
     // the typed setters store it.
     void writeDefaults(QSettings &file) const;
     void recordGroup(const QString &key);
-    QByteArray formatBytes(const QString &key) const;
+    // Reads the format of the given type stored under key; false (with one
+    // warning for the store's file) when bytes are there but hold no such format.
+    bool storedFormat(const QString &key, int type, QTextFormat *format) const;
 
     int m_timerId = -1;
     QStringList m_pendingGroups;
     QString m_groupPrefix;
+    mutable bool m_formatWarningGiven = false;
 };
 
 // The length in points of a text such as "0.5in" or "20pt"; 0 when it does not parse.

@@ -1,6 +1,7 @@
 // The settings framework: typed values, change notification once per pass of the
 // event loop, reset, import and export, and what broken stored values read as.
 #include "folcompilesettings.h"
+#include "foliniformat.h"
 #include "foloptions.h"
 #include "folprojectsettings.h"
 #include "foltabstop.h"
@@ -50,6 +51,7 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    void writeFile(const QString &name, const QByteArray &content) const;
     QSettings::SettingsMap fileValues(const QString &name) const;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -188,13 +190,18 @@ QByteArray streamBytes(const std::function<void(QDataStream &)> &write)
 
 } // namespace
 
+void tst_Settings::writeFile(const QString &name, const QByteArray &content) const
+{
+    QFile out(path(name));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(content), qint64(content.size()));
+}
+
+// What a file holds, read apart from QSettings, which keeps what it last read of a file.
 QSettings::SettingsMap tst_Settings::fileValues(const QString &name) const
 {
-    const QSettings file(path(name), QSettings::IniFormat);
-    QSettings::SettingsMap values;
-    for (const QString &key : file.allKeys())
-        values.insert(key, file.value(key));
-    return values;
+    QFile in(path(name));
+    return in.open(QIODevice::ReadOnly) ? FOLIniFormat::parse(in.readAll()) : QSettings::SettingsMap();
 }
 
 void tst_Settings::initTestCase()
@@ -295,11 +302,8 @@ void tst_Settings::resetEmitsOnlySettingsReset()
 
 void tst_Settings::importReplacesEveryKey()
 {
-    {
-        QSettings preset(path(QStringLiteral("preset.ini")), QSettings::IniFormat);
-        preset.setValue(QStringLiteral("TextOptions/markEnd"), true);
-        preset.setValue(QStringLiteral("Separators/FromText/toTextCustom"), QStringLiteral("~"));
-    }
+    writeFile(QStringLiteral("preset.ini"), "[Separators]\nFromText\\toTextCustom=~\n\n"
+                                            "[TextOptions]\nmarkEnd=true\n");
     FOLProjectSettings store(path(QStringLiteral("compile.ini"))); // any store without a prefix
     store.setInt(FOLSettings::CardSize, 300);                      // not in the preset
     store.sync();
@@ -357,17 +361,13 @@ void tst_Settings::importRefusesUnusableFiles()
 
 void tst_Settings::exportWritesThisStoresKeys()
 {
-    {
-        QSettings target(path(QStringLiteral("out.prefs")), QSettings::IniFormat);
-        target.setValue(QStringLiteral("Options/General/stale"), 1);
-        target.setValue(QStringLiteral("Other/kept"), 2);
-    }
+    writeFile(QStringLiteral("out.prefs"), "[Options]\nGeneral\\stale=1\n\n[Other]\nkept=2\n");
     FOLOptions options(path(QStringLiteral("options.prefs")));
     options.setInt(FOLSettings::SaveInterval, 11);
     options.setColor(FOLSettings::FifthRevisionColor, QColor(10, 20, 30));
 
     QVERIFY(options.exportToFile(path(QStringLiteral("out.prefs"))));
-    QSettings target(path(QStringLiteral("out.prefs")), QSettings::IniFormat);
+    const QSettings::SettingsMap target = fileValues(QStringLiteral("out.prefs"));
     QCOMPARE(target.value(QStringLiteral("Options/General/saveInterval")).toInt(), 11);
     QCOMPARE(target.contains(QStringLiteral("Options/General/stale")), false);
     QCOMPARE(target.value(QStringLiteral("Other/kept")).toInt(), 2);
@@ -478,7 +478,9 @@ void tst_Settings::formatsSurviveTheFile()
         options.setCharFormat(FOLSettings::DefaultCharFormat, charFormat);
         options.setBlockFormat(FOLSettings::DefaultBlockFormat, blockFormat);
     }
-    const FOLOptions options(path(QStringLiteral("options.prefs")));
+    // Under another name, so that the file is read again.
+    QVERIFY(QFile::copy(path(QStringLiteral("options.prefs")), path(QStringLiteral("copy.prefs"))));
+    const FOLOptions options(path(QStringLiteral("copy.prefs")));
     QCOMPARE(options.charFormatValue(FOLSettings::DefaultCharFormat).properties(), charFormat.properties());
     QCOMPARE(options.blockFormatValue(FOLSettings::DefaultBlockFormat).properties(),
              blockFormat.properties());
@@ -487,47 +489,42 @@ void tst_Settings::formatsSurviveTheFile()
 void tst_Settings::brokenFormatBytesReadTheDefault_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("readsDefault"); // false: only reading must survive
 
-    QTest::newRow("empty value") << QByteArray() << true;
-    QTest::newRow("random bytes") << QByteArray("\x13\x37junk that is no format") << true;
+    QTest::newRow("empty value") << QByteArray();
+    QTest::newRow("random bytes") << QByteArray("\x13\x37junk that is no format");
     QTest::newRow("truncated") << streamBytes([](QDataStream &s) {
                                       QTextBlockFormat format;
                                       format.setTextIndent(12);
                                       s << format;
-                                  }).left(15)
-                               << true;
+                                  }).left(15);
     QTest::newRow("character format under a block format key") << streamBytes([](QDataStream &s) {
         QTextCharFormat format;
         format.setFontItalic(true);
         s << format;
-    }) << true;
+    });
     // A block format whose tab list claims two billion entries: Qt reserves room for all of them first.
     QTest::newRow("list announcing two billion entries") << streamBytes([](QDataStream &s) {
         s << qint32(QTextFormat::BlockFormat) << quint32(1) << qint32(QTextFormat::TabPositions);
         s << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0x7fffffff);
-    }) << true;
-    // Lists inside lists, each one level deeper: reading recurses once per level.
+    });
+    // Lists inside lists, each one level deeper: reading would recurse once per level.
     for (int levels : {7000, 100000}) {
         QTest::addRow("lists nested %d deep", levels) << streamBytes([levels](QDataStream &s) {
             s << qint32(QTextFormat::BlockFormat) << quint32(1) << qint32(QTextFormat::TabPositions);
             for (int level = 0; level < levels; ++level)
                 s << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
             s << quint32(QMetaType::Int) << qint8(0) << qint32(1);
-        }) << (levels > 10000);
+        });
     }
 }
 
 void tst_Settings::brokenFormatBytesReadTheDefault()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, readsDefault);
 
     FOLOptions options(path(QStringLiteral("options.prefs")));
     options.setValue(QStringLiteral("TextEditing/defaultBlockFormat"), bytes);
     const QTextBlockFormat format = options.blockFormatValue(FOLSettings::DefaultBlockFormat);
-    if (!readsDefault)
-        return;
     QCOMPARE(format.textIndent(), 36.0);
     QCOMPARE(format.properties().size(), 1);
 }
@@ -543,7 +540,9 @@ void tst_Settings::garbageOptionsFile()
     QCOMPARE(options.boolValue(FOLSettings::OpenRecentProjects), false);
     QCOMPARE(options.realValue(FOLSettings::DefaultVolume), 0.0);
     QVERIFY(!options.colorValue(FOLSettings::DividerColor).isValid());
-    QCOMPARE(options.stringValue(FOLSettings::RulerMeasure), QString());
+    // Encoded values that cannot be read are no values at all.
+    QCOMPARE(options.stringValue(FOLSettings::RulerMeasure), QStringLiteral("1in"));
+    QCOMPARE(options.stringValue(FOLSettings::RulerSnap), QStringLiteral("0in"));
     // Fonts and formats that cannot be read keep the default.
     QCOMPARE(options.fontValue(FOLSettings::TitleFont).family(), QStringLiteral("Courier"));
     QCOMPARE(options.fontValue(FOLSettings::TitleFont).pointSize(), 12);

@@ -1,6 +1,7 @@
 // Each store's ids, keys and defaults, and the raw keys each store keeps beside them.
 #include "folapplicationstate.h"
 #include "folcompilesettings.h"
+#include "foliniformat.h"
 #include "foloptions.h"
 #include "folprojectsettings.h"
 
@@ -111,6 +112,13 @@ QVariant writeOtherValue(FOLSettings &store, const QString &type, int id, const 
         return QVariant::fromValue(other);
     }
     return QVariant();
+}
+
+// What a file holds, read apart from QSettings, which keeps what it last read of a file.
+QSettings::SettingsMap fileValues(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? FOLIniFormat::parse(in.readAll()) : QSettings::SettingsMap();
 }
 
 QString keyName(const FOLSettings &store, const QString &type, int id)
@@ -491,8 +499,7 @@ void tst_SettingsStores::optionsLiveInTheUserStore()
     const QString file =
         QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Folianter/Folianter.conf"));
     QVERIFY2(QFile::exists(file), qPrintable(file));
-    QSettings raw(file, QSettings::IniFormat);
-    QCOMPARE(raw.value(QStringLiteral("Options/General/saveInterval")).toInt(), 9);
+    QCOMPARE(fileValues(file).value(QStringLiteral("Options/General/saveInterval")).toInt(), 9);
     QCOMPARE(FOLOptions().intValue(FOLSettings::SaveInterval), 9);
 
     // A preference file has the same layout.
@@ -500,8 +507,8 @@ void tst_SettingsStores::optionsLiveInTheUserStore()
         FOLOptions prefs(iniPath(QStringLiteral("mine.prefs")));
         prefs.setBool(FOLSettings::SmartQuotes, false);
     }
-    QSettings prefsFile(iniPath(QStringLiteral("mine.prefs")), QSettings::IniFormat);
-    QCOMPARE(prefsFile.allKeys(), QStringList{QStringLiteral("Options/AutoCorrection/smartQuotes")});
+    QCOMPARE(fileValues(iniPath(QStringLiteral("mine.prefs"))).keys(),
+             QStringList{QStringLiteral("Options/AutoCorrection/smartQuotes")});
 }
 
 void tst_SettingsStores::separators_data()
@@ -652,10 +659,14 @@ void tst_SettingsStores::projectStoresLiveInTheProjectFolder()
         FOLProjectSettings ui(FOLProjectSettings::settingsFilePath(project));
         ui.setIntList(FOLSettings::ExpandedBinderItems, {0, 5});
     }
-    QSettings compileFile(project + QLatin1String("/Settings/compile.ini"), QSettings::IniFormat);
-    QCOMPARE(compileFile.value(QStringLiteral("TextOptions/markEnd")).toBool(), true);
-    QSettings uiFile(project + QLatin1String("/Settings/ui.ini"), QSettings::IniFormat);
-    QCOMPARE(uiFile.value(QStringLiteral("expandedBinderItems")).toString(), QStringLiteral("0 5"));
+    QCOMPARE(fileValues(project + QLatin1String("/Settings/compile.ini"))
+                 .value(QStringLiteral("TextOptions/markEnd"))
+                 .toBool(),
+             true);
+    QCOMPARE(fileValues(project + QLatin1String("/Settings/ui.ini"))
+                 .value(QStringLiteral("expandedBinderItems"))
+                 .toString(),
+             QStringLiteral("0 5"));
 
     // A new project's file is not written yet: its name still leads to the
     // folder, and no folder of that name may block the project file later.

@@ -96,7 +96,10 @@ void tst_TabStop::blockFormatThroughASettingsFile()
         FOLOptions options(file);
         options.setBlockFormat(FOLSettings::DefaultBlockFormat, format);
     }
-    const FOLOptions options(file);
+    // Under another name, so that the file is read again.
+    const QString copy = dir.filePath(QStringLiteral("copy.prefs"));
+    QVERIFY(QFile::copy(file, copy));
+    const FOLOptions options(copy);
     const QTextBlockFormat read = options.blockFormatValue(FOLSettings::DefaultBlockFormat);
     QCOMPARE(read.tabPositions(), tabs);
     QCOMPARE(read.textIndent(), 10.0);
