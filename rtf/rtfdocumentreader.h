@@ -1,6 +1,8 @@
 #ifndef RTFDOCUMENTREADER_H
 #define RTFDOCUMENTREADER_H
 
+#include "rtfbyteinput.h"
+#include "rtfcontrolwords.h"
 #include "rtfgroupstate.h"
 #include "rtflistreader.h"
 #include "rtftablereader.h"
@@ -27,10 +29,16 @@ class QTextDocument;
 // one with the device, call read() once, let it go. The device may be given
 // open or closed; it is closed when the read ends.
 //
-// The reader is one pass over the bytes. Every control word is looked up in
-// one table (rtfdocumentreader.cpp, wordTable) that gives its family; the
-// family's handler acts on the current group's state. Text reaches the
-// document only through flushText().
+// The reader is one pass over the bytes. Every control word is looked up
+// once (rtfcontrolwords.cpp), which gives its family; the family's handler
+// acts on the current group's state. Text reaches the document only through
+// flushText(). Its work lies in several files:
+//   rtfdocumentreader.cpp            the byte loop, control words, groups, flushing
+//   rtfdocumentreaderformatting.cpp  character, paragraph and page words, colours, fonts
+//   rtfdocumentreaderobjects.cpp     pictures, fields, notes and markers
+//   rtfdocumentreaderstructure.cpp   what tables and lists need of the reader
+// and the tables and lists themselves are built by RtfTableReader and
+// RtfListReader.
 class RTFDocumentReader : public QObject
 {
     Q_OBJECT
@@ -75,177 +83,7 @@ public:
     // The code of the last read, for callers that tell the failures apart.
     Result result() const { return m_result; }
 
-    // The character of a Windows-1252 byte; the five bytes that the code
-    // page leaves undefined give 0.
-    static ushort cp1252ToUnicode(uchar byte);
-
 private:
-    enum class Family {
-        Character,
-        Paragraph,
-        Section,
-        Document,
-        ParagraphControl,
-        Special,
-        Destination,
-        ColorTable,
-        Information,
-        Picture,
-        Table,
-        List,
-        Field,
-        Annotation,
-        SkipGroup,
-        CodePage
-    };
-
-    // One value per control word the reader knows; the word table maps names
-    // to these.
-    enum class Word {
-        // character
-        f,
-        fs,
-        fprq,
-        fcharset,
-        b,
-        i,
-        ul,
-        ulnone,
-        uld,
-        uldash,
-        ulwave,
-        ulOther,
-        u,
-        uc,
-        msub,
-        msup,
-        super,
-        sub,
-        nosupersub,
-        outl,
-        strike,
-        striked,
-        caps,
-        scaps,
-        strokewidth,
-        strokec,
-        strikec,
-        // paragraph
-        li,
-        ri,
-        fi,
-        lin,
-        qc,
-        ql,
-        qr,
-        qj,
-        tx,
-        tqr,
-        tqdec,
-        tqc,
-        sb,
-        sa,
-        sl,
-        slmulti,
-        // section and document
-        sectionWord,
-        paperw,
-        paperh,
-        margl,
-        margr,
-        margt,
-        margb,
-        documentCount,
-        // paragraph control
-        par,
-        rtlch,
-        ltrch,
-        plain,
-        pard,
-        sect,
-        line,
-        // special characters
-        tab,
-        lquote,
-        rquote,
-        ldblquote,
-        rdblquote,
-        bullet,
-        emdash,
-        endash,
-        emspace,
-        enspace,
-        qmspace,
-        nonBreakingSpace,
-        optionalHyphen,
-        nonBreakingHyphen,
-        // destinations
-        colortbl,
-        fonttbl,
-        headerOrFooter,
-        info,
-        shppict,
-        pict,
-        nonshppict,
-        listtable,
-        // colours
-        red,
-        green,
-        blue,
-        cb,
-        cf,
-        // information
-        infoWord,
-        // pictures
-        pictureSize,
-        wmetafile,
-        bin,
-        posxl,
-        posxr,
-        posxc,
-        NeXTGraphic,
-        // tables
-        cell,
-        nestcell,
-        row,
-        intbl,
-        trowd,
-        itap,
-        tableOther,
-        // lists
-        pn,
-        listtext,
-        pntext,
-        listoverridecount,
-        ilvl,
-        listname,
-        ls,
-        listoverridetable,
-        listOther,
-        // fields
-        field,
-        fldinst,
-        fldrslt,
-        // annotations and footnotes
-        annotation,
-        footnote,
-        // groups skipped whole
-        skipGroup,
-        // code pages
-        ansicpg,
-        ansi,
-        mac,
-        pc,
-        pca,
-        deff
-    };
-
-    struct WordInfo
-    {
-        Family family;
-        Word word;
-    };
-
     struct FontEntry
     {
         QString family;
@@ -253,36 +91,33 @@ private:
         int codePage = 0; // from \fcharset; 0 for the document's code page
     };
 
-    static const QHash<QByteArray, WordInfo> &wordTable();
-
     Result parse();
     Result interpretByte(int byte);
     Result readControlWord();
     Result handleControlWord(const QByteArray &name, qint64 value, bool hasValue);
     Result handleEscapedByte();
     void appendCharacter(uchar byte);
-    void appendText(const QString &text);
     void appendUnicode(uint code);
     void appendByte8(uchar byte);
     bool consumeUnicodeSubstitute();
 
-    void handleCharacterWord(Word word, qint64 value, bool hasValue);
+    void handleCharacterWord(RtfWord word, qint64 value, bool hasValue);
     void handleUnicodeWord(qint64 value, bool hasValue);
-    void handleParagraphWord(Word word, qint64 value, bool hasValue);
-    void handleDocumentWord(Word word, qint64 value, bool hasValue);
-    void handleParagraphControlWord(Word word);
-    void handleSpecialCharacter(Word word);
-    void handleDestinationWord(Word word);
-    void handleColorWord(Word word, qint64 value, bool hasValue);
-    void handlePictureWord(Word word, qint64 value, bool hasValue);
-    void handleTableWord(Word word, const QByteArray &name, qint64 value, bool hasValue);
-    void handleListWord(Word word, const QByteArray &name, qint64 value, bool hasValue);
+    void handleParagraphWord(RtfWord word, qint64 value, bool hasValue);
+    void handleDocumentWord(RtfWord word, qint64 value, bool hasValue);
+    void handleParagraphControlWord(RtfWord word);
+    void handleSpecialCharacter(RtfWord word);
+    void handleDestinationWord(RtfWord word);
+    void handleColorWord(RtfWord word, qint64 value, bool hasValue);
+    void handlePictureWord(RtfWord word, qint64 value, bool hasValue);
+    void handleTableWord(RtfWord word, qint64 value, bool hasValue);
+    void handleListWord(RtfWord word, qint64 value, bool hasValue);
     // A flush with nothing pending ends what waits for the end of a
     // paragraph: a table after its last row, a list after its last item.
     void emptyFlush();
     void setBlockFormat(const QTextBlockFormat &format);
-    void handleFieldWord(Word word);
-    void handleCodePageWord(Word word, qint64 value, bool hasValue);
+    void handleFieldWord(RtfWord word);
+    void handleCodePageWord(RtfWord word, qint64 value, bool hasValue);
 
     // Inline marker words after an escaped backslash; true when one was read.
     bool readMarker();
@@ -299,17 +134,7 @@ private:
     void insertText();
     void paragraphBreak();
 
-    // Byte input over a read-ahead buffer; stepping back works for the few
-    // bytes a look-ahead needs.
-    int nextByte();
-    void stepBack(int count);
-    QByteArray readBytes(int count);
-    void skipBytes(qint64 count);
-    bool atEnd();
-    bool fillBuffer();
-
     QTextDecoder *decoderFor(int codePage);
-    static double twipsToPoints(qint64 twips);
     RtfGroupState *current() { return m_groups.empty() ? nullptr : m_groups.back().get(); }
 
     QIODevice *m_device;
@@ -317,14 +142,11 @@ private:
     QTextCursor m_cursor;
     Result m_result = Ok;
 
-    QByteArray m_buffer;
-    int m_bufferPos = 0;
-    bool m_deviceAtEnd = false;
+    RtfByteInput m_input;
 
     std::vector<std::unique_ptr<RtfGroupState>> m_groups;
     int m_depth = 0;
     RtfReaderMode m_mode = RtfReaderMode::Normal;
-    qint64 m_skipCount = 0;
     bool m_rtfSeen = false;
     bool m_anyByteSeen = false;
     int m_ignorableDepth = -1;
@@ -365,7 +187,6 @@ private:
 
     QByteArray m_pictureBytes;
     QString m_pictureFormat;
-    QImage m_pictureImage;
     int m_pictureCount = 0;
     qint64 m_pictureLimit = MaxPictureBytes;
     qint64 m_pictureBytesLeft = MaxPictureBytes;

@@ -1,5 +1,8 @@
 #include "rtfdocumentwriter.h"
 
+#include "rtfunits.h"
+#include "rtfwindows1252.h"
+
 #include "foltextformat.h"
 
 #include <QBuffer>
@@ -23,27 +26,6 @@ namespace {
 constexpr int FlushThreshold = 1 << 20;
 
 const char Header[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n";
-
-// Code points of the bytes 0x80 to 0x9F of Windows-1252; 0 where the code
-// page leaves a byte undefined. Bytes 0xA0 to 0xFF equal their code point.
-const ushort Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-const QHash<ushort, int> &cp1252Map()
-{
-    static const QHash<ushort, int> map = [] {
-        QHash<ushort, int> m;
-        for (int byte = 0x80; byte <= 0xFF; ++byte) {
-            const ushort unit = byte < 0xA0 ? Cp1252High[byte - 0x80] : ushort(byte);
-            if (unit)
-                m.insert(unit, byte);
-        }
-        return m;
-    }();
-    return map;
-}
 
 // The placeholder that the reader removes from text.
 const char Placeholder[] = "<$FolKeepWithNext>";
@@ -83,12 +65,6 @@ bool startsLikeMarker(const QString &text, int from)
             return true;
     }
     return false;
-}
-
-// Whole points towards zero, in twips.
-qint64 twips(qreal points)
-{
-    return qint64(points) * 20;
 }
 
 QByteArray escapedTableText(const QString &family)
@@ -135,13 +111,6 @@ QString anchorName(const QTextCharFormat &format)
 }
 
 } // namespace
-
-int unicodeToCp1252(ushort unit)
-{
-    if (unit < 128)
-        return 63;
-    return cp1252Map().value(unit, 63);
-}
 
 RTFDocumentWriter::RTFDocumentWriter(QIODevice *device, QObject *parent) : QObject(parent), m_device(device)
 {}
@@ -290,8 +259,8 @@ void RTFDocumentWriter::writeHeader()
         if (first.hasProperty(QTextFormat::TextIndent))
             writeControlWord("\\fi", qint64(first.textIndent() - leftIndent) * 10);
         if (first.hasProperty(LeftIndentProperty)) {
-            writeControlWord("\\li", twips(leftIndent));
-            writeControlWord("\\lin", twips(leftIndent));
+            writeControlWord("\\li", pointsToTwips(leftIndent));
+            writeControlWord("\\lin", pointsToTwips(leftIndent));
             put(' ');
         }
         put("}{\\listname ;}");
@@ -440,7 +409,7 @@ qint64 RTFDocumentWriter::cellEdgeTwips(QTextTable *table, int column) const
         }
         // Every column keeps a width, however small: an edge that does not
         // move on from the one before makes readers drop the row's layout.
-        edge += qMax(twips(points), qint64(20));
+        edge += qMax(pointsToTwips(points), qint64(20));
     }
     return edge;
 }
@@ -621,19 +590,19 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
                 put("\\tqc");
             else if (tab.type == QTextOption::DelimiterTab)
                 put("\\tqdec");
-            writeControlWord("\\tx", twips(tab.position));
+            writeControlWord("\\tx", pointsToTwips(tab.position));
         }
     }
     if (format.hasProperty(LeftIndentProperty))
-        writeControlWord("\\li", twips(format.doubleProperty(LeftIndentProperty)));
+        writeControlWord("\\li", pointsToTwips(format.doubleProperty(LeftIndentProperty)));
     if (format.hasProperty(QTextFormat::TextIndent))
-        writeControlWord("\\fi", twips(format.textIndent()));
+        writeControlWord("\\fi", pointsToTwips(format.textIndent()));
     if (format.hasProperty(RightIndentProperty))
-        writeControlWord("\\ri", twips(format.doubleProperty(RightIndentProperty)));
+        writeControlWord("\\ri", pointsToTwips(format.doubleProperty(RightIndentProperty)));
     if (format.hasProperty(QTextFormat::BlockBottomMargin))
-        writeControlWord("\\sa", twips(format.bottomMargin()));
+        writeControlWord("\\sa", pointsToTwips(format.bottomMargin()));
     if (format.hasProperty(QTextFormat::BlockTopMargin))
-        writeControlWord("\\sb", twips(format.topMargin()));
+        writeControlWord("\\sb", pointsToTwips(format.topMargin()));
     if (format.hasProperty(QTextFormat::BlockAlignment)) {
         const int alignment = format.intProperty(QTextFormat::BlockAlignment);
         if (alignment == Qt::AlignLeft)
@@ -691,12 +660,12 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
         const QTextBlockFormat format = block.blockFormat();
         const qreal leftIndent = format.doubleProperty(LeftIndentProperty);
         put("\\pard\\tx220");
-        writeControlWord("\\tx", twips(leftIndent));
-        writeControlWord("\\li", twips(leftIndent));
+        writeControlWord("\\tx", pointsToTwips(leftIndent));
+        writeControlWord("\\li", pointsToTwips(leftIndent));
         // Only an item with a first-line indent of its own gets one: \\fi
         // written for every list would add a hanging indent at each save.
         if (format.hasProperty(QTextFormat::TextIndent))
-            writeControlWord("\\fi", twips(format.textIndent() - leftIndent));
+            writeControlWord("\\fi", pointsToTwips(format.textIndent() - leftIndent));
         writeControlWord("\n\\ls", m > 0 ? m : 1);
         put("\\ilvl0 ");
     }
@@ -718,18 +687,14 @@ void RTFDocumentWriter::writeFontWord(const QTextCharFormat &format)
     writeControlWord("\\f", fontIndex(format));
 }
 
+// Text without a size of its own gets no \\fs: it keeps following the
+// document's default.
 bool RTFDocumentWriter::writeCharFormat(const QTextCharFormat &format)
 {
     writeFontWord(format);
     // Whole half points: a fraction would end the word and come back as text.
     if (format.hasProperty(QTextFormat::FontPointSize))
         writeControlWord("\\fs", qRound(format.fontPointSize() * 2));
-    writeCharacterWords(format);
-    return true;
-}
-
-void RTFDocumentWriter::writeCharacterWords(const QTextCharFormat &format)
-{
     if (format.hasProperty(QTextFormat::FontWeight))
         put(format.fontWeight() == QFont::Bold ? "\\b" : "\\b0");
     if (format.hasProperty(QTextFormat::FontItalic))
@@ -769,6 +734,7 @@ void RTFDocumentWriter::writeCharacterWords(const QTextCharFormat &format)
         else if (format.fontCapitalization() == QFont::SmallCaps)
             put("\\scaps");
     }
+    return true;
 }
 
 bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QTextBlock &block, bool collect)
@@ -812,11 +778,7 @@ bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QText
     // unless character words follow it.
     const int wordsStart = m_buffer.size();
 
-    // Text without a size of its own keeps following the document's default.
-    writeFontWord(format);
-    if (format.hasProperty(QTextFormat::FontPointSize))
-        writeControlWord("\\fs", qRound(format.fontPointSize() * 2));
-    writeCharacterWords(format);
+    writeCharFormat(format);
 
     const bool foreground = format.hasProperty(QTextFormat::ForegroundBrush);
     const bool background = format.hasProperty(QTextFormat::BackgroundBrush);

@@ -52,7 +52,6 @@ private:
     bool writeListItem(QTextList *list, int itemNumber, const QTextBlock &block, bool collect);
     bool writeFragment(const QTextFragment &fragment, const QTextBlock &block, bool collect);
     bool writeCharFormat(const QTextCharFormat &format);
-    void writeCharacterWords(const QTextCharFormat &format);
     void writeFontWord(const QTextCharFormat &format);
     void writeImage(const QTextImageFormat &format, const QTextBlock &block);
     void writeText(const QString &text);
@@ -94,8 +93,5 @@ private:
     QByteArray m_buffer;
     bool m_failed = false;
 };
-
-// The Windows-1252 byte of a UTF-16 code unit, or 63 ("?") when it has none.
-int unicodeToCp1252(ushort unit);
 
 #endif // RTFDOCUMENTWRITER_H

@@ -18,7 +18,6 @@ enum class RtfDestination {
 
 enum class RtfReaderMode {
     Normal = 0,
-    SkipBytes = 1, // raw bytes of \bin
     HexPicture = 2 // hex digits decoded into the picture bytes
 };
 

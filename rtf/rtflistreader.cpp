@@ -31,9 +31,9 @@ QTextListFormat::Style styleOf(qint64 value, bool hasValue)
 
 } // namespace
 
-void RtfListReader::handleWord(const QByteArray &name, qint64 value, bool hasValue)
+void RtfListReader::handleWord(RtfWord word, qint64 value, bool hasValue)
 {
-    if (name == "listtemplateid") {
+    if (word == RtfWord::listtemplateid) {
         if (m_definitions.size() < MaxDefinitions) {
             Definition definition;
             definition.templateId = value;
@@ -43,7 +43,7 @@ void RtfListReader::handleWord(const QByteArray &name, qint64 value, bool hasVal
             // definition is still open where the words expect one.
             m_definitions.last() = Definition();
         }
-    } else if (name == "listid") {
+    } else if (word == RtfWord::listid) {
         if (m_inOverride) {
             m_overrideListId = value;
         } else if (!m_definitions.isEmpty() && m_definitions.last().inDefinition) {
@@ -52,10 +52,10 @@ void RtfListReader::handleWord(const QByteArray &name, qint64 value, bool hasVal
         } else if (!m_definitions.isEmpty()) {
             m_definitions.last().inDefinition = false;
         }
-    } else if (name == "listlevel") {
+    } else if (word == RtfWord::listlevel) {
         if (!m_definitions.isEmpty())
             ++m_definitions.last().levelCount;
-    } else if (name == "levelnfc" || name == "levelnfcn") {
+    } else if (word == RtfWord::levelnfc || word == RtfWord::levelnfcn) {
         if (!m_definitions.isEmpty()) {
             Definition &definition = m_definitions.last();
             definition.style = styleOf(value, hasValue);
@@ -66,10 +66,10 @@ void RtfListReader::handleWord(const QByteArray &name, qint64 value, bool hasVal
                 definition.levelStyles[level] = definition.style;
             }
         }
-    } else if (name == "listoverride") {
+    } else if (word == RtfWord::listoverride) {
         m_inOverride = true;
         m_overrideListId = 0;
-    } else if (name == "ls") {
+    } else if (word == RtfWord::ls) {
         if (m_inOverride) {
             // An override entry ends with the number that paragraphs use.
             if (m_overrides.size() < MaxDefinitions)

@@ -1,7 +1,8 @@
 #ifndef RTFLISTREADER_H
 #define RTFLISTREADER_H
 
-#include <QByteArray>
+#include "rtfcontrolwords.h"
+
 #include <QHash>
 #include <QPair>
 #include <QPointer>
@@ -31,7 +32,7 @@ public:
 
     // The words of the list table and the list override table, and \ls in
     // the body, which chooses the list of the next list paragraph.
-    void handleWord(const QByteArray &name, qint64 value, bool hasValue);
+    void handleWord(RtfWord word, qint64 value, bool hasValue);
 
     // \listtext, \pntext or \ilvl in the body. The paragraph at the cursor
     // (the document's last) becomes a list item; level is the \ilvl

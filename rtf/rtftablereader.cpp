@@ -1,5 +1,7 @@
 #include "rtftablereader.h"
 
+#include "rtfunits.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -10,14 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// Lengths beyond this many twips (about 3.5 m) are damage, not layout.
-const qint64 MaxTwips = 200000;
-
-double points(qint64 twips)
-{
-    return std::floor(qBound(-MaxTwips, twips, MaxTwips) / 20.0 + 0.5);
-}
 
 QBrush colorBrush(qint64 number, const QVector<QColor> &colors)
 {
@@ -87,113 +81,103 @@ RtfTableReader::CellDefinition *RtfTableReader::currentDefinition(TableState *st
     return &definitions[column];
 }
 
-bool RtfTableReader::handleDefinitionWord(const QByteArray &name, qint64 value, bool hasValue,
+void RtfTableReader::handleDefinitionWord(RtfWord word, qint64 value, bool hasValue,
                                           const QVector<QColor> &colors)
 {
     TableState *state = innermost();
-
-    if (name == "trql" || name == "trqr" || name == "trqc") {
-        if (state) {
-            state->format.setAlignment(name == "trql"   ? Qt::AlignLeft
-                                       : name == "trqr" ? Qt::AlignRight
-                                                        : Qt::AlignCenter);
-        }
-        return true;
-    }
-    if (name == "clvertalt" || name == "clvertalc" || name == "clvertalb") {
+    if (!state)
+        return;
+    QTextFormat::Property padding = QTextFormat::UserProperty;
+    switch (word) {
+    case RtfWord::trql:
+        state->format.setAlignment(Qt::AlignLeft);
+        break;
+    case RtfWord::trqr:
+        state->format.setAlignment(Qt::AlignRight);
+        break;
+    case RtfWord::trqc:
+        state->format.setAlignment(Qt::AlignCenter);
+        break;
+    case RtfWord::clvertalt:
+    case RtfWord::clvertalc:
+    case RtfWord::clvertalb:
         // The vertical place of the text in its cell; the table itself stays
         // where it is on the page.
-        if (state) {
-            if (Cell *cell = definedCell(state))
-                cell->format.setVerticalAlignment(name == "clvertalt"   ? QTextCharFormat::AlignTop
-                                                  : name == "clvertalc" ? QTextCharFormat::AlignMiddle
-                                                                        : QTextCharFormat::AlignBottom);
-        }
-        return true;
-    }
-    static const struct
-    {
-        const char *row;
-        const char *cell;
-        QTextFormat::Property property;
-    } paddings[] = {{"trpaddt", "clpadt", QTextFormat::TableCellTopPadding},
-                    {"trpaddl", "clpadl", QTextFormat::TableCellLeftPadding},
-                    {"trpaddb", "clpadb", QTextFormat::TableCellBottomPadding},
-                    {"trpaddr", "clpadr", QTextFormat::TableCellRightPadding}};
-    for (const auto &padding : paddings) {
-        if (name != padding.row && name != padding.cell)
-            continue;
-        if (state) {
-            if (Cell *cell = definedCell(state))
-                cell->format.setProperty(padding.property, points(value));
-        }
-        return true;
-    }
-    if (name == "brdrw") {
-        if (state) {
-            const double width = qBound(0.0, points(value), 255.0);
-            state->format.setCellSpacing(0);
-            if (width > 0) {
-                state->format.setBorder(width);
-                state->format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            } else {
-                state->format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-            }
-        }
-        return true;
-    }
-    if (name == "brdrnil") {
-        if (state) {
-            state->format.setCellSpacing(0);
-            state->format.setBorder(0);
+        if (Cell *cell = definedCell(state))
+            cell->format.setVerticalAlignment(word == RtfWord::clvertalt   ? QTextCharFormat::AlignTop
+                                              : word == RtfWord::clvertalc ? QTextCharFormat::AlignMiddle
+                                                                           : QTextCharFormat::AlignBottom);
+        break;
+    case RtfWord::trpaddt:
+    case RtfWord::clpadt:
+        padding = QTextFormat::TableCellTopPadding;
+        break;
+    case RtfWord::trpaddl:
+    case RtfWord::clpadl:
+        padding = QTextFormat::TableCellLeftPadding;
+        break;
+    case RtfWord::trpaddb:
+    case RtfWord::clpadb:
+        padding = QTextFormat::TableCellBottomPadding;
+        break;
+    case RtfWord::trpaddr:
+    case RtfWord::clpadr:
+        padding = QTextFormat::TableCellRightPadding;
+        break;
+    case RtfWord::brdrw: {
+        const double width = qBound(0.0, twipsToPoints(value), 255.0);
+        state->format.setCellSpacing(0);
+        if (width > 0) {
+            state->format.setBorder(width);
+            state->format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        } else {
             state->format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
         }
-        return true;
+        break;
     }
-    if (name == "brdrcf") {
-        if (state) {
-            if (!hasValue || value <= 0)
-                state->format.setBorderBrush(QBrush(Qt::black));
-            else if (!colors.isEmpty())
-                state->format.setBorderBrush(colorBrush(value, colors));
+    case RtfWord::brdrnil:
+        state->format.setCellSpacing(0);
+        state->format.setBorder(0);
+        state->format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        break;
+    case RtfWord::brdrcf:
+        if (!hasValue || value <= 0)
+            state->format.setBorderBrush(QBrush(Qt::black));
+        else if (!colors.isEmpty())
+            state->format.setBorderBrush(colorBrush(value, colors));
+        break;
+    case RtfWord::clcbpat: {
+        Cell *cell = definedCell(state);
+        if (cell && !colors.isEmpty())
+            cell->format.setBackground(colorBrush(value, colors));
+        break;
+    }
+    case RtfWord::clvmgf:
+    case RtfWord::clvmrg:
+        if (CellDefinition *definition = currentDefinition(state)) {
+            definition->mergeFirst = word == RtfWord::clvmgf;
+            definition->mergeContinued = word == RtfWord::clvmrg;
         }
-        return true;
+        break;
+    case RtfWord::cellx:
+        definedCell(state);
+        if (CellDefinition *definition = currentDefinition(state))
+            definition->boundary = value;
+        // A column past the limit is not made; counting on would only make
+        // the next definition miss its cell as well.
+        if (state->definitionColumn < MaxColumns)
+            ++state->definitionColumn;
+        break;
+    case RtfWord::lastrow:
+        state->rowEnd = true;
+        break;
+    default:
+        break;
     }
-    if (name == "clcbpat") {
-        if (state) {
-            Cell *cell = definedCell(state);
-            if (cell && !colors.isEmpty())
-                cell->format.setBackground(colorBrush(value, colors));
-        }
-        return true;
+    if (padding != QTextFormat::UserProperty) {
+        if (Cell *cell = definedCell(state))
+            cell->format.setProperty(padding, twipsToPoints(value));
     }
-    if (name == "clvmgf" || name == "clvmrg") {
-        if (state) {
-            if (CellDefinition *definition = currentDefinition(state)) {
-                definition->mergeFirst = name == "clvmgf";
-                definition->mergeContinued = name == "clvmrg";
-            }
-        }
-        return true;
-    }
-    if (name == "cellx") {
-        if (state) {
-            definedCell(state);
-            if (CellDefinition *definition = currentDefinition(state))
-                definition->boundary = value;
-            // A column past the limit is not made; counting on would only
-            // make the next definition miss its cell as well.
-            if (state->definitionColumn < MaxColumns)
-                ++state->definitionColumn;
-        }
-        return true;
-    }
-    if (name == "lastrow") {
-        if (state)
-            state->rowEnd = true;
-        return true;
-    }
-    return false;
 }
 
 void RtfTableReader::beginRow(const QTextCursor &documentEnd, int nestingLevel)

@@ -1,7 +1,8 @@
 #ifndef RTFTABLEREADER_H
 #define RTFTABLEREADER_H
 
-#include <QByteArray>
+#include "rtfcontrolwords.h"
+
 #include <QColor>
 #include <QString>
 #include <QTextBlockFormat>
@@ -50,10 +51,9 @@ public:
     // The cap on cells was reached: no table opens again in this read.
     bool overflowed() const { return m_overflowed; }
 
-    // The table words that define rows and cells; true when the word is one
-    // of them. Colour numbers refer to the document's colour table.
-    bool handleDefinitionWord(const QByteArray &name, qint64 value, bool hasValue,
-                              const QVector<QColor> &colors);
+    // The table words that define rows and cells (all but those below).
+    // Colour numbers refer to the document's colour table.
+    void handleDefinitionWord(RtfWord word, qint64 value, bool hasValue, const QVector<QColor> &colors);
 
     // \trowd: a new table at the end of the document, a table nested in the
     // current cell, or the next row of the innermost table.

@@ -1,5 +1,6 @@
 #include "foltextformat.h"
 #include "rtfdocumentreader.h"
+#include "rtfwindows1252.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -232,7 +233,7 @@ void tst_RtfReader::windows1252Table()
     for (int byte = 0; byte < 256; ++byte) {
         const char c = char(byte);
         const ushort expected = undefined.contains(byte) ? 0 : codec->toUnicode(&c, 1).at(0).unicode();
-        QCOMPARE(RTFDocumentReader::cp1252ToUnicode(uchar(byte)), expected);
+        QCOMPARE(cp1252ToUnicode(uchar(byte)), expected);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 #include "rtftestwriting.h"
+#include "rtfwindows1252.h"
 
 #include <QBuffer>
 #include <QFile>

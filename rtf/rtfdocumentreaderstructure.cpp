@@ -1,0 +1,103 @@
+// What tables and lists need of the reader: their words handed to
+// RtfTableReader and RtfListReader, and the flush that ends them.
+
+#include "rtfdocumentreader.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+void RTFDocumentReader::handleTableWord(RtfWord word, qint64 value, bool hasValue)
+{
+    switch (word) {
+    case RtfWord::trowd:
+        // Text before the row belongs before the table.
+        flushText();
+        m_tables->beginRow(m_cursor, m_nestingLevel);
+        break;
+    case RtfWord::itap:
+        m_nestingLevel = int(qBound<qint64>(0, value, RtfTableReader::MaxNesting + 1));
+        // Some programs define a nested row only after its cells: the
+        // nesting level of the paragraph opens and ends nested tables.
+        if (!m_pendingText.isEmpty())
+            flushText();
+        m_tables->setNestingLevel(m_nestingLevel, m_cursor);
+        break;
+    case RtfWord::intbl:
+        if (m_tables->isOpen()) {
+            m_tables->enterCell();
+            current()->destination = RtfDestination::Text;
+        }
+        break;
+    case RtfWord::cell:
+    case RtfWord::nestcell:
+        if (!m_tables->isOpen()) {
+            // Beyond the cap on cells, cells are paragraphs.
+            if (m_tables->overflowed())
+                paragraphBreak();
+            break;
+        }
+        if (!m_pendingText.isEmpty())
+            flushText();
+        // \cell always ends a cell of the outermost table.
+        if (word == RtfWord::cell)
+            m_tables->finishNestedTables();
+        m_tables->endCell(current()->blockFormat, current()->charFormat, current()->blockFormatSet);
+        flushText();
+        break;
+    case RtfWord::row:
+        if (!m_tables->isOpen())
+            break;
+        // Text before \row still belongs to the row; an empty flush here
+        // would end the table before its last row has ended.
+        if (!m_pendingText.isEmpty())
+            flushText();
+        m_tables->endRow();
+        flushText();
+        break;
+    default:
+        m_tables->handleDefinitionWord(word, value, hasValue, m_colors);
+        break;
+    }
+}
+
+void RTFDocumentReader::handleListWord(RtfWord word, qint64 value, bool hasValue)
+{
+    RtfGroupState *state = current();
+    switch (word) {
+    case RtfWord::listtext:
+    case RtfWord::pntext:
+    case RtfWord::ilvl:
+        if (!m_tables->isOpen()) {
+            // Flushing with nothing pending would end the list in force.
+            if (!m_pendingText.isEmpty() || !m_lists.hasItem())
+                flushText();
+            state = current();
+            m_lists.beginItem(m_cursor, state->blockFormat, m_depth, word == RtfWord::ilvl ? int(value) : -1);
+            m_lastBlockFormatKnown = false;
+        }
+        // The bullet or number before an item is the list's to draw.
+        state->destination = word == RtfWord::ilvl ? RtfDestination::Text : RtfDestination::Skip;
+        break;
+    case RtfWord::listname:
+    case RtfWord::pn:
+        // A numbering definition, never text.
+        state->destination = RtfDestination::Skip;
+        break;
+    case RtfWord::listoverridetable:
+        state->destination = RtfDestination::ListTable;
+        break;
+    default:
+        m_lists.handleWord(word, value, hasValue);
+        break;
+    }
+    m_listDefinitionOpen = m_lists.definitionOpen();
+}
+
+void RTFDocumentReader::emptyFlush()
+{
+    if (m_tables && m_tables->flushed() && !m_tables->isOpen()) {
+        m_cursor.movePosition(QTextCursor::End);
+        m_lastBlockFormatKnown = false;
+    }
+    m_lists.flushed();
+}
