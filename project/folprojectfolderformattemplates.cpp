@@ -98,6 +98,38 @@ void writeHexElement(FOLXmlWriter &writer, const QString &name, QIODevice *sourc
     writer.writeEndElement();
 }
 
+// Makes a folder with its missing parents and, unless told to keep them,
+// removes those it made again when it goes, so that a failed unpacking
+// leaves no empty folders behind.
+class MadeFolders
+{
+public:
+    bool make(const QString &folder)
+    {
+        m_folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        for (QString path = m_folder; !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();) {
+            m_top = path;
+            const QString parent = QFileInfo(path).absolutePath();
+            if (parent == path)
+                break;
+            path = parent;
+        }
+        return QDir().mkpath(m_folder);
+    }
+    void keep() { m_top.clear(); }
+    ~MadeFolders()
+    {
+        if (m_top.isEmpty())
+            return;
+        for (QString path = m_folder; QDir().rmdir(path) && path != m_top;)
+            path = QFileInfo(path).absolutePath();
+    }
+
+private:
+    QString m_folder;
+    QString m_top; // the outermost folder made; empty when none was or all are kept
+};
+
 bool tooLargeForTemplate(const QFileInfo &file)
 {
     return file.size() > FOLProjectFolderFormat::MaxTemplateFileSize;
@@ -204,7 +236,10 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
         }
     }
 
-    QTemporaryFile archiveFile;
+    // The archive waits beside the template file, on the disk that must
+    // hold the template anyway.
+    QTemporaryFile archiveFile(QFileInfo(templatePath).absolutePath() +
+                               QStringLiteral("/.template-XXXXXX.zip"));
     if (!archiveFile.open()) {
         m_lastError = translate("Could not save the file at %1.").arg(templatePath);
         return false;
@@ -309,7 +344,8 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
     // Unpacked beside the project folder, on the same file system, so that
     // the result moves into place by renaming and a failure leaves nothing.
     const QString parent = QFileInfo(projectPath).absolutePath();
-    if (!QDir().mkpath(parent)) {
+    MadeFolders parents;
+    if (!parents.make(parent)) {
         m_lastError = translate("Could not create directory at %1.").arg(parent);
         return false;
     }
@@ -365,6 +401,7 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
             m_lastError = translate("Could not create directory at %1.").arg(projectPath);
             return false;
         }
+        parents.keep();
         return true;
     }
 

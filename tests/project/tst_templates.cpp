@@ -359,6 +359,8 @@ void tst_Templates::packedProjectUnpacksIntoTheSameBinder()
 
     const QString templatePath = m_temp->filePath(QStringLiteral("My Novel Template.foliatemplate"));
     QVERIFY(m_format.saveAsTemplate(templatePath, &model));
+    QCOMPARE(entriesBelow(m_temp->path()), (QStringList{QStringLiteral("My Novel Template.foliatemplate"),
+                                                        QStringLiteral("Roman Été.folia")}));
 
     TemplateInfo read;
     QVERIFY(m_format.readTemplateInfoFile(templatePath, read));
@@ -480,14 +482,13 @@ void tst_Templates::refusedTemplatesLeaveNothingBehind()
     QFETCH(QByteArray, file);
     const QString templatePath = m_temp->filePath(QStringLiteral("Hostile.foliatemplate"));
     QVERIFY(writeFile(templatePath, file));
-    const QString parent = m_temp->filePath(QStringLiteral("Projects/Inner"));
-    QVERIFY(QDir().mkpath(parent));
+    const QString projects = m_temp->filePath(QStringLiteral("Projects"));
+    QVERIFY(QDir().mkpath(projects));
 
-    QVERIFY(!m_format.unpackTemplate(templatePath, parent + QStringLiteral("/New.folia")));
+    // Not even the folders that were to hold the project stay behind.
+    QVERIFY(!m_format.unpackTemplate(templatePath, projects + QStringLiteral("/Inner/Deeper/New.folia")));
     QVERIFY(!m_format.lastError().isEmpty());
-    QCOMPARE(entriesBelow(parent), QStringList());
-    QCOMPARE(entriesBelow(m_temp->filePath(QStringLiteral("Projects"))),
-             QStringList{QStringLiteral("Inner")});
+    QCOMPARE(entriesBelow(projects), QStringList());
     QVERIFY(!QFileInfo::exists(m_temp->filePath(QStringLiteral("Projects/evil.txt"))));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/folianter-evil.txt")));
 }
