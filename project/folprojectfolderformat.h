@@ -171,6 +171,8 @@ public:
 
 private:
     bool snapshotIndexFailure(const QString &fileName, const QString &reason);
+    // Files/ProjectNotes, made when missing; false, with lastError, when it cannot be.
+    bool notesFolder(const QString &path, QDir *folder);
 
     FOLSnapshotCache m_snapshotCache;
     QString m_lastError;

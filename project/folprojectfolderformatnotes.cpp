@@ -131,15 +131,21 @@ bool readProjectNotesIndexXml(QXmlStreamReader &reader, ProjectNotesIndex &notes
     return true;
 }
 
-bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const ProjectNotes &notes)
+bool FOLProjectFolderFormat::notesFolder(const QString &path, QDir *folder)
 {
     bool ok = false;
-    const QDir folder = projectNotesDirectory(path, &ok);
-    if (!ok) {
+    *folder = projectNotesDirectory(path, &ok);
+    if (!ok)
         m_lastError = translate("Could not create directory at %1.")
                           .arg(projectDirectory(path).absoluteFilePath(QStringLiteral("Files/ProjectNotes")));
+    return ok;
+}
+
+bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const ProjectNotes &notes)
+{
+    QDir folder;
+    if (!notesFolder(path, &folder))
         return false;
-    }
 
     bool allWritten = true;
     QList<int> unread;
@@ -209,13 +215,9 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
 
 bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes &notes)
 {
-    bool ok = false;
-    const QDir folder = projectNotesDirectory(path, &ok);
-    if (!ok) {
-        m_lastError = translate("Could not create directory at %1.")
-                          .arg(projectDirectory(path).absoluteFilePath(QStringLiteral("Files/ProjectNotes")));
+    QDir folder;
+    if (!notesFolder(path, &folder))
         return false;
-    }
     QFile file(folder.absoluteFilePath(IndexFileName));
     if (!file.exists())
         return true;

@@ -1,5 +1,6 @@
 #include "folziparchive.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -128,22 +129,10 @@ bool FOLZipArchive::addDirectory(const QString &name)
 
 bool FOLZipArchive::addFile(const QString &name, const QByteArray &data)
 {
-    if (!m_zip || m_zip->getMode() != QuaZip::mdCreate)
-        return fail(tr("The archive is not open for writing."));
-    QuaZipNewInfo info(name);
-    info.setPermissions(FilePermissions);
-    QuaZipFile file(m_zip.get());
-    if (!file.open(QIODevice::WriteOnly, info)) {
-        m_writeFailed = true;
-        return fail(tr("Could not add %1 to the archive.").arg(name));
-    }
-    const bool written = file.write(data) == data.size();
-    file.close();
-    if (!written || file.getZipError() != 0) {
-        m_writeFailed = true;
-        return fail(tr("Could not add %1 to the archive.").arg(name));
-    }
-    return true;
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return addFile(name, &buffer);
 }
 
 bool FOLZipArchive::addFile(const QString &name, QIODevice *source)

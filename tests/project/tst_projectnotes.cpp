@@ -1,5 +1,6 @@
 #include "folprojectfolderformat.h"
 #include "foltextdocument.h"
+#include "internallink.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,13 +103,7 @@ void tst_ProjectNotes::notesAreWrittenInIdOrder()
     notes.insert(3, note(QStringLiteral("Places"), QStringLiteral("The harbour")));
     notes.insert(1, note(QString(), QStringLiteral("Anna meets Karl")));
     m_documents.append(notes.values());
-    QTextCursor cursor(notes.value(1));
-    cursor.setPosition(0);
-    cursor.setPosition(4, QTextCursor::KeepAnchor);
-    QTextCharFormat link;
-    link.setAnchor(true);
-    link.setAnchorHref(QStringLiteral("9"));
-    cursor.mergeCharFormat(link);
+    setInternalLink(notes.value(1), 0, 4, 9);
 
     QVERIFY(m_format.writeProjectNotes(m_project, notes));
     QCOMPARE(QDir(m_project + QStringLiteral("/Files/ProjectNotes")).entryList(QDir::Files, QDir::Name),
@@ -139,13 +134,7 @@ void tst_ProjectNotes::notesSurviveARoundTrip()
     notes.insert(10, note(QStringLiteral("Characters – Été"), QStringLiteral("Anna\nKarl")));
     notes.insert(12, note(QString(), QString()));
     m_documents.append(notes.values());
-    QTextCursor cursor(notes.value(10));
-    cursor.setPosition(5);
-    cursor.setPosition(9, QTextCursor::KeepAnchor);
-    QTextCharFormat link;
-    link.setAnchor(true);
-    link.setAnchorHref(QStringLiteral("42"));
-    cursor.mergeCharFormat(link);
+    setInternalLink(notes.value(10), 5, 9, 42);
     QVERIFY(m_format.writeProjectNotes(m_project, notes));
 
     bool ok = false;

@@ -1,6 +1,7 @@
 #include "folprojectfolderformat.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
+#include "internallink.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,13 +130,7 @@ void tst_Snapshots::firstSnapshotMakesFolderFileAndIndex()
 void tst_Snapshots::snapshotsKeepOrderTitlesAndLinks()
 {
     const auto text = textDocument(QStringLiteral("See Anna here."));
-    QTextCursor cursor(text.get());
-    cursor.setPosition(4);
-    cursor.setPosition(8, QTextCursor::KeepAnchor);
-    QTextCharFormat link;
-    link.setAnchor(true);
-    link.setAnchorHref(QStringLiteral("9"));
-    cursor.mergeCharFormat(link);
+    setInternalLink(text.get(), 4, 8, 9);
 
     // Listed in the order taken, not by date.
     const QDateTime later = utc(QStringLiteral("2021-03-01T10:00:00Z"));

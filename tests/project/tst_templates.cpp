@@ -1,5 +1,6 @@
 #include "binderitem.h"
 #include "binderitemcompare.h"
+#include "craftedarchive.h"
 #include "folprojectfilereader.h"
 #include "folprojectfilewriter.h"
 #include "folprojectfolderformat.h"
@@ -19,10 +20,6 @@
 #include <QtEndian>
 #include <QTest>
 #include <QXmlStreamReader>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <memory>
 
@@ -66,44 +63,6 @@ QByteArray templateFile(const QByteArray &archive, const QByteArray &root = "Fol
            archive.toHex() + "</ProjectZipData></" + root + ">\n";
 }
 
-struct RawEntry
-{
-    QString name;
-    QByteArray data;
-    bool link = false;
-    quint64 claimedSize = 0; // written raw with this stated size when set
-};
-
-// An archive written through QuaZip itself, so that entries can be what no
-// archive of ours is.
-QByteArray rawArchive(const QList<RawEntry> &entries)
-{
-    QBuffer buffer;
-    QuaZip zip(&buffer);
-    zip.setZip64Enabled(true);
-    if (!zip.open(QuaZip::mdCreate))
-        return QByteArray();
-    for (const RawEntry &entry : entries) {
-        QuaZipNewInfo info(entry.name);
-        if (entry.link)
-            info.externalAttr = (0120777u << 16);
-        QuaZipFile file(&zip);
-        bool opened = false;
-        if (entry.claimedSize) {
-            info.uncompressedSize = entry.claimedSize;
-            opened = file.open(QIODevice::WriteOnly, info, nullptr, 0x12345678, 0, 0, true);
-        } else {
-            opened = file.open(QIODevice::WriteOnly, info, nullptr, 0, 0, 0);
-        }
-        if (!opened)
-            return QByteArray();
-        file.write(entry.data);
-        file.close();
-    }
-    zip.close();
-    return buffer.data();
-}
-
 const QByteArray MinimalProjectFile =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<FolianterProject Template=\"No\" Version=\"1.0\"><Binder>"
@@ -113,7 +72,7 @@ const QByteArray MinimalProjectFile =
     "</Binder></FolianterProject>\n";
 
 // The entries of a good template: one project folder with its project file.
-QList<RawEntry> goodEntries()
+QList<CraftedEntry> goodEntries()
 {
     return {{QStringLiteral("Sample.folia/"), QByteArray()},
             {QStringLiteral("Sample.folia/Sample.foliax"), MinimalProjectFile},
@@ -259,7 +218,7 @@ void tst_Templates::descriptionSurvivesARoundTrip()
 void tst_Templates::templateFileDescriptionIsRead()
 {
     const QString name = m_temp->filePath(QStringLiteral("Crafted.foliatemplate"));
-    QVERIFY(writeFile(name, templateFile(rawArchive(goodEntries()))));
+    QVERIFY(writeFile(name, templateFile(craftedArchive(goodEntries()))));
     TemplateInfo info;
     QVERIFY(m_format.readTemplateInfoFile(name, info));
     QCOMPARE(info.title(), QStringLiteral("Crafted"));
@@ -420,7 +379,7 @@ void tst_Templates::packedProjectUnpacksIntoTheSameBinder()
 void tst_Templates::unpackingIntoAnExistingFolder()
 {
     const QString templatePath = m_temp->filePath(QStringLiteral("Sample.foliatemplate"));
-    QVERIFY(writeFile(templatePath, templateFile(rawArchive(goodEntries()))));
+    QVERIFY(writeFile(templatePath, templateFile(craftedArchive(goodEntries()))));
 
     // A folder that holds part of a project takes nothing.
     const QString occupied = m_temp->filePath(QStringLiteral("Occupied.folia"));
@@ -446,11 +405,11 @@ void tst_Templates::refusedTemplatesLeaveNothingBehind_data()
 {
     QTest::addColumn<QByteArray>("file");
 
-    const QList<RawEntry> good = goodEntries();
-    const auto with = [&good](const RawEntry &entry) {
-        QList<RawEntry> entries = good;
+    const QList<CraftedEntry> good = goodEntries();
+    const auto with = [&good](const CraftedEntry &entry) {
+        QList<CraftedEntry> entries = good;
         entries.append(entry);
-        return templateFile(rawArchive(entries));
+        return templateFile(craftedArchive(entries));
     };
     QTest::newRow("absolute entry") << with({QStringLiteral("/tmp/folianter-evil.txt"), "x"});
     QTest::newRow("parent entry") << with({QStringLiteral("../evil.txt"), "x"});
@@ -459,22 +418,22 @@ void tst_Templates::refusedTemplatesLeaveNothingBehind_data()
     QTest::newRow("unpacks to more than 2 GB")
         << with({QStringLiteral("Sample.folia/Files/huge.bin"), "tiny", false, (quint64(2) << 30) + 1});
 
-    QList<RawEntry> many = good;
+    QList<CraftedEntry> many = good;
     for (int i = 0; many.size() <= FOLZipArchive::MaxEntries; ++i)
         many.append({QStringLiteral("Sample.folia/Files/%1").arg(i), QByteArray()});
-    QTest::newRow("more than 100,000 entries") << templateFile(rawArchive(many));
+    QTest::newRow("more than 100,000 entries") << templateFile(craftedArchive(many));
 
     QTest::newRow("not a ZIP archive") << templateFile("This is not a ZIP archive at all.");
     QTest::newRow("no archive") << templateFile(QByteArray());
     QTest::newRow("no project folder")
-        << templateFile(rawArchive({{QStringLiteral("Sample/"), QByteArray()},
-                                    {QStringLiteral("Sample/Sample.foliax"), MinimalProjectFile}}));
+        << templateFile(craftedArchive({{QStringLiteral("Sample/"), QByteArray()},
+                                        {QStringLiteral("Sample/Sample.foliax"), MinimalProjectFile}}));
     QTest::newRow("no project file") << templateFile(
-        rawArchive({{QStringLiteral("Sample.folia/"), QByteArray()},
-                    {QStringLiteral("Sample.folia/Files/version.txt"), "16"}}));
-    QByteArray cut = templateFile(rawArchive(good));
+        craftedArchive({{QStringLiteral("Sample.folia/"), QByteArray()},
+                        {QStringLiteral("Sample.folia/Files/version.txt"), "16"}}));
+    QByteArray cut = templateFile(craftedArchive(good));
     QTest::newRow("template file cut short") << cut.left(cut.size() - 200);
-    QTest::newRow("another root") << templateFile(rawArchive(good), "TemplateSettings");
+    QTest::newRow("another root") << templateFile(craftedArchive(good), "TemplateSettings");
 }
 
 void tst_Templates::refusedTemplatesLeaveNothingBehind()

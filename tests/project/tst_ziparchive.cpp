@@ -1,3 +1,4 @@
+#include "craftedarchive.h"
 #include "folziparchive.h"
 
 #include <QBuffer>
@@ -8,10 +9,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 // The ZIP archives of templates and backups: what is written, what is read
 // back, and what an archive from elsewhere may not do.
@@ -193,65 +190,23 @@ void tst_ZipArchive::safeRelativePath()
     QCOMPARE(result, path);
 }
 
-namespace {
-
-// An archive written through QuaZip itself, so that entries can be what no
-// archive of ours is: links, lying sizes, hostile names.
-struct RawEntry
-{
-    QString name;
-    QByteArray data;
-    bool link = false;
-    quint64 claimedSize = 0; // written raw with this stated size when set
-};
-
-QByteArray rawArchive(const QList<RawEntry> &entries)
-{
-    QBuffer buffer;
-    QuaZip zip(&buffer);
-    zip.setZip64Enabled(true);
-    if (!zip.open(QuaZip::mdCreate))
-        return QByteArray();
-    for (const RawEntry &entry : entries) {
-        QuaZipNewInfo info(entry.name);
-        if (entry.link)
-            info.externalAttr = (0120777u << 16);
-        QuaZipFile file(&zip);
-        bool opened = false;
-        if (entry.claimedSize) {
-            info.uncompressedSize = entry.claimedSize;
-            opened = file.open(QIODevice::WriteOnly, info, nullptr, 0x12345678, 0, 0, true);
-        } else {
-            opened = file.open(QIODevice::WriteOnly, info);
-        }
-        if (!opened)
-            return QByteArray();
-        file.write(entry.data);
-        file.close();
-    }
-    zip.close();
-    return buffer.data();
-}
-
-} // namespace
-
 void tst_ZipArchive::refusedArchivesWriteNothing_data()
 {
     QTest::addColumn<QByteArray>("archive");
 
-    const RawEntry first{QStringLiteral("P.folia/first.txt"), "written first"};
-    QTest::newRow("absolute entry") << rawArchive({first, {QStringLiteral("/tmp/evil.txt"), "x"}});
-    QTest::newRow("parent entry") << rawArchive({first, {QStringLiteral("../evil.txt"), "x"}});
+    const CraftedEntry first{QStringLiteral("P.folia/first.txt"), "written first"};
+    QTest::newRow("absolute entry") << craftedArchive({first, {QStringLiteral("/tmp/evil.txt"), "x"}});
+    QTest::newRow("parent entry") << craftedArchive({first, {QStringLiteral("../evil.txt"), "x"}});
     QTest::newRow("parent inside a path")
-        << rawArchive({first, {QStringLiteral("P.folia/../../evil.txt"), "x"}});
-    QTest::newRow("link entry") << rawArchive({first, {QStringLiteral("P.folia/link"), "/etc", true}});
+        << craftedArchive({first, {QStringLiteral("P.folia/../../evil.txt"), "x"}});
+    QTest::newRow("link entry") << craftedArchive({first, {QStringLiteral("P.folia/link"), "/etc", true}});
     QTest::newRow("one entry claims 3 GB")
-        << rawArchive({first, {QStringLiteral("P.folia/big"), "tiny", false, quint64(3) << 30}});
+        << craftedArchive({first, {QStringLiteral("P.folia/big"), "tiny", false, quint64(3) << 30}});
     QTest::newRow("entries add up past 2 GB")
-        << rawArchive({first,
-                       {QStringLiteral("P.folia/a"), "tiny", false, quint64(1) << 30},
-                       {QStringLiteral("P.folia/b"), "tiny", false, quint64(1) << 30},
-                       {QStringLiteral("P.folia/c"), "tiny", false, 10}});
+        << craftedArchive({first,
+                           {QStringLiteral("P.folia/a"), "tiny", false, quint64(1) << 30},
+                           {QStringLiteral("P.folia/b"), "tiny", false, quint64(1) << 30},
+                           {QStringLiteral("P.folia/c"), "tiny", false, 10}});
 }
 
 void tst_ZipArchive::refusedArchivesWriteNothing()
