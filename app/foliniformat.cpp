@@ -46,6 +46,14 @@ int hexValue(char ch)
     return -1;
 }
 
+// A digit of an octal (base 8) or hexadecimal escape; -1 for any other character.
+int digitValue(char ch, uint base)
+{
+    if (base == 8)
+        return ch >= '0' && ch <= '7' ? ch - '0' : -1;
+    return hexValue(ch);
+}
+
 // --- Keys ---------------------------------------------------------------
 
 void appendEscapedKey(const QString &key, QByteArray &result)
@@ -210,11 +218,12 @@ bool unescapedStringList(const QByteArray &text, int from, int to, bool utf8, QS
                                           {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
                                           {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
 
-    enum State { SkipSpaces, Normal, HexEscape, OctalEscape, End };
+    enum State { SkipSpaces, Normal, NumberEscape, End };
     bool isStringList = false;
     bool inQuotedString = false;
     bool currentValueIsQuoted = false;
     uint escapeValue = 0;
+    uint escapeBase = 16;
     int chopLimit = 0;
     int i = from;
     State state = SkipSpaces;
@@ -266,12 +275,14 @@ bool unescapedStringList(const QByteArray &text, int from, int to, bool utf8, QS
                         break;
                     }
                     if (hexValue(text.at(i)) >= 0) {
-                        state = HexEscape;
+                        escapeBase = 16;
+                        state = NumberEscape;
                         break;
                     }
                 } else if (code >= '0' && code <= '7') {
                     escapeValue = uint(code - '0');
-                    state = OctalEscape;
+                    escapeBase = 8;
+                    state = NumberEscape;
                     break;
                 } else if (code == '\n' || code == '\r') {
                     // A line continued on the next one.
@@ -322,8 +333,9 @@ bool unescapedStringList(const QByteArray &text, int from, int to, bool utf8, QS
             break;
         }
 
-        case HexEscape: {
-            const int digit = i < to ? hexValue(text.at(i)) : -1;
+        case NumberEscape: {
+            // Digits go on as long as they come; the code is cut to 16 bits, as Qt does.
+            const int digit = i < to ? digitValue(text.at(i), escapeBase) : -1;
             if (digit < 0) {
                 stringResult += QChar(ushort(escapeValue));
                 if (i >= to)
@@ -332,22 +344,7 @@ bool unescapedStringList(const QByteArray &text, int from, int to, bool utf8, QS
                     enterNormal();
                 break;
             }
-            escapeValue = (escapeValue << 4) + uint(digit);
-            ++i;
-            break;
-        }
-
-        case OctalEscape: {
-            const char ch = i < to ? text.at(i) : 0;
-            if (ch < '0' || ch > '7') {
-                stringResult += QChar(ushort(escapeValue));
-                if (i >= to)
-                    state = End;
-                else
-                    enterNormal();
-                break;
-            }
-            escapeValue = (escapeValue << 3) + uint(ch - '0');
+            escapeValue = escapeValue * escapeBase + uint(digit);
             ++i;
             break;
         }

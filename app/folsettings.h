@@ -163,7 +163,8 @@ public:
     };
     Q_ENUM(IntListKey)
 
-    // Over the platform's native per-user store.
+    // Over the per-user store: the INI file the organisation and application name under the configuration
+    // folder.
     FOLSettings(const QString &organization, const QString &application, QObject *parent = nullptr);
     // Over an INI file.
     explicit FOLSettings(const QString &iniFilePath, QObject *parent = nullptr);

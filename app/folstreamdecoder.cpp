@@ -150,19 +150,34 @@ bool FOLStreamDecoder::readCount(int minimumItemSize, int *count)
     return true;
 }
 
+bool FOLStreamDecoder::readBlock(const char **data, int *size, bool *isNull)
+{
+    quint32 announced = 0;
+    if (!readInteger(&announced))
+        return false;
+    *isNull = announced == 0xffffffff;
+    if (*isNull) {
+        *size = 0;
+        return true;
+    }
+    if (announced > quint32(bytesLeft()))
+        return false;
+    *size = int(announced);
+    return readRaw(*size, data);
+}
+
 bool FOLStreamDecoder::readString(QString *value)
 {
-    quint32 size = 0;
-    if (!readInteger(&size))
+    const char *data = nullptr;
+    int size = 0;
+    bool isNull = false;
+    if (!readBlock(&data, &size, &isNull) || size % 2 != 0)
         return false;
-    if (size == 0xffffffff) {
+    if (isNull) {
         *value = QString();
         return true;
     }
-    const char *data = nullptr;
-    if (size % 2 != 0 || size > quint32(bytesLeft()) || !readRaw(int(size), &data))
-        return false;
-    QString text(int(size / 2), Qt::Uninitialized);
+    QString text(size / 2, Qt::Uninitialized);
     for (int i = 0; i < text.size(); ++i)
         text[i] = QChar(qFromBigEndian<quint16>(data + 2 * i));
     *value = size == 0 ? QStringLiteral("") : text;
@@ -171,17 +186,12 @@ bool FOLStreamDecoder::readString(QString *value)
 
 bool FOLStreamDecoder::readByteArray(QByteArray *value)
 {
-    quint32 size = 0;
-    if (!readInteger(&size))
-        return false;
-    if (size == 0xffffffff) {
-        *value = QByteArray();
-        return true;
-    }
     const char *data = nullptr;
-    if (size > quint32(bytesLeft()) || !readRaw(int(size), &data))
+    int size = 0;
+    bool isNull = false;
+    if (!readBlock(&data, &size, &isNull))
         return false;
-    *value = QByteArray(data, int(size));
+    *value = isNull ? QByteArray() : QByteArray(data, size);
     return true;
 }
 

@@ -39,6 +39,8 @@ private:
     bool readBool(bool *value);
     bool readDouble(double *value);
     bool readCount(int minimumItemSize, int *count);
+    // A size, then as many bytes; a null value (size 0xffffffff) has none.
+    bool readBlock(const char **data, int *size, bool *isNull);
     bool readString(QString *value);
     bool readByteArray(QByteArray *value);
 
