@@ -163,8 +163,8 @@ public:
     };
     Q_ENUM(IntListKey)
 
-    // Over the per-user store: the INI file the organisation and application name under the configuration
-    // folder.
+    // Over the per-user store: the INI file named after the organisation and
+    // the application in the user's configuration folder.
     FOLSettings(const QString &organization, const QString &application, QObject *parent = nullptr);
     // Over an INI file.
     explicit FOLSettings(const QString &iniFilePath, QObject *parent = nullptr);
