@@ -232,6 +232,9 @@ const RtfControlWord *rtfControlWord(const QByteArray &name)
         // Annotations and footnotes.
         {"annotation", {F::Annotation, W::annotation}},
         {"footnote", {F::Annotation, W::footnote}},
+        // The marks of footnotes and comments, which the program draws itself.
+        {"chftn", {F::Annotation, W::chftn}},
+        {"chatn", {F::Annotation, W::chatn}},
         // Groups whose contents are never text.
         {"rxe", {F::SkipGroup, W::skipGroup}},
         {"stylesheet", {F::SkipGroup, W::skipGroup}},
@@ -240,6 +243,16 @@ const RtfControlWord *rtfControlWord(const QByteArray &name)
         {"xe", {F::SkipGroup, W::skipGroup}},
         {"revtbl", {F::SkipGroup, W::skipGroup}},
         {"filetbl", {F::SkipGroup, W::skipGroup}},
+        // What a comment says about itself: never its text.
+        {"atnid", {F::SkipGroup, W::skipGroup}},
+        {"atnauthor", {F::SkipGroup, W::skipGroup}},
+        {"atndate", {F::SkipGroup, W::skipGroup}},
+        {"atntime", {F::SkipGroup, W::skipGroup}},
+        {"atnref", {F::SkipGroup, W::skipGroup}},
+        {"atnicn", {F::SkipGroup, W::skipGroup}},
+        {"atnparent", {F::SkipGroup, W::skipGroup}},
+        {"atrfstart", {F::SkipGroup, W::skipGroup}},
+        {"atrfend", {F::SkipGroup, W::skipGroup}},
         // What a program shows in place of nested tables it cannot write.
         {"nonesttables", {F::SkipGroup, W::skipGroup}},
         // Code pages.

@@ -182,6 +182,8 @@ enum class RtfWord {
     // annotations and footnotes
     annotation,
     footnote,
+    chftn,
+    chatn,
     // groups skipped whole
     skipGroup,
     // code pages

@@ -208,6 +208,8 @@ void RTFDocumentReader::appendCharacter(uchar byte)
     RtfGroupState *state = current();
     if (!state)
         return;
+    if (byte != ' ')
+        m_groupStart = false;
     if (m_mode == RtfReaderMode::HexPicture) {
         if (state->destination == RtfDestination::Picture)
             m_pictureBytes.append(char(byte));
@@ -308,6 +310,7 @@ RTFDocumentReader::Result RTFDocumentReader::handleEscapedByte()
     if (!state || state->destination == RtfDestination::Skip)
         return Ok;
     m_destinationWordPending = false;
+    m_groupStart = false;
     // An escaped byte is one substitute character of a \u word.
     if (consumeUnicodeSubstitute())
         return Ok;
@@ -338,6 +341,8 @@ RTFDocumentReader::Result RTFDocumentReader::handleControlWord(const QByteArray 
     // The words inside a \u character's substitute stand for it too.
     if (consumeUnicodeSubstitute())
         return Ok;
+    const bool groupStart = m_groupStart;
+    m_groupStart = false;
 
     if (name.size() == 1) {
         switch (name.at(0)) {
@@ -358,8 +363,14 @@ RTFDocumentReader::Result RTFDocumentReader::handleControlWord(const QByteArray 
             paragraphBreak();
             return Ok;
         case '*':
-            m_ignorableDepth = m_depth;
-            m_destinationWordPending = true;
+            // At the start of a group it marks the group's destination as
+            // one to skip when unknown; elsewhere, as some programs write it,
+            // only the next word, and unknown words are ignored anyway.
+            if (groupStart) {
+                m_ignorableDepth = m_depth;
+                m_destinationWordPending = true;
+                m_groupStart = true;
+            }
             return Ok;
         default:
             break;
@@ -426,9 +437,7 @@ RTFDocumentReader::Result RTFDocumentReader::handleControlWord(const QByteArray 
     case RtfWordFamily::Annotation:
         if (!m_pendingText.isEmpty())
             flushText();
-        if (RtfGroupState *s = current())
-            s->charFormat.setProperty(
-                info.word == RtfWord::annotation ? AnnotationProperty : FootnoteProperty, true);
+        handleNoteWord(info.word);
         break;
     case RtfWordFamily::SkipGroup:
         state->destination = RtfDestination::Skip;
@@ -462,9 +471,11 @@ RTFDocumentReader::Result RTFDocumentReader::pushGroup()
         state->blockFormatSet = parent->blockFormatSet;
         state->unicodeSkip = parent->unicodeSkip;
         state->codePage = parent->codePage;
+        state->note = parent->note;
     }
     m_groups.push_back(std::move(state));
     ++m_depth;
+    m_groupStart = true;
     return Ok;
 }
 
@@ -488,11 +499,16 @@ void RTFDocumentReader::popGroup()
     std::unique_ptr<RtfGroupState> closed = std::move(m_groups.back());
     m_groups.pop_back();
     // Paragraph formatting outlives its group; character formatting does not.
-    if (RtfGroupState *state = current()) {
+    // The paragraphs of a note are not the text's.
+    RtfGroupState *state = current();
+    if (state && (closed->note == RtfNote::None || state->note != RtfNote::None)) {
         state->blockFormat = closed->blockFormat;
         state->blockFormatSet = closed->blockFormatSet;
     }
     --m_depth;
+    m_groupStart = false;
+    if (m_note.depth > m_depth)
+        m_note = NoteState();
     if (m_ignorableDepth >= m_depth) {
         m_ignorableDepth = -1;
         m_pendingText.clear();
@@ -569,10 +585,21 @@ void RTFDocumentReader::insertText()
     }
     if (m_pendingText.isEmpty())
         return;
+    QTextCharFormat format = state->charFormat;
+    const bool inNote = state->note != RtfNote::None;
+    if (inNote) {
+        if (!takeNoteText()) {
+            m_pendingText.clear();
+            return;
+        }
+        format.setProperty(state->note == RtfNote::Annotation ? AnnotationProperty : FootnoteProperty, true);
+    }
+    // A note stands in the paragraph of the text around it.
+    const QTextBlockFormat &blockFormat = inNote ? m_note.blockFormat : state->blockFormat;
+    bool &blockFormatSet = inNote ? m_note.blockFormatSet : state->blockFormatSet;
     if (m_tables->isOpen()) {
-        if (m_tables->insertText(m_pendingText, state->charFormat, state->blockFormat,
-                                 state->blockFormatSet)) {
-            state->blockFormatSet = false;
+        if (m_tables->insertText(m_pendingText, format, blockFormat, blockFormatSet)) {
+            blockFormatSet = false;
             m_pendingText.clear();
             return;
         }
@@ -580,16 +607,16 @@ void RTFDocumentReader::insertText()
         m_cursor.movePosition(QTextCursor::End);
         m_lastBlockFormatKnown = false;
     }
-    if (!m_lastBlockFormatKnown || m_lastBlockFormat != state->blockFormat) {
-        setBlockFormat(state->blockFormat);
-        m_lastBlockFormat = state->blockFormat;
+    if (!m_lastBlockFormatKnown || m_lastBlockFormat != blockFormat) {
+        setBlockFormat(blockFormat);
+        m_lastBlockFormat = blockFormat;
         m_lastBlockFormatKnown = true;
     }
-    m_cursor.insertText(m_pendingText, state->charFormat);
+    m_cursor.insertText(m_pendingText, format);
     // The paragraph words of an item may follow its list words.
     if (m_lists.takesText())
         m_lists.addToList(m_cursor.block());
-    state->blockFormatSet = false;
+    blockFormatSet = false;
     m_pendingText.clear();
 }
 

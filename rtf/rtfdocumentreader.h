@@ -119,6 +119,8 @@ private:
     void handleFieldWord(RtfWord word);
     void handleCodePageWord(RtfWord word, qint64 value, bool hasValue);
 
+    void handleNoteWord(RtfWord word);
+    bool takeNoteText();
     // Inline marker words after an escaped backslash; true when one was read.
     bool readMarker();
     QImage decodePicture(QIODevice *device, const QByteArray &format, qint64 encodedBytes, bool *refused);
@@ -151,6 +153,9 @@ private:
     bool m_anyByteSeen = false;
     int m_ignorableDepth = -1;
     bool m_destinationWordPending = false;
+    // Nothing but the group's opening brace was read yet: only there does
+    // "*" mark the group's destination.
+    bool m_groupStart = false;
     bool m_firstParagraph = true;
     QString m_pendingText;
     // Substitute characters still to drop after a \u character.
@@ -160,6 +165,21 @@ private:
     // unchanged format is not set again for every run.
     QTextBlockFormat m_lastBlockFormat;
     bool m_lastBlockFormatKnown = false;
+
+    // The footnote or comment being read: the depth of the group that made
+    // it one (0 when none), the paragraph format of the text it stands in,
+    // whether text of it arrived, whether a paragraph mark waits to become a
+    // line break, and whether its mark was read.
+    struct NoteState
+    {
+        int depth = 0;
+        QTextBlockFormat blockFormat;
+        bool blockFormatSet = false;
+        bool hasText = false;
+        bool breakPending = false;
+        bool afterMark = false;
+    };
+    NoteState m_note;
 
     int m_fieldDepth = 0;
     int m_fieldStage = 0; // 0 none, 1 instruction, 2 result

@@ -321,11 +321,14 @@ void RTFDocumentReader::handleParagraphControlWord(RtfWord word)
         state = current();
         state->destination = RtfDestination::Text;
         state->blockFormat = QTextBlockFormat();
-        setBlockFormat(state->blockFormat);
-        m_lastBlockFormat = state->blockFormat;
-        m_lastBlockFormatKnown = true;
-        m_tabKind = 0;
-        m_nestingLevel = 0;
+        // The paragraphs of a note leave the text's paragraph alone.
+        if (state->note == RtfNote::None) {
+            setBlockFormat(state->blockFormat);
+            m_lastBlockFormat = state->blockFormat;
+            m_lastBlockFormatKnown = true;
+            m_tabKind = 0;
+            m_nestingLevel = 0;
+        }
         state->blockFormatSet = true;
         break;
     }
@@ -349,6 +352,11 @@ void RTFDocumentReader::paragraphBreak()
     RtfGroupState *state = current();
     if (!state)
         return;
+    // A note is a run of the text: its paragraphs become lines of it.
+    if (state->note != RtfNote::None) {
+        m_note.breakPending = m_note.hasText;
+        return;
+    }
     if (m_tables->isOpen()) {
         if (m_tables->paragraphBreak(state->blockFormat, state->charFormat))
             return;

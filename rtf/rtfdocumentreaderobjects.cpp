@@ -1,5 +1,5 @@
 // The reader's pictures (hex data and files beside the RTF file), hyperlink
-// fields, and the inline markers of another program.
+// fields, footnotes and comments, and the inline markers of another program.
 
 #include "rtfdocumentreader.h"
 
@@ -247,4 +247,52 @@ bool RTFDocumentReader::readMarker()
     // was read, which is less than five bytes at the end of the input.
     m_input.stepBack(head.size());
     return false;
+}
+
+// \footnote and \annotation make their group a note; \chftn and \chatn
+// are the marks that a program draws for a note, not text.
+void RTFDocumentReader::handleNoteWord(RtfWord word)
+{
+    RtfGroupState *state = current();
+    switch (word) {
+    case RtfWord::annotation:
+    case RtfWord::footnote:
+        state->note = word == RtfWord::annotation ? RtfNote::Annotation : RtfNote::Footnote;
+        if (m_note.depth == 0) {
+            m_note = NoteState();
+            m_note.depth = m_depth;
+            m_note.blockFormat = state->blockFormat;
+            m_note.blockFormatSet = state->blockFormatSet;
+        }
+        break;
+    case RtfWord::chftn:
+    case RtfWord::chatn:
+        if (state->note != RtfNote::None && !m_note.hasText)
+            m_note.afterMark = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// The pending text as text of the note: the blanks that part a note's mark
+// from its text go, and a paragraph mark between its texts becomes a line
+// break. False when nothing is left.
+bool RTFDocumentReader::takeNoteText()
+{
+    if (m_note.afterMark && !m_note.hasText) {
+        int blanks = 0;
+        while (blanks < m_pendingText.size() && (m_pendingText.at(blanks) == QLatin1Char(' ') ||
+                                                 m_pendingText.at(blanks) == QLatin1Char('\t')))
+            ++blanks;
+        m_pendingText.remove(0, blanks);
+        if (m_pendingText.isEmpty())
+            return false;
+    }
+    if (m_note.breakPending && m_note.hasText)
+        m_pendingText.prepend(QChar(QChar::LineSeparator));
+    m_note.breakPending = false;
+    m_note.hasText = true;
+    m_note.afterMark = false;
+    return true;
 }

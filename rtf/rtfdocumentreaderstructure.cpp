@@ -8,6 +8,9 @@
 
 void RTFDocumentReader::handleTableWord(RtfWord word, qint64 value, bool hasValue)
 {
+    // A note inside a cell is a run of the cell's text.
+    if (current()->note != RtfNote::None)
+        return;
     switch (word) {
     case RtfWord::trowd:
         // Text before the row belongs before the table.
@@ -63,6 +66,13 @@ void RTFDocumentReader::handleTableWord(RtfWord word, qint64 value, bool hasValu
 void RTFDocumentReader::handleListWord(RtfWord word, qint64 value, bool hasValue)
 {
     RtfGroupState *state = current();
+    // A note makes no list; the number of an item in it is not text.
+    if (state->note != RtfNote::None) {
+        if (word == RtfWord::listtext || word == RtfWord::pntext || word == RtfWord::listname ||
+            word == RtfWord::pn)
+            state->destination = RtfDestination::Skip;
+        return;
+    }
     switch (word) {
     case RtfWord::listtext:
     case RtfWord::pntext:

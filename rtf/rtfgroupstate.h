@@ -21,6 +21,9 @@ enum class RtfReaderMode {
     HexPicture = 2 // hex digits decoded into the picture bytes
 };
 
+// A footnote or comment that a group and the groups inside it belong to.
+enum class RtfNote { None, Annotation, Footnote };
+
 // The state of one open RTF group. A nested group starts as a copy of its
 // parent, except for the page settings, so that a group's character formatting
 // ends with it.
@@ -40,6 +43,9 @@ struct RtfGroupState
     // Code page of escaped and raw 8-bit bytes, from the font's character set;
     // 0 means the document's code page.
     int codePage = 0;
+    // Set by \footnote or \annotation for the whole group: other programs
+    // reset the character format with \plain inside the note.
+    RtfNote note = RtfNote::None;
 };
 
 #endif // RTFGROUPSTATE_H

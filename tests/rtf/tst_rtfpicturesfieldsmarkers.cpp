@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 
 // Pictures, hyperlink fields, annotation and footnote markers in RTF read
 // into a document.
@@ -30,6 +31,8 @@ private slots:
     void links();
     void markers_data();
     void markers();
+    void notesFromOtherPrograms_data();
+    void notesFromOtherPrograms();
 };
 
 namespace {
@@ -396,6 +399,71 @@ void tst_RTFPicturesFieldsMarkers::markers()
         actual << prefix + result.runs.at(i);
     }
     QCOMPARE(actual, runs);
+}
+
+void tst_RTFPicturesFieldsMarkers::notesFromOtherPrograms_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("paragraphs");
+
+    // A note shows as [fn: ...] or [an: ...]; its paragraphs become lines.
+    const QString storm = QString::fromUtf8(
+        "The storm came[fn: First note, bold and italic.\u2028Its second paragraph.] at night.");
+    QTest::newRow("LibreOffice") << "libreoffice-footnotes-comments-endnotes.rtf"
+                                 << QStringList{storm, "She said[an: Check this quote.] nothing more.",
+                                                "A custom mark*[fn: *\tStarred note.] here.",
+                                                "An endnote[fn: End note text.] too.", ""};
+    QTest::newRow("Word") << "word-footnotes-comments.rtf"
+                          << QStringList{storm, "She said this[an: Check this quote.] and more.",
+                                         "A custom mark*[fn: * Starred note.] here.", ""};
+}
+
+// Footnotes and comments that other programs write stay notes with all their
+// text, however those programs format the inside of a note.
+void tst_RTFPicturesFieldsMarkers::notesFromOtherPrograms()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, paragraphs);
+
+    QFile rtf(QStringLiteral(FOLIANTER_TEST_DATA "/notes/") + file);
+    QTextDocument document;
+    RTFDocumentReader reader(&rtf);
+    QVERIFY(reader.read(&document));
+
+    QStringList actual;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text;
+        QString open;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const QString kind = format.boolProperty(FootnoteProperty)     ? "fn"
+                                 : format.boolProperty(AnnotationProperty) ? "an"
+                                                                           : QString();
+            if (kind != open) {
+                if (!open.isEmpty())
+                    text += "]";
+                if (!kind.isEmpty())
+                    text += "[" + kind + ": ";
+                open = kind;
+            }
+            text += it.fragment().text();
+            // Formatting inside a note is kept; the note's paragraph
+            // formats are not the text's.
+            if (it.fragment().text() == "bold")
+                QCOMPARE(format.fontWeight(), int(QFont::Bold));
+            if (it.fragment().text() == "italic")
+                QVERIFY(format.fontItalic());
+        }
+        if (!open.isEmpty())
+            text += "]";
+        actual << text;
+    }
+    QCOMPARE(actual, paragraphs);
+    if (file.startsWith("word")) {
+        QCOMPARE(document.begin().blockFormat().alignment(), Qt::AlignJustify);
+        QCOMPARE(document.begin().blockFormat().doubleProperty(LeftIndentProperty), 0.0);
+        QCOMPARE(document.find("at night").charFormat().fontPointSize(), 12.0);
+    }
 }
 
 QTEST_MAIN(tst_RTFPicturesFieldsMarkers)

@@ -131,6 +131,10 @@ void tst_RtfReader::text_data()
     QTest::newRow("unknown word keeps its group's text") << QByteArray("{\\rtf1 a{\\zzunknown b}c}") << "abc";
     QTest::newRow("ignorable unknown group is dropped")
         << QByteArray("{\\rtf1 a{\\*\\zzunknown hidden {\\b nested}}c}") << "ac";
+    QTest::newRow("ignorable mark inside a group skips only its word")
+        << QByteArray("{\\rtf1 a{\\loch\\f2\\i0\\*\\cs7\\cf0 some text}b}") << "asome textb";
+    QTest::newRow("ignorable mark after a blank still names the group")
+        << QByteArray("{\\rtf1 a{\\*\\zzunknown hidden}{\\*\\cs7 \\zz{\\*\\yy x}y}b}") << "ab";
     QTest::newRow("unknown word inside a known ignorable group")
         << QByteArray("{\\rtf1 a{\\*\\annotation \\ul\\ulc0 note}c}") << "anotec";
     QTest::newRow("escaped braces and backslash") << QByteArray("{\\rtf1 \\{x\\}\\\\y}") << "{x}\\y";

@@ -548,9 +548,12 @@ void tst_RTFRoundTrip::columnWithoutWidth()
 void tst_RTFRoundTrip::foreignDocumentsSurviveOurSaves_data()
 {
     QTest::addColumn<QString>("path");
-    const QDir data(QStringLiteral(FOLIANTER_TEST_DATA "/foreign"));
-    for (const QString &name : data.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
-        QTest::newRow(qPrintable(name)) << data.filePath(name);
+    // Every file from another program that the tests hold.
+    for (const char *folder : {"foreign", "notes", "reader"}) {
+        const QDir data(QStringLiteral(FOLIANTER_TEST_DATA "/") + QLatin1String(folder));
+        for (const QString &name : data.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(QLatin1String(folder) + '/' + name)) << data.filePath(name);
+    }
 }
 
 // Files from other programs: what the reader makes of them, our writer keeps.
