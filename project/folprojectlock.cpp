@@ -1,6 +1,7 @@
 // The lock file that tells who has a project open, and the format version.
 #include "folprojectlock.h"
 
+#include "foliniformat.h"
 #include "folprojectlayout.h"
 
 #include <QCoreApplication>
@@ -99,7 +100,7 @@ bool writeUserLock(const QString &path)
     if (!ok)
         return false;
 
-    QSettings lock(lockFilePath(path), QSettings::IniFormat);
+    QSettings lock(lockFilePath(path), FOLIniFormat::format());
     lock.setValue(QStringLiteral("platform"), lockPlatform());
     lock.setValue(QStringLiteral("host"), QHostInfo::localHostName());
     lock.setValue(QStringLiteral("user"), currentUserName());
@@ -115,7 +116,7 @@ UserLockState checkUserLock(const QString &path)
     if (!userLockExists(path))
         return NoLock;
 
-    const QSettings lock(lockFilePath(path), QSettings::IniFormat);
+    const QSettings lock(lockFilePath(path), FOLIniFormat::format());
     const auto text = [&lock](const char *key) { return lock.value(QLatin1String(key)).toString(); };
     if (text("platform") != lockPlatform() || text("host") != QHostInfo::localHostName() ||
         text("user") != currentUserName() || text("uuid") != machineLockId().toString())

@@ -41,6 +41,7 @@ private slots:
     void lockComparesTheFolderNotThePathSpelling();
     void copiedProjectFindsOtherPath();
     void lockWithoutUserVariable();
+    void damagedLockReadsAsAnotherMachine();
     void writeLockRefusesExistingLockAndMissingFolder();
     void closingRemovesOnlyOurOwnLock_data();
     void closingRemovesOnlyOurOwnLock();
@@ -465,6 +466,21 @@ void tst_ProjectFolder::lockWithoutUserVariable()
     QVERIFY(stored.isEmpty());
     QCOMPARE(state, SameProgram);
     QCOMPARE(otherUser, OtherMachine);
+}
+
+// The lock travels with the project folder, so its bytes are outside input: a value that announces a
+// list of 2^31 entries must read as nothing, not bring the program down.
+void tst_ProjectFolder::damagedLockReadsAsAnotherMachine()
+{
+    const QString project = makeProject(QStringLiteral("Novel.folia"));
+    QVERIFY(writeUserLock(project));
+    QFile lock(project + QStringLiteral("/Files/user.lock"));
+    QVERIFY(lock.open(QIODevice::Append));
+    QVERIFY(lock.write("host=@Variant(\\x0\\x0\\x0\\x9\\x7f\\xff\\xff\\xff)\n") > 0);
+    lock.close();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("user.lock")));
+    QCOMPARE(checkUserLock(project), OtherMachine);
 }
 
 void tst_ProjectFolder::writeLockRefusesExistingLockAndMissingFolder()
