@@ -69,7 +69,8 @@ QString documentFileName(int itemId, int kind)
 
 QByteArray documentChecksum(const QString &path, int itemId, int kind)
 {
-    QFile file(docsDirectory(path).absoluteFilePath(documentFileName(itemId, kind)));
+    // Reading only: no folder is made.
+    QFile file(docsPathOf(path).absoluteFilePath(documentFileName(itemId, kind)));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Sha1);

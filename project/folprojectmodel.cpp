@@ -5,6 +5,7 @@
 #include "folkeywordmodel.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folsearchindex.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 
@@ -47,6 +48,12 @@ FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *fo
 
 FOLProjectModel::~FOLProjectModel()
 {
+    // The index keeps its values for the next open while the tree it
+    // describes still stands.
+    if (m_searchIndex) {
+        m_searchIndex->save(m_path);
+        m_searchIndex.reset();
+    }
     delete m_rootItem;
     m_rootItem = nullptr;
     delete m_printer;
@@ -91,6 +98,16 @@ void FOLProjectModel::setUpProject()
                                item->keywordIDs.end());
     });
     m_itemsByID.clear();
+    setUpSearchIndex();
+}
+
+void FOLProjectModel::setUpSearchIndex()
+{
+    if (m_searchIndex || !m_folderFormat)
+        return;
+    m_searchIndex = std::make_unique<FOLSearchIndex>(this);
+    m_searchIndex->load(m_path);
+    m_searchIndex->refreshStaleProperties();
 }
 
 // Item model -------------------------------------------------------------
@@ -178,6 +195,36 @@ QString FOLProjectModel::synopsisText(const QModelIndex &index) const
     return m_folderFormat ? m_folderFormat->readSynopsis(m_path, item->ID) : QString();
 }
 
+QString FOLProjectModel::plainText(const QModelIndex &index) const
+{
+    return documentText(index, FOLTextDocument::MainText);
+}
+
+QString FOLProjectModel::notesText(const QModelIndex &index) const
+{
+    return documentText(index, FOLTextDocument::Notes);
+}
+
+QString FOLProjectModel::documentText(const QModelIndex &index, int kind) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item || isRootFolderType(item->type))
+        return QString();
+    if (kind == FOLTextDocument::MainText && item->type != BinderItemType::Folder &&
+        item->type != BinderItemType::Text)
+        return QString();
+    if (FOLTextDocument *loaded =
+            kind == FOLTextDocument::MainText ? item->textDocument : item->notesDocument)
+        return loaded->toPlainText();
+    if (!m_folderFormat)
+        return QString();
+    // Read into a scratch document that reports to no one.
+    FOLTextDocument document;
+    document.setKind(kind);
+    m_folderFormat->readDocumentFile(m_path, item->ID, &document);
+    return document.toPlainText();
+}
+
 QVariant FOLProjectModel::data(const QModelIndex &index, int role) const
 {
     BinderItem *item = ownItem(index);
@@ -205,6 +252,9 @@ bool FOLProjectModel::setData(const QModelIndex &index, const QVariant &value, i
     if (!item || (role != Qt::DisplayRole && role != Qt::EditRole) || !value.canConvert<QString>())
         return false;
     item->title = value.toString();
+    // A title renamed in a view is searched for like any other.
+    if (m_searchIndex)
+        m_searchIndex->setProperty(item->ID, FOLSearchIndex::Title, item->title);
     markProjectAsModified(true);
     emit dataChanged(index, index);
     return true;
@@ -256,6 +306,10 @@ bool FOLProjectModel::insertRows(int row, int count, const QModelIndex &parent)
         ++m_lowestFreeID;
     markProjectAsModified(true);
     endInsertRows();
+    if (m_searchIndex) {
+        for (int ID : qAsConst(IDs))
+            m_searchIndex->insertItem(ID);
+    }
     return true;
 }
 
@@ -727,8 +781,12 @@ void FOLProjectModel::setTargetType(const QModelIndex &index, TargetType value)
 
 void FOLProjectModel::setTitle(const QModelIndex &index, const QString &value)
 {
-    if (BinderItem *item = ownItem(index); item && assign(item->title, value))
-        itemChanged(item);
+    BinderItem *item = ownItem(index);
+    if (!item || !assign(item->title, value))
+        return;
+    itemChanged(item);
+    if (m_searchIndex)
+        m_searchIndex->setProperty(item->ID, FOLSearchIndex::Title, value);
 }
 
 void FOLProjectModel::setImageScaleFactor(const QModelIndex &index, double value)

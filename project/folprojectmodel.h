@@ -22,10 +22,12 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <type_traits>
 
 class FOLKeywordModel;
 class FOLProjectFolderFormat;
+class FOLSearchIndex;
 class FOLSpellChecker;
 class FOLTextDocument;
 class QPrinter;
@@ -156,6 +158,10 @@ public:
     // as stored in its file. Empty for root folders, which have none. The
     // tool-tip role shows it.
     QString synopsisText(const QModelIndex &index) const;
+    // The plain text of the item's main text and of its notes, likewise;
+    // empty for items without them.
+    QString plainText(const QModelIndex &index) const;
+    QString notesText(const QModelIndex &index) const;
 
     // Per-item setters.
     void setType(const QModelIndex &index, BinderItemType type);
@@ -238,6 +244,10 @@ public:
     // Takes the printer over.
     void setPrinter(QPrinter *printer);
 
+    // The project's search index; null until set-up made it (a model without
+    // a folder format has no files to index and gets none).
+    FOLSearchIndex *searchIndex() const { return m_searchIndex.get(); }
+
     // Seconds without a change before the project saves itself (a preference).
     int autosaveInterval() const;
     bool isAutosavePending() const { return m_autosaveTimer != -1; }
@@ -289,6 +299,8 @@ private:
     bool saveProject(const QString &path);
     void dropUnknownCollectionIDs();
     void appendStandardCollections(bool titled);
+    void setUpSearchIndex();
+    QString documentText(const QModelIndex &index, int kind) const;
 
     QString m_name;
     QString m_path;
@@ -316,6 +328,7 @@ private:
     FOLProjectFolderFormat *m_folderFormat = nullptr;
     QPrinter *m_printer = nullptr;
     FOLSpellChecker *m_spellChecker = nullptr;
+    std::unique_ptr<FOLSearchIndex> m_searchIndex;
     // ID look-up cache; rebuilt from the tree when it misses, since the file
     // reader builds the tree directly, and dropped whenever rows go.
     mutable QHash<int, BinderItem *> m_itemsByID;

@@ -1,0 +1,358 @@
+// The search index: its connection and rows, the SQL function that matches
+// searches, and the queries. Its files in the project folder are in
+// folsearchindexfiles.cpp.
+#include "folsearchindex.h"
+
+#include "folcollectionmetadata.h"
+#include "folprojectmodel.h"
+#include "folsearchmatcher.h"
+
+#include <QDebug>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace {
+
+const char *const CreateStatement =
+    "CREATE TABLE DocumentSearchProperties (identity INT, type INT, propertyValue "
+    "TEXT, confirmed BOOLEAN, UNIQUE(identity, type))";
+const char *const InsertStatement = "INSERT INTO DocumentSearchProperties (identity, type, propertyValue, "
+                                    "confirmed) VALUES (:i, :t, :v, :c)";
+const char *const SetStatement =
+    "UPDATE DocumentSearchProperties SET propertyValue = :v, confirmed = :c WHERE "
+    "identity = :id AND type = :t";
+const char *const UnconfirmStatement =
+    "UPDATE DocumentSearchProperties SET confirmed = :c WHERE identity = :i and type = :t";
+const char *const DeleteStatement = "DELETE FROM DocumentSearchProperties WHERE identity = :i";
+const char *const StaleStatement =
+    "SELECT identity, type FROM DocumentSearchProperties WHERE type != :t AND confirmed = :c";
+const char *const ValueStatement =
+    "SELECT propertyValue FROM DocumentSearchProperties WHERE type=:t AND identity = :i";
+// The words go to the function as one argument (FOLSearchMatcher::joinWords):
+// SQLite caps the arguments of a function, a search may have any number of words.
+const char *const SearchAllTypesStatement =
+    "SELECT DISTINCT identity FROM DocumentSearchProperties WHERE matchQString(propertyValue, ?, ?, ?)";
+const char *const SearchOneTypeStatement =
+    "SELECT DISTINCT identity FROM DocumentSearchProperties WHERE type is ? "
+    "AND matchQString(propertyValue, ?, ?, ?)";
+
+void reportError(const QSqlQuery &query)
+{
+    qDebug() << "sql error" << query.lastQuery() << query.lastError().text();
+}
+
+bool run(QSqlQuery &query)
+{
+    if (query.exec())
+        return true;
+    reportError(query);
+    return false;
+}
+
+QSqlQuery prepared(const QSqlDatabase &connection, const char *statement)
+{
+    QSqlQuery query(connection);
+    if (!query.prepare(QString::fromLatin1(statement)))
+        reportError(query);
+    return query;
+}
+
+// The matcher of the search being run. Every row of one query calls the
+// function with the same flags and words, so it is compiled once per search.
+struct MatchCache
+{
+    int flags = -1;
+    int count = -1;
+    QString words;
+    std::unique_ptr<FOLSearchMatcher> matcher;
+};
+
+QString valueText(sqlite3_value *value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return QString();
+    const void *data = sqlite3_value_text16(value);
+    const int bytes = sqlite3_value_bytes16(value);
+    return data ? QString(static_cast<const QChar *>(data), bytes / int(sizeof(QChar))) : QString();
+}
+
+void matchQString(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    auto *cache = static_cast<MatchCache *>(sqlite3_user_data(context));
+    if (argc != 4 || !cache) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const int flags = sqlite3_value_int(argv[1]);
+    const int count = sqlite3_value_int(argv[2]);
+    const QString words = valueText(argv[3]);
+    if (!cache->matcher || cache->flags != flags || cache->count != count || cache->words != words) {
+        cache->matcher =
+            std::make_unique<FOLSearchMatcher>(flags, FOLSearchMatcher::unjoinWords(words, count));
+        cache->flags = flags;
+        cache->count = count;
+        cache->words = words;
+    }
+    sqlite3_result_int(context, cache->matcher->matches(valueText(argv[0])) ? 1 : 0);
+}
+
+} // namespace
+
+struct FOLSearchIndex::Statements
+{
+    QSqlQuery set;
+    QSqlQuery unconfirm;
+};
+
+FOLSearchIndex::FOLSearchIndex(FOLProjectModel *model) : m_model(model)
+{
+    m_connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QUuid::createUuid().toString());
+    m_connection.setDatabaseName(QString());
+    if (!m_connection.open()) {
+        qDebug() << "could not open QSQLITE connection" << m_connection.lastError().text();
+    } else if (!registerMatchFunction()) {
+        qDebug() << "could not register matchQString: searches will find nothing";
+    }
+
+    QSqlQuery create(m_connection);
+    if (!create.exec(QString::fromLatin1(CreateStatement)))
+        qDebug() << "could not create schema:" << create.lastError().text();
+
+    m_statements = std::make_unique<Statements>();
+    m_statements->set = prepared(m_connection, SetStatement);
+    m_statements->unconfirm = prepared(m_connection, UnconfirmStatement);
+
+    if (!m_model)
+        return;
+    // One transaction for all rows: a large project has tens of thousands.
+    const bool begun = beginTransaction();
+    QSqlQuery insert = prepared(m_connection, InsertStatement);
+    const QModelIndex root = m_model->rootIndex();
+    for (int row = 0; row < m_model->rowCount(root); ++row)
+        insertItemTree(m_model->index(row, 0, root), insert);
+    insert.clear();
+    commitTransaction(begun);
+}
+
+FOLSearchIndex::~FOLSearchIndex()
+{
+    // Every query must end before the connection can be removed.
+    m_statements.reset();
+    const QString name = m_connection.connectionName();
+    m_connection.close();
+    m_connection = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool FOLSearchIndex::registerMatchFunction()
+{
+    const QVariant handle = m_connection.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *database = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!database)
+        return false;
+    // The driver must use this very SQLite library: a handle of another
+    // build must never reach our calls.
+    QSqlQuery version(m_connection);
+    if (!version.exec(QStringLiteral("SELECT sqlite_version()")) || !version.next() ||
+        version.value(0).toString() != QLatin1String(sqlite3_libversion()))
+        return false;
+    auto *cache = new MatchCache;
+    const int result = sqlite3_create_function_v2(
+        database, "matchQString", 4, SQLITE_UTF16 | SQLITE_DETERMINISTIC, cache, matchQString, nullptr,
+        nullptr, [](void *data) { delete static_cast<MatchCache *>(data); });
+    // On failure SQLite has already destroyed the cache.
+    return result == SQLITE_OK;
+}
+
+bool FOLSearchIndex::beginTransaction()
+{
+    return m_connection.isOpen() && m_connection.transaction();
+}
+
+void FOLSearchIndex::commitTransaction(bool begun)
+{
+    if (begun && !m_connection.commit())
+        qDebug() << "sql error"
+                 << "COMMIT" << m_connection.lastError().text();
+}
+
+void FOLSearchIndex::insertProperties(const QModelIndex &index, QSqlQuery &insert)
+{
+    insert.bindValue(QStringLiteral(":i"), m_model->identity(index));
+    for (int type = Title; type <= Notes; ++type) {
+        insert.bindValue(QStringLiteral(":t"), type);
+        insert.bindValue(QStringLiteral(":v"), type == Title ? m_model->title(index) : QString());
+        insert.bindValue(QStringLiteral(":c"), type == Title);
+        run(insert);
+    }
+}
+
+void FOLSearchIndex::insertItemTree(const QModelIndex &index, QSqlQuery &insert)
+{
+    // Depth-first with an explicit stack: binders can nest a thousand levels.
+    QList<QModelIndex> stack{index};
+    while (!stack.isEmpty()) {
+        const QModelIndex current = stack.takeLast();
+        insertProperties(current, insert);
+        for (int row = m_model->rowCount(current) - 1; row >= 0; --row)
+            stack.append(m_model->index(row, 0, current));
+    }
+}
+
+void FOLSearchIndex::insertItem(int ID)
+{
+    if (!m_model)
+        return;
+    const QModelIndex index = m_model->indexForIdentity(ID);
+    if (!index.isValid())
+        return;
+    QSqlQuery insert = prepared(m_connection, InsertStatement);
+    insertProperties(index, insert);
+}
+
+void FOLSearchIndex::setProperty(int ID, int type, const QString &value)
+{
+    QSqlQuery &set = m_statements->set;
+    set.bindValue(QStringLiteral(":v"), value);
+    set.bindValue(QStringLiteral(":c"), true);
+    set.bindValue(QStringLiteral(":id"), ID);
+    set.bindValue(QStringLiteral(":t"), type);
+    run(set);
+}
+
+void FOLSearchIndex::unconfirmProperty(int ID, int type)
+{
+    QSqlQuery &unconfirm = m_statements->unconfirm;
+    unconfirm.bindValue(QStringLiteral(":c"), false);
+    unconfirm.bindValue(QStringLiteral(":i"), ID);
+    unconfirm.bindValue(QStringLiteral(":t"), type);
+    run(unconfirm);
+}
+
+void FOLSearchIndex::removeItem(int ID)
+{
+    QSqlQuery remove = prepared(m_connection, DeleteStatement);
+    remove.bindValue(QStringLiteral(":i"), ID);
+    run(remove);
+}
+
+QList<QPair<int, int>> FOLSearchIndex::staleProperties() const
+{
+    QList<QPair<int, int>> stale;
+    QSqlQuery query = prepared(m_connection, StaleStatement);
+    query.bindValue(QStringLiteral(":t"), int(Title));
+    query.bindValue(QStringLiteral(":c"), false);
+    if (!run(query))
+        return stale;
+    while (query.next())
+        stale << qMakePair(query.value(0).toInt(), query.value(1).toInt());
+    return stale;
+}
+
+QString FOLSearchIndex::propertyValue(int ID, int type) const
+{
+    QSqlQuery query = prepared(m_connection, ValueStatement);
+    query.bindValue(QStringLiteral(":t"), type);
+    query.bindValue(QStringLiteral(":i"), ID);
+    if (run(query) && query.next())
+        return query.value(0).toString();
+    return QString();
+}
+
+void FOLSearchIndex::refreshStaleProperties()
+{
+    const QList<QPair<int, int>> stale = staleProperties();
+    if (stale.isEmpty() || !m_model)
+        return;
+    const bool begun = beginTransaction();
+    for (const auto &property : stale) {
+        const QModelIndex index = m_model->indexForIdentity(property.first);
+        QString value;
+        if (index.isValid()) {
+            switch (property.second) {
+            case Text:
+                value = m_model->plainText(index);
+                break;
+            case Notes:
+                value = m_model->notesText(index);
+                break;
+            default:
+                value = m_model->synopsisText(index);
+                break;
+            }
+        }
+        setProperty(property.first, property.second, value);
+    }
+    commitTransaction(begun);
+}
+
+QList<int> FOLSearchIndex::search(const FOLCollectionMetaData &settings)
+{
+    refreshStaleProperties();
+
+    int type = -1;
+    switch (settings.searchType) {
+    case SearchType::All:
+        break;
+    case SearchType::Text:
+        type = Text;
+        break;
+    case SearchType::Title:
+        type = Title;
+        break;
+    case SearchType::Notes:
+        type = Notes;
+        break;
+    case SearchType::Synopsis:
+        type = Synopsis;
+        break;
+    default:
+        return {};
+    }
+
+    int flags = settings.caseSensitive ? FOLSearchMatcher::CaseSensitive : 0;
+    QStringList words;
+    switch (settings.searchOperator) {
+    case SearchOperator::Exact:
+        flags |= FOLSearchMatcher::Phrase;
+        words << settings.searchText;
+        break;
+    case SearchOperator::All:
+        flags |= FOLSearchMatcher::AllWords;
+        words = FOLSearchMatcher::splitWords(settings.searchText);
+        break;
+    case SearchOperator::WholeWord:
+        flags |= FOLSearchMatcher::WordStart | FOLSearchMatcher::WordEnd;
+        words = FOLSearchMatcher::splitWords(settings.searchText);
+        break;
+    case SearchOperator::Any:
+    default:
+        words = FOLSearchMatcher::splitWords(settings.searchText);
+        break;
+    }
+    if (words.isEmpty())
+        return {};
+
+    QSqlQuery query = prepared(m_connection, type < 0 ? SearchAllTypesStatement : SearchOneTypeStatement);
+    int position = 0;
+    if (type >= 0)
+        query.bindValue(position++, type);
+    query.bindValue(position++, flags);
+    query.bindValue(position++, words.size());
+    query.bindValue(position++, FOLSearchMatcher::joinWords(words));
+    QList<int> IDs;
+    if (!run(query))
+        return IDs;
+    while (query.next())
+        IDs << query.value(0).toInt();
+    if (query.lastError().isValid())
+        reportError(query);
+    return IDs;
+}

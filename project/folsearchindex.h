@@ -1,0 +1,90 @@
+#ifndef FOLSEARCHINDEX_H
+#define FOLSEARCHINDEX_H
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+
+class FOLCollectionMetaData;
+class FOLProjectModel;
+class QModelIndex;
+class QSqlQuery;
+
+// The search index of an open project: for every binder item its title,
+// synopsis, text and notes as plain text, in a private SQLite database of its
+// own, so that a project search is one query and never opens the documents.
+//
+// A title row is always current. The other rows are filled lazily: a row is
+// unconfirmed until its value was taken from the model (refreshStaleProperties)
+// or restored from the project folder (load), and the model marks it
+// unconfirmed again whenever the document behind it changes. While the project
+// is closed the values live in Files/search.indexes, with the checksums of the
+// document files they came from in Files/Docs/docs.checksum; a value is
+// restored only when its document file is unchanged.
+//
+// No operation fails to its caller: a statement that fails leaves a debug
+// message and the index as it was, and a search then finds less.
+class FOLSearchIndex
+{
+public:
+    // What a row holds; the numbers are part of the queries.
+    enum SearchPropertyType { Title = 0, Synopsis = 1, Text = 2, Notes = 3 };
+
+    // Opens the connection, makes the table and adds the rows of every item
+    // of the model, titles confirmed.
+    explicit FOLSearchIndex(FOLProjectModel *model);
+    ~FOLSearchIndex();
+    FOLSearchIndex(const FOLSearchIndex &) = delete;
+    FOLSearchIndex &operator=(const FOLSearchIndex &) = delete;
+
+    // The four rows of a new item (not of its children).
+    void insertItem(int ID);
+    // One row's value, now confirmed.
+    void setProperty(int ID, int type, const QString &value);
+    // The document behind a row changed: its value is reloaded before the
+    // next search or save.
+    void unconfirmProperty(int ID, int type);
+    // Forgets an item whose files were deleted.
+    void removeItem(int ID);
+    // Reloads every unconfirmed row from the model, which reads the documents
+    // that are not loaded.
+    void refreshStaleProperties();
+
+    // The IDs of the items that match a search collection's settings
+    // (searchText, searchOperator, searchType, caseSensitive), each once.
+    // Searches of keywords, labels, statuses and custom metadata are not the
+    // index's: they find nothing here.
+    QList<int> search(const FOLCollectionMetaData &settings);
+
+    // Restores what the project folder holds: values whose document file is
+    // unchanged become confirmed; everything else stays to be reloaded. A
+    // file that cannot be read whole is not trusted at all.
+    void load(const QString &path);
+    // Writes the values and the document files' checksums into the project
+    // folder, after reloading what is stale.
+    void save(const QString &path);
+
+    // The rows waiting for a reload, as (ID, type).
+    QList<QPair<int, int>> staleProperties() const;
+    // One row's value as the index holds it; empty when there is none.
+    QString propertyValue(int ID, int type) const;
+
+private:
+    struct Statements;
+
+    void insertProperties(const QModelIndex &index, QSqlQuery &insert);
+    void insertItemTree(const QModelIndex &index, QSqlQuery &insert);
+    bool registerMatchFunction();
+    bool beginTransaction();
+    void commitTransaction(bool begun);
+
+    QSqlDatabase m_connection;
+    FOLProjectModel *m_model = nullptr;
+    // Statements run for every edit, prepared once.
+    std::unique_ptr<Statements> m_statements;
+};
+
+#endif // FOLSEARCHINDEX_H

@@ -1,0 +1,802 @@
+#include "folcollectionmetadata.h"
+#include "folprojectfilereader.h"
+#include "folprojectfilewriter.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folsearchindex.h"
+#include "folsearchindexfuzzing.h"
+#include "folsearchmatcher.h"
+#include "folxmlwriter.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(SearchOperator)
+Q_DECLARE_METATYPE(SearchType)
+
+namespace {
+
+// Failed statements only ever show as debug lines; the tests count them.
+QtMessageHandler previousHandler = nullptr;
+int sqlErrors = 0;
+
+void countSqlErrors(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("sql error")))
+        ++sqlErrors;
+    previousHandler(type, context, message);
+}
+
+struct Entry
+{
+    QString title;
+    QString text;
+    QString notes;
+    QString synopsis;
+};
+
+QByteArray rtf(const QString &text)
+{
+    QByteArray body;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            body += '\\' + QByteArray(1, char(c.unicode()));
+        else if (c.unicode() < 128)
+            body += char(c.unicode());
+        else
+            body += "\\u" + QByteArray::number(c.unicode() > 32767 ? int(c.unicode()) - 65536 : c.unicode()) +
+                    '?';
+    }
+    return "{\\rtf1\\ansi\\uc1 " + body + "}";
+}
+
+FOLCollectionMetaData searchFor(const QString &text, SearchOperator op, SearchType type = SearchType::All,
+                                bool caseSensitive = false)
+{
+    FOLCollectionMetaData settings(CollectionType::RecentSearch);
+    settings.searchText = text;
+    settings.searchOperator = op;
+    settings.searchType = type;
+    settings.caseSensitive = caseSensitive;
+    return settings;
+}
+
+} // namespace
+
+// The project search index: its rows follow the model, its searches give the
+// items a writer expects, and its files restore only what is still true.
+class tst_SearchIndex : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void matcher_data();
+    void matcher();
+    void searches_data();
+    void searches();
+    void searchTextIsOnlyEverText_data();
+    void searchTextIsOnlyEverText();
+    void twoHundredWords();
+    void titleChangesAreFoundAtOnce();
+    void newAndRemovedItems();
+    void changedDocumentsAreReadAgain();
+
+    void newProjectReadsEveryDocument();
+    void reopeningRestoresWithoutReading();
+    void documentChangedWhileClosedIsReadAgain();
+    void storedValuesOfFilesThatNeverExisted();
+    void checksumFileFormat();
+    void projectClosedAndOpenedAgain();
+    void damagedIndexFileIsNotTrusted_data();
+    void damagedIndexFileIsNotTrusted();
+    void damagedChecksumFile_data();
+    void damagedChecksumFile();
+    void failedWriteKeepsTheOldFiles();
+    void fuzzingEntryPoints();
+
+private:
+    void makeProject(const QList<Entry> &entries);
+    int idOf(const QString &title) const;
+    QStringList titlesOf(const QList<int> &IDs) const;
+    QStringList searchTitles(const FOLCollectionMetaData &settings) const;
+    void writeDocument(int ID, int kind, const QString &text) const;
+    QString docsFile(const QString &name) const { return m_path + QStringLiteral("/Files/Docs/") + name; }
+    QString indexFile() const { return m_path + QStringLiteral("/Files/search.indexes"); }
+    // The lines of docs.checksum for the project's files as they are now.
+    QByteArray currentChecksums() const;
+    static QList<Entry> standardEntries();
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+    QString m_path;
+    FOLProjectFolderFormat m_format;
+    std::unique_ptr<FOLProjectModel> m_model;
+};
+
+void tst_SearchIndex::initTestCase()
+{
+    previousHandler = qInstallMessageHandler(countSqlErrors);
+}
+
+void tst_SearchIndex::init()
+{
+    m_temp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_temp->isValid());
+    m_path = m_temp->filePath(QStringLiteral("Novel.folia"));
+    sqlErrors = 0;
+}
+
+void tst_SearchIndex::cleanup()
+{
+    m_model.reset();
+    m_temp.reset();
+    QCOMPARE(sqlErrors, 0);
+    // Each index removes its connection when it goes.
+    QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+}
+
+QList<Entry> tst_SearchIndex::standardEntries()
+{
+    return {
+        {"The Lighthouse", "Waves broke on the rocks. The keeper's lamp burned all night.",
+         "check tide tables", "A storm night"},
+        {"Harbour", "Boats rocked in the harbour; the keeper  slept.", "100% done_ (draft)", ""},
+        {"Epilogue", "THE END.", "", "after the storm"},
+        {"Été", QString::fromUtf8("Un été à Brest, naïve et mûre."), "", ""},
+        {"Quotes", "She said \"no\" -- twice; 'never' again.", "SELECT * FROM x", ""},
+    };
+}
+
+void tst_SearchIndex::makeProject(const QList<Entry> &entries)
+{
+    m_model = std::make_unique<FOLProjectModel>(m_path, &m_format);
+    m_model->setUpProject();
+    QVERIFY(m_model->searchIndex());
+    const QModelIndex draft = m_model->draftFolderIndex();
+    for (const Entry &entry : entries) {
+        const int row = m_model->rowCount(draft);
+        QVERIFY(m_model->insertRows(row, 1, draft));
+        const QModelIndex index = m_model->index(row, 0, draft);
+        const int ID = m_model->identity(index);
+        m_model->setTitle(index, entry.title);
+        writeDocument(ID, 0, entry.text);
+        writeDocument(ID, 1, entry.notes);
+        writeDocument(ID, 2, entry.synopsis);
+    }
+}
+
+void tst_SearchIndex::writeDocument(int ID, int kind, const QString &text) const
+{
+    if (text.isEmpty())
+        return;
+    bool ok = false;
+    const QDir docs = docsDirectory(m_path, &ok);
+    QVERIFY(ok);
+    QFile file(docs.filePath(documentFileName(ID, kind)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kind == 2 ? text.toUtf8() : rtf(text));
+}
+
+int tst_SearchIndex::idOf(const QString &title) const
+{
+    int ID = -1;
+    m_model->forEachItem([&](BinderItem *item) {
+        if (item->title == title)
+            ID = item->ID;
+    });
+    return ID;
+}
+
+QStringList tst_SearchIndex::titlesOf(const QList<int> &IDs) const
+{
+    QStringList titles;
+    for (int ID : IDs)
+        titles << m_model->title(m_model->indexForIdentity(ID));
+    titles.sort();
+    return titles;
+}
+
+QStringList tst_SearchIndex::searchTitles(const FOLCollectionMetaData &settings) const
+{
+    const QList<int> IDs = m_model->searchIndex()->search(settings);
+    // Each item once.
+    if (QSet<int>(IDs.begin(), IDs.end()).size() != IDs.size())
+        return {QStringLiteral("duplicate IDs")};
+    return titlesOf(IDs);
+}
+
+QByteArray tst_SearchIndex::currentChecksums() const
+{
+    QStringList names = QDir(m_path + QStringLiteral("/Files/Docs"))
+                            .entryList({"*.rtf", "*_synopsis.txt"}, QDir::Files, QDir::Name);
+    names.sort();
+    QByteArray lines;
+    for (const QString &name : names) {
+        QFile file(docsFile(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        lines += name.toUtf8() + '=' +
+                 QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex() + '\n';
+    }
+    return lines;
+}
+
+void tst_SearchIndex::matcher_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matches");
+
+    const int whole = FOLSearchMatcher::WordStart | FOLSearchMatcher::WordEnd;
+    const int all = FOLSearchMatcher::AllWords;
+    const int cs = FOLSearchMatcher::CaseSensitive;
+    QTest::newRow("any word, case ignored") << 0 << QStringList{"CAT", "dog"} << "a cat" << true;
+    QTest::newRow("any word, none there") << 0 << QStringList{"cow", "dog"} << "a cat" << false;
+    QTest::newRow("case-sensitive") << cs << QStringList{"Cat"} << "a cat" << false;
+    QTest::newRow("all words") << all << QStringList{"cat", "mat"} << "the cat sat on the mat" << true;
+    QTest::newRow("all words, one missing")
+        << all << QStringList{"cat", "hat"} << "the cat sat on the mat" << false;
+    QTest::newRow("inside a word") << 0 << QStringList{"sat"} << "satin" << true;
+    QTest::newRow("whole word only") << whole << QStringList{"sat"} << "satin" << false;
+    QTest::newRow("whole word at the end") << whole << QStringList{"mat"} << "on the mat" << true;
+    QTest::newRow("word start only") << int(FOLSearchMatcher::WordStart) << QStringList{"sat"} << "satin"
+                                     << true;
+    QTest::newRow("word start, inside")
+        << int(FOLSearchMatcher::WordStart) << QStringList{"tin"} << "satin" << false;
+    QTest::newRow("word end only") << int(FOLSearchMatcher::WordEnd) << QStringList{"tin"} << "satin" << true;
+    QTest::newRow("whole word ending in a mark") << whole << QStringList{"end."} << "The end." << true;
+    QTest::newRow("whole word starting with a mark") << whole << QStringList{"-ish"} << "warm -ish" << true;
+    QTest::newRow("whole word: letters of other scripts")
+        << whole << QStringList{QString::fromUtf8("été")} << QString::fromUtf8("étés") << false;
+    QTest::newRow("case of other scripts")
+        << 0 << QStringList{QString::fromUtf8("ÉTÉ")} << QString::fromUtf8("un été") << true;
+    QTest::newRow("pattern characters are text") << 0 << QStringList{"a.c"} << "abc" << false;
+    QTest::newRow("brackets and backslashes") << 0 << QStringList{"[x]\\d+"} << "see [x]\\d+ here" << true;
+    QTest::newRow("empty word matches any text")
+        << int(FOLSearchMatcher::Phrase) << QStringList{""} << "" << true;
+    QTest::newRow("no words match nothing") << 0 << QStringList{} << "text" << false;
+}
+
+void tst_SearchIndex::matcher()
+{
+    QFETCH(int, flags);
+    QFETCH(QStringList, words);
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    QCOMPARE(FOLSearchMatcher(flags, words).matches(text), matches);
+    // The words arrive at the SQL function joined; they must come apart the same.
+    QCOMPARE(FOLSearchMatcher::unjoinWords(FOLSearchMatcher::joinWords(words), words.size()), words);
+}
+
+void tst_SearchIndex::searches_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<SearchOperator>("op");
+    QTest::addColumn<SearchType>("type");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QStringList>("titles");
+
+    using O = SearchOperator;
+    using T = SearchType;
+    const QStringList none;
+    QTest::newRow("exact, case ignored")
+        << "the keeper" << O::Exact << T::All << false << QStringList{"Harbour", "The Lighthouse"};
+    QTest::newRow("exact, case-sensitive")
+        << "The keeper" << O::Exact << T::All << true << QStringList{"The Lighthouse"};
+    QTest::newRow("exact keeps its spaces")
+        << "keeper  slept" << O::Exact << T::All << false << QStringList{"Harbour"};
+    QTest::newRow("exact with one space is another phrase")
+        << "keeper slept" << O::Exact << T::All << false << none;
+    QTest::newRow("exact, empty text finds everything")
+        << "" << O::Exact << T::All << false << QStringList{"Draft",  "Epilogue", "Harbour",
+                                                            "Quotes", "Research", "The Lighthouse",
+                                                            "Trash",  "",         QString::fromUtf8("Été")};
+    QTest::newRow("all words") << "keeper lamp" << O::All << T::All << false << QStringList{"The Lighthouse"};
+    QTest::newRow("all words, several spaces")
+        << "  keeper \t  lamp " << O::All << T::All << false << QStringList{"The Lighthouse"};
+    QTest::newRow("all words across text and title")
+        << "lighthouse lamp" << O::All << T::All << false << none;
+    QTest::newRow("any word") << "lamp boats" << O::Any << T::All << false
+                              << QStringList{"Harbour", "The Lighthouse"};
+    QTest::newRow("any word, inside words")
+        << "rock" << O::Any << T::All << false << QStringList{"Harbour", "The Lighthouse"};
+    QTest::newRow("whole words") << "rock" << O::WholeWord << T::All << false << none;
+    QTest::newRow("whole words, one matches")
+        << "rock keeper" << O::WholeWord << T::All << false << QStringList{"Harbour", "The Lighthouse"};
+    QTest::newRow("whole word at a sentence end")
+        << "end." << O::WholeWord << T::All << false << QStringList{"Epilogue"};
+    QTest::newRow("whole word, case-sensitive") << "end" << O::WholeWord << T::All << true << none;
+    QTest::newRow("whole word, other scripts") << QString::fromUtf8("ÉTÉ") << O::WholeWord << T::All << false
+                                               << QStringList{QString::fromUtf8("Été")};
+    QTest::newRow("empty text, any") << "" << O::Any << T::All << false << none;
+    QTest::newRow("only spaces, all") << "   " << O::All << T::All << false << none;
+    QTest::newRow("empty text, whole words") << "" << O::WholeWord << T::All << false << none;
+    QTest::newRow("titles only") << "harbour" << O::Any << T::Title << false << QStringList{"Harbour"};
+    QTest::newRow("titles only, not in a title") << "storm" << O::Any << T::Title << false << none;
+    QTest::newRow("texts only") << "harbour" << O::Any << T::Text << false << QStringList{"Harbour"};
+    QTest::newRow("texts only, not in a text") << "lighthouse" << O::Any << T::Text << false << none;
+    QTest::newRow("notes only") << "tide" << O::Any << T::Notes << false << QStringList{"The Lighthouse"};
+    QTest::newRow("synopses only") << "storm" << O::Any << T::Synopsis << false
+                                   << QStringList{"Epilogue", "The Lighthouse"};
+    QTest::newRow("keywords are not the index's") << "storm" << O::Any << T::Keywords << false << none;
+    QTest::newRow("labels are not the index's") << "storm" << O::Any << T::Label << false << none;
+    QTest::newRow("custom metadata is not the index's")
+        << "storm" << O::Any << T::CustomMetaData << false << none;
+}
+
+void tst_SearchIndex::searches()
+{
+    QFETCH(QString, text);
+    QFETCH(SearchOperator, op);
+    QFETCH(SearchType, type);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QStringList, titles);
+    makeProject(standardEntries());
+    titles.sort();
+    QCOMPARE(searchTitles(searchFor(text, op, type, caseSensitive)), titles);
+}
+
+void tst_SearchIndex::searchTextIsOnlyEverText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<SearchOperator>("op");
+    QTest::addColumn<QStringList>("titles");
+
+    using O = SearchOperator;
+    const QStringList none;
+    QTest::newRow("percent") << "%" << O::Any << QStringList{"Harbour"};
+    QTest::newRow("underscore") << "_" << O::Any << QStringList{"Harbour"};
+    QTest::newRow("percent inside a phrase") << "100% done" << O::Exact << QStringList{"Harbour"};
+    QTest::newRow("apostrophe") << "keeper's" << O::Any << QStringList{"The Lighthouse"};
+    QTest::newRow("single quotes") << "'never'" << O::WholeWord << QStringList{"Quotes"};
+    QTest::newRow("double quotes") << "\"no\"" << O::Exact << QStringList{"Quotes"};
+    QTest::newRow("closing the statement") << "') OR 1=1 --" << O::Exact << none;
+    QTest::newRow("an SQL statement") << "SELECT * FROM x" << O::Exact << QStringList{"Quotes"};
+    QTest::newRow("dropping the table") << "x'); DROP TABLE DocumentSearchProperties; --" << O::Exact << none;
+    QTest::newRow("pattern characters") << ".*" << O::Any << none;
+    QTest::newRow("parentheses") << "(draft)" << O::WholeWord << QStringList{"Harbour"};
+    QTest::newRow("backslash") << "\\" << O::Any << none;
+    QTest::newRow("a null character") << QString(QChar(0)) << O::Any << none;
+}
+
+void tst_SearchIndex::searchTextIsOnlyEverText()
+{
+    QFETCH(QString, text);
+    QFETCH(SearchOperator, op);
+    QFETCH(QStringList, titles);
+    makeProject(standardEntries());
+    QCOMPARE(searchTitles(searchFor(text, op)), titles);
+    // The index is whole afterwards.
+    QCOMPARE(searchTitles(searchFor("harbour", SearchOperator::Any, SearchType::Title)),
+             QStringList{"Harbour"});
+    QCOMPARE(m_model->searchIndex()->propertyValue(idOf("Harbour"), FOLSearchIndex::Notes),
+             QStringLiteral("100% done_ (draft)"));
+}
+
+void tst_SearchIndex::twoHundredWords()
+{
+    QStringList words;
+    for (int i = 0; i < 200; ++i)
+        words << QStringLiteral("w%1x").arg(i);
+    makeProject({{"Every word", words.join(' '), "", ""}, {"The last word", "only w199x is here", "", ""}});
+
+    // SQLite caps a function's arguments; a long search must still work.
+    QCOMPARE(searchTitles(searchFor(words.join(' '), SearchOperator::All)), QStringList{"Every word"});
+    QCOMPARE(searchTitles(searchFor(words.join(' '), SearchOperator::Any)),
+             (QStringList{"Every word", "The last word"}));
+    QCOMPARE(searchTitles(searchFor(words.join(' '), SearchOperator::WholeWord)),
+             (QStringList{"Every word", "The last word"}));
+    QCOMPARE(searchTitles(searchFor(words.join(' ') + " w200x", SearchOperator::All)), QStringList());
+    words.removeLast();
+    QCOMPARE(searchTitles(searchFor(words.join(' ') + " missing", SearchOperator::Any)),
+             QStringList{"Every word"});
+}
+
+void tst_SearchIndex::titleChangesAreFoundAtOnce()
+{
+    makeProject(standardEntries());
+    FOLSearchIndex *index = m_model->searchIndex();
+    const QModelIndex harbour = m_model->indexForIdentity(idOf("Harbour"));
+    const auto titleSearch = [](const QString &text) {
+        return searchFor(text, SearchOperator::Any, SearchType::Title);
+    };
+
+    m_model->setTitle(harbour, QStringLiteral("Quay"));
+    QCOMPARE(searchTitles(titleSearch("quay")), QStringList{"Quay"});
+    QCOMPARE(searchTitles(titleSearch("harbour")), QStringList());
+
+    // A rename in a view goes through setData; it is found as soon.
+    QVERIFY(m_model->setData(harbour, QStringLiteral("Pier"), Qt::EditRole));
+    QCOMPARE(searchTitles(titleSearch("pier")), QStringList{"Pier"});
+    QCOMPARE(searchTitles(titleSearch("quay")), QStringList());
+    QCOMPARE(index->propertyValue(idOf("Pier"), FOLSearchIndex::Title), QStringLiteral("Pier"));
+}
+
+void tst_SearchIndex::newAndRemovedItems()
+{
+    makeProject(standardEntries());
+    FOLSearchIndex *index = m_model->searchIndex();
+    const int epilogue = idOf("Epilogue");
+
+    index->refreshStaleProperties();
+    // A new item has its rows at once; its documents are read when searched.
+    const QModelIndex research = m_model->researchFolderIndex();
+    QVERIFY(m_model->insertRows(0, 1, research));
+    const QModelIndex item = m_model->index(0, 0, research);
+    const int ID = m_model->identity(item);
+    QCOMPARE(index->staleProperties().count(), 3);
+    writeDocument(ID, 0, "a new chapter about lanterns");
+    m_model->setTitle(item, "Lanterns");
+    QCOMPARE(searchTitles(searchFor("lantern", SearchOperator::Any)), QStringList{"Lanterns"});
+
+    // An item whose files are gone is forgotten; the rest stays.
+    index->removeItem(epilogue);
+    QCOMPARE(searchTitles(searchFor("end.", SearchOperator::Exact)), QStringList());
+    QCOMPARE(searchTitles(searchFor("storm", SearchOperator::Any)), QStringList{"The Lighthouse"});
+    QCOMPARE(index->propertyValue(epilogue, FOLSearchIndex::Title), QString());
+    // Inserting the rows of an item again is refused by the table, reported,
+    // and changes nothing.
+    index->insertItem(ID);
+    QCOMPARE(sqlErrors, 4);
+    sqlErrors = 0;
+    QCOMPARE(searchTitles(searchFor("lanterns", SearchOperator::Any)), QStringList{"Lanterns"});
+}
+
+void tst_SearchIndex::changedDocumentsAreReadAgain()
+{
+    makeProject(standardEntries());
+    FOLSearchIndex *index = m_model->searchIndex();
+    const int lighthouse = idOf("The Lighthouse");
+    QCOMPARE(searchTitles(searchFor("lamp", SearchOperator::Any)), QStringList{"The Lighthouse"});
+    QVERIFY(index->staleProperties().isEmpty());
+
+    // A confirmed value is the index's: a file changing behind it is not read...
+    writeDocument(lighthouse, 0, "candles only");
+    QCOMPARE(searchTitles(searchFor("candles", SearchOperator::Any)), QStringList());
+    // ...until the model reports the document as changed.
+    index->unconfirmProperty(lighthouse, FOLSearchIndex::Text);
+    QCOMPARE(index->staleProperties(), (QList<QPair<int, int>>{{lighthouse, FOLSearchIndex::Text}}));
+    QCOMPARE(searchTitles(searchFor("candles", SearchOperator::Any)), QStringList{"The Lighthouse"});
+    QCOMPARE(searchTitles(searchFor("lamp", SearchOperator::Any)), QStringList());
+
+    // A value set by the model needs no reading.
+    index->unconfirmProperty(lighthouse, FOLSearchIndex::Notes);
+    index->setProperty(lighthouse, FOLSearchIndex::Notes, "moon phases");
+    QVERIFY(index->staleProperties().isEmpty());
+    QCOMPARE(searchTitles(searchFor("moon", SearchOperator::Any, SearchType::Notes)),
+             QStringList{"The Lighthouse"});
+}
+
+void tst_SearchIndex::newProjectReadsEveryDocument()
+{
+    // Documents exist before the index does (a project from elsewhere).
+    makeProject(standardEntries());
+    FOLSearchIndex fresh(m_model.get());
+    // Three root folders, the first text and five entries, three rows each.
+    QCOMPARE(fresh.staleProperties().count(), 9 * 3);
+    QTest::ignoreMessage(QtDebugMsg, "could not read from search indexes file");
+    fresh.load(m_path);
+    QCOMPARE(fresh.staleProperties().count(), 9 * 3);
+    fresh.refreshStaleProperties();
+    QVERIFY(fresh.staleProperties().isEmpty());
+    const int lighthouse = idOf("The Lighthouse");
+    QCOMPARE(fresh.propertyValue(lighthouse, FOLSearchIndex::Text), standardEntries().at(0).text);
+    QCOMPARE(fresh.propertyValue(lighthouse, FOLSearchIndex::Notes), standardEntries().at(0).notes);
+    QCOMPARE(fresh.propertyValue(lighthouse, FOLSearchIndex::Synopsis), standardEntries().at(0).synopsis);
+    QCOMPARE(fresh.propertyValue(lighthouse, FOLSearchIndex::Title), QStringLiteral("The Lighthouse"));
+}
+
+void tst_SearchIndex::reopeningRestoresWithoutReading()
+{
+    makeProject(standardEntries());
+    m_model->searchIndex()->save(m_path);
+    const int lighthouse = idOf("The Lighthouse");
+
+    // Values restored from the file must be the file's: plant one that no
+    // document holds, beside the true checksums.
+    QFile file(indexFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray xml = file.readAll();
+    file.close();
+    QVERIFY(xml.contains("<Text>Waves broke"));
+    xml.replace("<Text>Waves broke", "<Text>planted Waves broke");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml);
+    file.close();
+
+    FOLSearchIndex reopened(m_model.get());
+    reopened.load(m_path);
+    // Nothing is left to read.
+    QCOMPARE(reopened.staleProperties(), (QList<QPair<int, int>>()));
+    QVERIFY(reopened.propertyValue(lighthouse, FOLSearchIndex::Text).startsWith("planted Waves"));
+    QCOMPARE(reopened.propertyValue(idOf("Epilogue"), FOLSearchIndex::Synopsis),
+             QStringLiteral("after the storm"));
+    QCOMPARE(reopened.propertyValue(idOf("Harbour"), FOLSearchIndex::Synopsis), QString());
+    QCOMPARE(titlesOf(reopened.search(searchFor("planted", SearchOperator::Any))),
+             QStringList{"The Lighthouse"});
+}
+
+void tst_SearchIndex::documentChangedWhileClosedIsReadAgain()
+{
+    makeProject(standardEntries());
+    m_model->searchIndex()->save(m_path);
+    const int lighthouse = idOf("The Lighthouse");
+    const int harbour = idOf("Harbour");
+    // Another program edits one text and removes one notes file.
+    writeDocument(lighthouse, 0, "rewritten elsewhere");
+    QVERIFY(QFile::remove(docsFile(documentFileName(harbour, 1))));
+
+    FOLSearchIndex reopened(m_model.get());
+    reopened.load(m_path);
+    QCOMPARE(reopened.staleProperties(),
+             (QList<QPair<int, int>>{{lighthouse, FOLSearchIndex::Text}, {harbour, FOLSearchIndex::Notes}}));
+    QCOMPARE(titlesOf(reopened.search(searchFor("elsewhere", SearchOperator::Any))),
+             QStringList{"The Lighthouse"});
+    QCOMPARE(titlesOf(reopened.search(searchFor("waves", SearchOperator::Any))), QStringList());
+    QCOMPARE(reopened.propertyValue(harbour, FOLSearchIndex::Notes), QString());
+}
+
+void tst_SearchIndex::storedValuesOfFilesThatNeverExisted()
+{
+    makeProject(standardEntries());
+    const int harbour = idOf("Harbour"); // has no synopsis file
+    m_model->searchIndex()->save(m_path);
+    QVERIFY(!QFile::exists(docsFile(documentFileName(harbour, 2))));
+
+    // A stored synopsis without file and checksum line is kept as stored.
+    QFile file(indexFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray xml = file.readAll();
+    file.close();
+    const QByteArray document = "<Document ID=\"" + QByteArray::number(harbour) + "\">";
+    QVERIFY(xml.contains(document));
+    xml.replace(document, document + "<Synopsis>kept as stored</Synopsis>");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(xml);
+    file.close();
+
+    FOLSearchIndex reopened(m_model.get());
+    reopened.load(m_path);
+    QVERIFY(reopened.staleProperties().isEmpty());
+    QCOMPARE(reopened.propertyValue(harbour, FOLSearchIndex::Synopsis), QStringLiteral("kept as stored"));
+    // The default text item never had files: its empty values are final too.
+    QCOMPARE(reopened.propertyValue(3, FOLSearchIndex::Text), QString());
+}
+
+void tst_SearchIndex::checksumFileFormat()
+{
+    makeProject(standardEntries());
+    m_model->searchIndex()->save(m_path);
+    QFile file(docsFile("docs.checksum"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    // One line per document file, sorted by name, no spaces, 40 lowercase digits.
+    QCOMPARE(written, currentChecksums());
+    QVERIFY(QRegularExpression("\\A([0-9]+(_notes\\.rtf|_synopsis\\.txt|\\.rtf)=[0-9a-f]{40}\\n)+\\z")
+                .match(QString::fromLatin1(written))
+                .hasMatch());
+
+    // Spaces around "=", upper-case digits and a stray empty line read the same.
+    QByteArray spaced = written;
+    spaced.replace("=", " = ");
+    spaced = "\n" + spaced.toUpper()
+                        .replace("_NOTES.RTF", "_notes.rtf")
+                        .replace("_SYNOPSIS.TXT", "_synopsis.txt")
+                        .replace(".RTF", ".rtf");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(spaced);
+    file.close();
+    FOLSearchIndex reopened(m_model.get());
+    reopened.load(m_path);
+    QVERIFY(reopened.staleProperties().isEmpty());
+}
+
+void tst_SearchIndex::projectClosedAndOpenedAgain()
+{
+    makeProject(standardEntries());
+    const int lighthouse = idOf("The Lighthouse");
+    m_model->setTitle(m_model->indexForIdentity(lighthouse), "Beacon");
+    QCOMPARE(searchTitles(searchFor("keeper", SearchOperator::Any)), (QStringList{"Beacon", "Harbour"}));
+    {
+        QFile projectFile(QDir(m_path).filePath("Novel.foliax"));
+        QVERIFY(projectFile.open(QIODevice::WriteOnly));
+        FOLXmlWriter writer(&projectFile);
+        QVERIFY(FOLProjectFileWriter::writeProjectFile(writer, m_model.get(), m_model->rootItem()));
+    }
+    // Closing writes the index files.
+    m_model.reset();
+    QVERIFY(QFile::exists(indexFile()));
+    QVERIFY(QFile::exists(docsFile("docs.checksum")));
+
+    writeDocument(lighthouse, 1, "notes changed while closed");
+    QFile projectFile(QDir(m_path).filePath("Novel.foliax"));
+    QVERIFY(projectFile.open(QIODevice::ReadOnly));
+    m_model.reset(FOLProjectFileReader::readProjectModel(&projectFile, QDir(m_path), &m_format));
+    QVERIFY(m_model);
+    m_model->setUpProject();
+    FOLSearchIndex *index = m_model->searchIndex();
+    QVERIFY(index);
+    QVERIFY(index->staleProperties().isEmpty());
+    QCOMPARE(searchTitles(searchFor("keeper", SearchOperator::Any)), (QStringList{"Beacon", "Harbour"}));
+    QCOMPARE(searchTitles(searchFor("closed", SearchOperator::Any, SearchType::Notes)),
+             QStringList{"Beacon"});
+    QCOMPARE(searchTitles(searchFor("beacon", SearchOperator::Exact, SearchType::Title)),
+             QStringList{"Beacon"});
+}
+
+void tst_SearchIndex::damagedIndexFileIsNotTrusted_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    // Each would restore "planted" for the first item if it were trusted.
+    const QByteArray good =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SearchIndexes Version=\"1.0\">"
+        "<Documents><Document ID=\"4\"><Text>planted</Text></Document>"
+        "<Document ID=\"5\"><Text>planted too</Text></Document></Documents></SearchIndexes>\n";
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not XML") << QByteArray("planted\0\1\2 binary", 18);
+    QTest::newRow("truncated in a document") << good.left(good.indexOf("too") + 2);
+    QTest::newRow("truncated after a document") << good.left(good.indexOf("<Document ID=\"5\""));
+    QTest::newRow("truncated before the end") << good.left(good.indexOf("</SearchIndexes>"));
+    QTest::newRow("another root") << QByteArray(good).replace("SearchIndexes", "Index");
+    QTest::newRow("no Documents") << QByteArray(good).replace("Documents>", "Files>");
+    QTest::newRow("markup inside a value") << QByteArray(good).replace("planted too", "<b>x</b>");
+    QTest::newRow("two roots") << good + "<SearchIndexes/>";
+    QTest::newRow("undefined entity") << QByteArray(good).replace("planted too", "&unknown;");
+    QByteArray laughs = "<!DOCTYPE SearchIndexes [<!ENTITY l0 \"planted\">";
+    for (int level = 1; level < 10; ++level) {
+        laughs += "<!ENTITY l" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            laughs += "&l" + QByteArray::number(level - 1) + ';';
+        laughs += "\">";
+    }
+    laughs += "]><SearchIndexes";
+    QTest::newRow("entities expanding a billion times")
+        << QByteArray(good).replace("planted too", "&l9;").replace("<SearchIndexes", laughs);
+    QTest::newRow("UTF-16 junk") << QByteArray("\xff\xfe<\0S\0", 6);
+
+    // An SQLite database where the index file should be.
+    QTemporaryDir folder;
+    const QString name = folder.filePath("db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        db.setDatabaseName(name);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(
+            query.exec("CREATE TABLE DocumentSearchProperties (identity INT, type INT, propertyValue TEXT)"));
+        QVERIFY(query.exec("INSERT INTO DocumentSearchProperties VALUES (4, 2, 'planted')"));
+        query.clear();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("foreign");
+    QFile db(name);
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QTest::newRow("an SQLite database") << db.readAll();
+}
+
+void tst_SearchIndex::damagedIndexFileIsNotTrusted()
+{
+    QFETCH(QByteArray, content);
+    makeProject({{"One", "first text", "", ""}, {"Two", "second text", "", ""}});
+    QCOMPARE(idOf("One"), 4);
+    QCOMPARE(idOf("Two"), 5);
+    m_model->searchIndex()->save(m_path);
+    QFile file(indexFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+
+    FOLSearchIndex reopened(m_model.get());
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^search indexes file damaged"));
+    reopened.load(m_path);
+    QCOMPARE(reopened.staleProperties().count(), 6 * 3);
+    reopened.refreshStaleProperties();
+    QCOMPARE(reopened.propertyValue(4, FOLSearchIndex::Text), QStringLiteral("first text"));
+    QCOMPARE(titlesOf(reopened.search(searchFor("planted", SearchOperator::Any))), QStringList());
+}
+
+void tst_SearchIndex::damagedChecksumFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("stale");
+
+    // Two items with a text each, three values each: checksum lines guard the texts.
+    QTest::newRow("missing lines") << QByteArray() << 2;
+    QTest::newRow("not a checksum") << QByteArray("4.rtf=zz\n5.rtf=\n") << 2;
+    QTest::newRow("checksum too short") << QByteArray("4.rtf=da39a3ee\n") << 2;
+    QTest::newRow("names without checksums") << QByteArray("4.rtf\n=\n==\n 5.rtf = \n") << 2;
+    QTest::newRow("binary") << QByteArray("\0\xff\n\x01=\x02\n", 7) << 2;
+    QTest::newRow("a line for a file that does not exist")
+        << QByteArray("4_notes.rtf=da39a3ee5e6b4b0d3255bfef95601890afd80709\n") << 3;
+    QTest::newRow("a path leading out of Docs")
+        << QByteArray("../search.indexes=da39a3ee5e6b4b0d3255bfef95601890afd80709\n") << 2;
+}
+
+void tst_SearchIndex::damagedChecksumFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, stale);
+    makeProject({{"One", "first text", "", ""}, {"Two", "second text", "", ""}});
+    m_model->searchIndex()->save(m_path);
+    QFile file(docsFile("docs.checksum"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+
+    FOLSearchIndex reopened(m_model.get());
+    reopened.load(m_path);
+    // Only values whose file has no line and does not exist are restored.
+    QCOMPARE(reopened.staleProperties().count(), stale);
+    QCOMPARE(titlesOf(reopened.search(searchFor("text", SearchOperator::Any))), (QStringList{"One", "Two"}));
+}
+
+void tst_SearchIndex::failedWriteKeepsTheOldFiles()
+{
+    makeProject(standardEntries());
+    FOLSearchIndex *index = m_model->searchIndex();
+    index->save(m_path);
+    QFile checksums(docsFile("docs.checksum"));
+    QVERIFY(checksums.open(QIODevice::ReadOnly));
+    const QByteArray before = checksums.readAll();
+    checksums.close();
+
+    // The project folder is a file now: nothing can be written.
+    const QString moved = m_path + QStringLiteral(".moved");
+    QVERIFY(QDir().rename(m_path, moved));
+    QFile blocker(m_path);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QTest::ignoreMessage(QtDebugMsg, "could not write to search indexes file");
+    index->save(m_path);
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(QDir().rename(moved, m_path));
+
+    // A text changes, and its new value cannot be stored: the checksums must
+    // stay those of the values stored before, or the next open would pair
+    // the old value with the new file.
+    const int lighthouse = idOf("The Lighthouse");
+    writeDocument(lighthouse, 0, "a new text");
+    index->unconfirmProperty(lighthouse, FOLSearchIndex::Text);
+    QVERIFY(QFile::remove(indexFile()));
+    QVERIFY(QDir().mkpath(indexFile()));
+    QTest::ignoreMessage(QtDebugMsg, "could not write to search indexes file");
+    index->save(m_path);
+    QVERIFY(checksums.open(QIODevice::ReadOnly));
+    QCOMPARE(checksums.readAll(), before);
+}
+
+void tst_SearchIndex::fuzzingEntryPoints()
+{
+    const QByteArray inputs[] = {
+        QByteArray(),
+        QByteArray("\0", 1),
+        QByteArray(1, '\0') + "<SearchIndexes><Documents><Document ID=\"3\"><Text>x</Text></Document>"
+                              "</Documents></SearchIndexes>",
+        QByteArray("\1"
+                   "3.rtf = 00\n\n=\n"),
+        QByteArray("\x0f keeper lamp"),
+        QByteArray("\x02\xff\xfe\xfd"),
+    };
+    for (const QByteArray &input : inputs) {
+        const auto *data = reinterpret_cast<const uint8_t *>(input.constData());
+        QCOMPARE(fuzzSearchIndexFiles(data, size_t(input.size())), 0);
+        QCOMPARE(fuzzSearchText(data, size_t(input.size())), 0);
+    }
+}
+
+QTEST_MAIN(tst_SearchIndex)
+#include "tst_searchindex.moc"
