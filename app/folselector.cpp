@@ -112,7 +112,14 @@ void FOLSelector::actionEvent(QActionEvent *event)
         action->setCheckable(true);
         m_menu->insertAction(event->before(), action);
         m_group->addAction(action);
+        // Once the check moves away from the announced choice (from code, without
+        // an announcement), picking that choice again is a change to announce.
+        connect(action, &QAction::toggled, this, [this, action](bool checked) {
+            if (!checked && action == m_currentAction)
+                m_currentAction = nullptr;
+        });
     } else if (event->type() == QEvent::ActionRemoved) {
+        disconnect(action, &QAction::toggled, this, nullptr);
         m_menu->removeAction(action);
         m_group->removeAction(action);
         if (action == m_currentAction)

@@ -50,6 +50,7 @@ private:
     QActionGroup *m_group;
     QMenu *m_menu;
     int m_visibleCount = 0;
+    // The choice last announced, while it stays checked: picking it again is no change.
     QAction *m_currentAction = nullptr;
 };
 

@@ -126,6 +126,7 @@ private slots:
 
     void selectorChoices();
     void selectorSignalsOnlyRealChanges();
+    void selectorAnnouncesAChoiceAfterACheckFromCode();
     void selectorWithOneVisibleChoice_data();
     void selectorWithOneVisibleChoice();
     void selectorPaintsTextAndArrow_data();
@@ -499,6 +500,38 @@ void tst_SharedWidgets::selectorSignalsOnlyRealChanges()
 
     selector.setCurrentAction(words);
     QCOMPARE(heard, (QStringList{"action Words", "index 0"}));
+}
+
+void tst_SharedWidgets::selectorAnnouncesAChoiceAfterACheckFromCode()
+{
+    // A pane checks a choice from code (without announcing it) when what it shows
+    // changes; the user's next pick of the earlier choice must still be announced.
+    FOLSelector selector;
+    QAction *document = addChoice(&selector, QStringLiteral("Document"));
+    QAction *project = addChoice(&selector, QStringLiteral("Project"));
+    QList<int> heard;
+    connect(&selector, &FOLSelector::currentIndexChanged, [&heard](int index) { heard << index; });
+
+    project->trigger(); // what the menu does when the user picks it
+    QCOMPARE(heard, QList<int>{1});
+    document->setChecked(true);
+    QCOMPARE(selector.currentIndex(), 0);
+    QCOMPARE(heard, QList<int>{1});
+
+    project->trigger();
+    QCOMPARE(heard, (QList<int>{1, 1}));
+    QCOMPARE(selector.currentIndex(), 1);
+    // Picking the current choice again is still no change.
+    project->trigger();
+    QCOMPARE(heard, (QList<int>{1, 1}));
+
+    // The same when the check moved because the other choice was hidden for a while.
+    document->setVisible(false);
+    QCOMPARE(selector.currentAction(), project);
+    document->setVisible(true);
+    document->setChecked(true);
+    project->trigger();
+    QCOMPARE(heard, (QList<int>{1, 1, 1}));
 }
 
 void tst_SharedWidgets::selectorWithOneVisibleChoice_data()
