@@ -1,0 +1,42 @@
+#ifndef FOLFILEDIALOG_H
+#define FOLFILEDIALOG_H
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// Asks the user for files. Everything in the program that opens a file dialog asks
+// through here, so that a test can answer in the user's place instead of waiting for
+// a person.
+class FOLFileDialog
+{
+public:
+    enum Kind {
+        OpenFiles, // existing files, any number
+    };
+    // What the program asked for.
+    struct Request
+    {
+        Kind kind = OpenFiles;
+        QWidget *parent = nullptr;
+        QString caption;
+        QString directory;
+        QString filter;
+    };
+    using Answer = std::function<QStringList(const Request &request)>;
+
+    // The paths chosen, in the dialog's order; empty when the user cancelled.
+    static QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
+                                        const QString &filter = QString());
+
+    // From now on answers every request with this function instead of the dialog; an
+    // empty function brings the dialog back. For tests.
+    static void setAnswer(Answer answer);
+
+    FOLFileDialog() = delete;
+};
+
+#endif // FOLFILEDIALOG_H
