@@ -215,7 +215,8 @@ void RTFDocumentReader::appendCharacter(uchar byte)
             m_pictureBytes.append(char(byte));
         return;
     }
-    if (state->destination != RtfDestination::Text && state->destination != RtfDestination::FontTable)
+    if (state->destination != RtfDestination::Text && state->destination != RtfDestination::FontTable &&
+        state->destination != RtfDestination::LevelText)
         return;
     if (byte < 0x80)
         appendUnicode(byte);
@@ -318,7 +319,8 @@ RTFDocumentReader::Result RTFDocumentReader::handleEscapedByte()
     const int l = hexValue(low);
     if (h < 0 || l < 0)
         return Ok;
-    if (state->destination == RtfDestination::Text || state->destination == RtfDestination::FontTable)
+    if (state->destination == RtfDestination::Text || state->destination == RtfDestination::FontTable ||
+        state->destination == RtfDestination::LevelText)
         appendByte8(uchar(h * 16 + l));
     return Ok;
 }
@@ -560,6 +562,9 @@ void RTFDocumentReader::flushText()
         break;
     case RtfDestination::FontTable:
         flushFontName();
+        break;
+    case RtfDestination::LevelText:
+        m_lists.levelText(m_pendingText);
         break;
     default:
         break;

@@ -96,6 +96,9 @@ void RTFDocumentReader::handleListWord(RtfWord word, qint64 value, bool hasValue
     case RtfWord::listoverridetable:
         state->destination = RtfDestination::ListTable;
         break;
+    case RtfWord::leveltext:
+        state->destination = RtfDestination::LevelText;
+        break;
     default:
         m_lists.handleWord(word, value, hasValue);
         break;

@@ -211,9 +211,22 @@ void RTFDocumentWriter::writeHeader()
 
         int k = 0;
         const char *marker = "disc";
+        // Bullets are number type 23 and draw the character of their level
+        // text, as other programs write and read them.
+        const char *bullet = "\\u8226";
         switch (list->format().style()) {
         case QTextListFormat::ListDisc:
             k = 23;
+            break;
+        case QTextListFormat::ListCircle:
+            k = 23;
+            marker = "circle";
+            bullet = "\\u9702";
+            break;
+        case QTextListFormat::ListSquare:
+            k = 23;
+            marker = "square";
+            bullet = "\\u9642";
             break;
         case QTextListFormat::ListLowerRoman:
             k = 2;
@@ -229,12 +242,6 @@ void RTFDocumentWriter::writeHeader()
         case QTextListFormat::ListLowerAlpha:
             k = 4;
             break;
-        case QTextListFormat::ListCircle:
-            k = 5;
-            break;
-        case QTextListFormat::ListSquare:
-            k = 6;
-            break;
         case QTextListFormat::ListDecimal:
             marker = "decimal";
             break;
@@ -249,9 +256,11 @@ void RTFDocumentWriter::writeHeader()
         put(marker);
         put("\\}}");
         writeControlWord("{\\leveltext\\leveltemplateid", n);
-        if (k == 23)
-            put("\\'01\\uc0\\u8226 ;}{\\levelnumbers;}");
-        else
+        if (k == 23) {
+            put("\\'01\\uc0");
+            put(bullet);
+            put(" ;}{\\levelnumbers;}");
+        } else
             writeLevelNumber(list->format());
 
         const QTextBlockFormat first = list->item(0).blockFormat();

@@ -13,7 +13,8 @@ enum class RtfDestination {
     FontTable = 5,  // names the current font-table entry
     ColorTable = 6, // dropped; only the colour words count
     Picture = 7,    // the picture bytes
-    ListTable = 8   // dropped; the list words count
+    ListTable = 8,  // dropped; the list words count
+    LevelText = 9   // the text a list level draws before its items
 };
 
 enum class RtfReaderMode {

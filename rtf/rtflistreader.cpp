@@ -24,8 +24,32 @@ QTextListFormat::Style styleOf(qint64 value, bool hasValue)
         return QTextListFormat::ListSquare;
     case 23:
         return QTextListFormat::ListDisc;
+    case 255:
+        // No number at all, as headings of an outline have.
+        return QTextListFormat::ListStyleUndefined;
     default:
         return QTextListFormat::ListDecimal;
+    }
+}
+
+// The kind of bullet a character draws; the symbol fonts' characters are
+// the ones those fonts draw in place of the shapes.
+QTextListFormat::Style bulletStyle(QChar bullet)
+{
+    switch (bullet.unicode()) {
+    case 'o':
+    case 0x25e6: // white bullet
+    case 0x25cb: // white circle
+    case 0x2218: // ring operator
+        return QTextListFormat::ListCircle;
+    case 0x25aa: // black small square
+    case 0x25a0: // black square
+    case 0x25fe: // black medium small square
+    case 0xf0a7: // small square of the Wingdings font
+    case 0xf06e: // square of the Wingdings font
+        return QTextListFormat::ListSquare;
+    default:
+        return QTextListFormat::ListDisc;
     }
 }
 
@@ -81,6 +105,25 @@ void RtfListReader::handleWord(RtfWord word, qint64 value, bool hasValue)
     }
 }
 
+void RtfListReader::levelText(const QString &text)
+{
+    if (m_definitions.isEmpty())
+        return;
+    Definition &definition = m_definitions.last();
+    const int level = definition.levelCount - 1;
+    if (level < 0 || level >= MaxLevels || level >= definition.levelStyles.size())
+        return;
+    QTextListFormat::Style &style = definition.levelStyles[level];
+    if (style != QTextListFormat::ListDisc)
+        return;
+    for (const QChar c : text) {
+        if (c != QLatin1Char(';') && !c.isSpace()) {
+            style = bulletStyle(c);
+            break;
+        }
+    }
+}
+
 void RtfListReader::selectList(qint64 number)
 {
     int found = -1;
@@ -99,10 +142,13 @@ void RtfListReader::selectList(qint64 number)
         return;
     m_current = found;
     m_currentNamed = true;
+    m_currentNumber = number;
     // Some programs name the list after the paragraph's bullet text.
-    if (m_item.active && !m_item.paragraphEnded && (m_item.definition != found || !m_item.named)) {
+    if (m_item.active && !m_item.paragraphEnded &&
+        (m_item.definition != found || !m_item.named || m_item.number != number)) {
         m_item.definition = found;
         m_item.named = true;
+        m_item.number = number;
         bind();
     }
 }
@@ -126,6 +172,7 @@ void RtfListReader::beginItem(QTextCursor &cursor, const QTextBlockFormat &group
         m_item.active = true;
         m_item.definition = m_current >= 0 && m_current < m_definitions.size() ? m_current : -1;
         m_item.named = m_currentNamed && m_item.definition >= 0;
+        m_item.number = m_currentNumber;
         m_item.level = qBound(0, level, MaxLevels - 1);
         cursor.setBlockFormat(groupFormat);
         m_item.block = cursor.block();
@@ -149,8 +196,15 @@ void RtfListReader::bind()
     const QTextBlock block = m_item.block;
     if (!block.isValid())
         return;
+    // A level without a number makes no list item.
+    if (formatOf(m_item.definition, m_item.level).style() == QTextListFormat::ListStyleUndefined) {
+        if (QTextList *old = block.textList())
+            old->remove(block);
+        m_item.list = nullptr;
+        return;
+    }
     QTextList *target = m_item.list;
-    const QPair<int, int> key(m_item.definition, m_item.level);
+    const QPair<qint64, int> key(m_item.number, m_item.level);
     if (m_item.named)
         target = m_lists.value(key);
     if (target && block.textList() == target)
@@ -183,6 +237,11 @@ void RtfListReader::paragraphBreak()
         return;
     m_item.depth = 0;
     m_item.paragraphEnded = true;
+    // An item restarts the numbers of the levels below its own.
+    if (m_item.named) {
+        for (int level = m_item.level + 1; level < MaxLevels; ++level)
+            m_lists.remove(qMakePair(m_item.number, level));
+    }
 }
 
 void RtfListReader::flushed()

@@ -33,6 +33,9 @@ public:
     // The words of the list table and the list override table, and \ls in
     // the body, which chooses the list of the next list paragraph.
     void handleWord(RtfWord word, qint64 value, bool hasValue);
+    // The text of a level's \leveltext group: a bullet level draws its
+    // character, which tells a disc from a circle or a square.
+    void levelText(const QString &text);
 
     // \listtext, \pntext or \ilvl in the body. The paragraph at the cursor
     // (the document's last) becomes a list item; level is the \ilvl
@@ -69,6 +72,7 @@ private:
         QTextBlock block;
         int definition = -1; // the current list when the item began
         bool named = false;  // chosen by \ls, so items of it form one list
+        qint64 number = 0;   // the \ls number
         QPointer<QTextList> list;
     };
 
@@ -83,10 +87,12 @@ private:
     bool m_inOverride = false;
     int m_current = 0;
     bool m_currentNamed = false;
+    qint64 m_currentNumber = 0;
     Item m_item;
-    // The text list made for each definition and level, so that the items of
-    // one list stay one list across the paragraphs between them.
-    QHash<QPair<int, int>, QPointer<QTextList>> m_lists;
+    // The text list made for each \ls number and level, so that the items of
+    // one list stay one list across the paragraphs between them. Another
+    // number is another list, which counts from its start.
+    QHash<QPair<qint64, int>, QPointer<QTextList>> m_lists;
 };
 
 #endif // RTFLISTREADER_H

@@ -41,6 +41,8 @@ private slots:
     void readListStyle();
     void readListParagraphs_data();
     void readListParagraphs();
+    void listsFromOtherPrograms_data();
+    void listsFromOtherPrograms();
 
     void writeTableRow();
     void writeBorders_data();
@@ -458,6 +460,27 @@ void tst_RtfTables::readListStyle_data()
     QTest::newRow("no number is decimal")
         << QByteArray("\\levelnfc") << int(QTextListFormat::ListDecimal) << 0;
     QTest::newRow("no level format is disc") << QByteArray() << int(QTextListFormat::ListDisc) << 0;
+    QTest::newRow("a bullet level that draws a white bullet is a circle")
+        << QByteArray("{\\listlevel\\levelnfc23{\\leveltext\\'01\\u9702 ?;}}")
+        << int(QTextListFormat::ListCircle) << 0;
+    QTest::newRow("a bullet level that draws an o is a circle")
+        << QByteArray("{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}") << int(QTextListFormat::ListCircle)
+        << 0;
+    QTest::newRow("a bullet level that draws a small square is a square")
+        << QByteArray("{\\listlevel\\levelnfc23{\\leveltext\\'01\\u9642 ?;}}")
+        << int(QTextListFormat::ListSquare) << 0;
+    QTest::newRow("the square of a symbol font is a square")
+        << QByteArray("{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3929 ?;}}")
+        << int(QTextListFormat::ListSquare) << 0;
+    QTest::newRow("the bullet of a symbol font is a disc")
+        << QByteArray("{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}}")
+        << int(QTextListFormat::ListDisc) << 0;
+    QTest::newRow("level text does not change numbers")
+        << QByteArray("{\\listlevel\\levelnfc4{\\leveltext\\'02\\'00o;}}")
+        << int(QTextListFormat::ListLowerAlpha) << 0;
+    QTest::newRow("a level without numbers makes no list")
+        << QByteArray("{\\listlevel\\levelnfc255{\\leveltext\\'00;}}")
+        << int(QTextListFormat::ListStyleUndefined) << 0;
     QTest::newRow("a paragraph at level 1 takes its level's style")
         << QByteArray("{\\listlevel\\levelnfc0}{\\listlevel\\levelnfc4}")
         << int(QTextListFormat::ListLowerAlpha) << 1;
@@ -474,9 +497,13 @@ void tst_RtfTables::readListStyle()
                                   "\\pard\\ls3\\ilvl" +
                                   QByteArray::number(paragraphLevel) + " {\\listtext\\tab x\\tab}item}");
     QTextList *list = document->begin().textList();
+    QCOMPARE(document->begin().text(), QStringLiteral("item"));
+    if (style == QTextListFormat::ListStyleUndefined) {
+        QVERIFY(!list);
+        return;
+    }
     QVERIFY(list);
     QCOMPARE(int(list->format().style()), style);
-    QCOMPARE(document->begin().text(), QStringLiteral("item"));
 }
 
 void tst_RtfTables::readListParagraphs_data()
@@ -524,6 +551,75 @@ void tst_RtfTables::readListParagraphs()
                 "{\\list\\listtemplateid3{\\listlevel\\levelnfc4}\\listid3}}" +
                 body + "}");
     QCOMPARE(describeParagraphs(document.get()), paragraphs);
+}
+
+void tst_RtfTables::listsFromOtherPrograms_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("paragraphs");
+
+    // Each item with the number it shows, or its kind of bullet.
+    QTest::newRow("LibreOffice") << "libreoffice-lists.rtf"
+                                 << QStringList{"Two lettered lists:",
+                                                "first a <a.>",
+                                                "first b <b.>",
+                                                "Between.",
+                                                "second a <a.>",
+                                                "second b <b.>",
+                                                "Nested numbers:",
+                                                "one <1.>",
+                                                "one i <i.>",
+                                                "one ii <ii.>",
+                                                "two <2.>",
+                                                "two i <i.>",
+                                                "Bullets:",
+                                                "disc <disc>",
+                                                "circle <circle>",
+                                                "square <square>",
+                                                "A heading",
+                                                "End.",
+                                                ""};
+    QTest::newRow("Word") << "word-lists.rtf"
+                          << QStringList{
+                                 "Two lettered lists:", "first a <a.>",  "first b <b.>",  "Between.",
+                                 "second a <a.>",       "second b <b.>", "second c <c.>", "c i <i.>",
+                                 "second d <d.>",       "d i <i.>",      "disc <disc>",   "circle <circle>",
+                                 "square <square>",     "A heading",     "End."};
+}
+
+// Another list, or an item of a higher level, starts the numbers again; a
+// level without numbers shows none; bullets keep their kind.
+void tst_RtfTables::listsFromOtherPrograms()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, paragraphs);
+
+    QFile rtf(QStringLiteral(FOLIANTER_TEST_DATA "/lists/") + file);
+    QTextDocument document;
+    RTFDocumentReader reader(&rtf);
+    QVERIFY(reader.read(&document));
+    QStringList actual;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text = block.text();
+        if (QTextList *list = block.textList()) {
+            switch (list->format().style()) {
+            case QTextListFormat::ListDisc:
+                text += " <disc>";
+                break;
+            case QTextListFormat::ListCircle:
+                text += " <circle>";
+                break;
+            case QTextListFormat::ListSquare:
+                text += " <square>";
+                break;
+            default:
+                text += " <" + list->itemText(block) + ">";
+                break;
+            }
+        }
+        actual << text;
+    }
+    QCOMPARE(actual, paragraphs);
 }
 
 void tst_RtfTables::writeTableRow()

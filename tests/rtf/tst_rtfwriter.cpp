@@ -285,9 +285,15 @@ void tst_RTFWriter::listTable_data()
     QTest::newRow("upper roman marker") << int(QTextListFormat::ListUpperRoman) << -1.0 << -1.0
                                         << QByteArray("{\\*\\levelmarker \\{upper-roman\\}}");
     QTest::newRow("circle") << int(QTextListFormat::ListCircle) << -1.0 << -1.0
-                            << QByteArray("\\levelnfc5\\levelnfcn5");
+                            << QByteArray("\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0\\levelfollow0"
+                                          "\\levelstartat1\\levelspace360\\levelindent0"
+                                          "{\\*\\levelmarker \\{circle\\}}"
+                                          "{\\leveltext\\leveltemplateid1\\'01\\uc0\\u9702 ;}");
     QTest::newRow("square") << int(QTextListFormat::ListSquare) << -1.0 << -1.0
-                            << QByteArray("\\levelnfc6\\levelnfcn6");
+                            << QByteArray("\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0\\levelfollow0"
+                                          "\\levelstartat1\\levelspace360\\levelindent0"
+                                          "{\\*\\levelmarker \\{square\\}}"
+                                          "{\\leveltext\\leveltemplateid1\\'01\\uc0\\u9642 ;}");
     QTest::newRow("lower alpha has the disc marker")
         << int(QTextListFormat::ListLowerAlpha) << -1.0 << -1.0
         << QByteArray("\\levelnfc4\\levelnfcn4\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1"
