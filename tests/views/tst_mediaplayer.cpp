@@ -1,0 +1,164 @@
+// The media player: what it plays follows the item it is given, the play
+// button plays and pauses, sound shows no video area, and the volume is one
+// preference that every player starts from and writes back.
+#include "folapplicationoptions.h"
+#include "folmediaplayer.h"
+#include "foloptions.h"
+#include "viewerproject.h"
+
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+
+#include <phonon/AudioOutput>
+#include <phonon/MediaObject>
+#include <phonon/VideoPlayer>
+#include <phonon/VolumeSlider>
+
+namespace {
+
+QString tone()
+{
+    return QStringLiteral(FOLIANTER_TEST_DATA "/tone.wav");
+}
+
+Phonon::MediaObject *mediaOf(const FOLMediaPlayer &player)
+{
+    return player.videoPlayer()->mediaObject();
+}
+
+} // namespace
+
+class tst_MediaPlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void volumeIsOnePreference_data();
+    void volumeIsOnePreference();
+    void sourceFollowsTheItem();
+    void playAndPause();
+    void volumePopup();
+};
+
+void tst_MediaPlayer::volumeIsOnePreference_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<double>("volume");
+
+    QTest::newRow("default") << QVariant() << 0.5;
+    QTest::newRow("stored") << QVariant(0.25) << 0.25;
+    QTest::newRow("too loud") << QVariant(7.5) << 1.0;
+    QTest::newRow("negative") << QVariant(-1.0) << 0.0;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("nan")) << 0.5;
+}
+
+void tst_MediaPlayer::volumeIsOnePreference()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(double, volume);
+
+    FOLOptions *options = applicationOptions();
+    const QString key = QStringLiteral("General/defaultVolume");
+    if (stored.isValid())
+        options->setValueAndNotify(key, stored);
+    else
+        options->removeAndNotify(key);
+
+    FOLMediaPlayer first;
+    QVERIFY(qAbs(first.videoPlayer()->audioOutput()->volume() - volume) < 0.01);
+
+    // A change in one player is kept, and the next player starts there.
+    first.videoPlayer()->audioOutput()->setVolume(0.75);
+    QTRY_VERIFY(qAbs(options->realValue(FOLSettings::DefaultVolume) - 0.75) < 0.01);
+    FOLMediaPlayer second;
+    QVERIFY(qAbs(second.videoPlayer()->audioOutput()->volume() - 0.75) < 0.01);
+}
+
+void tst_MediaPlayer::sourceFollowsTheItem()
+{
+    ViewerProject project;
+    const QModelIndex sound = project.addCopy(BinderItemType::Media, "wav", tone());
+    const QModelIndex text = project.add(BinderItemType::Text, QString());
+    FOLMediaPlayer player;
+    // It takes every item.
+    QVERIFY(player.canDisplay(sound));
+    QVERIFY(player.canDisplay(text));
+    QVERIFY(player.canDisplay(QModelIndex()));
+
+    player.loadIndex(sound);
+    QCOMPARE(mediaOf(player)->currentSource().url(), QUrl::fromLocalFile(project.filePath(sound)));
+    QCOMPARE(mediaOf(player)->state() == Phonon::PlayingState, false);
+    QVERIFY(!player.showsPauseIcon());
+
+    // An item without a media file replaces the source with nothing.
+    player.loadIndex(text);
+    QVERIFY(mediaOf(player)->currentSource().url().isEmpty());
+
+    // An index of another model changes nothing but the button.
+    player.loadIndex(sound);
+    QStandardItemModel other;
+    other.appendRow(new QStandardItem(QStringLiteral("song.ogg")));
+    player.loadIndex(other.index(0, 0));
+    QCOMPARE(mediaOf(player)->currentSource().url(), QUrl::fromLocalFile(project.filePath(sound)));
+}
+
+void tst_MediaPlayer::playAndPause()
+{
+    ViewerProject project;
+    const QModelIndex sound = project.addCopy(BinderItemType::Media, "wav", tone());
+    const QModelIndex other = project.addCopy(BinderItemType::Media, "wav", tone());
+    FOLMediaPlayer player;
+    player.resize(400, 300);
+    player.show();
+    player.loadIndex(sound);
+    Phonon::MediaObject *media = mediaOf(player);
+    QSignalSpy states(media, &Phonon::MediaObject::stateChanged);
+    QSignalSpy finished(media, &Phonon::MediaObject::finished);
+
+    // The tests' sound output plays as fast as it can, so the sound is over
+    // almost at once; pausing it in time cannot be tested here.
+    player.playButton()->click();
+    QVERIFY(player.showsPauseIcon());
+    QTRY_VERIFY(!finished.isEmpty());
+    bool played = false;
+    for (const QList<QVariant> &change : states)
+        played = played || change.first().value<Phonon::State>() == Phonon::PlayingState;
+    QVERIFY(played);
+    // Played to the end, the button offers to play again; sound alone shows
+    // the empty page above the controls.
+    QVERIFY(!player.showsPauseIcon());
+    QVERIFY(!media->hasVideo());
+    QCOMPARE(player.currentPage(), 0);
+
+    // Another item replaces what plays and resets the button.
+    player.playButton()->click();
+    QVERIFY(player.showsPauseIcon());
+    player.loadIndex(other);
+    QVERIFY(!player.showsPauseIcon());
+    QCOMPARE(media->currentSource().url(), QUrl::fromLocalFile(project.filePath(other)));
+}
+
+void tst_MediaPlayer::volumePopup()
+{
+    FOLMediaPlayer player;
+    player.resize(400, 300);
+    player.show();
+    Phonon::VolumeSlider *slider = player.volumeSlider();
+    QVERIFY(!slider->isVisible());
+    QVERIFY(slider->windowFlags() & Qt::Popup);
+    QCOMPARE(slider->orientation(), Qt::Vertical);
+
+    player.volumeButton()->click();
+    QVERIFY(slider->isVisible());
+    // Right above the button, as wide as it.
+    const QPoint button = player.volumeButton()->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(slider->geometry().bottomLeft() + QPoint(0, 1), button);
+    QCOMPARE(slider->width(), player.volumeButton()->width());
+
+    player.volumeButton()->click();
+    QVERIFY(!slider->isVisible());
+}
+
+QTEST_MAIN(tst_MediaPlayer)
+#include "tst_mediaplayer.moc"
