@@ -37,11 +37,16 @@ void FOLInspectorReferencesDelegate::setModelData(QWidget *editor, QAbstractItem
     const auto *edit = qobject_cast<const FOLInspectorReferenceEdit *>(editor);
     if (!references || !edit)
         return;
-    references->setTitle(index, edit->title());
-    if (edit->internalId() == -1)
-        references->setUrl(index, edit->url());
+    // Read everything first: the view refills its open editor from the model at each
+    // change of the row, so the address would be lost once the title is set.
+    const QString title = edit->title();
+    const int ID = edit->internalId();
+    const QUrl url = edit->url();
+    references->setTitle(index, title);
+    if (ID == -1)
+        references->setUrl(index, url);
     else
-        references->setInternalId(index, edit->internalId());
+        references->setInternalId(index, ID);
 }
 
 void FOLInspectorReferencesDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

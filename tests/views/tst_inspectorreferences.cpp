@@ -547,6 +547,14 @@ void tst_InspectorReferences::editorShowsAndStoresAReference()
     // platform adds a frame margin of its own to every window.
     QVERIFY((open->pos() - view->viewport()->mapToGlobal(row.topLeft())).manhattanLength() <= 4);
     QVERIFY(open->width() >= row.width());
+
+    // Committed through the view, title and address both arrive.
+    auto *openEditor = static_cast<FOLInspectorReferenceEdit *>(open);
+    openEditor->titleLine()->setText("Sea charts");
+    openEditor->urlLine()->setText("charts.example.org");
+    emit delegate->commitData(openEditor);
+    QCOMPARE(list(p)->title(atlas), QStringLiteral("Sea charts"));
+    QCOMPARE(list(p)->url(atlas), QUrl("http://charts.example.org"));
 }
 
 void tst_InspectorReferences::doubleClickOnIconOrText()
