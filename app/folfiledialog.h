@@ -1,6 +1,7 @@
 #ifndef FOLFILEDIALOG_H
 #define FOLFILEDIALOG_H
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +16,10 @@ class FOLFileDialog
 {
 public:
     enum Kind {
-        OpenFiles, // existing files, any number
+        OpenFiles,         // existing files, any number
+        OpenFile,          // one existing file
+        SaveFile,          // a file to write, existing or not
+        ExistingDirectory, // an existing folder
     };
     // What the program asked for.
     struct Request
@@ -25,12 +29,23 @@ public:
         QString caption;
         QString directory;
         QString filter;
+        QFileDialog::Options options;
     };
     using Answer = std::function<QStringList(const Request &request)>;
 
     // The paths chosen, in the dialog's order; empty when the user cancelled.
     static QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
                                         const QString &filter = QString());
+    // The path chosen; empty when the user cancelled.
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                   const QString &filter = QString());
+    // The path chosen; empty when the user cancelled. The dialog asks before an
+    // existing file is chosen.
+    static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                   const QString &filter = QString());
+    // The folder chosen; empty when the user cancelled.
+    static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &directory,
+                                        QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 
     // From now on answers every request with this function instead of the dialog; an
     // empty function brings the dialog back. For tests.

@@ -1,0 +1,283 @@
+#include "folmessagebox.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The texts of one operation for one kind; informative may be null.
+struct Texts
+{
+    int kind;
+    const char *text;
+    const char *informative;
+};
+
+template <int N> const Texts *findTexts(const Texts (&table)[N], int kind)
+{
+    for (const Texts &texts : table) {
+        if (texts.kind == kind)
+            return &texts;
+    }
+    return nullptr;
+}
+
+const Texts alreadyExistsTexts[] = {
+    {FOLMessageBox::Project, QT_TRANSLATE_NOOP("FOLMessageBox", "Project %1 Already Exists. Continue?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "The project at %1 already exists. If you continue this project will "
+                                        "be overwritten. Continue?")},
+    {FOLMessageBox::Directory, QT_TRANSLATE_NOOP("FOLMessageBox", "Directory %1 Already Exists. Continue?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "The directory at %1 already exists. If you continue this directory "
+                                        "will be overwritten. Continue?")},
+    {FOLMessageBox::File, QT_TRANSLATE_NOOP("FOLMessageBox", "File %1 Already Exists.  Continue?"),
+     QT_TRANSLATE_NOOP(
+         "FOLMessageBox",
+         "The file at %1 already exists. If you continue this file will be overwritten. Continue?")},
+    {FOLMessageBox::CompileSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Compile Settings %1 Already Exists. Continue?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Compile settings with the name %1 already exists. If you continue "
+                                        "these settings will be overwritten. Continue?")},
+    {FOLMessageBox::ExportedCompileSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Compile Settings %1 Already Exists. Continue?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Exported compile settings at %1 already exists. If you continue "
+                                        "these settings will be overwritten. Continue?")},
+    {FOLMessageBox::ApplicationSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Application Settings %1 Already Exists. Continue?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Application settings at %1 already exists. If you continue these "
+                                        "settings will be overwritten. Continue?")},
+};
+
+const Texts confirmRemoveTexts[] = {
+    {FOLMessageBox::Project, QT_TRANSLATE_NOOP("FOLMessageBox", "Remove Project %1?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Remove project at %1?")},
+    {FOLMessageBox::Directory, QT_TRANSLATE_NOOP("FOLMessageBox", "Remove Directory %1?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Remove directory at %1?")},
+    {FOLMessageBox::File, QT_TRANSLATE_NOOP("FOLMessageBox", "Remove File %1?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Remove file at %1?")},
+    {FOLMessageBox::CompileSettings, QT_TRANSLATE_NOOP("FOLMessageBox", "Remove Compile Settings %1?"),
+     nullptr},
+    {FOLMessageBox::ExportedCompileSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Remove Exported Compile Settings %1?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Remove exported compile settings at %1?")},
+    {FOLMessageBox::ApplicationSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Remove Application Settings %1?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Remove application settings at %1?")},
+};
+
+const char *const resetInformative = QT_TRANSLATE_NOOP(
+    "FOLMessageBox",
+    "This action will reset your settings to the default values and cannot be undone. Continue?");
+
+const Texts confirmResetTexts[] = {
+    {FOLMessageBox::CompileSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Reset Compile Settings to Defaults?"), resetInformative},
+    {FOLMessageBox::ApplicationSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Reset Application Settings to Defaults?"), resetInformative},
+};
+
+const Texts couldNotCreateTexts[] = {
+    {FOLMessageBox::Project, QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Create Project %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not create project at %1.")},
+    {FOLMessageBox::Directory, QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Create Directory %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not create directory at %1.")},
+    {FOLMessageBox::File, QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Create File %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not create file at %1.")},
+};
+
+const Texts couldNotSaveTexts[] = {
+    {FOLMessageBox::Project, QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Save Project %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not save the project at %1.")},
+    {FOLMessageBox::Directory, QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Write to the Directory %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not write to the directory at %1.")},
+    {FOLMessageBox::File, QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Save the File %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not save the file at %1.")},
+    {FOLMessageBox::CompileSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Save Compile Settings %1."), nullptr},
+    {FOLMessageBox::ExportedCompileSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Save Compile Settings %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not save exported compile settings at %1.")},
+    {FOLMessageBox::ApplicationSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Save Application Settings %1?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not save application settings at %1.")},
+};
+
+const Texts couldNotReadTexts[] = {
+    {FOLMessageBox::Directory,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Read Contents of the Directory %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not read contents of the directory at %1.")},
+    {FOLMessageBox::File, QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Read the File %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not read the file at %1.")},
+    {FOLMessageBox::CompileSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Read Compile Settings %1."), nullptr},
+    {FOLMessageBox::ExportedCompileSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Import Compile Settings %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not import compile settings at %1.")},
+    {FOLMessageBox::ApplicationSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Read Application Settings %1?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not read application settings at %1.")},
+};
+
+const Texts couldNotRemoveTexts[] = {
+    {FOLMessageBox::Project, QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Remove Project %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not remove the project at %1.")},
+    {FOLMessageBox::Directory, QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Remove the Directory %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not remove the directory at %1.")},
+    {FOLMessageBox::File, QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Remove the File %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not remove the file at %1.")},
+    {FOLMessageBox::CompileSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Remove Compile Settings %1."), nullptr},
+    {FOLMessageBox::ExportedCompileSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Remove Compile Settings %1."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not remove exported compile settings at %1.")},
+    {FOLMessageBox::ApplicationSettings,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could Not Remove Application Settings %1?"),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Could not remove application settings at %1.")},
+};
+
+const Texts projectIncompatibleTexts[] = {
+    {FOLMessageBox::Project,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Project %1 is incompatible with this version of Folianter."),
+     QT_TRANSLATE_NOOP("FOLMessageBox", "The project at %1 is incompatible with this version of Folianter.")},
+};
+
+const Texts projectNeedsNewerVersionTexts[] = {
+    {FOLMessageBox::Project,
+     QT_TRANSLATE_NOOP("FOLMessageBox", "Folianter Requires Updating to Open Project %1."),
+     QT_TRANSLATE_NOOP(
+         "FOLMessageBox",
+         "The project at %1 was created or saved using a newer version of Folianter than the one "
+         "you are currently using. You will need to update Folianter to open this file.\n\nTry "
+         "selecting \"Check for Updates...\" from the File menu to look for updates.")},
+};
+
+FOLMessageBox::Answer &installedAnswer()
+{
+    static FOLMessageBox::Answer answer;
+    return answer;
+}
+
+// How the path or name shows in the main text and in the informative text.
+// A project or settings file is named without its last suffix only, so that
+// "Vol.2.folia" reads "Vol.2".
+QString shownName(int kind, const QString &path)
+{
+    switch (kind) {
+    case FOLMessageBox::Directory:
+        return QDir(path).dirName();
+    case FOLMessageBox::File:
+        return QFileInfo(path).fileName();
+    case FOLMessageBox::CompileSettings:
+        return path;
+    default:
+        return QFileInfo(path).completeBaseName();
+    }
+}
+
+QString shownPath(int kind, const QString &path)
+{
+    switch (kind) {
+    case FOLMessageBox::Directory:
+        return QDir(path).absolutePath();
+    case FOLMessageBox::CompileSettings:
+        return path;
+    default:
+        return QFileInfo(path).absoluteFilePath();
+    }
+}
+
+FOLMessageBox::Button show(QWidget *parent, const Texts *texts, QMessageBox::Icon icon, const QString &name,
+                           const QString &path, FOLMessageBox::Buttons buttons,
+                           FOLMessageBox::Button defaultButton)
+{
+    if (!texts)
+        return QMessageBox::Cancel;
+    QMessageBox box(parent);
+    box.setIcon(icon);
+    box.setStandardButtons(buttons);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    // The reset questions name nothing.
+    const auto fill = [](const char *text, const QString &value) {
+        const QString translated = FOLMessageBox::tr(text);
+        return translated.contains(QLatin1String("%1")) ? translated.arg(value) : translated;
+    };
+    box.setText(fill(texts->text, name));
+    if (texts->informative)
+        box.setInformativeText(fill(texts->informative, path));
+    if (const FOLMessageBox::Answer &answer = installedAnswer())
+        return answer(&box);
+    return FOLMessageBox::Button(box.exec());
+}
+
+template <int N>
+FOLMessageBox::Button warn(const Texts (&table)[N], QWidget *parent, FOLMessageBox::Kind kind,
+                           const QString &path, FOLMessageBox::Buttons buttons,
+                           FOLMessageBox::Button defaultButton)
+{
+    return show(parent, findTexts(table, kind), QMessageBox::Warning, shownName(kind, path),
+                shownPath(kind, path), buttons, defaultButton);
+}
+
+} // namespace
+
+FOLMessageBox::Button FOLMessageBox::alreadyExists(QWidget *parent, Kind kind, const QString &path,
+                                                   Buttons buttons, Button defaultButton)
+{
+    return warn(alreadyExistsTexts, parent, kind, path, buttons, defaultButton);
+}
+
+FOLMessageBox::Button FOLMessageBox::confirmRemove(QWidget *parent, Kind kind, const QString &path,
+                                                   Buttons buttons, Button defaultButton)
+{
+    return warn(confirmRemoveTexts, parent, kind, path, buttons, defaultButton);
+}
+
+FOLMessageBox::Button FOLMessageBox::confirmReset(QWidget *parent, Kind kind, Buttons buttons,
+                                                  Button defaultButton)
+{
+    return show(parent, findTexts(confirmResetTexts, kind), QMessageBox::Question, QString(), QString(),
+                buttons, defaultButton);
+}
+
+FOLMessageBox::Button FOLMessageBox::couldNotCreate(QWidget *parent, Kind kind, const QString &path,
+                                                    Buttons buttons, Button defaultButton)
+{
+    return warn(couldNotCreateTexts, parent, kind, path, buttons, defaultButton);
+}
+
+FOLMessageBox::Button FOLMessageBox::couldNotSave(QWidget *parent, Kind kind, const QString &path,
+                                                  Buttons buttons, Button defaultButton)
+{
+    return warn(couldNotSaveTexts, parent, kind, path, buttons, defaultButton);
+}
+
+FOLMessageBox::Button FOLMessageBox::couldNotRead(QWidget *parent, Kind kind, const QString &path,
+                                                  Buttons buttons, Button defaultButton)
+{
+    return warn(couldNotReadTexts, parent, kind, path, buttons, defaultButton);
+}
+
+FOLMessageBox::Button FOLMessageBox::couldNotRemove(QWidget *parent, Kind kind, const QString &path,
+                                                    Buttons buttons, Button defaultButton)
+{
+    return warn(couldNotRemoveTexts, parent, kind, path, buttons, defaultButton);
+}
+
+FOLMessageBox::Button FOLMessageBox::projectIncompatible(QWidget *parent, Kind kind, const QString &path,
+                                                         Buttons buttons, Button defaultButton)
+{
+    return warn(projectIncompatibleTexts, parent, kind, path, buttons, defaultButton);
+}
+
+FOLMessageBox::Button FOLMessageBox::projectNeedsNewerVersion(QWidget *parent, Kind kind, const QString &path,
+                                                              Buttons buttons, Button defaultButton)
+{
+    // The folder that holds the path: for a project file, its project folder.
+    return show(parent, findTexts(projectNeedsNewerVersionTexts, kind), QMessageBox::Warning,
+                shownName(kind, path), QFileInfo(path).absolutePath(), buttons, defaultButton);
+}
+
+void FOLMessageBox::setAnswer(Answer answer)
+{
+    installedAnswer() = std::move(answer);
+}

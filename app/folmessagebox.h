@@ -1,0 +1,66 @@
+#ifndef FOLMESSAGEBOX_H
+#define FOLMESSAGEBOX_H
+
+#include <QMessageBox>
+#include <QObject>
+
+#include <functional>
+
+// The program's shared warnings and questions about a project, a folder, a
+// file, a compile preset or a preferences file, so that every part of the
+// program words the same situation the same way. Each operation shows a
+// modal box and returns the button that closed it. An operation that has no
+// text for the kind shows nothing and returns Cancel.
+//
+// Every box is built here and then either run or handed to the answer a test
+// installed, which reads the box and answers in the user's place.
+class FOLMessageBox : public QObject
+{
+    Q_OBJECT
+public:
+    // What a box speaks of, and so how the path or name is shown.
+    enum Kind {
+        Project = 0,                 // the project's name; its absolute path
+        Directory = 1,               // the folder's name; its absolute path
+        File = 2,                    // the file name; its absolute path
+        CompileSettings = 3,         // a preset's name, as given
+        ExportedCompileSettings = 4, // an exported preset file
+        ApplicationSettings = 5      // a preferences file
+    };
+    Q_ENUM(Kind)
+
+    using Buttons = QMessageBox::StandardButtons;
+    using Button = QMessageBox::StandardButton;
+
+    // Questions: callers offer Yes and No and go on only on Yes.
+    static Button alreadyExists(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
+                                Button defaultButton = QMessageBox::NoButton);
+    static Button confirmRemove(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
+                                Button defaultButton = QMessageBox::NoButton);
+    static Button confirmReset(QWidget *parent, Kind kind, Buttons buttons,
+                               Button defaultButton = QMessageBox::NoButton);
+
+    // Failures: callers offer Ok.
+    static Button couldNotCreate(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
+                                 Button defaultButton = QMessageBox::NoButton);
+    static Button couldNotSave(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
+                               Button defaultButton = QMessageBox::NoButton);
+    static Button couldNotRead(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
+                               Button defaultButton = QMessageBox::NoButton);
+    static Button couldNotRemove(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
+                                 Button defaultButton = QMessageBox::NoButton);
+    static Button projectIncompatible(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
+                                      Button defaultButton = QMessageBox::NoButton);
+    static Button projectNeedsNewerVersion(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
+                                           Button defaultButton = QMessageBox::NoButton);
+
+    // From now on hands every box, fully built, to this function instead of
+    // running it, and returns its answer; an empty function brings the boxes
+    // back. For tests.
+    using Answer = std::function<Button(QMessageBox *box)>;
+    static void setAnswer(Answer answer);
+
+    FOLMessageBox() = delete;
+};
+
+#endif // FOLMESSAGEBOX_H

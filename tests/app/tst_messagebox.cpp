@@ -1,0 +1,272 @@
+#include "folfilenames.h"
+#include "folmessagebox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(FOLMessageBox::Kind)
+
+namespace {
+
+using Operation = std::function<FOLMessageBox::Button(QWidget *, FOLMessageBox::Kind, const QString &,
+                                                      FOLMessageBox::Buttons)>;
+
+Operation operation(const QString &name)
+{
+    using B = FOLMessageBox::Buttons;
+    using K = FOLMessageBox::Kind;
+    if (name == QLatin1String("alreadyExists"))
+        return
+            [](QWidget *p, K k, const QString &s, B b) { return FOLMessageBox::alreadyExists(p, k, s, b); };
+    if (name == QLatin1String("confirmRemove"))
+        return
+            [](QWidget *p, K k, const QString &s, B b) { return FOLMessageBox::confirmRemove(p, k, s, b); };
+    if (name == QLatin1String("confirmReset"))
+        return [](QWidget *p, K k, const QString &, B b) { return FOLMessageBox::confirmReset(p, k, b); };
+    if (name == QLatin1String("couldNotCreate"))
+        return
+            [](QWidget *p, K k, const QString &s, B b) { return FOLMessageBox::couldNotCreate(p, k, s, b); };
+    if (name == QLatin1String("couldNotSave"))
+        return [](QWidget *p, K k, const QString &s, B b) { return FOLMessageBox::couldNotSave(p, k, s, b); };
+    if (name == QLatin1String("couldNotRead"))
+        return [](QWidget *p, K k, const QString &s, B b) { return FOLMessageBox::couldNotRead(p, k, s, b); };
+    if (name == QLatin1String("couldNotRemove"))
+        return
+            [](QWidget *p, K k, const QString &s, B b) { return FOLMessageBox::couldNotRemove(p, k, s, b); };
+    if (name == QLatin1String("projectIncompatible"))
+        return [](QWidget *p, K k, const QString &s, B b) {
+            return FOLMessageBox::projectIncompatible(p, k, s, b);
+        };
+    return [](QWidget *p, K k, const QString &s, B b) {
+        return FOLMessageBox::projectNeedsNewerVersion(p, k, s, b);
+    };
+}
+
+} // namespace
+
+// The shared warnings and questions, as a test that stands in for the user
+// sees them, and the file names made from titles.
+class tst_MessageBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void textsNameWhatTheyAreAbout_data();
+    void textsNameWhatTheyAreAbout();
+    void kindsWithoutTextShowNothing_data();
+    void kindsWithoutTextShowNothing();
+    void buttonsAreThoseGiven();
+    void escapeAnswersNo();
+
+    void safeFileName_data();
+    void safeFileName();
+};
+
+void tst_MessageBox::cleanup()
+{
+    FOLMessageBox::setAnswer(nullptr);
+}
+
+void tst_MessageBox::textsNameWhatTheyAreAbout_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<FOLMessageBox::Kind>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("informative");
+    QTest::addColumn<int>("icon");
+
+    const QString out = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/out"));
+    const int warning = QMessageBox::Warning;
+    QTest::newRow("a file is named with its suffix, two blanks before Continue")
+        << "alreadyExists" << FOLMessageBox::File << out + "/book.rtf"
+        << "File book.rtf Already Exists.  Continue?"
+        << "The file at " + out +
+               "/book.rtf already exists. If you continue this file will be overwritten. Continue?"
+        << warning;
+    QTest::newRow("a project is named without .folia")
+        << "alreadyExists" << FOLMessageBox::Project << out + "/Novel.folia"
+        << "Project Novel Already Exists. Continue?"
+        << "The project at " + out +
+               "/Novel.folia already exists. If you continue this project will be overwritten. Continue?"
+        << warning;
+    QTest::newRow("a project keeps the dots of its name")
+        << "couldNotCreate" << FOLMessageBox::Project << out + "/Vol.2.folia"
+        << "Could Not Create Project Vol.2."
+        << "Could not create project at " + out + "/Vol.2.folia." << warning;
+    QTest::newRow("a preset name is shown as given, with no informative text")
+        << "confirmRemove" << FOLMessageBox::CompileSettings << "My/Preset"
+        << "Remove Compile Settings My/Preset?" << QString() << warning;
+    QTest::newRow("a relative path is made absolute")
+        << "couldNotSave" << FOLMessageBox::ApplicationSettings << "mine.prefs"
+        << "Could Not Save Application Settings mine?"
+        << "Could not save application settings at " + QDir::current().absoluteFilePath("mine.prefs") + "."
+        << warning;
+    QTest::newRow("a folder is named by its last part")
+        << "couldNotRead" << FOLMessageBox::Directory << out + "/Books/"
+        << "Could Not Read Contents of the Directory Books."
+        << "Could not read contents of the directory at " + out + "/Books." << warning;
+    QTest::newRow("mended: could not save the file")
+        << "couldNotSave" << FOLMessageBox::File << out + "/a.txt"
+        << "Could Not Save the File a.txt."
+        << "Could not save the file at " + out + "/a.txt." << warning;
+    QTest::newRow("mended: could not create directory")
+        << "couldNotCreate" << FOLMessageBox::Directory << out << "Could Not Create Directory out."
+        << "Could not create directory at " + out + "." << warning;
+    QTest::newRow("mended: could not import compile settings")
+        << "couldNotRead" << FOLMessageBox::ExportedCompileSettings << out + "/p.ini"
+        << "Could Not Import Compile Settings p."
+        << "Could not import compile settings at " + out + "/p.ini." << warning;
+    QTest::newRow("resetting the preferences is a question")
+        << "confirmReset" << FOLMessageBox::ApplicationSettings << QString()
+        << "Reset Application Settings to Defaults?"
+        << "This action will reset your settings to the default values and cannot be undone. Continue?"
+        << int(QMessageBox::Question);
+    QTest::newRow("a newer project names the folder that holds the project file")
+        << "projectNeedsNewerVersion" << FOLMessageBox::Project << out + "/Novel.folia/Novel.foliax"
+        << "Folianter Requires Updating to Open Project Novel."
+        << "The project at " + out +
+               "/Novel.folia was created or saved using a newer version of Folianter than the one you are "
+               "currently using. You will need to update Folianter to open this file.\n\nTry selecting "
+               "\"Check for Updates...\" from the File menu to look for updates."
+        << warning;
+}
+
+void tst_MessageBox::textsNameWhatTheyAreAbout()
+{
+    QFETCH(QString, operation);
+    QFETCH(FOLMessageBox::Kind, kind);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(QString, informative);
+    QFETCH(int, icon);
+
+    int asked = 0;
+    QString shownText;
+    QString shownInformative;
+    int shownIcon = -1;
+    QWidget *shownParent = nullptr;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        ++asked;
+        shownText = box->text();
+        shownInformative = box->informativeText();
+        shownIcon = box->icon();
+        shownParent = box->parentWidget();
+        return QMessageBox::Yes;
+    });
+    QWidget parent;
+    QCOMPARE(::operation(operation)(&parent, kind, path, QMessageBox::Yes | QMessageBox::No),
+             QMessageBox::Yes);
+    QCOMPARE(asked, 1);
+    QCOMPARE(shownText, text);
+    QCOMPARE(shownInformative, informative);
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(shownParent, &parent);
+}
+
+void tst_MessageBox::kindsWithoutTextShowNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<FOLMessageBox::Kind>("kind");
+
+    QTest::newRow("a project cannot be unreadable") << "couldNotRead" << FOLMessageBox::Project;
+    QTest::newRow("a preset is never created") << "couldNotCreate" << FOLMessageBox::CompileSettings;
+    QTest::newRow("only projects are incompatible") << "projectIncompatible" << FOLMessageBox::File;
+    QTest::newRow("only presets and preferences reset") << "confirmReset" << FOLMessageBox::Project;
+    QTest::newRow("an unknown kind") << "alreadyExists" << FOLMessageBox::Kind(17);
+}
+
+void tst_MessageBox::kindsWithoutTextShowNothing()
+{
+    QFETCH(QString, operation);
+    QFETCH(FOLMessageBox::Kind, kind);
+
+    bool asked = false;
+    FOLMessageBox::setAnswer([&](QMessageBox *) {
+        asked = true;
+        return QMessageBox::Ok;
+    });
+    QCOMPARE(::operation(operation)(nullptr, kind, QStringLiteral("/x/y"), QMessageBox::Ok),
+             QMessageBox::Cancel);
+    QVERIFY(!asked);
+}
+
+void tst_MessageBox::buttonsAreThoseGiven()
+{
+    QMessageBox::StandardButtons shown;
+    QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        shown = box->standardButtons();
+        shownDefault = box->standardButton(box->defaultButton());
+        return QMessageBox::No;
+    });
+    QCOMPARE(FOLMessageBox::alreadyExists(nullptr, FOLMessageBox::File, QStringLiteral("/a/b"),
+                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
+             QMessageBox::No);
+    QCOMPARE(shown, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(shownDefault, QMessageBox::No);
+}
+
+void tst_MessageBox::escapeAnswersNo()
+{
+    // No answer installed: the real box runs and the keyboard closes it.
+    bool pressed = false;
+    QTimer::singleShot(0, this, [&pressed] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            pressed = true;
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    QCOMPARE(FOLMessageBox::confirmRemove(nullptr, FOLMessageBox::File, QStringLiteral("/a/b.txt"),
+                                          QMessageBox::Yes | QMessageBox::No),
+             QMessageBox::No);
+    QVERIFY(pressed);
+}
+
+void tst_MessageBox::safeFileName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("colon and full stop") << "Chapter 1: The Start."
+                                         << "Chapter 1_ The Start_";
+    QTest::newRow("a dot") << "a.b"
+                           << "a_b";
+    QTest::newRow("three dots give one underscore") << "a...b"
+                                                    << "a_b";
+    QTest::newRow("an unsafe character after an underscore adds nothing") << "a_.b"
+                                                                          << "a_b";
+    QTest::newRow("an underscore after a replaced character stays") << "a._b"
+                                                                    << "a__b";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("double quotes and blanks stay") << "\"Hello\" world "
+                                                   << "\"Hello\" world ";
+    QTest::newRow("no way out of the folder") << "../../etc/passwd"
+                                              << "_etc_passwd";
+    QTest::newRow("backslashes") << "a\\b"
+                                 << "a_b";
+    QTest::newRow("every unsafe character") << "x%*,./:;<=>?[\\]^|y"
+                                            << "x_y";
+    QTest::newRow("the date of a backup name") << "Novel [5_3_10_2_07_PM]"
+                                               << "Novel _5_3_10_2_07_PM_";
+    QTest::newRow("other scripts stay") << "Роман.zip"
+                                        << "Роман_zip";
+}
+
+void tst_MessageBox::safeFileName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QCOMPARE(::safeFileName(title), name);
+}
+
+QTEST_MAIN(tst_MessageBox)
+#include "tst_messagebox.moc"
