@@ -4,6 +4,7 @@
 #include "folapplicationstate.h"
 #include "foleditorspellingservice.h"
 #include "foloptions.h"
+#include "folpreferencesdialog.h"
 #include "folsingleapplication.h"
 #include "foltrace.h"
 
@@ -67,6 +68,13 @@ void FOLProjectManager::start(const QString &path)
         if (!recent.isEmpty())
             openProject(recent.first());
     }
+}
+
+void FOLProjectManager::editPreferences()
+{
+    if (!m_preferences)
+        m_preferences = std::make_unique<FOLPreferencesDialog>();
+    raiseWindow(m_preferences.get());
 }
 
 bool FOLProjectManager::openProject(const QString &path)

@@ -9,6 +9,7 @@
 class FOLApplicationState;
 class FOLEditorSpellingService;
 class FOLOptions;
+class FOLPreferencesDialog;
 class QWidget;
 
 // The one application-wide controller: keeps the application preferences and
@@ -35,6 +36,8 @@ public:
 
 public slots:
     bool openProject(const QString &path);
+    // Shows the preferences dialog, made on the first call and kept for the run.
+    void editPreferences();
 
 private slots:
     // A second instance's message: a project path to open, or empty to bring
@@ -48,6 +51,7 @@ private:
     FOLOptions *m_options = nullptr;
     FOLApplicationState *m_applicationState = nullptr;
     std::unique_ptr<FOLEditorSpellingService> m_spelling;
+    std::unique_ptr<FOLPreferencesDialog> m_preferences;
 };
 
 #endif // FOLPROJECTMANAGER_H

@@ -1,0 +1,116 @@
+// The preferences dialog in a real window on an X screen: photographed from
+// outside the program and driven with real mouse events through the window
+// system. The screenshots stay in the build folder (tests/dialogs/screenshots)
+// for a person to look at.
+#include "folapplicationoptions.h"
+#include "folmessagebox.h"
+#include "foloptions.h"
+#include "folpreferencesdialog.h"
+#include "folscreen.h"
+#include "folstyle.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+constexpr int tolerance = 8;
+constexpr double allowedShare = 0.002;
+
+// The screen shows what the window painted.
+bool screenShowsWindow(QWidget *window, const QString &name)
+{
+    if (!FOLScreen::parkMouse())
+        return false;
+    // Layouts that a change asked for are carried out first.
+    QApplication::processEvents();
+    const QImage expected = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = FOLScreen::grabWidgetWhen(window, [&expected](const QImage &image) {
+        const FOLScreen::Difference difference = FOLScreen::compare(image, expected, tolerance);
+        return !difference.sizesDiffer && difference.share <= allowedShare;
+    });
+    FOLScreen::save(shot, name);
+    return FOLScreen::matches(shot, expected, tolerance, allowedShare, name);
+}
+
+} // namespace
+
+class tst_PreferencesOnScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void aWriterChangesAPreference();
+};
+
+void tst_PreferencesOnScreen::initTestCase()
+{
+    QString why;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("runs on an X screen only (tests/run-on-screen.sh)");
+    QVERIFY2(FOLScreen::isAvailable(&why), qPrintable(why));
+    QApplication::setStyle(new FOLStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}
+
+void tst_PreferencesOnScreen::aWriterChangesAPreference()
+{
+    FOLOptions *options = applicationOptions();
+    options->reset();
+    FOLPreferencesDialog dialog;
+    auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    dialog.setWindowTitle(QStringLiteral("Preferences"));
+    QVERIFY(FOLScreen::showWindow(&dialog));
+    // Every page fits the one size of the dialog, with every tab in sight.
+    const QSize size = dialog.size();
+    QVERIFY(tabs->tabBar()->width() >= tabs->tabBar()->sizeHint().width());
+    QVERIFY(screenShowsWindow(&dialog, QStringLiteral("preferences-general")));
+
+    // The writer opens the Corkboard page and ticks dropping onto cards.
+    QTabBar *bar = tabs->tabBar();
+    QVERIFY(FOLScreen::click(bar->mapToGlobal(bar->tabRect(2).center())));
+    QTRY_COMPARE(tabs->currentIndex(), 2);
+    auto *drops = tabs->widget(2)->findChild<QCheckBox *>(QStringLiteral("allowDropOns"));
+    QTRY_VERIFY(drops->isVisible());
+    QVERIFY(FOLScreen::click(drops->mapToGlobal(QPoint(8, drops->height() / 2))));
+    QTRY_VERIFY(drops->isChecked());
+    QVERIFY(!options->boolValue(FOLSettings::AllowDropOn));
+    QVERIFY(screenShowsWindow(&dialog, QStringLiteral("preferences-corkboard")));
+
+    // Apply stores it; the dialog stays open.
+    QPushButton *apply = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply);
+    QVERIFY(FOLScreen::click(apply->mapToGlobal(apply->rect().center())));
+    QTRY_VERIFY(options->boolValue(FOLSettings::AllowDropOn));
+    QVERIFY(dialog.isVisible());
+
+    // The Editor page is greyed out until the text editor brings its preview.
+    QVERIFY(FOLScreen::click(bar->mapToGlobal(bar->tabRect(4).center())));
+    QTest::qWait(100);
+    QCOMPARE(tabs->currentIndex(), 2);
+
+    // The Appearance page with its colours.
+    QVERIFY(FOLScreen::click(bar->mapToGlobal(bar->tabRect(1).center())));
+    QTRY_COMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(dialog.size(), size);
+    // Choosing a colour setting shows it beside the tree.
+    auto *tree = tabs->widget(1)->findChild<QTreeView *>(QStringLiteral("colorTreeView"));
+    const QModelIndex stamp = tree->model()->index(2, 0, tree->model()->index(0, 0));
+    QVERIFY(FOLScreen::click(tree->viewport()->mapToGlobal(tree->visualRect(stamp).center())));
+    auto *label = tabs->widget(1)->findChild<QLabel *>(QStringLiteral("colorLabel"));
+    QTRY_COMPARE(label->text(), QStringLiteral("Index Card Status Stamp"));
+    QVERIFY(screenShowsWindow(&dialog, QStringLiteral("preferences-appearance")));
+
+    // Escape closes it without writing.
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QTRY_VERIFY(!dialog.isVisible());
+}
+
+QTEST_MAIN(tst_PreferencesOnScreen)
+#include "tst_preferencesonscreen.moc"
