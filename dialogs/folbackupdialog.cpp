@@ -1,0 +1,184 @@
+#include "folbackupdialog.h"
+
+#include "folfilenames.h"
+#include "folmessagebox.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folziparchive.h"
+#include "ui_folbackupdialog.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace {
+
+// What a backup copies of a folder: no hidden entries, no links.
+QFileInfoList backupEntries(const QString &folder)
+{
+    return QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                      QDir::Name | QDir::IgnoreCase);
+}
+
+// The project's own lock is no part of its contents: a backup that carried
+// it would look open to whoever opens the backup.
+QStringList entriesLeftOut(const QString &projectFolder)
+{
+    return {QFileInfo(filesEntryPath(projectFolder, QStringLiteral("user.lock"))).absoluteFilePath()};
+}
+
+bool copyDirectory(const QString &from, const QString &to, const QStringList &skipped)
+{
+    const QFileInfoList entries = backupEntries(from);
+    for (const QFileInfo &entry : entries) {
+        if (skipped.contains(entry.absoluteFilePath()))
+            continue;
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isDir()) {
+            if (!QDir().mkdir(target) || !copyDirectory(entry.absoluteFilePath(), target, skipped))
+                return false;
+        } else if (!QFile::copy(entry.absoluteFilePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether path is the folder or lies inside it.
+bool liesWithin(const QString &path, const QString &folder)
+{
+    const QString inner = QDir::cleanPath(path);
+    const QString outer = QDir::cleanPath(folder);
+    return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
+}
+
+} // namespace
+
+bool zipDirectory(FOLZipArchive &archive, const QString &folder, const QDir &root, const QStringList &skipped)
+{
+    const QFileInfoList entries = backupEntries(folder);
+    for (const QFileInfo &entry : entries) {
+        if (skipped.contains(entry.absoluteFilePath()))
+            continue;
+        const QString relative = root.relativeFilePath(entry.absoluteFilePath());
+        if (entry.isDir()) {
+            if (!archive.addDirectory(relative) ||
+                !zipDirectory(archive, entry.absoluteFilePath(), root, skipped))
+                return false;
+        } else {
+            QFile file(entry.absoluteFilePath());
+            if (!file.open(QIODevice::ReadOnly) || !archive.addFile(relative, &file))
+                return false;
+        }
+    }
+    return true;
+}
+
+FOLBackupDialog::FOLBackupDialog(QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FOLBackupDialog>())
+{
+    m_ui->setupUi(this);
+    connect(m_ui->browseButton, &QPushButton::clicked, m_ui->locationCombo, &FOLLocationCombo::browse);
+}
+
+FOLBackupDialog::~FOLBackupDialog() = default;
+
+QString FOLBackupDialog::defaultName(const QString &projectName, const QDateTime &time)
+{
+    // The C locale, so that the name reads the same on every system.
+    return projectName + QLocale::c().toString(time, QStringLiteral(" [d_M_yy_h_mm_AP]"));
+}
+
+bool FOLBackupDialog::backupProject(FOLProjectModel *model)
+{
+    if (!model)
+        return false;
+    m_ui->nameEdit->setText(defaultName(model->projectName(), QDateTime::currentDateTime()));
+    if (exec() != QDialog::Accepted)
+        return false;
+
+    const QString location = m_ui->locationCombo->currentLocation();
+    QString name = safeFileName(m_ui->nameEdit->text());
+    if (name.isEmpty())
+        return false;
+    const QString projectFolder = projectDirectory(model->path()).absolutePath();
+    QWidget *messageParent = QApplication::activeWindow();
+
+    if (m_ui->asZIP->isChecked()) {
+        if (!name.endsWith(QLatin1String(".zip")))
+            name += QLatin1String(".zip");
+        const QString path = QDir(location).absoluteFilePath(name);
+        // The backup is taken from the project as it stands on disk, so the
+        // project is saved first.
+        if (!model->save() || !writeZip(projectFolder, path)) {
+            FOLMessageBox::couldNotCreate(messageParent, FOLMessageBox::File, path, QMessageBox::Ok);
+            return false;
+        }
+        return true;
+    }
+
+    if (!name.endsWith(QLatin1String(".folia")))
+        name += QLatin1String(".folia");
+    const QString path = QDir(location).absoluteFilePath(name);
+    if (!model->save() || !copyFolder(projectFolder, path)) {
+        FOLMessageBox::couldNotCreate(messageParent, FOLMessageBox::Project, path, QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path)
+{
+    // An archive inside the project would take in the archive being written.
+    if (!QFileInfo(projectFolder).isDir() || liesWithin(path, projectFolder) ||
+        !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    // A failed backup leaves any earlier archive of that name as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    FOLZipArchive archive(&file);
+    if (!archive.open(FOLZipArchive::WriteOnly))
+        return false;
+    // One folder at the top of the archive: the project folder by its own name.
+    const QDir root = QFileInfo(projectFolder).dir();
+    const bool added = archive.addDirectory(root.relativeFilePath(projectFolder)) &&
+                       zipDirectory(archive, projectFolder, root, entriesLeftOut(projectFolder));
+    const bool closed = archive.close();
+    return added && closed && file.commit();
+}
+
+bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &path)
+{
+    // Never into the project itself (the copy would never end), never over or
+    // into an existing folder.
+    if (!QFileInfo(projectFolder).isDir() || liesWithin(path, projectFolder) || QFileInfo::exists(path) ||
+        QFileInfo(path).isSymLink())
+        return false;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    // The copy is made under a hidden name beside its place and takes the
+    // chosen name only once complete, so a failed backup leaves nothing.
+    const QString staging = QDir(parent).filePath(QStringLiteral(".%1.%2").arg(
+        QFileInfo(path).fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    if (!QDir().mkdir(staging))
+        return false;
+    if (copyDirectory(projectFolder, staging, entriesLeftOut(projectFolder)) && QDir().rename(staging, path))
+        return true;
+    QDir(staging).removeRecursively();
+    return false;
+}
+
+void FOLBackupDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+}

@@ -1,0 +1,52 @@
+#ifndef FOLBACKUPDIALOG_H
+#define FOLBACKUPDIALOG_H
+
+#include <QDialog>
+
+#include <memory>
+
+class FOLProjectModel;
+class FOLZipArchive;
+class QDateTime;
+class QDir;
+
+namespace Ui {
+class FOLBackupDialog;
+}
+
+// "Backup To...": writes a copy of the open project, saved first, to a folder
+// the writer chooses, as a project folder or as a ZIP file holding the project
+// folder. Made for one backup by the project window.
+class FOLBackupDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FOLBackupDialog(QWidget *parent = nullptr);
+    ~FOLBackupDialog() override;
+
+    // Asks where and under which name, then writes the backup; true when one
+    // was written. A failure is shown to the writer here.
+    bool backupProject(FOLProjectModel *model);
+
+    // The name offered for a backup: the project's name and the time, as in
+    // "Novel [5_3_10_2_07_PM]".
+    static QString defaultName(const QString &projectName, const QDateTime &time);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    bool writeZip(const QString &projectFolder, const QString &path);
+    bool copyFolder(const QString &projectFolder, const QString &path);
+
+    std::unique_ptr<Ui::FOLBackupDialog> m_ui;
+};
+
+// Adds the folder's files and sub-folders to the archive, named relative to
+// root, in name order. Hidden entries and links are left out (links are never
+// followed), and so is any path listed in skipped. False on the first file
+// that cannot be read or added.
+bool zipDirectory(FOLZipArchive &archive, const QString &folder, const QDir &root,
+                  const QStringList &skipped = QStringList());
+
+#endif // FOLBACKUPDIALOG_H
