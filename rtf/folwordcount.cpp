@@ -1,10 +1,10 @@
 #include "folwordcount.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QHash>
 #include <QObject>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QVector>
 
 namespace {
 
@@ -44,70 +44,100 @@ template <typename Found> void forEachWord(const QString &text, Found found)
         found(start, size - start);
 }
 
-// Per-paragraph counts of one document, a child of it. A paragraph's entry is
-// dropped whenever the document reports a change that touches it; paragraphs
-// are told apart by their place in the document's block map, which stays the
-// same for the life of a paragraph.
+// Per-paragraph counts of one document, a child of it, with their sum. The
+// document reports each change as a range of the new text that replaced a
+// range of the old; only the paragraphs of that range are counted again and
+// the sum moves by the difference, so a keystroke costs one paragraph however
+// long the document is.
+//
+// The counts are kept by paragraph number. A change report says where the
+// change begins in the new text and how long it is there; the paragraphs
+// before it are unchanged and keep their numbers, and as many paragraphs
+// after it as before are unchanged too, which tells how many old entries the
+// changed range replaces.
 class WordCountCache : public QObject
 {
 public:
-    explicit WordCountCache(QTextDocument *document) : QObject(document)
+    explicit WordCountCache(QTextDocument *document) : QObject(document), m_document(document)
     {
         setObjectName(QStringLiteral("folWordCountCache"));
+        rebuild();
         connect(document, &QTextDocument::contentsChange, this,
-                [this, document](int position, int, int added) { forget(document, position, added); });
+                [this](int position, int, int added) { update(position, added); });
     }
 
     int count(const QTextBlock &block)
     {
-        // Changes inside an open edit block are reported only when it closes;
-        // a paragraph whose length changed meanwhile is counted again.
-        const auto it = m_counts.constFind(block.fragmentIndex());
-        if (it != m_counts.constEnd() && it->length == block.length())
-            return it->words;
-        const int words = FOLWordCount::count(block.text());
-        m_counts.insert(block.fragmentIndex(), Entry{block.length(), words});
-        return words;
+        bringUpToDate();
+        return m_counts.at(block.blockNumber());
     }
 
-    int total(const QTextDocument *document)
+    int total()
     {
-        int sum = 0;
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-            sum += count(block);
-        // Entries of paragraphs that are gone would otherwise pile up.
-        if (m_counts.size() > 2 * document->blockCount() + 64) {
-            QHash<int, Entry> kept;
-            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-                const auto it = m_counts.constFind(block.fragmentIndex());
-                if (it != m_counts.constEnd())
-                    kept.insert(it.key(), it.value());
-            }
-            m_counts.swap(kept);
-        }
-        return sum;
+        bringUpToDate();
+        return m_total;
     }
 
 private:
-    void forget(QTextDocument *document, int position, int added)
+    // Inside an open edit block the document has changed already but reports
+    // the change only when the block closes; its revision tells. The counts
+    // are then taken afresh, and the report that follows only counts its
+    // range again, which leaves them right.
+    void bringUpToDate()
     {
-        QTextBlock block = document->findBlock(position);
-        if (!block.isValid())
-            block = document->lastBlock();
-        const int end = position + added;
-        for (; block.isValid(); block = block.next()) {
-            m_counts.remove(block.fragmentIndex());
-            if (block.position() + block.length() > end)
-                break;
-        }
+        if (m_document->revision() != m_revision || m_counts.size() != m_document->blockCount())
+            rebuild();
     }
 
-    struct Entry
+    void rebuild()
     {
-        int length;
-        int words;
-    };
-    QHash<int, Entry> m_counts;
+        m_counts.clear();
+        m_counts.reserve(m_document->blockCount());
+        m_total = 0;
+        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+            const int words = FOLWordCount::count(block.text());
+            m_counts.append(words);
+            m_total += words;
+        }
+        m_revision = m_document->revision();
+    }
+
+    void update(int position, int added)
+    {
+        QTextBlock first = m_document->findBlock(position);
+        if (!first.isValid())
+            first = m_document->lastBlock();
+        QTextBlock last = m_document->findBlock(position + added);
+        if (!last.isValid())
+            last = m_document->lastBlock();
+        const int firstNumber = first.blockNumber();
+        const int newSpan = last.blockNumber() - firstNumber + 1;
+        const int oldSpan = newSpan - (m_document->blockCount() - m_counts.size());
+        // Some reports (clearing, replacing the whole text) describe the old
+        // text in terms of the new one; counting afresh is right for them.
+        if (newSpan < 1 || oldSpan < 1 || firstNumber + oldSpan > m_counts.size()) {
+            rebuild();
+            return;
+        }
+        for (int i = firstNumber; i < firstNumber + oldSpan; ++i)
+            m_total -= m_counts.at(i);
+        if (newSpan > oldSpan)
+            m_counts.insert(firstNumber + oldSpan, newSpan - oldSpan, 0);
+        else if (newSpan < oldSpan)
+            m_counts.remove(firstNumber + newSpan, oldSpan - newSpan);
+        QTextBlock block = first;
+        for (int i = firstNumber; i < firstNumber + newSpan; ++i, block = block.next()) {
+            const int words = FOLWordCount::count(block.text());
+            m_counts[i] = words;
+            m_total += words;
+        }
+        m_revision = m_document->revision();
+    }
+
+    QTextDocument *m_document;
+    QVector<int> m_counts;
+    int m_total = 0;
+    int m_revision = -1;
 };
 
 // Documents report changes only once they have a layout; one without a layout
@@ -158,7 +188,7 @@ int FOLWordCount::documentWordCount(const QTextDocument *document)
     if (!document)
         return 0;
     if (WordCountCache *cache = cacheOf(document))
-        return cache->total(document);
+        return cache->total();
     int sum = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         sum += count(block.text());

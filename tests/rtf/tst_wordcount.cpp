@@ -113,36 +113,87 @@ void tst_WordCount::documentCountFollowsEdits()
 
 void tst_WordCount::documentCountAfterRandomEdits()
 {
-    // The kept counts must always agree with counting the text afresh.
+    // The kept counts must always agree with counting the text afresh,
+    // whatever changed it: typing, deleting across paragraphs, edit blocks
+    // with changes far apart, undo and redo, formats, tables, replacing or
+    // clearing the whole text.
     QRandomGenerator random(20240501);
-    const QStringList pieces{"word ", " ", "\n", "long-word", "—", "x", "  ", "end.\n"};
+    const QStringList pieces{"word ", " ", "\n", "long-word", "—", "x", "  ", "end.\n", "a\nb c\n\nd"};
+    auto freshCount = [](const QTextDocument &document) {
+        int words = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            words += FOLWordCount::count(block.text());
+        return words;
+    };
     QTextDocument document;
     document.documentLayout();
-    for (int step = 0; step < 2000; ++step) {
+    for (int step = 0; step < 3000; ++step) {
         QTextCursor cursor(&document);
         const int size = document.characterCount() - 1;
-        cursor.setPosition(size > 0 ? int(random.bounded(size + 1)) : 0);
-        switch (random.bounded(4)) {
+        auto somewhere = [&] { return size > 0 ? int(random.bounded(size + 1)) : 0; };
+        cursor.setPosition(somewhere());
+        switch (random.bounded(12)) {
         case 0:
         case 1:
+        case 2:
             cursor.insertText(pieces.at(int(random.bounded(pieces.size()))));
             break;
-        case 2: {
-            const int length = int(random.bounded(6));
-            cursor.setPosition(qMin(size, cursor.position() + length), QTextCursor::KeepAnchor);
+        case 3: {
+            cursor.setPosition(qMin(size, cursor.position() + int(random.bounded(40))),
+                               QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
             break;
         }
-        default:
+        case 4:
             if (document.isUndoAvailable())
                 document.undo();
             break;
+        case 5:
+            if (document.isRedoAvailable())
+                document.redo();
+            break;
+        case 6: {
+            // Two changes far apart, reported together when the block closes;
+            // counting in between sees the text as it is.
+            cursor.beginEditBlock();
+            cursor.insertText("one two\n");
+            QTextCursor other(&document);
+            other.setPosition(somewhere());
+            other.insertText(" three\nfour ");
+            const int inside = FOLWordCount::documentWordCount(&document);
+            QCOMPARE(inside, freshCount(document));
+            cursor.endEditBlock();
+            break;
         }
-        if (step % 7 == 0) {
-            QString text = document.toRawText();
-            text.replace(QChar::ParagraphSeparator, ' ');
-            QCOMPARE(FOLWordCount::documentWordCount(&document), FOLWordCount::count(text));
+        case 7: {
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            cursor.setPosition(qMin(size, cursor.position() + int(random.bounded(30))),
+                               QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(bold);
+            break;
         }
+        case 8:
+            if (random.bounded(8) == 0) {
+                cursor.insertTable(2, 2);
+                cursor.insertText("cell words");
+            }
+            break;
+        case 9:
+            if (random.bounded(40) == 0)
+                document.setPlainText(step % 2 ? "fresh\ntext here" : QString());
+            break;
+        case 10:
+            if (random.bounded(60) == 0)
+                document.clear();
+            break;
+        default:
+            cursor.insertHtml("<p>para one</p><p>para <b>two</b></p>");
+            break;
+        }
+        QCOMPARE(FOLWordCount::documentWordCount(&document), freshCount(document));
+        const QTextBlock block = document.findBlockByNumber(int(random.bounded(document.blockCount())));
+        QCOMPARE(FOLWordCount::blockWordCount(block), FOLWordCount::count(block.text()));
     }
 }
 
