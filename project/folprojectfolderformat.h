@@ -48,6 +48,12 @@ public:
     // an extension that would lead out of Docs.
     QUrl documentUrl(const QString &path, int itemId, const QString &extension) const;
 
+    // Writes "version.txt" and the project file of the model, each through a
+    // temporary file, making the project folder when it is missing. The
+    // model writes its documents and notes afterwards, only when this
+    // succeeded. False, with lastError, when anything could not be written.
+    bool saveProject(const QString &path, FOLProjectModel *model);
+
     // Item documents live in Docs, one file per kind: <id>.rtf, <id>_notes.rtf
     // and <id>_synopsis.txt, with the links of text and notes in <id>.links.
     //

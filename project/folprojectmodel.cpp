@@ -41,6 +41,7 @@ FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *fo
     // deleted item.
     auto forget = [this] { m_itemsByID.clear(); };
     connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FOLProjectModel::forgetLoadedItemsUnder);
     connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
     connect(this, &QAbstractItemModel::modelAboutToBeReset, this, forget);
     connect(this, &QAbstractItemModel::modelReset, this, forget);
@@ -87,6 +88,8 @@ void FOLProjectModel::setUpProject()
                       Status(3, tr("Revised Draft")), Status(4, tr("Final Draft")),
                       Status(5, tr("Done"))};
     }
+    if (m_projectNotes.isEmpty())
+        addProjectNote(tr("General"));
     if (m_collections.isEmpty())
         appendStandardCollections(true);
     forEachItem([this](BinderItem *item) {
@@ -872,129 +875,6 @@ void FOLProjectModel::setReferences(const QModelIndex &index, const QList<FOLRef
 {
     if (BinderItem *item = ownItem(index); item && assign(item->references, value))
         itemChanged(item);
-}
-
-// Modified state and change notification -------------------------------------
-
-void FOLProjectModel::markProjectAsModified()
-{
-    markProjectAsModified(true);
-}
-
-void FOLProjectModel::markProjectAsModified(bool modified)
-{
-    if (!modified)
-        return;
-    if (m_saved) {
-        m_saved = false;
-        emit modifiedChanged(true);
-    }
-    // Every change pushes the autosave back, so it runs in a pause.
-    if (m_autosaveTimer != -1)
-        killTimer(m_autosaveTimer);
-    m_autosaveTimer = startTimer(autosaveInterval() * 1000);
-}
-
-void FOLProjectModel::markProjectAsUnmodified()
-{
-    if (m_autosaveTimer != -1) {
-        killTimer(m_autosaveTimer);
-        m_autosaveTimer = -1;
-    }
-    if (!m_saved) {
-        m_saved = true;
-        emit modifiedChanged(false);
-    }
-}
-
-int FOLProjectModel::autosaveInterval() const
-{
-    const FOLOptions *options = applicationOptions();
-    return options ? qMax(0, options->intValue(FOLSettings::SaveInterval)) : 0;
-}
-
-void FOLProjectModel::queueItemChanged(const QModelIndex &index)
-{
-    if (!ownItem(index))
-        return;
-    const QPersistentModelIndex persistent(index);
-    if (!m_pendingChanges.contains(persistent))
-        m_pendingChanges << persistent;
-    if (m_changeTimer == -1)
-        m_changeTimer = startTimer(ChangeNotificationInterval);
-}
-
-void FOLProjectModel::documentContentsChanged(FOLTextDocument *document)
-{
-    BinderItem *item = document ? document->item() : nullptr;
-    if (!item || !item->parent)
-        return;
-    const QModelIndex index = indexForItem(item);
-    item->snapshotDate = QDateTime();
-    markProjectAsModified(true);
-    queueItemChanged(index);
-}
-
-bool FOLProjectModel::saveProject(const QString &path)
-{
-    // The folder format does not write whole projects yet: say so rather
-    // than pretend the project reached the disk.
-    qDebug() << "failed to write" << path << ":"
-             << "no project writer";
-    return false;
-}
-
-bool FOLProjectModel::save(bool force)
-{
-    bool ok = true;
-    if (!m_saved) {
-        ok = saveProject(m_path);
-        if (ok) {
-            m_saved = true;
-            emit modifiedChanged(false);
-        }
-    } else if (force) {
-        ok = saveProject(m_path);
-    }
-    if (m_autosaveTimer != -1) {
-        killTimer(m_autosaveTimer);
-        m_autosaveTimer = -1;
-    }
-    return ok;
-}
-
-void FOLProjectModel::flushPendingChanges()
-{
-    const QList<QPersistentModelIndex> pending = m_pendingChanges;
-    m_pendingChanges.clear();
-    killTimer(m_changeTimer);
-    m_changeTimer = -1;
-    for (const QPersistentModelIndex &index : pending) {
-        if (index.isValid())
-            emit dataChanged(index, index);
-    }
-}
-
-void FOLProjectModel::autosave()
-{
-    // A failed autosave leaves the project modified; the next change starts
-    // the timer again.
-    if (!m_saved)
-        save(false);
-    if (m_autosaveTimer != -1) {
-        killTimer(m_autosaveTimer);
-        m_autosaveTimer = -1;
-    }
-}
-
-void FOLProjectModel::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == m_changeTimer)
-        flushPendingChanges();
-    else if (event->timerId() == m_autosaveTimer)
-        autosave();
-    else
-        QAbstractItemModel::timerEvent(event);
 }
 
 // Project records ----------------------------------------------------------

@@ -6,7 +6,9 @@
 #include "folcollectionmetadata.h"
 #include "foldocumentowner.h"
 #include "folnestinglimit.h"
+#include "folprojectnotes.h"
 #include "folreference.h"
+#include "folsnapshotinfo.h"
 #include "label.h"
 #include "metadatafield.h"
 #include "sessiontarget.h"
@@ -31,6 +33,7 @@ class FOLSearchIndex;
 class FOLSpellChecker;
 class FOLTextDocument;
 class QPrinter;
+class QTextDocument;
 
 // The open project: the binder tree with every project-wide record, shown to
 // views as a one-column item model. Everything else reads and changes items
@@ -56,8 +59,8 @@ public:
 
     // Run once after the project file was read, or for a new empty project:
     // an empty project gets its root folders, first text, labels and
-    // statuses; every project gets the standard collections when it has
-    // none; the used-ID set is filled from the tree.
+    // statuses; every project gets a first project note and the standard
+    // collections when it has none; the used-ID set is filled from the tree.
     void setUpProject();
 
     // Item model.
@@ -182,6 +185,31 @@ public:
     void setStatusID(const QModelIndex &index, int ID);
     void setReferences(const QModelIndex &index, const QList<FOLReference> &references);
 
+    // Documents. Every Folder and Text item has a main text, and every item
+    // below the root folders has notes and a synopsis. They are read from the
+    // item's files the first time anything asks for them (all three at once)
+    // and shared between holders with a use count. Each save writes the
+    // documents that changed and unloads the items no holder uses any more.
+    //
+    // Acquires the item's document (null for root folders, foreign indexes
+    // and, for the main text, items of other types than Folder and Text);
+    // every acquired document is given back through releaseDocument.
+    FOLTextDocument *textDocument(const QModelIndex &index);
+    FOLTextDocument *notesDocument(const QModelIndex &index);
+    // Releasing never deletes: the next save unloads what nobody holds.
+    void releaseDocument(FOLTextDocument *document);
+    // Replaces the synopsis by the plain text and counts as a change of the
+    // item; a root folder has no synopsis, but the change is still recorded.
+    void setSynopsis(const QModelIndex &index, const QString &text);
+    // Reads the item's documents unless they are loaded.
+    void loadItemDocuments(BinderItem *item);
+    // Writes the item's changed documents and, unless a holder still uses
+    // one, unloads them; force unloads in any case (the item's files are
+    // going). False when a document could not be written: unless forced, the
+    // item then stays loaded with its changes, to be written again later.
+    bool writeItemDocuments(BinderItem *item, bool force);
+    QList<BinderItem *> loadedItems() const { return m_loadedItems; }
+
     // Document changes arrive in bursts (every keystroke): views hear of an
     // item once per interval, and not at all when it was deleted meanwhile.
     void queueItemChanged(const QModelIndex &index);
@@ -190,6 +218,51 @@ public:
     // hear of it with the next batch. The item's own date stays.
     void documentContentsChanged(FOLTextDocument *document) override;
     FOLSpellChecker *spellChecker() const override { return m_spellChecker; }
+
+    // Counts of the main text, by the program's one rule for words. A loaded
+    // text keeps its paragraphs' counts, so asking after each keystroke costs
+    // one paragraph; an item that is not loaded answers the counts kept when
+    // it was last unloaded (-1 when never taken: root folders, research files).
+    int wordCount(const QModelIndex &index) const;
+    // Without the closing paragraph separator.
+    int characterCount(const QModelIndex &index) const;
+    // Written since the session's base was taken (when the text was first
+    // loaded in this session, or at the last resetSessionCounts).
+    int sessionWordCount(const QModelIndex &index) const;
+    int sessionCharacterCount(const QModelIndex &index) const;
+    // The count the item's document target is measured in.
+    int targetProgressCount(const QModelIndex &index) const;
+    // The status bars' line: "Words 120 Chars 700", or with a target
+    // "Words: 120/1000 Chars: 700" (words) or "Words: 120 Chars: 700/1000".
+    static QString wordCountText(int words, int characters, int target, TargetType type);
+
+    // Project notes: rich texts of the whole project, by ID (from 10), each
+    // titled by its document title. The documents are the model's.
+    int addProjectNote(const QString &title);
+    // An ID below 10 stands for the first note.
+    QTextDocument *projectNote(int ID) const;
+    QList<int> projectNoteIDs() const { return m_projectNotes.keys(); }
+    ProjectNotes projectNotes() const { return m_projectNotes; }
+    // The notes read with the project, before set-up; the model takes them over.
+    void setProjectNotes(const ProjectNotes &notes);
+
+    // Snapshots of the main texts of Folder and Text items; any other index
+    // gives false or an empty list. None of them marks the project modified,
+    // but rolling back changes the text, which does.
+    QList<FOLSnapshotInfo> snapshots(const QModelIndex &index) const;
+    // A snapshot of the text as it is now, dated now.
+    bool takeSnapshot(const QModelIndex &index, const QString &title);
+    bool addSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot);
+    bool setSnapshotTitle(const QModelIndex &index, const QDateTime &date, const QString &title);
+    bool removeSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot);
+    // Reads the snapshot's text into the caller's document.
+    bool loadSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot, QTextDocument *document);
+    // Replaces the item's text by the snapshot's and remembers the snapshot's
+    // date as the item's; a snapshot that cannot be read leaves both as they were.
+    bool rollBackToSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot);
+    // The date of the snapshot the text was last rolled back to; null once
+    // the text changed since.
+    QDateTime snapshotDate(const QModelIndex &index) const;
 
     // Labels and statuses.
     QList<Label> labels() const { return m_labels; }
@@ -273,6 +346,8 @@ public slots:
     bool save(bool force) override;
     bool save() { return save(false); }
     bool forceSave() { return save(true); }
+    // Session bases move to the current counts of every item whose base was taken.
+    void resetSessionCounts();
     void markProjectAsModified(bool modified);
     void markProjectAsModified();
     // For a project just read from its files: storing what was read is no
@@ -296,7 +371,22 @@ private:
     bool isIdentityFree(int ID);
     void flushPendingChanges();
     void autosave();
+    // Writes the whole project: the project file under the path, then the
+    // template description and the changed documents under the project's own
+    // path, and the project notes under the path. Everything that can be
+    // written is written; false when anything failed.
     bool saveProject(const QString &path);
+    // Loading documents fills a cache: it changes nothing a reader of the
+    // model could tell, so the const getters may do it.
+    BinderItem *itemWithDocuments(const QModelIndex &index) const;
+    // Documents are deleted once the event loop comes back to them; with
+    // keepHeld, those a holder still uses are only detached, as the item's
+    // own deletion leaves them.
+    void unloadItemDocuments(BinderItem *item, bool keepHeld);
+    // Rows about to go take their loaded items with them: the loaded list
+    // must never point at a deleted item.
+    void forgetLoadedItemsUnder(const QModelIndex &parent, int first, int last);
+    void adoptProjectNote(QTextDocument *note);
     void dropUnknownCollectionIDs();
     void appendStandardCollections(bool titled);
     void setUpSearchIndex();
@@ -329,6 +419,8 @@ private:
     QPrinter *m_printer = nullptr;
     FOLSpellChecker *m_spellChecker = nullptr;
     std::unique_ptr<FOLSearchIndex> m_searchIndex;
+    QList<BinderItem *> m_loadedItems;
+    ProjectNotes m_projectNotes;
     // ID look-up cache; rebuilt from the tree when it misses, since the file
     // reader builds the tree directly, and dropped whenever rows go.
     mutable QHash<int, BinderItem *> m_itemsByID;

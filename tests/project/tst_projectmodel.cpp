@@ -150,6 +150,8 @@ void tst_ProjectModel::emptyProjectSetUp()
     QCOMPARE(collections.at(1).type, CollectionType::RecentSearch);
     QCOMPARE(collections.at(1).title, QStringLiteral("Search Results"));
     QVERIFY(collections.at(0).ID.startsWith('{'));
+    QCOMPARE(model.projectNoteIDs(), QList<int>{10});
+    QCOMPARE(model.projectNote(10)->metaInformation(QTextDocument::DocumentTitle), QStringLiteral("General"));
     QVERIFY(model.isModified());
     QCOMPARE(model.nextFreeIdentity(), 4);
 }
@@ -166,8 +168,11 @@ void tst_ProjectModel::setUpKeepsReadContents()
     new BinderItem(5, model.rootItem());
     FOLCollectionMetaData saved(CollectionType::SavedSearch);
     model.setCollections({saved});
+    auto *note = new QTextDocument;
+    model.setProjectNotes({{12, note}});
     model.setUpProject();
-    QCOMPARE(model.rowCount(), 1); // a read project gets no root folders added
+    QCOMPARE(model.projectNoteIDs(), QList<int>{12}); // nor a first note when it has one
+    QCOMPARE(model.rowCount(), 1);                    // a read project gets no root folders added
     QCOMPARE(model.collections().size(), 3);
     QCOMPARE(model.collections().first(), saved);
 }
@@ -645,10 +650,8 @@ void tst_ProjectModel::synopsisToolTip()
     QCOMPARE(model.synopsisText(f.sceneA), QString()); // another model's index
 
     // Loaded: the document holds the truth, saved or not.
-    auto *synopsis = new FOLTextDocument(&model, &model, scene);
-    synopsis->setKind(FOLTextDocument::Synopsis);
-    synopsis->setPlainText(QStringLiteral("Rewritten,\nnot yet saved."));
-    scene->synopsisDocument = synopsis;
+    model.setSynopsis(sceneIndex, QStringLiteral("Rewritten,\nnot yet saved."));
+    QVERIFY(scene->synopsisDocument);
     QCOMPARE(model.data(sceneIndex, Qt::ToolTipRole).toString(),
              QStringLiteral("Rewritten,\nnot yet saved."));
 }

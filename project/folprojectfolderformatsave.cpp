@@ -1,0 +1,41 @@
+// Saving a whole project: its format version and its project file.
+#include "folprojectfolderformat.h"
+
+#include "folprojectfilewriter.h"
+#include "folprojectmodel.h"
+#include "folxmlwriter.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+
+bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *model)
+{
+    if (!model)
+        return false;
+    const QDir folder = projectDirectory(path);
+    if (!folder.exists() && !QDir().mkpath(folder.absolutePath())) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not create project directory: %1")
+                          .arg(folder.absolutePath());
+        return false;
+    }
+    if (!writeFormatVersion(path)) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.")
+                          .arg(filesEntryPath(path, QStringLiteral("version.txt")));
+        return false;
+    }
+    // Through a temporary file: a failed write leaves the last good project
+    // file in place.
+    const QString fileName = findProjectFile(folder);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not open binder file.");
+        return false;
+    }
+    FOLXmlWriter writer(&file);
+    if (!FOLProjectFileWriter::writeProjectFile(writer, model, model->rootItem()) || !file.commit()) {
+        file.cancelWriting();
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,553 @@
+// The project model's documents, changes, autosave, counts, project notes and snapshots.
+#include "folprojectmodel.h"
+
+#include "folapplicationoptions.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "foltextdocument.h"
+
+#include <QDebug>
+#include <QPlainTextDocumentLayout>
+#include <QTextCursor>
+#include <QTimerEvent>
+
+// Documents ------------------------------------------------------------------
+
+void FOLProjectModel::loadItemDocuments(BinderItem *item)
+{
+    if (!item || item->synopsisDocument)
+        return;
+    const auto makeDocument = [this, item](int kind) {
+        auto *document = new FOLTextDocument(this, this, item);
+        document->setKind(kind);
+        return document;
+    };
+    FOLTextDocument *text = nullptr;
+    if (item->type == BinderItemType::Folder || item->type == BinderItemType::Text)
+        text = makeDocument(FOLTextDocument::MainText);
+    FOLTextDocument *notes = makeDocument(FOLTextDocument::Notes);
+    FOLTextDocument *synopsis = makeDocument(FOLTextDocument::Synopsis);
+    auto *plainLayout = new QPlainTextDocumentLayout(synopsis);
+    if (const FOLOptions *options = applicationOptions())
+        plainLayout->setCursorWidth(options->intValue(FOLSettings::CursorWidth));
+    synopsis->setDocumentLayout(plainLayout);
+    item->textDocument = text;
+    item->notesDocument = notes;
+    item->synopsisDocument = synopsis;
+
+    // A document that cannot be read stays as the folder format left it,
+    // marked so that its file is not replaced by what was read.
+    if (m_folderFormat)
+        m_folderFormat->readItemDocuments(m_path, item->ID, text, notes, synopsis);
+
+    for (FOLTextDocument *document : {text, notes, synopsis}) {
+        if (!document)
+            continue;
+        document->rehighlightBlocks(0, document->blockCount());
+        // A layout lets the document report its changes, which keeps its
+        // paragraph counts current.
+        document->documentLayout();
+        document->setModified(false);
+        connect(document, &QTextDocument::modificationChanged, document,
+                &FOLTextDocument::forwardContentsChanged);
+    }
+    if (text && item->sessionWordBase == -1) {
+        item->sessionCharacterBase = text->characterCount() - 1;
+        item->sessionWordBase = text->wordCount();
+    }
+    m_loadedItems.append(item);
+}
+
+BinderItem *FOLProjectModel::itemWithDocuments(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item || !index.isValid() || isRootFolderType(item->type))
+        return nullptr;
+    const_cast<FOLProjectModel *>(this)->loadItemDocuments(item);
+    return item;
+}
+
+FOLTextDocument *FOLProjectModel::textDocument(const QModelIndex &index)
+{
+    BinderItem *item = itemWithDocuments(index);
+    if (!item || !item->textDocument)
+        return nullptr;
+    item->textDocument->setUseCount(item->textDocument->useCount() + 1);
+    return item->textDocument;
+}
+
+FOLTextDocument *FOLProjectModel::notesDocument(const QModelIndex &index)
+{
+    BinderItem *item = itemWithDocuments(index);
+    if (!item || !item->notesDocument)
+        return nullptr;
+    item->notesDocument->setUseCount(item->notesDocument->useCount() + 1);
+    return item->notesDocument;
+}
+
+void FOLProjectModel::releaseDocument(FOLTextDocument *document)
+{
+    // A detached document (its item's files were deleted, or its model is
+    // gone) counts no holders any more.
+    if (document && document->model() && document->item() && document->useCount() > 0)
+        document->setUseCount(document->useCount() - 1);
+}
+
+void FOLProjectModel::setSynopsis(const QModelIndex &index, const QString &text)
+{
+    BinderItem *item = ownItem(index);
+    if (!item || !index.isValid())
+        return;
+    if (itemWithDocuments(index) && item->synopsisDocument) {
+        FOLTextDocument *synopsis = item->synopsisDocument;
+        if (synopsis->toPlainText() != text) {
+            // Through a cursor, so that the change can be undone where the
+            // synopsis is shown.
+            QTextCursor cursor(synopsis);
+            cursor.beginEditBlock();
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(text);
+            cursor.endEditBlock();
+        }
+    }
+    itemChanged(item);
+}
+
+bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
+{
+    if (!item || !m_loadedItems.contains(item))
+        return true;
+    const QList<FOLTextDocument *> documents{item->textDocument, item->notesDocument, item->synopsisDocument};
+    bool written = true;
+    const bool changed = std::any_of(documents.cbegin(), documents.cend(), [](FOLTextDocument *document) {
+        return document && !document->unchanged();
+    });
+    if (changed) {
+        written =
+            m_folderFormat && m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
+                                                                 item->notesDocument, item->synopsisDocument);
+        if (written) {
+            for (FOLTextDocument *document : documents) {
+                if (document)
+                    document->setUnchanged(true);
+            }
+        } else if (!force) {
+            // Kept in memory with its changes until a save gets them out.
+            return false;
+        }
+    }
+    const bool held = std::any_of(documents.cbegin(), documents.cend(), [](FOLTextDocument *document) {
+        return document && document->useCount() > 0;
+    });
+    if (force || !held)
+        unloadItemDocuments(item, false);
+    return written;
+}
+
+void FOLProjectModel::unloadItemDocuments(BinderItem *item, bool keepHeld)
+{
+    m_loadedItems.removeAll(item);
+    if (FOLTextDocument *text = item->textDocument) {
+        item->wordCount = text->wordCount();
+        item->characterCount = text->characterCount() - 1;
+        item->hasTextFile = !text->isEmpty();
+    }
+    if (item->notesDocument)
+        item->hasNotesFile = !item->notesDocument->isEmpty();
+    if (item->synopsisDocument)
+        item->hasSynopsisFile = !item->synopsisDocument->isEmpty();
+    for (FOLTextDocument **pointer : {&item->textDocument, &item->notesDocument, &item->synopsisDocument}) {
+        FOLTextDocument *document = *pointer;
+        if (!document)
+            continue;
+        disconnect(document, &QTextDocument::modificationChanged, document,
+                   &FOLTextDocument::forwardContentsChanged);
+        // Detached first: a document that goes while a holder still has it
+        // must not ask this model for a save.
+        document->setModel(nullptr);
+        document->setItem(nullptr);
+        if (!keepHeld || document->useCount() == 0)
+            document->deleteLater();
+        *pointer = nullptr;
+    }
+}
+
+void FOLProjectModel::forgetLoadedItemsUnder(const QModelIndex &parent, int first, int last)
+{
+    BinderItem *parentItem = ownItem(parent);
+    if (!parentItem)
+        parentItem = m_rootItem;
+    const QList<BinderItem *> loaded = m_loadedItems;
+    for (BinderItem *item : loaded) {
+        BinderItem *child = item;
+        while (child->parent && child->parent != parentItem)
+            child = child->parent;
+        const int row = child->parent ? parentItem->children.indexOf(child) : -1;
+        if (row >= first && row <= last)
+            unloadItemDocuments(item, true);
+    }
+}
+
+// Changes, modified state and autosave -------------------------------------------
+
+void FOLProjectModel::markProjectAsModified()
+{
+    markProjectAsModified(true);
+}
+
+void FOLProjectModel::markProjectAsModified(bool modified)
+{
+    if (!modified)
+        return;
+    if (m_saved) {
+        m_saved = false;
+        emit modifiedChanged(true);
+    }
+    // Every change pushes the autosave back, so it runs in a pause.
+    if (m_autosaveTimer != -1)
+        killTimer(m_autosaveTimer);
+    m_autosaveTimer = startTimer(autosaveInterval() * 1000);
+}
+
+void FOLProjectModel::markProjectAsUnmodified()
+{
+    if (m_autosaveTimer != -1) {
+        killTimer(m_autosaveTimer);
+        m_autosaveTimer = -1;
+    }
+    if (!m_saved) {
+        m_saved = true;
+        emit modifiedChanged(false);
+    }
+}
+
+int FOLProjectModel::autosaveInterval() const
+{
+    const FOLOptions *options = applicationOptions();
+    return options ? qMax(0, options->intValue(FOLSettings::SaveInterval)) : 0;
+}
+
+void FOLProjectModel::queueItemChanged(const QModelIndex &index)
+{
+    if (!ownItem(index))
+        return;
+    const QPersistentModelIndex persistent(index);
+    if (!m_pendingChanges.contains(persistent))
+        m_pendingChanges << persistent;
+    if (m_changeTimer == -1)
+        m_changeTimer = startTimer(ChangeNotificationInterval);
+}
+
+void FOLProjectModel::documentContentsChanged(FOLTextDocument *document)
+{
+    BinderItem *item = document ? document->item() : nullptr;
+    if (!item || !item->parent)
+        return;
+    const QModelIndex index = indexForItem(item);
+    item->snapshotDate = QDateTime();
+    markProjectAsModified(true);
+    queueItemChanged(index);
+}
+
+void FOLProjectModel::flushPendingChanges()
+{
+    const QList<QPersistentModelIndex> pending = m_pendingChanges;
+    m_pendingChanges.clear();
+    killTimer(m_changeTimer);
+    m_changeTimer = -1;
+    for (const QPersistentModelIndex &index : pending) {
+        if (index.isValid())
+            emit dataChanged(index, index);
+    }
+}
+
+void FOLProjectModel::autosave()
+{
+    // A failed autosave leaves the project modified; the next change starts
+    // the timer again.
+    if (!m_saved)
+        save(false);
+    if (m_autosaveTimer != -1) {
+        killTimer(m_autosaveTimer);
+        m_autosaveTimer = -1;
+    }
+}
+
+void FOLProjectModel::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_changeTimer)
+        flushPendingChanges();
+    else if (event->timerId() == m_autosaveTimer)
+        autosave();
+    else
+        QAbstractItemModel::timerEvent(event);
+}
+
+// Saving -------------------------------------------------------------------------
+
+bool FOLProjectModel::saveProject(const QString &path)
+{
+    if (const FOLOptions *options = applicationOptions();
+        options && options->boolValue(FOLSettings::RenameUntitledOnSave)) {
+        // Named where they stand: the save itself is no change to the items.
+        forEachItem([this](BinderItem *item) {
+            if (!item->title.isEmpty())
+                return;
+            item->title = tr("Untitled");
+            const QModelIndex index = indexForItem(item);
+            emit dataChanged(index, index);
+        });
+    }
+    if (!m_folderFormat || !m_folderFormat->saveProject(path, this)) {
+        qDebug() << "failed to write" << path << ":"
+                 << (m_folderFormat ? m_folderFormat->lastError() : QString());
+        return false;
+    }
+    // Past the project file, everything is written that can be: one
+    // document that fails must not keep the others or the notes from disk.
+    bool ok = true;
+    if (!m_templateInfo.title().isEmpty() || !m_templateInfo.description().isEmpty() ||
+        !m_templateInfo.customImage().isNull())
+        ok = m_folderFormat->writeTemplateInfo(m_path, m_templateInfo) && ok;
+    const QList<BinderItem *> loaded = m_loadedItems;
+    for (BinderItem *item : loaded)
+        ok = writeItemDocuments(item, false) && ok;
+    if (m_folderFormat->writeProjectNotes(path, m_projectNotes)) {
+        for (QTextDocument *note : qAsConst(m_projectNotes))
+            note->setModified(false);
+    } else {
+        ok = false;
+    }
+    if (!ok)
+        qDebug() << "failed to write" << path << ":" << m_folderFormat->lastError();
+    return ok;
+}
+
+bool FOLProjectModel::save(bool force)
+{
+    bool ok = true;
+    if (!m_saved) {
+        ok = saveProject(m_path);
+        if (ok) {
+            m_saved = true;
+            emit modifiedChanged(false);
+        }
+    } else if (force) {
+        ok = saveProject(m_path);
+    }
+    if (m_autosaveTimer != -1) {
+        killTimer(m_autosaveTimer);
+        m_autosaveTimer = -1;
+    }
+    return ok;
+}
+
+// Counts -------------------------------------------------------------------------
+
+int FOLProjectModel::wordCount(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item)
+        return 0;
+    itemWithDocuments(index);
+    return item->textDocument ? item->textDocument->wordCount() : item->wordCount;
+}
+
+int FOLProjectModel::characterCount(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item)
+        return 0;
+    itemWithDocuments(index);
+    return item->textDocument ? item->textDocument->characterCount() - 1 : item->characterCount;
+}
+
+int FOLProjectModel::sessionWordCount(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? wordCount(index) - item->sessionWordBase : 0;
+}
+
+int FOLProjectModel::sessionCharacterCount(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? characterCount(index) - item->sessionCharacterBase : 0;
+}
+
+int FOLProjectModel::targetProgressCount(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    if (!item)
+        return 0;
+    switch (item->targetType) {
+    case TargetType::Words:
+        return wordCount(index);
+    case TargetType::Characters:
+        return characterCount(index);
+    }
+    return 0;
+}
+
+void FOLProjectModel::resetSessionCounts()
+{
+    forEachItem([](BinderItem *item) {
+        if (item->sessionCharacterBase == -1)
+            return;
+        if (FOLTextDocument *text = item->textDocument) {
+            item->sessionWordBase = text->wordCount();
+            item->sessionCharacterBase = text->characterCount() - 1;
+        } else {
+            item->sessionWordBase = item->wordCount;
+            item->sessionCharacterBase = item->characterCount;
+        }
+    });
+    emit metaDataChanged();
+}
+
+QString FOLProjectModel::wordCountText(int words, int characters, int target, TargetType type)
+{
+    if (target == 0)
+        return tr("Words %1 Chars %2").arg(words).arg(characters);
+    if (type == TargetType::Characters)
+        return tr("Words: %1 Chars: %2/%3").arg(words).arg(characters).arg(target);
+    return tr("Words: %1/%3 Chars: %2").arg(words).arg(characters).arg(target);
+}
+
+// Project notes ------------------------------------------------------------------
+
+void FOLProjectModel::adoptProjectNote(QTextDocument *note)
+{
+    note->setParent(this);
+    note->setModified(false);
+    // Each edit marks the project; the note is made unmodified again at
+    // once, so that its next edit is reported too.
+    connect(note, &QTextDocument::modificationChanged, this, [this, note](bool modified) {
+        if (!modified)
+            return;
+        markProjectAsModified(true);
+        note->setModified(false);
+    });
+}
+
+int FOLProjectModel::addProjectNote(const QString &title)
+{
+    int ID = 10;
+    while (m_projectNotes.contains(ID))
+        ++ID;
+    emit projectNoteAboutToBeAdded(ID);
+    auto *note = new QTextDocument(this);
+    if (!title.isEmpty())
+        note->setMetaInformation(QTextDocument::DocumentTitle, title);
+    adoptProjectNote(note);
+    m_projectNotes.insert(ID, note);
+    emit projectNoteAdded(ID);
+    return ID;
+}
+
+QTextDocument *FOLProjectModel::projectNote(int ID) const
+{
+    if (ID < 10)
+        return m_projectNotes.isEmpty() ? nullptr : m_projectNotes.first();
+    return m_projectNotes.value(ID);
+}
+
+void FOLProjectModel::setProjectNotes(const ProjectNotes &notes)
+{
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it) {
+        if (!it.value())
+            continue;
+        if (m_projectNotes.contains(it.key())) {
+            delete it.value();
+            continue;
+        }
+        adoptProjectNote(it.value());
+        m_projectNotes.insert(it.key(), it.value());
+    }
+}
+
+// Snapshots ----------------------------------------------------------------------
+
+namespace {
+bool hasSnapshots(const BinderItem *item)
+{
+    return item && (item->type == BinderItemType::Folder || item->type == BinderItemType::Text);
+}
+} // namespace
+
+QList<FOLSnapshotInfo> FOLProjectModel::snapshots(const QModelIndex &index) const
+{
+    QList<FOLSnapshotInfo> list;
+    BinderItem *item = ownItem(index);
+    if (!hasSnapshots(item) || !m_folderFormat || !m_folderFormat->snapshotList(m_path, item->ID, list))
+        return QList<FOLSnapshotInfo>();
+    return list;
+}
+
+bool FOLProjectModel::takeSnapshot(const QModelIndex &index, const QString &title)
+{
+    return addSnapshot(index, FOLSnapshotInfo(title, QDateTime::currentDateTime()));
+}
+
+bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot)
+{
+    BinderItem *item = ownItem(index);
+    if (!hasSnapshots(item) || !m_folderFormat)
+        return false;
+    FOLTextDocument *text = textDocument(index);
+    const bool added = text && m_folderFormat->addSnapshot(m_path, item->ID, snapshot, text);
+    releaseDocument(text);
+    if (added) {
+        emit snapshotsChanged(index, index);
+        emit dataChanged(index, index);
+    }
+    return added;
+}
+
+bool FOLProjectModel::setSnapshotTitle(const QModelIndex &index, const QDateTime &date, const QString &title)
+{
+    BinderItem *item = ownItem(index);
+    if (!hasSnapshots(item) || !m_folderFormat ||
+        !m_folderFormat->setSnapshotTitle(m_path, item->ID, date, title))
+        return false;
+    emit snapshotsChanged(index, index);
+    emit dataChanged(index, index);
+    return true;
+}
+
+bool FOLProjectModel::removeSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot)
+{
+    BinderItem *item = ownItem(index);
+    if (!hasSnapshots(item) || !m_folderFormat || !m_folderFormat->removeSnapshot(m_path, item->ID, snapshot))
+        return false;
+    emit dataChanged(index, index);
+    return true;
+}
+
+bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot,
+                                   QTextDocument *document)
+{
+    BinderItem *item = ownItem(index);
+    if (!document || !hasSnapshots(item) || !m_folderFormat)
+        return false;
+    return m_folderFormat->readSnapshot(m_path, item->ID, snapshot, document);
+}
+
+bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot)
+{
+    BinderItem *item = ownItem(index);
+    if (!hasSnapshots(item) || !m_folderFormat)
+        return false;
+    FOLTextDocument *text = textDocument(index);
+    // Reading changes the text, which clears the date; it is set afterwards.
+    const bool read = text && m_folderFormat->readSnapshot(m_path, item->ID, snapshot, text);
+    if (read)
+        item->snapshotDate = snapshot.date();
+    releaseDocument(text);
+    return read;
+}
+
+QDateTime FOLProjectModel::snapshotDate(const QModelIndex &index) const
+{
+    BinderItem *item = ownItem(index);
+    return item ? item->snapshotDate : QDateTime();
+}
