@@ -4,6 +4,7 @@
 #include "folapplicationoptions.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folsearchindex.h"
 #include "foltextdocument.h"
 
 #include <QDebug>
@@ -12,6 +13,21 @@
 #include <QTimerEvent>
 
 // Documents ------------------------------------------------------------------
+
+namespace {
+// The search index's row for a document of that kind.
+int searchPropertyOf(int kind)
+{
+    switch (kind) {
+    case FOLTextDocument::MainText:
+        return FOLSearchIndex::Text;
+    case FOLTextDocument::Notes:
+        return FOLSearchIndex::Notes;
+    default:
+        return FOLSearchIndex::Synopsis;
+    }
+}
+} // namespace
 
 void FOLProjectModel::loadItemDocuments(BinderItem *item)
 {
@@ -147,6 +163,14 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
 void FOLProjectModel::unloadItemDocuments(BinderItem *item, bool keepHeld)
 {
     m_loadedItems.removeAll(item);
+    // The index takes the texts as they leave memory: they are current now.
+    if (m_searchIndex) {
+        for (FOLTextDocument *document : {item->notesDocument, item->synopsisDocument, item->textDocument}) {
+            if (document)
+                m_searchIndex->setProperty(item->ID, searchPropertyOf(document->kind()),
+                                           document->toPlainText());
+        }
+    }
     if (FOLTextDocument *text = item->textDocument) {
         item->wordCount = text->wordCount();
         item->characterCount = text->characterCount() - 1;
@@ -246,6 +270,8 @@ void FOLProjectModel::documentContentsChanged(FOLTextDocument *document)
     const QModelIndex index = indexForItem(item);
     item->snapshotDate = QDateTime();
     markProjectAsModified(true);
+    if (m_searchIndex)
+        m_searchIndex->unconfirmProperty(item->ID, searchPropertyOf(document->kind()));
     queueItemChanged(index);
 }
 

@@ -3,6 +3,7 @@
 #include "folprojectfilereader.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folsearchindex.h"
 #include "foltextdocument.h"
 
 #include <QElapsedTimer>
@@ -235,6 +236,11 @@ void tst_ProjectDocuments::heldDocumentsStayUntilReleased()
     QCOMPARE(scene->characterCount, 40);
     QVERIFY(scene->hasTextFile && scene->hasNotesFile && scene->hasSynopsisFile);
     QCOMPARE(model->decorationFlags(project->scene) & 3, 3);
+    // The index holds the texts as they left memory.
+    QCOMPARE(model->searchIndex()->propertyValue(4, FOLSearchIndex::Text),
+             QString("It was a dark and stormy night. The end."));
+    QCOMPARE(model->searchIndex()->propertyValue(4, FOLSearchIndex::Notes), QString("Check the weather."));
+    QVERIFY(model->searchIndex()->staleProperties().isEmpty());
     deleteLaterNow();
     QVERIFY(!text);
 
@@ -247,14 +253,16 @@ void tst_ProjectDocuments::heldDocumentsStayUntilReleased()
 void tst_ProjectDocuments::editMarksProjectAndQueuesOneNotice_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::newRow("text") << int(FOLTextDocument::MainText);
-    QTest::newRow("notes") << int(FOLTextDocument::Notes);
-    QTest::newRow("synopsis") << int(FOLTextDocument::Synopsis);
+    QTest::addColumn<int>("searchRow");
+    QTest::newRow("text") << int(FOLTextDocument::MainText) << int(FOLSearchIndex::Text);
+    QTest::newRow("notes") << int(FOLTextDocument::Notes) << int(FOLSearchIndex::Notes);
+    QTest::newRow("synopsis") << int(FOLTextDocument::Synopsis) << int(FOLSearchIndex::Synopsis);
 }
 
 void tst_ProjectDocuments::editMarksProjectAndQueuesOneNotice()
 {
     QFETCH(int, kind);
+    QFETCH(int, searchRow);
     auto project = makeProject();
     FOLProjectModel *model = project->model.get();
     BinderItem *scene = model->itemForIndex(project->scene);
@@ -266,10 +274,14 @@ void tst_ProjectDocuments::editMarksProjectAndQueuesOneNotice()
     scene->modified = modified;
     scene->snapshotDate = QDateTime(QDate(2010, 11, 5), QTime(14, 3, 27), Qt::UTC);
 
+    FOLSearchIndex *index = model->searchIndex();
+    QVERIFY(index->staleProperties().isEmpty());
     QSignalSpy changed(model, &FOLProjectModel::dataChanged);
     QSignalSpy modifiedChanged(model, &FOLProjectModel::modifiedChanged);
     type(document, " One.");
     type(document, " Two.");
+    // The index's row of that document is the one to be read again.
+    QCOMPARE(index->staleProperties(), (QList<QPair<int, int>>{{4, searchRow}}));
     QVERIFY(model->isModified());
     QCOMPARE(modifiedChanged.count(), 1);
     QVERIFY(model->isAutosavePending());
