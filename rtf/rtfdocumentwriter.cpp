@@ -135,6 +135,7 @@ bool RTFDocumentWriter::write(QTextDocument *document)
 
     m_buffer.reserve(FlushThreshold + FlushThreshold / 4);
     writeHeader();
+    writePageSize();
     writeFrame(m_document->rootFrame(), false);
     put('}');
     flushBuffer();
@@ -285,6 +286,18 @@ void RTFDocumentWriter::writeHeader()
         put('}');
     }
     put("}\n");
+}
+
+// A page size that a file gave the document stays with it: the widths of
+// table columns are shares of the page, and would change at the next save.
+void RTFDocumentWriter::writePageSize()
+{
+    const QSizeF page = m_document->pageSize();
+    if (page.width() <= 0 || page.height() <= 0)
+        return;
+    writeControlWord("\\paperw", pointsToTwips(page.width()));
+    writeControlWord("\\paperh", pointsToTwips(page.height()));
+    put('\n');
 }
 
 // The level text of a numbered list: its prefix, the number and its suffix,

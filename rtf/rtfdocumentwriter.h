@@ -40,6 +40,7 @@ private:
     };
 
     void writeHeader();
+    void writePageSize();
     void writeLevelNumber(const QTextListFormat &format);
     bool writeFrame(QTextFrame *frame, bool collect);
     bool writeTable(QTextTable *table, bool collect);

@@ -105,6 +105,7 @@ class tst_RTFWriter : public QObject
 private slots:
     void wholeFileOfEmptyParagraph();
     void emptyParagraphNamesItsFont();
+    void pageSizeStaysWithTheDocument();
     void fontTable_data();
     void fontTable();
     void colorTable_data();
@@ -144,6 +145,26 @@ void tst_RTFWriter::wholeFileOfEmptyParagraph()
                                              "{\\fonttbl}\n"
                                              "{\\colortbl;}\n"
                                              "\n\\pard\\plain \\ltrch\\loch \\fs24}"));
+}
+
+// A page size that a file gave is written again: column widths are shares
+// of the page, and every save must give the same edges.
+void tst_RTFWriter::pageSizeStaysWithTheDocument()
+{
+    QTextDocument document;
+    document.setPageSize(QSizeF(595, 842));
+    const QByteArray rtf = writeRtf(&document);
+    QVERIFY2(rtf.contains("{\\colortbl;}\n\\paperw11900\\paperh16840\n\n\\pard"), rtf.constData());
+    QByteArray bytes = rtf;
+    QBuffer buffer(&bytes);
+    QTextDocument back;
+    QVERIFY(RTFDocumentReader(&buffer).read(&back));
+    QCOMPARE(back.pageSize(), QSizeF(595, 842));
+
+    // A page as wide as an editor's view, without a height, is no paper.
+    QTextDocument laidOut;
+    laidOut.setPageSize(QSizeF(800, -1));
+    QVERIFY(!writeRtf(&laidOut).contains("\\paperw"));
 }
 
 void tst_RTFWriter::emptyParagraphNamesItsFont()
