@@ -121,8 +121,15 @@ enum class RtfWord {
     // information
     infoWord,
     // pictures
+    picscalex,
+    picscaley,
+    picwgoal,
+    pichgoal,
     pictureSize,
     wmetafile,
+    pngblip,
+    jpegblip,
+    otherBlip,
     bin,
     posxl,
     posxr,

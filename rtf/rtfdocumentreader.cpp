@@ -92,7 +92,7 @@ bool RTFDocumentReader::read(QTextDocument *document)
 RTFDocumentReader::Result RTFDocumentReader::parse()
 {
     m_depth = 0;
-    m_mode = RtfReaderMode::Normal;
+    m_picture = PictureState();
     m_rtfSeen = false;
     m_anyByteSeen = false;
     m_unicodeSkipLeft = 0;
@@ -114,7 +114,7 @@ RTFDocumentReader::Result RTFDocumentReader::parse()
         // Plain text comes in long runs: take a whole run at once. Control
         // bytes, DEL included, take the slow path that drops them.
         if (byte >= 0x20 && byte < 0x7f && byte != '\\' && byte != '{' && byte != '}' &&
-            m_mode == RtfReaderMode::Normal && m_unicodeSkipLeft == 0 && !m_groups.empty()) {
+            m_unicodeSkipLeft == 0 && !m_groups.empty()) {
             const RtfDestination destination = m_groups.back()->destination;
             if (destination == RtfDestination::Text || destination == RtfDestination::FontTable) {
                 m_pendingText.append(m_input.plainRun());
@@ -173,22 +173,8 @@ RTFDocumentReader::Result RTFDocumentReader::interpretByte(int byte)
     }
     if (byte != ' ' && byte != '\t')
         m_anyByteSeen = true;
-    if (m_mode == RtfReaderMode::HexPicture) {
-        const int nibble = hexValue(byte);
-        if (nibble < 0) {
-            m_mode = RtfReaderMode::Normal;
-            m_hexNibbles = 0;
-            m_hexAccumulator = 0;
-            return Ok;
-        }
-        m_hexAccumulator = (m_hexAccumulator << 4) | nibble;
-        if (++m_hexNibbles == 2) {
-            appendCharacter(uchar(m_hexAccumulator));
-            m_hexNibbles = 0;
-            m_hexAccumulator = 0;
-        }
+    if (takePictureByte(byte))
         return Ok;
-    }
     if (consumeUnicodeSubstitute())
         return Ok;
     appendCharacter(uchar(byte));
@@ -210,11 +196,6 @@ void RTFDocumentReader::appendCharacter(uchar byte)
         return;
     if (byte != ' ')
         m_groupStart = false;
-    if (m_mode == RtfReaderMode::HexPicture) {
-        if (state->destination == RtfDestination::Picture)
-            m_pictureBytes.append(char(byte));
-        return;
-    }
     if (state->destination != RtfDestination::Text && state->destination != RtfDestination::FontTable &&
         state->destination != RtfDestination::LevelText)
         return;
@@ -509,6 +490,8 @@ void RTFDocumentReader::popGroup()
     }
     --m_depth;
     m_groupStart = false;
+    if (m_picture.depth > m_depth)
+        finishPicture();
     if (m_note.depth > m_depth)
         m_note = NoteState();
     if (m_ignorableDepth >= m_depth) {
@@ -547,8 +530,10 @@ void RTFDocumentReader::flushText()
         }
     }
 
-    if (m_mode == RtfReaderMode::HexPicture) {
-        insertPicture();
+    // What a picture group holds is data, and the end of a table or a list
+    // waits until the picture is in.
+    if (m_picture.depth != 0) {
+        m_pendingText.clear();
         return;
     }
 

@@ -68,6 +68,8 @@ public:
     // its encoded size: no real picture compresses further.
     static constexpr qint64 PictureAllowance = qint64(1) << 20;
     static constexpr qint64 PictureRatio = 4096;
+    // The encoded data of one picture; more is taken for damage.
+    static constexpr int MaxEncodedPictureBytes = 256 << 20;
 
     explicit RTFDocumentReader(QIODevice *device, QObject *parent = nullptr);
     ~RTFDocumentReader() override;
@@ -125,8 +127,10 @@ private:
     bool readMarker();
     QImage decodePicture(QIODevice *device, const QByteArray &format, qint64 encodedBytes, bool *refused);
     QImage decodePicture(const QByteArray &bytes);
-    void insertPicture();
-    void insertImage(const QImage &image);
+    // A byte of picture data; false when the byte is not one.
+    bool takePictureByte(int byte);
+    void finishPicture();
+    void insertImage(const QImage &image, const QSizeF &size = QSizeF());
     void readNeXTGraphic();
 
     Result pushGroup();
@@ -148,7 +152,6 @@ private:
 
     std::vector<std::unique_ptr<RtfGroupState>> m_groups;
     int m_depth = 0;
-    RtfReaderMode m_mode = RtfReaderMode::Normal;
     bool m_rtfSeen = false;
     bool m_anyByteSeen = false;
     int m_ignorableDepth = -1;
@@ -205,13 +208,28 @@ private:
     // when not given.
     int m_nestingLevel = 0;
 
-    QByteArray m_pictureBytes;
-    QString m_pictureFormat;
+    // The picture of the \pict group being read: the depth of that group (0
+    // outside one), the form of its data (empty for a form the program cannot
+    // show), the data as far as it came, whether it is broken, and the size it
+    // is shown at (twips and percent).
+    struct PictureState
+    {
+        int depth = 0;
+        QByteArray format;
+        bool collecting = false;
+        bool broken = false;
+        QByteArray bytes;
+        int hexAccumulator = 0;
+        int hexNibbles = 0;
+        qint64 goalWidth = 0;
+        qint64 goalHeight = 0;
+        qint64 scaleX = 100;
+        qint64 scaleY = 100;
+    };
+    PictureState m_picture;
     int m_pictureCount = 0;
     qint64 m_pictureLimit = MaxPictureBytes;
     qint64 m_pictureBytesLeft = MaxPictureBytes;
-    int m_hexAccumulator = 0;
-    int m_hexNibbles = 0;
 };
 
 #endif // RTFDOCUMENTREADER_H

@@ -458,7 +458,13 @@ void RTFDocumentReader::handleDestinationWord(RtfWord word)
         state->destination = RtfDestination::Picture;
         break;
     case RtfWord::pict:
+        if (!m_pendingText.isEmpty())
+            flushText();
         state->destination = RtfDestination::Picture;
+        if (m_picture.depth == 0) {
+            m_picture = PictureState();
+            m_picture.depth = m_depth;
+        }
         break;
     case RtfWord::listtable:
         state->destination = RtfDestination::ListTable;

@@ -3,6 +3,8 @@
 
 #include "rtfdocumentreader.h"
 
+#include "rtfunits.h"
+
 #include "foltextformat.h"
 
 #include <QBuffer>
@@ -15,22 +17,55 @@
 
 void RTFDocumentReader::handlePictureWord(RtfWord word, qint64 value, bool hasValue)
 {
-    Q_UNUSED(hasValue)
     RtfGroupState *state = current();
+    const bool inPicture = m_picture.depth != 0;
     switch (word) {
     case RtfWord::bin:
         // Raw bytes of a binary picture; they are never text.
-        m_input.skip(value);
+        if (inPicture && m_picture.collecting && m_depth == m_picture.depth && value > 0 &&
+            m_picture.bytes.size() + value <= MaxEncodedPictureBytes) {
+            const QByteArray bytes = m_input.read(int(value));
+            m_picture.bytes.append(bytes);
+            if (bytes.size() < value)
+                m_picture.broken = true;
+        } else {
+            if (inPicture)
+                m_picture.broken = true;
+            m_input.skip(value);
+        }
         break;
     case RtfWord::wmetafile:
-        // Our own writer puts PNG data after this word.
-        m_pictureFormat = QStringLiteral("PNG");
+    case RtfWord::pngblip:
+    case RtfWord::jpegblip:
+    case RtfWord::otherBlip:
         state->destination = RtfDestination::Picture;
-        m_mode = RtfReaderMode::HexPicture;
-        // What a broken picture left behind must not spoil this one.
-        m_pictureBytes.clear();
-        m_hexNibbles = 0;
-        m_hexAccumulator = 0;
+        if (!inPicture || m_depth != m_picture.depth)
+            break;
+        // Our own writer puts PNG data after \wmetafile; the metafiles of
+        // other programs do not decode and are left out.
+        m_picture.format = word == RtfWord::jpegblip    ? QByteArray("JPG")
+                           : word == RtfWord::otherBlip ? QByteArray()
+                                                        : QByteArray("PNG");
+        m_picture.collecting = !m_picture.format.isEmpty();
+        m_picture.bytes.clear();
+        m_picture.hexAccumulator = 0;
+        m_picture.hexNibbles = 0;
+        break;
+    case RtfWord::picwgoal:
+        if (inPicture && hasValue && value > 0 && value <= RtfMaxTwips)
+            m_picture.goalWidth = value;
+        break;
+    case RtfWord::pichgoal:
+        if (inPicture && hasValue && value > 0 && value <= RtfMaxTwips)
+            m_picture.goalHeight = value;
+        break;
+    case RtfWord::picscalex:
+        if (inPicture && hasValue && value > 0 && value <= 100000)
+            m_picture.scaleX = value;
+        break;
+    case RtfWord::picscaley:
+        if (inPicture && hasValue && value > 0 && value <= 100000)
+            m_picture.scaleY = value;
         break;
     case RtfWord::posxl:
     case RtfWord::posxr:
@@ -46,6 +81,36 @@ void RTFDocumentReader::handlePictureWord(RtfWord word, qint64 value, bool hasVa
     default:
         break;
     }
+}
+
+// Hex digits in the picture group itself are its data; blanks and line
+// breaks between them count for nothing. Anything else breaks the picture.
+bool RTFDocumentReader::takePictureByte(int byte)
+{
+    if (!m_picture.collecting || m_depth != m_picture.depth)
+        return false;
+    if (byte == ' ' || byte == '\t')
+        return true;
+    int nibble = -1;
+    if (byte >= '0' && byte <= '9')
+        nibble = byte - '0';
+    else if (byte >= 'a' && byte <= 'f')
+        nibble = byte - 'a' + 10;
+    else if (byte >= 'A' && byte <= 'F')
+        nibble = byte - 'A' + 10;
+    if (nibble < 0 || m_picture.bytes.size() >= MaxEncodedPictureBytes) {
+        m_picture.broken = true;
+        m_picture.collecting = false;
+        m_picture.bytes.clear();
+        return true;
+    }
+    m_picture.hexAccumulator = (m_picture.hexAccumulator << 4) | nibble;
+    if (++m_picture.hexNibbles == 2) {
+        m_picture.bytes.append(char(m_picture.hexAccumulator));
+        m_picture.hexNibbles = 0;
+        m_picture.hexAccumulator = 0;
+    }
+    return true;
 }
 
 // A picture from a file of unknown origin. Its claimed size is checked
@@ -84,7 +149,7 @@ QImage RTFDocumentReader::decodePicture(const QByteArray &bytes)
 {
     bool refused = false;
     for (const QByteArray &format :
-         {m_pictureFormat.toLatin1(), QByteArray("BMP"), QByteArray("JPG"), QByteArray("GIF")}) {
+         {m_picture.format, QByteArray("BMP"), QByteArray("JPG"), QByteArray("GIF")}) {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -95,23 +160,42 @@ QImage RTFDocumentReader::decodePicture(const QByteArray &bytes)
     return QImage();
 }
 
-void RTFDocumentReader::insertPicture()
+// The picture group has ended: its picture goes in at the size the file
+// gives it, when that is not its own size in pixels.
+void RTFDocumentReader::finishPicture()
 {
-    const QImage image = decodePicture(m_pictureBytes);
-    if (!image.isNull())
-        insertImage(image);
-    m_mode = RtfReaderMode::Normal;
-    m_pictureBytes.clear();
-    m_hexNibbles = 0;
-    m_hexAccumulator = 0;
+    PictureState picture = std::move(m_picture);
+    m_picture = PictureState();
+    if (picture.broken || picture.bytes.isEmpty() || picture.format.isEmpty())
+        return;
+    m_picture.format = picture.format;
+    const QImage image = decodePicture(picture.bytes);
+    m_picture.format.clear();
+    if (image.isNull())
+        return;
+    double width = picture.goalWidth * picture.scaleX / 100.0 / 20.0;
+    double height = picture.goalHeight * picture.scaleY / 100.0 / 20.0;
+    if (width <= 0 && height > 0)
+        width = height * image.width() / image.height();
+    if (height <= 0 && width > 0)
+        height = width * image.height() / image.width();
+    QSizeF size;
+    if (width > 0 && height > 0 &&
+        (qAbs(width - image.width()) >= 0.5 || qAbs(height - image.height()) >= 0.5))
+        size = QSizeF(width, height);
+    insertImage(image, size);
 }
 
-void RTFDocumentReader::insertImage(const QImage &image)
+void RTFDocumentReader::insertImage(const QImage &image, const QSizeF &size)
 {
     const QUrl name(QStringLiteral("rtf-picture-%1").arg(++m_pictureCount));
     m_document->addResource(QTextDocument::ImageResource, name, image);
     QTextImageFormat format;
     format.setName(name.toString());
+    if (size.isValid()) {
+        format.setWidth(size.width());
+        format.setHeight(size.height());
+    }
     if (m_tables->isOpen()) {
         RtfGroupState *state = current();
         if (m_tables->insertImage(format, state->blockFormat, state->blockFormatSet)) {
@@ -151,7 +235,6 @@ void RTFDocumentReader::readNeXTGraphic()
         if (bytes.size() < MaxFileNameBytes)
             bytes.append(char(c));
     }
-    m_mode = RtfReaderMode::Normal;
     auto *file = qobject_cast<QFile *>(m_device);
     if (!file || bytes.isEmpty())
         return;

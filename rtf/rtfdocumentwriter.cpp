@@ -835,9 +835,24 @@ void RTFDocumentWriter::writeImage(const QTextImageFormat &format, const QTextBl
     const QImage image = imageResource(m_document, format.name());
     const int w = image.isNull() ? 0 : image.width();
     const int h = image.isNull() ? 0 : image.height();
+    // The size it is shown at, in twips: its own size in pixels as points,
+    // unless the document gives it another.
+    qreal shownWidth = w;
+    qreal shownHeight = h;
+    if (format.hasProperty(QTextFormat::ImageWidth) && format.width() > 0) {
+        shownWidth = format.width();
+        shownHeight = w > 0 ? shownWidth * h / w : 0;
+    }
+    if (format.hasProperty(QTextFormat::ImageHeight) && format.height() > 0) {
+        shownHeight = format.height();
+        if (!format.hasProperty(QTextFormat::ImageWidth))
+            shownWidth = h > 0 ? shownHeight * w / h : 0;
+    }
+    const qint64 goalWidth = qRound64(shownWidth * 20);
+    const qint64 goalHeight = qRound64(shownHeight * 20);
 
-    writeControlWord("\\absw", qint64(w) * 20);
-    writeControlWord("\\absh-", qint64(h) * 20);
+    writeControlWord("\\absw", goalWidth);
+    writeControlWord("\\absh-", goalHeight);
     put("\\nowrap\\pvpara\\posyt\\phcol");
     // A paragraph without an alignment of its own gets no position word: the
     // reader would give it one, and the next save would differ.
@@ -854,8 +869,8 @@ void RTFDocumentWriter::writeImage(const QTextImageFormat &format, const QTextBl
     put("{\\*\\shppict{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0");
     writeControlWord("\\picw", w);
     writeControlWord("\\pich", h);
-    writeControlWord("\\picwgoal", qint64(w) * 20);
-    writeControlWord("\\pichgoal", qint64(h) * 20);
+    writeControlWord("\\picwgoal", goalWidth);
+    writeControlWord("\\pichgoal", goalHeight);
     put("\\wmetafile\n");
 
     if (!image.isNull()) {

@@ -17,11 +17,6 @@ enum class RtfDestination {
     LevelText = 9   // the text a list level draws before its items
 };
 
-enum class RtfReaderMode {
-    Normal = 0,
-    HexPicture = 2 // hex digits decoded into the picture bytes
-};
-
 // A footnote or comment that a group and the groups inside it belong to.
 enum class RtfNote { None, Annotation, Footnote };
 

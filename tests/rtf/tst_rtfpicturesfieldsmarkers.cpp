@@ -10,8 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextTable>
 
 // Pictures, hyperlink fields, annotation and footnote markers in RTF read
 // into a document.
@@ -25,6 +27,8 @@ private slots:
     void pictureFileBesideTheRtf_data();
     void pictureFileBesideTheRtf();
     void pictureFileKeepsItsPlace();
+    void picturesFromOtherPrograms_data();
+    void picturesFromOtherPrograms();
     void hugePicturesAreRefused();
     void picturesOfADocumentAreCapped();
     void links_data();
@@ -131,10 +135,31 @@ void tst_RTFPicturesFieldsMarkers::pictures_data()
     QTest::newRow("JPEG is recognised too") << "{\\rtf1 {\\pict\\wmetafile\n" + jpeg + "}}" << 1 << "\uFFFC";
     QTest::newRow("BMP is recognised too") << "{\\rtf1 {\\pict\\wmetafile\n" + bmp + "}}" << 1 << "\uFFFC";
     QTest::newRow("uppercase hex") << "{\\rtf1 {\\pict\\wmetafile\n" + png.toUpper() + "}}" << 1 << "\uFFFC";
-    QTest::newRow("pngblip data is neither picture nor text")
-        << "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip\n" + png + "}}b}" << 0 << "ab";
+    QTest::newRow("pngblip in an ignorable group")
+        << "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip\n" + png + "}}b}" << 1 << "a\uFFFCb";
     QTest::newRow("pngblip outside an ignorable group")
-        << "{\\rtf1 a{\\pict\\pngblip\n" + png + "}b}" << 0 << "ab";
+        << "{\\rtf1 a{\\pict\\pngblip\n" + png + "}b}" << 1 << "a\uFFFCb";
+    QTest::newRow("jpegblip") << "{\\rtf1 a{\\pict\\jpegblip\n" + jpeg + "}b}" << 1 << "a\uFFFCb";
+    QTest::newRow("groups inside the picture before its data")
+        << "{\\rtf1 a{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn wzName}{\\sv x}}}\\pngblip\\bliptag-5"
+           "{\\*\\blipuid 9fc7a1b2c3d4e5f60718293a4b5c6d7e}\n" +
+               png + "}}b}"
+        << 1 << "a\uFFFCb";
+    QByteArray binary;
+    {
+        QBuffer buffer(&binary);
+        buffer.open(QIODevice::WriteOnly);
+        testImage().save(&buffer, "PNG");
+    }
+    QTest::newRow("binary data") << "{\\rtf1 a{\\pict\\pngblip\\bin" + QByteArray::number(binary.size()) +
+                                        " " + binary + "}b}"
+                                 << 1 << "a\uFFFCb";
+    QTest::newRow("an EMF picture is left out")
+        << QByteArray("{\\rtf1 a{\\*\\shppict{\\pict\\emfblip\n0100000064000000ffff}}b}") << 0 << "ab";
+    QTest::newRow("a real metafile is left out")
+        << QByteArray("{\\rtf1 a{\\pict\\wmetafile8\n010009000003220200001000560100000000}b}") << 0 << "ab";
+    QTest::newRow("a macpict picture is left out")
+        << QByteArray("{\\rtf1 a{\\pict\\macpict\\bin4 \\}{x}b}") << 0 << "ab";
     QTest::newRow("data that is no picture")
         << QByteArray("{\\rtf1 a{\\pict\\wmetafile 0123456789abcdef}b}") << 0 << "ab";
     QTest::newRow("broken hex data ends the picture")
@@ -168,6 +193,52 @@ void tst_RTFPicturesFieldsMarkers::pictures()
         QCOMPARE(result.alignment, int(Qt::AlignCenter));
     else if (tag.contains("right-aligned"))
         QCOMPARE(result.alignment, int(Qt::AlignRight));
+}
+
+void tst_RTFPicturesFieldsMarkers::picturesFromOtherPrograms_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("pictures");
+
+    // Where each picture stands, its size in pixels, and the size it is
+    // shown at when that is another.
+    QTest::newRow("LibreOffice") << "libreoffice-pictures.rtf"
+                                 << QStringList{"text 8x6 shown 144x108", "cell 8x6 shown 36x27"};
+    QTest::newRow("Word") << "word-pictures.rtf" << QStringList{"text 40x30 shown 45x33.75", "cell 8x6"};
+}
+
+// Pictures that other programs write in their own forms are read, at the
+// size they are shown at, in their place; forms the program cannot show are
+// left out without a trace.
+void tst_RTFPicturesFieldsMarkers::picturesFromOtherPrograms()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, pictures);
+
+    QFile rtf(QStringLiteral(FOLIANTER_TEST_DATA "/pictures/") + file);
+    QTextDocument document;
+    RTFDocumentReader reader(&rtf);
+    QVERIFY(reader.read(&document));
+    QStringList found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QTextImageFormat picture = format.toImageFormat();
+            const QImage image =
+                document.resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>();
+            QString description = QStringLiteral("%1 %2x%3")
+                                      .arg(QTextCursor(block).currentTable() ? "cell" : "text")
+                                      .arg(image.width())
+                                      .arg(image.height());
+            if (picture.hasProperty(QTextFormat::ImageWidth))
+                description += QStringLiteral(" shown %1x%2").arg(picture.width()).arg(picture.height());
+            found << description;
+        }
+    }
+    QCOMPARE(found, pictures);
+    QVERIFY(!document.toPlainText().contains(QLatin1String("0100")));
 }
 
 // A picture's claimed size is checked before it is decoded: a few bytes that
