@@ -35,8 +35,8 @@ namespace {
 
 // What the screen shows may differ from the widget's own picture by a little rounding
 // in the X server, never by a drawing.
-constexpr int tolerance = 8;
-constexpr double allowedShare = 0.002;
+constexpr int tolerance = FOLScreen::windowTolerance;
+constexpr double allowedShare = FOLScreen::windowMaxShare;
 
 QWidget *filledPane(const QColor &color)
 {
@@ -46,23 +46,6 @@ QWidget *filledPane(const QColor &color)
     palette.setColor(QPalette::Window, color);
     pane->setPalette(palette);
     return pane;
-}
-
-// The screen shows what the window painted. The pointer is moved out of the way first,
-// so that no tool tip or hover look comes between.
-bool screenShowsWindow(QWidget *window, const QString &name, QImage *screen = nullptr)
-{
-    if (!FOLScreen::parkMouse())
-        return false;
-    const QImage expected = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage shot = FOLScreen::grabWidgetWhen(window, [&expected](const QImage &image) {
-        const FOLScreen::Difference difference = FOLScreen::compare(image, expected, tolerance);
-        return !difference.sizesDiffer && difference.share <= allowedShare;
-    });
-    FOLScreen::save(shot, name);
-    if (screen)
-        *screen = shot;
-    return FOLScreen::matches(shot, expected, tolerance, allowedShare, name);
 }
 
 } // namespace
@@ -114,7 +97,7 @@ void tst_WidgetsOnScreen::miniSplitter()
              QRect(splitter.mapToGlobal(QPoint()), splitter.size()));
 
     QImage screen;
-    QVERIFY(screenShowsWindow(&splitter, QStringLiteral("minisplitter"), &screen));
+    QVERIFY(FOLScreen::showsWindow(&splitter, QStringLiteral("minisplitter"), &screen));
     const QImage before = screen;
     const int line = splitter.widget(0)->width();
     for (int y = 0; y < 200; y += 10) {
@@ -128,7 +111,7 @@ void tst_WidgetsOnScreen::miniSplitter()
     const QPoint grip = splitter.mapToGlobal(QPoint(line - 2, 100));
     QVERIFY(FOLScreen::drag(grip, grip + QPoint(-80, 0)));
     QTRY_COMPARE(splitter.widget(0)->width(), line - 80);
-    QVERIFY(screenShowsWindow(&splitter, QStringLiteral("minisplitter-dragged"), &screen));
+    QVERIFY(FOLScreen::showsWindow(&splitter, QStringLiteral("minisplitter-dragged"), &screen));
     // The comparison sees a line that moved.
     QVERIFY(FOLScreen::compare(screen, before, tolerance).share > allowedShare);
     QCOMPARE(screen.pixelColor(line - 80, 100), QColor(Qt::black));
@@ -154,7 +137,7 @@ void tst_WidgetsOnScreen::statusBar()
     QVERIFY(FOLScreen::showWindow(&pane));
 
     QImage screen;
-    QVERIFY(screenShowsWindow(&pane, QStringLiteral("statusbar"), &screen));
+    QVERIFY(FOLScreen::showsWindow(&pane, QStringLiteral("statusbar"), &screen));
     QCOMPARE(bar->iconSize(), QSize(18, 18));
     // A gradient from light at the top to the window's colour at the bottom, behind the
     // bar's items: sampled at its right end, where no item sits.
@@ -167,7 +150,7 @@ void tst_WidgetsOnScreen::statusBar()
     QVERIFY(!synopsis->isChecked());
     QVERIFY(FOLScreen::click(synopsis->mapToGlobal(QPoint(synopsis->width() - 4, synopsis->height() / 2))));
     QTRY_VERIFY(synopsis->isChecked());
-    QVERIFY(screenShowsWindow(&pane, QStringLiteral("statusbar-checked")));
+    QVERIFY(FOLScreen::showsWindow(&pane, QStringLiteral("statusbar-checked")));
 }
 
 void tst_WidgetsOnScreen::toolButtonBox()
@@ -197,7 +180,7 @@ void tst_WidgetsOnScreen::toolButtonBox()
 
     QCOMPARE(box->size(), QSize(3 * (24 + 17) + 1, 30));
     QImage screen;
-    QVERIFY(screenShowsWindow(&window, QStringLiteral("toolbuttonbox"), &screen));
+    QVERIFY(FOLScreen::showsWindow(&window, QStringLiteral("toolbuttonbox"), &screen));
     // Rounded corners: the tool bar's ground shows at the box's corner, the segment's
     // ground a little further in.
     const QPoint corner = box->mapTo(&window, QPoint(0, 0));
@@ -212,7 +195,7 @@ void tst_WidgetsOnScreen::toolButtonBox()
     QTRY_COMPARE(triggered.count(), 1);
     QCOMPARE(triggered.at(0).at(0).value<QAction *>(), actions.at(2));
     QTRY_VERIFY(actions.at(2)->isChecked());
-    QVERIFY(screenShowsWindow(&window, QStringLiteral("toolbuttonbox-outline")));
+    QVERIFY(FOLScreen::showsWindow(&window, QStringLiteral("toolbuttonbox-outline")));
 
     // Pressed on the second, released on the first: nothing.
     QVERIFY(FOLScreen::drag(box->mapToGlobal(QPoint(41 + 20, 15)), box->mapToGlobal(QPoint(10, 15))));
@@ -243,7 +226,7 @@ void tst_WidgetsOnScreen::selector()
     QVERIFY(FOLScreen::showWindow(&pane, QPoint(100, 100)));
 
     QImage screen;
-    QVERIFY(screenShowsWindow(&pane, QStringLiteral("selector"), &screen));
+    QVERIFY(FOLScreen::showsWindow(&pane, QStringLiteral("selector"), &screen));
     // The arrow sits at the selector's right end.
     const QRect area(selector->mapTo(&pane, QPoint(0, 0)), selector->size());
     bool arrowInk = false;
@@ -272,7 +255,7 @@ void tst_WidgetsOnScreen::selector()
     QTRY_COMPARE(changed.count(), 1);
     QCOMPARE(selector->currentIndex(), 1);
     QTRY_VERIFY(!menu->isVisible());
-    QVERIFY(screenShowsWindow(&pane, QStringLiteral("selector-characters")));
+    QVERIFY(FOLScreen::showsWindow(&pane, QStringLiteral("selector-characters")));
 }
 
 void tst_WidgetsOnScreen::singleItemView()
@@ -290,7 +273,7 @@ void tst_WidgetsOnScreen::singleItemView()
     QVERIFY(FOLScreen::showWindow(&view));
 
     QImage screen;
-    QVERIFY(screenShowsWindow(&view, QStringLiteral("singleitemview"), &screen));
+    QVERIFY(FOLScreen::showsWindow(&view, QStringLiteral("singleitemview"), &screen));
     // The item covers the view, inside its frame.
     QVERIFY(FOLScreen::near(screen.pixelColor(120, 100), QColor(255, 250, 225), 2));
 
@@ -326,7 +309,7 @@ void tst_WidgetsOnScreen::progressBarDelegate()
     QVERIFY(FOLScreen::showWindow(&view));
 
     QImage screen;
-    QVERIFY(screenShowsWindow(&view, QStringLiteral("progressbars"), &screen));
+    QVERIFY(FOLScreen::showsWindow(&view, QStringLiteral("progressbars"), &screen));
     // Each bar's fill on screen: its length follows the share, capped at full.
     const QColor fill = view.palette().color(QPalette::Highlight).lightnessF() > 0.5
                             ? view.palette().color(QPalette::Highlight).darker(200)
@@ -368,7 +351,7 @@ void tst_WidgetsOnScreen::colorItemDelegate()
     view.setSelectionMode(QAbstractItemView::NoSelection);
     view.resize(220, 140);
     QVERIFY(FOLScreen::showWindow(&view));
-    QVERIFY(screenShowsWindow(&view, QStringLiteral("colorswatches")));
+    QVERIFY(FOLScreen::showsWindow(&view, QStringLiteral("colorswatches")));
 
     // A writer double-clicks the second label's swatch and picks orange.
     QList<QColor> asked;
@@ -386,7 +369,7 @@ void tst_WidgetsOnScreen::colorItemDelegate()
     QTRY_COMPARE(model.index(2, 0).data(Qt::UserRole + 1).value<QColor>(), orange);
 
     QImage screen;
-    QVERIFY(screenShowsWindow(&view, QStringLiteral("colorswatches-orange"), &screen));
+    QVERIFY(FOLScreen::showsWindow(&view, QStringLiteral("colorswatches-orange"), &screen));
     QVERIFY(FOLScreen::near(screen.pixelColor(view.mapFromGlobal(swatch)), orange, 2));
 }
 

@@ -20,29 +20,6 @@
 #include <QTest>
 #include <QTreeView>
 
-namespace {
-
-constexpr int tolerance = 8;
-constexpr double allowedShare = 0.002;
-
-// The screen shows what the window painted.
-bool screenShowsWindow(QWidget *window, const QString &name)
-{
-    if (!FOLScreen::parkMouse())
-        return false;
-    // Layouts that a change asked for are carried out first.
-    QApplication::processEvents();
-    const QImage expected = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage shot = FOLScreen::grabWidgetWhen(window, [&expected](const QImage &image) {
-        const FOLScreen::Difference difference = FOLScreen::compare(image, expected, tolerance);
-        return !difference.sizesDiffer && difference.share <= allowedShare;
-    });
-    FOLScreen::save(shot, name);
-    return FOLScreen::matches(shot, expected, tolerance, allowedShare, name);
-}
-
-} // namespace
-
 class tst_PreferencesOnScreen : public QObject
 {
     Q_OBJECT
@@ -71,7 +48,7 @@ void tst_PreferencesOnScreen::aWriterChangesAPreference()
     // Every page fits the one size of the dialog, with every tab in sight.
     const QSize size = dialog.size();
     QVERIFY(tabs->tabBar()->width() >= tabs->tabBar()->sizeHint().width());
-    QVERIFY(screenShowsWindow(&dialog, QStringLiteral("preferences-general")));
+    QVERIFY(FOLScreen::showsWindow(&dialog, QStringLiteral("preferences-general")));
 
     // The writer opens the Corkboard page and ticks dropping onto cards.
     QTabBar *bar = tabs->tabBar();
@@ -82,7 +59,7 @@ void tst_PreferencesOnScreen::aWriterChangesAPreference()
     QVERIFY(FOLScreen::click(drops->mapToGlobal(QPoint(8, drops->height() / 2))));
     QTRY_VERIFY(drops->isChecked());
     QVERIFY(!options->boolValue(FOLSettings::AllowDropOn));
-    QVERIFY(screenShowsWindow(&dialog, QStringLiteral("preferences-corkboard")));
+    QVERIFY(FOLScreen::showsWindow(&dialog, QStringLiteral("preferences-corkboard")));
 
     // Apply stores it; the dialog stays open.
     QPushButton *apply = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply);
@@ -105,7 +82,7 @@ void tst_PreferencesOnScreen::aWriterChangesAPreference()
     QVERIFY(FOLScreen::click(tree->viewport()->mapToGlobal(tree->visualRect(stamp).center())));
     auto *label = tabs->widget(1)->findChild<QLabel *>(QStringLiteral("colorLabel"));
     QTRY_COMPARE(label->text(), QStringLiteral("Index Card Status Stamp"));
-    QVERIFY(screenShowsWindow(&dialog, QStringLiteral("preferences-appearance")));
+    QVERIFY(FOLScreen::showsWindow(&dialog, QStringLiteral("preferences-appearance")));
 
     // Escape closes it without writing.
     QVERIFY(FOLScreen::key(QStringLiteral("Escape")));

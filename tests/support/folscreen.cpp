@@ -291,6 +291,22 @@ bool moveMouse(const QPoint &global)
     return xdotool(position(global));
 }
 
+bool showsWindow(QWidget *window, const QString &name, QImage *screen)
+{
+    if (!parkMouse())
+        return false;
+    QCoreApplication::processEvents();
+    const QImage expected = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = grabWidgetWhen(window, [&expected](const QImage &image) {
+        const Difference difference = compare(image, expected, windowTolerance);
+        return !difference.sizesDiffer && difference.share <= windowMaxShare;
+    });
+    save(shot, name);
+    if (screen)
+        *screen = shot;
+    return matches(shot, expected, windowTolerance, windowMaxShare, name);
+}
+
 bool parkMouse()
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();

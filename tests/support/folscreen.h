@@ -67,6 +67,16 @@ Difference compare(const QImage &actual, const QImage &expected, int tolerance);
 bool matches(const QImage &actual, const QImage &expected, int tolerance, double maxShare,
              const QString &name, QString *report = nullptr);
 
+// How far a screenshot may differ from what the window painted: a little rounding in the
+// X server, never a drawing.
+constexpr int windowTolerance = 8;
+constexpr double windowMaxShare = 0.002;
+
+// Whether the screen shows what the window painted. The pointer is moved out of the way
+// and pending layouts are carried out first; the screen is taken until it matches or the
+// time is up, and kept under the name (handed back through screen when asked).
+bool showsWindow(QWidget *window, const QString &name, QImage *screen = nullptr);
+
 // Whether the colour is within the tolerance of the expected one on every channel.
 bool near(const QColor &actual, const QColor &expected, int tolerance);
 
