@@ -94,13 +94,27 @@ void FOLInspectorKeywords::changeEvent(QEvent *event)
 void FOLInspectorKeywords::setIndex(const QModelIndex &index)
 {
     FOLInspectorComponent::setIndex(index);
-    refresh();
+    load(true);
 }
 
 void FOLInspectorKeywords::refresh()
 {
-    if (FOLProjectModel *project = model())
-        m_model->setStringList(project->keywordTitles(this->index()));
+    load(false);
+}
+
+void FOLInspectorKeywords::load(bool evenWhileEditing)
+{
+    FOLProjectModel *project = model();
+    if (!project)
+        return;
+    const QStringList titles = project->keywordTitles(index());
+    if (evenWhileEditing) {
+        // Another item: an editor still open belongs to the previous one and goes.
+        m_model->setStringList(titles);
+    } else if (!m_view->isEditing() && titles != m_model->stringList()) {
+        // An unchanged list keeps the selection.
+        m_model->setStringList(titles);
+    }
 }
 
 void FOLInspectorKeywords::removeCurrentKeyword()

@@ -38,6 +38,9 @@ private slots:
     void applyUserChanges();
 
 private:
+    // Shows the item's stored list. A refresh leaves a row being edited alone (its
+    // end stores the whole list); another item replaces the list in any case.
+    void load(bool evenWhileEditing);
     void retranslate();
 
     FOLInspectorKeywordsModel *m_model;

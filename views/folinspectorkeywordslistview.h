@@ -11,6 +11,9 @@ class FOLInspectorKeywordsListView : public QListView
 public:
     explicit FOLInspectorKeywordsListView(QWidget *parent = nullptr);
 
+    // Whether a row's editor is open.
+    bool isEditing() const { return state() == EditingState; }
+
 public slots:
     // An empty row at the end, with its editor open.
     void addNewItem();

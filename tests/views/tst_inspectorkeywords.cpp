@@ -42,6 +42,7 @@ private slots:
     void showsTheItemsKeywords();
     void addingAndRenamingStoreTheList();
     void addedRowLeftEmptyGoesAway();
+    void changesOfTheItemLeaveEditingAndSelectionAlone();
     void deleteSelectedRows();
     void droppedKeywordsAreStored();
     void withoutAnItemNothingIsStored();
@@ -263,6 +264,38 @@ void tst_InspectorKeywords::addedRowLeftEmptyGoesAway()
     QCOMPARE(listed(p.pane.get()), (QStringList{"Hero", "Harbour"}));
     QCOMPARE(p.project->keywordTitles(p.scene), (QStringList{"Hero", "Harbour"}));
     QCOMPARE(p.project->keywordModel()->keywordCount(), keywordCount);
+}
+
+void tst_InspectorKeywords::changesOfTheItemLeaveEditingAndSelectionAlone()
+{
+    // The item changes while the writer works in the list (its text is being typed
+    // elsewhere, its label set): the pane refreshes, and must not take away what is
+    // being typed or selected.
+    Pane p = makePane();
+    FOLInspectorKeywordsListView *view = p.pane->listView();
+    view->selectionModel()->select(view->model()->index(1, 0), QItemSelectionModel::Select);
+    p.project->setLabelID(p.scene, -1);
+    p.project->queueItemChanged(p.scene);
+    p.project->setTitle(p.scene, "Scene A, revised");
+    QVERIFY(view->selectionModel()->isSelected(view->model()->index(1, 0)));
+    QVERIFY(p.pane->deleteKeywordsAction()->isEnabled());
+
+    p.pane->addKeywordAction()->trigger();
+    const QModelIndex added = view->model()->index(2, 0);
+    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(added));
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "Sto");
+    p.project->setTitle(p.scene, "Scene A");
+    QCOMPARE(view->indexWidget(added), editor);
+    QTest::keyClicks(editor, "rm");
+    typeInto(view, 2, "Storm");
+    QCOMPARE(p.project->keywordTitles(p.scene), (QStringList{"Hero", "Harbour", "Storm"}));
+
+    // Another item while a row is open: the row belongs to the first item and goes.
+    p.pane->addKeywordAction()->trigger();
+    p.pane->setIndex(p.project->indexForIdentity(12));
+    QCOMPARE(listed(p.pane.get()), QStringList());
+    QVERIFY(!view->indexWidget(view->currentIndex()));
 }
 
 void tst_InspectorKeywords::deleteSelectedRows()
