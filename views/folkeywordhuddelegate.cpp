@@ -37,9 +37,8 @@ void FOLKeywordHUDDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
 {
     auto *line = qobject_cast<QLineEdit *>(editor);
     auto *keywords = qobject_cast<FOLKeywordModel *>(model);
-    if (!line || !keywords || m_asking) {
-        if (!m_asking)
-            QStyledItemDelegate::setModelData(editor, model, index);
+    if (!line || !keywords) {
+        QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
     const QString title = line->text();
@@ -64,9 +63,7 @@ void FOLKeywordHUDDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
     QPushButton *createButton = box.addButton(tr("Create as New Keyword"), QMessageBox::NoRole);
     QPushButton *updateButton = box.addButton(tr("Update Existing Documents"), QMessageBox::YesRole);
     box.setDefaultButton(updateButton);
-    m_asking = true;
     box.exec();
-    m_asking = false;
 
     if (!keyword.isValid())
         return;

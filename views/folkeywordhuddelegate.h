@@ -25,9 +25,6 @@ public:
 
 private:
     QPointer<FOLProjectModel> m_projectModel;
-    // The question is modal; an editor that loses the focus to it commits again, and
-    // that second commit must not ask a second time.
-    mutable bool m_asking = false;
 };
 
 #endif // FOLKEYWORDHUDDELEGATE_H
