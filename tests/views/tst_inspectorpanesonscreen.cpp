@@ -20,9 +20,12 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -95,6 +98,7 @@ private slots:
     void followALinkByItsIcon();
     void moveAReferenceByDragging();
     void dragKeywordsFromThePanelToThePane();
+    void renameAKeywordInUse();
 
 private:
     std::unique_ptr<FOLProjectModel> m_project;
@@ -239,6 +243,53 @@ void tst_InspectorPanesOnScreen::dragKeywordsFromThePanelToThePane()
     // Copied, not moved: the panel keeps its keyword.
     QVERIFY(keywords->indexForTitle(QStringLiteral("Storm")).isValid());
     QVERIFY(screenShowsWindow(m_window.get(), QStringLiteral("panes-after-keyword-drop")));
+}
+
+void tst_InspectorPanesOnScreen::renameAKeywordInUse()
+{
+    FOLKeywordModel *keywords = m_project->keywordModel();
+    auto *panel = new FOLKeywordHUD(m_window.get(), m_project.get());
+    panel->resize(200, 200);
+    QVERIFY(FOLScreen::showWindow(panel, QPoint(560, 40)));
+    FOLKeywordHUDTreeView *tree = panel->treeView();
+    const QModelIndex hero = keywords->indexForTitle(QStringLiteral("Hero"));
+    const QRect row = tree->visualRect(hero);
+    QVERIFY(FOLScreen::click(tree->viewport()->mapToGlobal(QPoint(row.left() + 40, row.center().y())),
+                             Qt::LeftButton, 2));
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(tree->indexWidget(hero))));
+    QTRY_VERIFY(editor->hasFocus());
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", "Villain"}));
+
+    // The question takes the focus from the editor; it is asked once, and a click
+    // on "Update Existing Documents" renames the keyword everywhere.
+    QList<QPointer<QMessageBox>> boxes;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&boxes] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || boxes.contains(box))
+            return;
+        boxes << box;
+        QAbstractButton *update = nullptr;
+        const QList<QAbstractButton *> buttons = box->buttons();
+        for (QAbstractButton *button : buttons) {
+            if (button->text() == QLatin1String("Update Existing Documents"))
+                update = button;
+        }
+        QVERIFY(update);
+        QTRY_VERIFY(update->isVisible() && box->isActiveWindow());
+        FOLScreen::save(FOLScreen::grabWidget(box), QStringLiteral("keyword-in-use"));
+        FOLScreen::click(update->mapToGlobal(update->rect().center()));
+    });
+    watch.start(20);
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_COMPARE(keywords->title(hero), QStringLiteral("Villain"));
+    QTRY_VERIFY(!tree->indexWidget(hero));
+    QTest::qWait(300);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(m_project->keywordTitles(m_scene), (QStringList{"Villain", "Harbour"}));
+    QTRY_COMPARE(m_keywords->listModel()->stringList(), (QStringList{"Villain", "Harbour"}));
 }
 
 QTEST_MAIN(tst_InspectorPanesOnScreen)
