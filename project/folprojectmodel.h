@@ -218,6 +218,8 @@ public:
     // hear of it with the next batch. The item's own date stays.
     void documentContentsChanged(FOLTextDocument *document) override;
     FOLSpellChecker *spellChecker() const override { return m_spellChecker; }
+    // The index of a document's item, found by its ID.
+    QModelIndex indexForDocument(const FOLTextDocument *document) const override;
 
     // Counts of the main text, by the program's one rule for words. A loaded
     // text keeps its paragraphs' counts, so asking after each keystroke costs

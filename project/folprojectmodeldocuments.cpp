@@ -101,6 +101,13 @@ FOLTextDocument *FOLProjectModel::notesDocument(const QModelIndex &index)
     return item->notesDocument;
 }
 
+QModelIndex FOLProjectModel::indexForDocument(const FOLTextDocument *document) const
+{
+    const BinderItem *item = document && document->model() == this ? document->item() : nullptr;
+    const QModelIndex index = item ? indexForIdentity(item->ID) : QModelIndex();
+    return index.isValid() ? index : QModelIndex();
+}
+
 void FOLProjectModel::releaseDocument(FOLTextDocument *document)
 {
     // A detached document (its item's files were deleted, or its model is

@@ -1,6 +1,7 @@
 #ifndef FOLDOCUMENTOWNER_H
 #define FOLDOCUMENTOWNER_H
 
+#include <QModelIndex>
 #include <QSet>
 
 class FOLSpellChecker;
@@ -23,6 +24,9 @@ public:
     virtual bool save(bool force) = 0;
     // The project's spell checker, or null.
     virtual FOLSpellChecker *spellChecker() const = 0;
+    // Where the document's item stands in the owner's item model; invalid
+    // when it is not there (any more).
+    virtual QModelIndex indexForDocument(const FOLTextDocument *document) const = 0;
 
 protected:
     FOLDocumentOwner() = default;

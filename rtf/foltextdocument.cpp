@@ -86,6 +86,11 @@ void FOLTextDocument::setModel(FOLDocumentOwner *model)
         m_model->m_documents.insert(this);
 }
 
+QModelIndex FOLTextDocument::itemIndex() const
+{
+    return m_model && m_item ? m_model->indexForDocument(this) : QModelIndex();
+}
+
 int FOLTextDocument::wordCount() const
 {
     return FOLWordCount::documentWordCount(this);

@@ -41,6 +41,8 @@ public:
     void setModel(FOLDocumentOwner *model);
     BinderItem *item() const { return m_item; }
     void setItem(BinderItem *item) { m_item = item; }
+    // The project model's index of the item; invalid for a free document.
+    QModelIndex itemIndex() const;
 
     int kind() const { return m_kind; }
     void setKind(int kind) { m_kind = kind; }

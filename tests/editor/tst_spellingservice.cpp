@@ -18,6 +18,7 @@ public:
     void documentContentsChanged(FOLTextDocument *) override {}
     bool save(bool) override { return true; }
     FOLSpellChecker *spellChecker() const override { return checker; }
+    QModelIndex indexForDocument(const FOLTextDocument *) const override { return QModelIndex(); }
 };
 
 BinderItem *someItem()

@@ -182,6 +182,7 @@ void tst_ProjectDocuments::documentsByItemType()
         QCOMPARE(textDocument->kind(), int(FOLTextDocument::MainText));
         QCOMPARE(textDocument->useCount(), 1);
         QCOMPARE(textDocument->item(), model->itemForIndex(index));
+        QCOMPARE(textDocument->itemIndex(), index);
         QVERIFY(!textDocument->isModified());
         QVERIFY(textDocument->unchanged());
     }

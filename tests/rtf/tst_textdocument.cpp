@@ -52,6 +52,7 @@ public:
     FOLSpellChecker *checker = nullptr;
 
     void documentContentsChanged(FOLTextDocument *document) override { changes.append(document); }
+    QModelIndex indexForDocument(const FOLTextDocument *) const override { return QModelIndex(); }
     bool save(bool force) override
     {
         saves.append(force);
