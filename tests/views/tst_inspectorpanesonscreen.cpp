@@ -29,23 +29,6 @@
 
 namespace {
 
-constexpr int tolerance = 8;
-constexpr double allowedShare = 0.002;
-
-// The screen shows what the window painted, with the pointer out of the way.
-bool screenShowsWindow(QWidget *window, const QString &name)
-{
-    if (!FOLScreen::parkMouse())
-        return false;
-    const QImage expected = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage shot = FOLScreen::grabWidgetWhen(window, [&expected](const QImage &image) {
-        const FOLScreen::Difference difference = FOLScreen::compare(image, expected, tolerance);
-        return !difference.sizesDiffer && difference.share <= allowedShare;
-    });
-    FOLScreen::save(shot, name);
-    return FOLScreen::matches(shot, expected, tolerance, allowedShare, name);
-}
-
 // A drag the way a hand makes it: press, a few moves with pauses, release. xdotool
 // runs beside the event loop, so the program follows each step as it comes.
 bool dragSlowly(const QPoint &from, const QPoint &to)
@@ -165,7 +148,7 @@ void tst_InspectorPanesOnScreen::cleanup()
 
 void tst_InspectorPanesOnScreen::editAReferenceInItsPopup()
 {
-    QVERIFY(screenShowsWindow(m_window.get(), QStringLiteral("panes")));
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("panes")));
     QListView *view = m_references->listView();
     const QModelIndex atlas = m_references->referenceModel()->index(2);
     const QRect row = view->visualRect(atlas);
@@ -180,7 +163,7 @@ void tst_InspectorPanesOnScreen::editAReferenceInItsPopup()
     QVERIFY(editor->width() >= row.width());
     QTRY_VERIFY(editor->titleLine()->hasFocus());
     QCOMPARE(editor->urlLine()->text(), QStringLiteral("https://example.org/atlas"));
-    QVERIFY(screenShowsWindow(editor, QStringLiteral("reference-editor")));
+    QVERIFY(FOLScreen::showsWindow(editor, QStringLiteral("reference-editor")));
 
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
     QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", "World atlas"}));
@@ -194,7 +177,7 @@ void tst_InspectorPanesOnScreen::editAReferenceInItsPopup()
     QCOMPARE(m_references->referenceModel()->title(atlas), QStringLiteral("World atlas"));
     QTRY_COMPARE(m_project->references(m_scene).at(2).title, QStringLiteral("World atlas"));
     QCOMPARE(m_project->references(m_scene).at(2).url, QUrl("http://maps.example.org"));
-    QVERIFY(screenShowsWindow(m_window.get(), QStringLiteral("panes-after-edit")));
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("panes-after-edit")));
 }
 
 void tst_InspectorPanesOnScreen::followALinkByItsIcon()
@@ -232,7 +215,7 @@ void tst_InspectorPanesOnScreen::dragKeywordsFromThePanelToThePane()
     QVERIFY(FOLScreen::showWindow(panel, QPoint(560, 40)));
     FOLKeywordHUDTreeView *tree = panel->treeView();
     QTRY_VERIFY(tree->hasFocus()); // its focus frame is part of the picture
-    QVERIFY(screenShowsWindow(panel, QStringLiteral("keywords-panel")));
+    QVERIFY(FOLScreen::showsWindow(panel, QStringLiteral("keywords-panel")));
 
     const QRect storm = tree->visualRect(keywords->indexForTitle(QStringLiteral("Storm")));
     QListView *list = m_keywords->listView();
@@ -242,7 +225,7 @@ void tst_InspectorPanesOnScreen::dragKeywordsFromThePanelToThePane()
     QCOMPARE(m_keywords->listModel()->stringList(), (QStringList{"Storm", "Hero", "Harbour"}));
     // Copied, not moved: the panel keeps its keyword.
     QVERIFY(keywords->indexForTitle(QStringLiteral("Storm")).isValid());
-    QVERIFY(screenShowsWindow(m_window.get(), QStringLiteral("panes-after-keyword-drop")));
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("panes-after-keyword-drop")));
 }
 
 void tst_InspectorPanesOnScreen::renameAKeywordInUse()
