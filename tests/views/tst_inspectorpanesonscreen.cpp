@@ -105,16 +105,9 @@ void tst_InspectorPanesOnScreen::init()
 {
     m_project = makeViewsTestProject();
     m_scene = m_project->indexForIdentity(11);
-    FOLReference chapter;
-    chapter.title = QStringLiteral("Chapter");
-    chapter.setInternalId(10);
-    FOLReference notes;
-    notes.title = QStringLiteral("Notes");
-    notes.setUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt")));
-    FOLReference atlas;
-    atlas.title = QStringLiteral("Atlas");
-    atlas.setUrl(QUrl(QStringLiteral("https://example.org/atlas")));
-    m_project->setReferences(m_scene, {chapter, notes, atlas});
+    m_project->setReferences(m_scene, {internal("Chapter", 10),
+                                       external("Notes", QUrl::fromLocalFile("/tmp/notes.txt")),
+                                       external("Atlas", QUrl("https://example.org/atlas"))});
     m_project->setKeywordTitles(m_scene, {"Hero", "Harbour"});
 
     m_window = std::make_unique<ProjectWindow>();

@@ -22,24 +22,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
-
-FOLReference external(const QString &title, const QUrl &url)
-{
-    FOLReference reference;
-    reference.title = title;
-    reference.setUrl(url);
-    return reference;
-}
-
-FOLReference internal(const QString &title, int ID)
-{
-    FOLReference reference;
-    reference.title = title;
-    reference.setInternalId(ID);
-    return reference;
-}
 
 QStringList titles(const QList<FOLReference> &references)
 {
@@ -130,6 +115,12 @@ private:
     // (a web address); Scene B: Loose (link to 13); the project: Library.
     void makePane(Pane &p);
     static FOLReferenceModel *list(Pane &p) { return p.pane->referenceModel(); }
+    static bool showPane(Pane &p)
+    {
+        p.window.resize(400, 300);
+        p.window.show();
+        return QTest::qWaitForWindowExposed(&p.window);
+    }
     // Opens the context menu over the row and reads the entries shown; the menu is
     // closed again without a choice.
     static QStringList contextEntries(Pane &p, int row);
@@ -166,6 +157,8 @@ void tst_InspectorReferences::makePane(Pane &p)
     p.project->setProjectReferences({external("Library", QUrl("https://library.example.org"))});
     auto *holder = new QWidget(&p.window);
     p.pane = new FOLInspectorReferences(holder);
+    (new QVBoxLayout(&p.window))->addWidget(holder);
+    (new QVBoxLayout(holder))->addWidget(p.pane);
     FOLInspectorReferences *pane = p.pane;
     QObject::connect(p.project.get(), &QAbstractItemModel::dataChanged, pane,
                      [pane](const QModelIndex &changed) {
@@ -434,10 +427,7 @@ void tst_InspectorReferences::contextMenu()
     QFETCH(QStringList, entries);
     Pane p;
     makePane(p);
-    p.window.resize(300, 300);
-    p.pane->resize(300, 300);
-    p.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+    QVERIFY(showPane(p));
     QCOMPARE(contextEntries(p, row), entries);
 }
 
@@ -452,10 +442,7 @@ void tst_InspectorReferences::openingReferences()
                              {internal("Chapter", 10), external("Notes", QUrl::fromLocalFile(m_notes)),
                               external("Atlas", QUrl("https://example.org/atlas")), internal("Gone", 99),
                               external("Empty", QUrl())});
-    p.window.resize(300, 300);
-    p.pane->resize(300, 300);
-    p.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+    QVERIFY(showPane(p));
     auto open = [&p](int row, QAction *action) {
         QMenu *menu = p.pane->contextMenu();
         QTimer::singleShot(0, menu, [menu, action] {
@@ -532,10 +519,7 @@ void tst_InspectorReferences::editorShowsAndStoresAReference()
     QCOMPARE(editor->url(), QUrl::fromLocalFile(m_notes));
 
     // The pop-up lies over its row, at least as wide as the row.
-    p.window.resize(400, 300);
-    p.pane->resize(400, 300);
-    p.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+    QVERIFY(showPane(p));
     QListView *view = p.pane->listView();
     const QModelIndex atlas = list(p)->index(2);
     view->edit(atlas);
@@ -561,10 +545,7 @@ void tst_InspectorReferences::doubleClickOnIconOrText()
 {
     Pane p;
     makePane(p);
-    p.window.resize(300, 300);
-    p.pane->resize(300, 300);
-    p.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+    QVERIFY(showPane(p));
     QListView *view = p.pane->listView();
     QSignalSpy follow(p.pane->delegate(), &FOLInspectorReferencesDelegate::followLink);
     const QModelIndex chapter = list(p)->index(0);

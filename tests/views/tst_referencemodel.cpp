@@ -14,22 +14,6 @@
 
 namespace {
 
-FOLReference external(const QString &title, const QUrl &url)
-{
-    FOLReference reference;
-    reference.title = title;
-    reference.setUrl(url);
-    return reference;
-}
-
-FOLReference internal(const QString &title, int ID)
-{
-    FOLReference reference;
-    reference.title = title;
-    reference.setInternalId(ID);
-    return reference;
-}
-
 QByteArray rowData(qint64 process, qint32 model, const QList<qint32> &rows)
 {
     QByteArray bytes;

@@ -38,6 +38,22 @@ makeViewsTestProject(const QString &path = QStringLiteral("/tmp/Novel.folia"))
     return model;
 }
 
+inline FOLReference external(const QString &title, const QUrl &url)
+{
+    FOLReference reference;
+    reference.title = title;
+    reference.setUrl(url);
+    return reference;
+}
+
+inline FOLReference internal(const QString &title, int ID)
+{
+    FOLReference reference;
+    reference.title = title;
+    reference.setInternalId(ID);
+    return reference;
+}
+
 // Binder items as the binder drags them: the project path, then each item ID.
 inline QMimeData *binderDragData(const QString &projectPath, const QList<qint32> &IDs)
 {
