@@ -79,6 +79,8 @@ bool RTFDocumentReader::read(QTextDocument *document)
     m_listDefinitionOpen = false;
     m_tables = std::make_unique<RtfTableReader>(m_document);
     m_nestingLevel = 0;
+    m_itapSeen = false;
+    m_cellPending = false;
     m_pictureBytesLeft = m_pictureLimit;
 
     m_result = parse();
@@ -575,6 +577,7 @@ void RTFDocumentReader::insertText()
     }
     if (m_pendingText.isEmpty())
         return;
+    enterPendingCell();
     QTextCharFormat format = state->charFormat;
     const bool inNote = state->note != RtfNote::None;
     if (inNote) {

@@ -117,6 +117,7 @@ private:
     // A flush with nothing pending ends what waits for the end of a
     // paragraph: a table after its last row, a list after its last item.
     void emptyFlush();
+    void enterPendingCell();
     void setBlockFormat(const QTextBlockFormat &format);
     void handleFieldWord(RtfWord word);
     void handleCodePageWord(RtfWord word, qint64 value, bool hasValue);
@@ -207,6 +208,9 @@ private:
     // The \itap of the paragraph: how deep in nested tables it stands; 0
     // when not given.
     int m_nestingLevel = 0;
+    // The file gives nesting levels; a \intbl paragraph waits for its own.
+    bool m_itapSeen = false;
+    bool m_cellPending = false;
 
     // The picture of the \pict group being read: the depth of that group (0
     // outside one), the form of its data (empty for a form the program cannot

@@ -328,6 +328,7 @@ void RTFDocumentReader::handleParagraphControlWord(RtfWord word)
             m_lastBlockFormatKnown = true;
             m_tabKind = 0;
             m_nestingLevel = 0;
+            m_cellPending = false;
         }
         state->blockFormatSet = true;
         break;
@@ -357,6 +358,7 @@ void RTFDocumentReader::paragraphBreak()
         m_note.breakPending = m_note.hasText;
         return;
     }
+    enterPendingCell();
     if (m_tables->isOpen()) {
         if (m_tables->paragraphBreak(state->blockFormat, state->charFormat))
             return;

@@ -196,6 +196,7 @@ void RTFDocumentReader::insertImage(const QImage &image, const QSizeF &size)
         format.setWidth(size.width());
         format.setHeight(size.height());
     }
+    enterPendingCell();
     if (m_tables->isOpen()) {
         RtfGroupState *state = current();
         if (m_tables->insertImage(format, state->blockFormat, state->blockFormatSet)) {

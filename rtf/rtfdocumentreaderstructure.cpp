@@ -15,24 +15,38 @@ void RTFDocumentReader::handleTableWord(RtfWord word, qint64 value, bool hasValu
     case RtfWord::trowd:
         // Text before the row belongs before the table.
         flushText();
-        m_tables->beginRow(m_cursor, m_nestingLevel);
+        // In a file that gives nesting levels, a row without one belongs to
+        // the outermost table.
+        m_tables->beginRow(m_cursor, m_nestingLevel > 0 ? m_nestingLevel : m_itapSeen ? 1 : 0);
         break;
     case RtfWord::itap:
         m_nestingLevel = int(qBound<qint64>(0, value, RtfTableReader::MaxNesting + 1));
+        m_itapSeen = true;
         // Some programs define a nested row only after its cells: the
         // nesting level of the paragraph opens and ends nested tables.
         if (!m_pendingText.isEmpty())
             flushText();
         m_tables->setNestingLevel(m_nestingLevel, m_cursor);
+        if (m_cellPending) {
+            m_cellPending = false;
+            m_tables->enterCell();
+        }
         break;
     case RtfWord::intbl:
         if (m_tables->isOpen()) {
-            m_tables->enterCell();
             current()->destination = RtfDestination::Text;
+            // In a file that gives nesting levels, a table paragraph without
+            // one stands in the outermost table; whether it has one shows
+            // only once its text or its cell's end comes.
+            if (m_itapSeen && m_nestingLevel == 0)
+                m_cellPending = true;
+            else
+                m_tables->enterCell();
         }
         break;
     case RtfWord::cell:
     case RtfWord::nestcell:
+        enterPendingCell();
         if (!m_tables->isOpen()) {
             // Beyond the cap on cells, cells are paragraphs.
             if (m_tables->overflowed())
@@ -48,6 +62,7 @@ void RTFDocumentReader::handleTableWord(RtfWord word, qint64 value, bool hasValu
         flushText();
         break;
     case RtfWord::row:
+        enterPendingCell();
         if (!m_tables->isOpen())
             break;
         // Text before \row still belongs to the row; an empty flush here
@@ -61,6 +76,20 @@ void RTFDocumentReader::handleTableWord(RtfWord word, qint64 value, bool hasValu
         m_tables->handleDefinitionWord(word, value, hasValue, m_colors);
         break;
     }
+}
+
+// A table paragraph whose nesting level did not come is a paragraph of the
+// outermost table.
+void RTFDocumentReader::enterPendingCell()
+{
+    if (!m_cellPending)
+        return;
+    m_cellPending = false;
+    if (!m_tables->isOpen())
+        return;
+    if (m_nestingLevel == 0)
+        m_tables->setNestingLevel(1, m_cursor);
+    m_tables->enterCell();
 }
 
 void RTFDocumentReader::handleListWord(RtfWord word, qint64 value, bool hasValue)
@@ -77,6 +106,11 @@ void RTFDocumentReader::handleListWord(RtfWord word, qint64 value, bool hasValue
     case RtfWord::listtext:
     case RtfWord::pntext:
     case RtfWord::ilvl:
+        // A list paragraph after the last row of a table follows the table.
+        if (!m_cellPending && m_tables->finishEndedTables()) {
+            m_cursor.movePosition(QTextCursor::End);
+            m_lastBlockFormatKnown = false;
+        }
         if (!m_tables->isOpen()) {
             // Flushing with nothing pending would end the list in force.
             if (!m_pendingText.isEmpty() || !m_lists.hasItem())

@@ -428,6 +428,18 @@ bool RtfTableReader::flushed()
     return true;
 }
 
+bool RtfTableReader::finishEndedTables()
+{
+    bool finished = false;
+    while (TableState *state = innermost()) {
+        if (state->inCell || state->inRow || state->rowPending)
+            break;
+        finishInnermost();
+        finished = true;
+    }
+    return finished;
+}
+
 void RtfTableReader::finishAll()
 {
     while (isOpen())

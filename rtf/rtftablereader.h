@@ -86,6 +86,10 @@ public:
     // last row has ended. True when a table was finished.
     bool flushed();
 
+    // Finishes the tables whose last row has ended and that no paragraph
+    // has joined since; true when one was finished.
+    bool finishEndedTables();
+
     // The end of the input: open tables are laid out as far as they came.
     void finishAll();
 

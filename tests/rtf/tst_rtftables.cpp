@@ -43,6 +43,8 @@ private slots:
     void readListParagraphs();
     void listsFromOtherPrograms_data();
     void listsFromOtherPrograms();
+    void tablesFromOtherPrograms_data();
+    void tablesFromOtherPrograms();
 
     void writeTableRow();
     void writeBorders_data();
@@ -620,6 +622,45 @@ void tst_RtfTables::listsFromOtherPrograms()
         actual << text;
     }
     QCOMPARE(actual, paragraphs);
+}
+
+void tst_RtfTables::tablesFromOtherPrograms_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QStringList>("paragraphs");
+
+    QTest::newRow("LibreOffice")
+        << "libreoffice-tables.rtf"
+        << QStringList{QString::fromUtf8("outer a¶[in 1|in 2 / in 3|in 4]¶after inner|outer b| / "
+                                         "outer c|outer d|"),
+                       "wide{1x2}|tall{2x1} / m1|m2 / m3|m4{1x2}", "l1|l2"}
+        << QStringList{"Nested:",           "Merged:",          "In a list:", "first item<1.-4>",
+                       "second item<1.-4>", "third item<1.-4>", "End.",       ""};
+    QTest::newRow("Word") << "word-tables.rtf"
+                          << QStringList{"tall{2x1}|bottom|top / wide{1x2}",
+                                         QString::fromUtf8("outer¶[n1|n2 / n3|n4]¶under|right")}
+                          << QStringList{"Merged and aligned:", "Nested:", "End.", ""};
+}
+
+// Nested tables in the form other programs write (rows defined after their
+// cells, paragraphs of the outer table without a nesting level), merged
+// cells, and a list that goes on after a table.
+void tst_RtfTables::tablesFromOtherPrograms()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, tables);
+    QFETCH(QStringList, paragraphs);
+
+    QFile rtf(QStringLiteral(FOLIANTER_TEST_DATA "/tables/") + file);
+    QTextDocument document;
+    RTFDocumentReader reader(&rtf);
+    QVERIFY(reader.read(&document));
+    QStringList read;
+    for (QTextTable *table : tablesIn(document.rootFrame()))
+        read << describeTable(table);
+    QCOMPARE(read, tables);
+    QCOMPARE(describeParagraphs(&document), paragraphs);
 }
 
 void tst_RtfTables::writeTableRow()
