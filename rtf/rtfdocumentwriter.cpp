@@ -370,8 +370,10 @@ bool RTFDocumentWriter::writeTable(QTextTable *table, bool collect)
         put("\\par\n");
     }
     m_tables.append({table, 1, 0});
+    // A nested row is defined after its cells, as other programs read it.
+    const bool nested = m_tables.size() > 1;
     for (int row = 0; row < rows; ++row) {
-        if (!collect)
+        if (!collect && !nested)
             writeRowDefinition(table, row);
         for (int column = 0; column < columns;) {
             const QTextTableCell cell = table->cellAt(row, column);
@@ -479,7 +481,21 @@ void RTFDocumentWriter::writeRowDefinition(QTextTable *table, int row)
             // Cells that span rows are merged with the vertical merge words.
             if (cell.rowSpan() > 1)
                 put(cell.row() == row ? "\\clvmgf" : "\\clvmrg");
-            put("\\clvertalc \\clshdrawnil ");
+            // Where the text stands in the cell, when the cell says.
+            switch (cell.format().verticalAlignment()) {
+            case QTextCharFormat::AlignTop:
+                put("\\clvertalt ");
+                break;
+            case QTextCharFormat::AlignMiddle:
+                put("\\clvertalc ");
+                break;
+            case QTextCharFormat::AlignBottom:
+                put("\\clvertalb ");
+                break;
+            default:
+                break;
+            }
+            put("\\clshdrawnil ");
             static const char *const sides[] = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
             for (int side = 0; side < 4; ++side) {
                 if (side > 0)
@@ -538,11 +554,20 @@ void RTFDocumentWriter::endTableCell(QTextTable *table, int row, int columnSpan)
         put('\n');
         return;
     }
+    entry.column = 1;
+    if (nested) {
+        // Other programs read a nested row from its properties after its
+        // cells; those without nested tables read the paragraph beside them.
+        put("{\\*\\nesttableprops");
+        writeRowDefinition(table, row);
+        if (row == table->rows() - 1)
+            put("\\lastrow");
+        put(" \\nestrow}{\\nonesttables\\par}\n");
+        return;
+    }
     if (row == table->rows() - 1)
         put("\\lastrow");
-    put(' ');
-    put(nested ? "\\nestrow" : "\\row");
-    entry.column = 1;
+    put(" \\row");
 }
 
 void RTFDocumentWriter::writeCellBackground(const QTextTableCell &cell)

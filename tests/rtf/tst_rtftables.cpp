@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -15,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
@@ -55,6 +58,8 @@ private slots:
     void writeCellBackground_data();
     void writeCellBackground();
     void writeNestedTable();
+    void cellsKeepTheirVerticalAlignment_data();
+    void cellsKeepTheirVerticalAlignment();
     void writeTableAlignment_data();
     void writeTableAlignment();
 
@@ -63,7 +68,7 @@ private slots:
     void listsSurviveASave_data();
     void listsSurviveASave();
     void pictureStaysInItsCell();
-    void otherProgramsReadOurTable();
+    void otherProgramsReadOurTables();
 };
 
 namespace {
@@ -674,7 +679,7 @@ void tst_RtfTables::writeTableRow()
     insertTable(cursor, 1, 2, {"a", "b"}, format);
 
     const QByteArray rtf = writeRtf(&document);
-    const QByteArray noBorders = "\\clvertalc \\clshdrawnil \\clbrdrt\\brdrnil \\clbrdrl\\brdrnil "
+    const QByteArray noBorders = "\\clshdrawnil \\clbrdrt\\brdrnil \\clbrdrl\\brdrnil "
                                  "\\clbrdrb\\brdrnil \\clbrdrr\\brdrnil \\clpadl100 \\clpadr100 \\gaph";
     const QByteArray row = "\\itap1\\trowd \\taflags1 \\trgaph108\\trleft-108 \\trbrdrt\\brdrnil "
                            "\\trbrdrl\\brdrnil \\trbrdrr\\brdrnil \\trbrdrb\\brdrnil\n" +
@@ -836,13 +841,61 @@ void tst_RtfTables::writeNestedTable()
     QTextCursor inCell = outer->cellAt(0, 0).lastCursorPosition();
     insertTable(inCell, 1, 2, {"x", "y"});
 
+    // The nested row is defined after its cells, inside the group that
+    // programs without nested tables skip.
     const QByteArray rtf = writeRtf(&document);
-    QVERIFY2(rtf.contains("\\itap2\\trowd"), rtf.constData());
     QVERIFY2(rtf.contains("\\pard\\intbl\\itap2{"), rtf.constData());
     QVERIFY2(rtf.contains("\\nestcell\n"), rtf.constData());
-    QVERIFY2(rtf.contains("\\nestcell\\lastrow \\nestrow\\cell\n"), rtf.constData());
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(\\nestcell\{\\\*\\nesttableprops\\itap2\\trowd [^}]*)"
+                                               R"(\\cellx\d+\\lastrow \\nestrow\}\{\\nonesttables\\par\}\n)"
+                                               R"(\\cell\n)"))
+                 .match(QString::fromLatin1(rtf))
+                 .hasMatch(),
+             rtf.constData());
+    QVERIFY(rtf.indexOf("\\itap2\\trowd") > rtf.indexOf("\\pard\\intbl\\itap2{{y}}\\nestcell"));
     QCOMPARE(rtf.count("\\nestrow"), 1);
     QCOMPARE(describeTable(firstTable(readRtf(rtf).get())), QString::fromUtf8("left¶[x|y]¶|right"));
+}
+
+void tst_RtfTables::cellsKeepTheirVerticalAlignment_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QByteArray>("word");
+
+    QTest::newRow("top") << int(QTextCharFormat::AlignTop) << QByteArray("\\clvertalt ");
+    QTest::newRow("middle") << int(QTextCharFormat::AlignMiddle) << QByteArray("\\clvertalc ");
+    QTest::newRow("bottom") << int(QTextCharFormat::AlignBottom) << QByteArray("\\clvertalb ");
+    QTest::newRow("none of its own") << -1 << QByteArray();
+}
+
+// Each cell keeps where its text stands through a save; a cell without an
+// alignment of its own gets none.
+void tst_RtfTables::cellsKeepTheirVerticalAlignment()
+{
+    QFETCH(int, alignment);
+    QFETCH(QByteArray, word);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTable *table = insertTable(cursor, 1, 2, {"a", "b"});
+    if (alignment >= 0) {
+        QTextTableCell cell = table->cellAt(0, 1);
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(alignment));
+        cell.setFormat(format);
+    }
+    const QByteArray rtf = writeRtf(&document);
+    QCOMPARE(rtf.count("\\clvertal"), word.isEmpty() ? 0 : 1);
+    const auto back = readRtf(rtf);
+    QTextTable *read = firstTable(back.get());
+    QVERIFY(read);
+    QVERIFY(!read->cellAt(0, 0).format().hasProperty(QTextFormat::TextVerticalAlignment));
+    const QTextCharFormat second = read->cellAt(0, 1).format();
+    if (word.isEmpty())
+        QVERIFY(!second.hasProperty(QTextFormat::TextVerticalAlignment));
+    else
+        QCOMPARE(int(second.verticalAlignment()), alignment);
+    QCOMPARE(writeRtf(back.get()), rtf);
 }
 
 void tst_RtfTables::writeTableAlignment_data()
@@ -1057,7 +1110,114 @@ void tst_RtfTables::pictureStaysInItsCell()
     QCOMPARE(writeRtf(back.get()), rtf);
 }
 
-void tst_RtfTables::otherProgramsReadOurTable()
+namespace {
+
+// Tables as text for comparing with another program's reading: rows apart
+// by " / ", cells by "|", a merged cell with "{rows x columns}", a nested
+// table in brackets, the paragraphs of a cell joined by blanks.
+QString comparableTable(QTextTable *table);
+
+QString comparableCell(const QTextTableCell &cell)
+{
+    QString text;
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+        if (auto *nested = qobject_cast<QTextTable *>(it.currentFrame()))
+            text += " [" + comparableTable(nested) + "] ";
+        else if (it.currentBlock().isValid())
+            text += ' ' + it.currentBlock().text() + ' ';
+    }
+    return text.simplified();
+}
+
+QString comparableTable(QTextTable *table)
+{
+    QStringList rows;
+    for (int r = 0; r < table->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            QString text = comparableCell(cell);
+            if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+                text += QStringLiteral("{%1x%2}").arg(cell.rowSpan()).arg(cell.columnSpan());
+            cells << text;
+        }
+        rows << cells.join('|');
+    }
+    return rows.join(" / ");
+}
+
+// The same of the tables of an HTML page, nested ones inside their cells.
+QStringList htmlTables(const QString &page)
+{
+    struct Cell
+    {
+        QString text;
+        int rows = 1;
+        int columns = 1;
+    };
+    using Table = QList<QList<Cell>>;
+    QList<Table> open;
+    QStringList tables;
+    const auto span = [](const QString &attributes, const char *name) {
+        const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(name) + R"(\s*=\s*"?(\d+))",
+                                                             QRegularExpression::CaseInsensitiveOption)
+                                              .match(attributes);
+        return m.hasMatch() ? m.captured(1).toInt() : 1;
+    };
+    const auto cellText = [&open]() -> QString * {
+        if (open.isEmpty() || open.last().isEmpty() || open.last().last().isEmpty())
+            return nullptr;
+        return &open.last().last().last().text;
+    };
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(R"(<(/?)(table|tr|td|th|p|br)\b([^>]*)>|<[^>]*>|([^<]+))",
+                           QRegularExpression::CaseInsensitiveOption)
+            .globalMatch(page);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString tag = m.captured(2).toLower();
+        const bool closing = !m.captured(1).isEmpty();
+        if (!m.captured(4).isEmpty()) {
+            if (QString *text = cellText())
+                *text += QTextDocumentFragment::fromHtml(m.captured(4)).toPlainText();
+        } else if (tag == "table" && !closing) {
+            open.append(Table());
+        } else if (tag == "table" && !open.isEmpty()) {
+            QStringList rows;
+            for (const QList<Cell> &row : open.takeLast()) {
+                QStringList cells;
+                for (const Cell &cell : row) {
+                    QString text = cell.text.simplified();
+                    if (cell.rows > 1 || cell.columns > 1)
+                        text += QStringLiteral("{%1x%2}").arg(cell.rows).arg(cell.columns);
+                    cells << text;
+                }
+                rows << cells.join('|');
+            }
+            if (QString *text = cellText())
+                *text += " [" + rows.join(" / ") + "] ";
+            else
+                tables << rows.join(" / ");
+        } else if (tag == "tr" && !closing && !open.isEmpty()) {
+            open.last().append(QList<Cell>());
+        } else if ((tag == "td" || tag == "th") && !closing && !open.isEmpty() && !open.last().isEmpty()) {
+            open.last().last().append(
+                Cell{QString(), span(m.captured(3), "rowspan"), span(m.captured(3), "colspan")});
+        } else if (tag == "p" || tag == "br") {
+            if (QString *text = cellText())
+                *text += ' ';
+        }
+    }
+    return tables;
+}
+
+} // namespace
+
+// LibreOffice reads the tables we write with the cells we read: nested
+// tables, cells merged across and down, and tables between list items.
+void tst_RtfTables::otherProgramsReadOurTables()
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
@@ -1065,54 +1225,63 @@ void tst_RtfTables::otherProgramsReadOurTable()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QTextDocument document;
-    QTextCursor cursor(&document);
-    cursor.insertText("before");
-    QTextTable *table = insertTable(cursor, 3, 3, {"a1", "", "c1", "", "", "c2", "a3", "b3", "c3"});
-    table->mergeCells(0, 0, 2, 2);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText("after");
-
-    QFile rtf(dir.filePath(QStringLiteral("table.rtf")));
-    QVERIFY(rtf.open(QIODevice::WriteOnly));
-    {
+    QMap<QString, QStringList> expected;
+    QStringList files;
+    const auto save = [&](QTextDocument *document, const QString &name) {
+        QStringList tables;
+        for (QTextTable *table : tablesIn(document->rootFrame()))
+            tables << comparableTable(table);
+        QVERIFY2(!tables.isEmpty(), qPrintable(name));
+        expected.insert(name, tables);
+        QFile rtf(dir.filePath(name + QStringLiteral(".rtf")));
+        QVERIFY(rtf.open(QIODevice::WriteOnly));
         RTFDocumentWriter writer(&rtf);
-        QVERIFY(writer.write(&document));
-    }
-    rtf.close();
+        QVERIFY(writer.write(document));
+        rtf.close();
+        files << rtf.fileName();
+    };
 
+    const QDir data(QStringLiteral(FOLIANTER_TEST_DATA "/tables"));
+    for (const QString &file : data.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name)) {
+        QFile rtf(data.filePath(file));
+        QTextDocument document;
+        RTFDocumentReader reader(&rtf);
+        QVERIFY(reader.read(&document));
+        save(&document, QFileInfo(file).completeBaseName());
+    }
+    {
+        // A table made in the editor.
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        cursor.insertText("before");
+        QTextTable *table = insertTable(cursor, 3, 3, {"a1", "", "c1", "", "", "c2", "a3", "b3", "c3"});
+        table->mergeCells(0, 0, 2, 2);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText("after");
+        save(&document, QStringLiteral("editor"));
+    }
+
+    // One run for all files: starting LibreOffice takes seconds.
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(soffice,
-                  {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
-                   QStringLiteral("--outdir"), dir.path(), rtf.fileName()});
+    process.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") +
+                                           dir.filePath(QStringLiteral("profile")),
+                                       QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                       QStringLiteral("html"), QStringLiteral("--outdir"), dir.path()}
+                               << files);
     QVERIFY(process.waitForStarted());
     QVERIFY2(process.waitForFinished(300000), "soffice did not finish");
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
              process.readAll().constData());
 
-    QFile html(dir.filePath(QStringLiteral("table.html")));
-    QVERIFY(html.open(QIODevice::ReadOnly));
-    const QString page = QString::fromUtf8(html.readAll());
-    QCOMPARE(page.count(
-                 QRegularExpression(QStringLiteral("<table[ >]"), QRegularExpression::CaseInsensitiveOption)),
-             1);
-    // Six cells: the merged one, two beside it and three in the last row.
-    QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral("<td[^>]*>(.*?)</td>"),
-                           QRegularExpression::CaseInsensitiveOption |
-                               QRegularExpression::DotMatchesEverythingOption)
-            .globalMatch(page);
-    QStringList cells;
-    while (it.hasNext()) {
-        QString text = it.next().captured(1);
-        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-        cells << text.simplified();
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+        QFile html(dir.filePath(it.key() + QStringLiteral(".html")));
+        QVERIFY2(html.open(QIODevice::ReadOnly), qPrintable(it.key()));
+        const QStringList read = htmlTables(QString::fromUtf8(html.readAll()));
+        QVERIFY2(read == it.value(),
+                 qPrintable(it.key() + ":\n  LibreOffice: " + read.join("\n               ") +
+                            "\n  expected:    " + it.value().join("\n               ")));
     }
-    QCOMPARE(cells, (QStringList{"a1", "c1", "c2", "a3", "b3", "c3"}));
-    QVERIFY(page.contains(QStringLiteral("before")));
-    QVERIFY(page.contains(QStringLiteral("after")));
 }
 
 QTEST_MAIN(tst_RtfTables)
