@@ -415,6 +415,11 @@ qint64 RTFDocumentWriter::cellEdgeTwips(QTextTable *table, int column) const
     if (pageWidth <= 0)
         pageWidth = 612; // US Letter, the width readers assume without \paperw
     const int columns = qMax(1, table->columns());
+    // The edges are the running total of the widths, rounded to twips only
+    // at each edge: rounding each width on its own would leave the last edge
+    // short of the page, and the shares read back from the edges would move
+    // at the next save.
+    qreal total = 0;
     qint64 edge = 0;
     for (int c = 0; c <= column; ++c) {
         qreal points;
@@ -431,9 +436,10 @@ qint64 RTFDocumentWriter::cellEdgeTwips(QTextTable *table, int column) const
                      (widths.isEmpty() || c >= widths.size() ? columns : widths.size());
             break;
         }
+        total += points;
         // Every column keeps a width, however small: an edge that does not
         // move on from the one before makes readers drop the row's layout.
-        edge += qMax(pointsToTwips(points), qint64(20));
+        edge = qMax(edge + 20, qRound64(total * 20));
     }
     return edge;
 }

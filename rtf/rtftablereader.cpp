@@ -548,20 +548,34 @@ void RtfTableReader::layOut(TableState *state)
 
     QVector<QTextLength> widths;
     const int columns = state->columnCount;
+    QVector<double> shares;
     if (!grid.isEmpty() && grid.size() == columns) {
         qint64 previous = 0;
-        // To the nearest whole percent: rounding down would narrow a small
-        // column a little more at each save, since the writer turns the
-        // percentages back into edges in whole points.
         for (const qint64 edge : qAsConst(grid)) {
-            widths.append(QTextLength(QTextLength::PercentageLength,
-                                      double(qRound(double(edge - previous) * 100 / grid.last()))));
+            shares.append(double(edge - previous) * 100 / grid.last());
             previous = edge;
         }
     } else {
-        for (int c = 0; c < columns; ++c)
-            widths.append(QTextLength(QTextLength::PercentageLength, double(100 / columns)));
+        shares.fill(100.0 / columns, columns);
     }
+    // Whole percents that add up to 100, each the nearest it can be: the
+    // writer turns them back into the same edges, so every save after the
+    // first writes the same widths.
+    QVector<int> percents(shares.size());
+    QVector<int> order(shares.size());
+    int left = 100;
+    for (int c = 0; c < shares.size(); ++c) {
+        percents[c] = int(std::floor(shares.at(c)));
+        left -= percents.at(c);
+        order[c] = c;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return shares.at(a) - percents.at(a) > shares.at(b) - percents.at(b);
+    });
+    for (int i = 0; i < left && i < order.size(); ++i)
+        ++percents[order.at(i)];
+    for (const int percent : qAsConst(percents))
+        widths.append(QTextLength(QTextLength::PercentageLength, double(percent)));
     state->format.setColumnWidthConstraints(widths);
 }
 

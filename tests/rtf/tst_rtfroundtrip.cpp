@@ -549,7 +549,7 @@ void tst_RTFRoundTrip::foreignDocumentsSurviveOurSaves_data()
 {
     QTest::addColumn<QString>("path");
     // Every file from another program that the tests hold.
-    for (const char *folder : {"foreign", "lists", "notes", "pictures", "reader"}) {
+    for (const char *folder : {"foreign", "lists", "notes", "pictures", "reader", "tables"}) {
         const QDir data(QStringLiteral(FOLIANTER_TEST_DATA "/") + QLatin1String(folder));
         for (const QString &name : data.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
             QTest::newRow(qPrintable(QLatin1String(folder) + '/' + name)) << data.filePath(name);

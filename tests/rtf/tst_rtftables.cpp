@@ -255,8 +255,12 @@ void tst_RtfTables::readColumnWidths_data()
     QTest::addColumn<QList<int>>("widths");
 
     QTest::newRow("equal columns") << QByteArray("\\cellx1000\\cellx2000") << QList<int>{50, 50};
-    QTest::newRow("three equal columns take whole percents")
-        << QByteArray("\\cellx1000\\cellx2000\\cellx3000") << QList<int>{33, 33, 33};
+    QTest::newRow("three equal columns take whole percents that make a whole")
+        << QByteArray("\\cellx1000\\cellx2000\\cellx3000") << QList<int>{34, 33, 33};
+    // Shares of 22.2, 44.4 and 33.3 %: rounded each on its own they made
+    // 99 %, and the edges moved at every save.
+    QTest::newRow("rounded shares add up to the whole")
+        << QByteArray("\\cellx2000\\cellx6000\\cellx9000") << QList<int>{22, 45, 33};
     // 5% and 95% of a letter page as the writer saves them.
     QTest::newRow("a narrow column keeps its share")
         << QByteArray("\\cellx600\\cellx12220") << QList<int>{5, 95};
@@ -747,7 +751,13 @@ void tst_RtfTables::writeColumnEdges_data()
     const QTextLength variable;
     QTest::newRow("variable widths share the page")
         << QVector<QTextLength>{variable, variable, variable} << QList<int>{4080, 8160, 12240}
-        << QList<int>{33, 33, 33};
+        << QList<int>{34, 33, 33};
+    // Each edge is the running total rounded, not a sum of rounded widths.
+    QTest::newRow("uneven percentages end at the page's edge")
+        << QVector<QTextLength>{QTextLength(QTextLength::PercentageLength, 22),
+                                QTextLength(QTextLength::PercentageLength, 45),
+                                QTextLength(QTextLength::PercentageLength, 33)}
+        << QList<int>{2693, 8201, 12240} << QList<int>{22, 45, 33};
     QTest::newRow("percentages of the page")
         << QVector<QTextLength>{QTextLength(QTextLength::PercentageLength, 25),
                                 QTextLength(QTextLength::PercentageLength, 75)}
