@@ -327,6 +327,8 @@ bool FOLProjectModel::saveProject(const QString &path)
             if (!item->title.isEmpty())
                 return;
             item->title = tr("Untitled");
+            if (m_searchIndex)
+                m_searchIndex->setProperty(item->ID, FOLSearchIndex::Title, item->title);
             const QModelIndex index = indexForItem(item);
             emit dataChanged(index, index);
         });

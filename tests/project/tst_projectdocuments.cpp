@@ -359,6 +359,7 @@ void tst_ProjectDocuments::saveWritesProjectFileBeforeTexts()
     QCOMPARE(readFormatVersion(project->path), 16);
     QVERIFY(QFile::exists(projectNotesDirectory(project->path).filePath("Note-10.rtf")));
     QCOMPARE(model->title(untitled), QString("Untitled"));
+    QCOMPARE(model->searchIndex()->propertyValue(5, FOLSearchIndex::Title), QString("Untitled"));
     // The renaming is part of the save, not a change after it.
     QVERIFY(!model->isModified());
 
