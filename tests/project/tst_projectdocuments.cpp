@@ -5,6 +5,7 @@
 #include "folprojectmodel.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "removingmodel.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,21 +16,6 @@
 #include <QTextCursor>
 
 #include <memory>
-
-// Removes items the way the model's own operations do: inside an announced removal.
-class RemovingModel : public FOLProjectModel
-{
-public:
-    using FOLProjectModel::FOLProjectModel;
-    void removeItem(const QModelIndex &index)
-    {
-        BinderItem *item = itemForIndex(index);
-        beginRemoveRows(parent(index), index.row(), index.row());
-        item->parent->children.removeAt(index.row());
-        delete item;
-        endRemoveRows();
-    }
-};
 
 // The model's documents, as a project uses them: read from a real project
 // folder on first use, shared by holders, written and dropped by saves.

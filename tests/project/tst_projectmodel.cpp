@@ -2,6 +2,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
+#include "removingmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -545,22 +546,6 @@ void tst_ProjectModel::batchedChangeNotification()
     QVERIFY(changed.wait(5000));
     QCOMPARE(changed.last().at(0).toModelIndex(), f.sceneB);
 }
-
-// Removes items the way the model's own operations must: inside an announced
-// removal.
-class RemovingModel : public FOLProjectModel
-{
-public:
-    using FOLProjectModel::FOLProjectModel;
-    void removeItem(const QModelIndex &index)
-    {
-        BinderItem *item = itemForIndex(index);
-        beginRemoveRows(parent(index), index.row(), index.row());
-        item->parent->children.removeAt(index.row());
-        delete item;
-        endRemoveRows();
-    }
-};
 
 void tst_ProjectModel::deletedItemGetsNoBatchedChange()
 {
