@@ -1,0 +1,56 @@
+#ifndef FOLFORMATCOMBOBOX_H
+#define FOLFORMATCOMBOBOX_H
+
+#include <QComboBox>
+
+class QPrinter;
+class QTextDocument;
+
+// The choice of what becomes of a finished document (printed, or saved as PDF,
+// RTF, plain text or HTML) and the one writer that does it, for compile and
+// export. An item's data (Qt::UserRole) is its Format number.
+//
+// Files are written through a temporary file that replaces the target only
+// once it is complete, so a failed write leaves an earlier file untouched; a
+// file that could not be written is reported to the user here.
+class FOLFormatComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    enum Format { Print = 0, PDF = 1, RichText = 2, PlainText = 3, WebPage = 4 };
+    Q_ENUM(Format)
+
+    explicit FOLFormatComboBox(QWidget *parent = nullptr);
+
+    int currentFormat() const;
+
+    // Whether the writer asks before it replaces an existing file (true at
+    // first). A caller whose own file dialog has asked already turns it off.
+    bool confirmOverwrite() const { return m_confirmOverwrite; }
+    void setConfirmOverwrite(bool confirm) { m_confirmOverwrite = confirm; }
+
+    // Prints the document on the printer after the user accepted the print
+    // dialog (Print; the path is not used), or writes it to the path with the
+    // format's extension added when it has another (the other formats; the
+    // printer is not used). True when the document was printed or written;
+    // false for no document, an unknown format, no path, a declined question,
+    // a cancelled print dialog or a failed write.
+    bool writeDocumentAs(QTextDocument *document, const QString &path, QPrinter *printer, int format);
+    // In the current format, without a printer.
+    bool writeDocument(QTextDocument *document, const QString &path);
+    // Print, without a path.
+    bool printDocument(QTextDocument *document, QPrinter *printer);
+
+    // The file a document saved in the format at path goes to: the path
+    // itself when its suffix is the format's (in any letter case), else the
+    // path with the format's extension appended ("Chapter" gives
+    // "Chapter.pdf"; "notes.final" saved as RTF gives "notes.final.rtf").
+    static QString filePathFor(const QString &path, int format);
+
+private:
+    bool print(QTextDocument *document, QPrinter *printer);
+
+    bool m_confirmOverwrite = true;
+};
+
+#endif // FOLFORMATCOMBOBOX_H

@@ -1,0 +1,26 @@
+#include "folprintdialog.h"
+
+#include <QPrintDialog>
+
+namespace {
+
+FOLPrintDialog::Answer &installedAnswer()
+{
+    static FOLPrintDialog::Answer answer;
+    return answer;
+}
+
+} // namespace
+
+bool FOLPrintDialog::exec(QPrinter *printer, QWidget *parent)
+{
+    if (const Answer &answer = installedAnswer())
+        return answer(printer, parent);
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void FOLPrintDialog::setAnswer(Answer answer)
+{
+    installedAnswer() = std::move(answer);
+}
