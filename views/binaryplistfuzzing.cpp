@@ -13,8 +13,8 @@ int fuzzBinaryPlist(const uint8_t *data, size_t size)
         return 0;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     const std::unique_ptr<PlistNode> root = readBinaryPlistData(bytes);
-    if (root && root->kind() == PlistNode::Dictionary) {
-        FOLWebArchiveData archive(static_cast<const PlistDictionary *>(root.get()), nullptr);
+    if (const PlistDictionary *dictionary = PlistNode::asDictionary(root.get())) {
+        FOLWebArchiveData archive(dictionary, nullptr);
         // Touch every resource, as handing the archive to a page would.
         qint64 total = 0;
         QList<const FOLWebArchiveData *> pending{&archive};

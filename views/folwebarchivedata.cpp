@@ -4,17 +4,6 @@
 
 namespace {
 
-const PlistDictionary *asDictionary(const PlistNode *node)
-{
-    return node && node->kind() == PlistNode::Dictionary ? static_cast<const PlistDictionary *>(node)
-                                                         : nullptr;
-}
-
-const PlistArray *asArray(const PlistNode *node)
-{
-    return node && node->kind() == PlistNode::Array ? static_cast<const PlistArray *>(node) : nullptr;
-}
-
 FOLWebArchiveData::Resource resourceFields(const PlistDictionary *resource)
 {
     FOLWebArchiveData::Resource fields;
@@ -34,21 +23,22 @@ FOLWebArchiveData::FOLWebArchiveData(const PlistDictionary *dictionary, QObject 
 {
     if (!dictionary)
         return;
-    const PlistDictionary *main = asDictionary(dictionary->node(QStringLiteral("WebMainResource")));
-    const PlistArray *subresources = asArray(dictionary->node(QStringLiteral("WebSubresources")));
-    const PlistArray *subframes = asArray(dictionary->node(QStringLiteral("WebSubframeArchives")));
+    const PlistDictionary *main =
+        PlistNode::asDictionary(dictionary->node(QStringLiteral("WebMainResource")));
+    const PlistArray *subresources = PlistNode::asArray(dictionary->node(QStringLiteral("WebSubresources")));
+    const PlistArray *subframes = PlistNode::asArray(dictionary->node(QStringLiteral("WebSubframeArchives")));
     if (main) {
         const Resource fields = resourceFields(main);
         setMainResource(fields.data, fields.url, fields.mimeType, fields.frameName, QString());
     }
     for (int i = 0; subresources && i < subresources->count(); ++i) {
-        if (const PlistDictionary *resource = asDictionary(subresources->at(i))) {
+        if (const PlistDictionary *resource = PlistNode::asDictionary(subresources->at(i))) {
             const Resource fields = resourceFields(resource);
             addResource(fields.data, fields.url, fields.mimeType, fields.frameName, QString());
         }
     }
     for (int i = 0; subframes && i < subframes->count(); ++i)
-        addSubframeArchive(new FOLWebArchiveData(asDictionary(subframes->at(i)), this));
+        addSubframeArchive(new FOLWebArchiveData(PlistNode::asDictionary(subframes->at(i)), this));
 }
 
 void FOLWebArchiveData::setMainResource(const QByteArray &data, const QUrl &url, const QString &mimeType,

@@ -85,9 +85,10 @@ void FOLWebArchiveView::loadIndex(const QModelIndex &index)
     const QString suffix = file.suffix();
     if (suffix == QLatin1String("webarchive")) {
         const std::unique_ptr<PlistNode> root = readBinaryPlist(file.filePath());
-        if (!root || root->kind() != PlistNode::Dictionary)
+        const PlistDictionary *dictionary = PlistNode::asDictionary(root.get());
+        if (!dictionary)
             return;
-        FOLWebArchiveData archive(static_cast<const PlistDictionary *>(root.get()), this);
+        FOLWebArchiveData archive(dictionary, this);
         setArchive(&archive);
     } else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
         QFile page(file.filePath());

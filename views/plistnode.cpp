@@ -2,6 +2,21 @@
 
 PlistNode::~PlistNode() = default;
 
+const PlistDictionary *PlistNode::asDictionary(const PlistNode *node)
+{
+    return node && node->kind() == Dictionary ? static_cast<const PlistDictionary *>(node) : nullptr;
+}
+
+const PlistArray *PlistNode::asArray(const PlistNode *node)
+{
+    return node && node->kind() == Array ? static_cast<const PlistArray *>(node) : nullptr;
+}
+
+QVariant PlistNode::valueOf(const PlistNode *node)
+{
+    return node && node->kind() == Value ? static_cast<const PlistValue *>(node)->value() : QVariant();
+}
+
 void PlistDictionary::insert(const QString &key, std::unique_ptr<PlistNode> node)
 {
     m_children[key] = std::move(node);
@@ -24,10 +39,7 @@ PlistNode *PlistDictionary::node(const QString &key) const
 
 QVariant PlistDictionary::value(const QString &key) const
 {
-    const PlistNode *child = node(key);
-    if (!child || child->kind() != PlistNode::Value)
-        return QVariant();
-    return static_cast<const PlistValue *>(child)->value();
+    return valueOf(node(key));
 }
 
 QString PlistDictionary::stringValue(const QString &key) const

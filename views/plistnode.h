@@ -14,6 +14,9 @@
 // (binaryplistreader.h) builds it and hands the root to the caller, who owns
 // the whole tree; each container owns its children. The three node classes
 // are one family and live together here.
+class PlistDictionary;
+class PlistArray;
+
 class PlistNode
 {
 public:
@@ -26,6 +29,12 @@ public:
 
     // Check it before treating a node as a dictionary or an array.
     int kind() const { return m_kind; }
+
+    // The node as a dictionary or an array; null for a null node or another kind.
+    static const PlistDictionary *asDictionary(const PlistNode *node);
+    static const PlistArray *asArray(const PlistNode *node);
+    // The value of a plain node; invalid for a null node or a container.
+    static QVariant valueOf(const PlistNode *node);
 
 protected:
     explicit PlistNode(Kind kind) : m_kind(kind) {}

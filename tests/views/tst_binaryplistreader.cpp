@@ -14,22 +14,9 @@
 
 namespace {
 
-const PlistDictionary *asDictionary(const PlistNode *node)
-{
-    return node && node->kind() == PlistNode::Dictionary ? static_cast<const PlistDictionary *>(node)
-                                                         : nullptr;
-}
-
-const PlistArray *asArray(const PlistNode *node)
-{
-    return node && node->kind() == PlistNode::Array ? static_cast<const PlistArray *>(node) : nullptr;
-}
-
-QVariant valueOf(const PlistNode *node)
-{
-    return node && node->kind() == PlistNode::Value ? static_cast<const PlistValue *>(node)->value()
-                                                    : QVariant();
-}
+const auto asDictionary = PlistNode::asDictionary;
+const auto asArray = PlistNode::asArray;
+const auto valueOf = PlistNode::valueOf;
 
 QByteArray fixture(const QString &name)
 {
