@@ -29,14 +29,9 @@ int pixelsAt(double points, int dpi)
 
 } // namespace
 
-FOLPDFRenderer::FOLPDFRenderer(QWidget *parent) : QAbstractScrollArea(parent), m_backend(new FOLPDFBackend)
-{
-    // Poppler is linked, so the library is always there; without it the
-    // renderer would stay empty and say so once.
-    if (!m_backend) {
-        qWarning("was not able to load pdf renderer");
-    }
-}
+// Poppler is linked, so the PDF library is always there: hasLibrary() holds
+// for the renderer's whole life.
+FOLPDFRenderer::FOLPDFRenderer(QWidget *parent) : QAbstractScrollArea(parent), m_backend(new FOLPDFBackend) {}
 
 FOLPDFRenderer::~FOLPDFRenderer() = default;
 
