@@ -19,7 +19,11 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QThreadPool>
 #include <QVariant>
+
+#include <atomic>
 
 namespace {
 
@@ -48,15 +52,92 @@ const StoredValue StoredValues[] = {
     {"Notes", 1, FOLSearchIndex::Notes},
 };
 
+// Only ordinary files are read (links to them included): opening a pipe
+// would wait for ever, a device would never end.
+bool openRegularFile(QFile &file)
+{
+    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+}
+
+// QSaveFile writes through a link to wherever it points. The index's files
+// are the project's own: a link in their place is replaced, never followed,
+// or a project from elsewhere could overwrite any file of the user.
+bool replaceableTarget(const QString &fileName)
+{
+    return !QFileInfo(fileName).isSymLink() || QFile::remove(fileName);
+}
+
 QString checksumText(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(file))
         return QString();
+    // In pieces: a document with pictures can be large.
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!hash.addData(&file))
-        return QString();
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    while (true) {
+        const qint64 read = file.read(buffer.data(), buffer.size());
+        if (read < 0)
+            return QString();
+        if (read == 0)
+            break;
+        hash.addData(buffer.constData(), int(read));
+    }
     return QString::fromLatin1(hash.result().toHex());
+}
+
+// The checksums of document files, taken by a few threads from the moment
+// it is made: at open most of the time would go to opening and reading the
+// files one by one.
+class FileChecksums
+{
+public:
+    FileChecksums(const QDir &folder, const QStringList &names) : m_names(names), m_checksums(names.size())
+    {
+        for (const QString &name : names)
+            m_fileNames << folder.absoluteFilePath(name);
+        const int threads = qBound(1, QThread::idealThreadCount(), 8);
+        if (names.size() < 64 || threads == 1) {
+            work();
+            return;
+        }
+        m_pool.setMaxThreadCount(threads);
+        for (int thread = 0; thread < threads; ++thread)
+            m_pool.start([this] { work(); });
+    }
+    ~FileChecksums() { m_pool.waitForDone(); }
+
+    // File name to checksum text; an empty text for a file that could not be read.
+    QHash<QString, QString> result()
+    {
+        m_pool.waitForDone();
+        QHash<QString, QString> checksums;
+        for (int i = 0; i < m_names.size(); ++i)
+            checksums.insert(m_names.at(i), m_checksums.at(i));
+        return checksums;
+    }
+
+private:
+    void work()
+    {
+        // Each slot is written by one thread only; the names are only read.
+        for (int i = m_next++; i < m_fileNames.size(); i = m_next++)
+            m_checksums[i] = checksumText(m_fileNames.at(i));
+    }
+
+    const QStringList m_names;
+    QStringList m_fileNames;
+    QVector<QString> m_checksums;
+    std::atomic<int> m_next{0};
+    QThreadPool m_pool;
+};
+
+// Names of the files that documents are stored in (documentFileName).
+bool isDocumentFileName(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A[0-9]{1,5}(\\.rtf|_notes\\.rtf|_synopsis\\.txt)\\z"));
+    return pattern.match(name).hasMatch();
 }
 
 bool isChecksumText(const QString &text)
@@ -70,31 +151,33 @@ QHash<QString, QString> readChecksums(const QString &fileName)
 {
     QHash<QString, QString> checksums;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumChecksumFileSize)
+    if (!openRegularFile(file) || file.size() > MaximumChecksumFileSize)
         return checksums;
-    static const QRegularExpression separator(QStringLiteral("\\s*=\\s*"));
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &line : lines) {
-        const QStringList parts = QString::fromUtf8(line).trimmed().split(separator, Qt::SkipEmptyParts);
+        // Split at every "=" with the spaces around it, empty parts dropped.
+        QList<QByteArray> parts = line.split('=');
+        for (QByteArray &part : parts)
+            part = part.trimmed();
+        parts.removeAll(QByteArray());
         // A line without both is not one the program writes; it guards nothing.
         if (parts.size() >= 2)
-            checksums.insert(parts.at(0), parts.at(1));
+            checksums.insert(QString::fromUtf8(parts.at(0)), QString::fromUtf8(parts.at(1)));
     }
     return checksums;
 }
 
-// The values of one Document element.
-struct StoredDocument
+// Reads a whole index file, handing each value of a Document with a numeric
+// ID to restore (ID, index in StoredValues, text) as it comes, when wanted
+// (ID, index) asks for it. False for a file that is not a whole, well-formed
+// index; the caller then takes back what it restored.
+template <typename Wanted, typename Restore>
+bool readIndexFile(QIODevice *device, Wanted wanted, Restore restore)
 {
-    int ID = -1;
-    QString values[4]; // in the order of StoredValues
-};
-
-// The documents of a whole, well-formed index file; false for anything else,
-// so that nothing of a damaged or foreign file is trusted.
-bool readIndexFile(const QByteArray &data, QList<StoredDocument> &documents)
-{
-    FOLXmlReader reader(data);
+    // From the device rather than from memory: the reader would decode a
+    // whole file in memory at once, and large allocations cost more than the
+    // parsing itself.
+    FOLXmlReader reader(device);
     if (!reader.readNextStartElement() || reader.name() != QLatin1String("SearchIndexes"))
         return false;
     if (!reader.readNextStartElement() || reader.name() != QLatin1String("Documents"))
@@ -104,24 +187,30 @@ bool readIndexFile(const QByteArray &data, QList<StoredDocument> &documents)
             reader.skipCurrentElement();
             continue;
         }
-        StoredDocument document;
         bool ok = false;
-        document.ID = reader.attributes().value(QLatin1String("ID")).toInt(&ok);
+        const int ID = reader.attributes().value(QLatin1String("ID")).toInt(&ok);
+        bool seen[4] = {false, false, false, false};
         while (reader.readNextStartElement()) {
             int slot = -1;
             for (int i = 0; i < 4; ++i) {
                 if (reader.name() == QLatin1String(StoredValues[i].element))
                     slot = i;
             }
-            if (slot >= 0)
-                document.values[slot] = reader.readElementText();
-            else if (reader.name() != QLatin1String("Title"))
+            // Titles come from the project file, comments have no row.
+            if (ok && slot >= 0 && wanted(ID, slot)) {
+                const QString value = reader.readElementText();
+                if (!reader.hasError())
+                    restore(ID, slot, value);
+                seen[slot] = true;
+            } else {
                 reader.skipCurrentElement();
-            else
-                reader.readElementText(); // titles come from the project file
+            }
         }
-        if (ok)
-            documents << document;
+        // Empty values are not written: a missing element stands for one.
+        for (int slot = 0; ok && !reader.hasError() && slot < 4; ++slot) {
+            if (!seen[slot] && wanted(ID, slot))
+                restore(ID, slot, QString());
+        }
     }
     // Whatever follows Documents must still be a well-formed end.
     while (!reader.atEnd() && !reader.hasError())
@@ -134,7 +223,7 @@ bool readIndexFile(const QByteArray &data, QList<StoredDocument> &documents)
 void FOLSearchIndex::load(const QString &path)
 {
     QFile file(filesEntryPath(path, IndexFileName));
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openRegularFile(file)) {
         qDebug() << "could not read from search indexes file";
         return;
     }
@@ -142,40 +231,43 @@ void FOLSearchIndex::load(const QString &path)
         qDebug() << "search indexes file too large; it is rebuilt from the documents";
         return;
     }
-    QList<StoredDocument> documents;
-    if (!readIndexFile(file.readAll(), documents)) {
-        qDebug() << "search indexes file damaged; it is rebuilt from the documents";
-        return;
-    }
-    file.close();
-
     const QDir docs = docsPathOf(path);
     if (!docs.exists())
         return;
-    const QHash<QString, QString> checksums = readChecksums(docs.absoluteFilePath(ChecksumFileName));
-    QHash<QString, QString> currentChecksums; // the text and a comment share one file
 
+    // The files that have a line that can match get their checksum now.
+    const QHash<QString, QString> stored = readChecksums(docs.absoluteFilePath(ChecksumFileName));
+    QStringList names;
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+        if (isDocumentFileName(it.key()) && isChecksumText(it.value()))
+            names << it.key();
+    }
+    const QHash<QString, QString> current = FileChecksums(docs, names).result();
+
+    // A value is restored when its document file is as it was when the value
+    // was stored, or when there was no file then and there is none now.
+    const auto unchanged = [&](int ID, int slot) {
+        const StoredValue &value = StoredValues[slot];
+        if (value.type > Notes)
+            return false;
+        const QString name = documentFileName(ID, value.kind);
+        const auto entry = stored.constFind(name);
+        if (entry == stored.constEnd())
+            return !QFileInfo::exists(docs.absoluteFilePath(name));
+        const QString checksum = current.value(name);
+        return !checksum.isEmpty() && checksum.compare(*entry, Qt::CaseInsensitive) == 0;
+    };
+    QList<QPair<int, int>> restored;
+    const auto restore = [&](int ID, int slot, const QString &value) {
+        setProperty(ID, StoredValues[slot].type, value);
+        restored << qMakePair(ID, StoredValues[slot].type);
+    };
     const bool begun = beginTransaction();
-    for (const StoredDocument &document : qAsConst(documents)) {
-        for (int i = 0; i < 4; ++i) {
-            const StoredValue &stored = StoredValues[i];
-            if (stored.type > Notes)
-                continue;
-            const QString name = documentFileName(document.ID, stored.kind);
-            const QString fileName = docs.absoluteFilePath(name);
-            bool unchanged = false;
-            const auto entry = checksums.constFind(name);
-            if (entry == checksums.constEnd()) {
-                unchanged = !QFileInfo::exists(fileName);
-            } else if (isChecksumText(*entry)) {
-                auto current = currentChecksums.constFind(name);
-                if (current == currentChecksums.constEnd())
-                    current = currentChecksums.insert(name, checksumText(fileName));
-                unchanged = !current->isEmpty() && current->compare(*entry, Qt::CaseInsensitive) == 0;
-            }
-            if (unchanged)
-                setProperty(document.ID, stored.type, document.values[i]);
-        }
+    if (!readIndexFile(&file, unchanged, restore)) {
+        // Nothing of a file that is not whole is trusted.
+        qDebug() << "search indexes file damaged; it is rebuilt from the documents";
+        for (const auto &property : qAsConst(restored))
+            unconfirmProperty(property.first, property.second);
     }
     commitTransaction(begun);
 }
@@ -187,7 +279,7 @@ void FOLSearchIndex::save(const QString &path)
     bool ok = false;
     const QDir files = filesDirectory(path, &ok);
     QSaveFile file(files.absoluteFilePath(IndexFileName));
-    if (!ok || !file.open(QIODevice::WriteOnly)) {
+    if (!ok || !replaceableTarget(file.fileName()) || !file.open(QIODevice::WriteOnly)) {
         qDebug() << "could not write to search indexes file";
         return;
     }
@@ -245,6 +337,7 @@ void FOLSearchIndex::save(const QString &path)
     if (!ok)
         return;
     QMap<QString, QString> checksums; // sorted by file name
+    QStringList names;
     for (int ID : qAsConst(IDs)) {
         const QModelIndex index = m_model ? m_model->indexForIdentity(ID) : QModelIndex();
         BinderItem *item = m_model ? m_model->itemForIndex(index) : nullptr;
@@ -259,16 +352,19 @@ void FOLSearchIndex::save(const QString &path)
                 checksums.insert(name, UnsavedChecksum);
                 continue;
             }
-            const QString checksum = checksumText(docs.absoluteFilePath(name));
-            if (!checksum.isEmpty())
-                checksums.insert(name, checksum);
+            names << name;
         }
+    }
+    const QHash<QString, QString> current = FileChecksums(docs, names).result();
+    for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
+        if (!it.value().isEmpty())
+            checksums.insert(it.key(), it.value());
     }
     QByteArray text;
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it)
         text += it.key().toUtf8() + '=' + it.value().toLatin1() + '\n';
     QSaveFile checksumFile(docs.absoluteFilePath(ChecksumFileName));
-    if (!checksumFile.open(QIODevice::WriteOnly) || checksumFile.write(text) != text.size() ||
-        !checksumFile.commit())
+    if (!replaceableTarget(checksumFile.fileName()) || !checksumFile.open(QIODevice::WriteOnly) ||
+        checksumFile.write(text) != text.size() || !checksumFile.commit())
         qDebug() << "could not write" << checksumFile.fileName();
 }

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(SearchOperator)
 Q_DECLARE_METATYPE(SearchType)
 
@@ -104,6 +106,9 @@ private slots:
     void damagedChecksumFile_data();
     void damagedChecksumFile();
     void failedWriteKeepsTheOldFiles();
+    void charactersXmlCannotHold();
+    void pipesAreNotRead();
+    void linksAreReplacedNotFollowed();
     void fuzzingEntryPoints();
 
 private:
@@ -777,6 +782,92 @@ void tst_SearchIndex::failedWriteKeepsTheOldFiles()
     index->save(m_path);
     QVERIFY(checksums.open(QIODevice::ReadOnly));
     QCOMPARE(checksums.readAll(), before);
+}
+
+void tst_SearchIndex::charactersXmlCannotHold()
+{
+    makeProject(standardEntries());
+    FOLSearchIndex *index = m_model->searchIndex();
+    const int harbour = idOf("Harbour");
+    // Titles and texts can hold what XML cannot: the file must still be written.
+    m_model->setTitle(m_model->indexForIdentity(harbour),
+                      QStringLiteral("Bell\x01 ") + QChar(0xd800) + "tower");
+    index->setProperty(harbour, FOLSearchIndex::Notes, QStringLiteral("tide\x0b table ") + QChar(0xdc00));
+    index->save(m_path);
+
+    FOLSearchIndex reopened(m_model.get());
+    reopened.load(m_path);
+    QVERIFY(reopened.staleProperties().isEmpty());
+    // The control character is gone (the broken surrogate was already
+    // replaced when the index stored it).
+    QVERIFY(reopened.propertyValue(harbour, FOLSearchIndex::Notes).startsWith("tide table "));
+    QCOMPARE(titlesOf(reopened.search(searchFor("tower", SearchOperator::Any, SearchType::Title))),
+             QStringList{m_model->title(m_model->indexForIdentity(harbour))});
+}
+
+void tst_SearchIndex::pipesAreNotRead()
+{
+    makeProject(standardEntries());
+    const int lighthouse = idOf("The Lighthouse");
+    m_model->searchIndex()->save(m_path);
+
+    // A pipe would wait for a writer for ever.
+    const QByteArray text = QFile::encodeName(docsFile(documentFileName(lighthouse, 0)));
+    QVERIFY(QFile::remove(docsFile(documentFileName(lighthouse, 0))));
+    QCOMPARE(::mkfifo(text.constData(), 0600), 0);
+    const QByteArray checksums = QFile::encodeName(docsFile("docs.checksum"));
+    const QString saved = docsFile("docs.checksum.saved");
+    QVERIFY(QFile::rename(docsFile("docs.checksum"), saved));
+    QCOMPARE(::mkfifo(checksums.constData(), 0600), 0);
+    {
+        FOLSearchIndex reopened(m_model.get());
+        reopened.load(m_path);
+        // Without checksums only files that do not exist keep their values.
+        QVERIFY(reopened.staleProperties().contains(qMakePair(lighthouse, int(FOLSearchIndex::Text))));
+    }
+    QVERIFY(QFile::remove(docsFile("docs.checksum")));
+    QVERIFY(QFile::rename(saved, docsFile("docs.checksum")));
+    {
+        FOLSearchIndex reopened(m_model.get());
+        reopened.load(m_path);
+        QCOMPARE(reopened.staleProperties(), (QList<QPair<int, int>>{{lighthouse, FOLSearchIndex::Text}}));
+    }
+    QVERIFY(QFile::remove(docsFile(documentFileName(lighthouse, 0))));
+
+    const QByteArray index = QFile::encodeName(indexFile());
+    QVERIFY(QFile::remove(indexFile()));
+    QCOMPARE(::mkfifo(index.constData(), 0600), 0);
+    FOLSearchIndex reopened(m_model.get());
+    QTest::ignoreMessage(QtDebugMsg, "could not read from search indexes file");
+    reopened.load(m_path);
+    QCOMPARE(reopened.staleProperties().count(), 9 * 3);
+}
+
+void tst_SearchIndex::linksAreReplacedNotFollowed()
+{
+    makeProject(standardEntries());
+    // A project from elsewhere may hold links where the index's files go.
+    const QString precious = m_temp->filePath("precious.txt");
+    QFile file(precious);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("a writer's other text");
+    file.close();
+    QVERIFY(QDir().mkpath(m_path + "/Files/Docs"));
+    QVERIFY(QFile::link(precious, indexFile()));
+    QVERIFY(QFile::link(precious, docsFile("docs.checksum")));
+
+    // Reading through a link to an ordinary file is harmless.
+    FOLSearchIndex reopened(m_model.get());
+    QTest::ignoreMessage(QtDebugMsg, "search indexes file damaged; it is rebuilt from the documents");
+    reopened.load(m_path);
+
+    m_model->searchIndex()->save(m_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("a writer's other text"));
+    for (const QString &written : {indexFile(), docsFile("docs.checksum")}) {
+        QVERIFY2(!QFileInfo(written).isSymLink(), qPrintable(written));
+        QVERIFY(QFileInfo(written).size() > 0);
+    }
 }
 
 void tst_SearchIndex::fuzzingEntryPoints()

@@ -1,0 +1,222 @@
+// Prints how long the project search index takes for a project of 2,000
+// texts and 1,000,000 words: building the index from the documents, searching
+// titles and texts with each operator, saving its files and restoring it from
+// them when nothing changed. Aims: every search under 50 ms, reopening with
+// nothing changed under 200 ms. Searches and reopening are the best of five
+// runs, so that other work on the machine does not count.
+//
+// bench_searchindex [texts] [words per text]
+
+#include "folcollectionmetadata.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folsearchindex.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+QTextStream out(stdout);
+
+// Pseudo-words of two to four syllables, drawn with a skewed distribution so
+// that some are common and most are rare, as in prose.
+class Vocabulary
+{
+public:
+    explicit Vocabulary(int size)
+    {
+        const char *const syllables[] = {"ka", "lo",  "mi", "ren", "tu",  "sa", "vel", "dor", "an", "is",
+                                         "po", "qua", "ne", "ri",  "mon", "ta", "ge",  "ul",  "be", "cor"};
+        std::mt19937 random(7);
+        while (m_words.size() < size) {
+            QString word;
+            const int count = 2 + int(random() % 3);
+            for (int i = 0; i < count; ++i)
+                word += QLatin1String(syllables[random() % 20]);
+            m_words << word;
+        }
+    }
+    QString word(std::mt19937 &random) const
+    {
+        // Squaring a uniform draw favours the first words.
+        const double u = double(random() % 1000000) / 1000000.0;
+        return m_words.at(int(u * u * m_words.size()));
+    }
+    QString at(int i) const { return m_words.at(i); }
+
+private:
+    QStringList m_words;
+};
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+FOLCollectionMetaData searchFor(const QString &text, SearchOperator op, SearchType type = SearchType::All,
+                                bool caseSensitive = false)
+{
+    FOLCollectionMetaData settings(CollectionType::RecentSearch);
+    settings.searchText = text;
+    settings.searchOperator = op;
+    settings.searchType = type;
+    settings.caseSensitive = caseSensitive;
+    return settings;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const int texts = arguments.size() > 1 ? arguments.at(1).toInt() : 2000;
+    const int wordsPerText = arguments.size() > 2 ? arguments.at(2).toInt() : 500;
+    // Debug lines of the index (a new project has no index file) are not figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type != QtDebugMsg)
+            QTextStream(stderr) << message << '\n';
+    });
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Bench.folia"));
+    FOLProjectFolderFormat format;
+    auto model = std::make_unique<FOLProjectModel>(path, &format);
+    model->setUpProject();
+
+    // Folders of 20 texts; each text has notes and every other a synopsis.
+    const Vocabulary vocabulary(20000);
+    std::mt19937 random(11);
+    bool ok = false;
+    const QDir docs = docsDirectory(path, &ok);
+    const QModelIndex draft = model->draftFolderIndex();
+    qint64 bytes = 0;
+    QString phrase;
+    for (int made = 0; made < texts;) {
+        const int row = model->rowCount(draft);
+        model->insertRows(row, 1, draft);
+        const QModelIndex chapter = model->index(row, 0, draft);
+        model->setType(chapter, BinderItemType::Folder);
+        model->setTitle(chapter, QStringLiteral("Chapter %1").arg(row + 1));
+        const int count = qMin(20, texts - made);
+        model->insertRows(0, count, chapter);
+        for (int i = 0; i < count; ++i, ++made) {
+            const QModelIndex scene = model->index(i, 0, chapter);
+            const int ID = model->identity(scene);
+            model->setTitle(scene, QStringLiteral("Scene %1 %2").arg(made + 1).arg(vocabulary.word(random)));
+            QString text;
+            for (int w = 0; w < wordsPerText; ++w) {
+                text += vocabulary.word(random);
+                text += w % 12 == 11 ? QStringLiteral(". ") : QStringLiteral(" ");
+            }
+            if (made == texts / 2)
+                phrase = text.section(QLatin1Char(' '), 100, 103);
+            const QByteArray rtf =
+                "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}\\f0\\fs24 " + text.toLatin1() + "\\par}";
+            const QByteArray notes = "{\\rtf1\\ansi notes for scene " + QByteArray::number(made) + " " +
+                                     vocabulary.word(random).toLatin1() + "\\par}";
+            for (const auto &file :
+                 {qMakePair(0, rtf), qMakePair(1, notes),
+                  qMakePair(2, made % 2 ? QByteArray() : "A synopsis: " + text.left(80).toUtf8())}) {
+                if (file.second.isEmpty())
+                    continue;
+                QFile document(docs.absoluteFilePath(documentFileName(ID, file.first)));
+                if (!document.open(QIODevice::WriteOnly) || document.write(file.second) != file.second.size())
+                    qFatal("could not write the project");
+                bytes += file.second.size();
+            }
+        }
+    }
+    out << "project: " << texts << " texts, " << texts * wordsPerText << " words, " << bytes / 1024
+        << " KiB of files\n";
+
+    QElapsedTimer timer;
+    timer.start();
+    auto index = std::make_unique<FOLSearchIndex>(model.get());
+    const double rowsMs = msSince(timer);
+    index->refreshStaleProperties();
+    const double buildMs = msSince(timer);
+    out << QStringLiteral("build: %1 ms (rows %2 ms, reading every document %3 ms)\n")
+               .arg(buildMs, 0, 'f', 0)
+               .arg(rowsMs, 0, 'f', 1)
+               .arg(buildMs - rowsMs, 0, 'f', 0);
+
+    const QString common = vocabulary.at(0), rare = vocabulary.at(19000), middle = vocabulary.at(300);
+    const struct
+    {
+        const char *name;
+        FOLCollectionMetaData settings;
+    } searches[] = {
+        {"title, any", searchFor(QStringLiteral("scene ") + rare, SearchOperator::Any, SearchType::Title)},
+        {"title, exact", searchFor(QStringLiteral("Scene 1000 "), SearchOperator::Exact, SearchType::Title)},
+        {"all types, exact phrase", searchFor(phrase, SearchOperator::Exact)},
+        {"all types, exact phrase, case", searchFor(phrase, SearchOperator::Exact, SearchType::All, true)},
+        {"all types, all of 3 words", searchFor(common + ' ' + middle + ' ' + rare, SearchOperator::All)},
+        {"all types, any of 3 words", searchFor(rare + ' ' + middle + ' ' + common, SearchOperator::Any)},
+        {"all types, whole word", searchFor(middle, SearchOperator::WholeWord)},
+        {"all types, whole word, case", searchFor(middle, SearchOperator::WholeWord, SearchType::All, true)},
+        {"texts, any rare word", searchFor(rare, SearchOperator::Any, SearchType::Text)},
+        {"texts, a word nowhere", searchFor(QStringLiteral("zzzqqq"), SearchOperator::Any, SearchType::Text)},
+        {"notes, exact",
+         searchFor(QStringLiteral("notes for scene 1999"), SearchOperator::Exact, SearchType::Notes)},
+    };
+    // Each figure is the best of five runs: the machine may be busy with
+    // other work, and the best run is the index's own cost.
+    const int runs = 5;
+    for (const auto &search : searches) {
+        double best = 1e9;
+        int found = 0;
+        for (int run = 0; run < runs; ++run) {
+            timer.restart();
+            found = index->search(search.settings).size();
+            best = qMin(best, msSince(timer));
+        }
+        out << QStringLiteral("search %1: %2 ms (%3 items)\n")
+                   .arg(QLatin1String(search.name), -31)
+                   .arg(best, 6, 'f', 1)
+                   .arg(found);
+    }
+
+    timer.restart();
+    index->save(path);
+    out << QStringLiteral("save: %1 ms\n").arg(msSince(timer), 0, 'f', 0);
+
+    // Reopening with nothing changed: a new index over the same model
+    // restores every value from the files, and the refresh finds nothing to read.
+    double bestReopen = 1e9, bestLoad = 0, firstReopen = 0;
+    int stale = -1;
+    for (int run = 0; run < runs; ++run) {
+        timer.restart();
+        FOLSearchIndex reopened(model.get());
+        const double rowsMs = msSince(timer);
+        reopened.load(path);
+        const double loadMs = msSince(timer) - rowsMs;
+        stale = reopened.staleProperties().size();
+        reopened.refreshStaleProperties();
+        const double reopenMs = msSince(timer);
+        if (run == 0)
+            firstReopen = reopenMs;
+        if (reopenMs < bestReopen) {
+            bestReopen = reopenMs;
+            bestLoad = loadMs;
+        }
+    }
+    // The first run meets memory that the process never used, as an open does.
+    out << QStringLiteral(
+               "reopen, nothing changed: first %1 ms, best %2 ms (of which loading the files %3 ms); "
+               "%4 rows left to read\n")
+               .arg(firstReopen, 0, 'f', 0)
+               .arg(bestReopen, 0, 'f', 0)
+               .arg(bestLoad, 0, 'f', 0)
+               .arg(stale);
+    index.reset();
+    return 0;
+}
