@@ -6,6 +6,7 @@
 #include "folsearchindex.h"
 #include "folsearchindexfuzzing.h"
 #include "folsearchmatcher.h"
+#include "foltextdocument.h"
 #include "folxmlwriter.h"
 
 #include <QCryptographicHash>
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -94,6 +96,7 @@ private slots:
     void titleChangesAreFoundAtOnce();
     void newAndRemovedItems();
     void changedDocumentsAreReadAgain();
+    void editsThroughTheModelAreFound();
 
     void newProjectReadsEveryDocument();
     void reopeningRestoresWithoutReading();
@@ -482,6 +485,36 @@ void tst_SearchIndex::changedDocumentsAreReadAgain()
     QVERIFY(index->staleProperties().isEmpty());
     QCOMPARE(searchTitles(searchFor("moon", SearchOperator::Any, SearchType::Notes)),
              QStringList{"The Lighthouse"});
+}
+
+void tst_SearchIndex::editsThroughTheModelAreFound()
+{
+    makeProject(standardEntries());
+    FOLSearchIndex *index = m_model->searchIndex();
+    const int lighthouse = idOf("The Lighthouse");
+    QCOMPARE(searchTitles(searchFor("lamp", SearchOperator::Any)), QStringList{"The Lighthouse"});
+
+    // A keystroke in a loaded document: the next search finds the new text,
+    // before anything was saved.
+    FOLTextDocument *text = m_model->textDocument(m_model->indexForIdentity(lighthouse));
+    QVERIFY(text);
+    QTextCursor cursor(text);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(" Fog horns.");
+    QVERIFY(index->staleProperties().contains(qMakePair(lighthouse, int(FOLSearchIndex::Text))));
+    QCOMPARE(searchTitles(searchFor("fog horns", SearchOperator::Exact)), QStringList{"The Lighthouse"});
+
+    // Closed before the text reached its file: the stored value must not be
+    // taken for the file's at the next open.
+    index->save(m_path);
+    QFile checksums(docsFile("docs.checksum"));
+    QVERIFY(checksums.open(QIODevice::ReadOnly));
+    QVERIFY(
+        checksums.readAll().contains(documentFileName(lighthouse, 0).toUtf8() + '=' + QByteArray(40, '0')));
+    FOLSearchIndex reopened(m_model.get());
+    reopened.load(m_path);
+    QCOMPARE(reopened.staleProperties(), (QList<QPair<int, int>>{{lighthouse, FOLSearchIndex::Text}}));
+    m_model->releaseDocument(text);
 }
 
 void tst_SearchIndex::newProjectReadsEveryDocument()
