@@ -283,7 +283,9 @@ void tst_ProjectDocuments::editMarksProjectAndQueuesOneNotice()
 
 void tst_ProjectDocuments::autosaveRunsOnceAfterTheLastEdit()
 {
-    applicationOptions()->setInt(FOLSettings::SaveInterval, 1);
+    // The default interval of two seconds leaves a busy machine time to get
+    // through the pause between the edits without the save running.
+    QCOMPARE(applicationOptions()->intValue(FOLSettings::SaveInterval), 2);
     auto project = makeProject();
     FOLProjectModel *model = project->model.get();
     FOLTextDocument *text = model->textDocument(project->scene);
@@ -299,8 +301,8 @@ void tst_ProjectDocuments::autosaveRunsOnceAfterTheLastEdit()
     type(text, " Second.");
     QElapsedTimer sinceLastEdit;
     sinceLastEdit.start();
-    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 5000);
-    QVERIFY2(sinceLastEdit.elapsed() >= 900, qPrintable(QString::number(sinceLastEdit.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 10000);
+    QVERIFY2(sinceLastEdit.elapsed() >= 1900, qPrintable(QString::number(sinceLastEdit.elapsed())));
     QCOMPARE(saved.at(0).first().toBool(), true);
     QCOMPARE(saved.at(1).first().toBool(), false);
     QVERIFY(!model->isModified());
@@ -314,7 +316,7 @@ void tst_ProjectDocuments::autosaveRunsOnceAfterTheLastEdit()
     // Still held: still loaded.
     QCOMPARE(model->loadedItems().size(), 2);
 
-    QTest::qWait(1300);
+    QTest::qWait(2200);
     QCOMPARE(saved.count(), 2); // once
     model->releaseDocument(text);
     model->releaseDocument(chapter);
