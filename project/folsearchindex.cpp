@@ -120,7 +120,8 @@ void matchQString(sqlite3_context *context, int argc, sqlite3_value **argv)
             std::make_unique<FOLSearchMatcher>(flags, FOLSearchMatcher::unjoinWords(words, count));
         cache->flags = flags;
         cache->count = count;
-        cache->words = words;
+        // A copy: the argument's text is SQLite's, and gone after this call.
+        cache->words = QString(words.constData(), words.size());
     }
     sqlite3_result_int(context, cache->matcher->matches(valueText(argv[0])) ? 1 : 0);
 }

@@ -62,6 +62,23 @@ QByteArray rtf(const QString &text)
     return "{\\rtf1\\ansi\\uc1 " + body + "}";
 }
 
+bool writeFile(const QString &fileName, const QByteArray &content)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// Replaces the first text by the second in a file; false when the file does not hold it.
+bool replaceInFile(const QString &fileName, const QByteArray &before, const QByteArray &after)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray content = file.readAll();
+    file.close();
+    return content.contains(before) && writeFile(fileName, content.replace(before, after));
+}
+
 FOLCollectionMetaData searchFor(const QString &text, SearchOperator op, SearchType type = SearchType::All,
                                 bool caseSensitive = false)
 {
@@ -93,6 +110,7 @@ private slots:
     void searchTextIsOnlyEverText_data();
     void searchTextIsOnlyEverText();
     void twoHundredWords();
+    void consecutiveSearches();
     void titleChangesAreFoundAtOnce();
     void newAndRemovedItems();
     void changedDocumentsAreReadAgain();
@@ -412,6 +430,23 @@ void tst_SearchIndex::twoHundredWords()
              QStringList{"Every word"});
 }
 
+void tst_SearchIndex::consecutiveSearches()
+{
+    makeProject(standardEntries());
+    // Searches of the same shape one after the other must each match their
+    // own words: the SQL function keeps the last search's matcher.
+    const struct
+    {
+        const char *word;
+        QStringList titles;
+    } searches[] = {{"lamp", {"The Lighthouse"}}, {"boat", {"Harbour"}}, {"tide", {"The Lighthouse"}},
+                    {"done", {"Harbour"}},        {"twic", {"Quotes"}},  {"afte", {"Epilogue"}}};
+    for (int round = 0; round < 20; ++round) {
+        for (const auto &search : searches)
+            QCOMPARE(searchTitles(searchFor(search.word, SearchOperator::Any)), search.titles);
+    }
+}
+
 void tst_SearchIndex::titleChangesAreFoundAtOnce()
 {
     makeProject(standardEntries());
@@ -544,15 +579,7 @@ void tst_SearchIndex::reopeningRestoresWithoutReading()
 
     // Values restored from the file must be the file's: plant one that no
     // document holds, beside the true checksums.
-    QFile file(indexFile());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray xml = file.readAll();
-    file.close();
-    QVERIFY(xml.contains("<Text>Waves broke"));
-    xml.replace("<Text>Waves broke", "<Text>planted Waves broke");
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(xml);
-    file.close();
+    QVERIFY(replaceInFile(indexFile(), "<Text>Waves broke", "<Text>planted Waves broke"));
 
     FOLSearchIndex reopened(m_model.get());
     reopened.load(m_path);
@@ -594,16 +621,8 @@ void tst_SearchIndex::storedValuesOfFilesThatNeverExisted()
     QVERIFY(!QFile::exists(docsFile(documentFileName(harbour, 2))));
 
     // A stored synopsis without file and checksum line is kept as stored.
-    QFile file(indexFile());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray xml = file.readAll();
-    file.close();
     const QByteArray document = "<Document ID=\"" + QByteArray::number(harbour) + "\">";
-    QVERIFY(xml.contains(document));
-    xml.replace(document, document + "<Synopsis>kept as stored</Synopsis>");
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(xml);
-    file.close();
+    QVERIFY(replaceInFile(indexFile(), document, document + "<Synopsis>kept as stored</Synopsis>"));
 
     FOLSearchIndex reopened(m_model.get());
     reopened.load(m_path);
@@ -634,9 +653,7 @@ void tst_SearchIndex::checksumFileFormat()
                         .replace("_NOTES.RTF", "_notes.rtf")
                         .replace("_SYNOPSIS.TXT", "_synopsis.txt")
                         .replace(".RTF", ".rtf");
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(spaced);
-    file.close();
+    QVERIFY(writeFile(file.fileName(), spaced));
     FOLSearchIndex reopened(m_model.get());
     reopened.load(m_path);
     QVERIFY(reopened.staleProperties().isEmpty());
@@ -733,10 +750,7 @@ void tst_SearchIndex::damagedIndexFileIsNotTrusted()
     QCOMPARE(idOf("One"), 4);
     QCOMPARE(idOf("Two"), 5);
     m_model->searchIndex()->save(m_path);
-    QFile file(indexFile());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
+    QVERIFY(writeFile(indexFile(), content));
 
     FOLSearchIndex reopened(m_model.get());
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^search indexes file damaged"));
@@ -770,10 +784,7 @@ void tst_SearchIndex::damagedChecksumFile()
     QFETCH(int, stale);
     makeProject({{"One", "first text", "", ""}, {"Two", "second text", "", ""}});
     m_model->searchIndex()->save(m_path);
-    QFile file(docsFile("docs.checksum"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
+    QVERIFY(writeFile(docsFile("docs.checksum"), content));
 
     FOLSearchIndex reopened(m_model.get());
     reopened.load(m_path);
@@ -881,10 +892,7 @@ void tst_SearchIndex::linksAreReplacedNotFollowed()
     makeProject(standardEntries());
     // A project from elsewhere may hold links where the index's files go.
     const QString precious = m_temp->filePath("precious.txt");
-    QFile file(precious);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("a writer's other text");
-    file.close();
+    QVERIFY(writeFile(precious, "a writer's other text"));
     QVERIFY(QDir().mkpath(m_path + "/Files/Docs"));
     QVERIFY(QFile::link(precious, indexFile()));
     QVERIFY(QFile::link(precious, docsFile("docs.checksum")));
@@ -895,6 +903,7 @@ void tst_SearchIndex::linksAreReplacedNotFollowed()
     reopened.load(m_path);
 
     m_model->searchIndex()->save(m_path);
+    QFile file(precious);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("a writer's other text"));
     for (const QString &written : {indexFile(), docsFile("docs.checksum")}) {
