@@ -221,10 +221,10 @@ public:
     // The index of a document's item, found by its ID.
     QModelIndex indexForDocument(const FOLTextDocument *document) const override;
 
-    // Counts of the main text, by the program's one rule for words. A loaded
-    // text keeps its paragraphs' counts, so asking after each keystroke costs
-    // one paragraph; an item that is not loaded answers the counts kept when
-    // it was last unloaded (-1 when never taken: root folders, research files).
+    // Counts of the main text, by the program's one rule for words; counting
+    // loads the item's documents. A loaded text keeps its paragraphs' counts,
+    // so asking after each keystroke costs one paragraph. An item without a
+    // main text answers its kept counts: -1 for root folders and research files.
     int wordCount(const QModelIndex &index) const;
     // Without the closing paragraph separator.
     int characterCount(const QModelIndex &index) const;
