@@ -695,6 +695,21 @@ void RtfTableReader::build(TableState *state, QTextTable *table)
     table->setFormat(state->format);
 }
 
+// The character format of an empty paragraph of a cell. The first paragraph's
+// format is the cell's own (its spans, padding and background): it takes the
+// character properties only.
+void RtfTableReader::setEmptyBlockCharFormat(const QTextTableCell &cell, QTextCursor &cursor,
+                                             const QTextCharFormat &format)
+{
+    if (cursor.block().position() != cell.firstPosition()) {
+        cursor.setBlockCharFormat(format);
+        return;
+    }
+    QTextCharFormat characters = format;
+    characters.clearBackground();
+    cursor.mergeBlockCharFormat(characters);
+}
+
 void RtfTableReader::replay(const QTextTableCell &cell, std::vector<Operation> &operations)
 {
     for (Operation &operation : operations) {
@@ -715,7 +730,7 @@ void RtfTableReader::replay(const QTextTableCell &cell, std::vector<Operation> &
             // tables.
             if (cursor.block().length() == 1) {
                 cursor.setBlockFormat(operation.blockFormat);
-                cursor.setBlockCharFormat(operation.charFormat);
+                setEmptyBlockCharFormat(cell, cursor, operation.charFormat);
             }
             cursor.insertBlock(operation.blockFormat, operation.charFormat);
             break;
@@ -723,7 +738,7 @@ void RtfTableReader::replay(const QTextTableCell &cell, std::vector<Operation> &
             if (cursor.block().length() == 1) {
                 if (operation.blockFormatSet)
                     cursor.setBlockFormat(operation.blockFormat);
-                cursor.setBlockCharFormat(operation.charFormat);
+                setEmptyBlockCharFormat(cell, cursor, operation.charFormat);
             }
             break;
         case Operation::Table:

@@ -171,6 +171,8 @@ private:
     static void moveCell(TableState *state, int row, int from, int to);
     void build(TableState *state, QTextTable *table);
     void replay(const QTextTableCell &cell, std::vector<Operation> &operations);
+    static void setEmptyBlockCharFormat(const QTextTableCell &cell, QTextCursor &cursor,
+                                        const QTextCharFormat &format);
     static QTextTable *insertTable(QTextCursor cursor, const QTextTableFormat &format);
 
     QTextDocument *m_document;

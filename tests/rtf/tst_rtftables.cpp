@@ -195,6 +195,10 @@ void tst_RtfTables::readTable_data()
         << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
                       "\\trowd\\cellx2000\\intbl c\\cell\\row\\lastrow}")
         << "a|b / c{1x2}" << QStringList{"", ""};
+    QTest::newRow("a merged cell that starts with an empty paragraph stays merged")
+        << QByteArray("{\\rtf1 \\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl\\par a\\cell b\\cell\\row"
+                      "\\trowd\\clvmrg\\cellx1000\\cellx2000\\intbl\\cell c\\cell\\row\\lastrow}")
+        << QString::fromUtf8("¶a{2x1}|b / c") << QStringList{"", ""};
     QTest::newRow("a wide cell before others keeps the text of each cell")
         << QByteArray("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\cellx3000\\intbl a\\cell b\\cell c\\cell\\row"
                       "\\trowd\\cellx2000\\cellx3000\\intbl d\\cell e\\cell\\row\\lastrow}")
@@ -344,6 +348,9 @@ void tst_RtfTables::readTableFormats_data()
     QTest::newRow("an empty cell keeps its size")
         << QByteArray("\\cellx1000\\cellx2000\\pard\\intbl\\fs40\\cell\\fs24") << "cell 0 font size"
         << QVariant(20.0);
+    QTest::newRow("a cell that starts with an empty paragraph keeps its colour")
+        << QByteArray("\\clcbpat2\\cellx1000\\cellx2000\\pard\\intbl\\fs40\\par\\fs24") << "cell 0 background"
+        << QVariant(QColor(Qt::red));
     QTest::newRow("table alignment") << QByteArray("\\trqc\\cellx1000") << "alignment"
                                      << QVariant(int(Qt::AlignCenter));
 }
