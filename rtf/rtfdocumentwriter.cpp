@@ -19,6 +19,8 @@
 #include <QtGlobal>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // Output is gathered here and handed to the device in large pieces: single
@@ -352,7 +354,9 @@ bool RTFDocumentWriter::writeTable(QTextTable *table, bool collect)
     if (collect) {
         if (m_colors.isEmpty())
             m_colors.append(QColor(0, 0, 0));
-        collectColor(table->format().borderBrush().color());
+        // Only a border that is drawn names its colour.
+        if (borderTwips(table->format()) > 0)
+            collectColor(table->format().borderBrush().color());
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
                 const QTextTableCell cell = table->cellAt(row, column);
@@ -403,6 +407,16 @@ bool RTFDocumentWriter::writeTable(QTextTable *table, bool collect)
     return true;
 }
 
+// The width of a table's borders in twips; 0 when it draws none, whatever
+// width it names.
+qint64 RTFDocumentWriter::borderTwips(const QTextTableFormat &format)
+{
+    if (format.borderStyle() == QTextFrameFormat::BorderStyle_None)
+        return 0;
+    const qint64 points = qint64(format.border());
+    return points > 0 ? qMin<qint64>(points * 20, 255) : 0;
+}
+
 // Right edge of a column in twips from the row's left edge. A column without
 // a width of its own takes an equal share of the text width: edges at 0 would
 // make every column as narrow as possible in other programs and read back as
@@ -415,6 +429,11 @@ qint64 RTFDocumentWriter::cellEdgeTwips(QTextTable *table, int column) const
     if (pageWidth <= 0)
         pageWidth = 612; // US Letter, the width readers assume without \paperw
     const int columns = qMax(1, table->columns());
+    // Columns without widths of their own share the page in whole percents,
+    // as the reader takes them, so that the next save writes the same.
+    const bool shared = std::all_of(widths.begin(), widths.end(), [](const QTextLength &length) {
+        return length.type() == QTextLength::VariableLength;
+    });
     // The edges are the running total of the widths, rounded to twips only
     // at each edge: rounding each width on its own would leave the last edge
     // short of the page, and the shares read back from the edges would move
@@ -423,7 +442,9 @@ qint64 RTFDocumentWriter::cellEdgeTwips(QTextTable *table, int column) const
     qint64 edge = 0;
     for (int c = 0; c <= column; ++c) {
         qreal points;
-        const QTextLength length = c < widths.size() ? widths.at(c) : QTextLength();
+        QTextLength length = c < widths.size() ? widths.at(c) : QTextLength();
+        if (shared)
+            length = QTextLength(QTextLength::PercentageLength, 100 / columns + (c < 100 % columns ? 1 : 0));
         switch (length.type()) {
         case QTextLength::PercentageLength:
             points = pageWidth * length.rawValue() / 100;
@@ -466,12 +487,7 @@ void RTFDocumentWriter::writeRowDefinition(QTextTable *table, int row)
         put(" \\trbrdrb\\brdrnil");
     put('\n');
 
-    // A table drawn without borders keeps none, whatever width it names.
-    qint64 borderWidth = qint64(format.border());
-    if (format.borderStyle() == QTextFrameFormat::BorderStyle_None)
-        borderWidth = 0;
-    if (borderWidth > 0)
-        borderWidth = qMin<qint64>(borderWidth * 20, 255);
+    const qint64 borderWidth = borderTwips(format);
     int borderColor = colorIndex(format.borderBrush().color());
     if (borderColor == 0)
         borderColor = 1;
@@ -619,6 +635,9 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
             put("\\par");
         put("\\pard\\intbl");
         writeControlWord("\\itap", m_tables.size());
+        // Plain characters, as in a paragraph outside tables: the words of
+        // an empty paragraph before would hold for this one's text.
+        put("\\plain ");
     } else if (!m_inListItem) {
         if (m_firstParagraph) {
             put("\n\\pard\\plain ");
@@ -672,8 +691,7 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
 
     if (empty)
         writeCharFormat(block.charFormat());
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-        writeFragment(it.fragment(), block, false);
+    writeRuns(block);
 
     if (m_buffer.size() >= FlushThreshold)
         flushBuffer();
@@ -713,8 +731,12 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
         const QTextBlockFormat format = block.blockFormat();
         const qreal leftIndent = format.doubleProperty(LeftIndentProperty);
         put("\\pard\\tx220");
-        writeControlWord("\\tx", pointsToTwips(leftIndent));
-        writeControlWord("\\li", pointsToTwips(leftIndent));
+        // An item without an indent of its own gets none: a \\li0 would
+        // read back as an indent of its own, and the next save would differ.
+        if (format.hasProperty(LeftIndentProperty)) {
+            writeControlWord("\\tx", pointsToTwips(leftIndent));
+            writeControlWord("\\li", pointsToTwips(leftIndent));
+        }
         // Only an item with a first-line indent of its own gets one: \\fi
         // written for every list would add a hanging indent at each save.
         if (format.hasProperty(QTextFormat::TextIndent))
@@ -722,7 +744,9 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
         writeControlWord("\n\\ls", m > 0 ? m : 1);
         put("\\ilvl0 ");
     }
-    put("{\\listtext\t\\'95\t}");
+    // Each item starts with plain characters: the words of an empty
+    // paragraph before it would hold for its text otherwise.
+    put("\\plain {\\listtext\t\\'95\t}");
     writeBlock(block, false);
     m_inListItem = false;
     if (continued)
@@ -808,6 +832,52 @@ bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QText
         return true;
     }
 
+    const RunFrame frame = runFrame(format);
+    put(frame.opening);
+    writeText(fragment.text());
+    put(frame.closing);
+    return true;
+}
+
+// The runs of a paragraph. Neighbouring runs that would be written alike
+// are written as one: the reader would join them, and the next save would
+// write them as one.
+void RTFDocumentWriter::writeRuns(const QTextBlock &block)
+{
+    QTextBlock::iterator it = block.begin();
+    while (!it.atEnd()) {
+        const QTextFragment fragment = it.fragment();
+        ++it;
+        if (!fragment.isValid())
+            continue;
+        if (fragment.charFormat().isImageFormat()) {
+            writeFragment(fragment, block, false);
+            continue;
+        }
+        const RunFrame frame = runFrame(fragment.charFormat());
+        QString text = fragment.text();
+        while (!it.atEnd()) {
+            const QTextFragment next = it.fragment();
+            if (!next.isValid() || next.charFormat().isImageFormat() ||
+                !(runFrame(next.charFormat()) == frame))
+                break;
+            text += next.text();
+            ++it;
+        }
+        put(frame.opening);
+        writeText(text);
+        put(frame.closing);
+    }
+}
+
+// What a text run is written in: its groups and words before its text, and
+// what closes them after it.
+RTFDocumentWriter::RunFrame RTFDocumentWriter::runFrame(const QTextCharFormat &format)
+{
+    QByteArray outer;
+    std::swap(outer, m_buffer);
+    RunFrame frame;
+
     const bool annotation = format.boolProperty(AnnotationProperty);
     const bool footnote = !annotation && format.boolProperty(FootnoteProperty);
     const bool link = !annotation && !footnote && format.isAnchor() && !format.anchorHref().isEmpty();
@@ -833,7 +903,8 @@ bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QText
 
     writeCharFormat(format);
 
-    const bool foreground = format.hasProperty(QTextFormat::ForegroundBrush);
+    // The colour of a link's text is the link's own.
+    const bool foreground = format.hasProperty(QTextFormat::ForegroundBrush) && !link;
     const bool background = format.hasProperty(QTextFormat::BackgroundBrush);
     if (foreground)
         writeControlWord("{\\cf", colorIndex(format.foreground().color()));
@@ -844,8 +915,8 @@ bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QText
             put(' '); // the text must not run into the last control word
     } else
         put('{');
-
-    writeText(fragment.text());
+    frame.opening = m_buffer;
+    m_buffer.clear();
 
     if (format.hasProperty(QTextFormat::FontStrikeOut))
         put("\\strike0\\striked0");
@@ -858,7 +929,10 @@ bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QText
     put("}}");
     if (annotation || footnote)
         put("}\n");
-    return true;
+    frame.closing = m_buffer;
+
+    std::swap(outer, m_buffer);
+    return frame;
 }
 
 void RTFDocumentWriter::writeImage(const QTextImageFormat &format, const QTextBlock &block)
@@ -1000,8 +1074,10 @@ void RTFDocumentWriter::collectFragment(const QTextCharFormat &format)
 
     if (m_colors.isEmpty())
         m_colors.append(QColor(0, 0, 0));
+    // A run written as a link is navy, whatever its colour.
+    const bool note = format.boolProperty(AnnotationProperty) || format.boolProperty(FootnoteProperty);
     QColor foreground(0, 0, 0);
-    if (format.isAnchor())
+    if (format.isAnchor() && !format.anchorHref().isEmpty() && !note)
         foreground = QColor(0, 0, 128);
     else if (format.hasProperty(QTextFormat::ForegroundBrush))
         foreground = format.foreground().color();

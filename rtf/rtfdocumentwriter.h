@@ -17,6 +17,7 @@ class QTextList;
 class QTextListFormat;
 class QTextTable;
 class QTextTableCell;
+class QTextTableFormat;
 
 // Writes one QTextDocument as RTF, in the form RTFDocumentReader reads back:
 // annotation and footnote runs become ignorable groups, anchors hyperlink
@@ -49,9 +50,21 @@ private:
     void writeCellBackground(const QTextTableCell &cell);
     void endTableCell(QTextTable *table, int row, int columnSpan);
     qint64 cellEdgeTwips(QTextTable *table, int column) const;
+    static qint64 borderTwips(const QTextTableFormat &format);
     bool writeBlock(const QTextBlock &block, bool collect);
     bool writeListItem(QTextList *list, int itemNumber, const QTextBlock &block, bool collect);
     bool writeFragment(const QTextFragment &fragment, const QTextBlock &block, bool collect);
+    void writeRuns(const QTextBlock &block);
+    struct RunFrame
+    {
+        QByteArray opening;
+        QByteArray closing;
+        bool operator==(const RunFrame &other) const
+        {
+            return opening == other.opening && closing == other.closing;
+        }
+    };
+    RunFrame runFrame(const QTextCharFormat &format);
     bool writeCharFormat(const QTextCharFormat &format);
     void writeFontWord(const QTextCharFormat &format);
     void writeImage(const QTextImageFormat &format, const QTextBlock &block);

@@ -32,6 +32,7 @@ private slots:
     void foreignDocumentsSurviveOurSaves_data();
     void foreignDocumentsSurviveOurSaves();
     void mixedDocuments();
+    void mixedStructuresSettleAtOnce();
 
 private:
     void mixedDocument(uint seed);
@@ -439,17 +440,8 @@ void tst_RTFRoundTrip::roundTrip()
         QCOMPARE(actual.at(i), expected.at(i));
     QCOMPARE(actual.size(), expected.size());
 
-    // Nothing drifts from save to save. A property that comes back set to
-    // its default (a list item's zero indents) may change the file once.
-    QByteArray second = writeRtf(&back);
-    if (second != rtf) {
-        QBuffer secondBuffer(&second);
-        QTextDocument again;
-        RTFDocumentReader secondReader(&secondBuffer);
-        QVERIFY(secondReader.read(&again));
-        QCOMPARE(describe(&again), expected);
-        QCOMPARE(writeRtf(&again), second);
-    }
+    // Saves settle at once: what was read back is written as it was.
+    QCOMPARE(writeRtf(&back), rtf);
 }
 
 // An escaped backslash at the very end of the file used to make the reader
@@ -685,6 +677,166 @@ void tst_RTFRoundTrip::mixedDocument(uint seed)
                  qPrintable(actual.at(i) + "\n" + expected.at(i) + "\n" + rtf));
     QCOMPARE(actual.size(), expected.size());
     QCOMPARE(writeRtf(&back), rtf);
+}
+
+namespace {
+
+// Random pieces of documents for the structures test.
+class StructureBuilder
+{
+public:
+    explicit StructureBuilder(uint seed) : m_random(seed) {}
+
+    void build(QTextDocument *document)
+    {
+        if (m_random.bounded(2))
+            document->setPageSize(QSizeF(595, 842));
+        QTextCursor cursor(document);
+        const int parts = 1 + int(m_random.bounded(5));
+        for (int p = 0; p < parts; ++p) {
+            switch (m_random.bounded(4)) {
+            case 0:
+                table(cursor, 0);
+                break;
+            case 1:
+                list(cursor);
+                break;
+            default:
+                runs(cursor);
+                cursor.insertBlock();
+                break;
+            }
+        }
+    }
+
+private:
+    QColor color()
+    {
+        static const QColor colors[] = {Qt::red, Qt::blue, Qt::black, Qt::white, QColor(10, 20, 30)};
+        return colors[m_random.bounded(5)];
+    }
+
+    // Runs in colours, links, notes and links inside notes.
+    void runs(QTextCursor &cursor)
+    {
+        const int count = 1 + int(m_random.bounded(3));
+        for (int i = 0; i < count; ++i) {
+            QTextCharFormat format;
+            if (m_random.bounded(2))
+                format.setForeground(color());
+            if (m_random.bounded(3) == 0)
+                format.setBackground(color());
+            if (m_random.bounded(4) == 0) {
+                format.setAnchor(true);
+                format.setAnchorHref(QStringLiteral("http://example.org/%1").arg(m_random.bounded(3)));
+            }
+            if (m_random.bounded(5) == 0)
+                format.setProperty(m_random.bounded(2) ? FootnoteProperty : AnnotationProperty, true);
+            if (m_random.bounded(3) == 0)
+                format.setFontPointSize(10 + m_random.bounded(5));
+            cursor.insertText(QStringLiteral("w%1 ").arg(m_random.bounded(100)), format);
+        }
+    }
+
+    void table(QTextCursor &cursor, int depth)
+    {
+        const int rows = 1 + int(m_random.bounded(3));
+        const int columns = 1 + int(m_random.bounded(3));
+        QTextTableFormat format;
+        if (m_random.bounded(2))
+            format.setBorderBrush(color());
+        if (m_random.bounded(2))
+            format.setBorder(m_random.bounded(3));
+        if (m_random.bounded(2)) {
+            QVector<QTextLength> widths;
+            int left = 100;
+            for (int c = 0; c < columns; ++c) {
+                const int share =
+                    c == columns - 1 ? left : 1 + int(m_random.bounded(left - (columns - c - 1)));
+                left -= share;
+                widths << QTextLength(QTextLength::PercentageLength, share);
+            }
+            format.setColumnWidthConstraints(widths);
+        }
+        QTextTable *table = cursor.insertTable(rows, columns, format);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                QTextTableCell cell = table->cellAt(r, c);
+                if (m_random.bounded(3) == 0) {
+                    QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                    cellFormat.setBackground(color());
+                    if (m_random.bounded(2))
+                        cellFormat.setVerticalAlignment(QTextCharFormat::AlignBottom);
+                    cell.setFormat(cellFormat);
+                }
+                QTextCursor inCell = cell.lastCursorPosition();
+                if (m_random.bounded(4) == 0) {
+                    QTextCharFormat empty;
+                    empty.setFontPointSize(20);
+                    inCell.setBlockCharFormat(empty);
+                    inCell.insertBlock();
+                }
+                runs(inCell);
+                if (depth < 2 && m_random.bounded(6) == 0) {
+                    QTextCursor nested = cell.lastCursorPosition();
+                    this->table(nested, depth + 1);
+                }
+            }
+        }
+        if (rows > 1 && m_random.bounded(3) == 0)
+            table->mergeCells(0, 0, 2, 1);
+        if (columns > 1 && m_random.bounded(3) == 0)
+            table->mergeCells(rows - 1, 0, 1, 2);
+        cursor.movePosition(QTextCursor::End);
+    }
+
+    void list(QTextCursor &cursor)
+    {
+        QTextBlockFormat block;
+        if (m_random.bounded(2))
+            block.setProperty(LeftIndentProperty, 18.0 * m_random.bounded(3));
+        if (m_random.bounded(2))
+            block.setTextIndent(-9);
+        // An empty paragraph of its own size before the list.
+        QTextCharFormat empty;
+        empty.setFontPointSize(11);
+        cursor.insertBlock(QTextBlockFormat(), empty);
+        cursor.insertBlock(block, QTextCharFormat());
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::Style(-1 - int(m_random.bounded(8))));
+        QTextList *list = cursor.createList(format);
+        runs(cursor);
+        const int items = int(m_random.bounded(3));
+        for (int i = 0; i < items; ++i) {
+            cursor.insertBlock(block);
+            list->add(cursor.block());
+            runs(cursor);
+        }
+        cursor.insertBlock(QTextBlockFormat());
+    }
+
+    QRandomGenerator m_random;
+};
+
+} // namespace
+
+// Documents of tables (nested, merged, coloured, with widths), lists of every
+// style and indent, notes and links, at random with fixed seeds: what is
+// read back is written as it was, so saves settle at the first.
+void tst_RTFRoundTrip::mixedStructuresSettleAtOnce()
+{
+    for (uint seed = 1; seed <= 300; ++seed) {
+        QTextDocument original;
+        StructureBuilder(seed).build(&original);
+        QByteArray rtf = writeRtf(&original);
+        QBuffer buffer(&rtf);
+        QTextDocument back;
+        RTFDocumentReader reader(&buffer);
+        QVERIFY2(reader.read(&back), qPrintable(QString("seed %1").arg(seed)));
+        QVERIFY2(back.toPlainText() == original.toPlainText(), qPrintable(QString("seed %1").arg(seed)));
+        QVERIFY2(writeRtf(&back) == rtf,
+                 qPrintable(QString("seed %1:\n%2").arg(seed).arg(QString::fromLatin1(rtf))));
+    }
 }
 
 QTEST_MAIN(tst_RTFRoundTrip)

@@ -694,10 +694,11 @@ void tst_RtfTables::writeTableRow()
                                  "\\clbrdrb\\brdrnil \\clbrdrr\\brdrnil \\clpadl100 \\clpadr100 \\gaph";
     const QByteArray row = "\\itap1\\trowd \\taflags1 \\trgaph108\\trleft-108 \\trbrdrt\\brdrnil "
                            "\\trbrdrl\\brdrnil \\trbrdrr\\brdrnil \\trbrdrb\\brdrnil\n" +
-                           noBorders + "\\cellx2000" + noBorders + "\\cellx3000\\pard\\intbl\\itap1";
+                           noBorders + "\\cellx2000" + noBorders + "\\cellx3000\\pard\\intbl\\itap1\\plain ";
     QVERIFY2(rtf.contains(row), rtf.constData());
-    QVERIFY2(QRegularExpression(QStringLiteral(R"(\\itap1\{[^\n]*a\}\}\\cell\n\\pard\\intbl\\itap1\{)"
-                                               R"([^\n]*b\}\}\\cell\\lastrow \\row)"))
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral(R"(\\itap1\\plain \{[^\n]*a\}\}\\cell\n\\pard\\intbl\\itap1\\plain \{)"
+                                R"([^\n]*b\}\}\\cell\\lastrow \\row)"))
                  .match(QString::fromLatin1(rtf))
                  .hasMatch(),
              rtf.constData());
@@ -736,14 +737,15 @@ void tst_RtfTables::writeBorders()
     format.setBorderBrush(QColor(Qt::red));
     insertTable(cursor, 1, 2, {"a", "b"}, format);
 
+    // Only a border that is drawn names its colour.
     const QByteArray rtf = writeRtf(&document);
-    QVERIFY2(rtf.contains("\\red255\\green0\\blue0;"), rtf.constData());
+    const bool visible = side.contains("\\brdrs");
+    QCOMPARE(rtf.contains("\\red255\\green0\\blue0;"), visible);
     QCOMPARE(rtf.count(side), 2);
 
     // What the border was, it is after reading back.
     const auto back = readRtf(rtf);
     const QTextTableFormat read = firstTable(back.get())->format();
-    const bool visible = side.contains("\\brdrs");
     QCOMPARE(read.borderStyle() != QTextFrameFormat::BorderStyle_None && read.border() > 0, visible);
     if (visible)
         QCOMPARE(read.borderBrush().color(), QColor(Qt::red));
@@ -756,8 +758,8 @@ void tst_RtfTables::writeColumnEdges_data()
     QTest::addColumn<QList<int>>("percentages");
 
     const QTextLength variable;
-    QTest::newRow("variable widths share the page")
-        << QVector<QTextLength>{variable, variable, variable} << QList<int>{4080, 8160, 12240}
+    QTest::newRow("variable widths share the page in whole percents")
+        << QVector<QTextLength>{variable, variable, variable} << QList<int>{4162, 8201, 12240}
         << QList<int>{34, 33, 33};
     // Each edge is the running total rounded, not a sum of rounded widths.
     QTest::newRow("uneven percentages end at the page's edge")
@@ -808,7 +810,7 @@ void tst_RtfTables::writeColumnSpan()
     const QByteArray firstRow = rtf.mid(definitions, rtf.indexOf('\n', definitions) - definitions);
     // Two definitions, the wide one ending at the second column's edge.
     QCOMPARE(firstRow.count("\\cellx"), 2);
-    QVERIFY2(firstRow.contains("\\cellx8160"), firstRow.constData());
+    QVERIFY2(firstRow.contains("\\cellx8201"), firstRow.constData());
     // The first row ends after its second cell, and it is not the last row.
     QVERIFY2(rtf.contains("{c}}\\cell \\row"), rtf.constData());
     QCOMPARE(describeTable(firstTable(readRtf(rtf).get())), QStringLiteral("ab{1x2}|c / d|e|f"));
@@ -861,7 +863,7 @@ void tst_RtfTables::writeNestedTable()
     // The nested row is defined after its cells, inside the group that
     // programs without nested tables skip.
     const QByteArray rtf = writeRtf(&document);
-    QVERIFY2(rtf.contains("\\pard\\intbl\\itap2{"), rtf.constData());
+    QVERIFY2(rtf.contains("\\pard\\intbl\\itap2\\plain {"), rtf.constData());
     QVERIFY2(rtf.contains("\\nestcell\n"), rtf.constData());
     QVERIFY2(QRegularExpression(QStringLiteral(R"(\\nestcell\{\\\*\\nesttableprops\\itap2\\trowd [^}]*)"
                                                R"(\\cellx\d+\\lastrow \\nestrow\}\{\\nonesttables\\par\}\n)"
@@ -869,7 +871,7 @@ void tst_RtfTables::writeNestedTable()
                  .match(QString::fromLatin1(rtf))
                  .hasMatch(),
              rtf.constData());
-    QVERIFY(rtf.indexOf("\\itap2\\trowd") > rtf.indexOf("\\pard\\intbl\\itap2{{y}}\\nestcell"));
+    QVERIFY(rtf.indexOf("\\itap2\\trowd") > rtf.indexOf("\\pard\\intbl\\itap2\\plain {{y}}\\nestcell"));
     QCOMPARE(rtf.count("\\nestrow"), 1);
     QCOMPARE(describeTable(firstTable(readRtf(rtf).get())), QString::fromUtf8("left¶[x|y]¶|right"));
 }
@@ -1079,12 +1081,8 @@ void tst_RtfTables::listsSurviveASave()
          a = a.next(), b = b.next())
         QCOMPARE(b.blockFormat().doubleProperty(LeftIndentProperty),
                  a.blockFormat().doubleProperty(LeftIndentProperty));
-    // The first save gives each item the hanging indent of its list; from
-    // then on every save writes the same file.
-    const QByteArray secondSave = writeRtf(back.get());
-    const auto third = readRtf(secondSave);
-    QCOMPARE(describeParagraphs(third.get()), expected);
-    QCOMPARE(writeRtf(third.get()), secondSave);
+    // Saves settle at once.
+    QCOMPARE(writeRtf(back.get()), rtf);
 }
 
 void tst_RtfTables::pictureStaysInItsCell()

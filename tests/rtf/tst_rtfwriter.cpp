@@ -615,7 +615,7 @@ void tst_RTFWriter::listParagraphs()
     insert(cursor, "after");
 
     const QByteArray text = body(writeRtf(&document));
-    const QByteArray item = "{\\listtext\t\\'95\t}";
+    const QByteArray item = "\\plain {\\listtext\t\\'95\t}";
     QCOMPARE(text.count("\\ls1\\ilvl0 "), 1);
     QCOMPARE(text.count(item), 3);
     QVERIFY2(text.contains("{before}}\\\n\\pard\\tx220\\tx720\\li720\\fi-360\n\\ls1\\ilvl0 " + item +
@@ -662,7 +662,7 @@ void tst_RTFWriter::listOpeningTheDocument()
     // No paragraph mark before the first item: it would read back as an
     // empty first paragraph.
     const QByteArray text = body(writeRtf(&document));
-    QVERIFY2(text.startsWith("\\pard\\tx220\\tx0\\li0\n\\ls1\\ilvl0 {\\listtext\t\\'95\t}\\ltrch\\loch "),
+    QVERIFY2(text.startsWith("\\pard\\tx220\n\\ls1\\ilvl0 \\plain {\\listtext\t\\'95\t}\\ltrch\\loch "),
              text);
     QCOMPARE(text.count("\\\n"), 1);
 }
