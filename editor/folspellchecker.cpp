@@ -3,3 +3,13 @@
 FOLSpellChecker::FOLSpellChecker(QObject *parent) : QObject(parent) {}
 
 FOLSpellChecker::~FOLSpellChecker() = default;
+
+MisspellingRange FOLSpellChecker::misspellingAt(int, QTextDocument *)
+{
+    return MisspellingRange();
+}
+
+QStringList FOLSpellChecker::suggestions(const QString &)
+{
+    return QStringList();
+}
