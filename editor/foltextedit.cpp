@@ -1,0 +1,462 @@
+// The editor's core: documents and items, the annotation and footnote runs
+// and their outlines, counts, links and the signals of the current formats.
+#include "foltextedit.h"
+
+#include "folprojectmodel.h"
+#include "folscriptaction.h"
+#include "folscriptmode.h"
+#include "foltextdocument.h"
+#include "foltextformat.h"
+#include "folwordcount.h"
+
+#include "folapplicationoptions.h"
+#include "foloptions.h"
+
+#include <QApplication>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextTable>
+#include <QTimer>
+
+FOLTextEdit::FOLTextEdit(QWidget *parent) : QTextEdit(parent)
+{
+    m_annotationFormat.setForeground(QColor(255, 0, 0));
+    m_annotationFormat.setProperty(AnnotationProperty, true);
+    m_annotationFormat.setProperty(FootnoteProperty, false);
+    m_ghostAnnotationFormat.setForeground(QColor(255, 196, 196));
+    m_ghostAnnotationFormat.setProperty(AnnotationProperty, true);
+    m_ghostAnnotationFormat.setProperty(FootnoteProperty, false);
+    m_footnoteFormat.setForeground(QColor(Qt::black));
+    m_footnoteFormat.setBackground(QColor(225, 225, 225));
+    m_footnoteFormat.setProperty(AnnotationProperty, false);
+    m_footnoteFormat.setProperty(FootnoteProperty, true);
+    m_ghostFootnoteFormat.setForeground(QColor(196, 196, 196));
+    m_ghostFootnoteFormat.setBackground(QColor(250, 250, 250));
+    m_ghostFootnoteFormat.setProperty(AnnotationProperty, false);
+    m_ghostFootnoteFormat.setProperty(FootnoteProperty, true);
+
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                            Qt::LinksAccessibleByMouse | Qt::TextEditable);
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(500);
+
+    connect(this, &QTextEdit::cursorPositionChanged, this, &FOLTextEdit::updateSelectionsFromCursor);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &FOLTextEdit::announceCurrentFormats);
+    connect(this, &QTextEdit::textChanged, this, &FOLTextEdit::updateStatistics);
+    connect(this, &QTextEdit::textChanged, this, &FOLTextEdit::announceCurrentFormats);
+
+    setEnabled(false);
+
+    m_scriptMode = new FOLScriptMode(this);
+    m_scriptAction = new FOLScriptAction(this);
+    connect(m_scriptMode, &FOLScriptMode::enabledChanged, this, &FOLTextEdit::scriptModeChanged);
+
+    if (FOLOptions *options = applicationOptions())
+        connect(options, &FOLSettings::groupsChanged, this, &FOLTextEdit::reflectSettings);
+    readAutoCorrectionSettings();
+}
+
+FOLTextEdit::~FOLTextEdit()
+{
+    delete m_scriptMode;
+    m_scriptMode = nullptr;
+    if (m_document) {
+        disconnect(m_document, nullptr, this, nullptr);
+        if (auto *model = dynamic_cast<FOLProjectModel *>(m_document->model()))
+            model->releaseDocument(m_document);
+        m_document = nullptr;
+    }
+}
+
+void FOLTextEdit::setTextDocument(QTextDocument *document)
+{
+    if (parentWidget())
+        setPalette(parentWidget()->palette());
+
+    disconnect(QTextEdit::document(), nullptr, this, nullptr);
+    if (m_document) {
+        if (auto *model = dynamic_cast<FOLProjectModel *>(m_document->model()))
+            model->releaseDocument(m_document);
+        m_document = nullptr;
+    }
+    attachDocument(document);
+}
+
+void FOLTextEdit::attachDocument(QTextDocument *document)
+{
+    QTextDocument *previousEmpty = m_emptyDocument;
+    m_emptyDocument = nullptr;
+    // What the switch itself reports is announced once, below.
+    m_attaching = true;
+    if (document) {
+        setEnabled(true);
+        setDocument(document);
+    } else {
+        setEnabled(false);
+        m_emptyDocument = new QTextDocument(this);
+        setDocument(m_emptyDocument);
+    }
+    delete previousEmpty;
+    m_attaching = false;
+
+    emit documentChanged(QTextEdit::document());
+
+    m_document = qobject_cast<FOLTextDocument *>(document);
+    if (document) {
+        connect(document, &QTextDocument::contentsChange, this, &FOLTextEdit::autoCorrect);
+        connect(document, &QObject::destroyed, this, &FOLTextEdit::unsetDocument);
+    }
+
+    // Every value the gap signals announce is new for this document.
+    m_formatsAnnounced = false;
+    m_lastPageSize = QSizeF();
+    announceCurrentFormats();
+
+    m_spellChecker = m_document && m_document->model() ? m_document->model()->spellChecker() : nullptr;
+
+    updateSelectionsFromDocumentFormat();
+
+    auto *model = m_document ? dynamic_cast<FOLProjectModel *>(m_document->model()) : nullptr;
+    m_scriptMode->setEnabled(model && model->textMode(m_document->itemIndex()) == QLatin1String("Script"));
+}
+
+void FOLTextEdit::unsetDocument(QObject *document)
+{
+    // The document is being destroyed: it must not be called into, nor
+    // released, any more.
+    if (!document || (document != QTextEdit::document() && document != m_document))
+        return;
+    m_document = nullptr;
+    attachDocument(nullptr);
+}
+
+void FOLTextEdit::setIndex(const QModelIndex &index)
+{
+    if (m_document && m_document->itemIndex() == index && index.isValid())
+        return;
+    auto *model = qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model()));
+    setTextDocument(model ? model->textDocument(index) : nullptr);
+}
+
+QModelIndex FOLTextEdit::documentIndex() const
+{
+    return m_document ? m_document->itemIndex() : QModelIndex();
+}
+
+int FOLTextEdit::wordCount() const
+{
+    return FOLWordCount::documentWordCount(document());
+}
+
+int FOLTextEdit::characterCount() const
+{
+    return qMax(0, document()->characterCount() - 1);
+}
+
+void FOLTextEdit::updateStatistics()
+{
+    emit statisticsChanged(wordCount(), characterCount());
+}
+
+void FOLTextEdit::setTextCursor(const QTextCursor &cursor)
+{
+    QTextEdit::setTextCursor(cursor);
+}
+
+void FOLTextEdit::resetPalette()
+{
+    if (parentWidget())
+        setPalette(parentWidget()->palette());
+}
+
+// Annotation and footnote runs.
+
+QTextCharFormat FOLTextEdit::selectionFormat(bool annotation, int start, int end) const
+{
+    const int position = textCursor().position();
+    const bool ghost = m_ghostMode && (position < start || position > end);
+    if (annotation)
+        return ghost ? m_ghostAnnotationFormat : m_annotationFormat;
+    return ghost ? m_ghostFootnoteFormat : m_footnoteFormat;
+}
+
+void FOLTextEdit::updateSelectionsFromDocumentFormat()
+{
+    m_rebuildSelections = false;
+    QList<ExtraSelection> selections;
+    QTextCursor annotation;
+    QTextCursor footnote;
+    auto close = [&](QTextCursor &run, bool isAnnotation) {
+        if (run.isNull())
+            return;
+        ExtraSelection selection;
+        selection.cursor = run;
+        selection.format = selectionFormat(isAnnotation, run.selectionStart(), run.selectionEnd());
+        selections.append(selection);
+        run = QTextCursor();
+    };
+
+    QTextDocument *doc = document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const int end = fragment.position() + fragment.length();
+            // A run that reaches the end of its paragraph ends there: runs
+            // never cross paragraphs.
+            const bool reachesBlockEnd = end - block.position() + 1 >= block.length();
+            bool keepAnnotation = false;
+            bool keepFootnote = false;
+            auto extend = [&](QTextCursor &run) {
+                if (run.isNull()) {
+                    run = QTextCursor(doc);
+                    run.setPosition(fragment.position());
+                }
+                run.setPosition(end, QTextCursor::KeepAnchor);
+            };
+            if (format.boolProperty(AnnotationProperty)) {
+                extend(annotation);
+                keepAnnotation = !reachesBlockEnd;
+            } else if (format.boolProperty(FootnoteProperty)) {
+                extend(footnote);
+                keepFootnote = !reachesBlockEnd;
+            }
+            if (!keepAnnotation)
+                close(annotation, true);
+            if (!keepFootnote)
+                close(footnote, false);
+        }
+        close(annotation, true);
+        close(footnote, false);
+    }
+    setExtraSelections(selections);
+}
+
+void FOLTextEdit::updateSelectionsFromCursor()
+{
+    if (!m_findHighlightActive)
+        resetPalette();
+    if (!m_ghostMode)
+        return;
+
+    QList<ExtraSelection> selections = extraSelections();
+    const QTextCharFormat current = currentCharFormat();
+    const bool inAnnotation = current.boolProperty(AnnotationProperty);
+    const bool inFootnote = !inAnnotation && current.boolProperty(FootnoteProperty);
+    if (inAnnotation || inFootnote) {
+        const int position = textCursor().position();
+        const int kind = inAnnotation ? AnnotationProperty : FootnoteProperty;
+        bool covered = false;
+        for (const ExtraSelection &selection : qAsConst(selections)) {
+            if (selection.format.boolProperty(kind) && selection.cursor.selectionStart() <= position &&
+                position <= selection.cursor.selectionEnd()) {
+                covered = true;
+                break;
+            }
+        }
+        if (!covered) {
+            updateSelectionsFromDocumentFormat();
+            return;
+        }
+    }
+    for (ExtraSelection &selection : selections) {
+        selection.format =
+            selectionFormat(selection.format.boolProperty(AnnotationProperty),
+                            selection.cursor.selectionStart(), selection.cursor.selectionEnd());
+    }
+    setExtraSelections(selections);
+}
+
+void FOLTextEdit::setGhostMode(bool ghost)
+{
+    if (ghost == m_ghostMode)
+        return;
+    m_ghostMode = ghost;
+    updateSelectionsFromDocumentFormat();
+}
+
+void FOLTextEdit::setFontAnnotation(bool annotation)
+{
+    QTextCharFormat format;
+    format.setProperty(AnnotationProperty, annotation);
+    if (annotation)
+        format.setProperty(FootnoteProperty, false);
+    mergeFormatOnSelection(format);
+    updateSelectionsFromDocumentFormat();
+}
+
+void FOLTextEdit::setFontFootnote(bool footnote)
+{
+    QTextCharFormat format;
+    format.setProperty(FootnoteProperty, footnote);
+    if (footnote)
+        format.setProperty(AnnotationProperty, false);
+    mergeFormatOnSelection(format);
+    updateSelectionsFromDocumentFormat();
+}
+
+void FOLTextEdit::scheduleSelectionRebuild()
+{
+    m_rebuildSelections = true;
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QTimer::singleShot(0, this, &FOLTextEdit::flushPendingWork);
+    }
+}
+
+void FOLTextEdit::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+
+    const QList<ExtraSelection> selections = extraSelections();
+    if (selections.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int margin = int(document()->documentMargin());
+    for (const ExtraSelection &selection : selections) {
+        if (!selection.cursor.hasSelection())
+            continue;
+        QTextCursor anchor = selection.cursor;
+        anchor.setPosition(selection.cursor.anchor());
+        QTextCursor position = selection.cursor;
+        position.setPosition(selection.cursor.position());
+        const QRect start = cursorRect(anchor);
+        const QRect end = cursorRect(position);
+        const QColor color = selection.format.foreground().color();
+
+        if (start.top() == end.top() && start.bottom() == end.bottom() && end.left() - start.left() < 60) {
+            painter.setPen(color);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRect(start.left(), start.top(),
+                                          end.width() + end.left() - start.left() - 1, start.height() - 1),
+                                    3, 3, Qt::AbsoluteSize);
+            continue;
+        }
+
+        QPen pen(color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        QColor clear = color;
+        clear.setAlpha(0);
+
+        const int startWidth = qMin(30, viewport()->width() - margin - start.left() - 1);
+        QLinearGradient opening(start.left(), 0, start.left() + startWidth, 0);
+        opening.setColorAt(0, color);
+        opening.setColorAt(1, clear);
+        painter.setPen(QPen(QBrush(opening), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRect(start.left(), start.top(), startWidth, start.height() - 1), 3, 3,
+                                Qt::AbsoluteSize);
+
+        const int right = end.left() + end.width() - 2;
+        const int left = qMax(margin, right - 30);
+        QLinearGradient closing(left, 0, right, 0);
+        closing.setColorAt(0, clear);
+        closing.setColorAt(1, color);
+        painter.setPen(QPen(QBrush(closing), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.drawRoundedRect(QRect(left, end.top(), right - left, end.height() - 1), 3, 3,
+                                Qt::AbsoluteSize);
+    }
+}
+
+void FOLTextEdit::focusOutEvent(QFocusEvent *event)
+{
+    resetPalette();
+    QTextEdit::focusOutEvent(event);
+}
+
+// Links: an editable editor gets no anchor clicks from the toolkit, so a click
+// without a drag on an anchor activates it.
+
+void FOLTextEdit::mousePressEvent(QMouseEvent *event)
+{
+    m_pressPosition = event->pos();
+    m_pressAnchor = event->button() == Qt::LeftButton ? anchorAt(event->pos()) : QString();
+    QTextEdit::mousePressEvent(event);
+}
+
+void FOLTextEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    const QString pressed = m_pressAnchor;
+    m_pressAnchor.clear();
+    if (event->button() != Qt::LeftButton || pressed.isEmpty() ||
+        (event->pos() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance())
+        return;
+    if (anchorAt(event->pos()) == pressed)
+        activateLink(QUrl(pressed));
+}
+
+void FOLTextEdit::activateLink(const QUrl &link)
+{
+    bool ok = false;
+    const int ID = link.toString().toInt(&ok, 10);
+    if (!ok || !m_document)
+        return;
+    auto *model = dynamic_cast<FOLProjectModel *>(m_document->model());
+    if (!model || !m_document->itemIndex().isValid())
+        return;
+    const QModelIndex index = model->indexForIdentity(ID);
+    if (index.isValid())
+        emit internalLinkClicked(index);
+}
+
+// What the toolkit does not announce: the paragraph format and table cell at
+// the cursor, and the page size, each only when it changed.
+
+void FOLTextEdit::announceCurrentFormats()
+{
+    if (m_attaching)
+        return;
+    const QTextCursor cursor = textCursor();
+    const QTextBlockFormat blockFormat = cursor.blockFormat();
+    const bool firstTime = !m_formatsAnnounced;
+    m_formatsAnnounced = true;
+    if (firstTime || blockFormat != m_lastBlockFormat) {
+        m_lastBlockFormat = blockFormat;
+        emit currentBlockFormatChanged(blockFormat);
+    }
+
+    QTextTable *table = cursor.currentTable();
+    int row = -1;
+    int column = -1;
+    if (table) {
+        const QTextTableCell cell = table->cellAt(cursor);
+        if (cell.isValid()) {
+            row = cell.row();
+            column = cell.column();
+        }
+    }
+    // A new document is announced when it or the one before had a table
+    // at the cursor: one table's address may come again with another.
+    if ((firstTime && (table || m_lastTable)) || table != m_lastTable || row != m_lastRow ||
+        column != m_lastColumn) {
+        m_lastTable = table;
+        m_lastRow = row;
+        m_lastColumn = column;
+        emit currentTableFormatChanged(table, row, column);
+    }
+
+    const QSizeF pageSize = document()->pageSize();
+    if (pageSize != m_lastPageSize) {
+        m_lastPageSize = pageSize;
+        emit pageSizeChanged(pageSize);
+    }
+}
+
+void FOLTextEdit::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    announceCurrentFormats();
+}
+
+void FOLTextEdit::flushPendingWork()
+{
+    m_flushQueued = false;
+    if (m_rehighlightFirst >= 0 && m_document)
+        m_document->rehighlightBlocks(m_rehighlightFirst, m_rehighlightLast);
+    m_rehighlightFirst = m_rehighlightLast = -1;
+    if (m_rebuildSelections)
+        updateSelectionsFromDocumentFormat();
+}

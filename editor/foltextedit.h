@@ -1,0 +1,215 @@
+#ifndef FOLTEXTEDIT_H
+#define FOLTEXTEDIT_H
+
+#include <QList>
+#include <QModelIndex>
+#include <QPoint>
+#include <QSizeF>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextListFormat>
+#include <QTextOption>
+#include <QUrl>
+#include <QVariant>
+
+class FOLScriptAction;
+class FOLScriptMode;
+class FOLSpellChecker;
+class FOLTextDocument;
+class QTextTable;
+
+// The rich text editor of the program: it shows one item's text document,
+// marks its annotations and footnotes as outlined runs, corrects what is
+// typed, reports word and character counts, and carries the slots that the
+// format actions, the ruler, the find dialog, the table properties panel and
+// the spelling panel drive.
+//
+// The editor is enabled exactly while it shows a document handed to it. A
+// document acquired from the project model is held with one use until the
+// editor shows another one or goes.
+class FOLTextEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    // Computes a run's new character format from its own and an argument.
+    using FragmentFunction = QTextCharFormat (*)(const QTextCharFormat &run, const QVariant &argument);
+
+    explicit FOLTextEdit(QWidget *parent = nullptr);
+    ~FOLTextEdit() override;
+
+    // Shows document (a FOLTextDocument, or null for an empty, disabled
+    // editor). A document of a project counts one use that this editor gives
+    // back when it shows another one.
+    void setTextDocument(QTextDocument *document);
+    // Shows the text of a project item, acquired from its model.
+    void setIndex(const QModelIndex &index);
+    // The project item whose text is shown; invalid for other documents.
+    QModelIndex documentIndex() const;
+
+    FOLScriptMode *scriptMode() const { return m_scriptMode; }
+    FOLScriptAction *scriptAction() const { return m_scriptAction; }
+    // The spell checker of the shown document's project, or null.
+    FOLSpellChecker *spellChecker() const { return m_spellChecker; }
+
+    int wordCount() const;
+    // Without the final paragraph separator.
+    int characterCount() const;
+
+    bool ghostMode() const { return m_ghostMode; }
+    bool showsInvisibles() const;
+
+    void readAutoCorrectionSettings();
+
+    // Merges format into the selection, or into the typing format without
+    // one; an empty paragraph keeps it as its own format, so that it stays
+    // when the cursor leaves and comes back.
+    void mergeFormatOnSelection(const QTextCharFormat &format);
+    // Replaces the format of every run inside cursor's selection by
+    // function(run's format, argument), as one undo step.
+    static void applyFormatToFragments(const QTextCursor &cursor, FragmentFunction function,
+                                       const QVariant &argument);
+
+    // Clipboard format of a copied character style.
+    static QString styleMimeType();
+
+signals:
+    // An arrow key could not move the cursor: true at the end, false at the start.
+    void documentLimitReached(bool atEnd);
+    void statisticsChanged(int words, int characters);
+    void pageSizeChanged(const QSizeF &size);
+    void scriptModeChanged(bool enabled);
+    void documentChanged(QTextDocument *document);
+    void internalLinkClicked(const QModelIndex &index);
+    // The format of the cursor's paragraph, or the table cell at the cursor
+    // (null and -1 outside a table), whenever it changed.
+    void currentBlockFormatChanged(const QTextBlockFormat &format);
+    void currentTableFormatChanged(const QTextTable *table, int row, int column);
+
+public slots:
+    void setFontBold(bool bold);
+    void setFontItalic(bool italic);
+    void setFontUnderline(bool underline);
+    void setFontAnnotation(bool annotation);
+    void setFontFootnote(bool footnote);
+    void setGhostMode(bool ghost);
+    void setFontOutline(bool outline);
+    void setFontStrikeOut(bool strikeOut);
+    void setFontSuperScript(bool superScript);
+    void setFontSubScript(bool subScript);
+    void setFontFamily(const QString &family);
+    void setFontPointSize(int size);
+    void setFont(const QFont &font);
+    void setTextColor(const QColor &color);
+    void setTextBackground(const QColor &color);
+    void setTabs(const QList<QTextOption::Tab> &tabs);
+    void setFirstIndentPosition(qreal position);
+    void setLeftIndentPosition(qreal position);
+    void setRightIndentPosition(qreal position);
+    void clearTextColor();
+    void clearTextBackgroundColor();
+    void clearFontFormatting();
+    void enlargeFont();
+    void shrinkFont();
+    void copyStyle();
+    void pasteStyle();
+    void copyWithoutAnnotationOrFootnotes();
+    void pasteAndMatchStyle();
+    void setTextCursor(const QTextCursor &cursor);
+    void insertTable();
+    void insertList();
+    void insertList(QTextListFormat::Style style);
+    void clearList();
+    void showInvisibles(bool show);
+    void mergeTableCells();
+    void updateStatistics();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void updateSelectionsFromDocumentFormat();
+    void updateSelectionsFromCursor();
+    void activateLink(const QUrl &link);
+    void autoCorrect(int position, int removed, int added);
+    void reflectSettings(const QStringList &groups);
+    void unsetDocument(QObject *document);
+    void announceCurrentFormats();
+    void flushPendingWork();
+
+private:
+    struct TypedChange
+    {
+        int position = 0;
+        int removed = 0;
+        int added = 0;
+    };
+
+    void attachDocument(QTextDocument *document);
+    void resetPalette();
+    QTextCharFormat selectionFormat(bool annotation, int start, int end) const;
+    void correctTypedCharacter(int position);
+    void detectScriptElement();
+    void scheduleRehighlight(int first, int last);
+    void scheduleSelectionRebuild();
+    // The character format that formatting commands start from without a selection.
+    qreal currentPointSize() const;
+
+    bool m_ghostMode = true;
+    QTextCharFormat m_annotationFormat;
+    QTextCharFormat m_ghostAnnotationFormat;
+    QTextCharFormat m_footnoteFormat;
+    QTextCharFormat m_ghostFootnoteFormat;
+
+    FOLSpellChecker *m_spellChecker = nullptr;
+    FOLScriptMode *m_scriptMode = nullptr;
+    FOLScriptAction *m_scriptAction = nullptr;
+
+    // The shown document when it is one of ours; never a document that is
+    // being destroyed.
+    FOLTextDocument *m_document = nullptr;
+    // The empty document shown while no document is handed to the editor.
+    QTextDocument *m_emptyDocument = nullptr;
+
+    bool m_keyPressInProgress = false;
+    bool m_correcting = false;
+    bool m_findHighlightActive = false;
+    // Changes the document reported while the toolkit handled a key press.
+    QList<TypedChange> m_typedChanges;
+
+    bool m_smartQuotes = false;
+    bool m_emDash = false;
+    bool m_ellipses = false;
+    bool m_correctSpelling = false;
+    bool m_capitalizeI = false;
+    bool m_capitalizeSentences = false;
+    bool m_disableInScriptMode = false;
+
+    // Paragraphs whose spelling is checked again once the current event is
+    // handled, and whether the run outlines are rebuilt then.
+    int m_rehighlightFirst = -1;
+    int m_rehighlightLast = -1;
+    bool m_rebuildSelections = false;
+    bool m_flushQueued = false;
+
+    // What the gap signals last announced.
+    QTextBlockFormat m_lastBlockFormat;
+    const QTextTable *m_lastTable = nullptr;
+    int m_lastRow = -1;
+    int m_lastColumn = -1;
+    bool m_formatsAnnounced = false;
+    bool m_attaching = false;
+    QSizeF m_lastPageSize;
+
+    // Where the left button went down, and the link there.
+    QPoint m_pressPosition;
+    QString m_pressAnchor;
+};
+
+#endif // FOLTEXTEDIT_H

@@ -1,0 +1,459 @@
+// The editor's formatting commands: character formats, paragraph indents and
+// tabs, lists, tables, invisible characters and the style clipboard.
+#include "foltextedit.h"
+
+#include "foltextdocument.h"
+#include "foltextformat.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDataStream>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextList>
+#include <QTextTable>
+
+namespace {
+
+qreal runPointSize(const QTextCharFormat &run, const QVariant &defaultSize)
+{
+    return run.hasProperty(QTextFormat::FontPointSize) ? run.fontPointSize() : defaultSize.toReal();
+}
+
+QTextCharFormat enlarged(const QTextCharFormat &run, const QVariant &defaultSize)
+{
+    QTextCharFormat format = run;
+    format.setFontPointSize(runPointSize(run, defaultSize) + 2);
+    return format;
+}
+
+qreal shrunkSize(qreal size)
+{
+    return size - 2 > 1 ? size - 2 : 1;
+}
+
+QTextCharFormat shrunk(const QTextCharFormat &run, const QVariant &defaultSize)
+{
+    QTextCharFormat format = run;
+    format.setFontPointSize(shrunkSize(runPointSize(run, defaultSize)));
+    return format;
+}
+
+// Outlined text takes its colour from its outline.
+QTextCharFormat coloured(const QTextCharFormat &run, const QVariant &color)
+{
+    QTextCharFormat format = run;
+    if (run.textOutline().style() == Qt::NoPen)
+        format.setForeground(QBrush(color.value<QColor>()));
+    else
+        format.setTextOutline(QPen(color.value<QColor>()));
+    return format;
+}
+
+QTextCharFormat withoutForeground(const QTextCharFormat &run, const QVariant &)
+{
+    QTextCharFormat format = run;
+    format.clearForeground();
+    return format;
+}
+
+QTextCharFormat withoutBackground(const QTextCharFormat &run, const QVariant &)
+{
+    QTextCharFormat format = run;
+    format.clearBackground();
+    return format;
+}
+
+QTextCharFormat plain(const QTextCharFormat &, const QVariant &)
+{
+    return QTextCharFormat();
+}
+
+QTextCharFormat outlined(const QTextCharFormat &run, const QVariant &outline)
+{
+    QTextCharFormat format = run;
+    if (outline.toBool()) {
+        format.setTextOutline(QPen(run.foreground().color()));
+        format.setForeground(QBrush(Qt::transparent));
+    } else if (run.textOutline().style() != Qt::NoPen) {
+        // Text that has no outline keeps its colour.
+        format.setForeground(QBrush(run.textOutline().color()));
+        format.setTextOutline(QPen(Qt::NoPen));
+    }
+    return format;
+}
+
+} // namespace
+
+QString FOLTextEdit::styleMimeType()
+{
+    return QStringLiteral("application/folianter.qt.style");
+}
+
+void FOLTextEdit::mergeFormatOnSelection(const QTextCharFormat &format)
+{
+    mergeCurrentCharFormat(format);
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() && cursor.block().begin() == cursor.block().end())
+        cursor.setBlockCharFormat(cursor.charFormat());
+}
+
+void FOLTextEdit::applyFormatToFragments(const QTextCursor &cursor, FragmentFunction function,
+                                         const QVariant &argument)
+{
+    if (!cursor.hasSelection() || !function)
+        return;
+    QTextDocument *doc = cursor.document();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    QList<QPair<QPair<int, int>, QTextCharFormat>> changes;
+    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int fragmentStart = fragment.position();
+            const int fragmentEnd = fragmentStart + fragment.length();
+            if (fragmentEnd <= start)
+                continue;
+            if (fragmentStart >= end)
+                break;
+            changes.append(qMakePair(qMakePair(qMax(fragmentStart, start), qMin(fragmentEnd, end)),
+                                     function(fragment.charFormat(), argument)));
+        }
+    }
+    for (const auto &change : qAsConst(changes)) {
+        edit.setPosition(change.first.first);
+        edit.setPosition(change.first.second, QTextCursor::KeepAnchor);
+        edit.setCharFormat(change.second);
+    }
+    edit.endEditBlock();
+}
+
+// Character formats.
+
+void FOLTextEdit::setFontBold(bool bold)
+{
+    QTextCharFormat format;
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    mergeFormatOnSelection(format);
+}
+
+void FOLTextEdit::setFontItalic(bool italic)
+{
+    QTextCharFormat format;
+    format.setFontItalic(italic);
+    mergeFormatOnSelection(format);
+}
+
+void FOLTextEdit::setFontUnderline(bool underline)
+{
+    QTextCharFormat format;
+    format.setUnderlineStyle(underline ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
+    mergeFormatOnSelection(format);
+}
+
+void FOLTextEdit::setFontStrikeOut(bool strikeOut)
+{
+    QTextCharFormat format;
+    format.setFontStrikeOut(strikeOut);
+    mergeFormatOnSelection(format);
+}
+
+void FOLTextEdit::setFontSuperScript(bool superScript)
+{
+    QTextCharFormat format;
+    format.setVerticalAlignment(superScript ? QTextCharFormat::AlignSuperScript
+                                            : QTextCharFormat::AlignNormal);
+    mergeFormatOnSelection(format);
+}
+
+void FOLTextEdit::setFontSubScript(bool subScript)
+{
+    QTextCharFormat format;
+    format.setVerticalAlignment(subScript ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal);
+    mergeFormatOnSelection(format);
+}
+
+void FOLTextEdit::setFontFamily(const QString &family)
+{
+    QTextCharFormat format;
+    format.setFontFamily(family);
+    mergeFormatOnSelection(format);
+}
+
+void FOLTextEdit::setFontPointSize(int size)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(qreal(size));
+    mergeFormatOnSelection(format);
+}
+
+void FOLTextEdit::setFont(const QFont &font)
+{
+    QTextCharFormat format;
+    format.setFont(font);
+    mergeFormatOnSelection(format);
+}
+
+qreal FOLTextEdit::currentPointSize() const
+{
+    const QTextCharFormat current = currentCharFormat();
+    return current.hasProperty(QTextFormat::FontPointSize) ? current.fontPointSize()
+                                                           : document()->defaultFont().pointSizeF();
+}
+
+void FOLTextEdit::enlargeFont()
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        applyFormatToFragments(cursor, enlarged, document()->defaultFont().pointSizeF());
+        return;
+    }
+    QTextCharFormat format;
+    format.setFontPointSize(currentPointSize() + 2);
+    mergeFormatOnSelection(format);
+}
+
+void FOLTextEdit::shrinkFont()
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        applyFormatToFragments(cursor, shrunk, document()->defaultFont().pointSizeF());
+        return;
+    }
+    QTextCharFormat format;
+    format.setFontPointSize(shrunkSize(currentPointSize()));
+    mergeFormatOnSelection(format);
+}
+
+void FOLTextEdit::setTextColor(const QColor &color)
+{
+    if (!color.isValid()) {
+        clearTextColor();
+        return;
+    }
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        applyFormatToFragments(cursor, coloured, color);
+        return;
+    }
+    setCurrentCharFormat(coloured(currentCharFormat(), color));
+}
+
+void FOLTextEdit::setTextBackground(const QColor &color)
+{
+    if (!color.isValid()) {
+        clearTextBackgroundColor();
+        return;
+    }
+    setTextBackgroundColor(color);
+}
+
+void FOLTextEdit::clearTextColor()
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        applyFormatToFragments(cursor, withoutForeground, QVariant());
+        return;
+    }
+    setCurrentCharFormat(withoutForeground(currentCharFormat(), QVariant()));
+}
+
+void FOLTextEdit::clearTextBackgroundColor()
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        applyFormatToFragments(cursor, withoutBackground, QVariant());
+        return;
+    }
+    setCurrentCharFormat(withoutBackground(currentCharFormat(), QVariant()));
+}
+
+void FOLTextEdit::clearFontFormatting()
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        applyFormatToFragments(cursor, plain, QVariant());
+        return;
+    }
+    setCurrentCharFormat(QTextCharFormat());
+}
+
+void FOLTextEdit::setFontOutline(bool outline)
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        applyFormatToFragments(cursor, outlined, outline);
+        return;
+    }
+    mergeFormatOnSelection(outlined(currentCharFormat(), outline));
+}
+
+// Paragraphs: the cursor paragraph's format with one value changed goes to
+// every selected paragraph.
+
+void FOLTextEdit::setTabs(const QList<QTextOption::Tab> &tabs)
+{
+    QTextCursor cursor = textCursor();
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setTabPositions(tabs);
+    cursor.setBlockFormat(format);
+}
+
+void FOLTextEdit::setFirstIndentPosition(qreal position)
+{
+    QTextCursor cursor = textCursor();
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setTextIndent(position);
+    cursor.setBlockFormat(format);
+}
+
+void FOLTextEdit::setLeftIndentPosition(qreal position)
+{
+    QTextCursor cursor = textCursor();
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setProperty(LeftIndentProperty, position);
+    cursor.setBlockFormat(format);
+}
+
+void FOLTextEdit::setRightIndentPosition(qreal position)
+{
+    QTextCursor cursor = textCursor();
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setProperty(RightIndentProperty, position);
+    cursor.setBlockFormat(format);
+}
+
+// Lists.
+
+void FOLTextEdit::clearList()
+{
+    const QTextCursor cursor = textCursor();
+    QTextDocument *doc = document();
+    const QTextBlock last = doc->findBlock(cursor.selectionEnd());
+    QTextCursor edit(doc);
+    edit.beginEditBlock();
+    for (QTextBlock block = doc->findBlock(cursor.selectionStart()); block.isValid(); block = block.next()) {
+        if (QTextList *list = block.textList())
+            list->remove(block);
+        if (block == last)
+            break;
+    }
+    edit.endEditBlock();
+}
+
+void FOLTextEdit::insertList(QTextListFormat::Style style)
+{
+    clearList();
+    textCursor().createList(style);
+}
+
+void FOLTextEdit::insertList()
+{
+    insertList(QTextListFormat::ListDisc);
+}
+
+// Tables.
+
+void FOLTextEdit::insertTable()
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.currentTable()) {
+        QTextTableFormat format;
+        format.setColumnWidthConstraints(
+            {QTextLength(QTextLength::PercentageLength, 50), QTextLength(QTextLength::PercentageLength, 50)});
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setCellSpacing(0);
+        QTextTable *table = cursor.insertTable(2, 2, format);
+        setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    }
+    // The project window shows its table properties; other windows have none.
+    QWidget *top = window();
+    if (top && top->metaObject()->indexOfSlot("showTableProperties()") >= 0)
+        QMetaObject::invokeMethod(top, "showTableProperties");
+}
+
+void FOLTextEdit::mergeTableCells()
+{
+    const QTextCursor cursor = textCursor();
+    if (QTextTable *table = cursor.currentTable())
+        table->mergeCells(cursor);
+}
+
+// Invisible characters.
+
+bool FOLTextEdit::showsInvisibles() const
+{
+    const QTextOption::Flags flags = document()->defaultTextOption().flags();
+    return flags.testFlag(QTextOption::ShowTabsAndSpaces) &&
+           flags.testFlag(QTextOption::ShowLineAndParagraphSeparators);
+}
+
+void FOLTextEdit::showInvisibles(bool show)
+{
+    if (show == showsInvisibles())
+        return;
+    QTextOption option = document()->defaultTextOption();
+    QTextOption::Flags flags = option.flags();
+    flags.setFlag(QTextOption::ShowTabsAndSpaces, show);
+    flags.setFlag(QTextOption::ShowLineAndParagraphSeparators, show);
+    option.setFlags(flags);
+    document()->setDefaultTextOption(option);
+}
+
+// The style clipboard.
+
+void FOLTextEdit::copyStyle()
+{
+    QByteArray data;
+    QDataStream stream(&data, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream << QTextFormat(currentCharFormat());
+    auto *mime = new QMimeData;
+    mime->setData(styleMimeType(), data);
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void FOLTextEdit::pasteStyle()
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(styleMimeType()))
+        return;
+    // The clipboard comes from any program: take only one whole, readable
+    // character format.
+    const QByteArray data = mime->data(styleMimeType());
+    QDataStream stream(data);
+    stream.setVersion(QDataStream::Qt_5_15);
+    QTextFormat format;
+    stream >> format;
+    if (stream.status() != QDataStream::Ok || !stream.atEnd() || !format.isCharFormat())
+        return;
+    setCurrentCharFormat(format.toCharFormat());
+    updateSelectionsFromDocumentFormat();
+}
+
+void FOLTextEdit::copyWithoutAnnotationOrFootnotes()
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    QTextDocument copy;
+    QTextCursor(&copy).insertFragment(cursor.selection());
+    FOLTextDocument::removeAnnotations(&copy);
+    FOLTextDocument::removeFootnotes(&copy);
+    auto *mime = new QMimeData;
+    mime->setHtml(copy.toHtml("utf-8"));
+    mime->setText(copy.toPlainText());
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void FOLTextEdit::pasteAndMatchStyle()
+{
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    if (mime && mime->hasText())
+        insertPlainText(mime->text());
+}

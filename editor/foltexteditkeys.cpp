@@ -1,0 +1,295 @@
+// The editor's keys: script mode first, the document's edges, the script
+// element under the cursor, and the corrections of a typed character.
+#include "foltextedit.h"
+
+#include "folscriptaction.h"
+#include "folscriptmode.h"
+#include "folspellchecker.h"
+#include "foltextdocument.h"
+#include "foltextformat.h"
+#include "scriptelement.h"
+
+#include "folapplicationoptions.h"
+#include "foloptions.h"
+
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QChar emDash(0x2014);
+const QChar ellipsis(0x2026);
+
+bool isQuote(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QChar(0x201D) || c == QChar(0x2019);
+}
+
+// Full stop, question mark, exclamation mark and the end of a line. Within a
+// paragraph's text a line break is the line separator.
+const QRegularExpression &sentenceTerminator()
+{
+    static const QRegularExpression expression(QStringLiteral("[\\.\\?!\\n\\x{2028}]"));
+    return expression;
+}
+
+int lastSentenceTerminator(const QString &text, int i)
+{
+    QRegularExpressionMatchIterator it = sentenceTerminator().globalMatch(text.left(i + 1));
+    int last = -1;
+    while (it.hasNext())
+        last = it.next().capturedStart();
+    return last;
+}
+
+// The index of the character to capitalise after a character typed at i, or -1.
+int capitalisationIndex(const QString &text, int i, bool sentences, bool loneI)
+{
+    if (sentences) {
+        const int b = lastSentenceTerminator(text, i);
+        int j = b + 1;
+        while (j < i && !text.at(j).isLetterOrNumber())
+            ++j;
+        // A closing quote after a question or an exclamation goes on with
+        // the sentence: he said "stop!" she...
+        if (b >= 0 && b + 1 < text.size() && isQuote(text.at(b + 1)) && text.at(b) != QLatin1Char('.'))
+            return -1;
+        if (j < i && text.at(j) != text.at(j).toUpper())
+            return j;
+    }
+    if (loneI && i > 1 && text.at(i - 1) == QLatin1Char('i')) {
+        const QChar typed = text.at(i);
+        const bool ends = typed.isSpace() || QStringLiteral(".,;:?!").contains(typed) || isQuote(typed);
+        if (ends && (i == 2 || text.at(i - 2).isSpace()))
+            return i - 1;
+    }
+    return -1;
+}
+
+struct Replacement
+{
+    int start; // in the paragraph
+    int length;
+    QString text;
+};
+
+} // namespace
+
+void FOLTextEdit::readAutoCorrectionSettings()
+{
+    FOLOptions *options = applicationOptions();
+    if (!options)
+        return;
+    m_smartQuotes = options->boolValue(FOLSettings::SmartQuotes);
+    m_emDash = options->boolValue(FOLSettings::EmDash);
+    m_ellipses = options->boolValue(FOLSettings::Ellipses);
+    m_correctSpelling = options->boolValue(FOLSettings::CorrectSpelling) &&
+                        options->boolValue(FOLSettings::CheckSpellingInNewProjects);
+    m_capitalizeI = options->boolValue(FOLSettings::CapitalizeI);
+    m_capitalizeSentences = options->boolValue(FOLSettings::CapitalizeSentences);
+    m_disableInScriptMode = options->boolValue(FOLSettings::DisableInScriptMode);
+}
+
+void FOLTextEdit::reflectSettings(const QStringList &groups)
+{
+    if (groups.contains(QStringLiteral("AutoCorrection")))
+        readAutoCorrectionSettings();
+}
+
+void FOLTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (m_scriptMode->isEnabled() && m_scriptAction->handleKeyPress(event))
+        return;
+
+    const int before = textCursor().position();
+    m_typedChanges.clear();
+    m_keyPressInProgress = true;
+    QTextEdit::keyPressEvent(event);
+    m_keyPressInProgress = false;
+
+    // Corrections run once the toolkit is done with the key, never from
+    // inside the document's own report of the change.
+    if (m_typedChanges.size() == 1 && m_typedChanges.first().added == 1 &&
+        m_typedChanges.first().removed == 0)
+        correctTypedCharacter(m_typedChanges.first().position);
+    m_typedChanges.clear();
+    flushPendingWork();
+
+    const int key = event->key();
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+    if (arrow && textCursor().position() == before)
+        emit documentLimitReached(key == Qt::Key_Right || key == Qt::Key_Down);
+    if (arrow && m_scriptMode->isEnabled())
+        detectScriptElement();
+}
+
+void FOLTextEdit::detectScriptElement()
+{
+    const QTextBlock block = textCursor().block();
+    bool found = false;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (format.hasProperty(ScriptElementProperty)) {
+            m_scriptMode->setCurrentElement(format.stringProperty(ScriptElementProperty));
+            found = true;
+            continue;
+        }
+        if (found)
+            continue;
+        const QTextBlockFormat paragraph = block.blockFormat();
+        int size = int(block.charFormat().fontPointSize());
+        if (size < 1)
+            size = int(currentCharFormat().fontPointSize());
+        const qreal left = paragraph.doubleProperty(LeftIndentProperty);
+        const qreal first = paragraph.textIndent();
+        for (ScriptElement *element : m_scriptMode->elements()) {
+            if (qAbs(left - element->indent) >= 5.0 || qAbs(first - element->firstLineIndent) >= 5.0)
+                continue;
+            // Without a point size no element matches by its spacing.
+            if (size < 1 || qRound(paragraph.topMargin() / size) != element->spaceBefore ||
+                qRound(paragraph.bottomMargin() / size) != element->spacing)
+                continue;
+            const bool hasTabs = !paragraph.tabPositions().isEmpty();
+            if (element->name == QLatin1String("Shot") && !hasTabs)
+                continue;
+            if (element->name == QLatin1String("Scene Heading") && hasTabs)
+                continue;
+            m_scriptMode->setCurrentElement(element->name);
+            found = true;
+        }
+        if (!found)
+            m_scriptMode->setCurrentElement(QString());
+    }
+}
+
+void FOLTextEdit::autoCorrect(int position, int removed, int added)
+{
+    resetPalette();
+    if (m_keyPressInProgress)
+        m_typedChanges.append({position, removed, added});
+    // Pasted, undone or reformatted text may bring or take runs; one typed
+    // or deleted character does not, nor do the corrections, which keep the
+    // formats they replace.
+    if (!m_correcting && added + removed > 1)
+        scheduleSelectionRebuild();
+
+    QTextDocument *doc = document();
+    const int first = doc->findBlock(position).blockNumber();
+    QTextBlock lastBlock = doc->findBlock(position + added + (removed > 0 ? 1 : 0));
+    if (!lastBlock.isValid())
+        lastBlock = doc->lastBlock();
+    scheduleRehighlight(qMax(0, first), lastBlock.blockNumber());
+}
+
+void FOLTextEdit::scheduleRehighlight(int first, int last)
+{
+    if (!m_document)
+        return;
+    m_rehighlightFirst = m_rehighlightFirst < 0 ? first : qMin(first, m_rehighlightFirst);
+    m_rehighlightLast = qMax(last, m_rehighlightLast);
+    if (!m_flushQueued && !m_keyPressInProgress) {
+        m_flushQueued = true;
+        QTimer::singleShot(0, this, &FOLTextEdit::flushPendingWork);
+    }
+}
+
+void FOLTextEdit::correctTypedCharacter(int position)
+{
+    QTextDocument *doc = document();
+    const QTextBlock block = doc->findBlock(position);
+    const QString text = block.text();
+    const int i = position - block.position();
+    if (!block.isValid() || i < 0 || i >= text.size())
+        return;
+    const QChar typed = text.at(i);
+
+    const bool scriptOff = m_scriptMode->isEnabled() && m_disableInScriptMode;
+    const bool smartQuotes = m_smartQuotes && !scriptOff;
+    const bool emDashes = m_emDash && !scriptOff;
+    const bool ellipses = m_ellipses && !scriptOff;
+
+    // Every replacement is found in the paragraph as it was typed, and all
+    // are made from the end backwards, so that none moves another.
+    QList<Replacement> replacements;
+    int capital = -1;
+    if (typed.isSpace() || typed.isPunct()) {
+        capital = capitalisationIndex(text, i, m_capitalizeSentences, m_capitalizeI);
+
+        if (smartQuotes && (typed == QLatin1Char('"') || typed == QLatin1Char('\''))) {
+            const bool opening = i == 0 || text.at(i - 1).isSpace();
+            QChar quote;
+            if (typed == QLatin1Char('"'))
+                quote = opening ? QChar(0x201C) : QChar(0x201D);
+            else
+                quote = opening ? QChar(0x2018) : QChar(0x2019);
+            replacements.append({i, 1, QString(quote)});
+        }
+
+        if (ellipses && i > 1 && typed == QLatin1Char('.') && text.at(i - 1) == QLatin1Char('.') &&
+            text.at(i - 2) == QLatin1Char('.'))
+            replacements.append({i - 2, 3, QString(ellipsis)});
+
+        if (i > 1 && m_correctSpelling && m_spellChecker) {
+            const MisspellingRange word = m_spellChecker->misspellingAt(position - 1, doc);
+            const int start = word.start - block.position();
+            // Only a word of this paragraph that ends before the typed character.
+            if (word.length > 0 && start >= 0 && start + word.length <= i) {
+                const QStringList suggestions = m_spellChecker->suggestions(text.mid(start, word.length));
+                if (!suggestions.isEmpty() && !suggestions.first().isEmpty()) {
+                    QString corrected = suggestions.first();
+                    // The capital the sentence asks for goes onto the correction.
+                    if (capital >= start && capital < start + word.length) {
+                        const int at = capital - start;
+                        if (at < corrected.size())
+                            corrected[at] = corrected.at(at).toUpper();
+                        capital = -1;
+                    }
+                    replacements.append({start, word.length, corrected});
+                }
+            }
+        }
+    }
+
+    if (emDashes && typed != QLatin1Char('-')) {
+        int hyphens = 0;
+        while (i - hyphens - 1 >= 0 && text.at(i - hyphens - 1) == QLatin1Char('-'))
+            ++hyphens;
+        if (hyphens / 2 >= 1)
+            replacements.append({i - hyphens, hyphens, QString(hyphens / 2, emDash)});
+    }
+
+    if (capital >= 0)
+        replacements.append({capital, 1, QString(text.at(capital).toUpper())});
+
+    if (replacements.isEmpty())
+        return;
+    std::sort(replacements.begin(), replacements.end(),
+              [](const Replacement &a, const Replacement &b) { return a.start > b.start; });
+    // Drop any replacement that overlaps one further on.
+    QList<Replacement> kept;
+    for (const Replacement &replacement : qAsConst(replacements)) {
+        if (!kept.isEmpty() && replacement.start + replacement.length > kept.last().start)
+            continue;
+        kept.append(replacement);
+    }
+
+    m_correcting = true;
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (const Replacement &replacement : qAsConst(kept)) {
+        cursor.setPosition(block.position() + replacement.start);
+        cursor.setPosition(block.position() + replacement.start + replacement.length,
+                           QTextCursor::KeepAnchor);
+        // The text keeps the format of what it replaces.
+        QTextCursor first(doc);
+        first.setPosition(block.position() + replacement.start + 1);
+        cursor.insertText(replacement.text, first.charFormat());
+    }
+    cursor.endEditBlock();
+    m_correcting = false;
+}

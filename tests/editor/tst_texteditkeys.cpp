@@ -1,0 +1,313 @@
+// Typing into the text editor: the corrections of each typed character, each
+// switched by its preference, the document's edges, and the script element
+// under the cursor in script mode.
+#include "folapplicationoptions.h"
+#include "foloptions.h"
+#include "folscriptmode.h"
+#include "foltextdocument.h"
+#include "foltextedit.h"
+#include "foltextformat.h"
+#include "scriptelement.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+class tst_TextEditKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void typing_data();
+    void typing();
+    void correctionsAreUndoneAsOneStep();
+    void correctionsKeepTheirFormat();
+    void pastedTextIsNotCorrected();
+    void preferencesChangeWhileEditing();
+    void arrowsAtTheEdges_data();
+    void arrowsAtTheEdges();
+    void arrowsFindTheScriptElement();
+
+private:
+    struct Editor
+    {
+        FOLTextDocument document;
+        FOLTextEdit edit;
+        Editor(const QString &text = QString())
+        {
+            document.setPlainText(text);
+            edit.setTextDocument(&document);
+            edit.moveCursor(QTextCursor::End);
+            edit.show();
+            edit.setFocus();
+        }
+    };
+    static void setOptions(const QStringList &off)
+    {
+        const QList<QPair<QString, FOLSettings::BoolKey>> keys = {
+            {"sentences", FOLSettings::CapitalizeSentences},
+            {"i", FOLSettings::CapitalizeI},
+            {"quotes", FOLSettings::SmartQuotes},
+            {"dashes", FOLSettings::EmDash},
+            {"ellipses", FOLSettings::Ellipses},
+            {"script", FOLSettings::DisableInScriptMode}};
+        for (const auto &key : keys)
+            applicationOptions()->setBool(key.second, !off.contains(key.first));
+    }
+};
+
+void tst_TextEditKeys::init()
+{
+    setOptions({});
+}
+
+void tst_TextEditKeys::typing_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("off");
+    QTest::addColumn<bool>("script");
+    QTest::addColumn<QString>("result");
+
+    const QStringList none;
+    // Capitals.
+    QTest::newRow("a sentence starts with a capital")
+        << ""
+        << "hello there. world " << none << false << "Hello there. World ";
+    QTest::newRow("not before the word is finished")
+        << ""
+        << "hello there. world" << none << false << "Hello there. world";
+    QTest::newRow("after a question and a line break")
+        << ""
+        << "but why? because it\nso " << none << false << "But why? Because it\nSo ";
+    QTest::newRow("a quote after an exclamation goes on with the sentence")
+        << ""
+        << "he said \"stop!\" she " << none << false << "He said \u201cstop!\u201d she ";
+    QTest::newRow("a quote after a full stop ends it")
+        << ""
+        << "it ended.\" then " << none << false << "It ended.\u201d Then ";
+    QTest::newRow("digits are no capitals") << ""
+                                            << "1st one " << none << false << "1st one ";
+    QTest::newRow("lone i") << "Yes"
+                            << " i think" << none << false << "Yes I think";
+    QTest::newRow("lone i before a comma") << "Yes"
+                                           << " and i, too" << none << false << "Yes and I, too";
+    QTest::newRow("i inside a word stays") << "Yes"
+                                           << " ti " << none << false << "Yes ti ";
+    QTest::newRow("xi at the start: the sentence comes first") << ""
+                                                               << "xi " << none << false << "Xi ";
+    QTest::newRow("xi at the start without sentences") << ""
+                                                       << "xi " << QStringList{"sentences"} << false << "xI ";
+    QTest::newRow("sentences off") << ""
+                                   << "hello there. world " << QStringList{"sentences"} << false
+                                   << "hello there. world ";
+    QTest::newRow("lone i off") << "Yes"
+                                << " i think" << QStringList{"i"} << false << "Yes i think";
+    // Quotes.
+    QTest::newRow("double quotes open and close") << ""
+                                                  << "A \"b\" " << none << false << "A \u201cb\u201d ";
+    QTest::newRow("double quote at the paragraph start opens") << ""
+                                                               << "\"A" << none << false << "\u201cA";
+    QTest::newRow("apostrophe in a word") << ""
+                                          << "Don't " << none << false << "Don\u2019t ";
+    QTest::newRow("single quotes") << ""
+                                   << "A 'b' " << none << false << "A \u2018b\u2019 ";
+    QTest::newRow("quotes off") << ""
+                                << "A \"b\" " << QStringList{"quotes"} << false << "A \"b\" ";
+    // Ellipses and dashes.
+    QTest::newRow("three full stops") << ""
+                                      << "Wait..." << none << false << "Wait\u2026";
+    QTest::newRow("six full stops") << ""
+                                    << "Wait......" << none << false << "Wait\u2026\u2026";
+    QTest::newRow("ellipses off") << ""
+                                  << "Wait..." << QStringList{"ellipses"} << false << "Wait...";
+    QTest::newRow("two hyphens and a letter") << ""
+                                              << "A--b" << none << false << "A\u2014b";
+    QTest::newRow("three hyphens give one dash") << ""
+                                                 << "A---b" << none << false << "A\u2014b";
+    QTest::newRow("five hyphens and a space") << ""
+                                              << "A----- " << none << false << "A\u2014\u2014 ";
+    QTest::newRow("one hyphen stays") << ""
+                                      << "Well-known " << none << false << "Well-known ";
+    QTest::newRow("dashes off") << ""
+                                << "A--b" << QStringList{"dashes"} << false << "A--b";
+    // Script mode.
+    QTest::newRow("script mode keeps full stops and quotes")
+        << ""
+        << "wait... \"no\" " << none << true << "wait... \"No\" ";
+    QTest::newRow("script mode corrects when allowed")
+        << ""
+        << "wait... " << QStringList{"script"} << true << "Wait\u2026 ";
+}
+
+void tst_TextEditKeys::typing()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, off);
+    QFETCH(bool, script);
+    QFETCH(QString, result);
+
+    setOptions(off);
+    Editor editor(before);
+    editor.edit.scriptMode()->setEnabled(script);
+    for (const QChar c : qAsConst(typed)) {
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(&editor.edit, Qt::Key_Return);
+        else
+            QTest::keyClicks(&editor.edit, QString(c));
+    }
+    QString text = editor.document.toPlainText();
+    QCOMPARE(text, result);
+    // The cursor stays after what was typed.
+    QCOMPARE(editor.edit.textCursor().position(), editor.document.characterCount() - 1);
+}
+
+void tst_TextEditKeys::correctionsAreUndoneAsOneStep()
+{
+    // One quote makes two corrections: the lone i and the quote itself.
+    Editor editor(QStringLiteral("Yes"));
+    QTest::keyClicks(&editor.edit, QStringLiteral(" i\""));
+    QCOMPARE(editor.document.toPlainText(), QStringLiteral("Yes I\u201d"));
+    editor.document.undo();
+    QCOMPARE(editor.document.toPlainText(), QStringLiteral("Yes i\""));
+}
+
+void tst_TextEditKeys::correctionsKeepTheirFormat()
+{
+    Editor editor;
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setProperty(AnnotationProperty, true);
+    editor.edit.setCurrentCharFormat(bold);
+    QTest::keyClicks(&editor.edit, QStringLiteral("so -- \"i\" said..."));
+    QCOMPARE(editor.document.toPlainText(), QStringLiteral("So \u2014 \u201ci\u201d said\u2026"));
+    const QTextBlock block = editor.document.firstBlock();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        QCOMPARE(it.fragment().charFormat().fontWeight(), int(QFont::Bold));
+        QVERIFY(it.fragment().charFormat().boolProperty(AnnotationProperty));
+    }
+    QCOMPARE(editor.edit.extraSelections().size(), 1);
+    QCOMPARE(editor.edit.extraSelections().first().cursor.selectionEnd(),
+             editor.document.characterCount() - 1);
+}
+
+void tst_TextEditKeys::pastedTextIsNotCorrected()
+{
+    Editor editor;
+    QApplication::clipboard()->setText(QStringLiteral("he said \"wait...\" -- i "));
+    QTest::keyClick(&editor.edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor.document.toPlainText(), QStringLiteral("he said \"wait...\" -- i "));
+    editor.edit.insertPlainText(QStringLiteral("x. y "));
+    QCOMPARE(editor.document.toPlainText(), QStringLiteral("he said \"wait...\" -- i x. y "));
+}
+
+void tst_TextEditKeys::preferencesChangeWhileEditing()
+{
+    Editor editor;
+    applicationOptions()->setBool(FOLSettings::SmartQuotes, false);
+    // The store announces its changed groups once control returns to the loop.
+    QSignalSpy announced(applicationOptions(), &FOLSettings::groupsChanged);
+    QVERIFY(announced.wait());
+    QTest::keyClicks(&editor.edit, QStringLiteral("A \"b"));
+    QCOMPARE(editor.document.toPlainText(), QStringLiteral("A \"b"));
+}
+
+void tst_TextEditKeys::arrowsAtTheEdges_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<bool>("atEnd");
+
+    QTest::newRow("right at the end") << 9 << int(Qt::Key_Right) << 1 << true;
+    QTest::newRow("down on the last line") << 9 << int(Qt::Key_Down) << 1 << true;
+    QTest::newRow("left at the start") << 0 << int(Qt::Key_Left) << 1 << false;
+    QTest::newRow("up on the first line") << 0 << int(Qt::Key_Up) << 1 << false;
+    QTest::newRow("right that moves") << 0 << int(Qt::Key_Right) << 0 << false;
+    QTest::newRow("left that moves") << 9 << int(Qt::Key_Left) << 0 << false;
+    QTest::newRow("home is no arrow") << 0 << int(Qt::Key_Home) << 0 << false;
+}
+
+void tst_TextEditKeys::arrowsAtTheEdges()
+{
+    QFETCH(int, position);
+    QFETCH(int, key);
+    QFETCH(int, reports);
+    QFETCH(bool, atEnd);
+
+    Editor editor(QStringLiteral("Some text"));
+    QTextCursor cursor = editor.edit.textCursor();
+    cursor.setPosition(position);
+    editor.edit.setTextCursor(cursor);
+    QSignalSpy limit(&editor.edit, &FOLTextEdit::documentLimitReached);
+    QTest::keyClick(&editor.edit, Qt::Key(key));
+    QCOMPARE(limit.count(), reports);
+    if (reports)
+        QCOMPARE(limit.first().first().toBool(), atEnd);
+}
+
+void tst_TextEditKeys::arrowsFindTheScriptElement()
+{
+    Editor editor;
+    FOLScriptMode *mode = editor.edit.scriptMode();
+    auto add = [mode](const QString &name, double indent, double spaceBefore) {
+        auto *element = new ScriptElement;
+        element->name = name;
+        element->indent = indent;
+        element->spaceBefore = spaceBefore;
+        mode->addElement(element);
+    };
+    add(QStringLiteral("Action"), 0, 1);
+    add(QStringLiteral("Dialogue"), 75, 0);
+    add(QStringLiteral("Parenthetical"), 120, 0);
+    mode->setEnabled(true);
+
+    // Paragraphs: marked Dialogue; indented and spaced like Parenthetical;
+    // fitting no element; empty.
+    QTextCursor cursor(&editor.document);
+    QTextCharFormat marked;
+    marked.setProperty(ScriptElementProperty, QStringLiteral("Dialogue"));
+    marked.setFontPointSize(12);
+    cursor.insertText(QStringLiteral("Marked"), marked);
+    QTextBlockFormat parenthetical;
+    parenthetical.setProperty(LeftIndentProperty, 122.0);
+    QTextCharFormat sized;
+    sized.setFontPointSize(12);
+    cursor.insertBlock(parenthetical, sized);
+    cursor.insertText(QStringLiteral("(softly)"), sized);
+    QTextBlockFormat stray;
+    stray.setProperty(LeftIndentProperty, 300.0);
+    cursor.insertBlock(stray, sized);
+    cursor.insertText(QStringLiteral("Stray"), sized);
+    cursor.insertBlock(QTextBlockFormat(), sized);
+
+    auto current = [mode] { return mode->currentElement() ? mode->currentElement()->name : QString(); };
+    QTextCursor at(&editor.document);
+    at.setPosition(8);
+    editor.edit.setTextCursor(at);
+    QSignalSpy statistics(&editor.edit, &FOLTextEdit::statisticsChanged);
+
+    QTest::keyClick(&editor.edit, Qt::Key_Up);
+    QCOMPARE(current(), QStringLiteral("Dialogue"));
+    QTest::keyClick(&editor.edit, Qt::Key_Down);
+    QCOMPARE(current(), QStringLiteral("Parenthetical"));
+    QTest::keyClick(&editor.edit, Qt::Key_Down);
+    QCOMPARE(current(), QString());
+    mode->setCurrentElement(QStringLiteral("Action"));
+    QTest::keyClick(&editor.edit, Qt::Key_Down);
+    QCOMPARE(current(), QStringLiteral("Action"));
+    // Moving reports no counts.
+    QVERIFY(statistics.isEmpty());
+
+    // Without script mode nothing is detected.
+    mode->setEnabled(false);
+    mode->setCurrentElement(QStringLiteral("Action"));
+    QTest::keyClick(&editor.edit, Qt::Key_Up);
+    QCOMPARE(current(), QStringLiteral("Action"));
+}
+
+QTEST_MAIN(tst_TextEditKeys)
+#include "tst_texteditkeys.moc"
