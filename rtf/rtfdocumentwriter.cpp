@@ -725,25 +725,25 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     const bool continued =
         next.isValid() && next.textList() == list && list->itemNumber(next) == itemNumber + 1;
 
-    if (!continues) {
-        if (!first)
-            put("\\\n");
-        const QTextBlockFormat format = block.blockFormat();
-        const qreal leftIndent = format.doubleProperty(LeftIndentProperty);
-        put("\\pard\\tx220");
-        // An item without an indent of its own gets none: a \\li0 would
-        // read back as an indent of its own, and the next save would differ.
-        if (format.hasProperty(LeftIndentProperty)) {
-            writeControlWord("\\tx", pointsToTwips(leftIndent));
-            writeControlWord("\\li", pointsToTwips(leftIndent));
-        }
-        // Only an item with a first-line indent of its own gets one: \\fi
-        // written for every list would add a hanging indent at each save.
-        if (format.hasProperty(QTextFormat::TextIndent))
-            writeControlWord("\\fi", pointsToTwips(format.textIndent() - leftIndent));
-        writeControlWord("\n\\ls", m > 0 ? m : 1);
-        put("\\ilvl0 ");
+    // Every item starts its paragraph afresh (\\pard): an item continuing
+    // the run would otherwise keep the indents and spacing of the one before.
+    if (!continues && !first)
+        put("\\\n");
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal leftIndent = format.doubleProperty(LeftIndentProperty);
+    put("\\pard\\tx220");
+    // An item without an indent of its own gets none: a \\li0 would
+    // read back as an indent of its own, and the next save would differ.
+    if (format.hasProperty(LeftIndentProperty)) {
+        writeControlWord("\\tx", pointsToTwips(leftIndent));
+        writeControlWord("\\li", pointsToTwips(leftIndent));
     }
+    // Only an item with a first-line indent of its own gets one: \\fi
+    // written for every list would add a hanging indent at each save.
+    if (format.hasProperty(QTextFormat::TextIndent))
+        writeControlWord("\\fi", pointsToTwips(format.textIndent() - leftIndent));
+    writeControlWord("\n\\ls", m > 0 ? m : 1);
+    put("\\ilvl0 ");
     // Each item starts with plain characters: the words of an empty
     // paragraph before it would hold for its text otherwise.
     put("\\plain {\\listtext\t\\'95\t}");

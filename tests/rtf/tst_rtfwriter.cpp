@@ -616,10 +616,12 @@ void tst_RTFWriter::listParagraphs()
 
     const QByteArray text = body(writeRtf(&document));
     const QByteArray item = "\\plain {\\listtext\t\\'95\t}";
-    QCOMPARE(text.count("\\ls1\\ilvl0 "), 1);
+    // Each item opens its paragraph afresh, with the list's words.
+    const QByteArray opening = "\\pard\\tx220\\tx720\\li720\\fi-360\n\\ls1\\ilvl0 " + item;
+    QCOMPARE(text.count("\\ls1\\ilvl0 "), 3);
     QCOMPARE(text.count(item), 3);
-    QVERIFY2(text.contains("{before}}\\\n\\pard\\tx220\\tx720\\li720\\fi-360\n\\ls1\\ilvl0 " + item +
-                           "\\li720\\fi360\\ltrch\\loch {\\f0\\fs24{one}}\\\n" + item),
+    QVERIFY2(text.contains("{before}}\\\n" + opening + "\\li720\\fi360\\ltrch\\loch {\\f0\\fs24{one}}\\\n" +
+                           opening + "\\li720\\fi360\\ltrch\\loch {\\f0\\fs24{two}}\\\n"),
              text);
     QVERIFY2(text.contains("{three}}\n\\par\\pard\\plain \\ltrch\\loch {\\f0\\fs24{after}}"), text);
     QCOMPARE(text.count("\\\n"), 3); // before the list, and after the first two items
@@ -816,6 +818,10 @@ void tst_RTFWriter::listIndentsStayAtEverySave()
     insert(cursor, "one");
     cursor.insertBlock();
     insert(cursor, "two");
+    // An item without indents of its own after one with them.
+    cursor.insertBlock(QTextBlockFormat());
+    document.begin().textList()->add(cursor.block());
+    insert(cursor, "three");
 
     QByteArray rtf = writeRtf(&document);
     QVERIFY2(!rtf.contains("\\fi"), rtf.constData());
@@ -827,6 +833,7 @@ void tst_RTFWriter::listIndentsStayAtEverySave()
         if (!block.textList())
             continue;
         QCOMPARE(block.blockFormat().textIndent(), 0.0);
+        QCOMPARE(block.blockFormat().hasProperty(LeftIndentProperty), block.text() != "three");
     }
     QCOMPARE(writeRtf(&back), rtf);
 }
