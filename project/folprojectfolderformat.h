@@ -53,6 +53,12 @@ public:
     // model writes its documents and notes afterwards, only when this
     // succeeded. False, with lastError, when anything could not be written.
     bool saveProject(const QString &path, FOLProjectModel *model);
+    // Deletes the project folder of the path with everything in it, hidden
+    // files included. Links inside are deleted as links, never followed; a
+    // project folder that is itself a link loses the link only. False, with
+    // lastError, when anything could not be deleted (what could be is gone);
+    // true when nothing is left, also when there was nothing.
+    bool removeProject(const QString &path);
 
     // Item documents live in Docs, one file per kind: <id>.rtf, <id>_notes.rtf
     // and <id>_synopsis.txt, with the links of text and notes in <id>.links.

@@ -1,4 +1,4 @@
-// Saving a whole project: its format version and its project file.
+// Saving a whole project (its format version and its project file) and removing one.
 #include "folprojectfolderformat.h"
 
 #include "folprojectfilewriter.h"
@@ -6,6 +6,8 @@
 #include "folxmlwriter.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *model)
@@ -38,4 +40,20 @@ bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *m
         return false;
     }
     return true;
+}
+
+bool FOLProjectFolderFormat::removeProject(const QString &path)
+{
+    const QString folder = projectDirectory(path).absolutePath();
+    const QFileInfo info(folder);
+    bool removed = true;
+    if (info.isSymLink())
+        removed = QFile::remove(folder);
+    else if (info.exists())
+        // Qt deletes links inside as files and lists hidden entries.
+        removed = QDir(folder).removeRecursively();
+    if (!removed)
+        m_lastError =
+            QCoreApplication::translate("QObject", "Could not remove the project at %1.").arg(folder);
+    return removed;
 }

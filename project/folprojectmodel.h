@@ -348,6 +348,11 @@ public slots:
     bool save(bool force) override;
     bool save() { return save(false); }
     bool forceSave() { return save(true); }
+    // Saves the project when it has changes, then writes it with its
+    // template description as a template file at the path. False, writing
+    // no template, when the save failed (the template would miss the
+    // changes) or the template could not be written.
+    bool saveAsTemplate(const QString &path);
     // Session bases move to the current counts of every item whose base was taken.
     void resetSessionCounts();
     void markProjectAsModified(bool modified);

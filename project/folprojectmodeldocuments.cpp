@@ -27,6 +27,12 @@ int searchPropertyOf(int kind)
         return FOLSearchIndex::Synopsis;
     }
 }
+
+// Whether the project carries a description of itself as a template.
+bool hasDescription(const TemplateInfo &info)
+{
+    return !info.title().isEmpty() || !info.description().isEmpty() || !info.customImage().isNull();
+}
 } // namespace
 
 void FOLProjectModel::loadItemDocuments(BinderItem *item)
@@ -341,8 +347,7 @@ bool FOLProjectModel::saveProject(const QString &path)
     // Past the project file, everything is written that can be: one
     // document that fails must not keep the others or the notes from disk.
     bool ok = true;
-    if (!m_templateInfo.title().isEmpty() || !m_templateInfo.description().isEmpty() ||
-        !m_templateInfo.customImage().isNull())
+    if (hasDescription(m_templateInfo))
         ok = m_folderFormat->writeTemplateInfo(m_path, m_templateInfo) && ok;
     const QList<BinderItem *> loaded = m_loadedItems;
     for (BinderItem *item : loaded)
@@ -375,6 +380,17 @@ bool FOLProjectModel::save(bool force)
         m_autosaveTimer = -1;
     }
     return ok;
+}
+
+bool FOLProjectModel::saveAsTemplate(const QString &path)
+{
+    if (!m_folderFormat || !save(false))
+        return false;
+    // The packed project carries the description just given, not the one
+    // of its last save.
+    if (hasDescription(m_templateInfo) && !m_folderFormat->writeTemplateInfo(m_path, m_templateInfo))
+        return false;
+    return m_folderFormat->saveAsTemplate(path, this);
 }
 
 // Counts -------------------------------------------------------------------------
