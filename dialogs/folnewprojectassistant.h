@@ -5,9 +5,9 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QMultiMap>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class QMenu;
@@ -18,10 +18,13 @@ namespace Ui {
 class FOLNewProjectAssistant;
 }
 
-// The window in which the writer starts a new project from a blank project,
-// a built-in template or one of their own templates, or opens an existing
-// project instead. It only decides and reports; the project manager makes it
-// once, without a parent, and creates or opens what it is told.
+// The window in which the writer starts a new project: template categories,
+// the templates of the chosen one (built-in ones and the writer's own) with
+// their descriptions, the project's name and the folder it goes into, or an
+// existing project to open instead. It only decides and reports; the project
+// manager makes it once, without a parent, creates or opens what it is told
+// and closes it. What it needs of the manager comes through the installed
+// FOLNewProjectHost.
 class FOLNewProjectAssistant : public QDialog
 {
     Q_OBJECT
@@ -29,40 +32,64 @@ public:
     explicit FOLNewProjectAssistant(QWidget *parent = nullptr);
     ~FOLNewProjectAssistant() override;
 
-    // Gives "Open Recent" a fresh menu of recent projects from the factory,
-    // which the owner of the application's actions sets; the old menu goes
-    // with the next pass of the event loop. Without a factory, or with an
-    // empty menu, the button is disabled.
+    // Gives "Open Recent" a fresh menu of recent projects from the host; the
+    // old menu goes with the next pass of the event loop. Without a host, or
+    // with an empty menu, the button is disabled.
     void updateRecentMenu();
-    void setRecentMenuFactory(const std::function<QMenu *(QWidget *)> &factory);
 
-    // The template files last listed, each with its description.
+    // What the last accept() chose: the project folder and the template file
+    // (empty for a blank project).
+    QString projectPath() const { return m_projectPath; }
+    QString templatePath() const { return m_templatePath; }
+    // The template files last read, each with its description.
     QMap<QString, TemplateInfo> templates() const { return m_templates; }
-    // The template file of the chosen row; empty for the blank project.
-    QString currentTemplatePath() const;
 
 signals:
+    // The writer would rather open a project of their own.
     void openExistingProject();
-    // The chosen path is a project open already, at this path.
+    // The chosen place holds a project that is open already, at this path.
     void openProject(const QString &path);
     // Create a project at the path from the template file; an empty template
     // path means a blank project.
     void newProject(const QString &projectPath, const QString &templatePath);
 
 public slots:
+    // Decides what the chosen name and place mean: an open project is
+    // reported, an existing project is replaced once the writer agreed,
+    // anything else in the way is refused, and a free place is reported as
+    // the new project. The dialog stays open; whoever creates the project
+    // closes it.
+    void accept() override;
     // Reads the built-in templates and the writer's own templates again and
     // makes the default template (a preference) the chosen one.
     void populateTemplates();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
+    void setCurrentAsDefault();
+    void setCurrentCategory(const QModelIndex &index);
     void setCurrentItem(const QModelIndex &index);
+    void setProjectName(const QString &name);
 
 private:
+    void fillCategories();
+    void updateCreateButton();
+    // The category row listing templates of the key; -1 when there is none.
+    int categoryRow(const QString &key) const;
+
     std::unique_ptr<Ui::FOLNewProjectAssistant> m_ui;
+    QString m_projectPath;
+    QString m_templatePath;
     QStandardItemModel *m_templateModel = nullptr;
-    QMap<QString, TemplateInfo> m_templates;
-    std::function<QMenu *(QWidget *)> m_recentMenuFactory;
+    QStandardItemModel *m_categoryModel = nullptr;
     QPointer<QMenu> m_recentMenu;
+    // Every template read, by file path, and the paths of each category key
+    // (most recently read first); templates without a category of a row of
+    // their own stand under the empty key, with the blank project.
+    QMap<QString, TemplateInfo> m_templates;
+    QMultiMap<QString, QString> m_categories;
 };
 
 #endif // FOLNEWPROJECTASSISTANT_H

@@ -1,0 +1,593 @@
+#include "folapplicationoptions.h"
+#include "folmessagebox.h"
+#include "folnewprojectassistant.h"
+#include "folnewprojecthost.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "usertemplatesfolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTranslator>
+
+#include <unistd.h>
+
+namespace {
+
+// The project manager's side, as the window asks it.
+class StandInHost : public FOLNewProjectHost
+{
+public:
+    QString openProjectPath(const QString &path) const override { return openProjects.value(path); }
+    FOLProjectFolderFormat *projectFolderFormat() const override { return hasFormat ? &format : nullptr; }
+    QMenu *recentProjectsMenu(QWidget *parent) override
+    {
+        auto *menu = new QMenu(parent);
+        for (const QString &path : qAsConst(recent))
+            menu->addAction(path);
+        return menu;
+    }
+    QList<QAction *> sharedActions() const override { return {&openAction, &quitAction}; }
+
+    // Project folder paths shown in a window, each with the path the window
+    // gives for its project.
+    QMap<QString, QString> openProjects;
+    bool hasFormat = true;
+    QStringList recent;
+    mutable FOLProjectFolderFormat format;
+    mutable QAction openAction{QStringLiteral("&Open...")};
+    mutable QAction quitAction{QStringLiteral("&Quit")};
+};
+
+// What lies at the chosen place before Create.
+enum class InTheWay { Nothing, OpenProject, Project, OlderProject, PlainFolder, File, DeadLink };
+
+// Translates a few texts of one context, as a translation file would.
+class SmallTranslator : public QTranslator
+{
+public:
+    SmallTranslator(const char *context, const QHash<QString, QString> &texts)
+        : m_context(context), m_texts(texts)
+    {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, m_context) != 0)
+            return QString();
+        return m_texts.value(QString::fromUtf8(source));
+    }
+
+private:
+    const char *m_context;
+    QHash<QString, QString> m_texts;
+};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList titles(const QListView *view)
+{
+    QStringList list;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        list << view->model()->index(row, 0).data().toString();
+    return list;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(InTheWay)
+
+// The new-project window: its categories and templates, the default
+// template, and what Create decides for the name and place chosen.
+class tst_NewProjectAssistant : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void categoriesListTheirTemplates_data();
+    void categoriesListTheirTemplates();
+    void theDefaultTemplateIsChosen_data();
+    void theDefaultTemplateIsChosen();
+    void setAsDefaultStoresTheChoice();
+    void aTemplateSavedMeanwhileIsListed();
+    void createNeedsANameAndATemplate();
+
+    void createDecides_data();
+    void createDecides();
+    void aProjectThatCannotBeRemovedIsKept();
+
+    void buttonsAndActions();
+    void textsFollowTheLanguage();
+
+private:
+    static QString documents();
+    static QString userTemplate(const QString &name);
+    static void writeTemplate(const QString &name, const QString &title, const QString &category,
+                              const QString &description = QString());
+    static void makeProject(const QString &path, const QByteArray &version);
+    // The six categories shown, and then the user templates of the fixture.
+    void populate(FOLNewProjectAssistant &assistant);
+    QListView *categories(FOLNewProjectAssistant &assistant);
+    QListView *items(FOLNewProjectAssistant &assistant);
+
+    StandInHost *m_host = nullptr;
+    QStringList m_boxes;
+    QMessageBox::StandardButton m_answer = QMessageBox::NoButton;
+};
+
+void tst_NewProjectAssistant::initTestCase()
+{
+    m_host = new StandInHost;
+    FOLNewProjectHost::install(m_host);
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->text();
+        return box->buttons().size() == 1 ? QMessageBox::Ok : m_answer;
+    });
+}
+
+void tst_NewProjectAssistant::init()
+{
+    applicationOptions()->reset();
+    QDir(userTemplatesFolder()).removeRecursively();
+    QDir(documents()).removeRecursively();
+    QVERIFY(QDir().mkpath(documents()));
+    m_host->openProjects.clear();
+    m_host->hasFormat = true;
+    m_host->recent.clear();
+    m_boxes.clear();
+    m_answer = QMessageBox::NoButton;
+}
+
+void tst_NewProjectAssistant::cleanup()
+{
+    QFile::setPermissions(documents(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString tst_NewProjectAssistant::documents()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString tst_NewProjectAssistant::userTemplate(const QString &name)
+{
+    return QDir(userTemplatesFolder()).absoluteFilePath(name + QStringLiteral(".foliatemplate"));
+}
+
+void tst_NewProjectAssistant::writeTemplate(const QString &name, const QString &title,
+                                            const QString &category, const QString &description)
+{
+    QVERIFY(writeFile(userTemplate(name),
+                      QStringLiteral("<FolianterTemplate Version=\"1.0\"><Title>%1</Title>"
+                                     "<Description>%2</Description><Category>%3</Category>"
+                                     "<ImageName>TemplateGenericText</ImageName>"
+                                     "<ProjectZipData>504b0506</ProjectZipData></FolianterTemplate>")
+                          .arg(title.toHtmlEscaped(), description.toHtmlEscaped(), category)
+                          .toUtf8()));
+}
+
+void tst_NewProjectAssistant::makeProject(const QString &path, const QByteArray &version)
+{
+    QVERIFY(writeFile(path + QStringLiteral("/project.foliax"), "<FolianterProject/>"));
+    QVERIFY(writeFile(path + QStringLiteral("/Files/version.txt"), version));
+    QVERIFY(writeFile(path + QStringLiteral("/Files/Docs/3.rtf"), "{\\rtf1 old}"));
+}
+
+void tst_NewProjectAssistant::populate(FOLNewProjectAssistant &assistant)
+{
+    writeTemplate(QStringLiteral("Loose"), QStringLiteral("Loose"), QStringLiteral("Misc"));
+    writeTemplate(QStringLiteral("My Radio"), QStringLiteral("My Radio"), QStringLiteral("Scriptwriting"),
+                  QStringLiteral("Voices & sounds"));
+    writeTemplate(QStringLiteral("Notebook"), QStringLiteral("Notebook"), QStringLiteral("Blank"));
+    writeTemplate(QStringLiteral("Odds and Ends"), QStringLiteral("Odds and Ends"),
+                  QStringLiteral("Miscellaneous"), QStringLiteral("Bits"));
+    // Neither of these is listed.
+    QVERIFY(writeFile(userTemplate(QStringLiteral("Broken")), "<FolianterTemplate><Title>Bro"));
+    QVERIFY(writeFile(QDir(userTemplatesFolder()).absoluteFilePath(QStringLiteral("Other.xml")),
+                      "<FolianterTemplate><Title>Other</Title></FolianterTemplate>"));
+    assistant.populateTemplates();
+}
+
+QListView *tst_NewProjectAssistant::categories(FOLNewProjectAssistant &assistant)
+{
+    return assistant.findChild<QListView *>(QStringLiteral("categoryView"));
+}
+
+QListView *tst_NewProjectAssistant::items(FOLNewProjectAssistant &assistant)
+{
+    return assistant.findChild<QListView *>(QStringLiteral("itemsView"));
+}
+
+void tst_NewProjectAssistant::categoriesListTheirTemplates_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("Blank: the blank project, then templates without a category")
+        << 0 << "Blank"
+        << "" << QStringList{"Blank", "Notebook", "Loose"} << "";
+    QTest::newRow("Fiction: the built-in ones in reverse name order")
+        << 1 << "Fiction"
+        << "Fiction" << QStringList{"Short Story Manuscript Format", "Novel (Standard Manuscript Format)"}
+        << "A short story set out as a manuscript";
+    QTest::newRow("Non-Fiction: none") << 2 << "Non-Fiction"
+                                       << "NonFiction" << QStringList{} << "";
+    QTest::newRow("Poetry & Lyrics: none") << 3 << "Poetry & Lyrics"
+                                           << "Poetry" << QStringList{} << "";
+    QTest::newRow("Scriptwriting: the writer's first")
+        << 4 << "Scriptwriting"
+        << "Scriptwriting"
+        << QStringList{"My Radio",     "Stageplay (US)",  "Stageplay (UK)",       "Screenplay",
+                       "Comic Script", "BBC Taped Drama", "BBC Radio Scene Style"}
+        << "Voices & sounds";
+    QTest::newRow("Miscellaneous: a user template")
+        << 5 << "Miscellaneous"
+        << "Miscellaneous" << QStringList{"Odds and Ends"} << "Bits";
+}
+
+void tst_NewProjectAssistant::categoriesListTheirTemplates()
+{
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, description);
+
+    FOLNewProjectAssistant assistant;
+    populate(assistant);
+    // Eight built-in templates and four of the writer's.
+    QCOMPARE(assistant.templates().size(), 12);
+    QListView *categoryView = categories(assistant);
+    QCOMPARE(categoryView->model()->rowCount(), 6);
+    const QModelIndex category = categoryView->model()->index(row, 0);
+    QCOMPARE(category.data().toString(), text);
+    QCOMPARE(category.data(Qt::UserRole).toString(), key);
+    QVERIFY(!category.data(Qt::DecorationRole).value<QIcon>().isNull());
+
+    assistant.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Novel"));
+    categoryView->setCurrentIndex(category);
+    QListView *itemsView = items(assistant);
+    QCOMPARE(::titles(itemsView), titles);
+    for (int i = 0; i < itemsView->model()->rowCount(); ++i) {
+        const QModelIndex item = itemsView->model()->index(i, 0);
+        QVERIFY(!item.data(Qt::DecorationRole).value<QIcon>().isNull());
+        // Only the blank project has no template file.
+        QCOMPARE(item.data(Qt::UserRole).toString().isEmpty(),
+                 item.data().toString() == QLatin1String("Blank"));
+    }
+    QCOMPARE(itemsView->currentIndex().row(), titles.isEmpty() ? -1 : 0);
+    QCOMPARE(assistant.findChild<QPushButton *>(QStringLiteral("createButton"))->isEnabled(),
+             !titles.isEmpty());
+    QCOMPARE(assistant.findChild<QPushButton *>(QStringLiteral("setAsDefaultButton"))->isEnabled(),
+             !titles.isEmpty());
+    QVERIFY(assistant.findChild<QTextBrowser *>(QStringLiteral("itemsDescription"))
+                ->toPlainText()
+                .startsWith(description));
+}
+
+void tst_NewProjectAssistant::theDefaultTemplateIsChosen_data()
+{
+    QTest::addColumn<QString>("defaultPath");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("templatePath");
+
+    QTest::newRow("none stored: the blank project") << "" << 0 << "Blank"
+                                                    << "";
+    QTest::newRow("a built-in script") << ":/StandardTemplates/Screenplay" << 4 << "Screenplay"
+                                       << ":/StandardTemplates/Screenplay";
+    QTest::newRow("a template of the writer's")
+        << userTemplate(QStringLiteral("Odds and Ends")) << 5 << "Odds and Ends"
+        << userTemplate(QStringLiteral("Odds and Ends"));
+    QTest::newRow("a template deleted since: the blank project")
+        << userTemplate(QStringLiteral("Gone")) << 0 << "Blank"
+        << "";
+}
+
+void tst_NewProjectAssistant::theDefaultTemplateIsChosen()
+{
+    QFETCH(QString, defaultPath);
+    QFETCH(int, category);
+    QFETCH(QString, title);
+    QFETCH(QString, templatePath);
+
+    applicationOptions()->setString(FOLSettings::DefaultTemplatePath, defaultPath);
+    FOLNewProjectAssistant assistant;
+    populate(assistant);
+    QCOMPARE(categories(assistant)->currentIndex().row(), category);
+    QCOMPARE(items(assistant)->currentIndex().data().toString(), title);
+
+    QSignalSpy created(&assistant, &FOLNewProjectAssistant::newProject);
+    assistant.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Novel"));
+    assistant.findChild<QPushButton *>(QStringLiteral("createButton"))->click();
+    QCOMPARE(created.count(), 1);
+    QCOMPARE(created.first().at(1).toString(), templatePath);
+    QCOMPARE(assistant.templatePath(), templatePath);
+}
+
+void tst_NewProjectAssistant::setAsDefaultStoresTheChoice()
+{
+    FOLNewProjectAssistant assistant;
+    populate(assistant);
+    QPushButton *setAsDefault = assistant.findChild<QPushButton *>(QStringLiteral("setAsDefaultButton"));
+    categories(assistant)->setCurrentIndex(categories(assistant)->model()->index(4, 0));
+    items(assistant)->setCurrentIndex(items(assistant)->model()->index(4, 0));
+    QCOMPARE(items(assistant)->currentIndex().data().toString(), QStringLiteral("Comic Script"));
+    setAsDefault->click();
+    QCOMPARE(applicationOptions()->stringValue(FOLSettings::DefaultTemplatePath),
+             QStringLiteral(":/StandardTemplates/Comic Script"));
+
+    // The next showing starts there.
+    FOLNewProjectAssistant next;
+    next.populateTemplates();
+    QCOMPARE(items(next)->currentIndex().data().toString(), QStringLiteral("Comic Script"));
+
+    // The blank project as the default is no template at all.
+    categories(assistant)->setCurrentIndex(categories(assistant)->model()->index(0, 0));
+    setAsDefault->click();
+    QCOMPARE(applicationOptions()->stringValue(FOLSettings::DefaultTemplatePath), QString());
+}
+
+void tst_NewProjectAssistant::aTemplateSavedMeanwhileIsListed()
+{
+    FOLNewProjectAssistant assistant;
+    assistant.populateTemplates();
+    QCOMPARE(categories(assistant)->currentIndex().row(), 0);
+    QCOMPARE(::titles(items(assistant)), QStringList{QStringLiteral("Blank")});
+
+    // Saved since with the category a new description starts with; the
+    // Blank category is still the current one at the next showing.
+    writeTemplate(QStringLiteral("Journal"), QStringLiteral("Journal"), QStringLiteral("Blank"));
+    assistant.populateTemplates();
+    QCOMPARE(::titles(items(assistant)), (QStringList{QStringLiteral("Blank"), QStringLiteral("Journal")}));
+}
+
+void tst_NewProjectAssistant::createNeedsANameAndATemplate()
+{
+    FOLNewProjectAssistant assistant;
+    QPushButton *create = assistant.findChild<QPushButton *>(QStringLiteral("createButton"));
+    QLineEdit *name = assistant.findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+    QVERIFY(create->isDefault());
+    QVERIFY(!create->isEnabled());
+    assistant.populateTemplates();
+    QVERIFY(!create->isEnabled());
+
+    name->setText(QStringLiteral("   "));
+    QVERIFY(create->isEnabled());
+    name->clear();
+    QVERIFY(!create->isEnabled());
+
+    // A category without templates leaves nothing to create from.
+    name->setText(QStringLiteral("Essay"));
+    categories(assistant)->setCurrentIndex(categories(assistant)->model()->index(2, 0));
+    QVERIFY(!create->isEnabled());
+    QSignalSpy created(&assistant, &FOLNewProjectAssistant::newProject);
+    assistant.accept();
+    QVERIFY(created.isEmpty());
+    categories(assistant)->setCurrentIndex(categories(assistant)->model()->index(1, 0));
+    QVERIFY(create->isEnabled());
+
+    // Without a name Create does nothing, even when asked directly.
+    name->clear();
+    assistant.accept();
+    QVERIFY(created.isEmpty());
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void tst_NewProjectAssistant::createDecides_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<InTheWay>("inTheWay");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("hasFormat");
+    QTest::addColumn<QString>("created");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("kept");
+
+    const int none = QMessageBox::NoButton;
+    const QString exists = QStringLiteral("Project Novel Already Exists. Continue?");
+    const QString incompatible =
+        QStringLiteral("Project Novel is incompatible with this version of Folianter.");
+
+    QTest::newRow("a free place") << "My.Novel" << InTheWay::Nothing << none << true << "My_Novel.folia"
+                                  << QStringList{} << false;
+    QTest::newRow("a typed ending is no ending") << "Draft.folia" << InTheWay::Nothing << none << true
+                                                 << "Draft_folia.folia" << QStringList{} << false;
+    QTest::newRow("a name cannot leave the folder")
+        << "../Escape" << InTheWay::Nothing << none << true << "_Escape.folia" << QStringList{} << false;
+    QTest::newRow("a project open in a window")
+        << "Novel" << InTheWay::OpenProject << none << true << "" << QStringList{} << true;
+    QTest::newRow("a project, replaced") << "Novel" << InTheWay::Project << int(QMessageBox::Yes) << true
+                                         << "Novel.folia" << QStringList{exists} << false;
+    QTest::newRow("a project, kept") << "Novel" << InTheWay::Project << int(QMessageBox::No) << true << ""
+                                     << QStringList{exists} << true;
+    QTest::newRow("a project, and nothing to remove it with")
+        << "Novel" << InTheWay::Project << int(QMessageBox::Yes) << false << ""
+        << QStringList{exists, QStringLiteral("Could Not Remove Project Novel.")} << true;
+    QTest::newRow("an older project")
+        << "Novel" << InTheWay::OlderProject << none << true << "" << QStringList{incompatible} << true;
+    QTest::newRow("a folder that is no project")
+        << "Novel" << InTheWay::PlainFolder << none << true << "" << QStringList{incompatible} << true;
+    QTest::newRow("a file") << "Novel" << InTheWay::File << none << true << "" << QStringList{incompatible}
+                            << true;
+    QTest::newRow("a link that leads nowhere")
+        << "Novel" << InTheWay::DeadLink << none << true << "" << QStringList{incompatible} << true;
+}
+
+void tst_NewProjectAssistant::createDecides()
+{
+    QFETCH(QString, typed);
+    QFETCH(InTheWay, inTheWay);
+    QFETCH(int, answer);
+    QFETCH(bool, hasFormat);
+    QFETCH(QString, created);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, kept);
+
+    const QString path = QDir(documents()).absoluteFilePath(QStringLiteral("Novel.folia"));
+    // Beside the project, reached from inside it through a link.
+    const QString outside = QDir(documents()).absoluteFilePath(QStringLiteral("Research/keep.txt"));
+    QVERIFY(writeFile(outside, "mine"));
+    switch (inTheWay) {
+    case InTheWay::Nothing:
+        break;
+    case InTheWay::OpenProject:
+        makeProject(path, "16");
+        m_host->openProjects.insert(path, path + QStringLiteral("/project.foliax"));
+        break;
+    case InTheWay::Project:
+        makeProject(path, "16");
+        QVERIFY(writeFile(path + QStringLiteral("/Files/.hidden"), "x"));
+        QVERIFY(QFile::link(QFileInfo(outside).absolutePath(), path + QStringLiteral("/Files/Research")));
+        break;
+    case InTheWay::OlderProject:
+        makeProject(path, "15");
+        break;
+    case InTheWay::PlainFolder:
+        QVERIFY(writeFile(path + QStringLiteral("/notes.txt"), "x"));
+        break;
+    case InTheWay::File:
+        QVERIFY(writeFile(path, "x"));
+        break;
+    case InTheWay::DeadLink:
+        QVERIFY(QFile::link(QDir(documents()).absoluteFilePath(QStringLiteral("nowhere")), path));
+        break;
+    }
+    m_answer = QMessageBox::StandardButton(answer);
+    m_host->hasFormat = hasFormat;
+
+    FOLNewProjectAssistant assistant;
+    assistant.populateTemplates();
+    assistant.show();
+    bool goneWhenCreated = false;
+    connect(&assistant, &FOLNewProjectAssistant::newProject, this,
+            [&] { goneWhenCreated = !QFileInfo(path).exists() && !QFileInfo(path).isSymLink(); });
+    QSignalSpy createdSpy(&assistant, &FOLNewProjectAssistant::newProject);
+    QSignalSpy openedSpy(&assistant, &FOLNewProjectAssistant::openProject);
+    assistant.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(typed);
+    assistant.findChild<QPushButton *>(QStringLiteral("createButton"))->click();
+
+    QCOMPARE(m_boxes, boxes);
+    if (created.isEmpty()) {
+        QVERIFY(createdSpy.isEmpty());
+    } else {
+        const QString createdPath = QDir(documents()).absoluteFilePath(created);
+        QCOMPARE(createdSpy.count(), 1);
+        QCOMPARE(createdSpy.first().at(0).toString(), createdPath);
+        QCOMPARE(createdSpy.first().at(1).toString(), QString());
+        QCOMPARE(assistant.projectPath(), createdPath);
+    }
+    if (inTheWay == InTheWay::OpenProject) {
+        QCOMPARE(openedSpy.count(), 1);
+        QCOMPARE(openedSpy.first().at(0).toString(), path + QStringLiteral("/project.foliax"));
+    } else {
+        QVERIFY(openedSpy.isEmpty());
+    }
+    if (inTheWay == InTheWay::Project && !kept)
+        QVERIFY2(goneWhenCreated, "the old project is removed before the new one is asked for");
+    if (inTheWay != InTheWay::Nothing)
+        QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), kept);
+    // Whatever happened, the writer's other files are where they were.
+    QCOMPARE(QFileInfo(outside).size(), 4);
+    // The window stays open; whoever makes the project closes it.
+    QVERIFY(assistant.isVisible());
+}
+
+void tst_NewProjectAssistant::aProjectThatCannotBeRemovedIsKept()
+{
+    if (geteuid() == 0)
+        QSKIP("root removes files from a read-only folder");
+    const QString path = QDir(documents()).absoluteFilePath(QStringLiteral("Novel.folia"));
+    makeProject(path, "16");
+    QVERIFY(QFile::setPermissions(path + QStringLiteral("/Files/Docs"), QFile::ReadOwner | QFile::ExeOwner));
+    m_answer = QMessageBox::Yes;
+
+    FOLNewProjectAssistant assistant;
+    assistant.populateTemplates();
+    QSignalSpy created(&assistant, &FOLNewProjectAssistant::newProject);
+    assistant.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Novel"));
+    assistant.accept();
+    QFile::setPermissions(path + QStringLiteral("/Files/Docs"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(m_boxes, (QStringList{QStringLiteral("Project Novel Already Exists. Continue?"),
+                                   QStringLiteral("Could Not Remove Project Novel.")}));
+    QVERIFY(created.isEmpty());
+    QVERIFY(QFile::exists(path + QStringLiteral("/Files/Docs/3.rtf")));
+}
+
+void tst_NewProjectAssistant::buttonsAndActions()
+{
+    FOLNewProjectAssistant assistant;
+    // The application's Open and Quit work in the window.
+    QVERIFY(assistant.actions().contains(&m_host->openAction));
+    QVERIFY(assistant.actions().contains(&m_host->quitAction));
+    QVERIFY(assistant.findChild<QWidget *>(QStringLiteral("tempateCheck"))->isHidden());
+
+    // Open Recent carries a fresh menu at each showing; the old one goes.
+    QPushButton *openRecent = assistant.findChild<QPushButton *>(QStringLiteral("openRecent"));
+    assistant.updateRecentMenu();
+    QVERIFY(!openRecent->isEnabled());
+    m_host->recent = QStringList{QStringLiteral("/home/writer/Novel.folia")};
+    assistant.updateRecentMenu();
+    QPointer<QMenu> first = openRecent->menu();
+    QVERIFY(first);
+    QVERIFY(openRecent->isEnabled());
+    assistant.updateRecentMenu();
+    QVERIFY(openRecent->menu() && openRecent->menu() != first);
+    QTRY_VERIFY(!first);
+
+    QSignalSpy openExisting(&assistant, &FOLNewProjectAssistant::openExistingProject);
+    assistant.findChild<QPushButton *>(QStringLiteral("openExisting"))->click();
+    QCOMPARE(openExisting.count(), 1);
+
+    // Cancel hides the window, which stays for the next showing.
+    QPointer<FOLNewProjectAssistant> kept(&assistant);
+    assistant.show();
+    assistant.findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+    QVERIFY(!assistant.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(kept);
+}
+
+void tst_NewProjectAssistant::textsFollowTheLanguage()
+{
+    FOLNewProjectAssistant assistant;
+    assistant.populateTemplates();
+    SmallTranslator german(
+        "FOLNewProjectAssistant",
+        {{QStringLiteral("Fiction"), QStringLiteral("Belletristik")},
+         {QStringLiteral("Blank"), QStringLiteral("Leer")},
+         {QStringLiteral("Create New Folianter Project"), QStringLiteral("Neues Projekt")}});
+    QCoreApplication::installTranslator(&german);
+    QTRY_COMPARE(assistant.windowTitle(), QStringLiteral("Neues Projekt"));
+    QCOMPARE(categories(assistant)->model()->index(1, 0).data().toString(), QStringLiteral("Belletristik"));
+    QCOMPARE(categories(assistant)->model()->index(0, 0).data().toString(), QStringLiteral("Leer"));
+    QCOMPARE(items(assistant)->model()->index(0, 0).data().toString(), QStringLiteral("Leer"));
+    QCoreApplication::removeTranslator(&german);
+    QTRY_COMPARE(categories(assistant)->model()->index(1, 0).data().toString(), QStringLiteral("Fiction"));
+}
+
+QTEST_MAIN(tst_NewProjectAssistant)
+
+#include "tst_newprojectassistant.moc"
