@@ -1,0 +1,123 @@
+#include "folprojectfilereader.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "foltextdocument.h"
+#include "templateinfo.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The templates built into the program, as the new-project window lists them
+// and as projects are made from them.
+class tst_StandardTemplates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theEightBuiltInTemplates();
+    void aProjectMadeFromItOpens_data();
+    void aProjectMadeFromItOpens();
+};
+
+void tst_StandardTemplates::theEightBuiltInTemplates()
+{
+    QCOMPARE(
+        QDir(QStringLiteral(":/StandardTemplates")).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
+        (QStringList{"BBC Radio Scene Style", "BBC Taped Drama", "Comic Script",
+                     "Novel (Standard Manuscript Format)", "Screenplay", "Short Story Manuscript Format",
+                     "Stageplay (UK)", "Stageplay (US)"}));
+}
+
+void tst_StandardTemplates::aProjectMadeFromItOpens_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("imageName");
+
+    QTest::newRow("radio") << "BBC Radio Scene Style"
+                           << "Scriptwriting"
+                           << "TemplateRadioAlternative";
+    QTest::newRow("television") << "BBC Taped Drama"
+                                << "Scriptwriting"
+                                << "TemplateScreenplay";
+    QTest::newRow("comic") << "Comic Script"
+                           << "Scriptwriting"
+                           << "TemplateComic";
+    QTest::newRow("novel") << "Novel (Standard Manuscript Format)"
+                           << "Fiction"
+                           << "TemplateNovel";
+    QTest::newRow("screenplay") << "Screenplay"
+                                << "Scriptwriting"
+                                << "TemplateScreenplay";
+    QTest::newRow("short story") << "Short Story Manuscript Format"
+                                 << "Fiction"
+                                 << "TemplateShortStory";
+    QTest::newRow("British stage play") << "Stageplay (UK)"
+                                        << "Scriptwriting"
+                                        << "TemplatePlayUK";
+    QTest::newRow("American stage play") << "Stageplay (US)"
+                                         << "Scriptwriting"
+                                         << "TemplatePlayUS";
+}
+
+void tst_StandardTemplates::aProjectMadeFromItOpens()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, category);
+    QFETCH(QString, imageName);
+
+    const QString templatePath = QStringLiteral(":/StandardTemplates/") + title;
+    FOLProjectFolderFormat format;
+    TemplateInfo info;
+    QVERIFY2(format.readTemplateInfoFile(templatePath, info), qPrintable(format.lastError()));
+    QCOMPARE(info.title(), title);
+    QCOMPARE(info.category(), category);
+    QCOMPARE(info.imageName(), imageName);
+    QVERIFY(!info.description().isEmpty());
+    QVERIFY(!info.image().isNull());
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Mine.folia"));
+    QVERIFY2(format.unpackTemplate(templatePath, path), qPrintable(format.lastError()));
+    QVERIFY(isProjectPath(1, path));
+    // The new project is the writer's: no lock, and no description of the
+    // template it came from.
+    QVERIFY(!userLockExists(path));
+    QVERIFY(!QFile::exists(path + QStringLiteral("/Settings/templateinfo.xml")));
+
+    QFile projectFile(findProjectFile(QDir(path)));
+    QVERIFY(projectFile.open(QIODevice::ReadOnly));
+    std::unique_ptr<FOLProjectModel> model(
+        FOLProjectFileReader::readProjectModel(&projectFile, QDir(path), &format));
+    QVERIFY(model);
+    model->setUpProject();
+    QVERIFY(model->rowCount(model->draftFolderIndex()) > 0);
+    QVERIFY(model->rowCount(model->researchFolderIndex()) > 0);
+
+    // Every sample text reads whole, and there is something to start from.
+    int written = 0;
+    const QModelIndexList documents = model->documentIndexes();
+    for (const QModelIndex &index : documents) {
+        FOLTextDocument *text = model->textDocument(index);
+        QVERIFY(text);
+        QVERIFY(!FOLProjectFolderFormat::documentReadFailed(text));
+        if (!text->isEmpty())
+            ++written;
+        model->releaseDocument(text);
+    }
+    QVERIFY(written >= 2);
+
+    // A note tells how the template is meant to be used.
+    ProjectNotes notes;
+    QVERIFY(format.readProjectNotes(path, notes));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY(notes.first()->toPlainText().startsWith(QStringLiteral("About this template")));
+    qDeleteAll(notes);
+}
+
+QTEST_MAIN(tst_StandardTemplates)
+
+#include "tst_standardtemplates.moc"
