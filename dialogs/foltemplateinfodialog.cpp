@@ -1,0 +1,186 @@
+#include "foltemplateinfodialog.h"
+
+#include "folfiledialog.h"
+#include "folfilenames.h"
+#include "folmessagebox.h"
+#include "folprojectmodel.h"
+#include "templatenames.h"
+#include "ui_foltemplateinfodialog.h"
+#include "usertemplatesfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// "Image (*.a *.b ...)" for the formats given.
+QString imageFilter(const QList<QByteArray> &formats)
+{
+    QStringList patterns;
+    for (const QByteArray &format : formats)
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return FOLTemplateInfoDialog::tr("Image (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace
+
+FOLTemplateInfoDialog::FOLTemplateInfoDialog(QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FOLTemplateInfoDialog>())
+{
+    m_ui->setupUi(this);
+    m_ui->iconDisplay->setBackgroundRole(QPalette::Midlight);
+
+    for (const QString &key : templateCategories())
+        m_ui->categoryCombo->addItem(QIcon(), QString(), key);
+    for (const QString &name : templateIconNames())
+        m_ui->iconCombo->addItem(QIcon(), QString(), name);
+    m_ui->iconCombo->insertSeparator(m_ui->iconCombo->count());
+    m_ui->iconCombo->addItem(QString());
+    fillTexts();
+
+    connect(m_ui->iconCombo, QOverload<int>::of(&QComboBox::activated), this,
+            &FOLTemplateInfoDialog::updateIconDisplay);
+    connect(m_ui->saveIconButton, &QPushButton::clicked, this, &FOLTemplateInfoDialog::saveIconAsFile);
+}
+
+FOLTemplateInfoDialog::~FOLTemplateInfoDialog() = default;
+
+void FOLTemplateInfoDialog::fillTexts()
+{
+    for (int index = 0; index < m_ui->categoryCombo->count(); ++index)
+        m_ui->categoryCombo->setItemText(
+            index, categoryDisplayName(m_ui->categoryCombo->itemData(index).toString()));
+    const int custom = m_ui->iconCombo->count() - 1;
+    for (int index = 0; index < custom; ++index)
+        m_ui->iconCombo->setItemText(index, iconDisplayName(m_ui->iconCombo->itemData(index).toString()));
+    m_ui->iconCombo->setItemText(custom, tr("Custom..."));
+    m_ui->storageLocationLabel->setText(
+        tr("Templates are saved in %1").arg(QDir::toNativeSeparators(userTemplatesFolder())));
+}
+
+void FOLTemplateInfoDialog::setTemplateInfo(const TemplateInfo &info)
+{
+    m_ui->titleEdit->setText(info.title());
+    m_ui->categoryCombo->setCurrentIndex(qMax(0, m_ui->categoryCombo->findData(info.category())));
+    m_ui->descriptionEdit->setPlainText(info.description());
+    const int custom = m_ui->iconCombo->count() - 1;
+    const int icon = info.imageName().isEmpty() ? custom : m_ui->iconCombo->findData(info.imageName());
+    m_ui->iconCombo->setCurrentIndex(icon < 0 ? custom : icon);
+    showImage(info.image());
+}
+
+TemplateInfo FOLTemplateInfoDialog::templateInfo() const
+{
+    TemplateInfo info;
+    info.setTitle(m_ui->titleEdit->text());
+    info.setCategory(m_ui->categoryCombo->currentData().toString());
+    info.setDescription(m_ui->descriptionEdit->toPlainText());
+    if (m_ui->iconCombo->currentIndex() == m_ui->iconCombo->count() - 1) {
+        // A picture that could not be read keeps the blank picture's name.
+        if (!m_image.isNull())
+            info.setImageName(QString());
+        info.setCustomImage(m_image);
+    } else {
+        info.setImageName(m_ui->iconCombo->currentData().toString());
+    }
+    return info;
+}
+
+void FOLTemplateInfoDialog::showImage(const QImage &image)
+{
+    m_image = image;
+    m_ui->iconDisplay->setPixmap(QPixmap::fromImage(image));
+}
+
+void FOLTemplateInfoDialog::updateIconDisplay(int index)
+{
+    const QString name = m_ui->iconCombo->itemData(index).toString();
+    if (!name.isEmpty()) {
+        TemplateInfo info;
+        info.setImageName(name);
+        showImage(info.image());
+        return;
+    }
+    const QString fileName = FOLFileDialog::getOpenFileName(
+        window(), tr("Open Image"), documentsFolder(), imageFilter(QImageReader::supportedImageFormats()));
+    if (fileName.isEmpty()) {
+        showImage(TemplateInfo().image());
+        return;
+    }
+    QImageReader reader(fileName);
+    // A picture claiming an enormous size is not decoded.
+    const QSize size = reader.size();
+    QImage image;
+    if (!size.isValid() || (size.width() <= 8192 && size.height() <= 8192))
+        image = reader.read();
+    showImage(image.isNull() ? QImage()
+                             : image.scaled(QSize(128, 128), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void FOLTemplateInfoDialog::saveIconAsFile()
+{
+    const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
+    const QString fileName =
+        FOLFileDialog::getSaveFileName(window(), tr("Save Icon As"), documentsFolder(), imageFilter(formats));
+    if (fileName.isEmpty() || m_image.isNull())
+        return;
+    // A name without an ending gets a PNG picture.
+    QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (format.isEmpty())
+        format = "png";
+    QSaveFile file(fileName);
+    bool saved = formats.contains(format) && file.open(QIODevice::WriteOnly);
+    if (saved) {
+        QImageWriter writer(&file, format);
+        saved = writer.write(m_image) && file.commit();
+    }
+    if (!saved)
+        FOLMessageBox::couldNotSave(this, FOLMessageBox::File, fileName, QMessageBox::Ok);
+}
+
+bool FOLTemplateInfoDialog::saveProjectAsTemplate(FOLProjectModel *model, QWidget *window)
+{
+    if (!model)
+        return false;
+    FOLTemplateInfoDialog dialog(window);
+    dialog.setTemplateInfo(model->templateInfo());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const TemplateInfo info = dialog.templateInfo();
+    model->setTemplateInfo(info);
+
+    // A file name that is no more than its ending would be hidden, and so
+    // never listed.
+    QString name = safeFileName(info.title());
+    if (name.isEmpty())
+        name = tr("Untitled");
+    const QString path =
+        QDir(userTemplatesFolder()).absoluteFilePath(name + QStringLiteral(".foliatemplate"));
+    if (QFileInfo::exists(path) &&
+        FOLMessageBox::alreadyExists(window, FOLMessageBox::File, path, QMessageBox::Yes | QMessageBox::No) !=
+            QMessageBox::Yes)
+        return false;
+    if (!model->saveAsTemplate(path)) {
+        FOLMessageBox::couldNotSave(window, FOLMessageBox::File, path, QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+void FOLTemplateInfoDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(this);
+        fillTexts();
+    }
+}
