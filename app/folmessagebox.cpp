@@ -204,9 +204,7 @@ FOLMessageBox::Button show(QWidget *parent, const Texts *texts, QMessageBox::Ico
     box.setText(fill(texts->text, name));
     if (texts->informative)
         box.setInformativeText(fill(texts->informative, path));
-    if (const FOLMessageBox::Answer &answer = installedAnswer())
-        return answer(&box);
-    return FOLMessageBox::Button(box.exec());
+    return FOLMessageBox::run(&box);
 }
 
 template <int N>
@@ -272,12 +270,26 @@ FOLMessageBox::Button FOLMessageBox::projectIncompatible(QWidget *parent, Kind k
 FOLMessageBox::Button FOLMessageBox::projectNeedsNewerVersion(QWidget *parent, Kind kind, const QString &path,
                                                               Buttons buttons, Button defaultButton)
 {
-    // The folder that holds the path: for a project file, its project folder.
+    // The project folder: the folder that holds a project file, or the folder named.
+    const QFileInfo info(path);
+    const QString folder = info.isDir() || !info.fileName().endsWith(QLatin1String(".foliax"))
+                               ? info.absoluteFilePath()
+                               : info.absolutePath();
     return show(parent, findTexts(projectNeedsNewerVersionTexts, kind), QMessageBox::Warning,
-                shownName(kind, path), QFileInfo(path).absolutePath(), buttons, defaultButton);
+                shownName(kind, path), folder, buttons, defaultButton);
 }
 
 void FOLMessageBox::setAnswer(Answer answer)
 {
     installedAnswer() = std::move(answer);
+}
+
+FOLMessageBox::Button FOLMessageBox::run(QMessageBox *box)
+{
+    if (const Answer &answer = installedAnswer())
+        return answer(box);
+    const int result = box->exec();
+    // Buttons of the box's own report an index, not a standard button.
+    return box->standardButton(box->clickedButton()) != QMessageBox::NoButton ? Button(result)
+                                                                              : QMessageBox::NoButton;
 }

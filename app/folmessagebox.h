@@ -60,6 +60,12 @@ public:
     using Answer = std::function<Button(QMessageBox *box)>;
     static void setAnswer(Answer answer);
 
+    // Runs a box built elsewhere (a question with buttons of its own) the
+    // same way: modally, or handed to the installed answer. A box with
+    // buttons of its own tells which one closed it through clickedButton();
+    // an answer that presses one clicks it.
+    static Button run(QMessageBox *box);
+
     FOLMessageBox() = delete;
 };
 

@@ -137,6 +137,14 @@ void tst_MessageBox::textsNameWhatTheyAreAbout_data()
                "currently using. You will need to update Folianter to open this file.\n\nTry selecting "
                "\"Check for Updates...\" from the File menu to look for updates."
         << warning;
+    QTest::newRow("a newer project given as its folder names that folder, not the one above")
+        << "projectNeedsNewerVersion" << FOLMessageBox::Project << out + "/Novel.folia"
+        << "Folianter Requires Updating to Open Project Novel."
+        << "The project at " + out +
+               "/Novel.folia was created or saved using a newer version of Folianter than the one you are "
+               "currently using. You will need to update Folianter to open this file.\n\nTry selecting "
+               "\"Check for Updates...\" from the File menu to look for updates."
+        << warning;
 }
 
 void tst_MessageBox::textsNameWhatTheyAreAbout()
