@@ -22,6 +22,11 @@
 
 FOLTextEdit::FOLTextEdit(QWidget *parent) : QTextEdit(parent)
 {
+    // The toolkit skips a selection of coloured text whose area touches one
+    // drawn before it (lines of fractional height touch), unless the
+    // selection has a background: a clear one.
+    m_annotationFormat.setBackground(QBrush(Qt::transparent));
+    m_ghostAnnotationFormat.setBackground(QBrush(Qt::transparent));
     m_annotationFormat.setForeground(QColor(255, 0, 0));
     m_annotationFormat.setProperty(AnnotationProperty, true);
     m_annotationFormat.setProperty(FootnoteProperty, false);
