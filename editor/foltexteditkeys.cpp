@@ -113,7 +113,11 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
 
     // Corrections run once the toolkit is done with the key, never from
     // inside the document's own report of the change.
-    if (m_typedChanges.size() == 1 && m_typedChanges.first().added == 1 &&
+    // Only a key that types a character: an undo that brings one back is
+    // no typing.
+    const bool typing = event->text().size() == 1 && event->text().at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    if (typing && m_typedChanges.size() == 1 && m_typedChanges.first().added == 1 &&
         m_typedChanges.first().removed == 0)
         correctTypedCharacter(m_typedChanges.first().position);
     m_typedChanges.clear();

@@ -23,6 +23,7 @@ private slots:
     void typing_data();
     void typing();
     void correctionsAreUndoneAsOneStep();
+    void undoneDeletionIsNotCorrected();
     void correctionsKeepTheirFormat();
     void pastedTextIsNotCorrected();
     void preferencesChangeWhileEditing();
@@ -173,6 +174,16 @@ void tst_TextEditKeys::correctionsAreUndoneAsOneStep()
     QCOMPARE(editor.document.toPlainText(), QStringLiteral("Yes I\u201d"));
     editor.document.undo();
     QCOMPARE(editor.document.toPlainText(), QStringLiteral("Yes i\""));
+}
+
+void tst_TextEditKeys::undoneDeletionIsNotCorrected()
+{
+    Editor editor(QStringLiteral("so what. then i "));
+    QTest::keyClick(&editor.edit, Qt::Key_Backspace);
+    QCOMPARE(editor.document.toPlainText(), QStringLiteral("so what. then i"));
+    // The space comes back as it was, and nothing is corrected.
+    QTest::keyClick(&editor.edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.document.toPlainText(), QStringLiteral("so what. then i "));
 }
 
 void tst_TextEditKeys::correctionsKeepTheirFormat()
