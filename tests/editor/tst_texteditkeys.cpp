@@ -2,8 +2,10 @@
 // switched by its preference, the document's edges, and the script element
 // under the cursor in script mode.
 #include "folapplicationoptions.h"
+#include "foldocumentowner.h"
 #include "foloptions.h"
 #include "folscriptmode.h"
+#include "folspellchecker.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 #include "foltextformat.h"
@@ -24,6 +26,8 @@ private slots:
     void typing();
     void correctionsAreUndoneAsOneStep();
     void undoneDeletionIsNotCorrected();
+    void spellingIsCorrectedAsTyped_data();
+    void spellingIsCorrectedAsTyped();
     void correctionsKeepTheirFormat();
     void pastedTextIsNotCorrected();
     void preferencesChangeWhileEditing();
@@ -184,6 +188,55 @@ void tst_TextEditKeys::undoneDeletionIsNotCorrected()
     // The space comes back as it was, and nothing is corrected.
     QTest::keyClick(&editor.edit, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(editor.document.toPlainText(), QStringLiteral("so what. then i "));
+}
+
+void tst_TextEditKeys::spellingIsCorrectedAsTyped_data()
+{
+    QTest::addColumn<bool>("correct");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("a misspelt word") << true << "we saw teh storm "
+                                     << "We saw the storm ";
+    QTest::newRow("the sentence's capital goes onto the correction") << true << "teh end "
+                                                                     << "The end ";
+    QTest::newRow("before a full stop") << true << "it was teh. "
+                                        << "It was the. ";
+    QTest::newRow("correct words stay") << true << "the storm "
+                                        << "The storm ";
+    QTest::newRow("switched off") << false << "we saw teh storm "
+                                  << "We saw teh storm ";
+}
+
+void tst_TextEditKeys::spellingIsCorrectedAsTyped()
+{
+    QFETCH(bool, correct);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+
+    FOLSpellChecker checker;
+    if (checker.suggestions(QStringLiteral("teh")).isEmpty())
+        QSKIP("no spelling dictionary");
+    class Project : public FOLDocumentOwner
+    {
+    public:
+        FOLSpellChecker *checker = nullptr;
+        void documentContentsChanged(FOLTextDocument *) override {}
+        bool save(bool) override { return true; }
+        FOLSpellChecker *spellChecker() const override { return checker; }
+        QModelIndex indexForDocument(const FOLTextDocument *) const override { return QModelIndex(); }
+    } project;
+    project.checker = &checker;
+
+    applicationOptions()->setBool(FOLSettings::CorrectSpelling, correct);
+    FOLTextDocument document(nullptr, &project, nullptr);
+    FOLTextEdit edit;
+    edit.setTextDocument(&document);
+    QCOMPARE(edit.spellChecker(), &checker);
+    edit.show();
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(document.toPlainText(), result);
+    applicationOptions()->setBool(FOLSettings::CorrectSpelling, false);
 }
 
 void tst_TextEditKeys::correctionsKeepTheirFormat()
