@@ -10,6 +10,8 @@
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
 
+#include "benchtext.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -23,35 +25,6 @@
 namespace {
 
 constexpr int Keystrokes = 2000;
-constexpr int WordsPerParagraph = 120;
-
-QString novelText(int words)
-{
-    static const QStringList vocabulary{"the", "storm",  "broke",  "over", "harbour", "and",   "she",
-                                        "ran", "toward", "lights", "of",   "town",    "while", "thunder"};
-    std::mt19937 random(words);
-    QString text;
-    text.reserve(words * 7);
-    for (int i = 0; i < words; ++i) {
-        text += vocabulary.at(int(random() % vocabulary.size()));
-        text += (i + 1) % WordsPerParagraph == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
-    }
-    return text;
-}
-
-struct Timing
-{
-    double medianUs = 0;
-    double p99Us = 0;
-};
-
-Timing summarise(QVector<qint64> nanoseconds)
-{
-    std::sort(nanoseconds.begin(), nanoseconds.end());
-    return {nanoseconds.at(nanoseconds.size() / 2) / 1000.0,
-            nanoseconds.at(nanoseconds.size() * 99 / 100) / 1000.0};
-}
-
 // Types a letter, now and then a space, at a random place in the middle of a
 // paragraph, and times each keystroke and the work done after it.
 template <typename After>

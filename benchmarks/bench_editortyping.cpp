@@ -12,6 +12,8 @@
 #include "foltextdocument.h"
 #include "foltextedit.h"
 
+#include "benchtext.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -19,42 +21,9 @@
 #include <QTextBlock>
 #include <QTextStream>
 
-#include <algorithm>
-#include <random>
-
 namespace {
 
 constexpr int Keystrokes = 1000;
-constexpr int WordsPerParagraph = 120;
-
-QString novelText(int words)
-{
-    static const QStringList vocabulary{"the", "storm",  "broke",  "over", "harbour", "and",   "she",
-                                        "ran", "toward", "lights", "of",   "town",    "while", "thunder"};
-    std::mt19937 random(words);
-    QString text;
-    text.reserve(words * 7);
-    for (int i = 0; i < words; ++i) {
-        text += vocabulary.at(int(random() % vocabulary.size()));
-        if ((i + 1) % 15 == 0)
-            text += QLatin1Char('.');
-        text += (i + 1) % WordsPerParagraph == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
-    }
-    return text;
-}
-
-struct Timing
-{
-    double medianMs = 0;
-    double p99Ms = 0;
-};
-
-Timing summarise(QVector<qint64> nanoseconds)
-{
-    std::sort(nanoseconds.begin(), nanoseconds.end());
-    return {nanoseconds.at(nanoseconds.size() / 2) / 1e6,
-            nanoseconds.at(nanoseconds.size() * 99 / 100) / 1e6};
-}
 
 struct Typing
 {
@@ -103,7 +72,7 @@ void measure(QTextStream &out, int words)
     const QModelIndex scene = model.index(0, 0, model.draftFolderIndex());
     {
         FOLTextDocument stored;
-        stored.setPlainText(novelText(words));
+        stored.setPlainText(novelText(words, 120, 15));
         stored.setUnchanged(false);
         format.writeDocumentFile(path, model.identity(scene), &stored);
     }
@@ -128,8 +97,8 @@ void measure(QTextStream &out, int words)
     out << QString::asprintf(
         "%7d words | key %6.3f ms (p99 %6.3f) | event loop after it %6.3f ms (p99 %6.3f) | "
         "the toolkit's editor alone: key %6.3f ms, after it %6.3f ms | %d words reported\n",
-        words, ours.key.medianMs, ours.key.p99Ms, ours.after.medianMs, ours.after.p99Ms, toolkit.key.medianMs,
-        toolkit.after.medianMs, reported);
+        words, ours.key.medianUs / 1000, ours.key.p99Us / 1000, ours.after.medianUs / 1000,
+        ours.after.p99Us / 1000, toolkit.key.medianUs / 1000, toolkit.after.medianUs / 1000, reported);
     out.flush();
 }
 

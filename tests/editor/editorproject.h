@@ -2,6 +2,7 @@
 #define EDITORPROJECT_H
 
 #include "binderitem.h"
+#include "foldocumentowner.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
@@ -80,6 +81,19 @@ struct EditorProject
         model->releaseDocument(document);
         return document->useCount();
     }
+};
+
+// A project without a binder for free documents: it takes no notice of their
+// changes and offers the spell checker a test gives it.
+class StubProject : public FOLDocumentOwner
+{
+public:
+    FOLSpellChecker *checker = nullptr;
+
+    void documentContentsChanged(FOLTextDocument *) override {}
+    bool save(bool) override { return true; }
+    FOLSpellChecker *spellChecker() const override { return checker; }
+    QModelIndex indexForDocument(const FOLTextDocument *) const override { return QModelIndex(); }
 };
 
 #endif // EDITORPROJECT_H

@@ -3,7 +3,6 @@
 // and the signals of the current formats.
 #include "editorproject.h"
 
-#include "foldocumentowner.h"
 #include "folscriptmode.h"
 #include "foltextedit.h"
 #include "foltextformat.h"
@@ -122,16 +121,7 @@ void tst_TextEdit::noDocumentLeavesAnEmptyDisabledEditor()
 
 void tst_TextEdit::destroyedDocumentIsForgottenUntouched()
 {
-    // An owner that fails the test when the editor calls into it for a
-    // document that is going.
-    class Owner : public FOLDocumentOwner
-    {
-    public:
-        void documentContentsChanged(FOLTextDocument *) override {}
-        bool save(bool) override { return true; }
-        FOLSpellChecker *spellChecker() const override { return nullptr; }
-        QModelIndex indexForDocument(const FOLTextDocument *) const override { return QModelIndex(); }
-    } owner;
+    StubProject owner;
 
     FOLTextEdit editor;
     auto *document = new FOLTextDocument(nullptr, &owner, nullptr);

@@ -1,8 +1,9 @@
 // Typing into the text editor: the corrections of each typed character, each
 // switched by its preference, the document's edges, and the script element
 // under the cursor in script mode.
+#include "editorproject.h"
+
 #include "folapplicationoptions.h"
-#include "foldocumentowner.h"
 #include "foloptions.h"
 #include "folscriptmode.h"
 #include "folspellchecker.h"
@@ -217,15 +218,7 @@ void tst_TextEditKeys::spellingIsCorrectedAsTyped()
     FOLSpellChecker checker;
     if (checker.suggestions(QStringLiteral("teh")).isEmpty())
         QSKIP("no spelling dictionary");
-    class Project : public FOLDocumentOwner
-    {
-    public:
-        FOLSpellChecker *checker = nullptr;
-        void documentContentsChanged(FOLTextDocument *) override {}
-        bool save(bool) override { return true; }
-        FOLSpellChecker *spellChecker() const override { return checker; }
-        QModelIndex indexForDocument(const FOLTextDocument *) const override { return QModelIndex(); }
-    } project;
+    StubProject project;
     project.checker = &checker;
 
     applicationOptions()->setBool(FOLSettings::CorrectSpelling, correct);
