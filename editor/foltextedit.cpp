@@ -266,12 +266,19 @@ void FOLTextEdit::updateSelectionsFromCursor()
             return;
         }
     }
+    // Most moves change no run's look: then nothing is set, and nothing repainted.
+    bool changed = false;
     for (ExtraSelection &selection : selections) {
-        selection.format =
+        const QTextCharFormat format =
             selectionFormat(selection.format.boolProperty(AnnotationProperty),
                             selection.cursor.selectionStart(), selection.cursor.selectionEnd());
+        if (format != selection.format) {
+            selection.format = format;
+            changed = true;
+        }
     }
-    setExtraSelections(selections);
+    if (changed)
+        setExtraSelections(selections);
 }
 
 void FOLTextEdit::setGhostMode(bool ghost)
@@ -321,6 +328,7 @@ void FOLTextEdit::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int margin = int(document()->documentMargin());
+    const QRect area = event->rect();
     for (const ExtraSelection &selection : selections) {
         if (!selection.cursor.hasSelection())
             continue;
@@ -330,6 +338,9 @@ void FOLTextEdit::paintEvent(QPaintEvent *event)
         position.setPosition(selection.cursor.position());
         const QRect start = cursorRect(anchor);
         const QRect end = cursorRect(position);
+        // Outlines lie at the run's two ends; those out of the area need no paint.
+        if (start.top() > area.bottom() || end.bottom() < area.top())
+            continue;
         const QColor color = selection.format.foreground().color();
 
         if (start.top() == end.top() && start.bottom() == end.bottom() && end.left() - start.left() < 60) {
