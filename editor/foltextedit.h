@@ -158,7 +158,8 @@ private:
     void detectScriptElement();
     void scheduleRehighlight(int first, int last);
     void scheduleSelectionRebuild();
-    // The character format that formatting commands start from without a selection.
+    // The size that resizing starts from without a selection: the typing
+    // format's, else the default font's.
     qreal currentPointSize() const;
 
     bool m_ghostMode = true;
