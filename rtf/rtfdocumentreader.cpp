@@ -77,7 +77,7 @@ bool RTFDocumentReader::read(QTextDocument *document)
     m_lastBlockFormatKnown = false;
     m_lists = RtfListReader();
     m_listDefinitionOpen = false;
-    m_tables = std::make_unique<RtfTableReader>(m_document);
+    m_tables = std::make_unique<RtfTableReader>();
     m_nestingLevel = 0;
     m_itapSeen = false;
     m_cellPending = false;

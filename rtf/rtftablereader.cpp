@@ -21,7 +21,7 @@ QBrush colorBrush(qint64 number, const QVector<QColor> &colors)
 
 } // namespace
 
-RtfTableReader::RtfTableReader(QTextDocument *document) : m_document(document) {}
+RtfTableReader::RtfTableReader() = default;
 
 RtfTableReader::~RtfTableReader() = default;
 

@@ -43,7 +43,7 @@ public:
     // Merged cells of one document; cells beyond stay apart.
     static constexpr int MaxMerges = 10000;
 
-    explicit RtfTableReader(QTextDocument *document);
+    RtfTableReader();
     ~RtfTableReader();
 
     bool isOpen() const { return !m_open.empty(); }
@@ -175,7 +175,6 @@ private:
                                         const QTextCharFormat &format);
     static QTextTable *insertTable(QTextCursor cursor, const QTextTableFormat &format);
 
-    QTextDocument *m_document;
     std::unique_ptr<TableState> m_outermost;
     // The open tables, outermost first; nested ones are owned by the cell
     // they stand in.
