@@ -1,24 +1,299 @@
 #include "folscriptaction.h"
 
 #include "folscriptmode.h"
-#include "foltextedit.h"
+#include "foltextformat.h"
+#include "scriptelement.h"
 
-FOLScriptAction::FOLScriptAction(FOLTextEdit *editor) : QObject(editor), m_editor(editor)
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+// However long the writer's element names, the list stays a list.
+const int MaxElementListWidth = 1000;
+
+} // namespace
+
+FOLScriptAction::FOLScriptAction(QTextEdit *editor, FOLScriptMode *mode)
+    : QObject(editor), m_editor(editor), m_mode(mode), m_popup(new QListWidget(editor))
 {
-    connect(editor->scriptMode(), &FOLScriptMode::update, this, &FOLScriptAction::update);
+    if (!m_mode && editor)
+        m_mode = editor->findChild<FOLScriptMode *>(QString(), Qt::FindDirectChildrenOnly);
+    m_popup->setObjectName(QStringLiteral("scriptPopup"));
+    // The writer goes on typing in the editor while the list is up.
+    m_popup->setFocusPolicy(Qt::NoFocus);
+    m_popup->hide();
+    if (m_mode)
+        connect(m_mode, &FOLScriptMode::update, this, &FOLScriptAction::update);
 }
 
-FOLScriptAction::~FOLScriptAction() = default;
-
-bool FOLScriptAction::handleKeyPress(QKeyEvent *)
+QString FOLScriptAction::currentLineText() const
 {
-    return false;
+    if (!m_editor)
+        return QString();
+    const QTextBlock block = m_editor->textCursor().block();
+    const QTextBlock::iterator first = block.begin();
+    return first.atEnd() ? QString() : first.fragment().text();
+}
+
+bool FOLScriptAction::isLineEmpty() const
+{
+    if (!m_editor)
+        return true;
+    if (m_editor->textCursor().block().length() <= 1)
+        return true;
+    const ScriptElement *element = m_mode ? m_mode->currentElement() : nullptr;
+    return element && element->parenthetical && currentLineText().size() <= 2;
+}
+
+void FOLScriptAction::insertParentheses()
+{
+    if (!m_editor)
+        return;
+    QTextCursor cursor = m_editor->textCursor();
+    const QTextBlock block = cursor.block();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().text().startsWith(QLatin1Char('(')))
+            return;
+    }
+    cursor.insertText(QStringLiteral("()"));
+    cursor.movePosition(QTextCursor::PreviousCharacter);
+    m_editor->setTextCursor(cursor);
 }
 
 void FOLScriptAction::applyElement(const QString &name)
 {
-    if (m_editor && m_editor->scriptMode())
-        m_editor->scriptMode()->setCurrentElement(name);
+    if (!m_editor || !m_mode)
+        return;
+    m_mode->setCurrentElement(name);
+    const ScriptElement *element = m_mode->currentElement();
+    QTextCursor cursor = m_editor->textCursor();
+    QTextBlockFormat blockFormat = cursor.blockFormat();
+
+    if (!element) {
+        removeElementFromSelection();
+        blockFormat.setProperty(LeftIndentProperty, 0.0);
+        blockFormat.setProperty(RightIndentProperty, 0.0);
+        blockFormat.setTextIndent(0);
+        blockFormat.setAlignment(Qt::AlignLeft);
+        blockFormat.setTopMargin(0);
+        blockFormat.setBottomMargin(0);
+        cursor.setBlockFormat(blockFormat);
+        return;
+    }
+
+    QTextCharFormat charFormat = m_editor->currentCharFormat();
+    charFormat.setFont(element->font);
+    charFormat.setProperty(ScriptElementProperty, element->name);
+    m_editor->setCurrentCharFormat(charFormat);
+
+    const double size = charFormat.fontPointSize();
+    blockFormat.setProperty(LeftIndentProperty, element->indent);
+    blockFormat.setTextIndent(element->firstLineIndent);
+    blockFormat.setAlignment(Qt::Alignment(element->alignment));
+    blockFormat.setTopMargin(element->spaceBefore * size);
+    blockFormat.setBottomMargin(element->spacing * size);
+    QList<QTextOption::Tab> tabs;
+    if (element->name == QLatin1String("Shot"))
+        tabs.append(QTextOption::Tab(37.0, QTextOption::LeftTab));
+    blockFormat.setTabPositions(tabs);
+    cursor.setBlockFormat(blockFormat);
+
+    if (element->parenthetical)
+        insertParentheses();
 }
 
-void FOLScriptAction::update() {}
+// Only the script element's mark goes: the rest of each run's format stays.
+void FOLScriptAction::removeElementFromSelection()
+{
+    QTextCursor cursor = m_editor->textCursor();
+    if (cursor.hasSelection()) {
+        const int start = cursor.selectionStart();
+        const int end = cursor.selectionEnd();
+        struct Run
+        {
+            int start;
+            int end;
+            QTextCharFormat format;
+        };
+        QList<Run> runs;
+        for (QTextBlock block = cursor.document()->findBlock(start);
+             block.isValid() && block.position() < end; block = block.next()) {
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int from = std::max(fragment.position(), start);
+                const int to = std::min(fragment.position() + fragment.length(), end);
+                QTextCharFormat format = fragment.charFormat();
+                if (from < to && format.hasProperty(ScriptElementProperty)) {
+                    format.clearProperty(ScriptElementProperty);
+                    runs.append({from, to, format});
+                }
+            }
+        }
+        QTextCursor run(cursor.document());
+        run.beginEditBlock();
+        for (const Run &r : qAsConst(runs)) {
+            run.setPosition(r.start);
+            run.setPosition(r.end, QTextCursor::KeepAnchor);
+            run.setCharFormat(r.format);
+        }
+        run.endEditBlock();
+        return; // the text typed over the selection takes its format, now unmarked
+    }
+    QTextCharFormat current = m_editor->currentCharFormat();
+    current.clearProperty(ScriptElementProperty);
+    m_editor->setCurrentCharFormat(current);
+}
+
+void FOLScriptAction::update()
+{
+    if (!m_editor || !m_mode || !m_mode->isEnabled())
+        return;
+    if (const ScriptElement *element = m_mode->currentElement())
+        applyElement(element->name);
+}
+
+void FOLScriptAction::insertNewParagraph()
+{
+    QTextCursor cursor = m_editor->textCursor();
+    cursor.insertBlock();
+    m_editor->setTextCursor(cursor);
+}
+
+void FOLScriptAction::placePopup()
+{
+    const QRect cursor = m_editor->cursorRect();
+    m_popup->move(cursor.left(), cursor.top() + 20);
+    m_popup->setCurrentRow(0);
+    m_popup->show();
+    m_popup->raise();
+}
+
+void FOLScriptAction::showElementList()
+{
+    const QList<ScriptElement *> elements = m_mode->elements();
+    m_popup->clear();
+    int longest = 0;
+    for (const ScriptElement *element : elements) {
+        m_popup->addItem(element->name);
+        longest = std::max(longest, int(element->name.size()));
+    }
+    m_popup->addItem(tr("General Text"));
+
+    int size = m_popup->font().pointSize();
+    if (size <= 0)
+        size = QFontInfo(m_popup->font()).pointSize();
+    const int count = elements.size();
+    m_popup->setFixedSize(std::min(size * longest, MaxElementListWidth), count < 10 ? count * size + 20 : 60);
+    m_popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    placePopup();
+    m_popupShowsElements = true;
+}
+
+void FOLScriptAction::showCompletions(const QStringList &completions)
+{
+    m_popup->clear();
+    m_popup->addItems(completions);
+    const int count = completions.size();
+    m_popup->setFixedSize(100, count < 10 ? 12 * count + 20 : 60);
+    placePopup();
+    m_popupShowsElements = false;
+}
+
+bool FOLScriptAction::handleKeyPress(QKeyEvent *event)
+{
+    if (!m_editor || !m_mode)
+        return false;
+    const ScriptElement *element = m_mode->currentElement();
+    const int key = event->key();
+
+    if (key == Qt::Key_Tab) {
+        if (!element)
+            return false;
+        if (isLineEmpty()) {
+            applyElement(element->nextElementOnEmptyLineTab);
+        } else if (element->tabbingAfterTypingBehavior == QLatin1String("NewElement")) {
+            const QString next = element->nextElementOnTabAfterTyping;
+            insertNewParagraph();
+            applyElement(next);
+        } else if (element->tabbingAfterTypingBehavior == QLatin1String("InsertText")) {
+            m_editor->textCursor().insertText(element->insertedTabText());
+        }
+        // While an element is current, Tab never types a tab.
+        return true;
+    }
+
+    if (key == Qt::Key_Return) {
+        if (m_popup->isVisible() && m_popupShowsElements) {
+            const QListWidgetItem *item = m_popup->currentItem();
+            const QString name = item ? item->text() : QString();
+            m_popupShowsElements = false;
+            m_popup->hide();
+            if (item)
+                applyElement(name);
+            return true;
+        }
+        if (m_popup->isVisible()) {
+            const QListWidgetItem *item = m_popup->currentItem();
+            m_popup->hide();
+            if (!item)
+                return true;
+            const QString completion = item->text();
+            m_editor->textCursor().insertText(completion.mid(currentLineText().size()) + QLatin1Char(' '));
+            // A phrase that ends the line lets the editor go on to a new paragraph.
+            return !(element && element->newLineAfter(completion));
+        }
+        if (isLineEmpty()) {
+            if (m_mode->elements().isEmpty()) {
+                m_popup->hide();
+                return true;
+            }
+            showElementList();
+            return true;
+        }
+        if (!element)
+            return false;
+        const QString next = element->nextElement;
+        if (element->parenthetical)
+            m_editor->moveCursor(QTextCursor::EndOfLine);
+        insertNewParagraph();
+        applyElement(next);
+        return true;
+    }
+
+    if (event->modifiers() & Qt::ControlModifier)
+        return false;
+    if (!element)
+        return false;
+
+    if (key >= Qt::Key_Escape) {
+        if (m_popup->isVisible() && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            const int row = m_popup->currentRow() + (key == Qt::Key_Up ? -1 : 1);
+            if (row >= 0 && row < m_popup->count())
+                m_popup->setCurrentRow(row);
+            return true;
+        }
+        m_popup->hide();
+        return false;
+    }
+
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const QStringList completions = element->completionsStartingWith(currentLineText() + text);
+    if (completions.isEmpty())
+        m_popup->hide();
+    else
+        showCompletions(completions);
+
+    if (element->allCaps) {
+        m_editor->insertPlainText(text.toUpper());
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,434 @@
+#include "folscriptaction.h"
+#include "folscriptelements.h"
+#include "folscriptformatfile.h"
+#include "folscriptmode.h"
+#include "foltextformat.h"
+#include "scriptelement.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace {
+
+// An editor that hands its keys to script mode first, as the program's editor does.
+class ScriptEditor : public QTextEdit
+{
+public:
+    explicit ScriptEditor(FOLScriptElements *elements)
+        : mode(new FOLScriptMode(this, elements)), action(new FOLScriptAction(this, mode))
+    {}
+
+    FOLScriptMode *mode;
+    FOLScriptAction *action;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (mode->isEnabled() && action->handleKeyPress(event))
+            return;
+        QTextEdit::keyPressEvent(event);
+    }
+};
+
+// Types a key script into the editor: "\t" Tab, "\n" Return, "v" and "^" the
+// arrows down and up, "#" Escape, and any other character as itself.
+void type(QWidget *editor, const QString &keys)
+{
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('\t'))
+            QTest::keyClick(editor, Qt::Key_Tab);
+        else if (key == QLatin1Char('\n'))
+            QTest::keyClick(editor, Qt::Key_Return);
+        else if (key == QLatin1Char('v'))
+            QTest::keyClick(editor, Qt::Key_Down);
+        else if (key == QLatin1Char('^'))
+            QTest::keyClick(editor, Qt::Key_Up);
+        else if (key == QLatin1Char('#'))
+            QTest::keyClick(editor, Qt::Key_Escape);
+        else
+            QTest::keyClick(editor, key.toLatin1());
+    }
+}
+
+// Each paragraph as "element: text", the element read from its first run.
+QStringList paragraphs(const QTextDocument *document)
+{
+    QStringList result;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QString element;
+        if (!block.begin().atEnd())
+            element = block.begin().fragment().charFormat().stringProperty(ScriptElementProperty);
+        result.append(element + QStringLiteral(": ") + block.text());
+    }
+    return result;
+}
+
+// New text without the formats the editor would carry over from the old.
+void setText(QTextEdit *editor, const QString &text)
+{
+    editor->document()->setPlainText(text);
+    QTextCursor cursor(editor->document());
+    cursor.movePosition(QTextCursor::End);
+    editor->setTextCursor(cursor);
+}
+
+QStringList popupItems(const QListWidget *popup)
+{
+    QStringList items;
+    for (int i = 0; i < popup->count(); ++i)
+        items.append(popup->item(i)->text());
+    return items;
+}
+
+} // namespace
+
+// Typing in script mode with the built-in elements: what Tab, Return, the
+// element list and the phrase list do to the text and to the current element.
+class tst_ScriptKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void typing_data();
+    void typing();
+    void elementList();
+    void completionList();
+    void applyingFormats();
+    void generalTextKeepsOtherFormats();
+    void parentheses();
+    void keysWithoutElement();
+    void switchingOffAppliesNothing();
+
+private:
+    ScriptEditor *startIn(const QString &element);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FOLScriptElements> m_elements;
+    std::unique_ptr<ScriptEditor> m_editor;
+};
+
+void tst_ScriptKeys::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_elements = std::make_unique<FOLScriptElements>(
+        std::make_unique<FOLScriptFormatFile>(m_dir->filePath(QStringLiteral("scriptformat.xml"))));
+}
+
+void tst_ScriptKeys::cleanup()
+{
+    m_editor.reset();
+    m_elements.reset();
+    m_dir.reset();
+}
+
+ScriptEditor *tst_ScriptKeys::startIn(const QString &element)
+{
+    m_editor = std::make_unique<ScriptEditor>(m_elements.get());
+    m_editor->resize(600, 400);
+    m_editor->show();
+    QApplication::setActiveWindow(m_editor.get());
+    m_editor->setFocus();
+    if (!QTest::qWaitForWindowActive(m_editor.get()))
+        qWarning("The editor's window did not become active.");
+    m_editor->mode->setEnabled(true);
+    if (!element.isEmpty())
+        m_editor->action->applyElement(element);
+    return m_editor.get();
+}
+
+void tst_ScriptKeys::typing_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<QString>("current");
+
+    QTest::newRow("tab on an empty action goes to character") << "Action"
+                                                              << "\t" << QStringList{": "} << "Character";
+    QTest::newRow("tab after typing in action starts another action")
+        << "Action"
+        << "He runs.\t" << QStringList{"Action: He runs.", ": "} << "Action";
+    QTest::newRow("tab after typing in a scene heading inserts a dash")
+        << "Scene Heading"
+        << "int\t" << QStringList{"Scene Heading: INT - "} << "Scene Heading";
+    QTest::newRow("return after a character starts dialogue")
+        << "Character"
+        << "bob\n"
+        << QStringList{"Character: BOB", ": "} << "Dialogue";
+    QTest::newRow("return in a parenthetical steps past the parenthesis")
+        << "Parenthetical"
+        << "beat\n"
+        << QStringList{"Parenthetical: (beat)", ": "} << "Dialogue";
+    QTest::newRow("a whole scene") << "Scene Heading"
+                                   << "ext. road - day\nA car stops.\n\tsam\nHello.\n"
+                                   << QStringList{"Scene Heading: EXT. ROAD - DAY", "Action: A car stops.",
+                                                  "Character: SAM", "Dialogue: Hello.", ": "}
+                                   << "Action";
+    QTest::newRow("down down return in the element list applies character")
+        << "Action"
+        << "\nvv\n"
+        << QStringList{": "} << "Character";
+    QTest::newRow("general text from the element list leaves no element") << "Action"
+                                                                          << "\nvvvvvvv\n"
+                                                                          << QStringList{": "} << "";
+    QTest::newRow("up at the top of the list stays there") << "Action"
+                                                           << "\n^^\n"
+                                                           << QStringList{": "} << "Scene Heading";
+    QTest::newRow("a phrase is completed without a new paragraph")
+        << "Scene Heading"
+        << "i\n"
+        << QStringList{"Scene Heading: INT. "} << "Scene Heading";
+    QTest::newRow("a phrase that ends the line lets return go on")
+        << "Transition"
+        << "fv\n"
+        << QStringList{"Transition: FADE OUT. ", ": "} << "Transition";
+    QTest::newRow("a key that matches nothing hides the phrases")
+        << "Scene Heading"
+        << "iz\n"
+        << QStringList{"Scene Heading: IZ", ": "} << "Action";
+    QTest::newRow("escape hides the phrases") << "Scene Heading"
+                                              << "i#\n"
+                                              << QStringList{"Scene Heading: I", ": "} << "Action";
+    QTest::newRow("typing while the elements show offers phrases")
+        << "Scene Heading"
+        << "\ne\n"
+        << QStringList{"Scene Heading: EXT. "} << "Scene Heading";
+    QTest::newRow("tab in an empty dialogue goes to parenthetical")
+        << "Dialogue"
+        << "\t" << QStringList{"Parenthetical: ()"} << "Parenthetical";
+    QTest::newRow("tab after a character starts a parenthetical")
+        << "Character"
+        << "ann\tquietly\n"
+        << QStringList{"Character: ANN", "Parenthetical: (quietly)", ": "} << "Dialogue";
+}
+
+// Key sequences typed into an editor, and the paragraphs and element they leave.
+void tst_ScriptKeys::typing()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, text);
+    QFETCH(QString, current);
+
+    ScriptEditor *editor = startIn(start);
+    type(editor, keys);
+    QCOMPARE(paragraphs(editor->document()), text);
+    const ScriptElement *element = editor->mode->currentElement();
+    QCOMPARE(element ? element->name : QString(), current);
+    // The paragraph at the cursor has the current element's indent, or none.
+    const QTextBlockFormat format = editor->textCursor().blockFormat();
+    QCOMPARE(format.doubleProperty(LeftIndentProperty), element ? element->indent : 0.0);
+    QCOMPARE(format.textIndent(), element ? element->firstLineIndent : 0.0);
+    QVERIFY(editor->hasFocus());
+}
+
+void tst_ScriptKeys::elementList()
+{
+    ScriptEditor *editor = startIn(QStringLiteral("Action"));
+    QListWidget *popup = editor->action->popup();
+    QVERIFY(!popup->isVisible());
+    type(editor, QStringLiteral("\n"));
+    QVERIFY(popup->isVisible());
+    QVERIFY(editor->action->popupShowsElements());
+    QCOMPARE(popupItems(popup), QStringList({"Scene Heading", "Action", "Character", "Parenthetical",
+                                             "Dialogue", "Transition", "Shot", "General Text"}));
+    QCOMPARE(popup->currentRow(), 0);
+    QCOMPARE(popup->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // Sized for the names: as wide as the longest name in font points, a line
+    // of points per element.
+    const int size =
+        popup->font().pointSize() > 0 ? popup->font().pointSize() : QFontInfo(popup->font()).pointSize();
+    QCOMPARE(popup->size(), QSize(size * 13, 7 * size + 20));
+    const QRect cursor = editor->cursorRect();
+    QCOMPARE(popup->pos(), QPoint(cursor.left(), cursor.top() + 20));
+    QVERIFY(editor->hasFocus());
+
+    // Other keys hide it and reach the editor.
+    type(editor, QStringLiteral("#"));
+    QVERIFY(!popup->isVisible());
+
+    // With no elements, Return on an empty line does nothing at all.
+    while (!editor->mode->elements().isEmpty())
+        editor->mode->removeElement(editor->mode->elements().first());
+    type(editor, QStringLiteral("\n"));
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(editor->document()->blockCount(), 1);
+}
+
+void tst_ScriptKeys::completionList()
+{
+    ScriptEditor *editor = startIn(QStringLiteral("Scene Heading"));
+    QListWidget *popup = editor->action->popup();
+    type(editor, QStringLiteral("i"));
+    QVERIFY(popup->isVisible());
+    QVERIFY(!editor->action->popupShowsElements());
+    QCOMPARE(popupItems(popup), QStringList({"INT.", "INT./EXT.", "I/E."}));
+    QCOMPARE(popup->size(), QSize(100, 3 * 12 + 20));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("I"));
+
+    // Nine phrases: 128 pixels high; ten or more: 60.
+    ScriptElement *action = editor->mode->elements().at(1);
+    for (int i = 0; i < 9; ++i)
+        action->addCompletion(QStringLiteral("WALK %1").arg(i));
+    setText(editor, QString());
+    editor->action->applyElement(QStringLiteral("Action"));
+    type(editor, QStringLiteral("w"));
+    QCOMPARE(popup->count(), 9);
+    QCOMPARE(popup->height(), 128);
+    action->addCompletion(QStringLiteral("WALK 9"));
+    type(editor, QStringLiteral("a"));
+    QCOMPARE(popup->count(), 10);
+    QCOMPARE(popup->height(), 60);
+    // Lower-case typing keeps its case; the completion adds the rest.
+    type(editor, QStringLiteral("vvv\n"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("waLK 3 "));
+}
+
+void tst_ScriptKeys::applyingFormats()
+{
+    ScriptEditor *editor = startIn(QString());
+    editor->action->applyElement(QStringLiteral("Shot"));
+    QTextBlockFormat format = editor->textCursor().blockFormat();
+    QCOMPARE(format.tabPositions().size(), 1);
+    QCOMPARE(format.tabPositions().first().position, 37.0);
+    QCOMPARE(format.tabPositions().first().type, QTextOption::LeftTab);
+    QCOMPARE(format.topMargin(), 24.0);
+    QCOMPARE(format.bottomMargin(), 12.0);
+    QCOMPARE(int(format.alignment()), int(Qt::AlignLeft));
+    QCOMPARE(editor->currentCharFormat().font().family(), QStringLiteral("Courier"));
+    QCOMPARE(editor->currentCharFormat().fontPointSize(), 12.0);
+    QCOMPARE(editor->currentCharFormat().stringProperty(ScriptElementProperty), QStringLiteral("Shot"));
+
+    editor->action->applyElement(QStringLiteral("Dialogue"));
+    format = editor->textCursor().blockFormat();
+    QVERIFY(format.tabPositions().isEmpty());
+    QCOMPARE(format.doubleProperty(LeftIndentProperty), 112.5);
+    QCOMPARE(format.topMargin(), 0.0);
+
+    // A selection over two paragraphs: both take the paragraph format, the
+    // selected text the element's font.
+    setText(editor, QStringLiteral("one\ntwo"));
+    QTextCursor cursor(editor->document());
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+    editor->action->applyElement(QStringLiteral("Transition"));
+    QCOMPARE(paragraphs(editor->document()), QStringList({"Transition: one", "Transition: two"}));
+    QCOMPARE(editor->document()->begin().blockFormat().textIndent(), 337.5);
+
+    // The element's size decides the spacing.
+    ScriptElement *scene = editor->mode->elements().first();
+    scene->font.setPointSize(20);
+    scene->alignment = Qt::AlignJustify;
+    setText(editor, QString());
+    editor->action->applyElement(QStringLiteral("Scene Heading"));
+    format = editor->textCursor().blockFormat();
+    QCOMPARE(format.topMargin(), 40.0);
+    QCOMPARE(format.bottomMargin(), 20.0);
+    QCOMPARE(int(format.alignment()), int(Qt::AlignJustify));
+
+    // The mode's update applies the current element again.
+    setText(editor, QString());
+    editor->mode->setCurrentElement(QStringLiteral("Character"));
+    editor->mode->forceUpdate();
+    QCOMPARE(editor->textCursor().blockFormat().textIndent(), 187.5);
+}
+
+void tst_ScriptKeys::generalTextKeepsOtherFormats()
+{
+    ScriptEditor *editor = startIn(QStringLiteral("Dialogue"));
+    QTextCursor cursor = editor->textCursor();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setProperty(ScriptElementProperty, QStringLiteral("Dialogue"));
+    cursor.insertText(QStringLiteral("bold "), bold);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    italic.setProperty(ScriptElementProperty, QStringLiteral("Dialogue"));
+    cursor.insertText(QStringLiteral("italic"), italic);
+    QTextBlockFormat tabbed = cursor.blockFormat();
+    tabbed.setTabPositions({QTextOption::Tab(50, QTextOption::LeftTab)});
+    cursor.setBlockFormat(tabbed);
+    cursor.select(QTextCursor::BlockUnderCursor);
+    editor->setTextCursor(cursor);
+
+    editor->action->applyElement(QStringLiteral("General Text"));
+    QVERIFY(!editor->mode->currentElement());
+    const QTextBlock block = editor->document()->begin();
+    QTextBlock::iterator it = block.begin();
+    QCOMPARE(it.fragment().text(), QStringLiteral("bold "));
+    QCOMPARE(it.fragment().charFormat().fontWeight(), int(QFont::Bold));
+    QVERIFY(!it.fragment().charFormat().hasProperty(ScriptElementProperty));
+    ++it;
+    QCOMPARE(it.fragment().text(), QStringLiteral("italic"));
+    QVERIFY(it.fragment().charFormat().fontItalic());
+    QVERIFY(!it.fragment().charFormat().hasProperty(ScriptElementProperty));
+    const QTextBlockFormat format = block.blockFormat();
+    QCOMPARE(format.doubleProperty(LeftIndentProperty), 0.0);
+    QCOMPARE(format.doubleProperty(RightIndentProperty), 0.0);
+    QCOMPARE(format.textIndent(), 0.0);
+    QCOMPARE(format.topMargin(), 0.0);
+    QCOMPARE(format.bottomMargin(), 0.0);
+    // Its tab stops stay.
+    QCOMPARE(format.tabPositions().size(), 1);
+}
+
+void tst_ScriptKeys::parentheses()
+{
+    ScriptEditor *editor = startIn(QStringLiteral("Parenthetical"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("()"));
+    QCOMPARE(editor->textCursor().position(), 1);
+    // Only its parentheses: the line counts as empty, and Return offers the elements.
+    QVERIFY(editor->action->isLineEmpty());
+    type(editor, QStringLiteral("\n"));
+    QVERIFY(editor->action->popupShowsElements());
+    type(editor, QStringLiteral("#"));
+
+    // A paragraph that has its parenthesis gets no second pair.
+    setText(editor, QStringLiteral("(softly"));
+    editor->moveCursor(QTextCursor::End);
+    editor->action->applyElement(QStringLiteral("Parenthetical"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("(softly"));
+    QVERIFY(!editor->action->isLineEmpty());
+}
+
+// While no element is current the editor takes every key, except Return on an
+// empty line, which offers the elements.
+void tst_ScriptKeys::keysWithoutElement()
+{
+    ScriptEditor *editor = startIn(QString());
+    QVERIFY(!editor->mode->currentElement());
+    type(editor, QStringLiteral("ab\tc\n"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("ab\tc\n"));
+    QVERIFY(!editor->action->popup()->isVisible());
+    type(editor, QStringLiteral("\n"));
+    QVERIFY(editor->action->popupShowsElements());
+
+    // Control keys reach the editor in an element too.
+    setText(editor, QString());
+    editor->action->popup()->hide();
+    editor->action->applyElement(QStringLiteral("Scene Heading"));
+    type(editor, QStringLiteral("int"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("INT"));
+}
+
+// Switching script mode off leaves the paragraph at the cursor as it is.
+void tst_ScriptKeys::switchingOffAppliesNothing()
+{
+    ScriptEditor *editor = startIn(QStringLiteral("Character"));
+    setText(editor, QStringLiteral("Plain text."));
+    editor->mode->setEnabled(false);
+    QCOMPARE(editor->textCursor().blockFormat().textIndent(), 0.0);
+    QCOMPARE(paragraphs(editor->document()), QStringList({": Plain text."}));
+}
+
+QTEST_MAIN(tst_ScriptKeys)
+#include "tst_scriptkeys.moc"
