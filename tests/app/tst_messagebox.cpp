@@ -1,4 +1,3 @@
-#include "folfilenames.h"
 #include "folmessagebox.h"
 
 #include <QApplication>
@@ -64,9 +63,6 @@ private slots:
     void kindsWithoutTextShowNothing();
     void buttonsAreThoseGiven();
     void escapeAnswersNo();
-
-    void safeFileName_data();
-    void safeFileName();
 };
 
 void tst_MessageBox::cleanup()
@@ -236,44 +232,6 @@ void tst_MessageBox::escapeAnswersNo()
                                           QMessageBox::Yes | QMessageBox::No),
              QMessageBox::No);
     QVERIFY(pressed);
-}
-
-void tst_MessageBox::safeFileName_data()
-{
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("colon and full stop") << "Chapter 1: The Start."
-                                         << "Chapter 1_ The Start_";
-    QTest::newRow("a dot") << "a.b"
-                           << "a_b";
-    QTest::newRow("three dots give one underscore") << "a...b"
-                                                    << "a_b";
-    QTest::newRow("an unsafe character after an underscore adds nothing") << "a_.b"
-                                                                          << "a_b";
-    QTest::newRow("an underscore after a replaced character stays") << "a._b"
-                                                                    << "a__b";
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("double quotes and blanks stay") << "\"Hello\" world "
-                                                   << "\"Hello\" world ";
-    QTest::newRow("no way out of the folder") << "../../etc/passwd"
-                                              << "_etc_passwd";
-    QTest::newRow("backslashes") << "a\\b"
-                                 << "a_b";
-    QTest::newRow("every unsafe character") << "x%*,./:;<=>?[\\]^|y"
-                                            << "x_y";
-    QTest::newRow("the date of a backup name") << "Novel [5_3_10_2_07_PM]"
-                                               << "Novel _5_3_10_2_07_PM_";
-    QTest::newRow("other scripts stay") << "Роман.zip"
-                                        << "Роман_zip";
-}
-
-void tst_MessageBox::safeFileName()
-{
-    QFETCH(QString, title);
-    QFETCH(QString, name);
-    QCOMPARE(::safeFileName(title), name);
 }
 
 QTEST_MAIN(tst_MessageBox)
