@@ -32,6 +32,8 @@ class FOLProjectFolderFormat;
 class FOLSearchIndex;
 class FOLSpellChecker;
 class FOLTextDocument;
+class QIODevice;
+class QMimeData;
 class QPrinter;
 class QTextDocument;
 
@@ -78,6 +80,18 @@ public:
     // New empty Text items with the default label and status; refused in the
     // Trash, below an item on the deepest level and when the IDs have run out.
     bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+    // Dragged items travel under "application/folianter.node" as the project
+    // path and the item IDs; files arrive as "text/uri-list"
+    // (folprojectmodeldragdrop.cpp).
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDropActions() const override;
+    // Moves items dragged within this project, or imports dropped files. A
+    // copy is carried out as a move; items of another project, links, and
+    // anything that breaks the placement rules are refused as a whole.
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
 
     QString projectName() const { return m_name; }
     QString path() const { return m_path; }
@@ -127,6 +141,53 @@ public:
     // An ID whose files are still in the project folder is not handed out.
     int nextFreeIdentity();
     bool isIdentityUsed(int ID) const { return m_usedIDs.contains(ID); }
+
+    // Item operations (folprojectmodelitems.cpp). Every change of the tree's
+    // shape is checked as a whole before anything changes, and refused (false
+    // or an invalid index) when it breaks the placement rules: root folders
+    // stay at the top level, research files never go into the Draft, nothing
+    // goes into itself or below itself, and nothing nests deeper than
+    // MaximumNestingDepth. Lists of items are handled in binder order.
+    //
+    // Moves the items, one after another, to the row of the new parent (a row
+    // counted before the move).
+    bool moveItems(BinderItem *newParent, int row, const QList<BinderItem *> &items);
+    // The same for indexes; an item whose ancestor is listed moves with it,
+    // and a row out of range appends.
+    bool moveIndexes(const QModelIndex &parent, const QModelIndexList &indexes, int row);
+    // Copies the source's settings and files onto the target, an item the
+    // caller has just inserted; with recursive, its whole subtree too. The
+    // source's unsaved edits are written first, so the copy has them.
+    bool duplicateItem(const QModelIndex &source, const QModelIndex &target, bool recursive);
+    // Puts the items into a new empty Text item at the place of the first of
+    // them; items of different root folders are not grouped.
+    QModelIndex groupIndexes(const QModelIndexList &indexes);
+    // Moves the children of each item that has any out to follow it.
+    bool ungroupIndex(const QModelIndexList &indexes);
+    // Moves the items to the end of the Trash; refused for items in it.
+    bool moveToTrash(const QModelIndexList &indexes);
+    // Takes the item out of the search index and deletes its files and
+    // snapshots, after writing and unloading its documents.
+    bool deleteItemFiles(BinderItem *item);
+
+    // Import (folprojectmodeldragdrop.cpp). The item type an imported file
+    // of that extension becomes (the text after the file name's first dot,
+    // in lower case).
+    static BinderItemType importedItemType(const QString &extension);
+    // Makes one item of each file at the row of the parent, titled by the
+    // file's base name. Refused as a whole (false, nothing made) when the
+    // writer declines the import warning, the place is not one for new
+    // items, or a file is not a text and the parent is in the Draft. A file
+    // that cannot be imported leaves no item behind: the rest are imported,
+    // the failures are reported to the writer, and the result is false.
+    bool importFiles(const QStringList &paths, int row, const QModelIndex &parent);
+    // The same for one downloaded page; the caller titles the new item.
+    bool importWebPage(const QString &extension, QIODevice *device, int row, const QModelIndex &parent);
+    // Gives the item the type of the extension and stores the device's
+    // content as its text or its file; false when nothing could be stored.
+    bool importFile(const QString &extension, QIODevice *device, BinderItem *item);
+    // The files of the last importFiles that made no item.
+    QStringList failedImports() const { return m_failedImports; }
 
     // Per-item getters; a foreign index or one without an item gives the
     // defaults.
@@ -353,6 +414,9 @@ public slots:
     // no template, when the save failed (the template would miss the
     // changes) or the template could not be written.
     bool saveAsTemplate(const QString &path);
+    // Deletes everything in the Trash with its files and snapshots, then
+    // saves the project at once.
+    bool emptyTrash();
     // Session bases move to the current counts of every item whose base was taken.
     void resetSessionCounts();
     void markProjectAsModified(bool modified);
@@ -398,6 +462,21 @@ private:
     void appendStandardCollections(bool titled);
     void setUpSearchIndex();
     QString documentText(const QModelIndex &index, int kind) const;
+    // The index of a parent item for the item-model calls: invalid for the root.
+    QModelIndex parentIndexOf(BinderItem *item) const;
+    // Whether the items may go under the new parent: the placement rules and
+    // the nesting limit, with extraLevels for a new group between them.
+    bool canPlaceItems(BinderItem *newParent, const QList<BinderItem *> &items, int extraLevels) const;
+    // Writes the item's changed documents and keeps them loaded.
+    bool writeChangedDocuments(BinderItem *item);
+    // The checks and the warning before files are imported under the parent;
+    // the parent item and the row (-1 appends) on success.
+    bool prepareImport(const QStringList &extensions, const QModelIndex &parent, int *row,
+                       BinderItem **parentItem);
+    // A detached item of the content (null when nothing could be stored) and
+    // the insertion of the items that were made.
+    BinderItem *makeImportedItem(const QString &extension, QIODevice *device);
+    void insertImportedItems(BinderItem *parentItem, int row, const QList<BinderItem *> &items);
 
     QString m_name;
     QString m_path;
@@ -428,6 +507,7 @@ private:
     std::unique_ptr<FOLSearchIndex> m_searchIndex;
     QList<BinderItem *> m_loadedItems;
     ProjectNotes m_projectNotes;
+    QStringList m_failedImports;
     // ID look-up cache; rebuilt from the tree when it misses, since the file
     // reader builds the tree directly, and dropped whenever rows go.
     mutable QHash<int, BinderItem *> m_itemsByID;

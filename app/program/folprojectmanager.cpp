@@ -4,6 +4,7 @@
 #include "folapplicationstate.h"
 #include "foleditorspellingservice.h"
 #include "folfiledialog.h"
+#include "folimportdialogservice.h"
 #include "folnewprojectassistant.h"
 #include "foloptions.h"
 #include "folpreferencesdialog.h"
@@ -51,11 +52,13 @@ FOLProjectManager *FOLProjectManager::instance()
 }
 
 FOLProjectManager::FOLProjectManager()
-    : m_spelling(new FOLEditorSpellingService), m_folderFormat(new FOLProjectFolderFormat)
+    : m_spelling(new FOLEditorSpellingService), m_importDialogs(new FOLImportDialogService),
+      m_folderFormat(new FOLProjectFolderFormat)
 {
     m_options = applicationOptions();
     m_applicationState = new FOLApplicationState(this);
     FOLSpellingService::install(m_spelling.get());
+    FOLImportService::install(m_importDialogs.get());
     FOLNewProjectHost::install(this);
 
     // Texts and shortcuts as the application's action set will have them.
@@ -72,6 +75,8 @@ FOLProjectManager::~FOLProjectManager()
 {
     if (FOLSpellingService::instance() == m_spelling.get())
         FOLSpellingService::install(nullptr);
+    if (FOLImportService::instance() == m_importDialogs.get())
+        FOLImportService::install(nullptr);
     if (FOLNewProjectHost::instance() == this)
         FOLNewProjectHost::install(nullptr);
 }

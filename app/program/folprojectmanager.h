@@ -10,6 +10,7 @@
 
 class FOLApplicationState;
 class FOLEditorSpellingService;
+class FOLImportDialogService;
 class FOLNewProjectAssistant;
 class FOLOptions;
 class FOLPreferencesDialog;
@@ -76,6 +77,7 @@ private:
     FOLOptions *m_options = nullptr;
     FOLApplicationState *m_applicationState = nullptr;
     std::unique_ptr<FOLEditorSpellingService> m_spelling;
+    std::unique_ptr<FOLImportDialogService> m_importDialogs;
     std::unique_ptr<FOLPreferencesDialog> m_preferences;
     std::unique_ptr<FOLProjectFolderFormat> m_folderFormat;
     std::unique_ptr<FOLNewProjectAssistant> m_assistant;

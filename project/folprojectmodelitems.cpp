@@ -1,0 +1,313 @@
+// The project model's item operations: moving, duplicating, grouping and
+// ungrouping items, the Trash.
+#include "folprojectmodel.h"
+
+#include "folprojectfolderformat.h"
+#include "folsearchindex.h"
+#include "foltextdocument.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+// The items of the indexes that are this model's, each once, in list order.
+QList<BinderItem *> itemsOf(const FOLProjectModel *model, const QModelIndexList &indexes)
+{
+    QList<BinderItem *> items;
+    QSet<BinderItem *> seen;
+    for (const QModelIndex &index : indexes) {
+        if (index.model() != model)
+            continue;
+        BinderItem *item = model->itemForIndex(index);
+        if (item && !seen.contains(item)) {
+            seen.insert(item);
+            items << item;
+        }
+    }
+    return items;
+}
+
+void sortIntoBinderOrder(QModelIndexList &indexes)
+{
+    std::stable_sort(indexes.begin(), indexes.end(), FOLProjectModel::binderOrderLessThan);
+}
+} // namespace
+
+QModelIndex FOLProjectModel::parentIndexOf(BinderItem *item) const
+{
+    return !item || item == m_rootItem ? QModelIndex() : indexForItem(item);
+}
+
+bool FOLProjectModel::canPlaceItems(BinderItem *newParent, const QList<BinderItem *> &items,
+                                    int extraLevels) const
+{
+    if (!newParent || !containsItem(newParent))
+        return false;
+    const QModelIndex parentIndex = parentIndexOf(newParent);
+    const bool intoDraft = isInDraft(parentIndex) || newParent->type == BinderItemType::DraftFolder;
+    const QList<BinderItem *> above = ancestorItems(newParent);
+    for (BinderItem *item : items) {
+        if (!item || item == m_rootItem || !containsItem(item))
+            return false;
+        if (isRootFolderType(item->type) && newParent != m_rootItem)
+            return false;
+        if (isResearchType(item->type) && intoDraft)
+            return false;
+        // An item placed into itself or below itself would leave the tree.
+        if (item == newParent || above.contains(item))
+            return false;
+        if (!canNest(parentIndex, extraLevels + subtreeDepth(indexForItem(item))))
+            return false;
+    }
+    return true;
+}
+
+bool FOLProjectModel::moveItems(BinderItem *newParent, int row, const QList<BinderItem *> &items)
+{
+    QList<BinderItem *> unique;
+    for (BinderItem *item : items) {
+        if (!unique.contains(item))
+            unique << item;
+    }
+    if (!canPlaceItems(newParent, unique, 0) || row < 0 || row > newParent->children.size())
+        return false;
+
+    const QModelIndex newParentIndex = parentIndexOf(newParent);
+    for (BinderItem *item : qAsConst(unique)) {
+        BinderItem *oldParent = item->parent;
+        const int from = oldParent->children.indexOf(item);
+        const bool sameParent = oldParent == newParent;
+        if (sameParent && (row == from || row == from + 1)) {
+            // Already at the insertion point.
+            row = from + 1;
+            continue;
+        }
+        const int to = sameParent && from < row ? row - 1 : row;
+        beginMoveRows(parentIndexOf(oldParent), from, from, newParentIndex, row);
+        oldParent->children.removeAt(from);
+        newParent->children.insert(to, item);
+        item->parent = newParent;
+        endMoveRows();
+        row = to + 1;
+    }
+    markProjectAsModified(true);
+    return true;
+}
+
+bool FOLProjectModel::moveIndexes(const QModelIndex &parent, const QModelIndexList &indexes, int row)
+{
+    if (parent.isValid() && parent.model() != this)
+        return false;
+    QModelIndexList sorted = indexes;
+    sortIntoBinderOrder(sorted);
+    QList<BinderItem *> items = itemsOf(this, sorted);
+    // A folder moves with its contents: its listed descendants stay inside it.
+    const QSet<BinderItem *> listed(items.cbegin(), items.cend());
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [this, &listed](BinderItem *item) {
+                                   const QList<BinderItem *> above = ancestorItems(item);
+                                   return std::any_of(above.cbegin(), above.cend(), [&listed](BinderItem *a) {
+                                       return listed.contains(a);
+                                   });
+                               }),
+                items.end());
+    BinderItem *newParent = parent.isValid() ? ownItem(parent) : m_rootItem;
+    if (!newParent)
+        return false;
+    if (row < 0 || row > newParent->children.size())
+        row = newParent->children.size();
+    return moveItems(newParent, row, items);
+}
+
+bool FOLProjectModel::writeChangedDocuments(BinderItem *item)
+{
+    if (!item || !m_loadedItems.contains(item))
+        return true;
+    const QList<FOLTextDocument *> documents{item->textDocument, item->notesDocument, item->synopsisDocument};
+    const bool changed = std::any_of(documents.cbegin(), documents.cend(), [](FOLTextDocument *document) {
+        return document && !document->unchanged();
+    });
+    if (!changed)
+        return true;
+    if (!m_folderFormat || !m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
+                                                               item->notesDocument, item->synopsisDocument))
+        return false;
+    for (FOLTextDocument *document : documents) {
+        if (document)
+            document->setUnchanged(true);
+    }
+    return true;
+}
+
+bool FOLProjectModel::duplicateItem(const QModelIndex &source, const QModelIndex &target, bool recursive)
+{
+    BinderItem *from = ownItem(source);
+    BinderItem *to = ownItem(target);
+    if (!source.isValid() || !target.isValid() || !from || !to || isInTrash(target) ||
+        isRootFolderType(from->type) || isRootFolderType(to->type) || from == to)
+        return false;
+    if (recursive) {
+        // A copy made inside its own source would copy itself for ever, and
+        // one too deep would stop half-way.
+        if (ancestorItems(to).contains(from) || !canNest(target.parent(), subtreeDepth(source)))
+            return false;
+    }
+
+    // The copy takes the files as they are now, with the edits not yet saved.
+    if (m_folderFormat) {
+        if (!writeChangedDocuments(from) || !m_folderFormat->copyItemFiles(m_path, from->ID, to->ID))
+            return false;
+    }
+
+    to->type = from->type;
+    to->targetType = from->targetType;
+    to->title = from->title;
+    to->fileExtension = from->fileExtension;
+    to->keywordIDs = from->keywordIDs;
+    to->references = from->references;
+    to->labelID = from->labelID;
+    to->statusID = from->statusID;
+    to->targetCount = from->targetCount;
+    to->includeInCompile = from->includeInCompile;
+    to->breakBeforeParagraph = from->breakBeforeParagraph;
+    to->compileAsIs = from->compileAsIs;
+    touchItem(to);
+    if (m_searchIndex)
+        m_searchIndex->setProperty(to->ID, FOLSearchIndex::Title, to->title);
+    emit dataChanged(target, target);
+
+    if (!recursive || from->children.isEmpty())
+        return true;
+    const QList<BinderItem *> children = from->children;
+    if (!insertRows(0, children.size(), target))
+        return false;
+    for (int i = 0; i < children.size(); ++i) {
+        if (!duplicateItem(indexForItem(children.at(i)), indexForItem(to->children.at(i)), true))
+            return false;
+    }
+    return true;
+}
+
+QModelIndex FOLProjectModel::groupIndexes(const QModelIndexList &indexes)
+{
+    QModelIndexList sorted;
+    for (const QModelIndex &index : indexes) {
+        if (ownItem(index) && index.isValid())
+            sorted << index;
+    }
+    if (sorted.isEmpty())
+        return QModelIndex();
+    sortIntoBinderOrder(sorted);
+    const QList<BinderItem *> items = itemsOf(this, sorted);
+
+    // Checked before the new item is made: a refused group leaves nothing
+    // behind. Items of different root folders are never gathered into one.
+    const QModelIndex parent = sorted.first().parent();
+    BinderItem *parentItem = parent.isValid() ? ownItem(parent) : m_rootItem;
+    const auto section = [this](BinderItem *item) {
+        BinderItem *top = topLevelAncestor(item);
+        return top && isRootFolderType(top->type) ? top : m_rootItem;
+    };
+    BinderItem *firstSection = section(items.first());
+    if (std::any_of(items.cbegin(), items.cend(),
+                    [&](BinderItem *item) { return section(item) != firstSection; }))
+        return QModelIndex();
+    // The new group itself counts as a Text item under the parent.
+    const bool groupInDraft = isInDraft(parent) || parentItem->type == BinderItemType::DraftFolder;
+    for (BinderItem *item : items) {
+        if (isRootFolderType(item->type) || (groupInDraft && isResearchType(item->type)))
+            return QModelIndex();
+    }
+    if (!canPlaceItems(parentItem, items, 1))
+        return QModelIndex();
+
+    const int row = sorted.first().row();
+    if (!insertRows(row, 1, parent))
+        return QModelIndex();
+    const QModelIndex group = index(row, 0, parent);
+    QModelIndexList moving;
+    for (BinderItem *item : items)
+        moving << indexForItem(item);
+    return moveIndexes(group, moving, -1) ? group : QModelIndex();
+}
+
+bool FOLProjectModel::ungroupIndex(const QModelIndexList &indexes)
+{
+    QList<QPersistentModelIndex> groups;
+    QModelIndexList withChildren;
+    for (const QModelIndex &index : indexes) {
+        BinderItem *item = ownItem(index);
+        if (item && index.isValid() && !item->children.isEmpty())
+            withChildren << index;
+    }
+    if (withChildren.isEmpty())
+        return false;
+    sortIntoBinderOrder(withChildren);
+    for (const QModelIndex &index : qAsConst(withChildren))
+        groups << QPersistentModelIndex(index);
+    bool ok = true;
+    for (const QPersistentModelIndex &group : qAsConst(groups)) {
+        if (!group.isValid())
+            continue;
+        const QModelIndex current = group;
+        QModelIndexList children;
+        for (int row = 0; row < rowCount(current); ++row)
+            children << index(row, 0, current);
+        ok = moveIndexes(current.parent(), children, current.row() + 1) && ok;
+    }
+    return ok;
+}
+
+bool FOLProjectModel::moveToTrash(const QModelIndexList &indexes)
+{
+    const QModelIndex trash = trashFolderIndex();
+    if (!trash.isValid())
+        return false;
+    for (const QModelIndex &index : indexes) {
+        BinderItem *top = topLevelAncestor(ownItem(index));
+        if (top && top->type == BinderItemType::TrashFolder)
+            return false;
+    }
+    return moveIndexes(trash, indexes, -1);
+}
+
+bool FOLProjectModel::deleteItemFiles(BinderItem *item)
+{
+    if (!item)
+        return false;
+    if (m_searchIndex)
+        m_searchIndex->removeItem(item->ID);
+    for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+        if (document)
+            document->setModified(false);
+    }
+    writeItemDocuments(item, true);
+    return !m_folderFormat || m_folderFormat->deleteItemFiles(m_path, item->ID);
+}
+
+bool FOLProjectModel::emptyTrash()
+{
+    const QModelIndex trash = trashFolderIndex();
+    BinderItem *trashItem = ownItem(trash);
+    if (!trashItem || trashItem->children.isEmpty())
+        return true;
+
+    // Every item below the Trash, parents first, gathered before anything goes.
+    QList<BinderItem *> doomed;
+    const QModelIndexList below = descendants(trash);
+    for (const QModelIndex &index : below)
+        doomed << ownItem(index);
+
+    beginRemoveRows(trash, 0, trashItem->children.size() - 1);
+    for (BinderItem *item : qAsConst(doomed))
+        deleteItemFiles(item);
+    while (!trashItem->children.isEmpty())
+        delete trashItem->children.takeFirst();
+    endRemoveRows();
+
+    dropUnknownCollectionIDs();
+    markProjectAsModified(true);
+    save(false);
+    return true;
+}

@@ -1,0 +1,125 @@
+#include "folapplicationoptions.h"
+#include "folimportdialogservice.h"
+#include "folimportwarningbox.h"
+#include "folmessagebox.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+// What a writer sees around an import into a project window: the import
+// warning (unless switched off), and one message for files that could not
+// be imported.
+class tst_ImportDialogService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void warningDecidesTheImport_data();
+    void warningDecidesTheImport();
+    void failedFilesAreReportedOnce();
+
+private:
+    FOLImportDialogService m_service;
+};
+
+void tst_ImportDialogService::init()
+{
+    applicationOptions()->reset();
+    FOLImportService::install(&m_service);
+}
+
+void tst_ImportDialogService::cleanup()
+{
+    FOLImportService::install(nullptr);
+    FOLMessageBox::setAnswer(nullptr);
+}
+
+void tst_ImportDialogService::warningDecidesTheImport_data()
+{
+    QTest::addColumn<bool>("warningOn");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("imported");
+
+    QTest::newRow("accepted") << true << int(QDialog::Accepted) << true;
+    QTest::newRow("cancelled") << true << int(QDialog::Rejected) << false;
+    QTest::newRow("switched off") << false << -1 << true;
+}
+
+void tst_ImportDialogService::warningDecidesTheImport()
+{
+    QFETCH(bool, warningOn);
+    QFETCH(int, answer);
+    QFETCH(bool, imported);
+    applicationOptions()->setBool(FOLSettings::ShowImportWarning, warningOn);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath("Notes.txt");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write("Notes.") == 6);
+    out.close();
+    FOLProjectFolderFormat format;
+    QWidget window;
+    auto *model = new FOLProjectModel(folder.filePath("Novel.folia"), &format, &window);
+    model->setUpProject();
+    model->setTitle(model->researchFolderIndex(), QStringLiteral("Sources"));
+
+    // The box comes up modal, over the project window, naming its folders.
+    QString shownText;
+    QWidget *shownParent = nullptr;
+    int shown = 0;
+    if (warningOn)
+        QTimer::singleShot(0, model, [&] {
+            auto *box = qobject_cast<FOLImportWarningBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++shown;
+            shownParent = box->parentWidget();
+            shownText = box->findChild<QLabel *>(QStringLiteral("label"))->text();
+            box->done(answer);
+        });
+    const int before = model->rowCount(model->researchFolderIndex());
+    QCOMPARE(model->importFiles({file}, -1, model->researchFolderIndex()), imported);
+    QCOMPARE(model->rowCount(model->researchFolderIndex()), before + (imported ? 1 : 0));
+    QCOMPARE(shown, warningOn ? 1 : 0);
+    if (warningOn) {
+        QCOMPARE(shownParent, &window);
+        QVERIFY(shownText.contains(QStringLiteral("Sources")));
+    }
+}
+
+void tst_ImportDialogService::failedFilesAreReportedOnce()
+{
+    applicationOptions()->setBool(FOLSettings::ShowImportWarning, false);
+    QStringList texts;
+    QList<QWidget *> parents;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        texts << box->text() + QLatin1Char('|') + box->informativeText();
+        parents << box->parentWidget();
+        return QMessageBox::Ok;
+    });
+    QTemporaryDir folder;
+    FOLProjectFolderFormat format;
+    QWidget window;
+    auto *model = new FOLProjectModel(folder.filePath("Novel.folia"), &format, &window);
+    model->setUpProject();
+    const QString missing = folder.filePath("Gone.txt");
+    QVERIFY(
+        !model->importFiles({missing, folder.filePath("Also gone.pdf")}, -1, model->researchFolderIndex()));
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().contains(QStringLiteral("Could not read the file at %1.").arg(missing)),
+             qPrintable(texts.first()));
+    QCOMPARE(parents.first(), &window);
+}
+
+QTEST_MAIN(tst_ImportDialogService)
+#include "tst_importdialogservice.moc"
