@@ -622,8 +622,12 @@ void RtfTableReader::merge(TableState *state, int row, int column, int rowSpan, 
             Cell *covered = ensureCell(state, r, c);
             first = ensureCell(state, row, column); // storage may have moved
             covered->covered = true;
-            for (Operation &operation : covered->operations)
-                first->operations.push_back(std::move(operation));
+            // The end of a covered cell ends nothing in the merged one: the
+            // formats it holds would replace those of an empty paragraph.
+            for (Operation &operation : covered->operations) {
+                if (operation.kind != Operation::CellEnd)
+                    first->operations.push_back(std::move(operation));
+            }
             covered->operations.clear();
         }
     }

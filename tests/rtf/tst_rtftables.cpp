@@ -68,6 +68,7 @@ private slots:
     void listsSurviveASave_data();
     void listsSurviveASave();
     void pictureStaysInItsCell();
+    void coveredCellsLeaveTheMergedCellAlone();
     void otherProgramsReadOurTables();
 };
 
@@ -1083,6 +1084,25 @@ void tst_RtfTables::listsSurviveASave()
                  a.blockFormat().doubleProperty(LeftIndentProperty));
     // Saves settle at once.
     QCOMPARE(writeRtf(back.get()), rtf);
+}
+
+// The place a merged cell covers in a later row ends with the formats then
+// current, which are not the merged cell's: an empty merged cell became
+// italic from its italic neighbour, and the next save wrote it so.
+void tst_RtfTables::coveredCellsLeaveTheMergedCellAlone()
+{
+    const auto document = readRtf("{\\rtf1 \\trowd\\clvmgf\\cellx2000\\cellx4000\\pard\\intbl\\plain \\cell"
+                                  "\\pard\\intbl\\plain \\i\\cell\\row"
+                                  "\\trowd\\clvmrg\\cellx2000\\cellx4000\\pard\\intbl\\cell"
+                                  "\\pard\\intbl\\plain text\\cell\\lastrow\\row}");
+    QTextTable *table = firstTable(document.get());
+    QVERIFY(table);
+    QCOMPARE(table->cellAt(0, 0).rowSpan(), 2);
+    QVERIFY(!table->cellAt(0, 0).firstCursorPosition().blockCharFormat().fontItalic());
+    QVERIFY(table->cellAt(0, 1).firstCursorPosition().blockCharFormat().fontItalic());
+
+    const QByteArray once = writeRtf(document.get());
+    QCOMPARE(writeRtf(readRtf(once).get()), once);
 }
 
 void tst_RtfTables::pictureStaysInItsCell()
