@@ -13,7 +13,6 @@
 #include "foloptions.h"
 
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -29,21 +28,18 @@ bool isQuote(QChar c)
     return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QChar(0x201D) || c == QChar(0x2019);
 }
 
-// Full stop, question mark, exclamation mark and the end of a line. Within a
-// paragraph's text a line break is the line separator.
-const QRegularExpression &sentenceTerminator()
-{
-    static const QRegularExpression expression(QStringLiteral("[\\.\\?!\\n\\x{2028}]"));
-    return expression;
-}
-
+// The last full stop, question mark, exclamation mark or line end at or
+// before i; -1 when there is none. Within a paragraph's text a line break is
+// the line separator.
 int lastSentenceTerminator(const QString &text, int i)
 {
-    QRegularExpressionMatchIterator it = sentenceTerminator().globalMatch(text.left(i + 1));
-    int last = -1;
-    while (it.hasNext())
-        last = it.next().capturedStart();
-    return last;
+    for (int b = qMin(i, text.size() - 1); b >= 0; --b) {
+        const QChar c = text.at(b);
+        if (c == QLatin1Char('.') || c == QLatin1Char('?') || c == QLatin1Char('!') ||
+            c == QLatin1Char('\n') || c == QChar(QChar::LineSeparator))
+            return b;
+    }
+    return -1;
 }
 
 // The index of the character to capitalise after a character typed at i, or -1.
