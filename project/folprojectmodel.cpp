@@ -5,8 +5,10 @@
 #include "folkeywordmodel.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folprojectsettings.h"
 #include "folsearchindex.h"
 #include "folsnapshotinfo.h"
+#include "folspellingservice.h"
 #include "foltextdocument.h"
 
 #include <QDebug>
@@ -101,6 +103,13 @@ void FOLProjectModel::setUpProject()
                                item->keywordIDs.end());
     });
     m_itemsByID.clear();
+    // The spell checker reads the project's ignored words from its settings.
+    if (!m_projectSettings && !m_path.isEmpty())
+        m_projectSettings = new FOLProjectSettings(FOLProjectSettings::settingsFilePath(m_path), this);
+    if (!m_spellChecker) {
+        if (FOLSpellingService *spelling = FOLSpellingService::instance())
+            m_spellChecker = spelling->createSpellChecker(this);
+    }
     setUpSearchIndex();
 }
 

@@ -29,6 +29,7 @@
 
 class FOLKeywordModel;
 class FOLProjectFolderFormat;
+class FOLProjectSettings;
 class FOLSearchIndex;
 class FOLSpellChecker;
 class FOLTextDocument;
@@ -62,7 +63,8 @@ public:
     // Run once after the project file was read, or for a new empty project:
     // an empty project gets its root folders, first text, labels and
     // statuses; every project gets a first project note and the standard
-    // collections when it has none; the used-ID set is filled from the tree.
+    // collections when it has none; the used-ID set is filled from the tree;
+    // the project gets its settings store and spell checker.
     void setUpProject();
 
     // Item model.
@@ -279,6 +281,9 @@ public:
     // hear of it with the next batch. The item's own date stays.
     void documentContentsChanged(FOLTextDocument *document) override;
     FOLSpellChecker *spellChecker() const override { return m_spellChecker; }
+    // The project's window and view state ("Settings/ui.ini"); null before
+    // set-up and for a model without a path.
+    FOLProjectSettings *projectSettings() const { return m_projectSettings; }
     // The index of a document's item, found by its ID.
     QModelIndex indexForDocument(const FOLTextDocument *document) const override;
 
@@ -504,6 +509,7 @@ private:
     FOLProjectFolderFormat *m_folderFormat = nullptr;
     QPrinter *m_printer = nullptr;
     FOLSpellChecker *m_spellChecker = nullptr;
+    FOLProjectSettings *m_projectSettings = nullptr;
     std::unique_ptr<FOLSearchIndex> m_searchIndex;
     QList<BinderItem *> m_loadedItems;
     ProjectNotes m_projectNotes;
