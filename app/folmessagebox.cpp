@@ -1,5 +1,6 @@
 #include "folmessagebox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -292,4 +293,20 @@ FOLMessageBox::Button FOLMessageBox::run(QMessageBox *box)
     // Buttons of the box's own report an index, not a standard button.
     return box->standardButton(box->clickedButton()) != QMessageBox::NoButton ? Button(result)
                                                                               : QMessageBox::NoButton;
+}
+
+void FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
+{
+    if (const Answer &answer = installedAnswer()) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+        answer(&box);
+        return;
+    }
+    // A program without widgets has no one to show a box to.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }

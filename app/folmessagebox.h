@@ -54,6 +54,12 @@ public:
     static Button projectNeedsNewerVersion(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
                                            Button defaultButton = QMessageBox::NoButton);
 
+    // A report the program goes on without waiting for (say, a dictionary that
+    // could not be loaded while a project opens): shows a box with the title,
+    // the text and an OK button, without blocking, and returns at once. An
+    // installed answer receives it like any other box.
+    static void notify(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text);
+
     // From now on hands every box, fully built, to this function instead of
     // running it, and returns its answer; an empty function brings the boxes
     // back. For tests.
