@@ -2,6 +2,8 @@
 
 #include "folspellchecker.h"
 
+#include <QTextBlock>
+
 FOLSpellingHighlighter::FOLSpellingHighlighter(QObject *parent) : QSyntaxHighlighter(parent) {}
 
 FOLSpellingHighlighter::~FOLSpellingHighlighter() = default;
@@ -20,7 +22,24 @@ void FOLSpellingHighlighter::setSpellChecker(FOLSpellChecker *checker)
     connect(checker, &FOLSpellChecker::isEnabledChanged, this, &QSyntaxHighlighter::rehighlight);
 }
 
+QTextCharFormat FOLSpellingHighlighter::misspellingFormat()
+{
+    QTextCharFormat format;
+    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    format.setUnderlineColor(Qt::red);
+    return format;
+}
+
 void FOLSpellingHighlighter::highlightBlock(const QString &text)
 {
-    Q_UNUSED(text)
+    if (!m_checker || !m_checker->isEnabled())
+        return;
+    const QTextCharFormat format = misspellingFormat();
+    for (const QStringRef &range : m_checker->check(text))
+        setFormat(range.position(), range.length(), format);
+}
+
+void FOLSpellingHighlighter::highlightTextBlock(const QTextBlock &block)
+{
+    highlightBlock(block.text());
 }

@@ -3,12 +3,20 @@
 
 #include <QPointer>
 #include <QSyntaxHighlighter>
+#include <QTextCharFormat>
 
 class FOLSpellChecker;
+class QTextBlock;
 
-// Marks misspelt words of a document; follows one spell checker and
-// re-highlights the whole document whenever that checker's word lists or
-// enabled state change.
+// Underlines the misspelt words of one document with the red spell-check
+// underline, as its project's spell checker finds them. Every text document
+// makes one; a document outside a project follows no checker and shows no
+// underline. The underline is a display format only: it never reaches the
+// document's saved text.
+//
+// Qt re-runs it over the paragraphs an edit touches; it re-runs over the whole
+// document whenever its checker learns or ignores words, or is switched on or
+// off.
 class FOLSpellingHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT
@@ -16,11 +24,19 @@ public:
     explicit FOLSpellingHighlighter(QObject *parent = nullptr);
     ~FOLSpellingHighlighter() override;
 
+    // Follows another checker (null: none); takes effect at the next
+    // highlighting.
     void setSpellChecker(FOLSpellChecker *checker);
     FOLSpellChecker *spellChecker() const { return m_checker; }
 
+    // How a misspelt word is marked.
+    static QTextCharFormat misspellingFormat();
+
 protected:
     void highlightBlock(const QString &text) override;
+    // The same for a given paragraph; its formats reach the screen only while
+    // Qt is highlighting that paragraph.
+    virtual void highlightTextBlock(const QTextBlock &block);
 
 private:
     QPointer<FOLSpellChecker> m_checker;
