@@ -4,11 +4,11 @@
 #include "foldocumentowner.h"
 #include "folspellchecker.h"
 #include "foltextdocument.h"
+#include "foltextedit.h"
 
 #include <QEvent>
 #include <QStringListModel>
 #include <QTextBlock>
-#include <QTextEdit>
 
 FOLSpellingPopup::FOLSpellingPopup(QWidget *parent) : QWidget(parent), m_ui(new Ui::FOLSpellingPopup)
 {
@@ -35,7 +35,7 @@ FOLSpellingPopup::FOLSpellingPopup(QWidget *parent) : QWidget(parent), m_ui(new 
 
 FOLSpellingPopup::~FOLSpellingPopup() = default;
 
-QTextEdit *FOLSpellingPopup::textEdit() const
+FOLTextEdit *FOLSpellingPopup::textEdit() const
 {
     return m_textEdit;
 }
@@ -45,7 +45,7 @@ FOLTextDocument *FOLSpellingPopup::document() const
     return m_document;
 }
 
-void FOLSpellingPopup::setTextEdit(QTextEdit *edit)
+void FOLSpellingPopup::setTextEdit(FOLTextEdit *edit)
 {
     if (edit == m_textEdit)
         return;
@@ -54,19 +54,13 @@ void FOLSpellingPopup::setTextEdit(QTextEdit *edit)
     m_editorConnections.clear();
     m_textEdit = edit;
     setDocument(edit ? edit->document() : nullptr);
-    if (edit)
-        connectEditor(edit);
-}
-
-void FOLSpellingPopup::connectEditor(QTextEdit *edit)
-{
-    m_editorConnections.append(connect(edit, &QObject::destroyed, this, &FOLSpellingPopup::editorDestroyed));
-    // The program's editor tells when it shows another document.
-    if (edit->metaObject()->indexOfSignal("documentChanged(QTextDocument*)") >= 0)
-        m_editorConnections.append(connect(edit, SIGNAL(documentChanged(QTextDocument *)), this,
-                                           SLOT(setDocument(QTextDocument *))));
-    m_editorConnections.append(connect(this, &FOLSpellingPopup::wordSelected, edit,
-                                       [edit](const QTextCursor &cursor) { edit->setTextCursor(cursor); }));
+    if (!edit)
+        return;
+    m_editorConnections = {
+        connect(edit, &QObject::destroyed, this, &FOLSpellingPopup::editorDestroyed),
+        connect(edit, &FOLTextEdit::documentChanged, this, &FOLSpellingPopup::setDocument),
+        connect(this, &FOLSpellingPopup::wordSelected, edit, &FOLTextEdit::setTextCursor),
+    };
 }
 
 void FOLSpellingPopup::setDocument(QTextDocument *document)

@@ -9,10 +9,10 @@
 
 class FOLSpellChecker;
 class FOLTextDocument;
+class FOLTextEdit;
 class QModelIndex;
 class QStringListModel;
 class QTextDocument;
-class QTextEdit;
 
 namespace Ui {
 class FOLSpellingPopup;
@@ -37,8 +37,8 @@ public:
     ~FOLSpellingPopup() override;
 
     // Follows another editor (null: none) and starts a walk of its document.
-    void setTextEdit(QTextEdit *edit);
-    QTextEdit *textEdit() const;
+    void setTextEdit(FOLTextEdit *edit);
+    FOLTextEdit *textEdit() const;
     FOLTextDocument *document() const;
     // The selection of the word shown; null before the first find and after
     // a walk that found nothing.
@@ -70,11 +70,10 @@ private:
     FOLSpellChecker *spellChecker() const;
     void clearWord();
     void documentDestroyed();
-    void connectEditor(QTextEdit *edit);
 
     std::unique_ptr<Ui::FOLSpellingPopup> m_ui;
     QPointer<FOLTextDocument> m_document;
-    QPointer<QTextEdit> m_textEdit;
+    QPointer<FOLTextEdit> m_textEdit;
     QTextCursor m_cursor;
     QStringListModel *m_guesses = nullptr;
     QList<QMetaObject::Connection> m_editorConnections;

@@ -1,5 +1,5 @@
 // Spelling as a writer meets it, in real windows on an X screen: words typed into
-// an editor through the window system are underlined in red when they are
+// the program's editor through the window system are underlined in red when they are
 // misspelt, and the Spelling panel, a tool window beside it, changes them with a
 // real click. The screenshots stay in the build folder (tests/editor/screenshots).
 #include "foleditorspellingservice.h"
@@ -8,13 +8,13 @@
 #include "folspellchecker.h"
 #include "folspellingpopup.h"
 #include "foltextdocument.h"
+#include "foltextedit.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -28,7 +28,7 @@ bool isRed(QRgb pixel)
 }
 
 // Red pixels in the band just below a stretch of text of the editor.
-int redBelow(const QImage &viewport, const QTextEdit *edit, int start, int end)
+int redBelow(const QImage &viewport, const FOLTextEdit *edit, int start, int end)
 {
     QTextCursor cursor(edit->document());
     cursor.setPosition(start);
@@ -70,7 +70,7 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<FOLProjectModel> m_model;
     std::unique_ptr<QWidget> m_window;
-    QTextEdit *m_editor = nullptr;
+    FOLTextEdit *m_editor = nullptr;
     FOLTextDocument *m_document = nullptr;
 };
 
@@ -96,8 +96,8 @@ void tst_SpellingOnScreen::init()
     m_window = std::make_unique<QWidget>();
     m_window->setWindowTitle(QStringLiteral("Manuscript"));
     auto *layout = new QVBoxLayout(m_window.get());
-    m_editor = new QTextEdit(m_window.get());
-    m_editor->setDocument(m_document);
+    m_editor = new FOLTextEdit(m_window.get());
+    m_editor->setIndex(m_document->itemIndex());
     layout->addWidget(m_editor);
     m_window->resize(520, 220);
     QVERIFY(FOLScreen::showWindow(m_window.get()));

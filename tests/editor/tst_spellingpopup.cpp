@@ -6,6 +6,7 @@
 #include "folspellchecker.h"
 #include "folspellingpopup.h"
 #include "foltextdocument.h"
+#include "foltextedit.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -13,25 +14,20 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 
 #include <memory>
 
 namespace {
 
-// An editor that, like the program's, tells when it shows another document.
-class Editor : public QTextEdit
+// Shows a document of the project in the editor, as a pane does: through
+// its item, with a use of its own.
+void show(FOLTextEdit *edit, FOLTextDocument *document)
 {
-    Q_OBJECT
-public:
-    void show(QTextDocument *document)
-    {
-        setDocument(document);
-        emit documentChanged(document);
-    }
-signals:
-    void documentChanged(QTextDocument *document);
-};
+    if (document->model())
+        edit->setIndex(document->itemIndex());
+    else
+        edit->setTextDocument(document);
+}
 
 } // namespace
 
@@ -68,7 +64,7 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<FOLProjectModel> m_model;
     std::unique_ptr<FOLSpellingPopup> m_popup;
-    std::unique_ptr<Editor> m_editor;
+    std::unique_ptr<FOLTextEdit> m_editor;
     QList<FOLTextDocument *> m_documents;
     int m_projects = 0;
 };
@@ -112,7 +108,7 @@ void tst_SpellingPopup::init()
     m_model->setUpProject();
     m_popup = std::make_unique<FOLSpellingPopup>();
     m_popup->show();
-    m_editor = std::make_unique<Editor>();
+    m_editor = std::make_unique<FOLTextEdit>();
 }
 
 void tst_SpellingPopup::cleanup()
@@ -128,7 +124,7 @@ void tst_SpellingPopup::cleanup()
 void tst_SpellingPopup::walksTheMisspeltWordsAndWrapsOnce()
 {
     QVERIFY(!m_popup->isEnabled());
-    m_editor->show(newDocument(QStringLiteral("Thiss is the firstt.\n\nA secnd paragraph.")));
+    show(m_editor.get(), newDocument(QStringLiteral("Thiss is the firstt.\n\nA secnd paragraph.")));
     m_popup->setTextEdit(m_editor.get());
     QVERIFY(m_popup->isEnabled());
     // The walk starts at the top; the first guess stands in the word field.
@@ -153,7 +149,7 @@ void tst_SpellingPopup::walksTheMisspeltWordsAndWrapsOnce()
     QCOMPARE(selected(), QStringLiteral("Thiss"));
 
     // The only misspelt word lies before the cursor: found by the wrap.
-    m_editor->show(newDocument(QStringLiteral("One wrongg word.")));
+    show(m_editor.get(), newDocument(QStringLiteral("One wrongg word.")));
     QCOMPARE(selected(), QStringLiteral("wrongg"));
     click("nextButton");
     QCOMPARE(selected(), QStringLiteral("wrongg"));
@@ -164,7 +160,7 @@ void tst_SpellingPopup::changeWritesTheWordFieldAndGoesOnBehindIt()
 {
     FOLTextDocument *document =
         newDocument(QStringLiteral("The rainn fell on the stormmy sea, wett and cold."));
-    m_editor->show(document);
+    show(m_editor.get(), document);
     m_popup->setTextEdit(m_editor.get());
     QCOMPARE(selected(), QStringLiteral("rainn"));
     QCOMPARE(word(), QStringLiteral("rain"));
@@ -200,7 +196,7 @@ void tst_SpellingPopup::changeWritesTheWordFieldAndGoesOnBehindIt()
 void tst_SpellingPopup::ignoreAndLearnTakeTheWordFromTheDocument()
 {
     FOLTextDocument *document = newDocument(QStringLiteral("Zarvoth met Quenderhallow and Zarvoth."));
-    m_editor->show(document);
+    show(m_editor.get(), document);
     m_popup->setTextEdit(m_editor.get());
     QCOMPARE(selected(), QStringLiteral("Zarvoth"));
     // Whatever the word field says, the document's word is ignored.
@@ -224,7 +220,7 @@ void tst_SpellingPopup::ignoreAndLearnTakeTheWordFromTheDocument()
 
 void tst_SpellingPopup::aDocumentWithoutMisspellingsShowsNoWord()
 {
-    m_editor->show(newDocument(QStringLiteral("It was a dark and stormy night.")));
+    show(m_editor.get(), newDocument(QStringLiteral("It was a dark and stormy night.")));
     m_popup->setTextEdit(m_editor.get());
     QVERIFY(m_popup->isEnabled());
     for (int press = 0; press < 2; ++press) {
@@ -248,7 +244,7 @@ void tst_SpellingPopup::followsTheEditorAndItsDocument()
 {
     FOLTextDocument *first = newDocument(QStringLiteral("A firstt one."));
     FOLTextDocument *second = newDocument(QStringLiteral("A secnd one, and a secnd again."));
-    m_editor->show(second);
+    show(m_editor.get(), second);
     m_popup->setTextEdit(m_editor.get());
     QCOMPARE(m_popup->document(), second);
     QCOMPARE(m_popup->cursor().selectionStart(), 2);
@@ -261,14 +257,14 @@ void tst_SpellingPopup::followsTheEditorAndItsDocument()
 
     // The editor shows another document: a new walk from its top, shown in
     // the editor.
-    m_editor->show(first);
+    show(m_editor.get(), first);
     QCOMPARE(m_popup->document(), first);
     QCOMPARE(selected(), QStringLiteral("firstt"));
     QCOMPARE(selectedInEditor(), QStringLiteral("firstt"));
 
     // Another editor; then the focus on something that is no editor.
-    Editor other;
-    other.show(second);
+    FOLTextEdit other;
+    show(&other, second);
     m_popup->setTextEdit(&other);
     QCOMPARE(selected(), QStringLiteral("secnd"));
     QCOMPARE(m_popup->cursor().selectionStart(), 2);
@@ -280,20 +276,20 @@ void tst_SpellingPopup::followsTheEditorAndItsDocument()
     QCOMPARE(word(), QString());
     QCOMPARE(guesses(), QStringList());
     // The editors it left no longer reach it.
-    other.show(first);
-    m_editor->show(second);
+    show(&other, first);
+    show(m_editor.get(), second);
     QVERIFY(!m_popup->isEnabled());
 
     // Documents outside a project have no spell checker: the panel is off.
     FOLTextDocument free;
     free.setPlainText(QStringLiteral("A wrongg word."));
-    m_editor->show(&free);
+    m_editor->setTextDocument(&free);
     m_popup->setTextEdit(m_editor.get());
     QVERIFY(!m_popup->isEnabled());
     QTextDocument plain;
-    m_editor->show(&plain);
+    m_editor->setTextDocument(&plain);
     QVERIFY(!m_popup->isEnabled());
-    m_editor->show(second);
+    show(m_editor.get(), second);
     QVERIFY(m_popup->isEnabled());
     QCOMPARE(selected(), QStringLiteral("secnd"));
 }
@@ -301,7 +297,7 @@ void tst_SpellingPopup::followsTheEditorAndItsDocument()
 void tst_SpellingPopup::forgetsAnEditorThatGoes()
 {
     FOLTextDocument *document = newDocument(QStringLiteral("A wrongg word."));
-    m_editor->show(document);
+    show(m_editor.get(), document);
     m_popup->setTextEdit(m_editor.get());
     QVERIFY(m_popup->isEnabled());
     m_editor.reset();
@@ -311,13 +307,12 @@ void tst_SpellingPopup::forgetsAnEditorThatGoes()
     QCOMPARE(word(), QString());
 
     // A document that goes while the panel walks it leaves the panel off too.
-    m_editor = std::make_unique<Editor>();
+    m_editor = std::make_unique<FOLTextEdit>();
     auto *doomed = new FOLTextDocument(nullptr, m_model.get(), nullptr);
     doomed->setPlainText(QStringLiteral("Anothr wrongg."));
-    m_editor->show(doomed);
+    m_editor->setTextDocument(doomed);
     m_popup->setTextEdit(m_editor.get());
     QCOMPARE(selected(), QStringLiteral("Anothr"));
-    m_editor->QTextEdit::setDocument(document);
     delete doomed;
     QCOMPARE(m_popup->document(), nullptr);
     QVERIFY(!m_popup->isEnabled());
@@ -330,7 +325,7 @@ void tst_SpellingPopup::aHiddenPanelLeavesTheEditorAlone()
     m_popup->hide();
     FOLTextDocument *first = newDocument(QStringLiteral("A firstt one."));
     FOLTextDocument *second = newDocument(QStringLiteral("A secnd one."));
-    m_editor->show(first);
+    show(m_editor.get(), first);
     QTextCursor writing(first);
     writing.setPosition(4);
     m_editor->setTextCursor(writing);
@@ -339,7 +334,7 @@ void tst_SpellingPopup::aHiddenPanelLeavesTheEditorAlone()
     QCOMPARE(word(), QString());
     // The editor shows another document while the panel is hidden: the
     // writer's cursor stays where it is.
-    m_editor->show(second);
+    show(m_editor.get(), second);
     QCOMPARE(m_popup->document(), second);
     QVERIFY(!m_editor->textCursor().hasSelection());
     QCOMPARE(word(), QString());
