@@ -156,7 +156,11 @@ QList<QStringRef> FOLSpellChecker::check(const QString &text) const
     QList<QStringRef> ranges;
     if (!m_documentChecker || text.isEmpty())
         return ranges;
-    const QByteArray bytes = toAspellWord(text).toUtf8();
+    QString checked = toAspellWord(text);
+    // Aspell ends the text at a NUL character; a space, one for one, keeps
+    // the words behind it and their positions.
+    checked.replace(QChar(0), QLatin1Char(' '));
+    const QByteArray bytes = checked.toUtf8();
     const int n = bytes.size();
 
     // Aspell reports byte offsets; map each character's first byte to its

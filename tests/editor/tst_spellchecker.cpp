@@ -133,6 +133,8 @@ void tst_SpellChecker::check_data()
     row("misspelt word with a typographic apostrophe", QStringLiteral("donn’t"), {"donn’t"});
     row("a lone surrogate counts as one character", QString(QChar(0xD800)) + QStringLiteral(" wrongg"),
         {"wrongg"});
+    row("a NUL character does not end the text", QStringLiteral("wrongg") + QChar(0) + QStringLiteral("teh"),
+        {"wrongg", "teh"});
     row("line separator and object characters", QStringLiteral("a\u2028wrongg\uFFFCteh"), {"wrongg", "teh"});
 }
 
