@@ -49,4 +49,8 @@ int fuzzNotesIndex(const uint8_t *data, size_t size);
 // unpacked into a new project, which is then opened.
 int fuzzTemplate(const uint8_t *data, size_t size);
 
+// The bytes as a script format file: read, and what was read written and read
+// again, which must give every element back.
+int fuzzScriptFormat(const uint8_t *data, size_t size);
+
 #endif // FUZZENTRIES_H

@@ -37,6 +37,7 @@ const QMap<QString, Entry> &entries()
         {QStringLiteral("fuzzSnapshotIndex"), fuzzSnapshotIndex},
         {QStringLiteral("fuzzNotesIndex"), fuzzNotesIndex},
         {QStringLiteral("fuzzTemplate"), fuzzTemplate},
+        {QStringLiteral("fuzzScriptFormat"), fuzzScriptFormat},
         {QStringLiteral("fuzzBinaryPlist"), fuzzBinaryPlist},
         {QStringLiteral("fuzzSearchIndexFiles"), fuzzSearchIndexFiles},
         {QStringLiteral("fuzzSearchText"), fuzzSearchText},
@@ -93,7 +94,7 @@ void tst_FuzzEntries::seedsRunThroughTheirEntry_data()
         QTest::newRow(qPrintable(fields.at(0))) << fields.at(1) << seeds;
         ++count;
     }
-    QVERIFY(count >= 12);
+    QVERIFY(count >= 13);
 }
 
 void tst_FuzzEntries::seedsRunThroughTheirEntry()
