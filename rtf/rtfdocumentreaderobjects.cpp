@@ -198,9 +198,13 @@ void RTFDocumentReader::insertImage(const QImage &image, const QSizeF &size)
     }
     enterPendingCell();
     if (m_tables->isOpen()) {
+        // A picture group after the document's own group has no group
+        // around it once it ends.
         RtfGroupState *state = current();
-        if (m_tables->insertImage(format, state->blockFormat, state->blockFormatSet)) {
-            state->blockFormatSet = false;
+        const QTextBlockFormat blockFormat = state ? state->blockFormat : QTextBlockFormat();
+        if (m_tables->insertImage(format, blockFormat, state && state->blockFormatSet)) {
+            if (state)
+                state->blockFormatSet = false;
             return;
         }
         m_cursor.movePosition(QTextCursor::End);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
@@ -334,6 +335,17 @@ void tst_RtfReader::hostileInputEndsQuickly_data()
     QTest::newRow("many tab stops") << QByteArray("{\\rtf1 ") + QByteArray("\\tx1\\tx2").repeated(100000) +
                                            " ok}"
                                     << int(RTFDocumentReader::Ok) << "ok";
+    // The picture ends after the document's group, with a row still open:
+    // there is no group left to take its paragraph's format from.
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::red);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    pixel.save(&pngBuffer, "PNG");
+    QTest::newRow("a picture after the document in an open row")
+        << QByteArray("{\\rtf1\\trowd kept} {\\pict\\pngblip ") + png.toHex() + "}"
+        << int(RTFDocumentReader::Ok) << QStringLiteral("\nkept\uFFFC\n");
 }
 
 void tst_RtfReader::hostileInputEndsQuickly()
