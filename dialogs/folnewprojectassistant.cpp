@@ -103,6 +103,16 @@ FOLNewProjectAssistant::~FOLNewProjectAssistant()
     delete m_recentMenu;
 }
 
+QSize FOLNewProjectAssistant::sizeHint() const
+{
+    // Room for two rows of four templates, each titled in up to three lines,
+    // so that a category's templates are seen without scrolling; whoever
+    // shows the window bounds it by the screen.
+    const QSize cell = m_ui->itemsView->iconSize() + QSize(16, 3 * fontMetrics().lineSpacing() + 16);
+    const QSize wanted(4 * cell.width(), 2 * cell.height());
+    return QDialog::sizeHint() + (wanted - m_ui->itemsView->sizeHint()).expandedTo(QSize(0, 0));
+}
+
 void FOLNewProjectAssistant::fillCategories()
 {
     if (m_categoryModel->rowCount() == 0) {

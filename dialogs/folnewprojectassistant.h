@@ -32,6 +32,9 @@ public:
     explicit FOLNewProjectAssistant(QWidget *parent = nullptr);
     ~FOLNewProjectAssistant() override;
 
+    // Large enough to show two rows of templates without scrolling.
+    QSize sizeHint() const override;
+
     // Gives "Open Recent" a fresh menu of recent projects from the host; the
     // old menu goes with the next pass of the event loop. Without a host, or
     // with an empty menu, the button is disabled.
