@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -189,7 +190,17 @@ void FOLScriptAction::showElementList()
     if (size <= 0)
         size = QFontInfo(m_popup->font()).pointSize();
     const int count = elements.size();
-    m_popup->setFixedSize(std::min(size * longest, MaxElementListWidth), count < 10 ? count * size + 20 : 60);
+    // The list's old measure counts a point of the font as a pixel, which leaves
+    // names cut and rows hidden with today's fonts: it stays the least size, and
+    // the list grows to show each name and up to ten rows whole.
+    const int rows = std::min(m_popup->count(), 10);
+    const int frame = 2 * m_popup->frameWidth();
+    int width = m_popup->sizeHintForColumn(0) + frame;
+    if (m_popup->count() > rows)
+        width += m_popup->verticalScrollBar()->sizeHint().width();
+    const int height = rows * m_popup->sizeHintForRow(0) + frame;
+    m_popup->setFixedSize(std::min(std::max(size * longest, width), MaxElementListWidth),
+                          std::max(count < 10 ? count * size + 20 : 60, height));
     m_popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     placePopup();
     m_popupShowsElements = true;

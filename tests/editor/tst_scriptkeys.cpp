@@ -1,38 +1,33 @@
 #include "folscriptaction.h"
 #include "folscriptelements.h"
-#include "folscriptformatfile.h"
+#include "folscriptformat.h"
 #include "folscriptmode.h"
+#include "foltextdocument.h"
+#include "foltextedit.h"
 #include "foltextformat.h"
 #include "scriptelement.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 
 namespace {
 
-// An editor that hands its keys to script mode first, as the program's editor does.
-class ScriptEditor : public QTextEdit
+// The program's editor over a free document, in script mode; its elements are
+// the application's list.
+struct ScriptEditor : FOLTextEdit
 {
-public:
-    explicit ScriptEditor(FOLScriptElements *elements)
-        : mode(new FOLScriptMode(this, elements)), action(new FOLScriptAction(this, mode))
-    {}
+    ScriptEditor() : mode(scriptMode()), action(scriptAction())
+    {
+        setTextDocument(new FOLTextDocument(this));
+    }
 
     FOLScriptMode *mode;
     FOLScriptAction *action;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (mode->isEnabled() && action->handleKeyPress(event))
-            return;
-        QTextEdit::keyPressEvent(event);
-    }
 };
 
 // Types a key script into the editor: "\t" Tab, "\n" Return, "v" and "^" the
@@ -110,28 +105,22 @@ private slots:
 private:
     ScriptEditor *startIn(const QString &element);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FOLScriptElements> m_elements;
     std::unique_ptr<ScriptEditor> m_editor;
 };
 
 void tst_ScriptKeys::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_elements = std::make_unique<FOLScriptElements>(
-        std::make_unique<FOLScriptFormatFile>(m_dir->filePath(QStringLiteral("scriptformat.xml"))));
+    FOLScriptElements::instance()->replace(FOLScriptFormat::defaultElements());
 }
 
 void tst_ScriptKeys::cleanup()
 {
     m_editor.reset();
-    m_elements.reset();
-    m_dir.reset();
 }
 
 ScriptEditor *tst_ScriptKeys::startIn(const QString &element)
 {
-    m_editor = std::make_unique<ScriptEditor>(m_elements.get());
+    m_editor = std::make_unique<ScriptEditor>();
     m_editor->resize(600, 400);
     m_editor->show();
     QApplication::setActiveWindow(m_editor.get());
@@ -242,11 +231,14 @@ void tst_ScriptKeys::elementList()
                                              "Dialogue", "Transition", "Shot", "General Text"}));
     QCOMPARE(popup->currentRow(), 0);
     QCOMPARE(popup->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    // Sized for the names: as wide as the longest name in font points, a line
-    // of points per element.
+    // At least as wide as the longest name in font points and a line of points
+    // per element, and large enough to show every name whole.
     const int size =
         popup->font().pointSize() > 0 ? popup->font().pointSize() : QFontInfo(popup->font()).pointSize();
-    QCOMPARE(popup->size(), QSize(size * 13, 7 * size + 20));
+    QVERIFY(popup->width() >= size * 13);
+    QVERIFY(popup->height() >= 7 * size + 20);
+    QVERIFY(popup->width() >= popup->sizeHintForColumn(0));
+    QTRY_COMPARE(popup->verticalScrollBar()->maximum(), 0);
     const QRect cursor = editor->cursorRect();
     QCOMPARE(popup->pos(), QPoint(cursor.left(), cursor.top() + 20));
     QVERIFY(editor->hasFocus());

@@ -1,0 +1,128 @@
+// Script mode in real windows on an X screen: a writer types a scene with the
+// element keys, and changes an element in the Script Settings dialog, with real
+// key and mouse events through the window system. The screenshots stay in the
+// build folder (tests/editor/screenshots) for a person to look at.
+#include "folscreen.h"
+#include "folscriptaction.h"
+#include "folscriptelements.h"
+#include "folscriptformat.h"
+#include "folscriptmode.h"
+#include "folscriptsettings.h"
+#include "foltextdocument.h"
+#include "foltextedit.h"
+#include "foltextformat.h"
+#include "scriptelement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+
+class tst_ScriptOnScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void aWriterTypesAScene();
+    void aWriterChangesAnElement();
+};
+
+void tst_ScriptOnScreen::initTestCase()
+{
+    QString why;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("runs on an X screen only (tests/run-on-screen.sh)");
+    QVERIFY2(FOLScreen::isAvailable(&why), qPrintable(why));
+}
+
+void tst_ScriptOnScreen::init()
+{
+    FOLScriptElements::instance()->replace(FOLScriptFormat::defaultElements());
+}
+
+void tst_ScriptOnScreen::aWriterTypesAScene()
+{
+    FOLTextDocument document;
+    FOLTextEdit editor;
+    editor.setTextDocument(&document);
+    editor.resize(640, 420);
+    QVERIFY(FOLScreen::showWindow(&editor));
+    editor.scriptMode()->setEnabled(true);
+    editor.scriptAction()->applyElement(QStringLiteral("Scene Heading"));
+    QListWidget *popup = editor.scriptAction()->popup();
+
+    // "int" offers the scene's openings in capitals.
+    QVERIFY(FOLScreen::key(QStringLiteral("i n t")));
+    QTRY_COMPARE(editor.toPlainText(), QStringLiteral("INT"));
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->count(), 2);
+    QVERIFY(FOLScreen::showsWindow(&editor, QStringLiteral("script-completions")));
+
+    // Return takes the first; the place and time follow, Tab puts the dash between.
+    QVERIFY(FOLScreen::key(QStringLiteral("Return h o u s e Tab n i g h t Return")));
+    QTRY_COMPARE(editor.document()->blockCount(), 2);
+    QCOMPARE(editor.document()->firstBlock().text(), QStringLiteral("INT. HOUSE - NIGHT"));
+    QCOMPARE(editor.scriptMode()->currentElement()->name, QStringLiteral("Action"));
+
+    // An action, then Return on the empty line offers the elements.
+    QVERIFY(FOLScreen::key(QStringLiteral("shift+r a i n space f a l l s period Return Return")));
+    QTRY_VERIFY(popup->isVisible());
+    QVERIFY(editor.scriptAction()->popupShowsElements());
+    QVERIFY(FOLScreen::showsWindow(&editor, QStringLiteral("script-elements")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down Down Return")));
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(editor.scriptMode()->currentElement()->name, QStringLiteral("Character"));
+
+    QVERIFY(
+        FOLScreen::key(QStringLiteral("a n n Return shift+w h o space i s space t h e r e question Return")));
+    QTRY_COMPARE(editor.document()->blockCount(), 5);
+    QStringList texts;
+    QStringList elements;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
+        texts.append(block.text());
+        elements.append(block.begin().atEnd()
+                            ? QString()
+                            : block.begin().fragment().charFormat().stringProperty(ScriptElementProperty));
+    }
+    QCOMPARE(texts, QStringList({"INT. HOUSE - NIGHT", "Rain falls.", "ANN", "Who is there?", ""}));
+    QCOMPARE(elements, QStringList({"Scene Heading", "Action", "Character", "Dialogue", ""}));
+    QCOMPARE(editor.scriptMode()->currentElement()->name, QStringLiteral("Action"));
+    // The character's name stands at its indent, further in than the action.
+    const QTextBlock character = editor.document()->findBlockByNumber(2);
+    QCOMPARE(character.blockFormat().doubleProperty(LeftIndentProperty), 187.5);
+    QVERIFY(FOLScreen::showsWindow(&editor, QStringLiteral("script-scene")));
+}
+
+void tst_ScriptOnScreen::aWriterChangesAnElement()
+{
+    FOLScriptMode mode;
+    FOLScriptSettings dialog;
+    dialog.setScriptMode(&mode);
+    QVERIFY(FOLScreen::showWindow(&dialog));
+    QVERIFY(FOLScreen::showsWindow(&dialog, QStringLiteral("script-settings")));
+
+    auto *list = dialog.findChild<QListView *>(QStringLiteral("listView"));
+    const QRect character = list->visualRect(list->model()->index(2, 0));
+    QVERIFY(FOLScreen::click(list->viewport()->mapToGlobal(character.center())));
+    QTRY_COMPARE(dialog.editedRow(), 2);
+    auto *italic = dialog.findChild<QCheckBox *>(QStringLiteral("fontItalic"));
+    QVERIFY(FOLScreen::click(italic->mapToGlobal(QPoint(8, italic->height() / 2))));
+    QTRY_VERIFY(italic->isChecked());
+    QVERIFY(FOLScreen::showsWindow(&dialog, QStringLiteral("script-settings-character")));
+    QVERIFY(!mode.elements().at(2)->font.italic());
+
+    QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QVERIFY(FOLScreen::click(ok->mapToGlobal(ok->rect().center())));
+    QTRY_VERIFY(!dialog.isVisible());
+    QVERIFY(mode.elements().at(2)->font.italic());
+    QCOMPARE(mode.currentElement()->name, QStringLiteral("Character"));
+    QVERIFY(FOLScriptFormat::read(FOLScriptFormat::userFilePath()).elements.at(2).font.italic());
+}
+
+QTEST_MAIN(tst_ScriptOnScreen)
+#include "tst_scriptonscreen.moc"
