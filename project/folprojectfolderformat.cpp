@@ -2,10 +2,11 @@
 // imported media, deleting and copying, checksums.
 #include "folprojectfolderformat.h"
 
+#include "folsavefile.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -90,7 +91,7 @@ bool FOLProjectFolderFormat::writeMediaFile(const QString &path, int itemId, con
     const QDir docs = docsDirectory(path, &ok);
     if (!ok)
         return false;
-    QSaveFile file(docs.absoluteFilePath(QString::number(itemId) + QLatin1Char('.') + extension));
+    FOLSaveFile file(docs.absoluteFilePath(QString::number(itemId) + QLatin1Char('.') + extension));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // Copied in pieces: imported films and recordings can be large.

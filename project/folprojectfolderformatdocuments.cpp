@@ -3,6 +3,7 @@
 
 #include "folapplicationoptions.h"
 #include "foloptions.h"
+#include "folsavefile.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
 #include "folxmlwriter.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCodec>
 #include <QTextCursor>
@@ -99,7 +99,7 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
 
 bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *document)
 {
-    QSaveFile file(fileName);
+    FOLSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (kind == SynopsisKind) {
@@ -305,7 +305,7 @@ bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId,
     if (notesHaveLinks)
         notesLinks = documentLinksOf(notes);
 
-    QSaveFile file(fileName);
+    FOLSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
         return false;

@@ -2,6 +2,7 @@
 
 #include "folprojectfolderformat.h"
 
+#include "folsavefile.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace {
@@ -162,7 +162,7 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
             allWritten = false;
             continue;
         }
-        QSaveFile file(fileName);
+        FOLSaveFile file(fileName);
         bool written = file.open(QIODevice::WriteOnly);
         if (written) {
             RTFDocumentWriter writer(&file);
@@ -198,7 +198,7 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
             storedLinks.insert(id, index.value(id).second);
     }
 
-    QSaveFile file(indexName);
+    FOLSaveFile file(indexName);
     if (!file.open(QIODevice::WriteOnly)) {
         qDebug() << "failed to open project notes" << indexName << file.errorString();
         m_lastError = translate("Could not save the file at %1.").arg(indexName);

@@ -2,6 +2,7 @@
 
 #include "folprojectfolderformat.h"
 
+#include "folsavefile.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
@@ -15,7 +16,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -227,7 +227,7 @@ bool FOLProjectFolderFormat::writeSnapshotIndex(const QString &path, int itemId,
         m_lastError = translate("Could not create directory at %1.").arg(snapshotsPathOf(path, itemId));
         return false;
     }
-    QSaveFile file(folder.absoluteFilePath(IndexFileName));
+    FOLSaveFile file(folder.absoluteFilePath(IndexFileName));
     if (!file.open(QIODevice::WriteOnly)) {
         qDebug() << "failed to open file" << file.fileName() << file.errorString();
         m_lastError = translate("Could not save the file at %1.").arg(file.fileName());
@@ -299,7 +299,7 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
         return false;
     }
 
-    QSaveFile file(fileName);
+    FOLSaveFile file(fileName);
     bool written = file.open(QIODevice::WriteOnly);
     if (written) {
         RTFDocumentWriter writer(&file);

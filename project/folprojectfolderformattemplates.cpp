@@ -4,6 +4,7 @@
 
 #include "folprojectfilewriter.h"
 #include "folprojectmodel.h"
+#include "folsavefile.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
 #include "folxmlwriter.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -201,7 +201,7 @@ bool FOLProjectFolderFormat::writeTemplateInfo(const QString &path, const Templa
                           .arg(projectDirectory(path).absoluteFilePath(QStringLiteral("Settings")));
         return false;
     }
-    QSaveFile file(settings.absoluteFilePath(TemplateInfoFileName));
+    FOLSaveFile file(settings.absoluteFilePath(TemplateInfoFileName));
     if (!file.open(QIODevice::WriteOnly)) {
         m_lastError = translate("Could not save the file at %1.").arg(file.fileName());
         return false;
@@ -280,7 +280,7 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
         return false;
     }
 
-    QSaveFile file(templatePath);
+    FOLSaveFile file(templatePath);
     if (!file.open(QIODevice::WriteOnly)) {
         m_lastError = translate("Could not save the file at %1.").arg(templatePath);
         return false;

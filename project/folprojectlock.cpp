@@ -3,6 +3,7 @@
 
 #include "foliniformat.h"
 #include "folprojectlayout.h"
+#include "folsavefile.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -67,7 +67,7 @@ QUuid machineLockId()
     }
 
     QDir().mkpath(folder);
-    QSaveFile file(path);
+    FOLSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qWarning() << "Could not open userlock.id file:" << path;
         return QUuid();
@@ -186,7 +186,7 @@ bool writeFormatVersion(const QString &path)
     const QDir files = filesDirectory(path, &ok);
     if (!ok)
         return false;
-    QSaveFile file(files.absoluteFilePath(VersionFileName));
+    FOLSaveFile file(files.absoluteFilePath(VersionFileName));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray text = QByteArray::number(ProjectFormatVersion);

@@ -6,6 +6,7 @@
 #include "binderitem.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folsavefile.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
 #include "folxmlwriter.h"
@@ -16,7 +17,6 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -57,14 +57,6 @@ const StoredValue StoredValues[] = {
 bool openRegularFile(QFile &file)
 {
     return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
-}
-
-// QSaveFile writes through a link to wherever it points. The index's files
-// are the project's own: a link in their place is replaced, never followed,
-// or a project from elsewhere could overwrite any file of the user.
-bool replaceableTarget(const QString &fileName)
-{
-    return !QFileInfo(fileName).isSymLink() || QFile::remove(fileName);
 }
 
 QString checksumText(const QString &fileName)
@@ -278,8 +270,8 @@ void FOLSearchIndex::save(const QString &path)
 
     bool ok = false;
     const QDir files = filesDirectory(path, &ok);
-    QSaveFile file(files.absoluteFilePath(IndexFileName));
-    if (!ok || !replaceableTarget(file.fileName()) || !file.open(QIODevice::WriteOnly)) {
+    FOLSaveFile file(files.absoluteFilePath(IndexFileName));
+    if (!ok || !file.open(QIODevice::WriteOnly)) {
         qDebug() << "could not write to search indexes file";
         return;
     }
@@ -363,8 +355,8 @@ void FOLSearchIndex::save(const QString &path)
     QByteArray text;
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it)
         text += it.key().toUtf8() + '=' + it.value().toLatin1() + '\n';
-    QSaveFile checksumFile(docs.absoluteFilePath(ChecksumFileName));
-    if (!replaceableTarget(checksumFile.fileName()) || !checksumFile.open(QIODevice::WriteOnly) ||
-        checksumFile.write(text) != text.size() || !checksumFile.commit())
+    FOLSaveFile checksumFile(docs.absoluteFilePath(ChecksumFileName));
+    if (!checksumFile.open(QIODevice::WriteOnly) || checksumFile.write(text) != text.size() ||
+        !checksumFile.commit())
         qDebug() << "could not write" << checksumFile.fileName();
 }

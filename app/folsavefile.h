@@ -1,0 +1,51 @@
+#ifndef FOLSAVEFILE_H
+#define FOLSAVEFILE_H
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+// The one way the program replaces a file it owns: the new contents go to a
+// temporary file beside it, which takes the file's place only once it was
+// written whole (QSaveFile), so a crash or a full disk leaves the old file.
+//
+// Unlike QSaveFile, a symbolic link at the file's place is replaced by the
+// file, never written through: a project or data folder from elsewhere may
+// hold links, and saving must not overwrite whatever they point at.
+//
+// The caller checks every step and ends with commit(), which fails when any
+// write failed; errorString() then names the file and the reason.
+class FOLSaveFile : public QSaveFile
+{
+    Q_OBJECT
+public:
+    explicit FOLSaveFile(const QString &name, QObject *parent = nullptr);
+
+    // Opens the temporary file (WriteOnly, with Text or Unbuffered if asked).
+    // A link in the file's place is removed first; a folder there, or a file
+    // that may not be written, fails the open.
+    bool open(OpenMode mode) override;
+
+    // Puts the file in place when every byte written reached the disk. Qt's
+    // own commit takes a write that the disk cut short (it filled up half-way)
+    // for a whole one and puts the truncated file in place; this one checks
+    // the written length first and keeps the old file.
+    bool commit();
+
+    // Writes the bytes as the whole new contents of the file at path. False,
+    // with the reason in error (when given), when anything failed; the old
+    // file then stays as it was.
+    static bool writeFile(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+    // "<path>: <reason>" of the last failure, for logs and last-error texts.
+    QString failure() const;
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override;
+
+private:
+    // The end of what was written, wherever writes went (archives seek back).
+    qint64 m_extent = 0;
+};
+
+#endif // FOLSAVEFILE_H
