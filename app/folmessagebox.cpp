@@ -280,6 +280,30 @@ FOLMessageBox::Button FOLMessageBox::projectNeedsNewerVersion(QWidget *parent, K
                 shownName(kind, path), folder, buttons, defaultButton);
 }
 
+FOLMessageBox::Button FOLMessageBox::projectRecovered(QWidget *parent, const QString &path,
+                                                      const QString &copyName, const QString &damagedPath,
+                                                      Buttons buttons)
+{
+    QString informative = tr("The project file at %1 could not be read. The project was opened from its "
+                             "copy \"%2\"; changes made after that copy was saved are missing.")
+                              .arg(QFileInfo(path).absoluteFilePath(), copyName);
+    if (!damagedPath.isEmpty())
+        informative += QLatin1Char(' ') + tr("The unreadable file was kept as %1.").arg(damagedPath);
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setStandardButtons(buttons);
+    box.setText(tr("Project %1 Was Recovered.").arg(shownName(Project, path)));
+    box.setInformativeText(informative);
+    return exec(&box);
+}
+
+FOLMessageBox::Button FOLMessageBox::exec(QMessageBox *box)
+{
+    if (const Answer &answer = installedAnswer())
+        return answer(box);
+    return Button(box->exec());
+}
+
 void FOLMessageBox::setAnswer(Answer answer)
 {
     installedAnswer() = std::move(answer);

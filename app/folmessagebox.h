@@ -60,6 +60,16 @@ public:
     // installed answer receives it like any other box.
     static void notify(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text);
 
+    // The project file at path could not be read and the project was opened
+    // from a copy of it (its file name in copyName). damagedPath, when not
+    // empty, is where the unreadable file was kept. The caller offers Ok.
+    static Button projectRecovered(QWidget *parent, const QString &path, const QString &copyName,
+                                   const QString &damagedPath, Buttons buttons);
+
+    // Runs a box that the caller built (or hands it to the installed answer):
+    // for the few questions and warnings that only one place asks.
+    static Button exec(QMessageBox *box);
+
     // From now on hands every box, fully built, to this function instead of
     // running it, and returns its answer; an empty function brings the boxes
     // back. For tests.

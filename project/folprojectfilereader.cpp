@@ -28,7 +28,7 @@ QString translated(const char *text)
 FOLProjectFileReader::FOLProjectFileReader(FOLXmlReader &reader) : m_reader(reader) {}
 
 FOLProjectModel *FOLProjectFileReader::readProjectModel(QIODevice *device, const QDir &folder,
-                                                        FOLProjectFolderFormat *format)
+                                                        FOLProjectFolderFormat *format, QString *error)
 {
     auto *model = new FOLProjectModel(folder.absolutePath(), format);
     FOLXmlReader reader(device);
@@ -36,6 +36,8 @@ FOLProjectModel *FOLProjectFileReader::readProjectModel(QIODevice *device, const
     FOLProjectFileReader fileReader(reader);
     if (!fileReader.readProjectXml(model, model->rootItem())) {
         // Nobody else knows the model yet; it must go without saving anything.
+        if (error)
+            *error = reader.errorString();
         delete model;
         return nullptr;
     }

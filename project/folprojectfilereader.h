@@ -37,9 +37,10 @@ public:
     explicit FOLProjectFileReader(FOLXmlReader &reader);
 
     // A new model for the project in the folder from the device, or null when
-    // the device does not hold a readable project file.
+    // the device does not hold a readable project file (error, when given,
+    // then says why).
     static FOLProjectModel *readProjectModel(QIODevice *device, const QDir &folder,
-                                             FOLProjectFolderFormat *format);
+                                             FOLProjectFolderFormat *format, QString *error = nullptr);
 
     bool readProjectXml(FOLProjectModel *model, BinderItem *root);
 

@@ -1,6 +1,7 @@
 #ifndef FOLPROJECTFOLDERFORMAT_H
 #define FOLPROJECTFOLDERFORMAT_H
 
+#include "folprojectfolders.h"
 #include "folprojectlayout.h"
 #include "folprojectlinks.h"
 #include "folprojectlock.h"
@@ -18,6 +19,7 @@ class FOLProjectModel;
 class FOLTextDocument;
 class TemplateInfo;
 class QIODevice;
+class QObject;
 class QTextDocument;
 
 // The file name in Docs of an item's document of a kind: 0 text, 1 notes, 2 synopsis.
@@ -48,10 +50,25 @@ public:
     // an extension that would lead out of Docs.
     QUrl documentUrl(const QString &path, int itemId, const QString &extension) const;
 
-    // Writes "version.txt" and the project file of the model, each through a
-    // temporary file, making the project folder when it is missing. The
-    // model writes its documents and notes afterwards, only when this
-    // succeeded. False, with lastError, when anything could not be written.
+    // Opens the project at the path (its folder or its project file) into a
+    // new, set-up model with the parent. A folder without a project file and
+    // without copies of one becomes a new empty project (made from the
+    // template first, when a template file is given and the folder does not
+    // exist). A project file that cannot be read is read from
+    // "binder.autosave", then from "binder.backup"; the unreadable file is
+    // then kept as "<name>.damaged" before anything can replace it, the user
+    // is told, and the model counts as modified so that the next save
+    // writes a good project file. A good read of the project file itself
+    // renews "binder.backup". Null, with lastError, when nothing could be
+    // read, or when a project file stands without its Files folder.
+    FOLProjectModel *openProjectFolder(const QString &path, const QString &templatePath, QObject *parent);
+
+    // Writes "version.txt", the project file of the model and, once that file
+    // is in place, "binder.autosave", each through a temporary file, making
+    // the project folder when it is missing. The model writes its documents
+    // and notes afterwards, only when this succeeded. False, with lastError,
+    // when the version or the project file could not be written; a copy that
+    // could not be renewed only leaves the older copy.
     bool saveProject(const QString &path, FOLProjectModel *model);
     // Deletes the project folder of the path with everything in it, hidden
     // files included. Links inside are deleted as links, never followed; a
@@ -59,6 +76,29 @@ public:
     // lastError, when anything could not be deleted (what could be is gone);
     // true when nothing is left, also when there was nothing.
     bool removeProject(const QString &path);
+    // Files/<name> as a ZIP archive whose one entry is the source file, under
+    // its file name.
+    bool writeZipFile(const QString &path, const QString &name, const QString &source);
+    // The bytes of the archive's entry of that name; false when the archive or
+    // the entry is missing or damaged.
+    static bool readZipFile(const QString &archivePath, const QString &entryName, QByteArray *data);
+
+    // Copies the source project folder into the destination folder (made
+    // when missing; it must not hold entries of the same names), and with
+    // rename gives the copy's project file the standard name
+    // "project.foliax". False, with lastError, when the destination lies
+    // inside the source or anything could not be copied; a partial copy
+    // stays.
+    bool copyProject(const QString &source, const QString &destination, bool renameProjectFile);
+    // Saving a project under another path in two steps: the copy is made in
+    // a hidden folder beside the destination (without the lock file), the
+    // caller writes the project's current state into it, and only then does
+    // it take the destination's place, replacing whatever stood there. The
+    // hidden folder's path, or an empty one (with lastError) when either path
+    // holds the other or the copy failed. A failed finish leaves the
+    // destination as it was; the caller removes the hidden folder.
+    QString beginProjectCopy(const QString &source, const QString &destination);
+    bool finishProjectCopy(const QString &staging, const QString &destination);
 
     // Item documents live in Docs, one file per kind: <id>.rtf, <id>_notes.rtf
     // and <id>_synopsis.txt, with the links of text and notes in <id>.links.

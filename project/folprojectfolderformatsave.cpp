@@ -3,12 +3,13 @@
 
 #include "folprojectfilewriter.h"
 #include "folprojectmodel.h"
+#include "folsavefile.h"
 #include "folxmlwriter.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *model)
 {
@@ -28,17 +29,24 @@ bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *m
     // Through a temporary file: a failed write leaves the last good project
     // file in place.
     const QString fileName = findProjectFile(folder);
-    QSaveFile file(fileName);
+    FOLSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = QCoreApplication::translate("QObject", "Could not open binder file.");
+        m_lastError = QCoreApplication::translate("QObject", "Could not open binder file.") +
+                      QLatin1Char(' ') + file.failure();
         return false;
     }
     FOLXmlWriter writer(&file);
     if (!FOLProjectFileWriter::writeProjectFile(writer, model, model->rootItem()) || !file.commit()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName) +
+                      QLatin1Char(' ') + reason;
         return false;
     }
+    // Only from a project file that is whole: the copy is what an open falls
+    // back on when the project file cannot be read.
+    if (!writeZipFile(path, QStringLiteral("binder.autosave"), fileName))
+        qDebug() << "could not write binder.autosave for" << fileName;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "folprojectmodel.h"
 
+#include "folactionsetservice.h"
 #include "folapplicationoptions.h"
 #include "folicon.h"
 #include "folkeywordmodel.h"
@@ -51,6 +52,15 @@ FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *fo
 
 FOLProjectModel::~FOLProjectModel()
 {
+    // A model that was never set up (a project file that failed to read)
+    // holds nothing to save, and its lock is its opener's to deal with.
+    if (m_setUp && !m_saved) {
+        if (!saveProject(m_path))
+            qWarning() << "could not save" << m_path << "while closing it";
+        m_saved = true;
+        emit modifiedChanged(false);
+    }
+    stopAutosave();
     // The index keeps its values for the next open while the tree it
     // describes still stands.
     if (m_searchIndex) {
@@ -59,6 +69,8 @@ FOLProjectModel::~FOLProjectModel()
     }
     delete m_rootItem;
     m_rootItem = nullptr;
+    if (m_setUp && m_folderFormat)
+        removeOwnUserLock(m_path);
     delete m_printer;
 }
 
@@ -103,14 +115,23 @@ void FOLProjectModel::setUpProject()
                                item->keywordIDs.end());
     });
     m_itemsByID.clear();
-    // The spell checker reads the project's ignored words from its settings.
+    setUpSettingsAndServices();
+    setUpSearchIndex();
+    m_setUp = true;
+}
+
+void FOLProjectModel::setUpSettingsAndServices()
+{
+    // The store makes its folder only when something is written to it; the
+    // spell checker reads the project's ignored words from it.
     if (!m_projectSettings && !m_path.isEmpty())
         m_projectSettings = new FOLProjectSettings(FOLProjectSettings::settingsFilePath(m_path), this);
-    if (!m_spellChecker) {
-        if (FOLSpellingService *spelling = FOLSpellingService::instance())
-            m_spellChecker = spelling->createSpellChecker(this);
+    if (FOLSpellingService *spelling = FOLSpellingService::instance(); spelling && !m_spellChecker)
+        m_spellChecker = spelling->createSpellChecker(this);
+    if (FOLActionSetService *actions = FOLActionSetService::instance(); actions && !m_projectActions) {
+        m_projectActions = actions->createProjectActions(this);
+        m_formatActions = actions->createFormatActions(this);
     }
-    setUpSearchIndex();
 }
 
 void FOLProjectModel::setUpSearchIndex()

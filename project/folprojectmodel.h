@@ -27,7 +27,9 @@
 #include <memory>
 #include <type_traits>
 
+class FOLFormatActions;
 class FOLKeywordModel;
+class FOLProjectActions;
 class FOLProjectFolderFormat;
 class FOLProjectSettings;
 class FOLSearchIndex;
@@ -58,13 +60,17 @@ public:
     static constexpr int ChangeNotificationInterval = 1000;
 
     FOLProjectModel(const QString &path, FOLProjectFolderFormat *folderFormat, QObject *parent = nullptr);
+    // A project that was set up is saved first when it is modified (a
+    // failure goes unreported: there is nobody left to tell), its search
+    // index is kept, and its lock is removed when it is this program's.
     ~FOLProjectModel() override;
 
     // Run once after the project file was read, or for a new empty project:
     // an empty project gets its root folders, first text, labels and
     // statuses; every project gets a first project note and the standard
     // collections when it has none; the used-ID set is filled from the tree;
-    // the project gets its settings store and spell checker.
+    // then come the project settings store, the spell checker and the action
+    // sets (when their services are installed) and the search index.
     void setUpProject();
 
     // Item model.
@@ -99,6 +105,23 @@ public:
     QString path() const { return m_path; }
     bool isModified() const { return !m_saved; }
     FOLProjectFolderFormat *folderFormat() const { return m_folderFormat; }
+    // Made at set-up by the installed action set service; null without one.
+    FOLProjectActions *projectActions() const { return m_projectActions; }
+    FOLFormatActions *formatActions() const { return m_formatActions; }
+
+    // Saves the project under another path (a project folder; a name ending
+    // in ".foliax" stands for the same name ending in ".folia"), replacing
+    // what stands there, and goes on as that project: its path and name
+    // change, its lock moves with it, and the old folder keeps what it held
+    // at the last save. The new folder holds every file of the project with
+    // the latest text of every document. Refused (false) when either path
+    // holds the other; a failure leaves the project, the old folder and
+    // whatever stood at the new path as they were.
+    bool saveAs(const QString &path);
+    // The project folder a new path names: ".foliax" becomes ".folia".
+    static QString projectFolderForNewPath(const QString &path);
+    // A string literal would choose save(bool): say QString.
+    bool save(const char *path) = delete;
 
     // Identity and navigation.
     BinderItem *rootItem() const { return m_rootItem; }
@@ -282,7 +305,8 @@ public:
     void documentContentsChanged(FOLTextDocument *document) override;
     FOLSpellChecker *spellChecker() const override { return m_spellChecker; }
     // The project's window and view state ("Settings/ui.ini"); null before
-    // set-up and for a model without a path.
+    // set-up and for a model without a path. Save As gives the project a new
+    // store: ask for it when it is needed rather than keeping it.
     FOLProjectSettings *projectSettings() const { return m_projectSettings; }
     // The index of a document's item, found by its ID.
     QModelIndex indexForDocument(const FOLTextDocument *document) const override;
@@ -407,6 +431,8 @@ signals:
     void projectNoteAboutToBeAdded(int ID);
     void projectNoteAdded(int ID);
     void metaDataChanged();
+    // After Save As: the project's new path.
+    void pathChanged(const QString &path);
 
 public slots:
     // Writes the project when it is modified (or always, with force); false
@@ -422,6 +448,11 @@ public slots:
     // Deletes everything in the Trash with its files and snapshots, then
     // saves the project at once.
     bool emptyTrash();
+    // Writes a complete copy of the project at another path (a backup),
+    // with the latest text of every document, replacing what stands there;
+    // the project itself keeps its path and its modified state. The same
+    // refusals and failures as saveAs.
+    bool save(const QString &path);
     // Session bases move to the current counts of every item whose base was taken.
     void resetSessionCounts();
     void markProjectAsModified(bool modified);
@@ -447,11 +478,19 @@ private:
     bool isIdentityFree(int ID);
     void flushPendingChanges();
     void autosave();
-    // Writes the whole project: the project file under the path, then the
-    // template description and the changed documents under the project's own
-    // path, and the project notes under the path. Everything that can be
-    // written is written; false when anything failed.
-    bool saveProject(const QString &path);
+    // Where a save writes the template description and the changed
+    // documents: into the project's own folder, marking the documents
+    // written and unloading those nobody holds, or into a copy at the save's
+    // path, leaving the documents as they are.
+    enum class DocumentsTarget { OwnFolder, Copy };
+    // Writes the whole project: the project file and the project notes under
+    // the path, the template description and the changed documents as the
+    // target says. Everything that can be written is written; false when
+    // anything failed.
+    bool saveProject(const QString &path, DocumentsTarget target = DocumentsTarget::OwnFolder);
+    // Makes a complete copy at the path, ready to take over (saveAs) or not.
+    bool saveCopy(const QString &path, QString *folder);
+    void stopAutosave();
     // Loading documents fills a cache: it changes nothing a reader of the
     // model could tell, so the const getters may do it.
     BinderItem *itemWithDocuments(const QModelIndex &index) const;
@@ -465,6 +504,7 @@ private:
     void adoptProjectNote(QTextDocument *note);
     void dropUnknownCollectionIDs();
     void appendStandardCollections(bool titled);
+    void setUpSettingsAndServices();
     void setUpSearchIndex();
     QString documentText(const QModelIndex &index, int kind) const;
     // The index of a parent item for the item-model calls: invalid for the root.
@@ -486,6 +526,7 @@ private:
     QString m_name;
     QString m_path;
     bool m_saved = true;
+    bool m_setUp = false;
     int m_autosaveTimer = -1;
     int m_changeTimer = -1;
     QList<Status> m_statuses;
@@ -510,6 +551,8 @@ private:
     QPrinter *m_printer = nullptr;
     FOLSpellChecker *m_spellChecker = nullptr;
     FOLProjectSettings *m_projectSettings = nullptr;
+    FOLProjectActions *m_projectActions = nullptr;
+    FOLFormatActions *m_formatActions = nullptr;
     std::unique_ptr<FOLSearchIndex> m_searchIndex;
     QList<BinderItem *> m_loadedItems;
     ProjectNotes m_projectNotes;

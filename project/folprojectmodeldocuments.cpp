@@ -27,12 +27,6 @@ int searchPropertyOf(int kind)
         return FOLSearchIndex::Synopsis;
     }
 }
-
-// Whether the project carries a description of itself as a template.
-bool hasDescription(const TemplateInfo &info)
-{
-    return !info.title().isEmpty() || !info.description().isEmpty() || !info.customImage().isNull();
-}
 } // namespace
 
 void FOLProjectModel::loadItemDocuments(BinderItem *item)
@@ -248,10 +242,7 @@ void FOLProjectModel::markProjectAsModified(bool modified)
 
 void FOLProjectModel::markProjectAsUnmodified()
 {
-    if (m_autosaveTimer != -1) {
-        killTimer(m_autosaveTimer);
-        m_autosaveTimer = -1;
-    }
+    stopAutosave();
     if (!m_saved) {
         m_saved = true;
         emit modifiedChanged(false);
@@ -306,10 +297,7 @@ void FOLProjectModel::autosave()
     // the timer again.
     if (!m_saved)
         save(false);
-    if (m_autosaveTimer != -1) {
-        killTimer(m_autosaveTimer);
-        m_autosaveTimer = -1;
-    }
+    stopAutosave();
 }
 
 void FOLProjectModel::timerEvent(QTimerEvent *event)
@@ -320,77 +308,6 @@ void FOLProjectModel::timerEvent(QTimerEvent *event)
         autosave();
     else
         QAbstractItemModel::timerEvent(event);
-}
-
-// Saving -------------------------------------------------------------------------
-
-bool FOLProjectModel::saveProject(const QString &path)
-{
-    if (const FOLOptions *options = applicationOptions();
-        options && options->boolValue(FOLSettings::RenameUntitledOnSave)) {
-        // Named where they stand: the save itself is no change to the items.
-        forEachItem([this](BinderItem *item) {
-            if (!item->title.isEmpty())
-                return;
-            item->title = tr("Untitled");
-            if (m_searchIndex)
-                m_searchIndex->setProperty(item->ID, FOLSearchIndex::Title, item->title);
-            const QModelIndex index = indexForItem(item);
-            emit dataChanged(index, index);
-        });
-    }
-    if (!m_folderFormat || !m_folderFormat->saveProject(path, this)) {
-        qDebug() << "failed to write" << path << ":"
-                 << (m_folderFormat ? m_folderFormat->lastError() : QString());
-        return false;
-    }
-    // Past the project file, everything is written that can be: one
-    // document that fails must not keep the others or the notes from disk.
-    bool ok = true;
-    if (hasDescription(m_templateInfo))
-        ok = m_folderFormat->writeTemplateInfo(m_path, m_templateInfo) && ok;
-    const QList<BinderItem *> loaded = m_loadedItems;
-    for (BinderItem *item : loaded)
-        ok = writeItemDocuments(item, false) && ok;
-    if (m_folderFormat->writeProjectNotes(path, m_projectNotes)) {
-        for (QTextDocument *note : qAsConst(m_projectNotes))
-            note->setModified(false);
-    } else {
-        ok = false;
-    }
-    if (!ok)
-        qDebug() << "failed to write" << path << ":" << m_folderFormat->lastError();
-    return ok;
-}
-
-bool FOLProjectModel::save(bool force)
-{
-    bool ok = true;
-    if (!m_saved) {
-        ok = saveProject(m_path);
-        if (ok) {
-            m_saved = true;
-            emit modifiedChanged(false);
-        }
-    } else if (force) {
-        ok = saveProject(m_path);
-    }
-    if (m_autosaveTimer != -1) {
-        killTimer(m_autosaveTimer);
-        m_autosaveTimer = -1;
-    }
-    return ok;
-}
-
-bool FOLProjectModel::saveAsTemplate(const QString &path)
-{
-    if (!m_folderFormat || !save(false))
-        return false;
-    // The packed project carries the description just given, not the one
-    // of its last save.
-    if (hasDescription(m_templateInfo) && !m_folderFormat->writeTemplateInfo(m_path, m_templateInfo))
-        return false;
-    return m_folderFormat->saveAsTemplate(path, this);
 }
 
 // Counts -------------------------------------------------------------------------

@@ -338,7 +338,8 @@ void tst_ProjectDocuments::saveWritesProjectFileBeforeTexts()
     QVERIFY(!model->save());
     QVERIFY(model->isModified());
     QVERIFY(!QFile::exists(project->docsFile("3_synopsis.txt")));
-    QCOMPARE(project->format.lastError(), QString("Could not open binder file."));
+    QVERIFY2(project->format.lastError().startsWith("Could not open binder file. "),
+             qPrintable(project->format.lastError()));
 
     QVERIFY(QDir(projectFile).removeRecursively());
     QVERIFY(model->save());

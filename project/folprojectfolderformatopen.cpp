@@ -1,0 +1,284 @@
+// Opening a project folder, the zipped copies of its project file, and
+// copying and removing whole projects.
+#include "folprojectfolderformat.h"
+
+#include "folmessagebox.h"
+#include "folprojectfilereader.h"
+#include "folprojectfolders.h"
+#include "folprojectmodel.h"
+#include "folsavefile.h"
+#include "folziparchive.h"
+#include "templateinfo.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <QWidget>
+
+namespace {
+
+const QString AutosaveFileName = QStringLiteral("binder.autosave");
+const QString BackupFileName = QStringLiteral("binder.backup");
+const QString DefaultProjectFileName = QStringLiteral("project.foliax");
+const QString DamagedSuffix = QStringLiteral(".damaged");
+// No project file comes near this; a copy that claims more is damaged.
+constexpr qint64 MaxProjectFileSize = qint64(512) << 20;
+
+QString translate(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+bool sameContents(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
+        first.size() != second.size())
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(1 << 16) != second.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
+// Keeps an unreadable project file beside itself before anything may replace
+// it: "<name>.damaged", or "<name>.<n>.damaged" when an earlier, different
+// damaged file already holds that name. The kept path, empty when there was
+// no file to keep; false when it could not be kept.
+bool keepDamagedFile(const QString &fileName, QString *kept)
+{
+    kept->clear();
+    if (!QFileInfo(fileName).isFile())
+        return true;
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate = n == 1 ? fileName + DamagedSuffix
+                                         : fileName + QLatin1Char('.') + QString::number(n) + DamagedSuffix;
+        const QFileInfo info(candidate);
+        if (info.exists() || info.isSymLink()) {
+            if (info.isFile() && !info.isSymLink() && sameContents(fileName, candidate)) {
+                *kept = candidate;
+                return true;
+            }
+            continue;
+        }
+        if (!QFile::copy(fileName, candidate))
+            return false;
+        *kept = candidate;
+        return true;
+    }
+    return false;
+}
+
+QString hiddenSibling(const QString &folder, const char *purpose)
+{
+    const QFileInfo info(folder);
+    return info.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
+           QLatin1String(purpose) + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+} // namespace
+
+FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, const QString &templatePath,
+                                                           QObject *parent)
+{
+    m_lastError.clear();
+    const QDir project = projectDirectory(path);
+    if (!project.exists() && !templatePath.isEmpty() && !unpackTemplate(templatePath, path))
+        qDebug() << "could not unpack template" << templatePath << ":" << m_lastError;
+
+    const QString projectFile = findProjectFile(project);
+    const QFileInfo projectFileInfo(projectFile);
+    const bool projectFileThere = projectFileInfo.exists() || projectFileInfo.isSymLink();
+    // Without Files the project has lost its documents, its version and its
+    // copies: opening it would show every text empty.
+    if (projectFileThere && !QFileInfo(project.absoluteFilePath(QStringLiteral("Files"))).isDir()) {
+        m_lastError = translate("The project at %1 has no Files folder.").arg(project.absolutePath());
+        return nullptr;
+    }
+    bool ok = false;
+    filesDirectory(path, &ok);
+    if (!ok) {
+        m_lastError = translate("Could not create project directory: %1").arg(project.absolutePath());
+        return nullptr;
+    }
+
+    const QString autosave = filesEntryPath(path, AutosaveFileName);
+    const QString backup = filesEntryPath(path, BackupFileName);
+    FOLProjectModel *model = nullptr;
+    QString recoveredFrom;
+    if (!projectFileThere && !QFileInfo::exists(autosave) && !QFileInfo::exists(backup)) {
+        model = new FOLProjectModel(absoluteProjectPath(path), this);
+    } else {
+        QString error;
+        QFile file(projectFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            model = FOLProjectFileReader::readProjectModel(&file, project, this, &error);
+            file.close();
+            if (model)
+                writeZipFile(path, BackupFileName, projectFile);
+        } else {
+            error = file.errorString();
+        }
+        const QString entryName = projectFileInfo.fileName();
+        for (const QString &copy : {autosave, backup}) {
+            if (model)
+                break;
+            QByteArray data;
+            if (!readZipFile(copy, entryName, &data))
+                continue;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::ReadOnly);
+            model = FOLProjectFileReader::readProjectModel(&buffer, project, this);
+            if (model)
+                recoveredFrom = copy;
+        }
+        if (!model) {
+            m_lastError = translate("Could not read the project file %1: %2").arg(projectFile, error);
+            return nullptr;
+        }
+        if (!recoveredFrom.isEmpty()) {
+            // The next save replaces the project file: keep the unreadable
+            // one, which may hold more than the copy, before that can happen.
+            QString damaged;
+            if (!keepDamagedFile(projectFile, &damaged)) {
+                delete model;
+                m_lastError = translate("Could not keep the unreadable project file %1 before opening a copy "
+                                        "of it.")
+                                  .arg(projectFile);
+                return nullptr;
+            }
+            qWarning() << "project file" << projectFile << "could not be read (" << error << "); opened"
+                       << recoveredFrom;
+            FOLMessageBox::projectRecovered(qobject_cast<QWidget *>(parent), project.absolutePath(),
+                                            QFileInfo(recoveredFrom).fileName(), damaged, QMessageBox::Ok);
+        }
+    }
+
+    model->setParent(parent);
+    TemplateInfo info;
+    if (QFileInfo::exists(project.absoluteFilePath(QStringLiteral("Settings/templateinfo.xml"))) &&
+        readTemplateInfo(path, info))
+        model->setTemplateInfo(info);
+    ProjectNotes notes;
+    if (!readProjectNotes(path, notes))
+        qDebug() << "project notes:" << m_lastError;
+    model->setProjectNotes(notes);
+    model->setUpProject();
+    // What was read from a copy is not on disk as the project file yet.
+    if (!recoveredFrom.isEmpty())
+        model->markProjectAsModified();
+    return model;
+}
+
+bool FOLProjectFolderFormat::writeZipFile(const QString &path, const QString &name, const QString &source)
+{
+    bool ok = false;
+    const QDir files = filesDirectory(path, &ok);
+    if (!ok)
+        return false;
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    FOLSaveFile output(files.absoluteFilePath(name));
+    if (!output.open(QIODevice::WriteOnly))
+        return false;
+    FOLZipArchive archive(&output);
+    if (!archive.open(FOLZipArchive::WriteOnly) || !archive.addFile(QFileInfo(source).fileName(), &input) ||
+        !archive.close()) {
+        output.cancelWriting();
+        return false;
+    }
+    return output.commit();
+}
+
+bool FOLProjectFolderFormat::readZipFile(const QString &archivePath, const QString &entryName,
+                                         QByteArray *data)
+{
+    QFile file(archivePath);
+    if (!QFileInfo(archivePath).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    FOLZipArchive archive(&file);
+    return archive.open(FOLZipArchive::ReadOnly) && archive.readFile(entryName, data, MaxProjectFileSize);
+}
+
+bool FOLProjectFolderFormat::copyProject(const QString &source, const QString &destination, bool rename)
+{
+    const QString from = absoluteProjectPath(source);
+    const QString to = absoluteProjectPath(destination);
+    if (!QFileInfo(from).isDir() || isSameOrInside(to, from)) {
+        m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
+        return false;
+    }
+    const QFileInfo target(to);
+    if ((target.exists() && !target.isDir()) || (!target.exists() && !QDir().mkpath(to))) {
+        m_lastError = translate("Could not create directory at %1.").arg(to);
+        return false;
+    }
+    if (!copyDirectoryRecursively(from, to)) {
+        m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
+        return false;
+    }
+    if (!rename)
+        return true;
+    const QString name = QFileInfo(findProjectFile(QDir(from))).fileName();
+    if (name == DefaultProjectFileName)
+        return true;
+    if (!QDir(to).rename(name, DefaultProjectFileName)) {
+        m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
+        return false;
+    }
+    return true;
+}
+
+QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QString &destination)
+{
+    const QString from = absoluteProjectPath(source);
+    const QString to = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+    // Neither may hold the other: the copy would never end, or replacing the
+    // destination would remove the project itself.
+    if (isSameOrInside(to, from) || isSameOrInside(from, to)) {
+        m_lastError =
+            translate("The project cannot be saved at %1, which holds it or lies inside it.").arg(to);
+        return QString();
+    }
+    if (!QDir().mkpath(QFileInfo(to).absolutePath())) {
+        m_lastError = translate("Could not create directory at %1.").arg(QFileInfo(to).absolutePath());
+        return QString();
+    }
+    const QString staging = hiddenSibling(to, "saving");
+    if (!copyProject(from, staging, true)) {
+        removeDirectoryRecursively(staging);
+        return QString();
+    }
+    // The copy is nobody's open project yet.
+    QFile::remove(filesEntryPath(staging, QStringLiteral("user.lock")));
+    return staging;
+}
+
+bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QString &destination)
+{
+    const QString to = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+    const QFileInfo target(to);
+    QString aside;
+    if (target.exists() || target.isSymLink()) {
+        aside = hiddenSibling(to, "replaced");
+        if (!QDir().rename(to, aside)) {
+            m_lastError = translate("Could not remove the directory at %1.").arg(to);
+            return false;
+        }
+    }
+    if (!QDir().rename(staging, to)) {
+        if (!aside.isEmpty())
+            QDir().rename(aside, to);
+        m_lastError = translate("Could not create directory at %1.").arg(to);
+        return false;
+    }
+    if (!aside.isEmpty() && !removeDirectoryRecursively(aside))
+        qWarning() << "could not remove the replaced folder" << aside;
+    return true;
+}

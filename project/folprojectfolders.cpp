@@ -1,0 +1,86 @@
+#include "folprojectfolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr QDir::Filters EveryEntry = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+
+QString resolvedPath(const QString &path)
+{
+    // A path that does not exist yet is resolved through its nearest existing
+    // ancestor, so that a new folder below a link compares where it will be.
+    QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    QStringList rest;
+    while (!info.exists() && !info.isSymLink()) {
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath())
+            break;
+        rest.prepend(info.fileName());
+        info = QFileInfo(parent);
+    }
+    QString resolved = info.canonicalFilePath();
+    if (resolved.isEmpty())
+        resolved = info.absoluteFilePath();
+    for (const QString &name : qAsConst(rest))
+        resolved += QLatin1Char('/') + name;
+    return QDir::cleanPath(resolved);
+}
+
+} // namespace
+
+bool removeDirectoryRecursively(const QString &folder)
+{
+    const QFileInfo self(folder);
+    if (self.isSymLink() || (self.exists() && !self.isDir()))
+        return QFile::remove(folder);
+    if (!self.exists())
+        return true;
+    const QFileInfoList entries = QDir(folder).entryInfoList(EveryEntry, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        const bool ok = entry.isDir() && !entry.isSymLink() ? removeDirectoryRecursively(entry.filePath())
+                                                            : QFile::remove(entry.filePath());
+        if (!ok)
+            return false;
+    }
+    return QDir().rmdir(folder);
+}
+
+bool copyDirectoryRecursively(const QString &source, const QString &destination, const QStringList &skipped)
+{
+    const QDir from(source);
+    const QDir to(destination);
+    if (!from.exists() || !to.exists())
+        return false;
+    const QFileInfoList entries = from.entryInfoList(EveryEntry, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        if (skipped.contains(entry.fileName()))
+            continue;
+        const QString target = to.absoluteFilePath(entry.fileName());
+        const QFileInfo targetInfo(target);
+        if (targetInfo.exists() || targetInfo.isSymLink())
+            return false;
+        bool ok = false;
+        if (entry.isSymLink())
+            ok = QFile::link(entry.symLinkTarget(), target);
+        else if (entry.isDir())
+            ok = to.mkdir(entry.fileName()) && copyDirectoryRecursively(entry.filePath(), target);
+        else if (entry.isFile())
+            ok = QFile::copy(entry.filePath(), target);
+        else
+            ok = true; // a pipe or device node is no part of a project
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool isSameOrInside(const QString &inner, const QString &folder)
+{
+    const QString innerPath = resolvedPath(inner);
+    const QString folderPath = resolvedPath(folder);
+    return innerPath == folderPath || innerPath.startsWith(folderPath + QLatin1Char('/')) ||
+           folderPath == QLatin1String("/");
+}

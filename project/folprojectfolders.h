@@ -1,0 +1,26 @@
+#ifndef FOLPROJECTFOLDERS_H
+#define FOLPROJECTFOLDERS_H
+
+#include <QString>
+#include <QStringList>
+
+// Whole-folder operations under a project. Neither follows a symbolic link:
+// a link inside a project (to the user's documents, say) is removed or
+// copied as the link it is, never as what it points at. Hidden entries count
+// like any other.
+
+// Removes the folder with everything in it. False at the first entry that
+// cannot be removed; what was not reached yet stays. A link in the folder's
+// own place is removed as a link.
+bool removeDirectoryRecursively(const QString &folder);
+
+// Copies everything in source into destination, which must exist; entries
+// must not exist there yet. Names listed in skipped (directly in source)
+// are left out. False at the first failure, leaving what was copied so far.
+bool copyDirectoryRecursively(const QString &source, const QString &destination,
+                              const QStringList &skipped = QStringList());
+
+// Whether inner is folder itself or lies anywhere below it, links resolved.
+bool isSameOrInside(const QString &inner, const QString &folder);
+
+#endif // FOLPROJECTFOLDERS_H

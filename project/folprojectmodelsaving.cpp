@@ -1,0 +1,171 @@
+// Saving a whole project: in place, as a copy, under another path and as a
+// template.
+#include "folprojectmodel.h"
+
+#include "folapplicationoptions.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "folprojectsettings.h"
+#include "folsearchindex.h"
+#include "foltextdocument.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+namespace {
+
+// Whether the project carries a description of itself as a template.
+bool hasDescription(const TemplateInfo &info)
+{
+    return !info.title().isEmpty() || !info.description().isEmpty() || !info.customImage().isNull();
+}
+
+} // namespace
+
+bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
+{
+    if (const FOLOptions *options = applicationOptions();
+        options && options->boolValue(FOLSettings::RenameUntitledOnSave)) {
+        // Named where they stand: the save itself is no change to the items.
+        forEachItem([this](BinderItem *item) {
+            if (!item->title.isEmpty())
+                return;
+            item->title = tr("Untitled");
+            if (m_searchIndex)
+                m_searchIndex->setProperty(item->ID, FOLSearchIndex::Title, item->title);
+            const QModelIndex index = indexForItem(item);
+            emit dataChanged(index, index);
+        });
+    }
+    if (!m_folderFormat || !m_folderFormat->saveProject(path, this)) {
+        qDebug() << "failed to write" << path << ":"
+                 << (m_folderFormat ? m_folderFormat->lastError() : QString());
+        return false;
+    }
+    // Past the project file, everything is written that can be: one
+    // document that fails must not keep the others or the notes from disk.
+    bool ok = true;
+    const QString documentsPath = target == DocumentsTarget::OwnFolder ? m_path : path;
+    if (hasDescription(m_templateInfo))
+        ok = m_folderFormat->writeTemplateInfo(documentsPath, m_templateInfo) && ok;
+    const QList<BinderItem *> loaded = m_loadedItems;
+    for (BinderItem *item : loaded) {
+        if (target == DocumentsTarget::OwnFolder)
+            ok = writeItemDocuments(item, false) && ok;
+        else
+            // Only changed documents are written; the copy holds the others
+            // as they were last saved.
+            ok = m_folderFormat->writeItemDocuments(path, item->ID, item->textDocument, item->notesDocument,
+                                                    item->synopsisDocument) &&
+                 ok;
+    }
+    if (m_folderFormat->writeProjectNotes(path, m_projectNotes)) {
+        for (QTextDocument *note : qAsConst(m_projectNotes))
+            note->setModified(false);
+    } else {
+        ok = false;
+    }
+    if (!ok)
+        qDebug() << "failed to write" << path << ":" << m_folderFormat->lastError();
+    return ok;
+}
+
+void FOLProjectModel::stopAutosave()
+{
+    if (m_autosaveTimer != -1) {
+        killTimer(m_autosaveTimer);
+        m_autosaveTimer = -1;
+    }
+}
+
+bool FOLProjectModel::save(bool force)
+{
+    bool ok = true;
+    if (!m_saved) {
+        ok = saveProject(m_path);
+        if (ok) {
+            m_saved = true;
+            emit modifiedChanged(false);
+        }
+    } else if (force) {
+        ok = saveProject(m_path);
+    }
+    stopAutosave();
+    return ok;
+}
+
+QString FOLProjectModel::projectFolderForNewPath(const QString &path)
+{
+    QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (isProjectFilePath(folder))
+        folder.chop(1);
+    return folder;
+}
+
+bool FOLProjectModel::saveCopy(const QString &path, QString *folder)
+{
+    *folder = projectFolderForNewPath(path);
+    if (!m_folderFormat)
+        return false;
+    const QString staging = m_folderFormat->beginProjectCopy(m_path, *folder);
+    if (staging.isEmpty()) {
+        qDebug() << "failed to copy" << m_path << "to" << *folder << ":" << m_folderFormat->lastError();
+        return false;
+    }
+    if (saveProject(staging, DocumentsTarget::Copy) && m_folderFormat->finishProjectCopy(staging, *folder))
+        return true;
+    qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
+    removeDirectoryRecursively(staging);
+    return false;
+}
+
+bool FOLProjectModel::save(const QString &path)
+{
+    QString folder;
+    return saveCopy(path, &folder);
+}
+
+bool FOLProjectModel::saveAs(const QString &path)
+{
+    QString folder;
+    if (!saveCopy(path, &folder))
+        return false;
+
+    const QString oldPath = m_path;
+    m_path = folder;
+    m_name = ::projectName(folder);
+    // Every document is now on disk as it stands, in the project's new folder.
+    const QList<BinderItem *> loaded = m_loadedItems;
+    for (BinderItem *item : loaded) {
+        for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+            if (document)
+                document->setUnchanged(true);
+        }
+        writeItemDocuments(item, false);
+    }
+    removeOwnUserLock(oldPath);
+    if (!writeUserLock(m_path))
+        qDebug() << "could not lock" << m_path;
+    if (m_projectSettings) {
+        m_projectSettings->deleteLater();
+        m_projectSettings = new FOLProjectSettings(FOLProjectSettings::settingsFilePath(m_path), this);
+    }
+    if (!m_saved) {
+        m_saved = true;
+        emit modifiedChanged(false);
+    }
+    stopAutosave();
+    emit pathChanged(m_path);
+    return true;
+}
+
+bool FOLProjectModel::saveAsTemplate(const QString &path)
+{
+    if (!m_folderFormat || !save(false))
+        return false;
+    // The packed project carries the description just given, not the one
+    // of its last save.
+    if (hasDescription(m_templateInfo) && !m_folderFormat->writeTemplateInfo(m_path, m_templateInfo))
+        return false;
+    return m_folderFormat->saveAsTemplate(path, this);
+}

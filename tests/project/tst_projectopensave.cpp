@@ -1,0 +1,626 @@
+#include "folapplicationoptions.h"
+#include "folmessagebox.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folprojectsettings.h"
+#include "foltextdocument.h"
+#include "folziparchive.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <memory>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// Whole projects on disk: opening a folder (new, good, or with a damaged
+// project file that falls back on its copies), saving, Save As, copies for
+// backups, removing, and closing.
+class tst_ProjectOpenSave : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void newFolderBecomesProjectAndFirstSaveWrites();
+    void goodOpenRenewsBackupOnly();
+    void unreadableProjectFileOpensFromCopy_data();
+    void unreadableProjectFileOpensFromCopy();
+    void damagedFileKeptUnderFreeName();
+    void failedOpensChangeNothing_data();
+    void failedOpensChangeNothing();
+    void saveWritesOnlyWhenModifiedOrForced();
+    void failedSaveKeepsEverything_data();
+    void failedSaveKeepsEverything();
+    void saveAsMovesToCompleteNewFolder();
+    void saveAsReplacesAnotherProjectWhole();
+    void saveAsRefusesNestedFolders_data();
+    void saveAsRefusesNestedFolders();
+    void copyForBackupLeavesProjectAsItWas();
+    void copyProjectRenamesProjectFile();
+    void removingNeverFollowsLinks();
+    void closingSavesAndDropsOnlyOwnLock();
+
+private:
+    struct Box
+    {
+        QString text;
+        QString informative;
+    };
+    // A project saved once: Draft(0) > Scene(3, "First words."), Research(1), Trash(2).
+    std::unique_ptr<FOLProjectModel> makeProject(const QString &path);
+    static void type(FOLProjectModel *model, int ID, const QString &text);
+    static QString storedText(const QString &path, int ID);
+    static QByteArray fileBytes(const QString &fileName);
+    // Every file below the folder with its bytes (links by their target).
+    static QMap<QString, QByteArray> folderContents(const QString &folder);
+    static QStringList hiddenEntries(const QString &folder);
+
+    QTemporaryDir m_dir;
+    FOLProjectFolderFormat m_format;
+    QList<Box> m_boxes;
+};
+
+void tst_ProjectOpenSave::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << Box{box->text(), box->informativeText()};
+        return QMessageBox::Ok;
+    });
+}
+
+void tst_ProjectOpenSave::init()
+{
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 2);
+    applicationOptions()->setBool(FOLSettings::RenameUntitledOnSave, false);
+    m_boxes.clear();
+}
+
+void tst_ProjectOpenSave::cleanup()
+{
+    for (const QString &name :
+         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        QVERIFY(removeDirectoryRecursively(m_dir.filePath(name)));
+}
+
+std::unique_ptr<FOLProjectModel> tst_ProjectOpenSave::makeProject(const QString &path)
+{
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return model;
+    type(model.get(), 3, "First words.");
+    model->setTitle(model->indexForIdentity(3), "Scene");
+    if (!model->save())
+        model.reset();
+    return model;
+}
+
+void tst_ProjectOpenSave::type(FOLProjectModel *model, int ID, const QString &text)
+{
+    FOLTextDocument *document = model->textDocument(model->indexForIdentity(ID));
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    model->releaseDocument(document);
+}
+
+QString tst_ProjectOpenSave::storedText(const QString &path, int ID)
+{
+    FOLProjectFolderFormat format;
+    FOLTextDocument document;
+    if (!QFile::exists(docsPathOf(path).filePath(documentFileName(ID, FOLTextDocument::MainText))))
+        return "<no file>";
+    format.readDocumentFile(path, ID, &document);
+    return document.toPlainText();
+}
+
+QByteArray tst_ProjectOpenSave::fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QMap<QString, QByteArray> tst_ProjectOpenSave::folderContents(const QString &folder)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (info.isSymLink())
+            contents.insert(name, "-> " + info.symLinkTarget().toUtf8());
+        else if (info.isDir())
+            contents.insert(name + "/", QByteArray());
+        else
+            contents.insert(name, fileBytes(path));
+    }
+    return contents;
+}
+
+QStringList tst_ProjectOpenSave::hiddenEntries(const QString &folder)
+{
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+        .filter(QRegularExpression("^\\."));
+}
+
+void tst_ProjectOpenSave::newFolderBecomesProjectAndFirstSaveWrites()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QCOMPARE(model->path(), path);
+    QCOMPARE(model->projectName(), QString("Novel"));
+    QCOMPARE(model->title(model->draftFolderIndex()), QString("Draft"));
+    QVERIFY(model->indexForIdentity(3).isValid());
+    QVERIFY(model->projectSettings());
+    QVERIFY(m_boxes.isEmpty());
+    // A new project is not on disk yet: the autosave writes it.
+    QVERIFY(model->isModified());
+    QVERIFY(model->isAutosavePending());
+    const QString projectFile = path + "/project.foliax";
+    QVERIFY(!QFile::exists(projectFile));
+
+    QVERIFY(model->save());
+    QCOMPARE(readFormatVersion(path), 16);
+    QVERIFY(QFileInfo(projectFile).isFile());
+    QByteArray copy;
+    QVERIFY(FOLProjectFolderFormat::readZipFile(path + "/Files/binder.autosave", "project.foliax", &copy));
+    QCOMPARE(copy, fileBytes(projectFile));
+    QFile archiveFile(path + "/Files/binder.autosave");
+    FOLZipArchive archive(&archiveFile);
+    QVERIFY(archive.open(FOLZipArchive::ReadOnly));
+    QCOMPARE(archive.entries().size(), 1);
+    QVERIFY(!QFile::exists(path + "/Files/binder.backup"));
+
+    // Opened again, it is the same project, and unmodified.
+    model.reset();
+    model.reset(m_format.openProjectFolder(path + "/project.foliax", QString(), nullptr));
+    QVERIFY(model);
+    QCOMPARE(model->path(), path);
+    QVERIFY(!model->isModified());
+    QCOMPARE(model->title(model->indexForIdentity(1)), QString("Research"));
+}
+
+void tst_ProjectOpenSave::goodOpenRenewsBackupOnly()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path));
+    // Another program's copy of the file is as good as ours: only the name counts.
+    QVERIFY(QFile::rename(path + "/project.foliax", path + "/Novel.foliax"));
+    const QByteArray autosave = fileBytes(path + "/Files/binder.autosave");
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QVERIFY(m_boxes.isEmpty());
+    QByteArray backup;
+    QVERIFY(FOLProjectFolderFormat::readZipFile(path + "/Files/binder.backup", "Novel.foliax", &backup));
+    QCOMPARE(backup, fileBytes(path + "/Novel.foliax"));
+    QCOMPARE(fileBytes(path + "/Files/binder.autosave"), autosave);
+}
+
+void tst_ProjectOpenSave::unreadableProjectFileOpensFromCopy_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<bool>("dropAutosave");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<bool>("keepsDamaged");
+
+    QTest::newRow("empty") << QByteArray("") << false << "binder.autosave" << true;
+    QTest::newRow("not XML") << QByteArray("\x01\x02garbage") << false << "binder.autosave" << true;
+    QTest::newRow("cut short") << QByteArray("cut") << false << "binder.autosave" << true;
+    QTest::newRow("autosave gone as well") << QByteArray("") << true << "binder.backup" << true;
+    QTest::newRow("a folder in its place") << QByteArray("folder") << false << "binder.autosave" << false;
+    QTest::newRow("deleted") << QByteArray("deleted") << false << "binder.autosave" << false;
+}
+
+void tst_ProjectOpenSave::unreadableProjectFileOpensFromCopy()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(bool, dropAutosave);
+    QFETCH(QString, copy);
+    QFETCH(bool, keepsDamaged);
+
+    const QString path = m_dir.filePath("Novel.folia");
+    {
+        auto model = makeProject(path);
+        QVERIFY(model);
+        // The backup holds the scene's first title, the autosave the second.
+        model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+        model->setTitle(model->indexForIdentity(3), "Scene, retitled");
+        QVERIFY(model->save());
+    }
+    const QString projectFile = path + "/project.foliax";
+    QByteArray damaged;
+    if (damage == "folder") {
+        QVERIFY(QFile::remove(projectFile));
+        QVERIFY(QDir().mkdir(projectFile));
+    } else if (damage == "deleted") {
+        QVERIFY(QFile::remove(projectFile));
+    } else {
+        damaged = damage == "cut" ? fileBytes(projectFile).left(700) : damage;
+        QFile file(projectFile);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    if (dropAutosave)
+        QVERIFY(QFile::remove(path + "/Files/binder.autosave"));
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY2(model, qPrintable(m_format.lastError()));
+    QCOMPARE(model->title(model->indexForIdentity(3)),
+             QString(copy == "binder.backup" ? "Scene" : "Scene, retitled"));
+    // The writer hears of it, with the copy and the kept file named.
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().text, QString("Project Novel Was Recovered."));
+    QVERIFY(m_boxes.first().informative.contains(copy));
+    const QString kept = projectFile + ".damaged";
+    QCOMPARE(m_boxes.first().informative.contains(kept), keepsDamaged);
+    QCOMPARE(QFile::exists(kept), keepsDamaged);
+    if (keepsDamaged)
+        QCOMPARE(fileBytes(kept), damaged);
+    // No copy is renewed from what was read.
+    QCOMPARE(QFile::exists(path + "/Files/binder.autosave"), !dropAutosave);
+
+    // The recovered project is written back at the next save, the kept file stays.
+    QVERIFY(model->isModified());
+    if (damage == "folder") {
+        QVERIFY(!model->save());
+        QVERIFY(QFileInfo(projectFile).isDir());
+        QVERIFY(QDir().rmdir(projectFile));
+    }
+    QVERIFY(model->save());
+    model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QCOMPARE(m_boxes.size(), 1);
+    if (keepsDamaged)
+        QCOMPARE(fileBytes(kept), damaged);
+}
+
+void tst_ProjectOpenSave::damagedFileKeptUnderFreeName()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path));
+    const QString projectFile = path + "/project.foliax";
+    auto damage = [&](const QByteArray &bytes) {
+        QFile file(projectFile);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    // Each open from a copy repairs the project file as the model closes.
+    const auto openAndClose = [&] {
+        return bool(std::unique_ptr<FOLProjectModel>(m_format.openProjectFolder(path, QString(), nullptr)));
+    };
+    QVERIFY(damage("first damage"));
+    QVERIFY(openAndClose());
+    // The same damage once more is kept once.
+    QVERIFY(damage("first damage"));
+    QVERIFY(openAndClose());
+    QVERIFY(damage("second damage"));
+    QVERIFY(openAndClose());
+    QCOMPARE(m_boxes.size(), 3);
+    QCOMPARE(fileBytes(projectFile + ".damaged"), QByteArray("first damage"));
+    QCOMPARE(fileBytes(projectFile + ".2.damaged"), QByteArray("second damage"));
+    QVERIFY(!QFile::exists(projectFile + ".3.damaged"));
+}
+
+void tst_ProjectOpenSave::failedOpensChangeNothing_data()
+{
+    QTest::addColumn<QString>("breakage");
+    QTest::newRow("every copy unreadable") << "copies";
+    QTest::newRow("project file of another name deleted") << "renamed";
+    QTest::newRow("no Files folder") << "files";
+}
+
+void tst_ProjectOpenSave::failedOpensChangeNothing()
+{
+    QFETCH(QString, breakage);
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path));
+    const QString projectFile = path + "/project.foliax";
+    if (breakage == "copies") {
+        for (const QString &name : {projectFile, path + "/Files/binder.autosave"}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        QVERIFY(QFile::copy(path + "/Files/binder.autosave", path + "/Files/binder.backup"));
+    } else if (breakage == "renamed") {
+        // The copies name Novel.foliax; without it the project file is
+        // taken to be project.foliax, which neither copy holds.
+        QVERIFY(QFile::rename(projectFile, path + "/Novel.foliax"));
+        {
+            std::unique_ptr<FOLProjectModel> renamed(m_format.openProjectFolder(path, QString(), nullptr));
+            QVERIFY(renamed && renamed->forceSave());
+        }
+        QVERIFY(QFile::remove(path + "/Novel.foliax"));
+    } else {
+        QVERIFY(removeDirectoryRecursively(path + "/Files"));
+    }
+    const auto before = folderContents(path);
+    m_boxes.clear();
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(!model);
+    QVERIFY(!m_format.lastError().isEmpty());
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(folderContents(path), before);
+}
+
+void tst_ProjectOpenSave::saveWritesOnlyWhenModifiedOrForced()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    QVERIFY(!model->isModified());
+    const QString projectFile = path + "/project.foliax";
+    QVERIFY(QFile::remove(projectFile));
+    QVERIFY(QFile::remove(path + "/Files/version.txt"));
+    QVERIFY(model->save(false));
+    QVERIFY(!QFile::exists(projectFile));
+    QVERIFY(!QFile::exists(path + "/Files/version.txt"));
+    QVERIFY(model->forceSave());
+    QVERIFY(QFile::exists(projectFile));
+    QCOMPARE(readFormatVersion(path), 16);
+
+    // A change writes only what changed: the unchanged text keeps its file.
+    const QDateTime sceneWritten = QFileInfo(docsPathOf(path).filePath("3.rtf")).lastModified();
+    QTest::qWait(20);
+    model->setTitle(model->indexForIdentity(1), "Sources");
+    QSignalSpy modified(model.get(), &FOLProjectModel::modifiedChanged);
+    QVERIFY(model->save());
+    QCOMPARE(modified.count(), 1);
+    QCOMPARE(QFileInfo(docsPathOf(path).filePath("3.rtf")).lastModified(), sceneWritten);
+}
+
+void tst_ProjectOpenSave::failedSaveKeepsEverything_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("disk full") << "full";
+    QTest::newRow("a folder in the project file's place") << "folder";
+    QTest::newRow("read-only project folder") << "read-only";
+}
+
+void tst_ProjectOpenSave::failedSaveKeepsEverything()
+{
+    QFETCH(QString, fault);
+    if (fault == "read-only" && geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    const QString projectFile = path + "/project.foliax";
+    type(model.get(), 3, QString("A longer text than the disk can take. ").repeated(200));
+    model->setTitle(model->indexForIdentity(3), "Scene, renamed");
+    if (fault == "folder") {
+        QVERIFY(QFile::remove(projectFile));
+        QVERIFY(QDir().mkdir(projectFile));
+    }
+    QVERIFY(fault == "folder" || QFileInfo(projectFile).size() > 2048);
+    const auto before = folderContents(path);
+
+    bool saved = true;
+    if (fault == "full") {
+        // Files may not grow past 2 KB, as on a disk that has filled up.
+        struct rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit small = old;
+        small.rlim_cur = 2048;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        saved = model->save();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    } else if (fault == "read-only") {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        saved = model->save();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else {
+        saved = model->save();
+    }
+    QVERIFY(!saved);
+    QVERIFY(model->isModified());
+    QVERIFY2(m_format.lastError().contains(projectFile), qPrintable(m_format.lastError()));
+    QVERIFY(hiddenEntries(path).isEmpty());
+    const auto after = folderContents(path);
+    QCOMPARE(after.keys(), before.keys());
+    QCOMPARE(after, before);
+
+    // Once the fault is gone, the text reaches the disk.
+    if (fault == "folder")
+        QVERIFY(QDir().rmdir(projectFile));
+    QVERIFY(model->save());
+    QVERIFY(storedText(path, 3).startsWith("A longer text"));
+}
+
+void tst_ProjectOpenSave::saveAsMovesToCompleteNewFolder()
+{
+    const QString oldPath = m_dir.filePath("Novel.folia");
+    auto model = makeProject(oldPath);
+    QVERIFY(model);
+    QVERIFY(QFile::rename(oldPath + "/project.foliax", oldPath + "/Novel.foliax"));
+    QVERIFY(writeUserLock(oldPath));
+    type(model.get(), 3, "Words not saved yet.");
+    const int note = model->addProjectNote("Plot");
+    const auto before = folderContents(oldPath);
+
+    // A name ending like a project file stands for the project folder.
+    const QString newPath = m_dir.filePath("Copies/Second Draft.foliax");
+    QSignalSpy moved(model.get(), &FOLProjectModel::pathChanged);
+    QVERIFY(model->saveAs(newPath));
+    const QString folder = m_dir.filePath("Copies/Second Draft.folia");
+    QCOMPARE(model->path(), folder);
+    QCOMPARE(model->projectName(), QString("Second Draft"));
+    QCOMPARE(moved.count(), 1);
+    QVERIFY(!model->isModified());
+    QVERIFY(!model->isAutosavePending());
+
+    // The old folder is as it was, but for the lock, which moved with the project.
+    auto expected = before;
+    QVERIFY(expected.remove("Files/user.lock"));
+    QCOMPARE(folderContents(oldPath), expected);
+    QCOMPARE(checkUserLock(folder), SameProgram);
+    QVERIFY(hiddenEntries(m_dir.filePath("Copies")).isEmpty());
+
+    // The new folder holds the project as it is now.
+    QVERIFY(QFile::exists(folder + "/project.foliax"));
+    QVERIFY(!QFile::exists(folder + "/Novel.foliax"));
+    QCOMPARE(storedText(folder, 3), QString("Words not saved yet."));
+    QCOMPARE(storedText(oldPath, 3), QString("First words."));
+    QVERIFY(model->projectSettings()->fileName().startsWith(folder + "/"));
+    model.reset();
+    model.reset(m_format.openProjectFolder(folder, QString(), nullptr));
+    QVERIFY(model);
+    QCOMPARE(model->projectNote(note)->metaInformation(QTextDocument::DocumentTitle), QString("Plot"));
+    QCOMPARE(model->title(model->indexForIdentity(3)), QString("Scene"));
+}
+
+void tst_ProjectOpenSave::saveAsReplacesAnotherProjectWhole()
+{
+    const QString other = m_dir.filePath("Other.folia");
+    {
+        auto model = makeProject(other);
+        QVERIFY(model);
+        QVERIFY(model->insertRows(0, 3, model->draftFolderIndex()));
+        for (int ID : {4, 5, 6})
+            type(model.get(), ID, "Another book.");
+        QVERIFY(model->save());
+    }
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    QVERIFY(model->saveAs(other));
+    // Nothing of the replaced project is left to mix with this one.
+    QCOMPARE(folderContents(other + "/Files/Docs").keys(), folderContents(path + "/Files/Docs").keys());
+    QVERIFY(hiddenEntries(m_dir.path()).isEmpty());
+}
+
+void tst_ProjectOpenSave::saveAsRefusesNestedFolders_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("the project itself") << "Novel.folia";
+    QTest::newRow("its project file") << "Novel.folia/project.foliax";
+    QTest::newRow("inside it") << "Novel.folia/Files/Copy.folia";
+    QTest::newRow("the folder that holds it") << ".";
+    QTest::newRow("through a link to it") << "Link.folia/Copy.folia";
+}
+
+void tst_ProjectOpenSave::saveAsRefusesNestedFolders()
+{
+    QFETCH(QString, target);
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    QVERIFY(QFile::link(path, m_dir.filePath("Link.folia")));
+    type(model.get(), 3, "Unsaved.");
+    const auto before = folderContents(m_dir.path());
+    QVERIFY(!model->saveAs(m_dir.filePath(target)));
+    QVERIFY(!model->save(m_dir.filePath(target)));
+    QCOMPARE(model->path(), path);
+    QVERIFY(model->isModified());
+    QCOMPARE(folderContents(m_dir.path()), before);
+}
+
+void tst_ProjectOpenSave::copyForBackupLeavesProjectAsItWas()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    QVERIFY(writeUserLock(path));
+    type(model.get(), 3, "Written since the last save.");
+    const auto before = folderContents(path);
+
+    const QString copy = m_dir.filePath("Backups/Novel copy.folia");
+    QVERIFY(model->save(copy));
+    QCOMPARE(model->path(), path);
+    QVERIFY(model->isModified());
+    QCOMPARE(folderContents(path), before);
+    QCOMPARE(storedText(copy, 3), QString("Written since the last save."));
+    QVERIFY(!userLockExists(copy));
+    // The project still saves its own text where it belongs.
+    QVERIFY(model->save());
+    QCOMPARE(storedText(path, 3), QString("Written since the last save."));
+}
+
+void tst_ProjectOpenSave::copyProjectRenamesProjectFile()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path));
+    QVERIFY(QFile::rename(path + "/project.foliax", path + "/Novel.foliax"));
+    QFile hidden(path + "/Files/.hidden");
+    QVERIFY(hidden.open(QIODevice::WriteOnly));
+    hidden.close();
+
+    const QString copy = m_dir.filePath("Copy.folia");
+    QVERIFY(m_format.copyProject(path, copy, true));
+    QVERIFY(QFile::exists(copy + "/project.foliax"));
+    QVERIFY(!QFile::exists(copy + "/Novel.foliax"));
+    QVERIFY(QFile::exists(copy + "/Files/.hidden"));
+    QCOMPARE(fileBytes(copy + "/project.foliax"), fileBytes(path + "/Novel.foliax"));
+    // A folder that already holds a Files folder is no place for a copy.
+    QVERIFY(!m_format.copyProject(path, copy, false));
+    QVERIFY(!m_format.copyProject(path, path + "/Files/Inner.folia", false));
+}
+
+void tst_ProjectOpenSave::removingNeverFollowsLinks()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path));
+    const QString outside = m_dir.filePath("Documents");
+    QVERIFY(QDir().mkpath(outside + "/Letters"));
+    QFile letter(outside + "/Letters/letter.txt");
+    QVERIFY(letter.open(QIODevice::WriteOnly));
+    letter.write("Dear reader");
+    letter.close();
+    QVERIFY(QFile::link(outside, path + "/Files/Docs/Documents"));
+    QVERIFY(QFile::link(outside + "/Letters/letter.txt", path + "/letter.txt"));
+    QFile hidden(path + "/.hidden");
+    QVERIFY(hidden.open(QIODevice::WriteOnly));
+    hidden.close();
+
+    QVERIFY(m_format.removeProject(path));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(fileBytes(outside + "/Letters/letter.txt"), QByteArray("Dear reader"));
+    // A folder that cannot be removed is reported.
+    if (geteuid() != 0) {
+        QVERIFY(QDir().mkpath(path + "/Files"));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        QVERIFY(!m_format.removeProject(path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+void tst_ProjectOpenSave::closingSavesAndDropsOnlyOwnLock()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    QVERIFY(writeUserLock(path));
+    type(model.get(), 3, "Typed just before closing.");
+    model.reset();
+    QCOMPARE(storedText(path, 3), QString("Typed just before closing."));
+    QVERIFY(!userLockExists(path));
+
+    // A lock that another program took over stays.
+    model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QVERIFY(writeUserLock(path));
+    QSettings lock(path + "/Files/user.lock", QSettings::IniFormat);
+    lock.setValue("app_path", "/opt/elsewhere/folianter");
+    lock.sync();
+    model.reset();
+    QVERIFY(userLockExists(path));
+}
+
+QTEST_MAIN(tst_ProjectOpenSave)
+#include "tst_projectopensave.moc"
