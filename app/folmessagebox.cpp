@@ -294,14 +294,7 @@ FOLMessageBox::Button FOLMessageBox::projectRecovered(QWidget *parent, const QSt
     box.setStandardButtons(buttons);
     box.setText(tr("Project %1 Was Recovered.").arg(shownName(Project, path)));
     box.setInformativeText(informative);
-    return exec(&box);
-}
-
-FOLMessageBox::Button FOLMessageBox::exec(QMessageBox *box)
-{
-    if (const Answer &answer = installedAnswer())
-        return answer(box);
-    return Button(box->exec());
+    return run(&box);
 }
 
 void FOLMessageBox::setAnswer(Answer answer)

@@ -66,10 +66,6 @@ public:
     static Button projectRecovered(QWidget *parent, const QString &path, const QString &copyName,
                                    const QString &damagedPath, Buttons buttons);
 
-    // Runs a box that the caller built (or hands it to the installed answer):
-    // for the few questions and warnings that only one place asks.
-    static Button exec(QMessageBox *box);
-
     // From now on hands every box, fully built, to this function instead of
     // running it, and returns its answer; an empty function brings the boxes
     // back. For tests.

@@ -1,13 +1,16 @@
 #include "folmainwindow.h"
 
+#include "folfiledialog.h"
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
+#include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTreeView>
 
 FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : m_model(model)
@@ -25,6 +28,8 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : m_model(model)
     setCentralWidget(binder);
     resize(900, 640);
     updateTitle();
+    if (m_model)
+        connect(m_model, &FOLProjectModel::pathChanged, this, &FOLMainWindow::updateTitle);
 
     if (FOLMainWindowHost *host = FOLMainWindowHost::instance()) {
         host->windowOpened(this);
@@ -49,6 +54,64 @@ QString FOLMainWindow::projectPath() const
 void FOLMainWindow::updateTitle()
 {
     setWindowTitle(m_model ? tr("%1 - Folianter").arg(m_model->projectName()) : tr("Folianter"));
+}
+
+bool FOLMainWindow::saveAs()
+{
+    return saveProjectAs(this, m_model);
+}
+
+bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
+{
+    QString name = FOLFileDialog::getSaveFileName(
+        parent, tr("Save As"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (name.isEmpty() || !model)
+        return false;
+    if (!name.endsWith(QStringLiteral(".folia")) && !name.endsWith(QStringLiteral(".foliax")))
+        name += QStringLiteral(".folia");
+
+    // No open project may be saved over, nor anything in or around its folder.
+    const QString target = FOLProjectModel::projectFolderForNewPath(name);
+    FOLMainWindowHost *host = FOLMainWindowHost::instance();
+    QStringList openPaths{model->path()};
+    if (host) {
+        for (FOLMainWindow *window : host->mainWindows())
+            openPaths << window->projectPath();
+        for (QString folder = target; !folder.isEmpty() && folder != QFileInfo(folder).path();
+             folder = QFileInfo(folder).path()) {
+            if (FOLMainWindow *window = host->mainWindowForProject(folder))
+                openPaths << window->projectPath();
+        }
+    }
+    for (const QString &open : qAsConst(openPaths)) {
+        if (isSameOrInside(target, open) || isSameOrInside(open, target)) {
+            QMessageBox box(parent);
+            box.setIcon(QMessageBox::Critical);
+            box.setText(
+                tr("\"%1\" is already open and cannot be overwritten").arg(QFileInfo(name).baseName()));
+            box.setInformativeText(
+                tr("A project with the same path is already open. It must be closed before "
+                   "any other project can be saved over it."));
+            box.setStandardButtons(QMessageBox::Ok);
+            FOLMessageBox::run(&box);
+            return false;
+        }
+    }
+    if (QFileInfo::exists(target) &&
+        FOLMessageBox::alreadyExists(parent, FOLMessageBox::Project, QFileInfo(target).absoluteFilePath(),
+                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    if (!model->saveAs(name)) {
+        FOLMessageBox::couldNotSave(parent, FOLMessageBox::Project, model->path(), QMessageBox::Ok);
+        return false;
+    }
+    if (host)
+        host->addRecentProject(model->path());
+    if (auto *window = qobject_cast<FOLMainWindow *>(parent))
+        window->updateTitle();
+    else if (parent)
+        parent->setWindowTitle(tr("%1 - Folianter").arg(model->projectName()));
+    return true;
 }
 
 void FOLMainWindow::closeEvent(QCloseEvent *event)

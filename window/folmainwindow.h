@@ -21,6 +21,17 @@ public:
     // The project's folder path, as the model holds it.
     QString projectPath() const;
 
+    // Asks for a new place for the project and saves it there: the "Save As"
+    // dialog in the documents folder, ".folia" appended unless the name ends
+    // in ".folia" or ".foliax", a place in or around an open project refused,
+    // an existing one replaced only when the writer agrees. The parent, when
+    // given, is retitled. False when the writer cancelled or declined, or
+    // when the save failed (the writer is told).
+    static bool saveProjectAs(QWidget *parent, FOLProjectModel *model);
+
+public slots:
+    bool saveAs();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

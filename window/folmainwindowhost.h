@@ -1,6 +1,7 @@
 #ifndef FOLMAINWINDOWHOST_H
 #define FOLMAINWINDOWHOST_H
 
+#include <QList>
 #include <QString>
 
 class FOLMainWindow;
@@ -19,6 +20,10 @@ public:
     // The open window of the project that the path names (its folder or its
     // project file), or null.
     virtual FOLMainWindow *mainWindowForProject(const QString &path) const = 0;
+    // The open windows, in the order they were opened.
+    virtual QList<FOLMainWindow *> mainWindows() const { return {}; }
+    // Puts the project at the path first in the recent projects.
+    virtual void addRecentProject(const QString &path) { Q_UNUSED(path) }
 
     // The installed host, or null.
     static FOLMainWindowHost *instance();

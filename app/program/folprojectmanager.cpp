@@ -12,6 +12,7 @@
 #include "folprojectlayout.h"
 #include "folsingleapplication.h"
 #include "foltrace.h"
+#include "folwindowactionsets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,12 +54,13 @@ FOLProjectManager *FOLProjectManager::instance()
 
 FOLProjectManager::FOLProjectManager()
     : m_spelling(new FOLEditorSpellingService), m_importDialogs(new FOLImportDialogService),
-      m_folderFormat(new FOLProjectFolderFormat)
+      m_actionSets(new FOLWindowActionSets), m_folderFormat(new FOLProjectFolderFormat)
 {
     m_options = applicationOptions();
     m_applicationState = new FOLApplicationState(this);
     FOLSpellingService::install(m_spelling.get());
     FOLImportService::install(m_importDialogs.get());
+    FOLActionSetService::install(m_actionSets.get());
     FOLNewProjectHost::install(this);
 
     // Texts and shortcuts as the application's action set will have them.
@@ -77,6 +79,8 @@ FOLProjectManager::~FOLProjectManager()
         FOLSpellingService::install(nullptr);
     if (FOLImportService::instance() == m_importDialogs.get())
         FOLImportService::install(nullptr);
+    if (FOLActionSetService::instance() == m_actionSets.get())
+        FOLActionSetService::install(nullptr);
     if (FOLNewProjectHost::instance() == this)
         FOLNewProjectHost::install(nullptr);
 }
@@ -155,7 +159,6 @@ void FOLProjectManager::newProject()
     m_assistant->updateRecentMenu();
     m_assistant->populateTemplates();
     raiseWindow(m_assistant.get());
-
 }
 
 void FOLProjectManager::newProject(const QString &path, const QString &templatePath)

@@ -15,6 +15,7 @@ class FOLNewProjectAssistant;
 class FOLOptions;
 class FOLPreferencesDialog;
 class FOLProjectFolderFormat;
+class FOLWindowActionSets;
 class QAction;
 class QWidget;
 
@@ -78,6 +79,8 @@ private:
     FOLApplicationState *m_applicationState = nullptr;
     std::unique_ptr<FOLEditorSpellingService> m_spelling;
     std::unique_ptr<FOLImportDialogService> m_importDialogs;
+    // Gives each project its action sets at set-up.
+    std::unique_ptr<FOLWindowActionSets> m_actionSets;
     std::unique_ptr<FOLPreferencesDialog> m_preferences;
     std::unique_ptr<FOLProjectFolderFormat> m_folderFormat;
     std::unique_ptr<FOLNewProjectAssistant> m_assistant;

@@ -1,0 +1,180 @@
+#include "folactionsetservice.h"
+#include "folapplicationoptions.h"
+#include "folfiledialog.h"
+#include "folformatactions.h"
+#include "folmainwindow.h"
+#include "folmainwindowhost.h"
+#include "folmessagebox.h"
+#include "foloptions.h"
+#include "folprojectactions.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "foltextdocument.h"
+#include "folwindowactionsets.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+namespace {
+
+// Keeps the list of windows and the recent projects as the project manager does.
+class Host : public FOLMainWindowHost
+{
+public:
+    QList<FOLMainWindow *> windows;
+    QStringList recent;
+    void windowOpened(FOLMainWindow *window) override { windows << window; }
+    void windowClosed(FOLMainWindow *window) override { windows.removeAll(window); }
+    FOLMainWindow *mainWindowForProject(const QString &path) const override
+    {
+        for (FOLMainWindow *window : windows) {
+            if (canonicalProjectPath(window->projectPath()) == canonicalProjectPath(path))
+                return window;
+        }
+        return nullptr;
+    }
+    QList<FOLMainWindow *> mainWindows() const override { return windows; }
+    void addRecentProject(const QString &path) override { recent.prepend(path); }
+};
+
+} // namespace
+
+// A project gets its action sets at set-up, and its window saves it
+// elsewhere on "Save As", never over or around a project that is open.
+class tst_SaveProjectAs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void setUpGivesActionSets();
+    void saveProjectAs_data();
+    void saveProjectAs();
+
+private:
+    static void type(FOLProjectModel *model, const QString &text);
+
+    QTemporaryDir m_dir;
+    FOLProjectFolderFormat m_format;
+    FOLWindowActionSets m_actionSets;
+    Host m_host;
+    QStringList m_boxes;
+    QList<QMessageBox::StandardButton> m_answers;
+    QStringList m_fileAnswers;
+};
+
+void tst_SaveProjectAs::initTestCase()
+{
+    FOLActionSetService::install(&m_actionSets);
+    FOLMainWindowHost::install(&m_host);
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->text();
+        return m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
+    });
+    FOLFileDialog::setAnswer([this](const FOLFileDialog::Request &) {
+        return m_fileAnswers.isEmpty() ? QStringList() : QStringList{m_fileAnswers.takeFirst()};
+    });
+}
+
+void tst_SaveProjectAs::init()
+{
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 2);
+    m_boxes.clear();
+    m_answers.clear();
+    m_fileAnswers.clear();
+    m_host.recent.clear();
+}
+
+void tst_SaveProjectAs::cleanupTestCase()
+{
+    FOLActionSetService::install(nullptr);
+    FOLMainWindowHost::install(nullptr);
+    FOLMessageBox::setAnswer(nullptr);
+    FOLFileDialog::setAnswer(nullptr);
+}
+
+void tst_SaveProjectAs::type(FOLProjectModel *model, const QString &text)
+{
+    FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
+    QTextCursor(document).insertText(text);
+    model->releaseDocument(document);
+}
+
+void tst_SaveProjectAs::setUpGivesActionSets()
+{
+    std::unique_ptr<FOLProjectModel> model(
+        m_format.openProjectFolder(m_dir.filePath("Sets.folia"), QString(), nullptr));
+    QVERIFY(model);
+    QVERIFY(model->projectActions());
+    QVERIFY(model->formatActions());
+    QCOMPARE(model->projectActions()->parent(), static_cast<QObject *>(model.get()));
+    QCOMPARE(model->formatActions()->parent(), static_cast<QObject *>(model.get()));
+}
+
+void tst_SaveProjectAs::saveProjectAs_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("replace");
+    QTest::addColumn<QString>("savedAt"); // empty: not saved
+
+    QTest::newRow("new name") << "Second" << false << int(QMessageBox::Ok) << "Second.folia";
+    QTest::newRow("project file name") << "Third.foliax" << false << int(QMessageBox::Ok) << "Third.folia";
+    QTest::newRow("cancelled") << "" << false << int(QMessageBox::Ok) << "";
+    QTest::newRow("existing, replaced") << "Old.folia" << true << int(QMessageBox::Yes) << "Old.folia";
+    QTest::newRow("existing, kept") << "Old.folia" << true << int(QMessageBox::No) << "";
+    QTest::newRow("inside the open project")
+        << "Shelf.folia/Novel.folia/Files/Copy" << false << int(QMessageBox::Ok) << "";
+    QTest::newRow("around the open project") << "Shelf.folia" << false << int(QMessageBox::Ok) << "";
+    QTest::newRow("inside another open project") << "Other.folia/Copy" << false << int(QMessageBox::Ok) << "";
+}
+
+void tst_SaveProjectAs::saveProjectAs()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, existing);
+    QFETCH(int, replace);
+    QFETCH(QString, savedAt);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Shelf.folia/Novel.folia");
+    QPointer<FOLMainWindow> window = new FOLMainWindow(m_format.openProjectFolder(path, QString(), nullptr));
+    QPointer<FOLMainWindow> other =
+        new FOLMainWindow(m_format.openProjectFolder(dir.filePath("Other.folia"), QString(), nullptr));
+    FOLProjectModel *model = window->projectModel();
+    QVERIFY(model->save());
+    if (existing) {
+        std::unique_ptr<FOLProjectModel> old(
+            m_format.openProjectFolder(dir.filePath("Old.folia"), QString(), nullptr));
+        QVERIFY(old && old->save());
+    }
+    type(model, "Latest words.");
+    m_fileAnswers << (chosen.isEmpty() ? QString() : dir.filePath(chosen));
+    m_answers << QMessageBox::StandardButton(replace);
+
+    QCOMPARE(FOLMainWindow::saveProjectAs(window, model), !savedAt.isEmpty());
+    if (savedAt.isEmpty()) {
+        QCOMPARE(model->path(), path);
+        QVERIFY(model->isModified());
+        QVERIFY(m_host.recent.isEmpty());
+        if (chosen.contains('/') || chosen.startsWith("Shelf"))
+            QVERIFY(m_boxes.last().endsWith("is already open and cannot be overwritten"));
+    } else {
+        QCOMPARE(model->path(), dir.filePath(savedAt));
+        QCOMPARE(window->windowTitle(), QString("%1 - Folianter").arg(QFileInfo(savedAt).completeBaseName()));
+        QCOMPARE(m_host.recent, QStringList{model->path()});
+        QVERIFY(!model->isModified());
+        std::unique_ptr<FOLProjectModel> copy(
+            m_format.openProjectFolder(dir.filePath(savedAt), QString(), nullptr));
+        QCOMPARE(copy->plainText(copy->indexForIdentity(3)), QString("Latest words."));
+    }
+    QCOMPARE(m_boxes.size(), existing ? 1 : savedAt.isEmpty() && !chosen.isEmpty() ? 1 : 0);
+    for (FOLMainWindow *open : {window.data(), other.data()})
+        QVERIFY(open->close());
+    QTRY_VERIFY(!window && !other);
+}
+
+QTEST_MAIN(tst_SaveProjectAs)
+#include "tst_saveprojectas.moc"
