@@ -1,26 +1,37 @@
 #include "folprojectmanager.h"
 
+#include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folapplicationstate.h"
 #include "foleditorspellingservice.h"
 #include "folfiledialog.h"
 #include "folimportdialogservice.h"
+#include "folmainwindow.h"
+#include "folmessagebox.h"
 #include "folnewprojectassistant.h"
 #include "foloptions.h"
 #include "folpreferencesdialog.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
+#include "folprojectlock.h"
+#include "folprojectmodel.h"
 #include "folsingleapplication.h"
+#include "foltextedit.h"
+#include "foltoggleviewaction.h"
 #include "foltrace.h"
 #include "folwindowactionsets.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QAtomicPointer>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -33,6 +44,11 @@ void deleteManager()
     managerDeleted = true;
     delete theManager.fetchAndStoreOrdered(nullptr);
 }
+
+constexpr int MaximumRecentProjects = 5;
+
+// The product's web site, for the help menu's pages.
+const char *const WebSite = "https://www.folianter.org";
 
 } // namespace
 
@@ -56,21 +72,34 @@ FOLProjectManager::FOLProjectManager()
     : m_spelling(new FOLEditorSpellingService), m_importDialogs(new FOLImportDialogService),
       m_actionSets(new FOLWindowActionSets), m_folderFormat(new FOLProjectFolderFormat)
 {
+    m_actions = new FOLApplicationActions(this);
+    connect(m_actions->optionsAction(), &QAction::triggered, this, &FOLProjectManager::editPreferences);
+    connect(m_actions->newProjectAction(), &QAction::triggered, this,
+            QOverload<>::of(&FOLProjectManager::newProject));
+    connect(m_actions->openProjectAction(), &QAction::triggered, this,
+            QOverload<>::of(&FOLProjectManager::openProject));
+    connect(m_actions->aboutAction(), &QAction::triggered, this, &FOLProjectManager::openAboutFolianter);
+    connect(m_actions->tutorialAction(), &QAction::triggered, this, &FOLProjectManager::newTutorial);
+    connect(m_actions->reportBugAction(), &QAction::triggered, this, &FOLProjectManager::openBugReportURL);
+    connect(m_actions->videoTutorialAction(), &QAction::triggered, this,
+            &FOLProjectManager::openTutorialVideoURL);
+    connect(m_actions->clearMenuAction(), &QAction::triggered, this, &FOLProjectManager::clearRecentList);
+    connect(m_actions->closeAllAction(), &QAction::triggered, this, &FOLProjectManager::closeAllWindows);
+
     m_options = applicationOptions();
     m_applicationState = new FOLApplicationState(this);
+    // Prunes the stored list to the projects still there.
+    setRecentList(m_applicationState->recentProjects());
+
+    connect(m_actions->quitAction(), &QAction::triggered, this, &FOLProjectManager::quit);
+    if (qApp)
+        connect(qApp, &QApplication::focusChanged, this, &FOLProjectManager::applyFocusChange);
+
     FOLSpellingService::install(m_spelling.get());
     FOLImportService::install(m_importDialogs.get());
     FOLActionSetService::install(m_actionSets.get());
     FOLNewProjectHost::install(this);
-
-    // Texts and shortcuts as the application's action set will have them.
-    m_openAction = new QAction(QCoreApplication::translate("FOLApplicationActions", "&Open..."), this);
-    m_openAction->setShortcut(QKeySequence(QCoreApplication::translate("FOLApplicationActions", "Ctrl+O")));
-    connect(m_openAction, &QAction::triggered, this, QOverload<>::of(&FOLProjectManager::openProject));
-    m_quitAction = new QAction(QCoreApplication::translate("FOLApplicationActions", "&Quit"), this);
-    m_quitAction->setShortcuts(QKeySequence::Quit);
-    m_quitAction->setMenuRole(QAction::QuitRole);
-    connect(m_quitAction, &QAction::triggered, QCoreApplication::instance(), &QCoreApplication::quit);
+    FOLMainWindowHost::install(this);
 }
 
 FOLProjectManager::~FOLProjectManager()
@@ -83,6 +112,8 @@ FOLProjectManager::~FOLProjectManager()
         FOLActionSetService::install(nullptr);
     if (FOLNewProjectHost::instance() == this)
         FOLNewProjectHost::install(nullptr);
+    if (FOLMainWindowHost::instance() == this)
+        FOLMainWindowHost::install(nullptr);
 }
 
 void FOLProjectManager::start(const QString &path)
@@ -93,11 +124,11 @@ void FOLProjectManager::start(const QString &path)
 
     if (!path.isEmpty()) {
         openProject(path);
-    } else if (m_options->boolValue(FOLSettings::OpenRecentProjects)) {
-        const QStringList recent = m_applicationState->recentProjects();
-        if (!recent.isEmpty())
-            openProject(recent.first());
+    } else if (m_options->boolValue(FOLSettings::OpenRecentProjects) && !m_recentPaths.isEmpty()) {
+        openProject(m_recentPaths.first());
     }
+    if (m_windows.isEmpty())
+        newProject();
 }
 
 void FOLProjectManager::editPreferences()
@@ -107,29 +138,130 @@ void FOLProjectManager::editPreferences()
     raiseWindow(m_preferences.get());
 }
 
-QString FOLProjectManager::openProjectPath(const QString &) const
-{
-    return QString();
-}
+// Opening -------------------------------------------------------------------
 
-QMenu *FOLProjectManager::recentProjectsMenu(QWidget *parent)
+bool FOLProjectManager::openProject(const QString &path)
 {
-    auto *menu =
-        new QMenu(QCoreApplication::translate("FOLApplicationActions", "&Recent Projects..."), parent);
-    const QStringList recent = m_applicationState->recentProjects();
-    for (const QString &path : recent) {
-        if (!QFileInfo::exists(path))
-            continue;
-        QAction *action = menu->addAction(projectName(path));
-        connect(action, &QAction::triggered, this, [this, path] { openProject(path); });
+    folTrace(QStringLiteral("open %1").arg(path));
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+
+    if (FOLMainWindow *window = mainWindowForProject(path)) {
+        raiseWindow(window);
+        if (m_assistant && m_assistant->isVisible())
+            m_assistant->close();
+        return true;
     }
-    return menu;
+
+    // The version is read before anything is written, so that a folder that
+    // is no project of ours is left exactly as it was.
+    const QString folder = absoluteProjectPath(path);
+    const int version = readFormatVersion(path);
+    if (version > ProjectFormatVersion) {
+        FOLMessageBox::projectNeedsNewerVersion(nullptr, FOLMessageBox::Project, folder, QMessageBox::Ok);
+        return false;
+    }
+    if (version < ProjectFormatVersion) {
+        FOLMessageBox::projectIncompatible(nullptr, FOLMessageBox::Project, folder, QMessageBox::Ok);
+        return false;
+    }
+    if (!takeUserLock(path))
+        return false;
+
+    FOLProjectModel *model = m_folderFormat->openProjectFolder(path, QString(), this);
+    if (!model) {
+        // Nothing could be read: no lock of ours may make the project look open.
+        removeOwnUserLock(path);
+        return false;
+    }
+    showProject(model);
+    return true;
 }
 
-QList<QAction *> FOLProjectManager::sharedActions() const
+bool FOLProjectManager::takeUserLock(const QString &path)
 {
-    return {m_openAction, m_quitAction};
+    const UserLockState state = checkUserLock(path);
+    switch (state) {
+    case SameProgram:
+        return true;
+    case NoLock:
+        break;
+    case OtherPath:
+        // The project was moved or copied since this program opened it.
+        removeUserLock(path);
+        break;
+    case OtherProgram:
+    case OtherMachine: {
+        QMessageBox box;
+        box.setIcon(QMessageBox::Warning);
+        box.setWindowTitle(tr("Project Already Open"));
+        box.setText(state == OtherProgram
+                        ? tr("Project appears to already be opened in another program.  Continue?")
+                        : tr("Project appears to already be opened on another machine.  Continue?"));
+        box.setStandardButtons(QMessageBox::Open | QMessageBox::Cancel);
+        if (FOLMessageBox::run(&box) != QMessageBox::Open)
+            return false;
+        removeUserLock(path);
+        break;
+    }
+    }
+    if (writeUserLock(path))
+        return true;
+
+    // A project that cannot take our lock cannot keep the writer's changes either.
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setText(tr("Could Not Open Project %1.").arg(projectName(path)));
+    box.setInformativeText(tr("The project at %1 cannot be changed, so Folianter could not keep your work "
+                              "in it. It may lie on a read-only disk or in a folder you may not write to.")
+                               .arg(absoluteProjectPath(path)));
+    box.setStandardButtons(QMessageBox::Ok);
+    FOLMessageBox::run(&box);
+    return false;
 }
+
+void FOLProjectManager::showProject(FOLProjectModel *model)
+{
+    auto *window = new FOLMainWindow(model);
+    raiseWindow(window);
+    // Closed only now that a window stands in its place: closing the last window would end the program.
+    if (m_assistant && m_assistant->isVisible())
+        m_assistant->close();
+}
+
+void FOLProjectManager::openProject(QWidget *parent)
+{
+    const QString path =
+        FOLFileDialog::getOpenFileName(parent ? parent : QApplication::activeWindow(), tr("Open"),
+                                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                       QStringLiteral("Folianter Project (*.foliax *.folia);;All Files (*)"));
+    if (!path.isEmpty())
+        openProject(path);
+}
+
+void FOLProjectManager::openProject()
+{
+    openProject(static_cast<QWidget *>(nullptr));
+}
+
+FOLMainWindow *FOLProjectManager::mainWindowForProject(const QString &path) const
+{
+    // Through any link, so that one folder is never open twice.
+    const QString project = canonicalProjectPath(path);
+    for (FOLMainWindow *window : m_windows) {
+        if (canonicalProjectPath(window->projectPath()) == project)
+            return window;
+    }
+    return nullptr;
+}
+
+QString FOLProjectManager::openProjectPath(const QString &path) const
+{
+    const FOLMainWindow *window = mainWindowForProject(path);
+    return window ? window->projectPath() : QString();
+}
+
+// New projects ---------------------------------------------------------------
 
 void FOLProjectManager::newProject()
 {
@@ -164,29 +296,137 @@ void FOLProjectManager::newProject()
 void FOLProjectManager::newProject(const QString &path, const QString &templatePath)
 {
     folTrace(QStringLiteral("new %1 %2").arg(path, templatePath));
-    if (m_assistant && m_assistant->isVisible())
-        m_assistant->close();
-    // Projects are made and opened once the project folder format opens
-    // whole projects and the project window exists.
+    FOLProjectModel *model = m_folderFormat->openProjectFolder(path, templatePath, this);
+    if (model && !writeUserLock(path)) {
+        delete model;
+        model = nullptr;
+    }
+    if (!model) {
+        FOLMessageBox::couldNotCreate(nullptr, FOLMessageBox::Project, absoluteProjectPath(path),
+                                      QMessageBox::Ok);
+        return;
+    }
+    showProject(model);
 }
 
-void FOLProjectManager::openProject()
+void FOLProjectManager::newTutorial()
 {
-    const QString path =
-        FOLFileDialog::getOpenFileName(QApplication::activeWindow(), tr("Open"),
-                                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                       QStringLiteral("Folianter Project (*.foliax *.folia);;All Files (*)"));
-    if (!path.isEmpty())
-        openProject(path);
+    // The writer's own copy, when there is one.
+    const QString copy = m_applicationState->tutorialPath();
+    if (!copy.isEmpty() && openProject(copy))
+        return;
+
+    QMessageBox question;
+    question.setText(tr("Folianter Tutorial"));
+    question.setInformativeText(tr(
+        "<p>The tutorial is an interactive <b>Folianter</b> project that walks you through getting started "
+        "with <b>Folianter</b>. Because you will make  the tutorial project, you will work with a copy which "
+        "will be saved to your hard drive.</p>"
+        "<p>Should you ever want to reset the tutorial to get rid of any changes you have made, just delete "
+        "the copy on your hard drive and select \"Tutorial\" from the help menu to save a fresh copy.</p>"
+        "<p>Click on \"Continue...\" to specify a location for the tutorial project. The tutorial will then "
+        "be opened automatically.</p>"));
+    question.addButton(QMessageBox::Cancel);
+    QPushButton *proceed = question.addButton(tr("Continue"), QMessageBox::AcceptRole);
+    FOLMessageBox::run(&question);
+    if (question.clickedButton() != proceed)
+        return;
+
+    // The tutorial beside the program is only read: it must be a project of ours.
+    const QString tutorial = QCoreApplication::applicationDirPath() + QStringLiteral("/Tutorial.folia");
+    FOLProjectModel *model =
+        isProjectPath(1, tutorial) ? m_folderFormat->openProjectFolder(tutorial, QString(), this) : nullptr;
+    if (model && FOLMainWindow::saveProjectAs(nullptr, model)) {
+        showProject(model);
+        m_applicationState->setTutorialPath(model->path());
+        return;
+    }
+    delete model;
+    QMessageBox failed;
+    failed.setIcon(QMessageBox::Critical);
+    failed.setWindowTitle(tr("Could Not Open Tutorial"));
+    failed.setText(
+        tr("Folianter could not open an existing tutorial project or create a new tutorial project."));
+    failed.setStandardButtons(QMessageBox::Ok);
+    FOLMessageBox::run(&failed);
 }
 
-bool FOLProjectManager::openProject(const QString &path)
+// Recent projects -------------------------------------------------------------
+
+void FOLProjectManager::setRecentList(const QStringList &paths)
 {
-    folTrace(QStringLiteral("open %1").arg(path));
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return false;
-    // Projects open once the project folder format and the project window exist.
-    return false;
+    m_recentPaths.clear();
+    qDeleteAll(m_recentActions);
+    m_recentActions.clear();
+    for (const QString &path : paths) {
+        if (m_recentPaths.size() == MaximumRecentProjects)
+            break;
+        if (path.isEmpty() || !QFileInfo::exists(path) || m_recentPaths.contains(path))
+            continue;
+        m_recentPaths.append(path);
+        auto *action = new QAction(projectName(path), this);
+        action->setData(path);
+        connect(action, &QAction::triggered, this, [this, path] { openProject(path); });
+        m_recentActions.append(action);
+    }
+    m_applicationState->setRecentProjects(m_recentPaths);
+    m_actions->setRecentActionList(m_recentActions);
+    emit recentFileListChanged(m_recentActions);
+}
+
+void FOLProjectManager::addRecentProject(const QString &path)
+{
+    // One entry per project, however it was reached.
+    const QString project = absoluteProjectPath(path);
+    QStringList paths = m_recentPaths;
+    paths.removeAll(project);
+    paths.prepend(project);
+    setRecentList(paths);
+}
+
+void FOLProjectManager::clearRecentList()
+{
+    setRecentList(QStringList());
+}
+
+QMenu *FOLProjectManager::recentProjectsMenu(QWidget *parent)
+{
+    return m_actions->recentProjectsMenu(parent);
+}
+
+QList<QAction *> FOLProjectManager::sharedActions() const
+{
+    return {m_actions->openProjectAction(), m_actions->quitAction()};
+}
+
+// Windows ---------------------------------------------------------------------
+
+void FOLProjectManager::registerMainWindow(FOLMainWindow *window)
+{
+    if (FOLProjectManager *manager = instance())
+        manager->windowOpened(window);
+}
+
+void FOLProjectManager::unregisterMainWindow(FOLMainWindow *window)
+{
+    if (FOLProjectManager *manager = instance())
+        manager->windowClosed(window);
+}
+
+void FOLProjectManager::windowOpened(FOLMainWindow *window)
+{
+    if (!window || m_windows.contains(window))
+        return;
+    addRecentProject(window->projectPath());
+    m_windows.append(window);
+}
+
+void FOLProjectManager::windowClosed(FOLMainWindow *window)
+{
+    if (!m_windows.removeOne(window))
+        return;
+    if (m_options->boolValue(FOLSettings::ShowStartPanel) && m_windows.isEmpty() && !m_quitting)
+        newProject();
 }
 
 void FOLProjectManager::raiseWindow(QWidget *window)
@@ -202,6 +442,25 @@ void FOLProjectManager::raiseWindow(QWidget *window)
         application->setActivationWindow(window, false);
 }
 
+void FOLProjectManager::closeAllWindows()
+{
+    const QList<FOLMainWindow *> windows = m_windows;
+    for (FOLMainWindow *window : windows)
+        window->close();
+}
+
+void FOLProjectManager::quit()
+{
+    m_quitting = true;
+    bool closed = true;
+    const QList<FOLMainWindow *> windows = m_windows;
+    for (FOLMainWindow *window : windows)
+        closed = window->close() && closed;
+    if (closed)
+        QCoreApplication::quit();
+    m_quitting = false;
+}
+
 void FOLProjectManager::applicationMessage(const QString &message)
 {
     folTrace(QStringLiteral("message %1").arg(message));
@@ -211,4 +470,46 @@ void FOLProjectManager::applicationMessage(const QString &message)
     }
     if (auto *application = qobject_cast<FOLSingleApplication *>(QCoreApplication::instance()))
         raiseWindow(application->activationWindow());
+}
+
+void FOLProjectManager::applyFocusChange(QWidget *, QWidget *now)
+{
+    if (!now)
+        return;
+    auto *editor = qobject_cast<FOLTextEdit *>(now);
+    QWidget *owner = now;
+    if (!now->isWindow()) {
+        for (FOLMainWindow *window : qAsConst(m_windows)) {
+            if (now->window() == window) {
+                owner = window;
+                break;
+            }
+        }
+    }
+    m_currentEditor = editor;
+    emit currentEditChanged(owner, editor);
+}
+
+// Help -------------------------------------------------------------------------
+
+void FOLProjectManager::openAboutFolianter()
+{
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("About Folianter"));
+    box.setText(QStringLiteral("This version of Folianter is Beta 1.3"));
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull())
+        box.setIconPixmap(icon.pixmap(64));
+    box.setStandardButtons(QMessageBox::Ok);
+    FOLMessageBox::run(&box);
+}
+
+void FOLProjectManager::openBugReportURL()
+{
+    QDesktopServices::openUrl(QUrl(QLatin1String(WebSite) + QLatin1String("/forum/viewforum.php?f=29")));
+}
+
+void FOLProjectManager::openTutorialVideoURL()
+{
+    QDesktopServices::openUrl(QUrl(QLatin1String(WebSite) + QLatin1String("/videos/Fundamentals_Win.mov")));
 }

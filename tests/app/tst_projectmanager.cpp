@@ -1,41 +1,188 @@
+#include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folapplicationstate.h"
 #include "folfiledialog.h"
+#include "foliniformat.h"
+#include "folmainwindow.h"
+#include "folmessagebox.h"
 #include "folnewprojectassistant.h"
 #include "foloptions.h"
 #include "folpreferencesdialog.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectlock.h"
 #include "folprojectmanager.h"
+#include "folprojectmodel.h"
+#include "foltextedit.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
-// The windows the project manager keeps for the whole run.
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+// What a box said, as the writer would have read it.
+struct Shown
+{
+    QString title;
+    QString text;
+    QString informative;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Every file below the folder with a digest of its bytes, to tell whether anything changed.
+QStringList snapshotTree(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QString entry = QDir(folder).relativeFilePath(path);
+        QFile file(path);
+        if (it.fileInfo().isFile() && file.open(QIODevice::ReadOnly))
+            entry +=
+                QLatin1Char(' ') + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
+        entries << entry;
+    }
+    entries.sort();
+    return entries;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Stands in for the web browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// The project manager as the writer meets it: opening projects with their
+// checks, the recent projects, the windows, quitting and the shared windows.
 class tst_ProjectManager : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void recentProjectsAreFiveExistingOnes();
+    void openingChecksVersionAndLock_data();
+    void openingChecksVersionAndLock();
+    void badPathsChangeNothing_data();
+    void badPathsChangeNothing();
+    void aProjectThatCannotBeWrittenIsNotOpened();
+    void anOpenProjectIsRaisedNotOpenedTwice();
+    void aSecondInstanceOpensItsPath();
+    void aFailedSaveAsksBeforeClosing();
+    void quitClosesWhatItCanAndShowsNoAssistant();
+    void closingTheLastWindow_data();
+    void closingTheLastWindow();
+    void theTutorialIsTheWritersOwnCopy();
+    void focusIsFollowedToTheEditor();
+    void helpShowsTheVersionAndTheSite();
     void preferencesAreOneDialogShownAgain();
     void newProjectShowsOneAssistant();
 
 private:
-    static QList<FOLPreferencesDialog *> preferenceDialogs();
+    // A saved project in the projects folder, of the format version given (none: no version file).
+    QString makeProject(const QString &name, int version = ProjectFormatVersion);
+    void setLockValue(const QString &project, const QString &key, const QString &value);
+    // Answers every box with the button given (by its text for buttons of the box's own).
+    void answerWith(const QString &button);
     static QList<FOLNewProjectAssistant *> assistants();
+    static QList<FOLPreferencesDialog *> preferenceDialogs();
+
+    QString m_projects;
+    QStringList m_recentAtStart;
+    QList<Shown> m_shown;
 };
+
+QString tst_ProjectManager::makeProject(const QString &name, int version)
+{
+    const QString path = m_projects + QLatin1Char('/') + name;
+    FOLProjectFolderFormat format;
+    {
+        FOLProjectModel model(path, &format);
+        model.setUpProject();
+        if (!format.saveProject(path, &model))
+            return QString();
+        model.markProjectAsUnmodified();
+    }
+    const QString versionFile = filesEntryPath(path, QStringLiteral("version.txt"));
+    QFile::remove(versionFile);
+    if (version >= 0) {
+        QFile file(versionFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(version)) <= 0)
+            return QString();
+    }
+    return path;
+}
+
+void tst_ProjectManager::setLockValue(const QString &project, const QString &key, const QString &value)
+{
+    QSettings lock(filesEntryPath(project, QStringLiteral("user.lock")), FOLIniFormat::format());
+    lock.setValue(key, value);
+}
+
+void tst_ProjectManager::answerWith(const QString &button)
+{
+    FOLMessageBox::setAnswer([this, button](QMessageBox *box) {
+        Shown shown{box->windowTitle(), box->text(), box->informativeText(), box->icon(), {}};
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *each : box->buttons()) {
+            shown.buttons << each->text();
+            if (each->text() == button)
+                chosen = each;
+        }
+        m_shown << shown;
+        if (!chosen)
+            return QMessageBox::NoButton;
+        const QMessageBox::StandardButton standard = box->standardButton(chosen);
+        if (standard == QMessageBox::NoButton)
+            chosen->click();
+        return standard;
+    });
+}
 
 QList<FOLNewProjectAssistant *> tst_ProjectManager::assistants()
 {
     QList<FOLNewProjectAssistant *> list;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
+    for (QWidget *window : QApplication::topLevelWidgets()) {
         if (auto *assistant = qobject_cast<FOLNewProjectAssistant *>(window))
             list << assistant;
     }
@@ -45,12 +192,533 @@ QList<FOLNewProjectAssistant *> tst_ProjectManager::assistants()
 QList<FOLPreferencesDialog *> tst_ProjectManager::preferenceDialogs()
 {
     QList<FOLPreferencesDialog *> dialogs;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
+    for (QWidget *window : QApplication::topLevelWidgets()) {
         if (auto *dialog = qobject_cast<FOLPreferencesDialog *>(window))
             dialogs << dialog;
     }
     return dialogs;
+}
+
+void tst_ProjectManager::initTestCase()
+{
+    m_projects = QDir::home().absoluteFilePath(QStringLiteral("Projects"));
+    QVERIFY(QDir().mkpath(m_projects));
+
+    // Seven remembered projects, the third of them gone, one named with dots.
+    QStringList stored;
+    for (const char *name : {"A", "B", "Gone", "My.Novel", "C", "D", "E"}) {
+        if (qstrcmp(name, "Gone") == 0) {
+            stored << m_projects + QStringLiteral("/Gone.folia");
+            continue;
+        }
+        const QString path = makeProject(QLatin1String(name) + QStringLiteral(".folia"));
+        QVERIFY(!path.isEmpty());
+        stored << path;
+    }
+    m_recentAtStart = stored;
+    FOLApplicationState state;
+    state.setRecentProjects(stored);
+    state.sync();
+    applicationOptions()->setBool(FOLSettings::ShowStartPanel, false);
+    QVERIFY(FOLProjectManager::instance());
+}
+
+void tst_ProjectManager::init()
+{
+    m_shown.clear();
+    answerWith(QString());
+    applicationOptions()->setBool(FOLSettings::ShowStartPanel, false);
+}
+
+void tst_ProjectManager::cleanup()
+{
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    answerWith(QStringLiteral("Close Without Saving"));
+    manager->closeAllWindows();
+    FOLMessageBox::setAnswer(nullptr);
+    for (FOLNewProjectAssistant *assistant : assistants())
+        assistant->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(manager->mainWindows().isEmpty());
+}
+
+void tst_ProjectManager::recentProjectsAreFiveExistingOnes()
+{
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    const QStringList five = {m_recentAtStart.at(0), m_recentAtStart.at(1), m_recentAtStart.at(3),
+                              m_recentAtStart.at(4), m_recentAtStart.at(5)};
+    QCOMPARE(manager->recentProjects(), five);
+    // The stored list shrank to them at start.
+    QCOMPARE(manager->applicationState()->recentProjects(), five);
+
+    QWidget owner;
+    QMenu *menu = manager->applicationActions()->recentProjectsMenu(&owner);
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    // A name with dots keeps them.
+    QCOMPARE(texts, QStringList({"A", "B", "My.Novel", "C", "D", "---", "Clear Menu"}));
+
+    // Opening a listed project, by its project file, moves it to the top once.
+    const QString c = m_recentAtStart.at(4);
+    QVERIFY(manager->openProject(c + QStringLiteral("/project.foliax")));
+    QCOMPARE(manager->recentProjects(), QStringList({c, five.at(0), five.at(1), five.at(2), five.at(4)}));
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("C"));
+    // A menu entry opens its project; one that is open is brought forward.
+    menu->actions().at(1)->trigger();
+    QCOMPARE(manager->mainWindows().size(), 2);
+    QCOMPARE(manager->mainWindows().last()->projectPath(), five.at(0));
+
+    manager->applicationActions()->clearMenuAction()->trigger();
+    QVERIFY(manager->recentProjects().isEmpty());
+    QVERIFY(manager->applicationState()->recentProjects().isEmpty());
+    QCOMPARE(menu->actions().size(), 2);
+}
+
+void tst_ProjectManager::openingChecksVersionAndLock_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("lockKey"); // empty: no lock; "ours": our own lock; else changed in ours
+    QTest::addColumn<QString>("lockValue");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("text"); // of the one box shown; empty: no box
+
+    const QString otherProgram = "Project appears to already be opened in another program.  Continue?";
+    const QString otherMachine = "Project appears to already be opened on another machine.  Continue?";
+    QTest::newRow("our version, no lock") << 16 << ""
+                                          << ""
+                                          << "" << true << "";
+    QTest::newRow("our lock, left by a crash") << 16 << "ours"
+                                               << ""
+                                               << "" << true << "";
+    QTest::newRow("our lock for the folder's old place") << 16 << "project_path"
+                                                         << "/elsewhere/Novel.folia"
+                                                         << "" << true << "";
+    QTest::newRow("another program's lock, opened all the same") << 16 << "app_path"
+                                                                 << "/opt/other/folianter"
+                                                                 << "Open" << true << otherProgram;
+    QTest::newRow("another program's lock, cancelled") << 16 << "app_path"
+                                                       << "/opt/other/folianter"
+                                                       << "Cancel" << false << otherProgram;
+    QTest::newRow("another machine's lock, closed with Escape") << 16 << "host"
+                                                                << "elsewhere.example"
+                                                                << "" << false << otherMachine;
+    QTest::newRow("a newer version") << 17 << ""
+                                     << ""
+                                     << "OK" << false << "Folianter Requires Updating to Open Project Novel.";
+    QTest::newRow("a newer version, locked elsewhere: no question first")
+        << 17 << "host"
+        << "elsewhere.example"
+        << "OK" << false << "Folianter Requires Updating to Open Project Novel.";
+    QTest::newRow("an older version")
+        << 15 << ""
+        << ""
+        << "OK" << false << "Project Novel is incompatible with this version of Folianter.";
+    QTest::newRow("no version file") << -1 << ""
+                                     << ""
+                                     << "OK" << false
+                                     << "Project Novel is incompatible with this version of Folianter.";
+}
+
+void tst_ProjectManager::openingChecksVersionAndLock()
+{
+    QFETCH(int, version);
+    QFETCH(QString, lockKey);
+    QFETCH(QString, lockValue);
+    QFETCH(QString, answer);
+    QFETCH(bool, opens);
+    QFETCH(QString, text);
+
+    QDir(m_projects + QStringLiteral("/Novel.folia")).removeRecursively();
+    const QString project = makeProject(QStringLiteral("Novel.folia"), version);
+    QVERIFY(!project.isEmpty());
+    if (!lockKey.isEmpty()) {
+        QVERIFY(writeUserLock(project));
+        if (lockKey != QLatin1String("ours"))
+            setLockValue(project, lockKey, lockValue);
+    }
+    const QString lockFile = filesEntryPath(project, QStringLiteral("user.lock"));
+    const QStringList before = snapshotTree(project);
+
+    answerWith(answer);
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    QCOMPARE(manager->openProject(project), opens);
+
+    QCOMPARE(m_shown.size(), text.isEmpty() ? 0 : 1);
+    if (!text.isEmpty()) {
+        QCOMPARE(m_shown.first().text, text);
+        QCOMPARE(m_shown.first().icon, QMessageBox::Warning);
+        if (text.startsWith(QLatin1String("Project appears"))) {
+            QCOMPARE(m_shown.first().title, QStringLiteral("Project Already Open"));
+            QStringList buttons = m_shown.first().buttons;
+            buttons.sort();
+            QCOMPARE(buttons, QStringList({"Cancel", "Open"}));
+        } else {
+            QCOMPARE(m_shown.first().informative.contains(project), true);
+            QCOMPARE(m_shown.first().buttons, QStringList({"OK"}));
+        }
+    }
+    if (opens) {
+        QCOMPARE(manager->mainWindows().size(), 1);
+        QCOMPARE(manager->mainWindowForProject(project)->isVisible(), true);
+        QCOMPARE(checkUserLock(project), SameProgram);
+        QCOMPARE(manager->recentProjects().first(), project);
+    } else {
+        // Refused: the folder is exactly as it was, its lock included (or still without one).
+        QVERIFY(manager->mainWindows().isEmpty());
+        QCOMPARE(snapshotTree(project), before);
+        QCOMPARE(QFileInfo::exists(lockFile), !lockKey.isEmpty());
+    }
+}
+
+void tst_ProjectManager::badPathsChangeNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // what stands at the path
+    QTest::addColumn<bool>("box");
+
+    QTest::newRow("nothing there") << "Missing.folia"
+                                   << "none" << false;
+    QTest::newRow("an empty path") << ""
+                                   << "none" << false;
+    QTest::newRow("a file, not a folder") << "notes.txt"
+                                          << "file" << true;
+    QTest::newRow("a folder that is not a project") << "Letters"
+                                                    << "folder" << true;
+    QTest::newRow("a project folder without its files") << "Empty.folia"
+                                                        << "folder" << true;
+}
+
+void tst_ProjectManager::badPathsChangeNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, box);
+
+    const QString place = QDir::home().absoluteFilePath(QStringLiteral("Elsewhere"));
+    QDir(place).removeRecursively();
+    QVERIFY(QDir().mkpath(place));
+    const QString path = name.isEmpty() ? QString() : place + QLatin1Char('/') + name;
+    if (kind == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Dear diary\n");
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+        QFile letter(path + QStringLiteral("/letter.txt"));
+        QVERIFY(letter.open(QIODevice::WriteOnly));
+        letter.write("Dear Sir\n");
+    }
+    const QStringList before = snapshotTree(place);
+
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    const QStringList recent = manager->recentProjects();
+    QVERIFY(!manager->openProject(path));
+    QCOMPARE(m_shown.size(), box ? 1 : 0);
+    if (box)
+        QCOMPARE(
+            m_shown.first().text.endsWith(QLatin1String("is incompatible with this version of Folianter.")),
+            true);
+    QCOMPARE(snapshotTree(place), before);
+    QVERIFY(manager->mainWindows().isEmpty());
+    QCOMPARE(manager->recentProjects(), recent);
+}
+
+void tst_ProjectManager::aProjectThatCannotBeWrittenIsNotOpened()
+{
+    const QString project = makeProject(QStringLiteral("Archive.folia"));
+    QVERIFY(!project.isEmpty());
+    const QByteArray folder = QFile::encodeName(project);
+    const QString files = projectDirectory(project).absoluteFilePath(QStringLiteral("Files"));
+    const QFile::Permissions permissions = QFile::permissions(files);
+    const bool superUser = ::geteuid() == 0;
+    if (superUser) {
+        // Permissions do not hold the super-user back: the project goes onto a read-only
+        // mount, seen by this test process alone.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP("No read-only mount can be made here.");
+        QVERIFY(::mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) ==
+                0);
+    } else {
+        QVERIFY(QFile::setPermissions(files, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QStringList before = snapshotTree(project);
+
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    const bool opened = manager->openProject(project);
+    if (superUser)
+        ::umount(folder.constData());
+    else
+        QFile::setPermissions(files, permissions);
+    QVERIFY(!opened);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().text, QStringLiteral("Could Not Open Project Archive."));
+    QVERIFY(m_shown.first().informative.contains(project));
+    QVERIFY(manager->mainWindows().isEmpty());
+    QCOMPARE(snapshotTree(project), before);
+}
+
+void tst_ProjectManager::anOpenProjectIsRaisedNotOpenedTwice()
+{
+    const QString project = makeProject(QStringLiteral("Twice.folia"));
+    QVERIFY(!project.isEmpty());
+    const QString link = m_projects + QStringLiteral("/Link.folia");
+    QFile::remove(link);
+    QVERIFY(QFile::link(project, link));
+
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    QVERIFY(manager->openProject(project));
+    FOLMainWindow *window = manager->mainWindowForProject(project);
+    QVERIFY(window);
+    const QString lockFile = filesEntryPath(project, QStringLiteral("user.lock"));
+    const QByteArray lock = readFile(lockFile);
+    const QDateTime written = QFileInfo(lockFile).lastModified();
+
+    for (const QString &path : {project + QStringLiteral("/project.foliax"), project + QStringLiteral("/"),
+                                link, link + QStringLiteral("/project.foliax")}) {
+        window->showMinimized();
+        QVERIFY2(manager->openProject(path), qPrintable(path));
+        QCOMPARE(manager->mainWindows(), QList<FOLMainWindow *>{window});
+        QVERIFY(!window->isMinimized());
+        QCOMPARE(manager->mainWindowForProject(path), window);
+    }
+    QCOMPARE(readFile(lockFile), lock);
+    QCOMPARE(QFileInfo(lockFile).lastModified(), written);
+    QVERIFY(m_shown.isEmpty());
+}
+
+void tst_ProjectManager::aSecondInstanceOpensItsPath()
+{
+    const QString project = makeProject(QStringLiteral("Handed.folia"));
+    QVERIFY(!project.isEmpty());
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    // Handed over with the same checks as any other open: a lock elsewhere is asked about.
+    QVERIFY(writeUserLock(project));
+    setLockValue(project, QStringLiteral("host"), QStringLiteral("elsewhere.example"));
+    answerWith(QStringLiteral("Open"));
+    QVERIFY(QMetaObject::invokeMethod(manager, "applicationMessage", Q_ARG(QString, project)));
+    QCOMPARE(m_shown.size(), 1);
+    QVERIFY(manager->mainWindowForProject(project));
+    QCOMPARE(checkUserLock(project), SameProgram);
+}
+
+void tst_ProjectManager::aFailedSaveAsksBeforeClosing()
+{
+    const QString project = makeProject(QStringLiteral("Stuck.folia"));
+    QVERIFY(!project.isEmpty());
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    QVERIFY(manager->openProject(project));
+    FOLMainWindow *window = manager->mainWindowForProject(project);
+    // The project file cannot be replaced any more: every save fails.
+    const QString projectFile = project + QStringLiteral("/project.foliax");
+    QVERIFY(QFile::remove(projectFile));
+    QVERIFY(QDir().mkdir(projectFile));
+    window->projectModel()->markProjectAsModified();
+
+    answerWith(QStringLiteral("Cancel"));
+    QVERIFY(!window->close());
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().text, QStringLiteral("Could Not Save Project Stuck."));
+    QStringList buttons = m_shown.first().buttons;
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"Cancel", "Close Without Saving"}));
+    QCOMPARE(manager->mainWindows(), QList<FOLMainWindow *>{window});
+    QVERIFY(window->isVisible());
+
+    answerWith(QStringLiteral("Close Without Saving"));
+    QVERIFY(window->close());
+    QVERIFY(manager->mainWindows().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Closed: no lock of ours is left to make it look open.
+    QCOMPARE(checkUserLock(project), NoLock);
+    QDir().rmdir(projectFile);
+}
+
+void tst_ProjectManager::quitClosesWhatItCanAndShowsNoAssistant()
+{
+    applicationOptions()->setBool(FOLSettings::ShowStartPanel, true);
+    const QString first = makeProject(QStringLiteral("First.folia"));
+    const QString second = makeProject(QStringLiteral("Second.folia"));
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    QVERIFY(manager->openProject(first));
+    QVERIFY(manager->openProject(second));
+    FOLMainWindow *stuck = manager->mainWindowForProject(second);
+    const QString projectFile = second + QStringLiteral("/project.foliax");
+    QVERIFY(QFile::remove(projectFile));
+    QVERIFY(QDir().mkdir(projectFile));
+    stuck->projectModel()->markProjectAsModified();
+    for (FOLNewProjectAssistant *assistant : assistants())
+        assistant->hide();
+
+    // The writer keeps the window whose project could not be saved.
+    answerWith(QStringLiteral("Cancel"));
+    manager->applicationActions()->quitAction()->trigger();
+    QCOMPARE(manager->mainWindows(), QList<FOLMainWindow *>{stuck});
+    QCOMPARE(m_shown.size(), 1);
+    for (FOLNewProjectAssistant *assistant : assistants())
+        QVERIFY(!assistant->isVisible());
+
+    answerWith(QStringLiteral("Close Without Saving"));
+    manager->quit();
+    QVERIFY(manager->mainWindows().isEmpty());
+    for (FOLNewProjectAssistant *assistant : assistants())
+        QVERIFY(!assistant->isVisible());
+    QDir().rmdir(projectFile);
+}
+
+void tst_ProjectManager::closingTheLastWindow_data()
+{
+    QTest::addColumn<bool>("showStartPanel");
+    QTest::newRow("start panel on: the new-project window shows") << true;
+    QTest::newRow("start panel off: nothing shows") << false;
+}
+
+void tst_ProjectManager::closingTheLastWindow()
+{
+    QFETCH(bool, showStartPanel);
+    applicationOptions()->setBool(FOLSettings::ShowStartPanel, showStartPanel);
+    const QString one = makeProject(QStringLiteral("One.folia"));
+    const QString two = makeProject(QStringLiteral("Two.folia"));
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    QVERIFY(manager->openProject(one));
+    QVERIFY(manager->openProject(two));
+    QCOMPARE(manager->mainWindows().size(), 2);
+    QCOMPARE(manager->mainWindows().first()->projectPath(), one);
+    for (FOLNewProjectAssistant *assistant : assistants())
+        assistant->hide();
+
+    const auto assistantShown = [] {
+        for (FOLNewProjectAssistant *assistant : assistants()) {
+            if (assistant->isVisible())
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(manager->mainWindowForProject(one)->close());
+    QVERIFY(!assistantShown());
+    manager->applicationActions()->closeAllAction()->trigger();
+    QVERIFY(manager->mainWindows().isEmpty());
+    QCOMPARE(assistantShown(), showStartPanel);
+    QVERIFY(m_shown.isEmpty());
+}
+
+void tst_ProjectManager::theTutorialIsTheWritersOwnCopy()
+{
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    QAction *tutorial = manager->applicationActions()->tutorialAction();
+    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/Tutorial.folia");
+    QDir(shipped).removeRecursively();
+    const QString copy = QDir::home().absoluteFilePath(QStringLiteral("My Tutorial.folia"));
+    FOLFileDialog::setAnswer([&copy](const FOLFileDialog::Request &) { return QStringList{copy}; });
+
+    // Declined: nothing happens.
+    answerWith(QStringLiteral("Cancel"));
+    tutorial->trigger();
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().text, QStringLiteral("Folianter Tutorial"));
+    QVERIFY(m_shown.first().informative.startsWith(
+        QLatin1String("<p>The tutorial is an interactive <b>Folianter</b> project")));
+    QVERIFY(manager->mainWindows().isEmpty());
+
+    // Nothing to copy beside the program: said so, and nothing made.
+    m_shown.clear();
+    answerWith(QStringLiteral("Continue"));
+    tutorial->trigger();
+    QCOMPARE(m_shown.size(), 2);
+    QCOMPARE(m_shown.last().title, QStringLiteral("Could Not Open Tutorial"));
+    QCOMPARE(m_shown.last().icon, QMessageBox::Critical);
+    QVERIFY(!QFileInfo::exists(shipped));
+    QVERIFY(!QFileInfo::exists(copy));
+
+    // Copied where the writer chose, opened, locked and remembered.
+    QVERIFY(QDir().rename(makeProject(QStringLiteral("Tutorial.folia")), shipped));
+    m_shown.clear();
+    tutorial->trigger();
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(manager->mainWindows().size(), 1);
+    QCOMPARE(canonicalProjectPath(manager->mainWindows().first()->projectPath()), canonicalProjectPath(copy));
+    QCOMPARE(canonicalProjectPath(manager->applicationState()->tutorialPath()), canonicalProjectPath(copy));
+    QCOMPARE(checkUserLock(copy), SameProgram);
+    QVERIFY(!userLockExists(shipped));
+
+    // Asked for again: the copy, without a question.
+    cleanup();
+    m_shown.clear();
+    tutorial->trigger();
+    QVERIFY(m_shown.isEmpty());
+    QCOMPARE(manager->mainWindows().size(), 1);
+    cleanup();
+
+    // The copy deleted: a fresh one is offered.
+    QVERIFY(QDir(copy).removeRecursively());
+    answerWith(QStringLiteral("Cancel"));
+    tutorial->trigger();
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().text, QStringLiteral("Folianter Tutorial"));
+    FOLFileDialog::setAnswer(nullptr);
+    QDir(shipped).removeRecursively();
+}
+
+void tst_ProjectManager::focusIsFollowedToTheEditor()
+{
+    const QString project = makeProject(QStringLiteral("Focus.folia"));
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    QVERIFY(manager->openProject(project));
+    FOLMainWindow *window = manager->mainWindowForProject(project);
+    auto *editor = new FOLTextEdit(window);
+    auto *button = new QPushButton(window);
+    editor->show();
+    button->show();
+    QWidget elsewhere;
+    auto *scratch = new FOLTextEdit(&elsewhere);
+    elsewhere.show();
+    // As when they show a document.
+    editor->setEnabled(true);
+    scratch->setEnabled(true);
+
+    QSignalSpy changes(manager, &FOLProjectManager::currentEditChanged);
+    const auto focus = [](QWidget *widget) {
+        widget->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(widget->window()));
+        widget->setFocus();
+        QTRY_VERIFY(widget->hasFocus());
+    };
+    focus(editor);
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(changes.last().at(0).value<QWidget *>(), window);
+    QCOMPARE(changes.last().at(1).value<QTextEdit *>(), editor);
+    QCOMPARE(manager->currentEditor(), editor);
+    // Anything but an editor clears it.
+    focus(button);
+    QCOMPARE(changes.last().at(0).value<QWidget *>(), window);
+    QCOMPARE(changes.last().at(1).value<QTextEdit *>(), nullptr);
+    QCOMPARE(manager->currentEditor(), nullptr);
+    // An editor outside the project windows counts too.
+    focus(scratch);
+    QCOMPARE(changes.last().at(0).value<QWidget *>(), scratch);
+    QCOMPARE(manager->currentEditor(), scratch);
+}
+
+void tst_ProjectManager::helpShowsTheVersionAndTheSite()
+{
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    manager->applicationActions()->aboutAction()->trigger();
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().title, QStringLiteral("About Folianter"));
+    QCOMPARE(m_shown.first().text, QStringLiteral("This version of Folianter is Beta 1.3"));
+
+    UrlRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    manager->applicationActions()->reportBugAction()->trigger();
+    manager->applicationActions()->videoTutorialAction()->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(browser.opened.size(), 2);
+    QCOMPARE(browser.opened.at(0).path(), QStringLiteral("/forum/viewforum.php"));
+    QCOMPARE(browser.opened.at(0).query(), QStringLiteral("f=29"));
+    QCOMPARE(browser.opened.at(1).path(), QStringLiteral("/videos/Fundamentals_Win.mov"));
+    QCOMPARE(browser.opened.at(0).host(), browser.opened.at(1).host());
 }
 
 void tst_ProjectManager::preferencesAreOneDialogShownAgain()
@@ -75,8 +743,8 @@ void tst_ProjectManager::preferencesAreOneDialogShownAgain()
     QCOMPARE(preferenceDialogs(), QList<FOLPreferencesDialog *>{dialog});
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->findChild<QCheckBox *>(QStringLiteral("showStartPanel"))->isChecked());
+    dialog->reject();
 }
-
 void tst_ProjectManager::newProjectShowsOneAssistant()
 {
     FOLProjectManager *manager = FOLProjectManager::instance();
@@ -84,10 +752,10 @@ void tst_ProjectManager::newProjectShowsOneAssistant()
     QVERIFY(manager->projectFolderFormat());
     const QString novel = QDir::home().absoluteFilePath(QStringLiteral("Novel.folia"));
     QVERIFY(QDir().mkpath(novel));
-    manager->applicationState()->setRecentProjects(
-        {novel, QDir::home().absoluteFilePath(QStringLiteral("Gone.folia"))});
+    manager->clearRecentList();
+    manager->addRecentProject(QDir::home().absoluteFilePath(QStringLiteral("Gone.folia")));
+    manager->addRecentProject(novel);
 
-    QVERIFY(assistants().isEmpty());
     manager->newProject();
     QCOMPARE(assistants().size(), 1);
     FOLNewProjectAssistant *assistant = assistants().first();
@@ -104,8 +772,9 @@ void tst_ProjectManager::newProjectShowsOneAssistant()
     QCOMPARE(assistant->templates().size(), 8);
     QMenu *recent = assistant->findChild<QPushButton *>(QStringLiteral("openRecent"))->menu();
     QVERIFY(recent);
-    QCOMPARE(recent->actions().size(), 1);
+    QCOMPARE(recent->actions().size(), 3);
     QCOMPARE(recent->actions().first()->text(), QStringLiteral("Novel"));
+    QCOMPARE(recent->actions().last(), manager->applicationActions()->clearMenuAction());
     // The application's Open and Quit keys work in it.
     QStringList shortcuts;
     for (const QAction *action : assistant->actions())
@@ -130,6 +799,12 @@ void tst_ProjectManager::newProjectShowsOneAssistant()
     assistant->findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Epic"));
     assistant->findChild<QPushButton *>(QStringLiteral("createButton"))->click();
     QVERIFY(!assistant->isVisible());
+    // The new project shows in a window of its own and is locked as ours.
+    QCOMPARE(manager->mainWindows().size(), 1);
+    const QString epic = manager->mainWindows().first()->projectPath();
+    QCOMPARE(projectName(epic), QStringLiteral("Epic"));
+    QCOMPARE(checkUserLock(epic), SameProgram);
+    QCOMPARE(manager->recentProjects().first(), absoluteProjectPath(epic));
 
     // Asked for again: the same window.
     manager->newProject();

@@ -277,11 +277,26 @@ void tst_Startup::startWithoutPathReopensTheLatestProject()
     QFETCH(QStringList, arguments);
     QFETCH(QString, opened);
 
+    // The remembered projects are there (the list drops those that are not) and of our version, so
+    // that opening one asks nothing.
+    const QString projects = m_dir->filePath(QStringLiteral("p"));
+    for (const char *name : {"Latest.folia", "Older.folia"}) {
+        const QString files = projects + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("/Files");
+        QVERIFY(QDir().mkpath(files));
+        QFile version(files + QStringLiteral("/version.txt"));
+        QVERIFY(version.open(QIODevice::WriteOnly));
+        version.write("16");
+    }
+    if (!opened.isEmpty())
+        opened.replace(QStringLiteral("/p/"), projects + QLatin1Char('/'));
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("/p/"), projects + QLatin1Char('/'));
+
     const QString config = m_dir->filePath(QStringLiteral("config"));
     {
         QSettings store(config + QLatin1String("/Folianter/Folianter.conf"), QSettings::IniFormat);
-        store.setValue(QStringLiteral("Recent"),
-                       QStringList{QStringLiteral("/p/Latest.folia"), QStringLiteral("/p/Older.folia")});
+        store.setValue(QStringLiteral("Recent"), QStringList{projects + QStringLiteral("/Latest.folia"),
+                                                             projects + QStringLiteral("/Older.folia")});
         if (!option.isEmpty())
             store.setValue(QStringLiteral("Options/General/openRecentProjects"),
                            option == QLatin1String("true"));
