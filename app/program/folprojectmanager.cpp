@@ -16,6 +16,7 @@
 #include "folprojectlock.h"
 #include "folprojectmodel.h"
 #include "folsingleapplication.h"
+#include "folspellingpopup.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
 #include "foltrace.h"
@@ -92,6 +93,10 @@ FOLProjectManager::FOLProjectManager()
     setRecentList(m_applicationState->recentProjects());
 
     connect(m_actions->quitAction(), &QAction::triggered, this, &FOLProjectManager::quit);
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_spellingPopup.reset(new FOLSpellingPopup);
+        m_spellingPopup->setWindowFlags(Qt::Tool);
+    }
     if (qApp)
         connect(qApp, &QApplication::focusChanged, this, &FOLProjectManager::applyFocusChange);
 
@@ -476,6 +481,9 @@ void FOLProjectManager::applyFocusChange(QWidget *, QWidget *now)
 {
     if (!now)
         return;
+    // The writer working in the Spelling panel keeps the editor it checks.
+    if (m_spellingPopup && now->window() == m_spellingPopup.get())
+        return;
     auto *editor = qobject_cast<FOLTextEdit *>(now);
     QWidget *owner = now;
     if (!now->isWindow()) {
@@ -488,6 +496,8 @@ void FOLProjectManager::applyFocusChange(QWidget *, QWidget *now)
     }
     m_currentEditor = editor;
     emit currentEditChanged(owner, editor);
+    if (m_spellingPopup)
+        m_spellingPopup->setTextEdit(editor);
 }
 
 // Help -------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 class FOLApplicationActions;
 class FOLApplicationState;
 class FOLEditorSpellingService;
+class FOLSpellingPopup;
 class FOLImportDialogService;
 class FOLMainWindow;
 class FOLNewProjectAssistant;
@@ -75,6 +76,8 @@ public:
 
     // The text editor that has the keyboard focus, or null.
     FOLTextEdit *currentEditor() const { return m_currentEditor; }
+    // The one Spelling panel; it follows the text editor that has the focus.
+    FOLSpellingPopup *spellingPopup() const { return m_spellingPopup.get(); }
 
 signals:
     void recentFileListChanged(const QList<QAction *> &actions);
@@ -145,6 +148,7 @@ private:
     QList<FOLMainWindow *> m_windows;
     bool m_quitting = false;
     QPointer<FOLTextEdit> m_currentEditor;
+    std::unique_ptr<FOLSpellingPopup> m_spellingPopup;
 };
 
 #endif // FOLPROJECTMANAGER_H

@@ -13,6 +13,7 @@
 #include "folprojectlock.h"
 #include "folprojectmanager.h"
 #include "folprojectmodel.h"
+#include "folspellingpopup.h"
 #include "foltextedit.h"
 
 #include <QAbstractButton>
@@ -690,15 +691,34 @@ void tst_ProjectManager::focusIsFollowedToTheEditor()
     QCOMPARE(changes.last().at(0).value<QWidget *>(), window);
     QCOMPARE(changes.last().at(1).value<QTextEdit *>(), editor);
     QCOMPARE(manager->currentEditor(), editor);
+    QVERIFY(manager->spellingPopup());
+    QVERIFY(manager->spellingPopup()->windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(manager->spellingPopup()->textEdit(), editor);
+    // Working in the Spelling panel keeps the editor it checks.
+    manager->spellingPopup()->show();
+    // Its own controls are off while it shows no word: a line edit of the panel stands in for them.
+    auto *inPanel = new QLineEdit(manager->spellingPopup());
+    inPanel->show();
+    const int changesBefore = changes.size();
+    // The offscreen platform does not activate tool windows: the change is announced as the application
+    // would.
+    emit qApp->focusChanged(editor, inPanel);
+    QCOMPARE(changes.size(), changesBefore);
+    QCOMPARE(manager->spellingPopup()->textEdit(), editor);
+    QCOMPARE(manager->currentEditor(), editor);
+    delete inPanel;
+    manager->spellingPopup()->hide();
     // Anything but an editor clears it.
     focus(button);
     QCOMPARE(changes.last().at(0).value<QWidget *>(), window);
     QCOMPARE(changes.last().at(1).value<QTextEdit *>(), nullptr);
     QCOMPARE(manager->currentEditor(), nullptr);
+    QCOMPARE(manager->spellingPopup()->textEdit(), nullptr);
     // An editor outside the project windows counts too.
     focus(scratch);
     QCOMPARE(changes.last().at(0).value<QWidget *>(), scratch);
     QCOMPARE(manager->currentEditor(), scratch);
+    QCOMPARE(manager->spellingPopup()->textEdit(), scratch);
 }
 
 void tst_ProjectManager::helpShowsTheVersionAndTheSite()
