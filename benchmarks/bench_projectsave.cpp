@@ -1,0 +1,143 @@
+// Prints what whole-project work costs for a project of 5,000 documents and
+// 1,000,000 words: opening it to a model that views can use (documents load
+// only when asked for), saving after one edit (only the changed files are
+// written), a save when nothing changed, and Save As to a new folder. Each
+// figure is the best and the median of a few runs.
+
+#include "folmessagebox.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "foltextdocument.h"
+
+#include "benchtext.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextStream>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int Documents = 5000;
+constexpr int WordsPerDocument = 200;
+constexpr int Runs = 5;
+
+struct Figure
+{
+    double best = 0;
+    double median = 0;
+};
+
+Figure figure(QVector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms.first(), ms.at(ms.size() / 2)};
+}
+
+// The files below the folder changed since the time given.
+int filesWrittenSince(const QString &folder, const QDateTime &since)
+{
+    int count = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileInfo().lastModified() >= since)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Bench.folia"));
+    FOLProjectFolderFormat format;
+
+    // The project: a few chapters of scenes in the Draft, every scene a text
+    // of 200 words with a synopsis.
+    QElapsedTimer timer;
+    timer.start();
+    {
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        const QModelIndex draft = model->draftFolderIndex();
+        model->insertRows(0, 49, draft);
+        for (int chapter = 0; chapter < 50; ++chapter)
+            model->insertRows(0, Documents / 50 - (chapter == 0 ? 1 : 0), model->index(chapter, 0, draft));
+        model->save();
+        int n = 0;
+        FOLTextDocument document;
+        document.setKind(FOLTextDocument::MainText);
+        const QString text = novelText(WordsPerDocument);
+        model->forEachItem([&](BinderItem *item) {
+            if (item->type != BinderItemType::Text || !item->children.isEmpty())
+                return;
+            document.setPlainText(text);
+            document.setUnchanged(false);
+            format.writeDocumentFile(path, item->ID, &document);
+            ++n;
+        });
+        out << "fixture: " << n << " documents of " << WordsPerDocument << " words (" << n * WordsPerDocument
+            << " words), " << model->rowCount(draft) << " chapters, made in " << timer.elapsed() << " ms\n";
+        out.flush();
+    }
+    // The first open reads every text into the search index; later opens
+    // find it up to date, as a writer's project usually is.
+    {
+        std::unique_ptr<FOLProjectModel>(format.openProjectFolder(path, QString(), nullptr));
+    }
+
+    QVector<double> opens, edits, unchangedSaves, saveAs;
+    int written = 0;
+    for (int run = 0; run < Runs; ++run) {
+        timer.start();
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        opens << timer.nsecsElapsed() / 1e6;
+
+        // One keystroke in one scene, then the save that writes it.
+        const QModelIndex scene = model->index(0, 0, model->index(3, 0, model->draftFolderIndex()));
+        FOLTextDocument *document = model->textDocument(scene);
+        QTextCursor(document).insertText(QStringLiteral("x"));
+        const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+        timer.start();
+        model->save();
+        edits << timer.nsecsElapsed() / 1e6;
+        written = filesWrittenSince(path, before);
+        model->releaseDocument(document);
+
+        timer.start();
+        model->save();
+        unchangedSaves << timer.nsecsElapsed() / 1e6;
+
+        QTemporaryDir target;
+        timer.start();
+        const bool ok = model->saveAs(target.filePath(QStringLiteral("Copy.folia")));
+        saveAs << timer.nsecsElapsed() / 1e6;
+        if (!ok)
+            out << "Save As failed\n";
+        // Back to the original for the next run; the copy goes with its folder.
+        model.reset();
+    }
+    const auto print = [&](const char *what, const QVector<double> &ms) {
+        const Figure f = figure(ms);
+        out << QStringLiteral("%1: best %2 ms, median %3 ms\n")
+                   .arg(QLatin1String(what))
+                   .arg(f.best, 0, 'f', 1)
+                   .arg(f.median, 0, 'f', 1);
+    };
+    print("open to a usable model", opens);
+    print("save after one edit", edits);
+    out << "  files written by it: " << written << "\n";
+    print("save with nothing changed", unchangedSaves);
+    print("Save As to a new folder", saveAs);
+    return 0;
+}

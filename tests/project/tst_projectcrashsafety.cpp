@@ -1,0 +1,264 @@
+#include "folapplicationoptions.h"
+#include "folmessagebox.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folsearchindex.h"
+#include "foltextdocument.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int DocumentCount = 500;
+constexpr int Kills = 50;
+const char *const ChildOption = "--save-rounds";
+
+// The whole text a document holds after a round: a mixture of two rounds,
+// a cut or an empty file never matches it.
+QString roundText(int round, int ID)
+{
+    QString text = QStringLiteral("Round %1 of document %2.").arg(round).arg(ID);
+    for (int paragraph = 0; paragraph < 3; ++paragraph)
+        text += QStringLiteral("\nParagraph %1 of round %2, written whole or not at all. ")
+                    .arg(paragraph)
+                    .arg(round)
+                    .repeated(4);
+    return text;
+}
+
+// The child: opens the project, then saves it over and over, every document
+// changed in every round, and says after each save which round is on disk.
+int runSavingChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const int firstRound = QString::fromLatin1(argv[3]).toInt();
+    FOLProjectFolderFormat format;
+    if (!writeUserLock(path) && checkUserLock(path) != SameProgram)
+        return 2;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return 3;
+    QList<FOLTextDocument *> documents;
+    model->forEachItem([&](BinderItem *item) {
+        if (item->type == BinderItemType::Text)
+            documents << model->textDocument(model->indexForIdentity(item->ID));
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int round = firstRound;; ++round) {
+        for (FOLTextDocument *document : qAsConst(documents)) {
+            QTextCursor cursor(document);
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(roundText(round, model->identity(document->itemIndex())));
+        }
+        if (!model->save())
+            return 4;
+        std::printf("saved %d\n", round);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+// A project saved by a process that is killed at any moment is never left
+// half-written: it opens as it is, without falling back on a copy, and every
+// document holds the whole of its old or its new text.
+class tst_ProjectCrashSafety : public QObject
+{
+    Q_OBJECT
+private slots:
+    void killedWhileSavingLeavesWholeDocuments();
+
+private:
+    // Several projects, each saved by a child of its own, so that the kills
+    // of one wait for no other: one child starts while another saves.
+    struct Lane
+    {
+        QString path;
+        std::unique_ptr<QProcess> child;
+        QByteArray output;
+        QElapsedTimer clock;     // since the child said it was ready
+        qint64 killAt = -1;      // ms after ready; -1 while starting
+        int firstRound = 1;      // the round the running child began with
+        QHash<int, int> roundOf; // what each document holds now
+    };
+    void startChild(Lane &lane);
+    // Checks the project after its child was killed; false on a failure,
+    // which the QVERIFY inside has reported.
+    bool verify(Lane &lane, int *newer);
+
+    FOLProjectFolderFormat m_format;
+    int m_roundMilliseconds = 300; // learnt from the children as they report
+    int m_boxes = 0;
+};
+
+void tst_ProjectCrashSafety::startChild(Lane &lane)
+{
+    lane.child = std::make_unique<QProcess>();
+    lane.child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    lane.child->start(QCoreApplication::applicationFilePath(),
+                      {ChildOption, lane.path, QString::number(lane.firstRound)});
+    lane.output.clear();
+    lane.killAt = -1;
+}
+
+bool tst_ProjectCrashSafety::verify(Lane &lane, int *newer)
+{
+    int confirmed = -1;
+    const QRegularExpression saved("saved (\\d+)\\n");
+    for (auto it = saved.globalMatch(QString::fromLatin1(lane.output)); it.hasNext();)
+        confirmed = it.next().captured(1).toInt();
+    if (confirmed >= lane.firstRound)
+        m_roundMilliseconds = qBound(50, int(lane.clock.elapsed() / (confirmed - lane.firstRound + 1)), 5000);
+
+    // The project opens as it is: the same program's lock, no copy.
+    [&] { QCOMPARE(checkUserLock(lane.path), SameProgram); }();
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(lane.path, QString(), nullptr));
+    [&] {
+        QVERIFY2(model, qPrintable(m_format.lastError()));
+        QCOMPARE(m_boxes, 0);
+        QVERIFY(!model->isModified());
+        QVERIFY(model->searchIndex());
+    }();
+    if (QTest::currentTestFailed())
+        return false;
+
+    // Each document: whole, and of a round it could hold. The index has just
+    // read every document that changed on disk.
+    *newer = 0;
+    for (auto it = lane.roundOf.begin(); it != lane.roundOf.end(); ++it) {
+        const int ID = it.key();
+        const QString text = model->searchIndex()->propertyValue(ID, FOLSearchIndex::Text);
+        const QRegularExpressionMatch match = QRegularExpression("^Round (\\d+) of document").match(text);
+        const int round = match.hasMatch() ? match.captured(1).toInt() : -1;
+        const bool possible = confirmed >= lane.firstRound
+                                  ? (round == confirmed || round == confirmed + 1)
+                                  : (round == it.value() || round == lane.firstRound);
+        [&] {
+            QVERIFY2(possible && text == roundText(round, ID),
+                     qPrintable(QStringLiteral("document %1 holds \"%2\" after round %3 was saved")
+                                    .arg(ID)
+                                    .arg(text.left(60))
+                                    .arg(confirmed)));
+        }();
+        if (QTest::currentTestFailed())
+            return false;
+        if (round != it.value())
+            ++*newer;
+        it.value() = round;
+    }
+    lane.firstRound = qMax(confirmed, lane.firstRound) + 2;
+    model.reset();
+    return removeUserLock(lane.path);
+}
+
+void tst_ProjectCrashSafety::killedWhileSavingLeavesWholeDocuments()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FOLMessageBox::setAnswer([this](QMessageBox *) {
+        ++m_boxes;
+        return QMessageBox::Ok;
+    });
+
+    // Round 0 of every document, saved whole, in each lane's project.
+    constexpr int LaneCount = 6;
+    std::vector<Lane> lanes(LaneCount);
+    lanes[0].path = dir.filePath("Crash 0.folia");
+    {
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(lanes[0].path, QString(), nullptr));
+        QVERIFY(model);
+        QVERIFY(model->insertRows(0, DocumentCount - 1, model->draftFolderIndex()));
+        QVERIFY(model->save());
+        model->forEachItem([&](BinderItem *item) {
+            if (item->type == BinderItemType::Text)
+                lanes[0].roundOf.insert(item->ID, 0);
+        });
+    }
+    QCOMPARE(lanes[0].roundOf.size(), DocumentCount);
+    for (auto it = lanes[0].roundOf.cbegin(); it != lanes[0].roundOf.cend(); ++it) {
+        FOLTextDocument document;
+        document.setKind(FOLTextDocument::MainText);
+        document.setPlainText(roundText(0, it.key()));
+        document.setUnchanged(false);
+        QVERIFY(m_format.writeDocumentFile(lanes[0].path, it.key(), &document));
+    }
+    for (int i = 1; i < LaneCount; ++i) {
+        lanes[i].path = dir.filePath(QStringLiteral("Crash %1.folia").arg(i));
+        QVERIFY(QDir().mkpath(lanes[i].path));
+        QVERIFY(copyDirectoryRecursively(lanes[0].path, lanes[i].path));
+        lanes[i].roundOf = lanes[0].roundOf;
+    }
+
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    QElapsedTimer clock;
+    clock.start();
+    int started = 0;
+    int kills = 0;
+    int killedInsideSaves = 0;
+    for (Lane &lane : lanes) {
+        startChild(lane);
+        ++started;
+    }
+    while (kills < Kills) {
+        QVERIFY2(clock.elapsed() < 300000, "the children took too long");
+        for (Lane &lane : lanes) {
+            if (!lane.child)
+                continue;
+            lane.output += lane.child->readAllStandardOutput();
+            QVERIFY2(lane.child->state() != QProcess::NotRunning, "a child ended by itself");
+            if (lane.killAt < 0 && lane.output.contains("ready\n")) {
+                // Anywhere from before the first save to the middle of a later one.
+                lane.clock.start();
+                lane.killAt = random.bounded(m_roundMilliseconds * 2);
+            }
+            if (lane.killAt < 0 || lane.clock.elapsed() < lane.killAt)
+                continue;
+            lane.child->kill();
+            QVERIFY(lane.child->waitForFinished(10000));
+            QCOMPARE(lane.child->exitStatus(), QProcess::CrashExit);
+            lane.output += lane.child->readAllStandardOutput();
+            ++kills;
+            int newer = 0;
+            QVERIFY(verify(lane, &newer));
+            if (newer > 0 && newer < DocumentCount)
+                ++killedInsideSaves;
+            lane.child.reset();
+            if (started < Kills) {
+                startChild(lane);
+                ++started;
+            }
+        }
+        QTest::qWait(2);
+    }
+    qInfo("%d kills, %d inside a save of the documents, %lld ms", kills, killedInsideSaves,
+          qint64(clock.elapsed()));
+    // Some kills must have come while documents were being written.
+    QVERIFY(killedInsideSaves > 0);
+    FOLMessageBox::setAnswer(nullptr);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], ChildOption) == 0)
+        return runSavingChild(argc, argv);
+    QApplication app(argc, argv);
+    tst_ProjectCrashSafety test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_projectcrashsafety.moc"
