@@ -12,9 +12,13 @@ function(folianter_add_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+    # Paths relative to the folder the test runs in (its build folder), so that
+    # the objects of every checkout are the same and the compiler cache shares them.
+    file(RELATIVE_PATH data_dir ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/data)
+    file(RELATIVE_PATH source_dir ${CMAKE_CURRENT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${name} PRIVATE
-        FOLIANTER_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
-        FOLIANTER_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+        FOLIANTER_TEST_DATA="${data_dir}"
+        FOLIANTER_SOURCE_DIR="${source_dir}")
     set(platform offscreen)
     set(screen "")
     if(ARG_ON_SCREEN)
@@ -22,7 +26,7 @@ function(folianter_add_test name)
         set(platform xcb)
         set(screen ${PROJECT_SOURCE_DIR}/tests/run-on-screen.sh)
     endif()
-    add_test(NAME ${name}
+    add_test(NAME ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
              COMMAND ${PROJECT_SOURCE_DIR}/tests/run-isolated.sh ${screen} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=${platform};LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;PHONON_BACKEND=phonon_gstreamer;PHONON_GST_AUDIOSINK=fakesink;${ARG_ENV}"
