@@ -1,0 +1,225 @@
+// The corkboard and the outliner in real windows on an X screen, driven with
+// real mouse and key events through the window system and photographed from
+// outside the program. The screenshots stay in the build folder
+// (tests/views/screenshots).
+#include "cardviews.h"
+#include "folapplicationoptions.h"
+#include "folcorkboardbubblepopup.h"
+#include "foloptions.h"
+#include "foloutlinedelegatecombobox.h"
+#include "folscreen.h"
+#include "folstatusbar.h"
+#include "folstyle.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QPoint globalCentre(const QWidget *widget, const QRect &rect)
+{
+    return widget->mapToGlobal(rect.center());
+}
+
+bool typeText(const QString &text)
+{
+    return FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+}
+
+} // namespace
+
+class tst_CardViewsOnScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void corkboard();
+    void outline();
+};
+
+void tst_CardViewsOnScreen::initTestCase()
+{
+    QString why;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("runs on an X screen only (tests/run-on-screen.sh)");
+    QVERIFY2(FOLScreen::isAvailable(&why), qPrintable(why));
+    QApplication::setStyle(new FOLStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}
+
+void tst_CardViewsOnScreen::init()
+{
+    applicationOptions()->reset();
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    applicationOptions()->setBool(FOLSettings::RenameUntitledOnSave, false);
+    QCoreApplication::processEvents();
+}
+
+void tst_CardViewsOnScreen::cleanup()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        window->close();
+}
+
+void tst_CardViewsOnScreen::corkboard()
+{
+    Board board;
+    board.corkboard.setWindowTitle(QStringLiteral("Corkboard"));
+    board.corkboard.resize(760, 520);
+    QVERIFY(FOLScreen::showWindow(&board.corkboard));
+    FOLCorkboardView *view = board.view();
+
+    // Three cards in a row on the cork: the folder with cards stacked under it,
+    // the labelled card with its corner mark and its status stamped across.
+    QImage screen;
+    QVERIFY(FOLScreen::showsWindow(&board.corkboard, QStringLiteral("corkboard"), &screen));
+    const QPoint origin = board.corkboard.mapToGlobal(QPoint());
+    auto onScreen = [&](const QPoint &viewportPoint) {
+        return screen.pixelColor(view->viewport()->mapToGlobal(viewportPoint) - origin);
+    };
+    const QRect chapter = board.element(10, FOLCorkDelegate::Content);
+    const QRect sceneB = board.element(12, FOLCorkDelegate::Content);
+    QCOMPARE(chapter.top(), sceneB.top());
+    QVERIFY(chapter.right() < sceneB.left());
+    QVERIFY(onScreen(QPoint(chapter.center().x(), chapter.bottom() + 5)).blue() > 150);
+    const QColor mark = onScreen(board.element(12, FOLCorkDelegate::LabelMark).center() - QPoint(6, 0));
+    QVERIFY2(mark.red() > 150 && mark.green() < 60, qPrintable(mark.name()));
+
+    // A click selects a card: an 8-pixel frame in the highlight colour.
+    QVERIFY(FOLScreen::click(globalCentre(view->viewport(), board.element(13, FOLCorkDelegate::Synopsis))));
+    QTRY_VERIFY(board.selection.isSelected(board.project.row(13)));
+    QVERIFY(FOLScreen::showsWindow(&board.corkboard, QStringLiteral("corkboard-selected"), &screen));
+    const QRect loose = board.element(13, FOLCorkDelegate::Content);
+    QVERIFY(FOLScreen::near(onScreen(QPoint(loose.center().x(), loose.top() - 7)),
+                            view->palette().color(QPalette::Active, QPalette::Highlight), 12));
+
+    // A double click on the title opens it in place; the writer types a new one.
+    QVERIFY(FOLScreen::click(globalCentre(view->viewport(), board.element(13, FOLCorkDelegate::Title)),
+                             Qt::LeftButton, 2));
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(board.editor(13)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QVERIFY(typeText(QStringLiteral("Epilogue")));
+    QTRY_COMPARE(qobject_cast<QLineEdit *>(board.editor(13))->text(), QStringLiteral("Epilogue"));
+    QVERIFY(FOLScreen::showsWindow(&board.corkboard, QStringLiteral("corkboard-title-editor"), &screen));
+    // Tab goes on to the synopsis, typed over at once.
+    QVERIFY(FOLScreen::key(QStringLiteral("Tab")));
+    QTRY_VERIFY(qobject_cast<QPlainTextEdit *>(board.editor(13)));
+    QCOMPARE(board.project.model()->title(board.project.at(13)), QStringLiteral("Epilogue"));
+    QVERIFY(typeText(QStringLiteral("Years later.")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_VERIFY(!board.editor(13));
+    QCOMPARE(board.project.model()->synopsisText(board.project.at(13)), QStringLiteral("Years later."));
+    QVERIFY(FOLScreen::showsWindow(&board.corkboard, QStringLiteral("corkboard-edited"), &screen));
+
+    // The layout button opens Corkboard Tools over the cards' bottom-right
+    // corner; dragging the ratio to the end makes the cards 9 by 5.
+    QAction *layoutOptions = board.corkboard.footer()->actions().last();
+    QWidget *button = board.corkboard.footer()->widgetForAction(layoutOptions);
+    QVERIFY(button);
+    QVERIFY(FOLScreen::click(globalCentre(button, button->rect())));
+    FOLCorkboardBubblePopup *popup = board.corkboard.layoutPopup();
+    QTRY_VERIFY(popup->isVisible());
+    const QRect toolsOnScreen = FOLScreen::findWindow(QStringLiteral("Corkboard Tools"));
+    QVERIFY(!toolsOnScreen.isEmpty());
+    const QRect cards(view->mapToGlobal(QPoint()), view->size());
+    QVERIFY(qAbs(toolsOnScreen.right() - (cards.right() - 10)) <= 2);
+    QVERIFY(qAbs(toolsOnScreen.bottom() - (cards.bottom() - 10)) <= 2);
+    QSlider *ratio = popup->ratioSliderWidget();
+    QStyleOptionSlider handle;
+    handle.initFrom(ratio);
+    handle.orientation = Qt::Horizontal;
+    handle.minimum = ratio->minimum();
+    handle.maximum = ratio->maximum();
+    handle.sliderPosition = ratio->value();
+    handle.sliderValue = ratio->value();
+    const QRect knob =
+        ratio->style()->subControlRect(QStyle::CC_Slider, &handle, QStyle::SC_SliderHandle, ratio);
+    QVERIFY(FOLScreen::drag(ratio->mapToGlobal(knob.center()),
+                            ratio->mapToGlobal(QPoint(ratio->width() + 40, 5))));
+    QTRY_COMPARE(ratio->value(), 9);
+    QCOMPARE(popup->ratioLabelWidget()->text(), QStringLiteral("9 x 5"));
+    QCOMPARE(board.settings()->intValue(FOLSettings::CardRatio), 9);
+    QTRY_COMPARE(view->visualRect(board.project.row(12)).height(), 380);
+    QVERIFY(FOLScreen::showsWindow(popup, QStringLiteral("corkboard-tools"), &screen));
+    popup->close();
+    QVERIFY(FOLScreen::showsWindow(&board.corkboard, QStringLiteral("corkboard-tall-cards"), &screen));
+}
+
+void tst_CardViewsOnScreen::outline()
+{
+    Outline o;
+    o.outline.setWindowTitle(QStringLiteral("Outline"));
+    o.outline.resize(900, 420);
+    o.outline.restoreState(true);
+    QVERIFY(FOLScreen::showWindow(&o.outline));
+    QTreeView *tree = o.tree();
+    tree->setColumnWidth(0, 200);
+    tree->setColumnWidth(1, 60);
+    tree->setColumnWidth(2, 280);
+
+    QImage screen;
+    QVERIFY(FOLScreen::showsWindow(&o.outline, QStringLiteral("outline"), &screen));
+
+    // A click on the folder's arrow opens it.
+    const QRect chapter = tree->visualRect(o.project.row(10));
+    QVERIFY(FOLScreen::click(tree->viewport()->mapToGlobal(
+        QPoint(chapter.left() - tree->indentation() / 2, chapter.center().y()))));
+    QTRY_VERIFY(tree->isExpanded(o.project.row(10)));
+
+    // A double click on a synopsis cell opens the roomy editor; Return keeps the text.
+    const QModelIndex synopsis = o.project.row(12, 2);
+    QVERIFY(FOLScreen::click(globalCentre(tree->viewport(), tree->visualRect(synopsis)), Qt::LeftButton, 2));
+    QTRY_VERIFY(qobject_cast<QPlainTextEdit *>(o.editor(12, 2)));
+    QVERIFY(o.editor(12, 2)->width() >= 280);
+    QVERIFY(typeText(QStringLiteral("Rain at dawn")));
+    QTRY_COMPARE(qobject_cast<QPlainTextEdit *>(o.editor(12, 2))->toPlainText(),
+                 QStringLiteral("Rain at dawn"));
+    QVERIFY(FOLScreen::showsWindow(&o.outline, QStringLiteral("outline-synopsis-editor"), &screen));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_VERIFY(!o.editor(12, 2));
+    QCOMPARE(o.project.model()->synopsisText(o.project.at(12)), QStringLiteral("Rain at dawn"));
+
+    // The label cell: a double click opens the list, the writer picks "Chapter".
+    const QModelIndex label = o.project.row(13, 3);
+    QVERIFY(FOLScreen::click(globalCentre(tree->viewport(), tree->visualRect(label)), Qt::LeftButton, 2));
+    QTRY_VERIFY(qobject_cast<FOLOutlineDelegateComboBox *>(o.editor(13, 3)));
+    QVERIFY(FOLScreen::key(QStringLiteral("End Tab")));
+    QTRY_COMPARE(o.project.model()->labelID(o.project.at(13)), 1);
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+
+    // The gear above the scroll bar lists the columns; the writer adds "Word Count".
+    // The menu runs its own event loop: its entry is clicked from a timer there.
+    QToolButton *gear = o.header()->gearButton();
+    QMenu *menu = o.header()->columnMenu();
+    QAction *words = o.header()->columnAction(7);
+    bool clicked = false;
+    QTimer picker;
+    connect(&picker, &QTimer::timeout, this, [&] {
+        if (!menu->isVisible() || clicked)
+            return;
+        clicked = true;
+        FOLScreen::click(globalCentre(menu, menu->actionGeometry(words)));
+    });
+    picker.start(100);
+    QVERIFY(FOLScreen::click(globalCentre(gear, gear->rect())));
+    QTRY_VERIFY(clicked);
+    QTRY_VERIFY(!tree->isColumnHidden(7));
+    QVERIFY(words->isChecked());
+    QTRY_VERIFY(!menu->isVisible());
+    QVERIFY(FOLScreen::showsWindow(&o.outline, QStringLiteral("outline-word-count"), &screen));
+    const QRect header(o.header()->mapToGlobal(QPoint()), o.header()->size());
+    QCOMPARE(gear->mapToGlobal(QPoint()).y(), header.top());
+}
+
+QTEST_MAIN(tst_CardViewsOnScreen)
+#include "tst_cardviewsonscreen.moc"

@@ -1,0 +1,802 @@
+#include "cardviews.h"
+#include "folapplicationoptions.h"
+#include "folcorkboard.h"
+#include "folcorkboardbubblepopup.h"
+#include "folcorkboardview.h"
+#include "folcorkdelegate.h"
+#include "foloptions.h"
+#include "folprojectactions.h"
+#include "folprojectsettings.h"
+#include "folstatusbar.h"
+#include "viewstesthelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// As a person double-clicks: a click, then the second press.
+void doubleClick(QWidget *widget, const QPoint &point)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, point);
+}
+
+bool isStampPink(QRgb pixel)
+{
+    // The red stamp at half opacity over a white card.
+    return qRed(pixel) > 220 && qGreen(pixel) > 90 && qGreen(pixel) < 170 && qBlue(pixel) > 90 &&
+           qBlue(pixel) < 170;
+}
+
+int stampPixels(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += isStampPink(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+void waitForSettings()
+{
+    // Stores announce their writes after the current pass of the event loop.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class tst_Corkboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cardSize_data();
+    void cardSize();
+    void newProjectUsesTheDefaults();
+    void settingsSignals();
+    void elementRects();
+    void paintsTheCardParts_data();
+    void paintsTheCardParts();
+    void paintsPictureAndCorners();
+    void pins();
+    void background();
+    void editorsOpenWhereTheWriterClicks();
+    void tabWalksTheCards();
+    void returnInTheSynopsisEditor_data();
+    void returnInTheSynopsisEditor();
+    void unchangedEditsLeaveTheItemAlone();
+    void returnKeyAsksForANewItem_data();
+    void returnKeyAsksForANewItem();
+    void slotsActOnlyOnShownCards();
+    void openInOtherEditor();
+    void footer();
+    void popupWritesOnlyWhatIsMoved();
+    void popupControls_data();
+    void popupControls();
+    void popupCardSizeCurve();
+    void drops_data();
+    void drops();
+};
+
+void tst_Corkboard::init()
+{
+    FOLOptions *options = applicationOptions();
+    options->reset();
+    options->setInt(FOLSettings::SaveInterval, 3600);
+    options->setBool(FOLSettings::RenameUntitledOnSave, false);
+    waitForSettings();
+}
+
+void tst_Corkboard::cardSize_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("ratio");
+    QTest::addColumn<int>("expectedWidth");
+    QTest::addColumn<int>("expectedHeight");
+
+    const int minimum = FOLCorkDelegate::minimumCardWidth();
+    QTest::newRow("default") << 220 << 3 << 220 << 140;
+    QTest::newRow("tall card") << 220 << 9 << 220 << 380;
+    QTest::newRow("ratio 0 is 1") << 220 << 0 << 220 << 60;
+    QTest::newRow("ratio 12 is 9") << 220 << 12 << 220 << 380;
+    QTest::newRow("too narrow") << 10 << 3 << minimum << (minimum - 20) * 3 / 5 + 20;
+}
+
+void tst_Corkboard::cardSize()
+{
+    QFETCH(int, width);
+    QFETCH(int, ratio);
+    QFETCH(int, expectedWidth);
+    QFETCH(int, expectedHeight);
+
+    CardViewsProject project;
+    FOLCorkDelegate delegate;
+    delegate.setProjectModel(project.model());
+    QSignalSpy sizes(&delegate, &FOLCorkDelegate::sizeChanged);
+    delegate.setRatio(ratio);
+    delegate.setCardWidth(width);
+    QCOMPARE(delegate.ratio(), qBound(1, ratio, 9));
+    QCOMPARE(delegate.sizeHint(QStyleOptionViewItem(), project.row(12)),
+             QSize(expectedWidth, expectedHeight));
+    // The width asked for is what is kept, even below the minimum.
+    QCOMPARE(project.model()->projectSettings()->intValue(FOLSettings::CardSize), width);
+    QCOMPARE(sizes.count(), 2);
+}
+
+void tst_Corkboard::newProjectUsesTheDefaults()
+{
+    Board board;
+    QCOMPARE(board.delegate()->sizeHint(QStyleOptionViewItem(), board.project.row(12)), QSize(220, 140));
+    QCOMPARE(board.view()->spacing(), 0);
+    QCOMPARE(board.project.proxy()->rowCount(), 3);
+    // Before a project the view keeps 5 pixels and nothing is stored.
+    FOLCorkboard bare;
+    QCOMPARE(bare.view()->spacing(), 5);
+    QVERIFY(bare.view()->hasFocus() == bare.hasFocus());
+    QCOMPARE(bare.focusProxy(), bare.view());
+}
+
+void tst_Corkboard::settingsSignals()
+{
+    CardViewsProject project;
+    FOLCorkDelegate delegate;
+    delegate.setProjectModel(project.model());
+    QSignalSpy sizes(&delegate, &FOLCorkDelegate::sizeChanged);
+    QSignalSpy designs(&delegate, &FOLCorkDelegate::designChanged);
+    delegate.setSmallFonts(true);
+    delegate.setSmallFonts(true);
+    QCOMPARE(sizes.count(), 1);
+    QCOMPARE(delegate.titleFont().family(), QStringLiteral("Helvetica"));
+
+    // The project's card options are followed; other groups of the same
+    // store do not relay the cards.
+    project.model()->projectSettings()->setIntList(FOLSettings::FirstOutlinerExpandedItems, {10});
+    waitForSettings();
+    QCOMPARE(designs.count(), 0);
+    project.model()->projectSettings()->setBool(FOLSettings::ShowStatusStamp, false);
+    project.model()->projectSettings()->setInt(FOLSettings::CardRatio, 5);
+    waitForSettings();
+    QCOMPARE(designs.count(), 1);
+    QCOMPARE(delegate.ratio(), 5);
+    // A ratio set elsewhere (the other pane's corkboard) changes these cards too.
+    QCOMPARE(delegate.cardHeight(), (delegate.cardWidth() - 20) * 5 / 5 + 20);
+
+    // The application preferences too.
+    applicationOptions()->setColor(FOLSettings::BorderColor, Qt::darkGreen);
+    waitForSettings();
+    QCOMPARE(designs.count(), 2);
+
+    // A second project model is refused.
+    CardViewsProject other;
+    delegate.setProjectModel(other.model());
+    QCOMPARE(delegate.projectModel(), project.model());
+}
+
+void tst_Corkboard::elementRects()
+{
+    CardViewsProject project;
+    FOLCorkDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(100, 50, 220, 140);
+    option.fontMetrics = QFontMetrics(delegate.titleFont());
+    const int icon = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const int line = option.fontMetrics.height();
+
+    const QModelIndex labelled = project.row(12);
+    const QModelIndex plain = project.row(13);
+    QCOMPARE(delegate.elementRect(FOLCorkDelegate::Card, option, plain), option.rect);
+    const QRect content = delegate.elementRect(FOLCorkDelegate::Content, option, plain);
+    QCOMPARE(content, QRect(110, 60, 200, 120));
+    const QRect title = delegate.elementRect(FOLCorkDelegate::Title, option, plain);
+    QCOMPARE(title, QRect(QPoint(110 + icon + 9, 60), QPoint(content.right() - 5, 60 + 2 * line - 1)));
+    QVERIFY(delegate.elementRect(FOLCorkDelegate::LabelMark, option, plain).isNull());
+    const QRect synopsis = delegate.elementRect(FOLCorkDelegate::Synopsis, option, plain);
+    QCOMPARE(synopsis, QRect(QPoint(115, title.bottom() + 5), QPoint(304, 174)));
+    const QRect iconRect = delegate.elementRect(FOLCorkDelegate::Icon, option, plain);
+    QCOMPARE(iconRect.size(), QSize(icon, icon));
+    QCOMPARE(iconRect.left(), 115);
+    QVERIFY(qAbs(iconRect.center().y() - (60 + title.bottom()) / 2) <= 1);
+
+    // A labelled card gives 21 pixels of its title to the corner mark.
+    const QRect labelTitle = delegate.elementRect(FOLCorkDelegate::Title, option, labelled);
+    QCOMPARE(labelTitle.right(), title.right() - 20);
+    QCOMPARE(delegate.elementRect(FOLCorkDelegate::LabelMark, option, labelled),
+             QRect(QPoint(content.right() - 20, 60), QPoint(content.right(), title.bottom())));
+
+    // With pins, or on the synopsis pane's single card, the mark goes.
+    applicationOptions()->setLabelIndicator(FOLOptions::Pin);
+    delegate.readSettings();
+    QVERIFY(delegate.elementRect(FOLCorkDelegate::LabelMark, option, labelled).isNull());
+    QCOMPARE(delegate.elementRect(FOLCorkDelegate::Title, option, labelled), title);
+    delegate.setSingleCardMode(true);
+    QCOMPARE(delegate.elementRect(FOLCorkDelegate::Content, option, plain), option.rect);
+    QCOMPARE(delegate.elementRect(FOLCorkDelegate::Synopsis, option, plain).left(), 100);
+}
+
+void tst_Corkboard::paintsTheCardParts_data()
+{
+    QTest::addColumn<int>("ID");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("stamp");
+    QTest::addColumn<bool>("labelMark");
+    QTest::addColumn<bool>("stacked");
+
+    QTest::newRow("status and label") << 12 << false << false << true << true << false;
+    QTest::newRow("selected, no edit") << 12 << true << false << true << true << false;
+    QTest::newRow("selected while editing") << 12 << true << true << false << true << false;
+    QTest::newRow("no status, no label") << 13 << false << false << false << false << false;
+    QTest::newRow("folder shows stacked cards") << 10 << false << false << false << false << true;
+    QTest::newRow("selected folder, no stack") << 10 << true << false << false << false << false;
+}
+
+void tst_Corkboard::paintsTheCardParts()
+{
+    QFETCH(int, ID);
+    QFETCH(bool, selected);
+    QFETCH(bool, editing);
+    QFETCH(bool, stamp);
+    QFETCH(bool, labelMark);
+    QFETCH(bool, stacked);
+
+    CardViewsProject project;
+    FOLCorkDelegate delegate;
+    delegate.setProjectModel(project.model());
+    delegate.setCardWidth(220);
+    QWidget parent;
+    std::unique_ptr<QWidget> editor;
+    if (editing)
+        editor.reset(delegate.createEditor(&parent, QStyleOptionViewItem(), project.row(ID)));
+
+    QImage image(300, 220, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0, 255, 0));
+    QStyleOptionViewItem option;
+    option.rect = QRect(20, 20, 220, 140);
+    option.palette = QApplication::palette();
+    option.state = QStyle::State_Enabled | QStyle::State_Active;
+    if (selected)
+        option.state |= QStyle::State_Selected;
+    option.fontMetrics = QFontMetrics(delegate.titleFont());
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, project.row(ID));
+    }
+    const QRect content = delegate.elementRect(FOLCorkDelegate::Content, option, project.row(ID));
+
+    QCOMPARE(stampPixels(image, content) > 200, stamp);
+    const QRect mark = QRect(QPoint(content.right() - 18, content.top() + 6),
+                             QPoint(content.right() - 14, content.top() + 10));
+    const QColor markColor = image.pixelColor(mark.center());
+    QCOMPARE(markColor.red() > 150 && markColor.green() < 60, labelMark);
+
+    // Below the card: the stacked cards' edge, or the shadow over the green.
+    const QColor under = image.pixelColor(content.center().x(), content.bottom() + 5);
+    QCOMPARE(under.green() < 200 || under.red() > 100, true);
+    QCOMPARE(under.red() > 100 && under.blue() > 100, stacked);
+
+    // A selected card is framed in the highlight colour (beyond the shadow).
+    const QColor frame = image.pixelColor(content.center().x(), content.top() - 7);
+    QCOMPARE(frame == QApplication::palette().color(QPalette::Active, QPalette::Highlight), selected);
+}
+
+void tst_Corkboard::paintsPictureAndCorners()
+{
+    CardViewsProject project;
+    project.proxy()->setSourceRoot(project.at(1));
+    FOLCorkDelegate delegate;
+    delegate.setProjectModel(project.model());
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 220, 140);
+    option.palette = QApplication::palette();
+    option.fontMetrics = QFontMetrics(delegate.titleFont());
+
+    auto paint = [&](int ID) {
+        QImage image(220, 160, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0, 255, 0));
+        QPainter painter(&image);
+        delegate.paint(&painter, option, project.row(ID));
+        return image;
+    };
+
+    // The picture fills the synopsis area, its centre kept: red left, blue right.
+    const QImage photo = paint(20);
+    const QRect synopsis = delegate.elementRect(FOLCorkDelegate::Synopsis, option, project.row(20));
+    const QColor left = photo.pixelColor(synopsis.left() + 5, synopsis.center().y());
+    const QColor right = photo.pixelColor(synopsis.right() - 5, synopsis.center().y());
+    QVERIFY2(left.red() > 200 && left.blue() < 60, qPrintable(left.name()));
+    QVERIFY2(right.blue() > 200 && right.red() < 60, qPrintable(right.name()));
+
+    // Rounded corners leave the corner of the card body open (the green shows,
+    // shaded); square ones fill it.
+    const QRect content = delegate.elementRect(FOLCorkDelegate::Content, option, project.row(21));
+    const QPoint corner = content.topLeft() + QPoint(1, 1);
+    QColor open = paint(21).pixelColor(corner);
+    QVERIFY2(open.green() > 120 && open.red() < 60 && open.blue() < 60, qPrintable(open.name()));
+    applicationOptions()->setCornerStyle(FOLOptions::Square);
+    delegate.readSettings();
+    open = paint(21).pixelColor(corner);
+    QVERIFY2(open.red() > 100 && open.blue() > 100, qPrintable(open.name()));
+
+    // The synopsis pane's single card has neither border nor shadow.
+    delegate.setSingleCardMode(true);
+    const QImage single = paint(21);
+    QCOMPARE(single.pixelColor(1, 1), QApplication::palette().color(QPalette::Base));
+    QCOMPARE(single.pixelColor(110, 150), QColor(0, 255, 0));
+}
+
+void tst_Corkboard::pins()
+{
+    const QImage pin = QImage(QStringLiteral(":/Corkboard/Pin")).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!pin.isNull());
+    const QImage noLabel = QPixmap(QStringLiteral(":/Corkboard/NoLabelPin")).toImage();
+    QCOMPARE(FOLCorkDelegate::pinPixmap(QColor()).toImage(), noLabel);
+
+    // A coloured pin keeps the pin's shape and takes the label's hue.
+    const QImage red =
+        FOLCorkDelegate::pinPixmap(QColor(220, 0, 0)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(red.size(), pin.size());
+    int reddish = 0;
+    for (int y = 0; y < pin.height(); ++y) {
+        for (int x = 0; x < pin.width(); ++x) {
+            QVERIFY(qAbs(qAlpha(red.pixel(x, y)) - qAlpha(pin.pixel(x, y))) <= 1);
+            if (qAlpha(pin.pixel(x, y)) == 255 && qRed(red.pixel(x, y)) > qGreen(red.pixel(x, y)) + 40)
+                ++reddish;
+        }
+    }
+    QVERIFY(reddish > 0);
+
+    // Painted at the top centre of the card, in its margin.
+    CardViewsProject project;
+    FOLCorkDelegate delegate;
+    delegate.setProjectModel(project.model());
+    applicationOptions()->setLabelIndicator(FOLOptions::Pin);
+    delegate.readSettings();
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 220, 140);
+    option.palette = QApplication::palette();
+    option.fontMetrics = QFontMetrics(delegate.titleFont());
+    QImage image(220, 160, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, project.row(13));
+    }
+    const QImage top =
+        image.copy(110 - noLabel.width() / 2 - 1, 0, noLabel.width(), qMin(10, noLabel.height()));
+    int opaque = 0;
+    for (int y = 0; y < top.height(); ++y) {
+        for (int x = 0; x < top.width(); ++x)
+            opaque += qAlpha(top.pixel(x, y)) > 200 ? 1 : 0;
+    }
+    QVERIFY(opaque > 0);
+}
+
+void tst_Corkboard::background()
+{
+    Board board;
+    FOLOptions *options = applicationOptions();
+    QBrush brush = board.view()->palette().brush(QPalette::Base);
+    QVERIFY(!brush.texture().isNull());
+    QCOMPARE(brush.color(), QColor(Qt::gray));
+
+    // A pattern that cannot be read leaves the colour alone, at once.
+    options->setString(FOLSettings::CorkboardPattern,
+                       board.project.folder() + QStringLiteral("/missing.png"));
+    options->setColor(FOLSettings::CorkboardBackgroundColor, QColor(10, 20, 30));
+    waitForSettings();
+    brush = board.view()->palette().brush(QPalette::Base);
+    QVERIFY(brush.texture().isNull());
+    QCOMPARE(brush.color(), QColor(10, 20, 30));
+
+    // The pattern alone is followed too.
+    options->setString(FOLSettings::CorkboardPattern, QStringLiteral(":/Corkboard/CorkPattern"));
+    waitForSettings();
+    QVERIFY(!board.view()->palette().brush(QPalette::Base).texture().isNull());
+
+    // Other groups leave the background as it is.
+    QPalette marked = board.view()->palette();
+    marked.setColor(QPalette::Base, Qt::yellow);
+    board.view()->setPalette(marked);
+    options->setBool(FOLSettings::ReturnCreatesNewItem, false);
+    waitForSettings();
+    QCOMPARE(board.view()->palette().color(QPalette::Base), QColor(Qt::yellow));
+    options->reset();
+    waitForSettings();
+    QCOMPARE(board.view()->palette().brush(QPalette::Base).color(), QColor(Qt::gray));
+}
+
+void tst_Corkboard::editorsOpenWhereTheWriterClicks()
+{
+    Board board;
+    QVERIFY(board.showWithFocus());
+    QSignalSpy current(&board.corkboard, &FOLCorkboard::showInCurrentView);
+
+    // The title.
+    doubleClick(board.view()->viewport(), board.element(12, FOLCorkDelegate::Title).center());
+    auto *title = qobject_cast<QLineEdit *>(board.editor(12));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("Scene B"));
+    QCOMPARE(title->geometry(), board.element(12, FOLCorkDelegate::Title).adjusted(0, 0, 0, -1));
+    QTest::keyClick(title, Qt::Key_Escape);
+    board.view()->setFocus();
+    QTRY_VERIFY(!board.editor(12));
+
+    // The synopsis, all of it selected for typing over.
+    doubleClick(board.view()->viewport(), board.element(12, FOLCorkDelegate::Synopsis).center());
+    auto *synopsis = qobject_cast<QPlainTextEdit *>(board.editor(12));
+    QVERIFY(synopsis);
+    QCOMPARE(synopsis->textCursor().selectedText(), QStringLiteral("Anna finds the letter."));
+    QCOMPARE(synopsis->geometry(), board.element(12, FOLCorkDelegate::Synopsis));
+    QTest::keyClicks(synopsis, QStringLiteral("She burns it."));
+    board.view()->setFocus();
+    QTRY_VERIFY(!board.editor(12));
+    QCOMPARE(board.project.model()->synopsisText(board.project.at(12)), QStringLiteral("She burns it."));
+
+    // The icon opens the item in the current editor and no editor.
+    doubleClick(board.view()->viewport(), board.element(13, FOLCorkDelegate::Icon).center());
+    QVERIFY(!board.editor(13));
+    QCOMPARE(current.count(), 1);
+    QCOMPARE(current.at(0).at(0).toModelIndex(), board.project.at(13));
+
+    // The edit key opens the synopsis; rename opens the title.
+    board.view()->setCurrentIndex(board.project.row(13));
+    QTest::keyClick(board.view(), Qt::Key_F2);
+    QVERIFY(qobject_cast<QPlainTextEdit *>(board.editor(13)));
+    board.view()->setFocus();
+    QTRY_VERIFY(!board.editor(13));
+    QVERIFY(board.corkboard.rename(board.project.at(13)));
+    QVERIFY(qobject_cast<QLineEdit *>(board.editor(13)));
+    board.view()->setFocus();
+    QTRY_VERIFY(!board.editor(13));
+
+    // A picture card edits its title, wherever it is clicked.
+    board.project.proxy()->setSourceRoot(board.project.at(1));
+    doubleClick(board.view()->viewport(), board.element(20, FOLCorkDelegate::Synopsis).center());
+    QVERIFY(qobject_cast<QLineEdit *>(board.editor(20)));
+}
+
+void tst_Corkboard::tabWalksTheCards()
+{
+    Board board;
+    QVERIFY(board.showWithFocus());
+    // Chapter(10), Scene B(12), Loose(13).
+    QVERIFY(board.corkboard.rename(board.project.at(10)));
+    const QList<QPair<int, bool>> forward{{10, false}, {12, true}, {12, false}, {13, true},
+                                          {13, false}, {10, true}, {10, false}};
+    for (const auto &[ID, title] : forward) {
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QWidget *next = board.editor(ID);
+        QVERIFY2(next, qPrintable(QStringLiteral("no editor on %1").arg(ID)));
+        QCOMPARE(bool(qobject_cast<QLineEdit *>(next)), title);
+        QCOMPARE(board.view()->currentIndex(), board.project.row(ID));
+        QCOMPARE(board.view()->selectionModel()->selectedRows(), QModelIndexList{board.project.row(ID)});
+    }
+    // Now on Chapter's synopsis: Backtab goes to its title, then to the last card's synopsis.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(qobject_cast<QLineEdit *>(board.editor(10)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(qobject_cast<QPlainTextEdit *>(board.editor(13)));
+    board.view()->setFocus();
+    QTRY_VERIFY(!board.editor(13));
+
+    // A picture card has no synopsis to go to: Tab leaves it for the next card.
+    board.project.proxy()->setSourceRoot(board.project.at(1));
+    QVERIFY(board.corkboard.rename(board.project.at(20)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(qobject_cast<QLineEdit *>(board.editor(21)));
+}
+
+void tst_Corkboard::returnInTheSynopsisEditor_data()
+{
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("Return ends the edit") << true;
+    QTest::newRow("Return starts a line") << false;
+}
+
+void tst_Corkboard::returnInTheSynopsisEditor()
+{
+    QFETCH(bool, ends);
+    applicationOptions()->setBool(FOLSettings::ReturnEndsEditingSynopsis, ends);
+    Board board;
+    QVERIFY(board.showWithFocus());
+    board.view()->setCurrentIndex(board.project.row(13));
+    QTest::keyClick(board.view(), Qt::Key_F2);
+    auto *synopsis = qobject_cast<QPlainTextEdit *>(board.editor(13));
+    QVERIFY(synopsis);
+    QTest::keyClicks(synopsis, QStringLiteral("One"));
+    QTest::keyClick(synopsis, Qt::Key_Return);
+    QTest::keyClicks(synopsis, QStringLiteral("Two"));
+    if (ends) {
+        QTRY_VERIFY(!board.editor(13));
+        QCOMPARE(board.project.model()->synopsisText(board.project.at(13)), QStringLiteral("One"));
+    } else {
+        QCOMPARE(synopsis->toPlainText(), QStringLiteral("One\nTwo"));
+        board.view()->setFocus();
+        QTRY_VERIFY(!board.editor(13));
+        QCOMPARE(board.project.model()->synopsisText(board.project.at(13)), QStringLiteral("One\nTwo"));
+    }
+}
+
+void tst_Corkboard::unchangedEditsLeaveTheItemAlone()
+{
+    Board board;
+    QVERIFY(board.showWithFocus());
+    FOLProjectModel *model = board.project.model();
+    const QDateTime modified = model->modified(board.project.at(12));
+    QVERIFY(!model->isModified());
+    QVERIFY(board.corkboard.rename(board.project.at(12)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    board.view()->setFocus();
+    QTRY_VERIFY(!board.editor(13));
+    QCOMPARE(model->modified(board.project.at(12)), modified);
+    QVERIFY(!model->isModified());
+
+    QVERIFY(board.corkboard.rename(board.project.at(12)));
+    auto *title = qobject_cast<QLineEdit *>(board.editor(12));
+    QVERIFY(title);
+    title->setText(QStringLiteral("Scene B, revised"));
+    QTest::keyClick(title, Qt::Key_Return);
+    QCOMPARE(model->title(board.project.at(12)), QStringLiteral("Scene B, revised"));
+    QVERIFY(model->isModified());
+}
+
+void tst_Corkboard::returnKeyAsksForANewItem_data()
+{
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("Return") << true << int(Qt::Key_Return) << 1;
+    QTest::newRow("Enter") << true << int(Qt::Key_Enter) << 1;
+    QTest::newRow("option off") << false << int(Qt::Key_Return) << 0;
+    QTest::newRow("another key") << true << int(Qt::Key_Space) << 0;
+}
+
+void tst_Corkboard::returnKeyAsksForANewItem()
+{
+    QFETCH(bool, option);
+    QFETCH(int, key);
+    QFETCH(int, requests);
+    applicationOptions()->setBool(FOLSettings::ReturnCreatesNewItem, option);
+    Board board;
+    QSignalSpy spy(&board.corkboard, &FOLCorkboard::newItemFromReturnKey);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(board.view(), &press);
+    QCOMPARE(spy.count(), requests);
+}
+
+void tst_Corkboard::slotsActOnlyOnShownCards()
+{
+    Board board;
+    // Without the focus nothing happens.
+    QVERIFY(!board.corkboard.setCurrent(board.project.at(12)));
+    QVERIFY(!board.corkboard.rename(board.project.at(12)));
+    QVERIFY(!board.corkboard.setSelection({board.project.at(12)}));
+    QVERIFY(!board.corkboard.expand(board.project.at(10)));
+
+    QVERIFY(board.showWithFocus());
+    board.view()->selectionModel()->select(board.project.row(13), QItemSelectionModel::Select);
+    QVERIFY(board.corkboard.setCurrent(board.project.at(12)));
+    QCOMPARE(board.view()->currentIndex(), board.project.row(12));
+    QCOMPARE(board.view()->selectionModel()->selectedRows(), QModelIndexList{board.project.row(12)});
+
+    // Items that are not cards: outside the group, or below a card.
+    for (int ID : {20, 11, 0}) {
+        QVERIFY(!board.corkboard.setCurrent(board.project.at(ID)));
+        QVERIFY(!board.corkboard.rename(board.project.at(ID)));
+    }
+    QVERIFY(!board.editor(11));
+
+    QVERIFY(board.corkboard.setSelection({board.project.at(10), board.project.at(20), board.project.at(13)}));
+    QModelIndexList selected = board.view()->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end());
+    QCOMPARE(selected, (QModelIndexList{board.project.row(10), board.project.row(13)}));
+    QVERIFY(board.corkboard.setSelection({board.project.at(20)}));
+    QVERIFY(board.view()->selectionModel()->selectedRows().isEmpty());
+}
+
+void tst_Corkboard::openInOtherEditor()
+{
+    Board board;
+    QSignalSpy other(&board.corkboard, &FOLCorkboard::showInOtherView);
+    board.selection.setCurrentIndex(board.project.row(12), QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(other.count(), 0);
+    board.openInOther->setChecked(true);
+    board.selection.setCurrentIndex(board.project.row(13), QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(other.count(), 1);
+    QCOMPARE(other.at(0).at(0).toModelIndex(), board.project.at(13));
+
+    // A selection model given later is followed instead of the first.
+    QItemSelectionModel second(board.project.proxy());
+    board.corkboard.setSelectionModel(&second);
+    board.selection.setCurrentIndex(board.project.row(10), QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(other.count(), 1);
+    second.setCurrentIndex(board.project.row(10), QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(other.count(), 2);
+}
+
+void tst_Corkboard::footer()
+{
+    Board board;
+    const QList<QAction *> actions = board.corkboard.footer()->actions();
+    QStringList texts;
+    for (QAction *action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text() + action->toolTip());
+    // New Text, New Folder, Options, Open In Other Editor, the spring, Layout Options.
+    QCOMPARE(texts.first(), QStringLiteral("New &TextNew Text"));
+    QVERIFY(texts.contains(QStringLiteral("Options")));
+    QVERIFY(texts.contains(QStringLiteral("Open In Other EditorOpen In Other Editor")));
+    QCOMPARE(texts.last(), QStringLiteral("Layout Options"));
+    QAction *options = actions.at(texts.indexOf(QStringLiteral("Options")));
+    QCOMPARE(options->menu(), board.corkboard.contextMenu());
+    auto *button = qobject_cast<QToolButton *>(board.corkboard.footer()->widgetForAction(options));
+    QVERIFY(button);
+    QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
+    // Set up once.
+    board.corkboard.setProjectActions(board.actions);
+    QCOMPARE(board.corkboard.footer()->actions().size(), actions.size());
+}
+
+void tst_Corkboard::popupWritesOnlyWhatIsMoved()
+{
+    Board board;
+    QVERIFY(board.showWithFocus());
+    QSignalSpy written(board.settings(), &FOLSettings::groupsChanged);
+    QAction *layoutOptions = board.corkboard.footer()->actions().last();
+    layoutOptions->trigger();
+    FOLCorkboardBubblePopup *popup = board.corkboard.layoutPopup();
+    QVERIFY(popup->isVisible());
+    waitForSettings();
+    QCOMPARE(written.count(), 0);
+    // Filled from the cards: spacing 0 shows at the slider's 5, ratio 3, 220 wide.
+    QCOMPARE(popup->spacingSliderWidget()->value(), 5);
+    QCOMPARE(popup->ratioSliderWidget()->value(), 3);
+    QCOMPARE(popup->ratioLabelWidget()->text(), QStringLiteral("3 x 5"));
+    QVERIFY(qAbs(popup->cardWidthForPosition(popup->cardSizeSliderWidget()->value()) - 220) < 15);
+    QVERIFY(!popup->smallFontCheckWidget()->isChecked());
+    QCOMPARE(board.view()->spacing(), 0);
+
+    // At its size in the view's bottom-right corner, 10 pixels in.
+    const QRect area(board.view()->mapToGlobal(QPoint(0, 0)), board.view()->size());
+    // (The bottom-right pixel of each: right() and bottom() are inside.)
+    QCOMPARE(popup->geometry().bottomRight(), area.bottomRight() - QPoint(11, 11));
+
+    popup->ratioSliderWidget()->setValue(7);
+    waitForSettings();
+    QCOMPARE(written.count(), 1);
+    QCOMPARE(board.settings()->intValue(FOLSettings::CardRatio), 7);
+    QCOMPARE(board.delegate()->cardHeight(), (220 - 20) * 7 / 5 + 20);
+    QCOMPARE(board.view()->visualRect(board.project.row(12)).height(), (220 - 20) * 7 / 5 + 20);
+
+    popup->spacingSliderWidget()->setValue(12);
+    popup->smallFontCheckWidget()->setChecked(true);
+    popup->cardSizeSliderWidget()->setValue(100);
+    QCOMPARE(board.settings()->intValue(FOLSettings::CardSpacing), 12);
+    QCOMPARE(board.view()->spacing(), 12);
+    QVERIFY(board.settings()->boolValue(FOLSettings::SmallFont));
+    QCOMPARE(board.settings()->intValue(FOLSettings::CardSize), 10 * FOLCorkDelegate::minimumCardWidth());
+    QCOMPARE(board.delegate()->cardWidth(), 10 * FOLCorkDelegate::minimumCardWidth());
+
+    // Hiding the corkboard hides the popup.
+    board.corkboard.hide();
+    QVERIFY(!popup->isVisible());
+}
+
+void tst_Corkboard::popupControls_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("position");
+    const int minimum = FOLCorkDelegate::minimumCardWidth();
+    QTest::newRow("below the minimum") << minimum - 30 << 0;
+    QTest::newRow("the minimum") << minimum << 0;
+    QTest::newRow("ten times") << 10 * minimum << 100;
+    QTest::newRow("beyond") << 20 * minimum << 100;
+    QTest::newRow("half way") << minimum + 9 * minimum / 4 << 50;
+}
+
+void tst_Corkboard::popupControls()
+{
+    QFETCH(int, width);
+    QFETCH(int, position);
+    FOLCorkboardBubblePopup popup;
+    QSignalSpy widths(&popup, &FOLCorkboardBubblePopup::cardWidthChanged);
+    popup.setCardWidth(width);
+    QCOMPARE(popup.cardSizeSliderWidget()->value(), position);
+    if (position != 0) {
+        QCOMPARE(widths.count(), 1);
+        QCOMPARE(widths.at(0).at(0).toInt(), popup.cardWidthForPosition(position));
+    }
+}
+
+void tst_Corkboard::popupCardSizeCurve()
+{
+    FOLCorkboardBubblePopup popup;
+    const int minimum = popup.minimumCardWidth();
+    QCOMPARE(minimum, FOLCorkDelegate::minimumCardWidth());
+    QCOMPARE(popup.cardWidthForPosition(0), minimum);
+    QCOMPARE(popup.cardWidthForPosition(100), 10 * minimum);
+    QCOMPARE(popup.cardWidthForPosition(50), minimum + int(9 * minimum * 0.25));
+    QCOMPARE(popup.cardWidthForPosition(10), minimum + int(9 * minimum * 0.01));
+    // Ties go to the lower position: every width maps back to its own position
+    // or an earlier one with the same width.
+    for (int p = 0; p <= 100; ++p) {
+        popup.setCardWidth(popup.cardWidthForPosition(p));
+        QVERIFY(popup.cardSizeSliderWidget()->value() <= p);
+        QCOMPARE(popup.cardWidthForPosition(popup.cardSizeSliderWidget()->value()),
+                 popup.cardWidthForPosition(p));
+    }
+
+    QSignalSpy ratios(&popup, &FOLCorkboardBubblePopup::ratioChanged);
+    QSignalSpy spacings(&popup, &FOLCorkboardBubblePopup::spacingChanged);
+    popup.ratioSliderWidget()->setValue(7);
+    QCOMPARE(popup.ratioLabelWidget()->text(), QStringLiteral("7 x 5"));
+    QCOMPARE(ratios.count(), 1);
+    QCOMPARE(ratios.at(0).at(0).toInt(), 7);
+    popup.setSpacing(0);
+    QCOMPARE(popup.spacingSliderWidget()->value(), 5);
+    popup.spacingSliderWidget()->setValue(40);
+    popup.spacingSliderWidget()->setValue(41);
+    QCOMPARE(spacings.last().at(0).toInt(), 40);
+
+    QCOMPARE(popup.windowTitle(), QStringLiteral("Corkboard Tools"));
+    QVERIFY(popup.windowFlags() & Qt::Tool);
+    QCOMPARE(popup.minimumSize(), popup.maximumSize());
+}
+
+void tst_Corkboard::drops_data()
+{
+    QTest::addColumn<bool>("allowDropOn");
+    QTest::addColumn<bool>("onCard");
+    QTest::addColumn<QString>("draft");
+    QTest::newRow("empty area") << false << false << QStringLiteral("10(11 14) 12 13 21");
+    // The card takes no drop: the item lands beside it.
+    QTest::newRow("onto a card, not allowed") << false << true << QStringLiteral("10(11 14) 21 12 13");
+    QTest::newRow("onto a card, allowed") << true << true << QStringLiteral("10(11 14 21) 12 13");
+}
+
+void tst_Corkboard::drops()
+{
+    QFETCH(bool, allowDropOn);
+    QFETCH(bool, onCard);
+    QFETCH(QString, draft);
+    applicationOptions()->setBool(FOLSettings::AllowDropOn, allowDropOn);
+    Board board;
+    QVERIFY(board.showWithFocus());
+    const QRect chapter = board.view()->visualRect(board.project.row(10));
+    const QPoint where = onCard ? chapter.center() : QPoint(700, 500);
+    std::unique_ptr<QMimeData> data(binderDragData(board.project.model()->path(), {21}));
+    QVERIFY(dropOnWidget(board.view()->viewport(), where, data.get(), Qt::MoveAction | Qt::CopyAction,
+                         Qt::MoveAction));
+
+    FOLProjectModel *model = board.project.model();
+    std::function<QString(const QModelIndex &)> rows = [&](const QModelIndex &parent) {
+        QStringList parts;
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex child = model->index(row, 0, parent);
+            QString part = QString::number(model->identity(child));
+            if (model->rowCount(child) > 0 && model->identity(child) == 10)
+                part += QLatin1Char('(') + rows(child) + QLatin1Char(')');
+            parts << part;
+        }
+        return parts.join(QLatin1Char(' '));
+    };
+    QCOMPARE(rows(board.project.at(0)), draft);
+}
+
+QTEST_MAIN(tst_Corkboard)
+#include "tst_corkboard.moc"

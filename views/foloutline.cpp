@@ -1,0 +1,258 @@
+#include "foloutline.h"
+
+#include "folapplicationoptions.h"
+#include "folicon.h"
+#include "foloptions.h"
+#include "foloutlinedelegate.h"
+#include "foloutlinepanelheader.h"
+#include "folprojectmodel.h"
+#include "folprojectproxymodel.h"
+#include "folprojectsettings.h"
+#include "folstatusbar.h"
+#include "folviewprojectactions.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+// The tree, able to say whether a cell is being edited.
+class FOLOutline::TreeView : public QTreeView
+{
+public:
+    using QTreeView::QTreeView;
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+};
+
+namespace {
+
+constexpr int outlineColumnCount = FOLProjectProxyModel::ColumnCount;
+
+struct StateKeys
+{
+    FOLSettings::IntListKey expanded;
+    FOLSettings::IntListKey visible;
+    FOLSettings::IntListKey widths;
+};
+
+StateKeys stateKeys(bool first)
+{
+    if (first)
+        return {FOLSettings::FirstOutlinerExpandedItems, FOLSettings::FirstOutlinerVisibleColumns,
+                FOLSettings::FirstOutlinerColumnWidths};
+    return {FOLSettings::SecondOutlinerExpandedItems, FOLSettings::SecondOutlinerVisibleColumns,
+            FOLSettings::SecondOutlinerColumnWidths};
+}
+
+} // namespace
+
+FOLOutline::FOLOutline(QWidget *parent) : QWidget(parent)
+{
+    m_tree = new TreeView(this);
+    m_header = new FOLOutlinePanelHeader(Qt::Horizontal, m_tree);
+    m_tree->setHeader(m_header);
+    m_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_tree->setDragEnabled(true);
+    m_tree->setDropIndicatorShown(true);
+    m_tree->setDragDropOverwriteMode(false);
+    m_tree->setDragDropMode(QAbstractItemView::DragDrop);
+    m_tree->viewport()->setAcceptDrops(true);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                            QAbstractItemView::EditKeyPressed);
+    m_tree->setUniformRowHeights(false);
+    m_tree->setFrameShape(QFrame::NoFrame);
+    m_tree->addScrollBarWidget(m_header->gearButton(), Qt::AlignTop);
+
+    m_footer = new FOLStatusBar(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tree);
+    layout->addWidget(m_footer);
+
+    setFocusProxy(m_tree);
+    m_tree->installEventFilter(this);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, &FOLOutline::showContextMenu);
+}
+
+FOLOutline::~FOLOutline() = default;
+
+QTreeView *FOLOutline::treeView() const
+{
+    return m_tree;
+}
+
+void FOLOutline::setModel(QAbstractItemModel *model)
+{
+    m_tree->setModel(model);
+}
+
+void FOLOutline::setSelectionModel(QItemSelectionModel *selectionModel)
+{
+    if (QItemSelectionModel *old = m_tree->selectionModel())
+        disconnect(old, &QItemSelectionModel::currentChanged, this, &FOLOutline::itemActivated);
+    m_tree->setSelectionModel(selectionModel);
+    // Like the corkboard: with "Open In Other Editor" on, the current row
+    // opens in the other editor.
+    if (selectionModel)
+        connect(selectionModel, &QItemSelectionModel::currentChanged, this, &FOLOutline::itemActivated);
+}
+
+void FOLOutline::setProjectActions(FOLProjectActions *actions)
+{
+    if (m_contextMenu)
+        return;
+    m_contextMenu = viewOutlineContextMenu(actions, this);
+    m_openInOtherEditor = fillViewFooter(m_footer, actions, m_contextMenu);
+
+    m_delegate = new FOLOutlineDelegate(m_tree);
+    m_delegate->setColumnWidth(FOLProjectProxyModel::SynopsisColumn, 0,
+                               m_tree->columnWidth(FOLProjectProxyModel::SynopsisColumn));
+    m_tree->setItemDelegate(m_delegate);
+    connect(m_header, &QHeaderView::sectionResized, m_delegate, &FOLOutlineDelegate::setColumnWidth);
+    connect(m_header, &QHeaderView::sectionResized, m_tree, &QTreeView::doItemsLayout);
+}
+
+void FOLOutline::showContextMenu(const QPoint &point)
+{
+    if (m_contextMenu)
+        m_contextMenu->exec(m_tree->viewport()->mapToGlobal(point));
+}
+
+bool FOLOutline::eventFilter(QObject *object, QEvent *event)
+{
+    if (object == m_tree && !m_tree->isEditing() && asksForNewItem(event)) {
+        emit newItemFromReturnKey();
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(object, event);
+}
+
+QModelIndex FOLOutline::mapFromProject(const QModelIndex &index) const
+{
+    const auto *proxy = qobject_cast<const FOLProjectProxyModel *>(m_tree->model());
+    return proxy ? proxy->mapFromSource(index) : QModelIndex();
+}
+
+bool FOLOutline::rename(const QModelIndex &index)
+{
+    const QModelIndex row = mapFromProject(index);
+    if (!m_tree->hasFocus() || !row.isValid())
+        return false;
+    m_tree->edit(row);
+    return true;
+}
+
+bool FOLOutline::expand(const QModelIndex &index)
+{
+    const QModelIndex row = mapFromProject(index);
+    if (!row.isValid())
+        return false;
+    m_tree->expand(row);
+    return true;
+}
+
+bool FOLOutline::setCurrent(const QModelIndex &index)
+{
+    const QModelIndex row = mapFromProject(index);
+    if (!row.isValid())
+        return false;
+    m_tree->setCurrentIndex(row);
+    return true;
+}
+
+bool FOLOutline::setSelection(const QModelIndexList &indexes)
+{
+    if (!m_tree->hasFocus() || !m_tree->selectionModel())
+        return false;
+    QItemSelection selection;
+    for (const QModelIndex &index : indexes) {
+        const QModelIndex row = mapFromProject(index);
+        if (row.isValid())
+            selection.select(row, row);
+    }
+    m_tree->selectionModel()->select(selection,
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
+void FOLOutline::itemActivated(const QModelIndex &index)
+{
+    if (!m_openInOtherEditor || !m_openInOtherEditor->isChecked())
+        return;
+    const auto *proxy = qobject_cast<const FOLProjectProxyModel *>(m_tree->model());
+    if (proxy)
+        emit showInOtherView(proxy->mapToSource(index));
+}
+
+QList<int> FOLOutline::expandedItems(const QModelIndex &parent) const
+{
+    QList<int> IDs;
+    const auto *proxy = qobject_cast<const FOLProjectProxyModel *>(m_tree->model());
+    if (!proxy || !proxy->sourceModel())
+        return IDs;
+    for (int row = 0; row < proxy->rowCount(parent); ++row) {
+        const QModelIndex index = proxy->index(row, 0, parent);
+        if (index.isValid() && m_tree->isExpanded(index)) {
+            IDs << proxy->sourceModel()->identity(proxy->mapToSource(index));
+            IDs << expandedItems(index);
+        }
+    }
+    return IDs;
+}
+
+void FOLOutline::saveState(bool first)
+{
+    const auto *proxy = qobject_cast<const FOLProjectProxyModel *>(m_tree->model());
+    if (!proxy || !proxy->sourceModel() || !proxy->sourceModel()->projectSettings())
+        return;
+    FOLProjectSettings *settings = proxy->sourceModel()->projectSettings();
+    const StateKeys keys = stateKeys(first);
+    settings->setIntList(keys.expanded, expandedItems(QModelIndex()));
+    QList<int> visible;
+    QList<int> widths;
+    for (int column = 0; column < outlineColumnCount; ++column) {
+        if (!m_tree->isColumnHidden(column))
+            visible << column;
+        widths << m_tree->columnWidth(column);
+    }
+    settings->setIntList(keys.visible, visible);
+    settings->setIntList(keys.widths, widths);
+}
+
+void FOLOutline::restoreState(bool first)
+{
+    const auto *proxy = qobject_cast<const FOLProjectProxyModel *>(m_tree->model());
+    if (!proxy || !proxy->sourceModel() || !proxy->sourceModel()->projectSettings())
+        return;
+    const FOLProjectModel *model = proxy->sourceModel();
+    const FOLProjectSettings *settings = model->projectSettings();
+    const StateKeys keys = stateKeys(first);
+
+    const QList<int> expanded = settings->intListValue(keys.expanded);
+    for (int ID : expanded) {
+        // -1 would name the binder's invisible root.
+        if (ID < 0)
+            continue;
+        const QModelIndex row = proxy->mapFromSource(model->indexForIdentity(ID));
+        if (row.isValid())
+            m_tree->expand(row);
+    }
+
+    const QList<int> visible = settings->intListValue(keys.visible);
+    const QList<int> widths = settings->intListValue(keys.widths);
+    for (int column = 0; column < outlineColumnCount; ++column) {
+        const bool hidden = !visible.contains(column);
+        m_header->setColumnHidden(column, hidden);
+        // A shown column never gets a width that would make it vanish.
+        if (column < widths.size() && (hidden || widths.at(column) > 0))
+            m_tree->setColumnWidth(column, qMax(0, widths.at(column)));
+    }
+}

@@ -1,0 +1,81 @@
+#ifndef FOLOUTLINE_H
+#define FOLOUTLINE_H
+
+#include <QAction>
+#include <QMenu>
+#include <QModelIndex>
+#include <QPointer>
+#include <QWidget>
+
+class FOLOutlineDelegate;
+class FOLOutlinePanelHeader;
+class FOLProjectActions;
+class FOLStatusBar;
+class QAbstractItemModel;
+class QItemSelectionModel;
+class QTreeView;
+
+// The items of an editor pane's group as an outline: one row per item with
+// up to seventeen metadata columns, a gear button that shows and hides
+// columns, cell editors for synopsis, label, status and target type, and a
+// footer of item commands. Each of the two editor panes keeps its expanded
+// rows, shown columns and column widths in the project's settings.
+//
+// The public slots take project-model indexes and the index signal carries
+// one; inside, the rows are those of the pane's project proxy model.
+class FOLOutline : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FOLOutline(QWidget *parent = nullptr);
+    ~FOLOutline() override;
+
+    void setModel(QAbstractItemModel *model);
+    void setSelectionModel(QItemSelectionModel *selectionModel);
+    // Once, when the pane gets its project: the footer and the cell editors.
+    void setProjectActions(FOLProjectActions *actions);
+
+    // The expanded rows, shown columns and widths of the first or the second
+    // editor pane. Both need a project proxy model over a project model.
+    void saveState(bool first);
+    void restoreState(bool first);
+    // The item IDs of the expanded rows under the parent, depth first.
+    QList<int> expandedItems(const QModelIndex &parent) const;
+
+    QTreeView *treeView() const;
+    FOLOutlinePanelHeader *header() const { return m_header; }
+    FOLOutlineDelegate *cellDelegate() const { return m_delegate; }
+    FOLStatusBar *footer() const { return m_footer; }
+    QMenu *contextMenu() const { return m_contextMenu; }
+
+signals:
+    void showInOtherView(const QModelIndex &index);
+    void newItemFromReturnKey();
+
+public slots:
+    bool expand(const QModelIndex &index);
+    // Only while the outline has the keyboard focus.
+    bool rename(const QModelIndex &index);
+    bool setCurrent(const QModelIndex &index);
+    bool setSelection(const QModelIndexList &indexes);
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private slots:
+    void showContextMenu(const QPoint &point);
+    void itemActivated(const QModelIndex &index);
+
+private:
+    class TreeView;
+    QModelIndex mapFromProject(const QModelIndex &index) const;
+
+    TreeView *m_tree = nullptr;
+    FOLOutlinePanelHeader *m_header = nullptr;
+    FOLStatusBar *m_footer = nullptr;
+    FOLOutlineDelegate *m_delegate = nullptr;
+    QPointer<QMenu> m_contextMenu;
+    QPointer<QAction> m_openInOtherEditor;
+};
+
+#endif // FOLOUTLINE_H

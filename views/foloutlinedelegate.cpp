@@ -1,0 +1,186 @@
+#include "foloutlinedelegate.h"
+
+#include "folapplicationoptions.h"
+#include "folicon.h"
+#include "foloptions.h"
+#include "foloutlinedelegatecombobox.h"
+#include "folprojectmodel.h"
+#include "folprojectproxymodel.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace {
+
+const FOLProjectModel *projectModelOf(const QModelIndex &index)
+{
+    const auto *proxy = qobject_cast<const FOLProjectProxyModel *>(index.model());
+    return proxy ? proxy->sourceModel() : nullptr;
+}
+
+bool isChoiceColumn(int column)
+{
+    return column == FOLProjectProxyModel::LabelColumn || column == FOLProjectProxyModel::StatusColumn ||
+           column == FOLProjectProxyModel::TargetTypeColumn;
+}
+
+} // namespace
+
+FOLOutlineDelegate::FOLOutlineDelegate(QObject *parent) : FOLStyledItemDelegate(parent) {}
+
+void FOLOutlineDelegate::setColumnWidth(int section, int, int newSize)
+{
+    if (section == FOLProjectProxyModel::SynopsisColumn)
+        m_synopsisWidth = newSize;
+}
+
+void FOLOutlineDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    FOLStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() == FOLProjectProxyModel::SynopsisColumn)
+        option->features |= QStyleOptionViewItem::WrapText;
+}
+
+QSize FOLOutlineDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.column() != FOLProjectProxyModel::SynopsisColumn)
+        return FOLStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem cell(option);
+    // Rows are measured without a rectangle: wrap at the column's width.
+    if (!cell.rect.isValid() && m_synopsisWidth >= 0)
+        cell.rect = QRect(cell.rect.left(), cell.rect.top(), m_synopsisWidth, 18);
+    initStyleOption(&cell, index);
+    return FOLStyledItemDelegate::sizeHint(cell, index) + QSize(2, 2);
+}
+
+QWidget *FOLOutlineDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                          const QModelIndex &index) const
+{
+    const FOLProjectModel *model = projectModelOf(index);
+    switch (index.column()) {
+    case FOLProjectProxyModel::SynopsisColumn: {
+        auto *editor = new QPlainTextEdit(parent);
+        editor->installEventFilter(const_cast<FOLOutlineDelegate *>(this));
+        return editor;
+    }
+    case FOLProjectProxyModel::LabelColumn: {
+        auto *editor = new FOLOutlineDelegateComboBox(parent);
+        if (model) {
+            const QList<Label> labels = model->labels();
+            for (const Label &label : labels) {
+                const QIcon icon = label.ID == -1
+                                       ? namedIcon(QStringLiteral("Style"), QStringLiteral("Close")).icon
+                                       : colorSwatchIcon(label.color, true).icon;
+                editor->addItem(icon, label.title, label.ID);
+            }
+        }
+        return editor;
+    }
+    case FOLProjectProxyModel::StatusColumn: {
+        auto *editor = new FOLOutlineDelegateComboBox(parent);
+        if (model) {
+            const QList<Status> statuses = model->statusItems();
+            for (const Status &status : statuses) {
+                if (status.ID == -1)
+                    editor->addItem(namedIcon(QStringLiteral("Style"), QStringLiteral("Close")).icon,
+                                    status.title, status.ID);
+                else
+                    editor->addItem(status.title, status.ID);
+            }
+        }
+        return editor;
+    }
+    case FOLProjectProxyModel::TargetTypeColumn: {
+        auto *editor = new FOLOutlineDelegateComboBox(parent);
+        editor->addItem(tr("Words"), 0);
+        editor->addItem(tr("Characters"), 1);
+        return editor;
+    }
+    default:
+        return FOLStyledItemDelegate::createEditor(parent, option, index);
+    }
+}
+
+void FOLOutlineDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (index.column() == FOLProjectProxyModel::SynopsisColumn) {
+        if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
+            text->setPlainText(index.data(Qt::EditRole).toString());
+            text->selectAll();
+            return;
+        }
+    } else if (isChoiceColumn(index.column())) {
+        if (auto *choice = qobject_cast<FOLOutlineDelegateComboBox *>(editor)) {
+            choice->setValue(index.data(Qt::EditRole).toInt());
+            return;
+        }
+    }
+    FOLStyledItemDelegate::setEditorData(editor, index);
+}
+
+void FOLOutlineDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                      const QModelIndex &index) const
+{
+    if (index.column() == FOLProjectProxyModel::SynopsisColumn) {
+        if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
+            // Closing the editor without a change leaves the item as it was.
+            if (text->toPlainText() != index.data(Qt::EditRole).toString())
+                model->setData(index, text->toPlainText(), Qt::EditRole);
+            return;
+        }
+    } else if (isChoiceColumn(index.column())) {
+        if (auto *choice = qobject_cast<FOLOutlineDelegateComboBox *>(editor)) {
+            // An item whose value is not in the list keeps it until one is chosen.
+            if (choice->currentIndex() >= 0)
+                model->setData(index, choice->value(), Qt::EditRole);
+            return;
+        }
+    }
+    FOLStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void FOLOutlineDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                              const QModelIndex &index) const
+{
+    if (index.column() == FOLProjectProxyModel::SynopsisColumn && qobject_cast<QPlainTextEdit *>(editor) &&
+        editor->parentWidget()) {
+        // Room to write in even when the column is narrow, inside the view.
+        QRect rect = option.rect;
+        rect.setWidth(qMax(rect.width(), 200));
+        rect.setHeight(qMax(rect.height(), 200));
+        const QWidget *parent = editor->parentWidget();
+        if (rect.x() + rect.width() > parent->width())
+            rect.moveRight(parent->width() - 1);
+        if (rect.y() + rect.height() > parent->height())
+            rect.moveBottom(parent->height() - 1);
+        editor->setGeometry(rect);
+        return;
+    }
+    if (qobject_cast<QComboBox *>(editor) || qobject_cast<QAbstractSpinBox *>(editor)) {
+        QRect rect = option.rect;
+        rect.setHeight(qMin(option.rect.height(), editor->sizeHint().height()));
+        rect.moveCenter(option.rect.center());
+        editor->setGeometry(rect);
+        return;
+    }
+    FOLStyledItemDelegate::updateEditorGeometry(editor, option, index);
+}
+
+bool FOLOutlineDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *text = qobject_cast<QPlainTextEdit *>(object);
+    if (text && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const FOLOptions *options = applicationOptions();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && options &&
+            options->boolValue(FOLSettings::ReturnEndsEditingSynopsis)) {
+            emit commitData(text);
+            emit closeEditor(text, NoHint);
+            return true;
+        }
+    }
+    return FOLStyledItemDelegate::eventFilter(object, event);
+}
