@@ -3,6 +3,7 @@
 // column, and to bring the totals up to date after one edit (which should
 // cost the edited item's ancestors, far below a recount).
 
+#include "benchbinder.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 #include "foltextdocument.h"
@@ -11,8 +12,6 @@
 #include <QElapsedTimer>
 #include <QSortFilterProxyModel>
 #include <QTextStream>
-
-#include <cmath>
 
 namespace {
 
@@ -40,33 +39,9 @@ int main(int argc, char **argv)
     const int wanted = 5000;
     FOLProjectModel model(QStringLiteral("/tmp/Bench.folia"), nullptr);
     model.setUpProject();
-    const int fanOut = int(std::ceil(std::cbrt(double(wanted))));
     const QModelIndex draft = model.draftFolderIndex();
-    int made = 0;
     QModelIndex lastText;
-    auto addChildren = [&](const QModelIndex &parent, int count, BinderItemType type) {
-        count = qMin(count, wanted - made);
-        if (count <= 0 || !model.insertRows(model.rowCount(parent), count, parent))
-            return;
-        for (int row = model.rowCount(parent) - count; row < model.rowCount(parent); ++row) {
-            const QModelIndex index = model.index(row, 0, parent);
-            model.setType(index, type);
-            model.setTargetCount(index, 100 + made % 900);
-            FOLTextDocument *text = model.textDocument(index);
-            text->setPlainText(QStringLiteral("Some words of item %1, ").arg(made).repeated(1 + made % 7));
-            model.releaseDocument(text);
-            if (type == BinderItemType::Text)
-                lastText = index;
-            ++made;
-        }
-    };
-    addChildren(draft, fanOut, BinderItemType::Folder);
-    for (int part = 0; part < model.rowCount(draft) && made < wanted; ++part) {
-        const QModelIndex partIndex = model.index(part, 0, draft);
-        addChildren(partIndex, fanOut, BinderItemType::Folder);
-        for (int chapter = 0; chapter < model.rowCount(partIndex) && made < wanted; ++chapter)
-            addChildren(model.index(chapter, 0, partIndex), fanOut, BinderItemType::Text);
-    }
+    const int made = fillDraft(model, wanted, &lastText);
     out << "items\t" << made << '\n';
 
     QElapsedTimer timer;

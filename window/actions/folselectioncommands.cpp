@@ -1,0 +1,443 @@
+// The item commands of a selection: creating, importing, duplicating,
+// grouping, moving, converting and labelling items, snapshots and export.
+#include "folselection.h"
+
+#include "folapplicationoptions.h"
+#include "folexportservice.h"
+#include "folfiledialog.h"
+#include "folfilenames.h"
+#include "folitemdialogservice.h"
+#include "foloptions.h"
+#include "folprojectmodel.h"
+#include "folprojectproxymodel.h"
+#include "folselectionpane.h"
+
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <phonon/MediaObject>
+#include <phonon/MediaSource>
+
+#include <algorithm>
+
+namespace {
+
+bool convertsHTMLToText()
+{
+    const FOLOptions *options = applicationOptions();
+    return options && options->boolValue(FOLSettings::ConvertHTMLToText);
+}
+
+// The project proxy a selection model's rows come from, through any proxies
+// a view put above it; null for the binder's tree.
+FOLProjectProxyModel *projectProxyOf(const QItemSelectionModel *selectionModel)
+{
+    const QAbstractItemModel *model = selectionModel ? selectionModel->model() : nullptr;
+    while (model) {
+        if (auto *projectProxy = qobject_cast<const FOLProjectProxyModel *>(model))
+            return const_cast<FOLProjectProxyModel *>(projectProxy);
+        auto *proxy = qobject_cast<const QAbstractProxyModel *>(model);
+        model = proxy ? proxy->sourceModel() : nullptr;
+    }
+    return nullptr;
+}
+
+// The filter of the import dialog: texts alone for the Draft, else
+// anything, texts, web archives, PDF and the pictures and media the program
+// knows.
+QString importFilter(bool intoDraft)
+{
+    if (intoDraft) {
+        return convertsHTMLToText() ? FOLSelection::tr("Text (*.txt *.rtf *.html)")
+                                    : FOLSelection::tr("Text (*.txt *.rtf)");
+    }
+    QString filter =
+        FOLSelection::tr("Any ();;Text (*.txt *.rtf *.html);;Web archive (*.webarchive);;PDF (*.pdf)");
+    const QList<QByteArray> imageFormats = QImageReader::supportedImageFormats();
+    if (!imageFormats.isEmpty()) {
+        filter += FOLSelection::tr(";;Image (*.%1").arg(QString::fromLatin1(imageFormats.first()));
+        for (int i = 1; i < imageFormats.size(); ++i)
+            filter += QStringLiteral(" *.%1").arg(QString::fromLatin1(imageFormats.at(i)));
+        filter += QLatin1Char(')');
+    }
+    const QStringList media = mediaFileExtensions();
+    if (!media.isEmpty()) {
+        filter += FOLSelection::tr(";;Media (*.%1").arg(media.first());
+        for (const QString &extension : media)
+            filter += QStringLiteral(" *.%1").arg(extension);
+        filter += QLatin1Char(')');
+    }
+    return filter;
+}
+
+} // namespace
+
+// Insertion ---------------------------------------------------------------
+
+FOLSelection::InsertionPoint FOLSelection::insertionPoint() const
+{
+    InsertionPoint point;
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) {
+        if (m_model->isContainer(current)) {
+            point.parent = current;
+            point.row = m_model->rowCount(current);
+        } else {
+            point.parent = current.parent();
+            point.row = current.row() + 1;
+        }
+        return point;
+    }
+    const QList<QPersistentModelIndex> shown =
+        pane() ? pane()->sourceIndexes() : QList<QPersistentModelIndex>();
+    if (shown.size() == 1 && shown.first().isValid()) {
+        point.parent = shown.first();
+        point.row = m_model->rowCount(point.parent);
+    }
+    return point;
+}
+
+QModelIndex FOLSelection::createNewItem()
+{
+    const InsertionPoint point = insertionPoint();
+    if (!m_model->insertRow(point.row, point.parent))
+        return QModelIndex();
+    const QModelIndex item = m_model->index(point.row, 0, point.parent);
+    emit expandProjectItem(point.parent);
+    emit selectProjectItem(item);
+    emit renameProjectItem(item);
+    return item;
+}
+
+QModelIndex FOLSelection::createNewText()
+{
+    const QModelIndex item = createNewItem();
+    if (item.isValid())
+        m_model->setType(item, BinderItemType::Text);
+    return item;
+}
+
+QModelIndex FOLSelection::createNewFolder()
+{
+    const QModelIndex item = createNewItem();
+    if (item.isValid())
+        m_model->setType(item, BinderItemType::Folder);
+    return item;
+}
+
+QModelIndex FOLSelection::createNewFromTemplate(const QModelIndex &templateIndex)
+{
+    if (!templateIndex.isValid() || templateIndex.model() != m_model)
+        return QModelIndex();
+    // Kept across the insertion, which may move the template's row.
+    const QPersistentModelIndex source(templateIndex);
+    const QModelIndex item = createNewItem();
+    if (item.isValid())
+        m_model->duplicateItem(source, item, false);
+    return item;
+}
+
+QModelIndex FOLSelection::createNewFromExistingFiles()
+{
+    const InsertionPoint point = insertionPoint();
+    const bool intoDraft =
+        m_model->type(point.parent) == BinderItemType::DraftFolder || m_model->isInDraft(point.parent);
+    const QStringList paths = FOLFileDialog::getOpenFileNames(
+        QApplication::activeWindow(), tr("Select files to import"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), importFilter(intoDraft));
+    if (paths.isEmpty())
+        return QModelIndex();
+    const QPersistentModelIndex parent(point.parent);
+    if (!m_model->importFiles(paths, point.row, parent))
+        return QModelIndex();
+    emit expandProjectItem(parent);
+    if (paths.size() != 1)
+        return QModelIndex();
+    const QModelIndex item = m_model->index(point.row, 0, parent);
+    emit selectProjectItem(item);
+    emit renameProjectItem(item);
+    return item;
+}
+
+QModelIndex FOLSelection::createNewFromWebpage()
+{
+    const InsertionPoint point = insertionPoint();
+    if (m_model->isInDraft(point.parent))
+        return QModelIndex();
+    FOLItemDialogService *dialogs = FOLItemDialogService::instance();
+    if (!dialogs)
+        return QModelIndex();
+    const QPersistentModelIndex parent(point.parent);
+    QByteArray data;
+    QString title;
+    if (!dialogs->downloadWebPage(qobject_cast<QWidget *>(m_model->QObject::parent()), &data, &title) ||
+        data.isEmpty())
+        return QModelIndex();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    if (!m_model->importWebPage(QStringLiteral("html"), &buffer, point.row, parent))
+        return QModelIndex();
+    const QModelIndex item = m_model->index(point.row, 0, parent);
+    m_model->setTitle(item, title);
+    emit expandProjectItem(parent);
+    emit selectProjectItem(item);
+    emit renameProjectItem(item);
+    return item;
+}
+
+// Duplicating and grouping ---------------------------------------------------
+
+void FOLSelection::duplicateCurrent()
+{
+    duplicate(currentIndex());
+}
+
+void FOLSelection::duplicate(const QModelIndex &index)
+{
+    if (!index.isValid() || index.model() != m_model || m_model->isRootFolder(index))
+        return;
+    const QPersistentModelIndex source(index);
+    const QModelIndex parent = index.parent();
+    const int row = index.row() + 1;
+    if (!m_model->insertRow(row, parent))
+        return;
+    const QModelIndex copy = m_model->index(row, 0, parent);
+    if (!m_model->duplicateItem(source, copy, true))
+        return;
+    emit selectProjectItem(copy);
+    emit renameProjectItem(copy);
+}
+
+void FOLSelection::groupSelectedIndexes()
+{
+    const QModelIndex group = m_model->groupIndexes(selectedIndexes());
+    if (!group.isValid())
+        return;
+    m_model->setType(group, BinderItemType::Folder);
+    m_model->setTitle(group, tr("New Folder"));
+    emit selectProjectItem(group);
+    emit renameProjectItem(group);
+}
+
+void FOLSelection::ungroupSelectedIndexes()
+{
+    QModelIndexList selection = selectedIndexes();
+    std::sort(selection.begin(), selection.end(), FOLProjectModel::binderOrderLessThan);
+    // Each group with its last child, which ends the moved rows afterwards.
+    QList<QPair<QPersistentModelIndex, QPersistentModelIndex>> groups;
+    for (const QModelIndex &index : qAsConst(selection)) {
+        const int children = m_model->rowCount(index);
+        if (children > 0)
+            groups.append(qMakePair(QPersistentModelIndex(index),
+                                    QPersistentModelIndex(m_model->index(children - 1, 0, index))));
+    }
+    if (!m_model->ungroupIndex(selection))
+        return;
+    QItemSelection formerGroups;
+    for (const auto &group : qAsConst(groups)) {
+        if (group.first.isValid() && group.second.isValid() && group.first.parent() == group.second.parent())
+            formerGroups.merge(QItemSelection(group.first, group.second), QItemSelectionModel::Select);
+    }
+    if (!formerGroups.isEmpty())
+        emit selectProjectItems(formerGroups.indexes());
+}
+
+// Moving -----------------------------------------------------------------------
+
+QModelIndexList FOLSelection::movableSelection() const
+{
+    if (FOLProjectProxyModel *proxy = projectProxyOf(m_selectionModel)) {
+        // Only an outliner shows the tree below the item it stands on.
+        if (!pane() || pane()->viewMode() != FOLSelectionPane::OutlineMode || !proxy->sourceRoot().isValid())
+            return {};
+    }
+    QModelIndexList selection = selectedIndexes();
+    if (selection.isEmpty())
+        return {};
+    const QModelIndex parent = selection.first().parent();
+    for (const QModelIndex &index : qAsConst(selection)) {
+        if (index.parent() != parent)
+            return {};
+    }
+    std::sort(selection.begin(), selection.end(), FOLProjectModel::binderOrderLessThan);
+    return selection;
+}
+
+void FOLSelection::moveSelectedIndexesLeft()
+{
+    const QModelIndexList selection = movableSelection();
+    if (selection.isEmpty())
+        return;
+    const QModelIndex parent = selection.first().parent();
+    // The outliner's top rows cannot leave the item it shows.
+    if (FOLProjectProxyModel *proxy = projectProxyOf(m_selectionModel)) {
+        if (parent == QModelIndex(proxy->sourceRoot()))
+            return;
+    }
+    if (!parent.isValid())
+        return;
+    m_model->moveIndexes(parent.parent(), selection, parent.row() + 1);
+}
+
+void FOLSelection::moveSelectedIndexesRight()
+{
+    const QModelIndexList selection = movableSelection();
+    if (selection.isEmpty() || selection.first().row() == 0)
+        return;
+    const QModelIndex above = selection.first().sibling(selection.first().row() - 1, 0);
+    emit expandProjectItem(above);
+    m_model->moveIndexes(above, selection, m_model->rowCount(above));
+}
+
+void FOLSelection::moveSelectedIndexesUp()
+{
+    const QModelIndexList selection = movableSelection();
+    if (selection.isEmpty() || selection.first().row() == 0)
+        return;
+    m_model->moveIndexes(selection.first().parent(), selection, selection.first().row() - 1);
+}
+
+void FOLSelection::moveSelectedIndexesDown()
+{
+    const QModelIndexList selection = movableSelection();
+    if (selection.isEmpty())
+        return;
+    const QModelIndex parent = selection.first().parent();
+    const int rows = m_model->rowCount(parent);
+    for (int row = selection.first().row() + 1; row < rows; ++row) {
+        if (!m_selectedIDs.contains(m_model->identity(m_model->index(row, 0, parent)))) {
+            m_model->moveIndexes(parent, selection, row + 1);
+            return;
+        }
+    }
+}
+
+// Other commands on the selection -------------------------------------------------
+
+void FOLSelection::moveSelectedItemsToTrash()
+{
+    m_model->moveToTrash(selectedIndexes());
+}
+
+void FOLSelection::convertCurrentItem()
+{
+    const QModelIndexList selection = selectedIndexes();
+    if (selection.isEmpty())
+        return;
+    const BinderItemType type = m_model->type(selection.first()) == BinderItemType::Folder
+                                    ? BinderItemType::Text
+                                    : BinderItemType::Folder;
+    for (const QModelIndex &index : selection)
+        m_model->setType(index, type);
+}
+
+void FOLSelection::setLabelIdentity(int ID)
+{
+    for (const QModelIndex &index : selectedIndexes())
+        m_model->setLabelID(index, ID);
+}
+
+void FOLSelection::setStatusIdentity(int ID)
+{
+    for (const QModelIndex &index : selectedIndexes())
+        m_model->setStatusID(index, ID);
+}
+
+void FOLSelection::setTargetType(int type)
+{
+    const QModelIndexList selection = selectedIndexes();
+    if (selection.size() != 1 || (type != int(TargetType::Words) && type != int(TargetType::Characters)))
+        return;
+    m_model->setTargetType(selection.first(), TargetType(type));
+}
+
+void FOLSelection::renameCurrentItem()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        emit renameProjectItem(current);
+}
+
+void FOLSelection::revealInBinder()
+{
+    emit revealInBinder(selectedIndexes());
+}
+
+void FOLSelection::setSelectedToTemplateFolder()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        m_model->setTemplateFolder(current);
+}
+
+void FOLSelection::clearTemplateFolder()
+{
+    m_model->setTemplateFolder(QModelIndex());
+}
+
+// Snapshots and export ---------------------------------------------------------------
+
+void FOLSelection::playSnapshotSound()
+{
+    m_snapshotSound->setCurrentSource(
+        Phonon::MediaSource(QUrl(QStringLiteral("qrc:///Sounds/Camera Click"))));
+    m_snapshotSound->play();
+}
+
+void FOLSelection::showSnapshots()
+{
+    const QModelIndex current = currentIndex();
+    FOLItemDialogService *dialogs = FOLItemDialogService::instance();
+    if (current.isValid() && dialogs)
+        dialogs->showSnapshots(current);
+}
+
+void FOLSelection::takeSnapshot()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    playSnapshotSound();
+    m_model->takeSnapshot(current, QString());
+}
+
+void FOLSelection::takeSnapshotWithTitle()
+{
+    const QPersistentModelIndex current(currentIndex());
+    FOLItemDialogService *dialogs = FOLItemDialogService::instance();
+    if (!current.isValid() || !dialogs)
+        return;
+    QString title;
+    if (!dialogs->snapshotTitle(QApplication::activeWindow(), &title) || !current.isValid())
+        return;
+    playSnapshotSound();
+    m_model->takeSnapshot(current, title);
+}
+
+void FOLSelection::takeSnapshotOfSelection()
+{
+    const QModelIndexList selection = selectedIndexes();
+    if (selection.isEmpty())
+        return;
+    playSnapshotSound();
+    for (const QModelIndex &index : selection)
+        m_model->takeSnapshot(index, QString());
+}
+
+void FOLSelection::exportFiles()
+{
+    if (FOLExportService *service = FOLExportService::instance())
+        service->exportFiles(QApplication::activeWindow(), selectedIndexes());
+}
+
+void FOLSelection::exportAnnotations()
+{
+    if (FOLExportService *service = FOLExportService::instance())
+        service->exportAnnotations(QApplication::activeWindow(), m_model, selectedIndexes());
+}

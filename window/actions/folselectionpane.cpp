@@ -1,0 +1,3 @@
+#include "folselectionpane.h"
+
+FOLSelectionPane::~FOLSelectionPane() = default;
