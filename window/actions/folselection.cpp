@@ -169,6 +169,7 @@ QModelIndex FOLSelection::currentIndex(FOLProjectProxyModel *proxy) const
 
 void FOLSelection::updateCurrent()
 {
+    const int previousID = m_currentID;
     if (m_selectionModel) {
         QModelIndex current = m_selectionModel->currentIndex();
         if (!m_selectionModel->isSelected(current))
@@ -185,6 +186,10 @@ void FOLSelection::updateCurrent()
     } else {
         m_currentID = -1;
     }
+    // What may be added, and the snapshot and target-type entries, follow
+    // the current item.
+    if (m_currentID != previousID)
+        updateActions();
     emit projectCurrentChanged(currentIndex());
 }
 
