@@ -239,6 +239,9 @@ void RTFDocumentReader::handleParagraphWord(RtfWord word, qint64 value, bool has
                 tabs.append(QTextOption::Tab(position, types[m_tabKind]));
             }
         }
+        // A kind word belongs to the one stop after it: \tqr\tx720\tx1440 is a
+        // right stop and then a left one.
+        m_tabKind = 0;
         format.setTabPositions(tabs);
         break;
     }

@@ -534,8 +534,9 @@ void tst_RtfReader::tabStops()
     QCOMPARE(right.size(), 2);
     QCOMPARE(right.at(0).position, 36.0);
     QCOMPARE(right.at(1).position, 72.0);
+    // The kind word names the next stop only.
     QCOMPARE(right.at(0).type, QTextOption::RightTab);
-    QCOMPARE(right.at(1).type, QTextOption::RightTab);
+    QCOMPARE(right.at(1).type, QTextOption::LeftTab);
     // \pard returns to left tabs.
     const QList<QTextOption::Tab> left = document.lastBlock().blockFormat().tabPositions();
     QCOMPARE(left.size(), 1);
