@@ -12,6 +12,7 @@
 #include "folapplicationoptions.h"
 #include "foloptions.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -112,6 +113,9 @@ void FOLTextEdit::attachDocument(QTextDocument *document)
     if (document) {
         connect(document, &QTextDocument::contentsChange, this, &FOLTextEdit::autoCorrect);
         connect(document, &QObject::destroyed, this, &FOLTextEdit::unsetDocument);
+        // A new wrap width lays the document out again at its new page size.
+        connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                &FOLTextEdit::announceCurrentFormats);
     }
 
     // Every value the gap signals announce is new for this document.
