@@ -11,11 +11,9 @@
 #include "foltextdocument.h"
 #include "foltextedit.h"
 #include "foltextformat.h"
-#include "rtfdocumentreader.h"
-#include "rtfdocumentwriter.h"
+#include "rtfreopen.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDataStream>
 #include <QMenu>
 #include <QMimeData>
@@ -70,19 +68,6 @@ struct RulerWindow
     // A point in the marker strip, x points from the text's left edge.
     QPoint at(qreal fromText, int y) const { return QPoint(int(ruler->documentMargin() + fromText), y); }
 };
-
-static std::unique_ptr<FOLTextDocument> reopened(QTextDocument *document)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!RTFDocumentWriter(&buffer).write(document))
-        return nullptr;
-    buffer.close();
-    auto copy = std::make_unique<FOLTextDocument>();
-    if (!RTFDocumentReader(&buffer).read(copy.get()))
-        return nullptr;
-    return copy;
-}
 
 class tst_Ruler : public QObject
 {
@@ -654,7 +639,7 @@ void tst_Ruler::editsSurviveRtf()
     QTRY_VERIFY(!menu->isVisible());
     QTest::mouseDClick(w.ruler, Qt::LeftButton, {}, w.at(300, 4));
 
-    const auto copy = reopened(&w.document);
+    const auto copy = reopenedAsRtf(&w.document);
     QVERIFY(copy);
     const QTextBlockFormat read = copy->firstBlock().blockFormat();
     QCOMPARE(read.doubleProperty(LeftIndentProperty), 60.0);

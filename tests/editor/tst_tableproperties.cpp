@@ -6,10 +6,8 @@
 #include "foltableproperties.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
-#include "rtfdocumentreader.h"
-#include "rtfdocumentwriter.h"
+#include "rtfreopen.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -111,18 +109,6 @@ private:
                 return table;
         }
         return nullptr;
-    }
-    static std::unique_ptr<FOLTextDocument> reopened(QTextDocument *document)
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        if (!RTFDocumentWriter(&buffer).write(document))
-            return nullptr;
-        buffer.close();
-        auto copy = std::make_unique<FOLTextDocument>();
-        if (!RTFDocumentReader(&buffer).read(copy.get()))
-            return nullptr;
-        return copy;
     }
     // Answers the colour dialog with this colour (invalid: cancelled).
     static void answerColor(const QColor &color, int *asked = nullptr)
@@ -303,7 +289,7 @@ void tst_TableProperties::columnCount()
     QVERIFY(!f.document.isUndoAvailable());
     QCOMPARE(f.table->format(), format);
 
-    const auto copy = reopened(&f.document);
+    const auto copy = reopenedAsRtf(&f.document);
     QVERIFY(copy);
     QTextTable *read = firstTable(copy.get());
     QVERIFY(read);
@@ -338,7 +324,7 @@ void tst_TableProperties::border()
     QCOMPARE(f.table->format().borderBrush().color(), QColor(200, 30, 40));
     QCOMPARE(f.control<FOLColorButton>("borderColor")->color(), QColor(200, 30, 40));
 
-    const auto copy = reopened(&f.document);
+    const auto copy = reopenedAsRtf(&f.document);
     QVERIFY(copy);
     QTextTable *read = firstTable(copy.get());
     QVERIFY(read);
@@ -384,7 +370,7 @@ void tst_TableProperties::cellBackground()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(f.table->cellAt(1, 1).format().background().color(), QColor(180, 220, 250));
 
-    const auto copy = reopened(&f.document);
+    const auto copy = reopenedAsRtf(&f.document);
     QVERIFY(copy);
     QTextTable *read = firstTable(copy.get());
     QVERIFY(read);
@@ -429,7 +415,7 @@ void tst_TableProperties::mergeAndSplit()
     f.document.undo();
     QCOMPARE(f.table->cellAt(1, 0).columnSpan(), 2);
 
-    const auto copy = reopened(&f.document);
+    const auto copy = reopenedAsRtf(&f.document);
     QVERIFY(copy);
     QCOMPARE(firstTable(copy.get())->cellAt(1, 0).columnSpan(), 2);
 }
@@ -453,7 +439,7 @@ void tst_TableProperties::nestTable()
     QVERIFY(cell.firstPosition() <= nested->firstPosition() && nested->lastPosition() <= cell.lastPosition());
     nested->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("inner"));
 
-    const auto copy = reopened(&f.document);
+    const auto copy = reopenedAsRtf(&f.document);
     QVERIFY(copy);
     QTextTable *read = firstTable(copy.get());
     QVERIFY(read);
