@@ -1,40 +1,163 @@
 #include "folmainwindow.h"
 
+#include "folbinder.h"
+#include "foleditor.h"
+#include "foleditorpane.h"
 #include "folfiledialog.h"
+#include "folinspector.h"
+#include "folkeywordhud.h"
+#include "follabelstatusdialog.h"
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
+#include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folprojectsettings.h"
+#include "foltoggleviewaction.h"
+#include "minisplitter.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
-#include <QTreeView>
+#include <QToolBar>
+#include <QVBoxLayout>
 
-FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : m_model(model)
+FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_projectModel(model)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FOLMainWindow"));
-    if (m_model)
-        m_model->setParent(this);
-
-    auto *binder = new QTreeView(this);
-    binder->setObjectName(QStringLiteral("binder"));
-    binder->setHeaderHidden(true);
-    binder->setModel(m_model);
-    binder->expandToDepth(0);
-    setCentralWidget(binder);
-    resize(900, 640);
+    if (m_projectModel)
+        m_projectModel->setParent(this);
+    setAttribute(Qt::WA_DeleteOnClose);
     updateTitle();
-    if (m_model)
-        connect(m_model, &FOLProjectModel::pathChanged, this, &FOLMainWindow::updateTitle);
 
+    m_binderSplitter = new MiniSplitter(this);
+    m_binderSplitter->setObjectName(QStringLiteral("binderSplitter"));
+    m_inspectorSplitter = new MiniSplitter(this);
+    m_inspectorSplitter->setObjectName(QStringLiteral("inspectorSplitter"));
+    m_binder = new FOLBinder(this);
+    m_binder->setObjectName(QStringLiteral("binder"));
+    m_inspector = new FOLInspector(this);
+    m_splitEditor = new FOLEditor(this);
+    m_formatToolBar = new QToolBar(this);
+    m_formatToolBar->setObjectName(QStringLiteral("formatToolBar"));
+    m_mainToolBar = new QToolBar(this);
+    m_mainToolBar->setObjectName(QStringLiteral("mainToolBar"));
+    auto *container = new QWidget(this);
+    container->setObjectName(QStringLiteral("editorContainer"));
+
+    auto *layout = new QVBoxLayout(container);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_formatToolBar);
+    layout->addWidget(m_inspectorSplitter);
+
+    m_binder->setProjectModel(m_projectModel);
+
+    if (m_projectModel) {
+        m_projectActions = m_projectModel->projectActions();
+        m_formatActions = m_projectModel->formatActions();
+    }
+
+    if (m_projectModel) {
+        // The mark starts as the project is: a new project is unsaved.
+        setWindowModified(m_projectModel->isModified());
+        connect(m_projectModel, &FOLProjectModel::modifiedChanged, this, &QWidget::setWindowModified);
+    }
+    connect(qApp, &QApplication::focusChanged, this, &FOLMainWindow::updateFormatActionsTextEdit);
+    if (m_projectActions) {
+        connect(m_projectActions->emptyTrashAction(), &QAction::triggered, this, &FOLMainWindow::emptyTrash);
+        connect(m_projectActions->pageSetupAction(), &QAction::triggered, this, &FOLMainWindow::pageSetup);
+        connect(m_projectActions->printAction(), &QAction::triggered, this,
+                &FOLMainWindow::printCurrentDocument);
+        connect(m_projectActions->closeProjectAction(), &QAction::triggered, this, &QWidget::close);
+        connect(m_projectActions->saveAsTemplateAction(), &QAction::triggered, this,
+                &FOLMainWindow::saveAsTemplate);
+        connect(m_projectActions->saveAction(), &QAction::triggered, m_projectModel,
+                &FOLProjectModel::forceSave);
+        connect(m_projectActions->saveAsAction(), &QAction::triggered, this, &FOLMainWindow::saveAs);
+    }
+    connect(m_binder, &FOLBinder::projectSelectionChanged, this, &FOLMainWindow::updateSelection);
+    connect(m_binder, &FOLBinder::clicked, this, &FOLMainWindow::updateSelection);
+    if (m_projectModel)
+        connect(m_projectModel, &FOLProjectModel::pathChanged, this, &FOLMainWindow::updateTitle);
+
+    m_inspector->setModel(m_projectModel);
     if (FOLMainWindowHost *host = FOLMainWindowHost::instance()) {
         host->windowOpened(this);
         m_registered = true;
     }
+
+    m_firstPane = new FOLEditorPane(true, this);
+    m_secondPane = new FOLEditorPane(false, this);
+    for (FOLEditorPane *pane : {m_firstPane, m_secondPane}) {
+        pane->setProjectModel(m_projectModel);
+        pane->setBinder(m_binder);
+    }
+
+    connect(m_firstPane, &FOLEditorPane::horizontalSplitView, this, &FOLMainWindow::showVerticalSplitView);
+    connect(m_firstPane, &FOLEditorPane::verticalSplitView, this, &FOLMainWindow::showHorizontalSplitView);
+    connect(m_firstPane, &FOLEditorPane::singleView, this, &FOLMainWindow::closeSecondView);
+    connect(m_secondPane, &FOLEditorPane::horizontalSplitView, this, &FOLMainWindow::showVerticalSplitView);
+    connect(m_secondPane, &FOLEditorPane::verticalSplitView, this, &FOLMainWindow::showHorizontalSplitView);
+    connect(m_secondPane, &FOLEditorPane::singleView, this, &FOLMainWindow::closeFirstView);
+    for (FOLEditorPane *pane : {m_firstPane, m_secondPane})
+        connect(pane, &FOLEditorPane::activate, this, &FOLMainWindow::setActiveDocument);
+    for (FOLEditorPane *pane : {m_firstPane, m_secondPane})
+        connect(pane, &FOLEditorPane::showInOtherView, this, &FOLMainWindow::showInOtherView);
+    if (m_projectActions) {
+        FOLToggleViewAction *ruler = m_projectActions->rulerToggleAction();
+        connect(ruler, &FOLToggleViewAction::showView, this, &FOLMainWindow::showRulers);
+        connect(ruler, &FOLToggleViewAction::hideView, this, &FOLMainWindow::hideRulers);
+        FOLToggleViewAction *formatBar = m_projectActions->formatBarToggleAction();
+        connect(formatBar, &FOLToggleViewAction::showView, m_formatToolBar, &QWidget::show);
+        connect(formatBar, &FOLToggleViewAction::hideView, m_formatToolBar, &QWidget::hide);
+        formatBar->setWatchedWidget(m_formatToolBar);
+        ruler->setShown(true);
+        FOLToggleViewAction *toolBar = m_projectActions->toolBarToggleAction();
+        connect(toolBar, &FOLToggleViewAction::showView, m_mainToolBar, &QWidget::show);
+        connect(toolBar, &FOLToggleViewAction::hideView, m_mainToolBar, &QWidget::hide);
+        toolBar->setWatchedWidget(m_mainToolBar);
+        connect(m_projectActions->findAction(), &QAction::triggered, this, &FOLMainWindow::showFindDialog);
+    }
+
+    m_splitEditor->addWidget(m_firstPane);
+    m_splitEditor->addWidget(m_secondPane);
+    connect(m_splitEditor, &FOLEditor::widestViewSizeChanged, m_firstPane, &FOLEditorPane::setWidestViewSize);
+    connect(m_splitEditor, &FOLEditor::widestViewSizeChanged, m_secondPane,
+            &FOLEditorPane::setWidestViewSize);
+    m_firstPane->installEventFilter(m_splitEditor);
+    m_secondPane->installEventFilter(m_splitEditor);
+    m_splitEditor->setOrientation(Qt::Vertical);
+
+    m_activePane = m_firstPane;
+    connect(m_activePane, &FOLEditorPane::modeChanged, this, &FOLMainWindow::updateViewActions);
+    m_activePane->setActive(true);
+    m_activePane->updateHeader();
+
+    m_binderSplitter->addWidget(m_binder);
+    m_binderSplitter->addWidget(container);
+    m_inspectorSplitter->addWidget(m_splitEditor);
+    m_inspectorSplitter->addWidget(m_inspector);
+    m_inspectorSplitter->setStretchFactor(0, 3);
+    m_binderSplitter->setStretchFactor(1, 3);
+    for (MiniSplitter *splitter : {m_binderSplitter, m_inspectorSplitter}) {
+        for (int i = 0; i < splitter->count(); ++i)
+            splitter->setCollapsible(i, false);
+    }
+    m_binderSplitter->setSizes({1, 10});
+    m_inspectorSplitter->setSizes({10, 1});
+    setCentralWidget(m_binderSplitter);
+
+    createMenus();
+    createToolBars();
+    connectActions();
+    setFocusProxy(m_binder);
+
+    restoreState();
 }
 
 FOLMainWindow::~FOLMainWindow()
@@ -48,17 +171,207 @@ FOLMainWindow::~FOLMainWindow()
 
 QString FOLMainWindow::projectPath() const
 {
-    return m_model ? m_model->path() : QString();
+    return m_projectModel ? m_projectModel->path() : QString();
+}
+
+QSize FOLMainWindow::sizeHint() const
+{
+    return QMainWindow::sizeHint().expandedTo(QSize(1000, 800));
+}
+
+QString FOLMainWindow::windowTitleFor(const QString &projectName)
+{
+    return tr("Folianter - %1[*]", "[*] is saved indicator placeholder").arg(projectName);
 }
 
 void FOLMainWindow::updateTitle()
 {
-    setWindowTitle(m_model ? tr("%1 - Folianter").arg(m_model->projectName()) : tr("Folianter"));
+    setWindowTitle(windowTitleFor(m_projectModel ? m_projectModel->projectName() : QString()));
+}
+
+FOLApplicationActions *FOLMainWindow::applicationActions() const
+{
+    FOLMainWindowHost *host = FOLMainWindowHost::instance();
+    return host ? host->applicationActions() : nullptr;
+}
+
+void FOLMainWindow::restoreState()
+{
+    FOLProjectSettings *settings = m_projectModel ? m_projectModel->projectSettings() : nullptr;
+    if (!settings)
+        return;
+
+    const int flags = settings->visibilityFlags();
+    m_binder->setVisible(flags & BinderVisible);
+    m_inspector->setVisible(flags & InspectorVisible);
+    m_mainToolBar->setVisible(flags & MainToolBarVisible);
+    m_formatToolBar->setVisible(flags & FormatBarVisible);
+    m_firstPane->setVisible(flags & FirstPaneVisible);
+    m_secondPane->setVisible(flags & SecondPaneVisible);
+    m_firstPane->showRulers(flags & RulersVisible);
+    m_secondPane->showRulers(flags & RulersVisible);
+    if (m_projectActions)
+        m_projectActions->rulerToggleAction()->setShown(flags & RulersVisible);
+    m_inspector->setGeneralExpanded(flags & GeneralExpanded);
+    m_inspector->setSynopsisExpanded(flags & SynopsisExpanded);
+
+    QSize size = settings->windowSize();
+    const bool maximized = settings->windowMaximized();
+    QPoint position = settings->windowPosition();
+    if (size.isEmpty() || position.isNull()) {
+        // No stored geometry (or no usable size): the hinted size, centred on the default screen.
+        size = sizeHint();
+        const QRect available = QGuiApplication::primaryScreen()
+                                    ? QGuiApplication::primaryScreen()->availableGeometry()
+                                    : QRect(0, 0, size.width(), size.height());
+        position = QPoint(available.left() + qMax(available.width() - size.width(), 0) / 2,
+                          available.top() + qMax(available.height() - size.height(), 0) / 2);
+    }
+    if (maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        resize(size);
+        move(position);
+    }
+
+    m_splitEditor->restoreState(settings->editorSplitterState());
+    m_binderSplitter->restoreState(settings->binderSplitterState());
+    m_inspectorSplitter->restoreState(settings->inspectorSplitterState());
+
+    const bool both = !m_firstPane->isHidden() && !m_secondPane->isHidden();
+    const int split = !both ? 0 : m_splitEditor->orientation() == Qt::Horizontal ? 2 : 1;
+    m_firstPane->setSplitState(split);
+    m_secondPane->setSplitState(split);
+
+    const auto indexes = [this, settings](FOLSettings::IntListKey key) {
+        QModelIndexList list;
+        for (int ID : settings->intListValue(key)) {
+            const QModelIndex index = m_projectModel->indexForIdentity(ID);
+            if (index.isValid())
+                list << index;
+        }
+        return list;
+    };
+    const QModelIndexList expanded = indexes(FOLSettings::ExpandedBinderItems);
+    const QModelIndexList first = indexes(FOLSettings::FirstEditorSource);
+    const QModelIndexList second = indexes(FOLSettings::SecondEditorSource);
+    m_firstPane->setSource(first);
+    m_secondPane->setSource(second);
+    for (const QModelIndex &index : expanded)
+        m_binder->setExpanded(index, true);
+
+    m_binder->selectProjectItems(!m_firstPane->isHidden() ? first : second);
+    updateViewActions();
+}
+
+void FOLMainWindow::closeEvent(QCloseEvent *event)
+{
+    // The inspector's edits go into the project before it is saved; the panes
+    // let go of their items only once it was, so that a refused close leaves
+    // the window as it was.
+    m_inspector->aboutToClose();
+    if (m_projectModel && !m_projectModel->save(false) && !closeWithoutSaving()) {
+        event->ignore();
+        return;
+    }
+    m_firstPane->prepareToClose();
+    m_secondPane->prepareToClose();
+
+    if (m_keywordHUD)
+        m_keywordHUD->close();
+    if (m_labelStatusDialog)
+        m_labelStatusDialog->close();
+
+    if (m_registered) {
+        m_registered = false;
+        if (FOLMainWindowHost *host = FOLMainWindowHost::instance())
+            host->windowClosed(this);
+    }
+    writeState();
+    QMainWindow::closeEvent(event);
+}
+
+void FOLMainWindow::writeState()
+{
+    FOLProjectSettings *settings = m_projectModel ? m_projectModel->projectSettings() : nullptr;
+    if (!settings)
+        return;
+    settings->setWindowPosition(pos());
+    settings->setWindowSize(size(), isMaximized());
+
+    int flags = 0;
+    if (m_projectActions && m_projectActions->rulerToggleAction()->isShown())
+        flags |= RulersVisible;
+    const auto visible = [this](const QWidget *widget) { return widget->isVisibleTo(this); };
+    if (visible(m_formatToolBar))
+        flags |= FormatBarVisible;
+    if (visible(m_mainToolBar))
+        flags |= MainToolBarVisible;
+    if (visible(m_binder))
+        flags |= BinderVisible;
+    if (visible(m_inspector))
+        flags |= InspectorVisible;
+    if (m_inspector->isSynopsisExpanded())
+        flags |= SynopsisExpanded;
+    if (m_inspector->isGeneralExpanded())
+        flags |= GeneralExpanded;
+    if (visible(m_firstPane))
+        flags |= FirstPaneVisible;
+    if (visible(m_secondPane))
+        flags |= SecondPaneVisible;
+    settings->setVisibilityFlags(flags);
+
+    settings->setEditorSplitterState(m_splitEditor->saveState());
+    settings->setBinderSplitterState(m_binderSplitter->saveState());
+    settings->setInspectorSplitterState(m_inspectorSplitter->saveState());
+
+    const auto ids = [this](const QModelIndexList &indexes) {
+        QList<int> list;
+        for (const QModelIndex &index : indexes)
+            list << m_projectModel->identity(index);
+        return list;
+    };
+    settings->setIntList(FOLSettings::FirstEditorSource, ids(m_firstPane->sourceIndexes()));
+    settings->setIntList(FOLSettings::SecondEditorSource, ids(m_secondPane->sourceIndexes()));
+    settings->setIntList(FOLSettings::ExpandedBinderItems, collectExpandedIds(QModelIndex()));
+    settings->sync();
+}
+
+QList<int> FOLMainWindow::collectExpandedIds(const QModelIndex &parent) const
+{
+    QList<int> ids;
+    if (!m_projectModel)
+        return ids;
+    for (int row = 0; row < m_projectModel->rowCount(parent); ++row) {
+        const QModelIndex index = m_projectModel->index(row, 0, parent);
+        if (index.isValid() && m_binder->isExpanded(index)) {
+            ids << m_projectModel->identity(index);
+            ids << collectExpandedIds(index);
+        }
+    }
+    return ids;
+}
+
+bool FOLMainWindow::closeWithoutSaving()
+{
+    const QFileInfo project(projectPath());
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(tr("Could Not Save Project %1.").arg(m_projectModel->projectName()));
+    box.setInformativeText(tr("The project at %1 could not be saved. If you close it now, the changes "
+                              "made since it was last saved are lost.")
+                               .arg(project.absoluteFilePath()));
+    QPushButton *close = box.addButton(tr("Close Without Saving"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    FOLMessageBox::run(&box);
+    return box.clickedButton() == close;
 }
 
 bool FOLMainWindow::saveAs()
 {
-    return saveProjectAs(this, m_model);
+    return saveProjectAs(this, m_projectModel);
 }
 
 bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
@@ -107,40 +420,7 @@ bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
     }
     if (host)
         host->addRecentProject(model->path());
-    if (auto *window = qobject_cast<FOLMainWindow *>(parent))
-        window->updateTitle();
-    else if (parent)
-        parent->setWindowTitle(tr("%1 - Folianter").arg(model->projectName()));
+    if (parent)
+        parent->setWindowTitle(windowTitleFor(model->projectName()));
     return true;
-}
-
-void FOLMainWindow::closeEvent(QCloseEvent *event)
-{
-    if (m_model && !m_model->save(false) && !closeWithoutSaving()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (m_registered) {
-        m_registered = false;
-        if (FOLMainWindowHost *host = FOLMainWindowHost::instance())
-            host->windowClosed(this);
-    }
-}
-
-bool FOLMainWindow::closeWithoutSaving()
-{
-    const QFileInfo project(projectPath());
-    QMessageBox box(this);
-    box.setIcon(QMessageBox::Warning);
-    box.setText(tr("Could Not Save Project %1.").arg(m_model->projectName()));
-    box.setInformativeText(tr("The project at %1 could not be saved. If you close it now, the changes "
-                              "made since it was last saved are lost.")
-                               .arg(project.absoluteFilePath()));
-    QPushButton *close = box.addButton(tr("Close Without Saving"), QMessageBox::DestructiveRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    FOLMessageBox::run(&box);
-    return box.clickedButton() == close;
 }

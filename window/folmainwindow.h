@@ -2,14 +2,32 @@
 #define FOLMAINWINDOW_H
 
 #include <QMainWindow>
+#include <QModelIndexList>
 
+class FOLApplicationActions;
+class FOLBinder;
+class FOLCollectionMetaData;
+class FOLEditor;
+class FOLEditorPane;
+class FOLFormatActions;
+class FOLInspector;
+class FOLKeywordHUD;
+class FOLLabelStatusDialog;
+class FOLProjectActions;
 class FOLProjectModel;
+class FOLSearchEdit;
+class MiniSplitter;
+class QTextTable;
+class QToolBar;
 
-// The window of one open project. It takes the project model as its child,
-// enters the application's list of open windows while it is built and is
-// deleted once closed. Closing saves the project first; when the save fails
-// the writer chooses between keeping the window open and closing it without
-// saving.
+// The window of one open project: the binder on the left; on the right the
+// format tool bar above the split editor with its two panes and the
+// inspector; the main tool bar with the search field above all, and the menu
+// bar. Every menu and tool bar entry is an action of the application's, the
+// project's or the format action set. The window takes the project model as
+// its child, enters the application's list of open windows while it is built,
+// restores its state from the project's "ui.ini" and writes it back as it
+// closes, and is deleted once closed.
 class FOLMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -17,9 +35,27 @@ public:
     explicit FOLMainWindow(FOLProjectModel *model);
     ~FOLMainWindow() override;
 
-    FOLProjectModel *projectModel() const { return m_model; }
+    FOLProjectModel *projectModel() const { return m_projectModel; }
     // The project's folder path, as the model holds it.
     QString projectPath() const;
+
+    FOLBinder *binder() const { return m_binder; }
+    FOLInspector *inspector() const { return m_inspector; }
+    FOLEditor *splitEditor() const { return m_splitEditor; }
+    FOLEditorPane *firstPane() const { return m_firstPane; }
+    FOLEditorPane *secondPane() const { return m_secondPane; }
+    FOLEditorPane *activePane() const { return m_activePane; }
+    QToolBar *mainToolBar() const { return m_mainToolBar; }
+    QToolBar *formatToolBar() const { return m_formatToolBar; }
+    FOLSearchEdit *searchEdit() const { return m_searchEdit; }
+    MiniSplitter *binderSplitter() const { return m_binderSplitter; }
+    MiniSplitter *inspectorSplitter() const { return m_inspectorSplitter; }
+
+    QSize sizeHint() const override;
+
+    // The IDs of the expanded binder rows under the parent and, depth first,
+    // of the expanded rows beneath each of them.
+    QList<int> collectExpandedIds(const QModelIndex &parent) const;
 
     // Asks for a new place for the project and saves it there: the "Save As"
     // dialog in the documents folder, ".folia" appended unless the name ends
@@ -29,18 +65,113 @@ public:
     // when the save failed (the writer is told).
     static bool saveProjectAs(QWidget *parent, FOLProjectModel *model);
 
+    // Bits of the stored visibility of the window's parts.
+    enum VisibilityFlag {
+        RulersVisible = 1,
+        FormatBarVisible = 2,
+        MainToolBarVisible = 4,
+        BinderVisible = 8,
+        InspectorVisible = 16,
+        SynopsisExpanded = 32,
+        GeneralExpanded = 64,
+        FirstPaneVisible = 256,
+        SecondPaneVisible = 512,
+    };
+
 public slots:
+    // The File menu's recent projects follow the application actions; this does nothing.
+    void updateRecentFileMenu(const QList<QAction *> &actions);
     bool saveAs();
+
+    // Routing the binder's selection and items to the panes.
+    void showInCurrent(const QModelIndex &index);
+    void showInAlternate(const QModelIndex &index);
+    void showInOtherView(const QModelIndex &index);
+    void updateSelection();
+
+    // The split editor.
+    void closeFirstView();
+    void closeSecondView();
+    void showVerticalSplitView();
+    void showHorizontalSplitView();
+    void swapViews();
+    void hideInactiveView();
+    void setActiveDocument(FOLEditorPane *pane);
+    void showCorkboard(bool on);
+    void showText(bool on);
+    void showOutliner(bool on);
+    void updateViewActions();
+
+    void updateFormatActionsTextEdit(QWidget *old, QWidget *now);
+    void updateTableSettings(const QTextTable *table, int row, int column);
+
+    // Commands of the menus.
+    void setInspectorItem(const QModelIndex &index);
+    void emptyTrash();
+    void pageSetup();
+    void printCurrentDocument();
+    void saveAsTemplate();
+    void showKeywordSearch(const QList<int> &keywordIDs);
+    void showLabelDialog();
+    void showStatusDialog();
+    void showKeywordHUD();
+    void showFullScreen();
+    void showScratchPad();
+    void showRulers();
+    void hideRulers();
+    void execCompileDraft();
+    void insertImageFromFile();
+    void insertLineBreak();
+    void insertParagraphBreak();
+    void insertPageBreak();
+    void insertCurrentDateTime();
+    void insertToken();
+    void showFindDialog();
+    void backupTo();
+    void showProjectStatistics();
+    void showTextStatistics();
+    void showProjectTargets();
+    void editToolBar();
+    void updateSearchFromToolBar(const FOLCollectionMetaData &collection);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createMenus();
+    void createToolBars();
+    void connectActions();
+    void restoreState();
+    void writeState();
     // Asked after a failed save: whether to close all the same.
     bool closeWithoutSaving();
     void updateTitle();
+    static QString windowTitleFor(const QString &projectName);
+    FOLApplicationActions *applicationActions() const;
+    // The pane the binder's selection goes to, as "Binder Affects" says.
+    FOLEditorPane *binderTargetPane() const;
+    FOLEditorPane *otherPane(FOLEditorPane *pane) const;
+    // The text editor of the active pane, when it shows a text.
+    class FOLTextEdit *activeTextEdit() const;
 
-    FOLProjectModel *m_model = nullptr;
+    FOLProjectModel *m_projectModel = nullptr;
+    FOLBinder *m_binder = nullptr;
+    FOLInspector *m_inspector = nullptr;
+    FOLEditor *m_splitEditor = nullptr;
+    FOLEditorPane *m_firstPane = nullptr;
+    FOLEditorPane *m_secondPane = nullptr;
+    FOLEditorPane *m_activePane = nullptr;
+    FOLProjectActions *m_projectActions = nullptr;
+    FOLFormatActions *m_formatActions = nullptr;
+    FOLKeywordHUD *m_keywordHUD = nullptr;
+    FOLLabelStatusDialog *m_labelStatusDialog = nullptr;
+    FOLSearchEdit *m_searchEdit = nullptr;
+    QToolBar *m_mainToolBar = nullptr;
+    QToolBar *m_formatToolBar = nullptr;
+    MiniSplitter *m_binderSplitter = nullptr;
+    MiniSplitter *m_inspectorSplitter = nullptr;
+    int m_groupViewMode = 2;
+    bool m_updatingViewActions = false;
     bool m_registered = false;
 };
 

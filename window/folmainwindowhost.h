@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+class FOLApplicationActions;
 class FOLMainWindow;
 
 // What a project window asks of the application that keeps the list of open
@@ -24,6 +25,9 @@ public:
     virtual QList<FOLMainWindow *> mainWindows() const { return {}; }
     // Puts the project at the path first in the recent projects.
     virtual void addRecentProject(const QString &path) { Q_UNUSED(path) }
+    // The actions every window shows in its menus (new and open project,
+    // recent projects, help, quit...), or null: the window then leaves them out.
+    virtual FOLApplicationActions *applicationActions() const { return nullptr; }
 
     // The installed host, or null.
     static FOLMainWindowHost *instance();

@@ -225,9 +225,38 @@ bool FOLProjectManager::takeUserLock(const QString &path)
     return false;
 }
 
+namespace {
+
+// Traces the first time a project window paints, for the tests and
+// benchmarks that watch the program from outside.
+class FirstPaintTrace : public QObject
+{
+public:
+    FirstPaintTrace(QWidget *window, const QString &path) : QObject(window), m_path(path)
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            folTrace(QStringLiteral("painted %1").arg(m_path));
+            object->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
 void FOLProjectManager::showProject(FOLProjectModel *model)
 {
     auto *window = new FOLMainWindow(model);
+    if (folTraceEnabled())
+        new FirstPaintTrace(window, model->path());
     raiseWindow(window);
     // Closed only now that a window stands in its place: closing the last window would end the program.
     if (m_assistant && m_assistant->isVisible())

@@ -44,7 +44,7 @@ public:
 
     FOLOptions *options() const { return m_options; }
     FOLApplicationState *applicationState() const { return m_applicationState; }
-    FOLApplicationActions *applicationActions() const { return m_actions; }
+    FOLApplicationActions *applicationActions() const override { return m_actions; }
     // The folder format that opens, creates and removes projects; never null.
     FOLProjectFolderFormat *projectFolderFormat() const override { return m_folderFormat.get(); }
     // The open project windows, in the order they were made.

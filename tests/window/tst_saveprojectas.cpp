@@ -163,7 +163,8 @@ void tst_SaveProjectAs::saveProjectAs()
             QVERIFY(m_boxes.last().endsWith("is already open and cannot be overwritten"));
     } else {
         QCOMPARE(model->path(), dir.filePath(savedAt));
-        QCOMPARE(window->windowTitle(), QString("%1 - Folianter").arg(QFileInfo(savedAt).completeBaseName()));
+        QCOMPARE(window->windowTitle(),
+                 QString("Folianter - %1[*]").arg(QFileInfo(savedAt).completeBaseName()));
         QCOMPARE(m_host.recent, QStringList{model->path()});
         QVERIFY(!model->isModified());
         std::unique_ptr<FOLProjectModel> copy(
