@@ -2,6 +2,7 @@
 
 #include "folformatactions.h"
 #include "folprojectactions.h"
+#include "folprojectmodel.h"
 
 FOLWindowActionSets::FOLWindowActionSets() = default;
 
