@@ -191,19 +191,6 @@ QString FOLRuler::tabStopMimeType()
     return QStringLiteral("application/folianter-tabstop");
 }
 
-QMimeData *FOLRuler::markerMimeData(Marker kind, const QTextOption::Tab &tab)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_5_15);
-    stream << qint32(kind);
-    if (kind == TabMarker)
-        stream << qint32(tab.type) << tab.delimiter;
-    auto *data = new QMimeData;
-    data->setData(tabStopMimeType(), bytes);
-    return data;
-}
-
 // Settings.
 
 void FOLRuler::readSettings()

@@ -12,7 +12,6 @@
 
 class FOLTextEdit;
 class QMenu;
-class QMimeData;
 class QPainter;
 
 // The horizontal ruler above a text editor. It draws a scale in the unit the
@@ -64,10 +63,9 @@ public:
     // widget x lands on, snapped to the snapping step.
     qreal snappedPosition(qreal widgetX) const;
 
-    // The drag-and-drop type of a marker, and data of it: the kind and, for a
-    // tab, its type and delimiter.
+    // The drag-and-drop type of markers: a data stream of the marker kind and,
+    // for a tab, its type (qint32) and delimiter (QChar).
     static QString tabStopMimeType();
-    static QMimeData *markerMimeData(Marker kind, const QTextOption::Tab &tab = QTextOption::Tab());
 
     QSize sizeHint() const override;
 
