@@ -62,6 +62,7 @@ const RtfControlWord *rtfControlWord(const QByteArray &name)
         {"sa", {F::Paragraph, W::sa}},
         {"sl", {F::Paragraph, W::sl}},
         {"slmulti", {F::Paragraph, W::slmulti}},
+        {"pagebb", {F::Paragraph, W::pagebb}},
         // Sections: accepted, no effect.
         {"pgndec", {F::Section, W::sectionWord}},
         {"pgnucrm", {F::Section, W::sectionWord}},

@@ -71,6 +71,7 @@ enum class RtfWord {
     sa,
     sl,
     slmulti,
+    pagebb,
     // section and document
     sectionWord,
     paperw,

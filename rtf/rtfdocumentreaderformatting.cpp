@@ -176,7 +176,6 @@ void RTFDocumentReader::handleUnicodeWord(qint64 value, bool hasValue)
 
 void RTFDocumentReader::handleParagraphWord(RtfWord word, qint64 value, bool hasValue)
 {
-    Q_UNUSED(hasValue)
     RtfGroupState *state = current();
     QTextBlockFormat &format = state->blockFormat;
     switch (word) {
@@ -250,6 +249,13 @@ void RTFDocumentReader::handleParagraphWord(RtfWord word, qint64 value, bool has
         break;
     case RtfWord::sa:
         format.setBottomMargin(twipsToPoints(value));
+        break;
+    case RtfWord::pagebb:
+        if (!hasValue || value != 0)
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        else
+            format.clearProperty(QTextFormat::PageBreakPolicy);
+        state->blockFormatSet = true;
         break;
     default:
         break;

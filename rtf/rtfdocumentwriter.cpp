@@ -686,6 +686,8 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
         else if (alignment == Qt::AlignCenter)
             put("\\qc");
     }
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        put("\\pagebb");
     if (m_tables.isEmpty())
         put("\\ltrch\\loch ");
 
