@@ -1,0 +1,271 @@
+#include "folcompiledraft.h"
+#include "ui_folcompiledraft.h"
+
+#include "folcompilecontent.h"
+#include "folcompileelements.h"
+#include "folcompileengine.h"
+#include "folcompileformatting.h"
+#include "folcompilepresets.h"
+#include "folcompileseparators.h"
+#include "folcompilesettings.h"
+#include "folcompiletextoptions.h"
+#include "folfiledialog.h"
+#include "folloadcompilesettings.h"
+#include "folprojectmodel.h"
+#include "folsavecompilesettings.h"
+#include "folsavedcompilesettings.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTextDocument>
+
+FOLCompileDraft::FOLCompileDraft(QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FOLCompileDraft>())
+{
+    m_ui->setupUi(this);
+    m_ui->categoryView->hide();
+    m_ui->detailsView->hide();
+    m_ui->loadButton->hide();
+    m_ui->saveButton->hide();
+
+    m_ui->buttonBox->setStandardButtons(QDialogButtonBox::Cancel);
+    m_ui->buttonBox->addButton(tr("Compile"), QDialogButtonBox::AcceptRole);
+    connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &FOLCompileDraft::accept);
+    connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &FOLCompileDraft::reject);
+
+    m_content = new FOLCompileContent(this);
+    m_formatting = new FOLCompileFormatting(this);
+    m_elements = new FOLCompileElements(this);
+    m_separators = new FOLCompileSeparators(this);
+    m_textOptions = new FOLCompileTextOptions(this);
+    for (QWidget *page : {static_cast<QWidget *>(m_content), static_cast<QWidget *>(m_formatting),
+                          static_cast<QWidget *>(m_elements), static_cast<QWidget *>(m_separators),
+                          static_cast<QWidget *>(m_textOptions)})
+        m_ui->detailsView->addWidget(page);
+    m_ui->categoryView->addItems(
+        {tr("Content"), tr("Formatting"), tr("Elements"), tr("Separators"), tr("Text Options")});
+    connect(m_ui->categoryView, &QListWidget::currentRowChanged, m_ui->detailsView,
+            &QStackedWidget::setCurrentIndex);
+    m_ui->categoryView->setCurrentRow(0);
+
+    connect(m_ui->detailsButton, &QToolButton::clicked, this, &FOLCompileDraft::toggleDetails);
+    connect(m_ui->loadButton, &QPushButton::clicked, this, &FOLCompileDraft::loadSetting);
+    connect(m_ui->saveButton, &QPushButton::clicked, this, &FOLCompileDraft::saveCurrentSetting);
+
+    m_loadDialog = new FOLLoadCompileSettings(this);
+    m_ui->formatCombo->setModel(m_loadDialog->model());
+    connect(m_ui->formatCombo, QOverload<int>::of(&QComboBox::activated), this,
+            &FOLCompileDraft::activatePreset);
+    m_ui->formatCombo->setCurrentIndex(m_loadDialog->model()->customRow());
+
+    connect(m_content, &FOLCompileContent::contentsChanged, this, &FOLCompileDraft::selectCustom);
+    connect(m_formatting, &FOLCompileFormatting::contentsChanged, this, &FOLCompileDraft::selectCustom);
+    connect(m_elements, &FOLCompileElements::contentsChanged, this, &FOLCompileDraft::selectCustom);
+    connect(m_separators, &FOLCompileSeparators::contentsChanged, this, &FOLCompileDraft::selectCustom);
+    connect(m_textOptions, &FOLCompileTextOptions::contentsChanged, this, &FOLCompileDraft::selectCustom);
+}
+
+FOLCompileDraft::~FOLCompileDraft() = default;
+
+void FOLCompileDraft::setProjectModel(FOLProjectModel *model)
+{
+    m_model = model;
+    if (model && !m_settings)
+        m_settings = new FOLCompileSettings(model->path(), this);
+    loadSettings();
+}
+
+void FOLCompileDraft::loadSettings()
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    m_content->setProjectModel(m_model);
+    if (m_settings) {
+        m_content->loadSettings(m_settings);
+        m_formatting->loadSettings(m_settings);
+        m_elements->loadSettings(m_settings);
+        m_textOptions->loadSettings(m_settings);
+        m_separators->loadSettings(m_settings);
+    }
+    m_loading = wasLoading;
+}
+
+void FOLCompileDraft::saveSettings()
+{
+    if (!m_settings)
+        return;
+    m_content->saveSettings(m_settings);
+    m_formatting->saveSettings(m_settings);
+    m_elements->saveSettings(m_settings);
+    m_separators->saveSettings(m_settings);
+    m_textOptions->saveSettings(m_settings);
+    m_settings->sync();
+}
+
+QModelIndexList FOLCompileDraft::compileItems() const
+{
+    return m_content->compileItems();
+}
+
+FOLCompileOptions FOLCompileDraft::options() const
+{
+    FOLCompileOptions options;
+    options.documentSet = m_content->documentSet();
+    m_formatting->fillOptions(options);
+    m_elements->fillOptions(options);
+    m_separators->fillOptions(options);
+    m_textOptions->fillOptions(options);
+    return options;
+}
+
+int FOLCompileDraft::conversionFlags() const
+{
+    return options().conversionFlags();
+}
+
+QTextDocument *FOLCompileDraft::compile(QObject *parent, const QModelIndexList &indexes, int flags)
+{
+    FOLCompileEngine engine(m_model, options());
+    engine.setPageBreakBefore([this](const QModelIndex &index) { return m_content->pageBreakBefore(index); });
+    engine.setCompileAsIs([this](const QModelIndex &index) { return m_content->compileAsIs(index); });
+    QTextDocument *document = engine.compile(parent, indexes, flags);
+    m_endNotes = engine.endNotes();
+    return document;
+}
+
+void FOLCompileDraft::selectCustom()
+{
+    if (m_loading)
+        return;
+    const int customRow = m_loadDialog->model()->customRow();
+    if (customRow >= 0)
+        m_ui->formatCombo->setCurrentIndex(customRow);
+}
+
+void FOLCompileDraft::activatePreset(int row)
+{
+    FOLSavedCompileSettings *presets = m_loadDialog->model();
+    if (row < 0 || row == presets->customRow() || !m_settings)
+        return;
+    const QString path = presets->index(row, 0).data(Qt::EditRole).toString();
+    if (FOLCompilePresets::apply(m_settings, path, this))
+        loadSettings();
+}
+
+void FOLCompileDraft::loadSetting()
+{
+    if (m_loadDialog->exec() != QDialog::Accepted || !m_settings)
+        return;
+    const QString path = m_loadDialog->currentPath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    if (!FOLCompilePresets::apply(m_settings, path, this))
+        return;
+    const QModelIndex row = m_loadDialog->model()->rowOfPath(path);
+    if (row.isValid())
+        m_ui->formatCombo->setCurrentIndex(row.row());
+    loadSettings();
+}
+
+void FOLCompileDraft::saveCurrentSetting()
+{
+    if (!m_settings)
+        return;
+    saveSettings();
+    if (!m_saveDialog)
+        m_saveDialog = new FOLSaveCompileSettings(this);
+    else
+        m_saveDialog->clear();
+    if (m_saveDialog->exec() != QDialog::Accepted)
+        return;
+    const QString path = FOLCompilePresets::save(m_settings, m_saveDialog->name(), this);
+    if (path.isEmpty())
+        return;
+    FOLSavedCompileSettings *presets = m_loadDialog->model();
+    presets->rebuild();
+    const QModelIndex row = presets->rowOfPath(path);
+    m_ui->formatCombo->setCurrentIndex(row.isValid() ? row.row() : presets->customRow());
+}
+
+void FOLCompileDraft::toggleDetails()
+{
+    QScreen *screen = this->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (m_ui->categoryView->isVisible()) {
+        m_ui->categoryView->hide();
+        m_ui->detailsView->hide();
+        m_ui->loadButton->hide();
+        m_ui->saveButton->hide();
+        if (area.height() <= 700) {
+            m_ui->iconLabel->show();
+            m_ui->label->show();
+        }
+        return;
+    }
+    m_ui->categoryView->show();
+    m_ui->detailsView->show();
+    m_ui->loadButton->show();
+    m_ui->saveButton->show();
+    if (area.height() > 700)
+        return;
+    m_ui->iconLabel->hide();
+    m_ui->label->hide();
+    updateGeometry();
+    layout()->activate();
+    const QSize hint = sizeHint();
+    const int x = qMax(area.left(), qMin(pos().x(), qMax(area.left(), area.right() - hint.width())));
+    const int y = qMax(area.top(), qMin(pos().y(), qMax(area.top(), area.bottom() - hint.height())));
+    move(x, y);
+}
+
+void FOLCompileDraft::done(int result)
+{
+    saveSettings();
+    QDialog::done(result);
+}
+
+void FOLCompileDraft::accept()
+{
+    if (!m_model)
+        return;
+    saveSettings();
+    std::unique_ptr<QTextDocument> document(compile(nullptr, compileItems(), conversionFlags()));
+    FOLFormatComboBox *output = m_ui->compileCombo;
+    output->setConfirmOverwrite(false);
+
+    const int format = output->currentFormat();
+    if (format == FOLFormatComboBox::Print) {
+        output->printDocument(document.get(), m_model->printer());
+        QDialog::accept();
+        return;
+    }
+    static const struct
+    {
+        const char *title;
+        const char *filter;
+    } files[] = {{"Save As PDF", "*.pdf"},
+                 {"Save As Rich Text", "*.rtf"},
+                 {"Save As Plain Text", "*.txt"},
+                 {"Save As Web Page", "*.html"}};
+    if (format < FOLFormatComboBox::PDF || format > FOLFormatComboBox::WebPage)
+        return;
+    const auto &file = files[format - FOLFormatComboBox::PDF];
+    const QString path =
+        FOLFileDialog::getSaveFileName(this, QString::fromLatin1(file.title),
+                                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                       QString::fromLatin1(file.filter));
+    if (path.isEmpty())
+        return;
+    // A failed write is reported by the writer; the dialog closes after the attempt.
+    output->writeDocumentAs(document.get(), path, nullptr, format);
+    QDialog::accept();
+}
+
+void FOLCompileDraft::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    QDialog::changeEvent(event);
+}

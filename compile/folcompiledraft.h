@@ -1,0 +1,113 @@
+#ifndef FOLCOMPILEDRAFT_H
+#define FOLCOMPILEDRAFT_H
+
+#include "folprojectmodel.h"
+
+#include "folcompileoptions.h"
+
+#include <QDialog>
+#include <QList>
+#include <QModelIndex>
+#include <QPointer>
+#include <QTextDocumentFragment>
+
+#include <memory>
+
+class FOLCompileContent;
+class FOLCompileElements;
+class FOLCompileFormatting;
+class FOLCompileSeparators;
+class FOLCompileSettings;
+class FOLCompileTextOptions;
+class FOLLoadCompileSettings;
+class FOLSaveCompileSettings;
+class QTextDocument;
+
+namespace Ui {
+class FOLCompileDraft;
+}
+
+// The Compile dialog of a project window: a preset ("Format As:"), an output
+// ("Compile For:") and, behind "...", the five pages of settings. "Compile"
+// stores the pages in the project's compile settings, compiles the items the
+// Contents page chooses and writes the document in the chosen format. The
+// window keeps one for its whole life; the project statistics compile
+// through it with the settings it shows.
+class FOLCompileDraft : public QDialog
+{
+    Q_OBJECT
+public:
+    enum ConversionFlag {
+        StripAnnotations = FOLCompileOptions::StripAnnotations,
+        InlineAnnotations = FOLCompileOptions::InlineAnnotations,
+        StripFootnotes = FOLCompileOptions::StripFootnotes,
+        EndNotes = FOLCompileOptions::EndNotes
+    };
+    enum Page {
+        ContentsPage = 0,
+        FormattingPage = 1,
+        ElementsPage = 2,
+        SeparatorsPage = 3,
+        TextOptionsPage = 4
+    };
+
+    explicit FOLCompileDraft(QWidget *parent = nullptr);
+    ~FOLCompileDraft() override;
+
+    // The first call makes the project's compile settings store; every call
+    // reloads the pages.
+    void setProjectModel(FOLProjectModel *model);
+    FOLProjectModel *projectModel() const { return m_model; }
+    FOLCompileSettings *settings() const { return m_settings; }
+    // Fills every page from the store and the Contents page from the binder.
+    void loadSettings();
+    // Writes every page into the store.
+    void saveSettings();
+
+    // The items the Contents page chooses, in binder order.
+    QModelIndexList compileItems() const;
+    int conversionFlags() const;
+    // The settings the pages show.
+    FOLCompileOptions options() const;
+    // A new document owned by the caller.
+    QTextDocument *compile(QObject *parent, const QModelIndexList &indexes, int flags);
+    QList<QTextDocumentFragment> endNotes() const { return m_endNotes; }
+
+    FOLCompileContent *contentPage() const { return m_content; }
+    FOLCompileFormatting *formattingPage() const { return m_formatting; }
+    FOLCompileElements *elementsPage() const { return m_elements; }
+    FOLCompileSeparators *separatorsPage() const { return m_separators; }
+    FOLCompileTextOptions *textOptionsPage() const { return m_textOptions; }
+    FOLLoadCompileSettings *loadDialog() const { return m_loadDialog; }
+
+public slots:
+    void toggleDetails();
+    void saveCurrentSetting();
+    void loadSetting();
+    void activatePreset(int row);
+    void selectCustom();
+
+    // Stores the pages, then closes.
+    void done(int result) override;
+    // Compiles and writes the document; closes unless the file dialog was cancelled.
+    void accept() override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::FOLCompileDraft> m_ui;
+    FOLCompileContent *m_content = nullptr;
+    FOLCompileFormatting *m_formatting = nullptr;
+    FOLCompileElements *m_elements = nullptr;
+    FOLCompileSeparators *m_separators = nullptr;
+    FOLCompileTextOptions *m_textOptions = nullptr;
+    FOLLoadCompileSettings *m_loadDialog = nullptr;
+    FOLSaveCompileSettings *m_saveDialog = nullptr;
+    QPointer<FOLProjectModel> m_model;
+    FOLCompileSettings *m_settings = nullptr;
+    QList<QTextDocumentFragment> m_endNotes;
+    bool m_loading = false;
+};
+
+#endif // FOLCOMPILEDRAFT_H

@@ -1,0 +1,312 @@
+#include "folcompileengine.h"
+
+#include "folplaceholdertags.h"
+#include "folprojectmodel.h"
+#include "foltextdocument.h"
+#include "foltextformat.h"
+#include "folwordcount.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+QTextBlockFormat centredFormat()
+{
+    QTextBlockFormat format;
+    // Centred as the editor centres (and as RTF keeps it).
+    format.setAlignment(Qt::AlignCenter);
+    return format;
+}
+
+// A new paragraph in the current paragraph's formats. A page break belongs to
+// the paragraph that took it and is not passed on.
+void continueParagraph(QTextCursor &cursor)
+{
+    QTextBlockFormat format = cursor.blockFormat();
+    format.clearProperty(QTextFormat::PageBreakPolicy);
+    cursor.insertBlock(format, cursor.charFormat());
+}
+
+QTextCharFormat propertyFormat(int property, const QVariant &value)
+{
+    QTextCharFormat format;
+    format.setProperty(property, value);
+    return format;
+}
+
+void clearFootnoteMarks(QTextDocument *document)
+{
+    FOLTextDocument::replaceCharProperties(document, propertyFormat(FootnoteProperty, true),
+                                           QTextCharFormat());
+}
+
+// Gives each picture of the copy a name of its own in the target and hands
+// its image over: every item's pictures are numbered from 1 by the reader.
+void carryPictures(QTextDocument *copy, QTextDocument *target, int &count)
+{
+    QList<QPair<int, QTextImageFormat>> pictures;
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                pictures.append({fragment.position(), fragment.charFormat().toImageFormat()});
+        }
+    }
+    for (auto &picture : pictures) {
+        const QVariant image = copy->resource(QTextDocument::ImageResource, QUrl(picture.second.name()));
+        if (!image.isValid())
+            continue;
+        const QString name = QStringLiteral("compiled-picture-%1").arg(++count);
+        target->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        picture.second.setName(name);
+        QTextCursor cursor(copy);
+        cursor.setPosition(picture.first);
+        cursor.setPosition(picture.first + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture.second);
+    }
+}
+
+QTextDocumentFragment withoutFootnoteMarks(const QTextDocumentFragment &fragment)
+{
+    QTextDocument document;
+    QTextCursor(&document).insertFragment(fragment);
+    clearFootnoteMarks(&document);
+    return QTextDocumentFragment(&document);
+}
+
+} // namespace
+
+FOLCompileEngine::FOLCompileEngine(FOLProjectModel *model, const FOLCompileOptions &options)
+    : m_model(model), m_options(options)
+{}
+
+QTextDocument *FOLCompileEngine::compile(QObject *parent, const QModelIndexList &indexes, int flags)
+{
+    auto *document = new QTextDocument(parent);
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(QFont(QStringLiteral("Verdana"), 10));
+    QTextCursor cursor(document);
+    m_endNotes.clear();
+    m_pictureCount = 0;
+
+    QModelIndex previous;
+    for (const QModelIndex &index : indexes) {
+        appendItem(cursor, index, previous, flags);
+        previous = index;
+    }
+    appendEndMatter(document);
+
+    m_wordCount = FOLWordCount::documentWordCount(document);
+    m_characterCount = document->characterCount() - 1;
+    replacePlaceholderTags(document, m_wordCount, m_characterCount);
+    return document;
+}
+
+void FOLCompileEngine::appendEndMatter(QTextDocument *document)
+{
+    if (!m_options.markEnd && m_endNotes.isEmpty())
+        return;
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    if (m_options.markEnd) {
+        // In a document that is still empty the mark fills the first paragraph.
+        if (document->isEmpty())
+            cursor.mergeBlockFormat(centredFormat());
+        else
+            cursor.insertBlock(centredFormat(), cursor.charFormat());
+        cursor.insertText(m_options.markEndText);
+    }
+    int number = 1;
+    for (const QTextDocumentFragment &note : qAsConst(m_endNotes)) {
+        continueParagraph(cursor);
+        cursor.insertText(tr("%1. ", "end note numbering").arg(number++));
+        cursor.insertFragment(note);
+    }
+}
+
+void FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
+                                  const QModelIndex &previousIndex, int flags)
+{
+    if (!m_model)
+        return;
+    cursor.movePosition(QTextCursor::End);
+    bool pendingPageBreak = false;
+    bool started = previousIndex.isValid();
+    bool headingWritten = false;
+
+    if (m_pageBreakBefore && m_pageBreakBefore(index)) {
+        pendingPageBreak = true;
+    } else if (previousIndex.isValid()) {
+        const bool current = isFolderType(m_model->type(index));
+        const bool previous = isFolderType(m_model->type(previousIndex));
+        switch (m_options.separatorType[current][previous]) {
+        case FOLCompileOptions::EmptyLine:
+            continueParagraph(cursor);
+            break;
+        case FOLCompileOptions::PageBreak:
+            pendingPageBreak = true;
+            break;
+        case FOLCompileOptions::Custom:
+            cursor.insertBlock(centredFormat(), cursor.charFormat());
+            cursor.insertText(m_options.customSeparator[current][previous]);
+            break;
+        default: // a single return, or a number no choice has
+            break;
+        }
+    }
+
+    const int kind = FOLCompileOptions::kindOf(int(m_model->type(index)), m_model->hasChildren(index));
+    const bool asIs = m_compileAsIs && m_compileAsIs(index);
+    const FOLCompileOptions::Formats *body = m_options.body;
+    const FOLCompileOptions::Formats *heading = m_options.heading;
+
+    if (m_options.isIncluded(FOLCompileSettings::Title, kind)) {
+        const QString title = m_model->title(index);
+        if (!title.isEmpty()) {
+            insertElementBlock(cursor, body[FOLCompileSettings::Title].blockFormat, pendingPageBreak,
+                               started);
+            cursor.insertText(title, body[FOLCompileSettings::Title].charFormat);
+        }
+    }
+    // Meta-data has its place here and writes nothing.
+
+    if (m_options.isIncluded(FOLCompileSettings::Synopsis, kind)) {
+        const QString synopsis = m_model->synopsisText(index);
+        if (!synopsis.isEmpty()) {
+            headingWritten = true;
+            const int element = FOLCompileSettings::Synopsis;
+            insertElementBlock(cursor, heading[element].blockFormat, pendingPageBreak, started);
+            cursor.insertText(tr("Synopsis"), heading[element].charFormat);
+            cursor.insertBlock(body[element].blockFormat);
+            cursor.insertText(synopsis, body[element].charFormat);
+        }
+    }
+
+    if (m_options.isIncluded(FOLCompileSettings::Notes, kind)) {
+        if (FOLTextDocument *notes = m_model->notesDocument(index)) {
+            if (!notes->isEmpty()) {
+                std::unique_ptr<QTextDocument> copy(convertDocument(notes, flags, false));
+                headingWritten = true;
+                const int element = FOLCompileSettings::Notes;
+                insertElementBlock(cursor, heading[element].blockFormat, pendingPageBreak, started);
+                cursor.insertText(tr("Notes"), heading[element].charFormat);
+                appendBody(cursor, copy.get(), element, asIs, pendingPageBreak, started);
+            }
+            m_model->releaseDocument(notes);
+        }
+    }
+
+    if (m_options.isIncluded(FOLCompileSettings::Text, kind)) {
+        if (FOLTextDocument *text = m_model->textDocument(index)) {
+            if (!text->isEmpty()) {
+                std::unique_ptr<QTextDocument> copy(convertDocument(text, flags, true));
+                const int element = FOLCompileSettings::Text;
+                if (headingWritten) {
+                    insertElementBlock(cursor, heading[element].blockFormat, pendingPageBreak, started);
+                    cursor.insertText(tr("Text"), heading[element].charFormat);
+                }
+                appendBody(cursor, copy.get(), element, asIs, pendingPageBreak, started);
+            }
+            m_model->releaseDocument(text);
+        }
+    }
+}
+
+void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int content, bool asIs,
+                                  bool &pendingPageBreak, bool &started)
+{
+    const bool plain = m_options.overrideFormatting && !asIs;
+    const FOLCompileOptions::Formats &formats = m_options.body[content];
+    const QTextBlockFormat blockFormat = plain ? formats.blockFormat : copy->begin().blockFormat();
+    if (content == FOLCompileSettings::Notes)
+        cursor.insertBlock(blockFormat);
+    else
+        insertElementBlock(cursor, blockFormat, pendingPageBreak, started);
+    if (plain)
+        cursor.insertText(copy->toPlainText(), formats.charFormat);
+    else {
+        carryPictures(copy, cursor.document(), m_pictureCount);
+        cursor.insertFragment(QTextDocumentFragment(copy));
+    }
+}
+
+void FOLCompileEngine::insertElementBlock(QTextCursor &cursor, const QTextBlockFormat &format,
+                                          bool &pendingPageBreak, bool &started)
+{
+    if (!started) {
+        // The document's first paragraph: a page break before it would only
+        // leave an empty page, so it is dropped.
+        cursor.mergeBlockFormat(format);
+        started = true;
+        pendingPageBreak = false;
+        return;
+    }
+    QTextBlockFormat copy = format;
+    if (pendingPageBreak) {
+        copy.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        pendingPageBreak = false;
+    }
+    cursor.insertBlock(copy);
+}
+
+QTextDocument *FOLCompileEngine::convertDocument(const QTextDocument *document, int flags, bool isMainText)
+{
+    QTextDocument *copy = document->clone();
+    copy->setUndoRedoEnabled(false);
+
+    if (m_options.straightenQuotes) {
+        static const struct
+        {
+            ushort from;
+            char to;
+        } quotes[] = {{0x2033, '"'},  {0x2036, '"'},  {0x201C, '"'},  {0x201D, '"'},
+                      {0x2032, '\''}, {0x2035, '\''}, {0x2018, '\''}, {0x2019, '\''}};
+        for (const auto &quote : quotes)
+            FOLTextDocument::replaceAll(copy, QString(QChar(quote.from)), QString(QLatin1Char(quote.to)));
+    }
+    if (m_options.convertEmDashes)
+        FOLTextDocument::replaceAll(copy, QString(QChar(0x2014)), QStringLiteral("--"));
+    if (m_options.convertEllipses)
+        FOLTextDocument::replaceAll(copy, QString(QChar(0x2026)), QStringLiteral("..."));
+
+    const QTextCharFormat italic = propertyFormat(QTextFormat::FontItalic, true);
+    const QTextCharFormat underline =
+        propertyFormat(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::SingleUnderline));
+    if (m_options.italicToUnderline) {
+        FOLTextDocument::replaceCharProperties(copy, italic, underline);
+    } else if (m_options.underlineToItalic) {
+        // An older underline property left beside the style would keep the line.
+        QTextCharFormat replacement = italic;
+        replacement.setProperty(QTextFormat::FontUnderline, false);
+        FOLTextDocument::replaceCharProperties(copy, underline, replacement);
+    }
+
+    if (isMainText) {
+        if (flags & FOLCompileOptions::StripAnnotations)
+            FOLTextDocument::removeAnnotations(copy);
+        else if (flags & FOLCompileOptions::InlineAnnotations)
+            FOLTextDocument::convertAnnotationsToInline(copy);
+        if (flags & FOLCompileOptions::StripFootnotes)
+            FOLTextDocument::removeFootnotes(copy);
+        else if (flags & FOLCompileOptions::EndNotes)
+            collectEndNotes(copy);
+    }
+    return copy;
+}
+
+void FOLCompileEngine::collectEndNotes(QTextDocument *document)
+{
+    const QList<QTextDocumentFragment> notes =
+        FOLTextDocument::convertFootnotesToEndnotes(document, m_endNotes.size() + 1);
+    // The numbers and the collected texts are ordinary text now: left marked,
+    // they would be written out as footnotes after all.
+    clearFootnoteMarks(document);
+    for (const QTextDocumentFragment &note : notes)
+        m_endNotes.append(withoutFootnoteMarks(note));
+}

@@ -1,0 +1,79 @@
+#ifndef FOLCOMPILEENGINE_H
+#define FOLCOMPILEENGINE_H
+
+#include "folcompileoptions.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QModelIndex>
+#include <QTextDocumentFragment>
+
+#include <functional>
+
+class FOLProjectModel;
+class QObject;
+class QTextCursor;
+class QTextDocument;
+
+// Turns an ordered list of binder items into one new rich-text document. For
+// each item it writes a separator (or a page break) chosen by whether it and
+// the item before it are folders, then its Title, Meta-Data, Synopsis, Notes
+// and Text in the formats of the options. Notes and texts go through the text
+// conversions on a copy; the item's own documents are never changed. After the
+// last item come the end-of-text mark and the collected end notes; then the
+// placeholder tags are counted and numbered.
+class FOLCompileEngine
+{
+    Q_DECLARE_TR_FUNCTIONS(FOLCompileDraft)
+public:
+    using ItemCheck = std::function<bool(const QModelIndex &)>;
+
+    FOLCompileEngine(FOLProjectModel *model, const FOLCompileOptions &options);
+
+    const FOLCompileOptions &options() const { return m_options; }
+    void setOptions(const FOLCompileOptions &options) { m_options = options; }
+    // The Contents page's per-row checks; an item without a row answers false.
+    void setPageBreakBefore(ItemCheck check) { m_pageBreakBefore = std::move(check); }
+    void setCompileAsIs(ItemCheck check) { m_compileAsIs = std::move(check); }
+
+    // A new document owned by the caller (and by parent, when given). Its
+    // default font is Verdana 10 pt.
+    QTextDocument *compile(QObject *parent, const QModelIndexList &indexes, int flags);
+
+    // Writes one item at the end of the document; previousIndex is invalid
+    // for the first item.
+    void appendItem(QTextCursor &cursor, const QModelIndex &index, const QModelIndex &previousIndex,
+                    int flags);
+    // Starts the paragraph of one element: the first one fills the
+    // document's first paragraph, each later one is a new paragraph, which
+    // takes a pending page break.
+    static void insertElementBlock(QTextCursor &cursor, const QTextBlockFormat &format,
+                                   bool &pendingPageBreak, bool &started);
+
+    // A converted copy of the document, owned by the caller.
+    QTextDocument *convertDocument(const QTextDocument *document, int flags, bool isMainText);
+    // Turns the document's footnotes into superscript numbers that go on from
+    // the end notes collected so far, and collects their texts.
+    void collectEndNotes(QTextDocument *document);
+    QList<QTextDocumentFragment> endNotes() const { return m_endNotes; }
+
+    // The counts of the last compile, taken before any tag was replaced.
+    int wordCount() const { return m_wordCount; }
+    int characterCount() const { return m_characterCount; }
+
+private:
+    void appendBody(QTextCursor &cursor, QTextDocument *copy, int content, bool asIs, bool &pendingPageBreak,
+                    bool &started);
+    void appendEndMatter(QTextDocument *document);
+
+    FOLProjectModel *m_model = nullptr;
+    FOLCompileOptions m_options;
+    ItemCheck m_pageBreakBefore;
+    ItemCheck m_compileAsIs;
+    QList<QTextDocumentFragment> m_endNotes;
+    int m_pictureCount = 0;
+    int m_wordCount = 0;
+    int m_characterCount = 0;
+};
+
+#endif // FOLCOMPILEENGINE_H

@@ -1,0 +1,75 @@
+#include "folformatpreview.h"
+
+#include "foltextdocument.h"
+#include "foltextedit.h"
+
+#include <QStyle>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// One guard for the whole program: copying formats into a partner must not
+// start another copy, in this preview or in any other.
+bool linkingBlocks = false;
+
+} // namespace
+
+FOLFormatPreview::FOLFormatPreview(QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::Box);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    m_toolBar->setIconSize(QSize(iconSize, iconSize));
+    layout->addWidget(m_toolBar);
+
+    m_textEdit = new FOLTextEdit(this);
+    m_textEdit->setReadOnly(true);
+    m_textEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+    // Read-only, yet the cursor can be placed and text selected, so that
+    // formats apply to the selection.
+    m_textEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(m_textEdit);
+
+    connect(m_textEdit, &FOLTextEdit::currentBlockFormatChanged, this, &FOLFormatPreview::updateLinkedBlocks);
+    connect(m_textEdit, &QTextEdit::currentCharFormatChanged, this, &FOLFormatPreview::updateLinkedBlocks);
+}
+
+FOLFormatPreview::~FOLFormatPreview() = default;
+
+void FOLFormatPreview::setDocument(QTextDocument *document)
+{
+    if (document)
+        document->setPageSize(QSizeF(-1, -1));
+    m_textEdit->setTextDocument(document);
+    if (!document)
+        return;
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    m_textEdit->setTextCursor(cursor);
+}
+
+void FOLFormatPreview::updateLinkedBlocks()
+{
+    auto *document = qobject_cast<FOLTextDocument *>(m_textEdit->document());
+    if (!document || linkingBlocks)
+        return;
+    linkingBlocks = true;
+    const int paragraph = m_textEdit->textCursor().blockNumber();
+    const auto partner = linkedBlocks.constFind(paragraph);
+    if (partner != linkedBlocks.constEnd() && partner.value() != paragraph) {
+        FOLTextDocument::setCharFormatAt(document, partner.value(),
+                                         FOLTextDocument::charFormatAt(document, paragraph));
+        FOLTextDocument::setBlockFormatAt(document, partner.value(),
+                                          FOLTextDocument::blockFormatAt(document, paragraph));
+    }
+    linkingBlocks = false;
+}

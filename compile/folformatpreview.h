@@ -1,0 +1,38 @@
+#ifndef FOLFORMATPREVIEW_H
+#define FOLFORMATPREVIEW_H
+
+#include <QFrame>
+#include <QMap>
+
+class FOLTextEdit;
+class QTextDocument;
+class QToolBar;
+
+// A sample document in which formats can be applied but nothing typed: a
+// format tool bar over a read-only text editor. The compile settings and the
+// editor preferences set formats by example in it. Paragraphs can be linked
+// so that formatting one gives its partner the same formats.
+class FOLFormatPreview : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit FOLFormatPreview(QWidget *parent = nullptr);
+    ~FOLFormatPreview() override;
+
+    // Shows the document (without pages), the cursor on its first paragraph.
+    void setDocument(QTextDocument *document);
+    FOLTextEdit *textEdit() const { return m_textEdit; }
+    QToolBar *toolBar() const { return m_toolBar; }
+
+    // Paragraph number to the paragraph that takes its formats; the owner fills it.
+    QMap<int, int> linkedBlocks;
+
+public slots:
+    void updateLinkedBlocks();
+
+private:
+    QToolBar *m_toolBar = nullptr;
+    FOLTextEdit *m_textEdit = nullptr;
+};
+
+#endif // FOLFORMATPREVIEW_H

@@ -1,0 +1,649 @@
+#include "compileproject.h"
+#include "folcompilecontent.h"
+#include "folcompilecontentmodel.h"
+#include "folcompiledraft.h"
+#include "folcompileelements.h"
+#include "folcompileformatting.h"
+#include "folcompilepresets.h"
+#include "folcompileseparators.h"
+#include "folcompilesettings.h"
+#include "folcompiletextoptions.h"
+#include "folfiledialog.h"
+#include "folformatcombobox.h"
+#include "folloadcompilesettings.h"
+#include "folmessagebox.h"
+#include "folsavecompilesettings.h"
+#include "folsavedcompilesettings.h"
+#include "rtfdocumentreader.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+// The Compile dialog and its five pages, without a screen: what each page
+// shows, stores and loads, and what the dialog does with presets and outputs.
+namespace {
+
+// The form's widget of that type and name; the test stops when there is none.
+template <typename T> T *child(QObject *owner, const char *name)
+{
+    T *found = owner->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return found;
+}
+
+} // namespace
+
+class tst_CompileDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void separatorsPage();
+    void textOptionsPage();
+    void elementsPage();
+    void formattingPage();
+    void contentsPageRows();
+    void contentsPageAltClick();
+    void cancelStoresThePagesAndShowsCustom();
+    void choosingAPresetKeepsItsName();
+    void savingAPresetUnderATakenName();
+    void compileWritesTheChosenFormat_data();
+    void compileWritesTheChosenFormat();
+    void compileWithTheDialogsSettings();
+    void details();
+
+private:
+    // Draft(0) > A(10, folder) > a1(11), a2(12); b(13)
+    static void makeProject(CompileProject &project);
+    // Answers the next modal dialog that opens with the function.
+    static void whenModal(const std::function<void(QWidget *)> &answer);
+
+    QList<FOLFileDialog::Request> m_requests;
+    QStringList m_boxes;
+};
+
+void tst_CompileDialog::init()
+{
+    QDir(FOLCompilePresets::userFolder()).removeRecursively();
+    m_requests.clear();
+    m_boxes.clear();
+    FOLFileDialog::setAnswer([this](const FOLFileDialog::Request &request) {
+        m_requests << request;
+        return QStringList();
+    });
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->text();
+        return QMessageBox::No;
+    });
+}
+
+void tst_CompileDialog::cleanup()
+{
+    FOLFileDialog::setAnswer(nullptr);
+    FOLMessageBox::setAnswer(nullptr);
+}
+
+void tst_CompileDialog::makeProject(CompileProject &project)
+{
+    project.add(10, 0, BinderItemType::Folder, "A", project.plain("Folder A."));
+    project.text(11, "a1", "First.", 10).pageBreakBefore = true;
+    project.text(12, "a2", "Second.", 10).include = false;
+    project.text(13, "b", "Third.").asIs = true;
+    project.open();
+}
+
+void tst_CompileDialog::whenModal(const std::function<void(QWidget *)> &answer)
+{
+    QTimer::singleShot(0, [answer]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            whenModal(answer);
+            return;
+        }
+        answer(modal);
+    });
+}
+
+void tst_CompileDialog::separatorsPage()
+{
+    FOLCompileSeparators page;
+    QTemporaryDir folder;
+    FOLCompileSettings settings(folder.path());
+    page.loadSettings(&settings);
+    // Text after text, folder after folder, folder after text, text after folder.
+    QCOMPARE(page.separatorType(false, false), int(FOLCompileSeparators::EmptyLine));
+    QCOMPARE(page.separatorType(true, true), int(FOLCompileSeparators::EmptyLine));
+    QCOMPARE(page.separatorType(true, false), int(FOLCompileSeparators::PageBreak));
+    QCOMPARE(page.separatorType(false, true), int(FOLCompileSeparators::EmptyLine));
+    QCOMPARE(page.combo(false, false)->currentText(), QString("Empty Line"));
+
+    settings.setInt(FOLSettings::FromTextToTextType, 3);
+    settings.setString(FOLSettings::FromTextToTextCustom, "* * *");
+    settings.setString(FOLSettings::FromFolderToTextCustom, "kept");
+    page.loadSettings(&settings);
+    QLineEdit *text = page.lineEdit(false, false);
+    QVERIFY(text->isEnabled());
+    QCOMPARE(page.customSeparator(false, false), QString("* * *"));
+    QVERIFY(!page.lineEdit(false, true)->isEnabled());
+    QCOMPARE(page.customSeparator(false, true), QString("kept"));
+
+    // Picking "Page Break" disables the text but keeps it; the user's choice is a change.
+    QSignalSpy changed(&page, &FOLCompileSeparators::contentsChanged);
+    page.combo(false, false)->setCurrentIndex(2);
+    emit page.combo(false, false)->activated(2);
+    QVERIFY(!text->isEnabled());
+    QCOMPARE(text->text(), QString("* * *"));
+    QCOMPARE(changed.count(), 1);
+    page.combo(true, false)->setCurrentIndex(3);
+    emit page.combo(true, false)->activated(3);
+    QVERIFY(page.lineEdit(true, false)->isEnabled());
+    page.lineEdit(true, false)->setText("~");
+
+    page.saveSettings(&settings);
+    QCOMPARE(settings.value("Separators/FromText/toTextType").toInt(), 2);
+    QCOMPARE(settings.value("Separators/FromText/toTextCustom").toString(), QString("* * *"));
+    QCOMPARE(settings.value("Separators/FromText/toFolderType").toInt(), 3);
+    QCOMPARE(settings.value("Separators/FromText/toFolderCustom").toString(), QString("~"));
+    QCOMPARE(settings.value("Separators/FromFolder/toFolderType").toInt(), 1);
+}
+
+void tst_CompileDialog::textOptionsPage()
+{
+    FOLCompileTextOptions page;
+    QTemporaryDir folder;
+    FOLCompileSettings settings(folder.path());
+    page.loadSettings(&settings);
+
+    // Defaults: footnotes as end notes; the dependent widgets follow their check boxes.
+    QVERIFY(page.includeFootnotes());
+    QVERIFY(page.convertFootnotes());
+    QVERIFY(child<QAbstractButton>(&page, "asEndnotesCheck")->isEnabled());
+    QVERIFY(!page.includeAnnotations());
+    QVERIFY(!child<QAbstractButton>(&page, "rtfCommentsCheck")->isEnabled());
+    QVERIFY(!child<QLineEdit>(&page, "endOfTextEdit")->isEnabled());
+    FOLCompileOptions options;
+    page.fillOptions(options);
+    QCOMPARE(options.conversionFlags(),
+             int(FOLCompileOptions::StripAnnotations | FOLCompileOptions::EndNotes));
+
+    // Unchecking "Include annotations" disables the comments box but keeps its state.
+    child<QAbstractButton>(&page, "annotationsCheck")->setChecked(true);
+    child<QAbstractButton>(&page, "rtfCommentsCheck")->setChecked(true);
+    child<QAbstractButton>(&page, "annotationsCheck")->setChecked(false);
+    QVERIFY(!child<QAbstractButton>(&page, "rtfCommentsCheck")->isEnabled());
+    QVERIFY(child<QAbstractButton>(&page, "rtfCommentsCheck")->isChecked());
+
+    // The two rich-text conversions exclude each other.
+    child<QAbstractButton>(&page, "toUnderlinesCheck")->setChecked(true);
+    QVERIFY(!child<QAbstractButton>(&page, "toItalicsCheck")->isEnabled());
+    child<QAbstractButton>(&page, "toUnderlinesCheck")->setChecked(false);
+    QVERIFY(child<QAbstractButton>(&page, "toItalicsCheck")->isEnabled());
+
+    // A store with both conversions on shows both checked and both greyed.
+    settings.setBool(FOLSettings::ItalicToUnderline, true);
+    settings.setBool(FOLSettings::UnderlineToItalic, true);
+    settings.setBool(FOLSettings::IncludeAnnotations, true);
+    settings.setBool(FOLSettings::ConvertAnnotations, true);
+    settings.setBool(FOLSettings::ConvertFootnotes, false);
+    settings.setBool(FOLSettings::MarkEnd, true);
+    settings.setString(FOLSettings::MarkEndText, "# # #");
+    page.loadSettings(&settings);
+    QVERIFY(page.italicToUnderline() && page.underlineToItalic());
+    QVERIFY(!child<QAbstractButton>(&page, "toItalicsCheck")->isEnabled() &&
+            !child<QAbstractButton>(&page, "toUnderlinesCheck")->isEnabled());
+    QVERIFY(child<QAbstractButton>(&page, "rtfCommentsCheck")->isEnabled());
+    QVERIFY(!child<QAbstractButton>(&page, "rtfCommentsCheck")->isChecked()); // stored inverted
+    QVERIFY(child<QAbstractButton>(&page, "asFootnotesCheck")->isChecked());
+    QVERIFY(child<QLineEdit>(&page, "endOfTextEdit")->isEnabled());
+    page.fillOptions(options);
+    QCOMPARE(options.conversionFlags(), int(FOLCompileOptions::InlineAnnotations));
+
+    // Every change by the user counts, and is stored under its key.
+    QSignalSpy changed(&page, &FOLCompileTextOptions::contentsChanged);
+    child<QAbstractButton>(&page, "quotesCheck")->setChecked(true);
+    child<QAbstractButton>(&page, "asEndnotesCheck")->setChecked(true);
+    child<QLineEdit>(&page, "endOfTextEdit")->setText("END");
+    QCOMPARE(changed.count(), 3);
+    page.saveSettings(&settings);
+    QCOMPARE(settings.value("TextOptions/straightenQuotes").toBool(), true);
+    QCOMPARE(settings.value("TextOptions/convertFootnotes").toBool(), true);
+    QCOMPARE(settings.value("TextOptions/convertAnnotations").toBool(), true);
+    QCOMPARE(settings.value("TextOptions/markEndText").toString(), QString("END"));
+}
+
+void tst_CompileDialog::elementsPage()
+{
+    FOLCompileElements page;
+    QTemporaryDir folder;
+    FOLCompileSettings settings(folder.path());
+    page.loadSettings(&settings);
+    for (int element = 0; element < 5; ++element)
+        for (int kind = 0; kind < 3; ++kind)
+            QCOMPARE(page.isIncluded(element, kind), element == FOLCompileSettings::Text);
+    QVERIFY(!page.isIncluded(5, 0));
+    QVERIFY(!page.isIncluded(4, 3));
+    QVERIFY(!page.isIncluded(-1, 0));
+
+    QCOMPARE(FOLCompileElements::kindOf(int(BinderItemType::Folder), false), FOLCompileSettings::Folder);
+    QCOMPARE(FOLCompileElements::kindOf(int(BinderItemType::DraftFolder), true), FOLCompileSettings::Group);
+    QCOMPARE(FOLCompileElements::kindOf(int(BinderItemType::Text), true), FOLCompileSettings::Group);
+    QCOMPARE(FOLCompileElements::kindOf(int(BinderItemType::Text), false), FOLCompileSettings::File);
+
+    QSignalSpy changed(&page, &FOLCompileElements::contentsChanged);
+    page.checkBox(FOLCompileSettings::Synopsis, FOLCompileSettings::Group)->setChecked(true);
+    page.checkBox(FOLCompileSettings::Text, FOLCompileSettings::Folder)->setChecked(false);
+    QCOMPARE(changed.count(), 2);
+    page.saveSettings(&settings);
+    QCOMPARE(settings.value("Synopsis/Group/included").toBool(), true);
+    QCOMPARE(settings.value("Text/Folder/included").toBool(), false);
+    QCOMPARE(settings.value("Text/File/included").toBool(), true);
+
+    FOLCompileElements other;
+    other.loadSettings(&settings);
+    QVERIFY(other.isIncluded(FOLCompileSettings::Synopsis, FOLCompileSettings::Group));
+    QVERIFY(!other.isIncluded(FOLCompileSettings::Text, FOLCompileSettings::Folder));
+}
+
+void tst_CompileDialog::formattingPage()
+{
+    FOLCompileFormatting page;
+    FOLTextDocument *sample = page.sampleDocument();
+    QCOMPARE(sample->blockCount(), 9);
+    QCOMPARE(sample->findBlockByNumber(0).text(), QString());
+    QCOMPARE(sample->findBlockByNumber(1).text(), QString("Title"));
+    QCOMPARE(sample->findBlockByNumber(2).text(), QString("Meta-Data: Listed Here"));
+    QCOMPARE(page.bodyBlocks, (QMap<int, int>{{0, 1}, {1, 2}, {2, 4}, {3, 6}, {4, 8}}));
+    QCOMPARE(page.headingBlocks, (QMap<int, int>{{2, 3}, {3, 5}, {4, 7}}));
+
+    // Formatting part of a paragraph counts only when it is the first run.
+    QSignalSpy changed(&page, &FOLCompileFormatting::contentsChanged);
+    QTextCursor cursor(sample->findBlockByNumber(3));
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.mergeCharFormat(bold);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.mergeBlockFormat(centred);
+    QTextCursor half(sample->findBlockByNumber(8));
+    half.movePosition(QTextCursor::EndOfBlock);
+    half.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 10);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    half.mergeCharFormat(italic);
+    QVERIFY(changed.count() > 0);
+    QCOMPARE(page.titleCharFormat(FOLCompileSettings::Synopsis).fontWeight(), int(QFont::Bold));
+    QCOMPARE(page.titleBlockFormat(FOLCompileSettings::Synopsis).alignment(), Qt::AlignHCenter);
+    QVERIFY(!page.bodyCharFormat(FOLCompileSettings::Text).fontItalic());
+    QCOMPARE(page.titleCharFormat(FOLCompileSettings::Title), QTextCharFormat());
+
+    // The override box is stored but is no change of the sample.
+    changed.clear();
+    page.overrideCheck()->setChecked(true);
+    QCOMPARE(changed.count(), 0);
+
+    QTemporaryDir folder;
+    FOLCompileSettings settings(folder.path());
+    page.saveSettings(&settings);
+    QVERIFY(settings.value("Formatting/overrideFormatting").toBool());
+    QCOMPARE(settings.charFormat(FOLCompileSettings::Synopsis, true).fontWeight(), int(QFont::Bold));
+    QCOMPARE(settings.blockFormat(FOLCompileSettings::Synopsis, true).alignment(), Qt::AlignHCenter);
+
+    FOLCompileFormatting other;
+    other.loadSettings(&settings);
+    QVERIFY(other.overrideFormatting());
+    QCOMPARE(other.titleCharFormat(FOLCompileSettings::Synopsis).fontWeight(), int(QFont::Bold));
+    FOLCompileOptions options;
+    other.fillOptions(options);
+    QCOMPARE(options.heading[FOLCompileSettings::Synopsis].blockFormat.alignment(), Qt::AlignHCenter);
+
+    // An empty stored format clears the sample's formatting again.
+    settings.setCharFormat(FOLCompileSettings::Synopsis, true, QTextCharFormat());
+    other.loadSettings(&settings);
+    QVERIFY(other.titleCharFormat(FOLCompileSettings::Synopsis).fontWeight() != int(QFont::Bold));
+}
+
+void tst_CompileDialog::contentsPageRows()
+{
+    CompileProject project;
+    makeProject(project);
+    FOLCompileContent page;
+    page.setProjectModel(project.model.get());
+    FOLCompileContentModel *rows = page.model();
+    QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto titles = [&]() {
+        QStringList list;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            list << rows->index(row, FOLCompileContentModel::TitleColumn).data().toString();
+        return list.join(' ');
+    };
+    auto names = [&](const QModelIndexList &indexes) {
+        QStringList list;
+        for (const QModelIndex &index : indexes)
+            list << project.model->title(index);
+        return list.join(' ');
+    };
+    QCOMPARE(titles(), QString("A a1 a2 b"));
+    QCOMPARE(child<QPushButton>(&page, "folderButton")->text(), QString("Draft"));
+    QCOMPARE(rows->headerData(2, Qt::Horizontal).toString(), QString("Pg Break Before"));
+    QCOMPARE(rows->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(rows->index(1, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(names(page.compileItems()), QString("A a1 b"));
+    QVERIFY(page.pageBreakBefore(project.at(11)));
+    QVERIFY(page.compileAsIs(project.at(13)));
+    QVERIFY(!page.pageBreakBefore(project.model->draftFolderIndex())); // no row
+    QVERIFY(!(rows->flags(rows->index(0, 1)) & Qt::ItemIsUserCheckable));
+
+    child<QComboBox>(&page, "includeCombo")->setCurrentIndex(1);
+    QCOMPARE(names(page.compileItems()), QString("a2"));
+    child<QComboBox>(&page, "includeCombo")->setCurrentIndex(2);
+    QCOMPARE(names(page.compileItems()), QString("A a1 a2 b"));
+
+    // A check changes the row only, never the item.
+    QVERIFY(rows->setData(rows->index(3, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(!rows->setData(rows->index(3, 1), Qt::Unchecked, Qt::CheckStateRole));
+    child<QComboBox>(&page, "includeCombo")->setCurrentIndex(0);
+    QCOMPARE(names(page.compileItems()), QString("A a1"));
+    QVERIFY(project.model->includeInCompile(project.at(13)));
+
+    // A root picked from the folder menu is listed itself; the Draft is not.
+    QMenu *menu = page.folderMenu();
+    QVERIFY(menu);
+    QAction *folderA = nullptr;
+    const QList<QAction *> all = menu->findChildren<QAction *>();
+    for (QAction *action : all) {
+        if (action->data().toInt() == 10 && action->text() == QLatin1String("A"))
+            folderA = action;
+    }
+    QVERIFY(folderA);
+    folderA->trigger();
+    QCOMPARE(titles(), QString("A a1 a2"));
+    QCOMPARE(child<QPushButton>(&page, "folderButton")->text(), QString("A"));
+
+    // Loading again starts from the binder and the Draft.
+    page.setProjectModel(project.model.get());
+    QCOMPARE(titles(), QString("A a1 a2 b"));
+    QCOMPARE(names(page.compileItems()), QString("A a1 b"));
+
+    QTemporaryDir folder;
+    FOLCompileSettings settings(folder.path());
+    QSignalSpy changed(&page, &FOLCompileContent::contentsChanged);
+    child<QComboBox>(&page, "includeCombo")->setCurrentIndex(2);
+    emit child<QComboBox>(&page, "includeCombo")->activated(2);
+    QCOMPARE(changed.count(), 1);
+    page.saveSettings(&settings);
+    QCOMPARE(settings.value("Content/DocumentSet").toInt(), 2);
+}
+
+void tst_CompileDialog::contentsPageAltClick()
+{
+    CompileProject project;
+    makeProject(project);
+    FOLCompileContent page;
+    page.resize(500, 300);
+    page.setProjectModel(project.model.get());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView *view = child<QTableView>(&page, "tableView");
+    FOLCompileContentModel *rows = page.model();
+    auto column = [&](int c) {
+        QString states;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            states += rows->isChecked(row, c) ? 'x' : '-';
+        return states;
+    };
+    auto altClick = [&](int row, int c) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::AltModifier,
+                          view->visualRect(rows->index(row, c)).center());
+    };
+    QCOMPARE(column(FOLCompileContentModel::AsIsColumn), QString("---x"));
+    altClick(3, FOLCompileContentModel::AsIsColumn);
+    QCOMPARE(column(FOLCompileContentModel::AsIsColumn), QString("----"));
+    altClick(0, FOLCompileContentModel::AsIsColumn);
+    QCOMPARE(column(FOLCompileContentModel::AsIsColumn), QString("xxxx"));
+    altClick(1, FOLCompileContentModel::TitleColumn);
+    QCOMPARE(column(FOLCompileContentModel::IncludeColumn), QString("xx-x"));
+    QCOMPARE(column(FOLCompileContentModel::AsIsColumn), QString("xxxx"));
+    altClick(2, FOLCompileContentModel::IncludeColumn);
+    QCOMPARE(column(FOLCompileContentModel::IncludeColumn), QString("xxxx"));
+}
+
+void tst_CompileDialog::cancelStoresThePagesAndShowsCustom()
+{
+    CompileProject project;
+    makeProject(project);
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    QComboBox *presets = child<QComboBox>(&dialog, "formatCombo");
+    FOLSavedCompileSettings *model = dialog.loadDialog()->model();
+    QCOMPARE(presets->currentIndex(), model->customRow());
+
+    // Choose the built-in preset, then change a separator as the user does.
+    presets->setCurrentIndex(1);
+    emit presets->activated(1);
+    QCOMPARE(presets->currentIndex(), 1);
+    QCOMPARE(dialog.separatorsPage()->customSeparator(false, false), QString("#"));
+    QComboBox *combo = dialog.separatorsPage()->combo(false, false);
+    combo->setCurrentIndex(FOLCompileSeparators::PageBreak);
+    emit combo->activated(FOLCompileSeparators::PageBreak);
+    QCOMPARE(presets->currentIndex(), model->customRow());
+
+    dialog.reject();
+    FOLCompileSettings stored(project.path);
+    QCOMPARE(stored.intValue(FOLSettings::FromTextToTextType), int(FOLCompileSeparators::PageBreak));
+    QVERIFY(QFile::exists(project.path + "/Settings/compile.ini"));
+
+    dialog.loadSettings();
+    QCOMPARE(dialog.separatorsPage()->separatorType(false, false), int(FOLCompileSeparators::PageBreak));
+    QCOMPARE(presets->currentIndex(), model->customRow());
+}
+
+void tst_CompileDialog::choosingAPresetKeepsItsName()
+{
+    CompileProject project;
+    makeProject(project);
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    QComboBox *presets = child<QComboBox>(&dialog, "formatCombo");
+    // Rows: "Predefined Formats", the built-in preset, a separator, "Custom".
+    QCOMPARE(presets->count(), 4);
+    presets->setCurrentIndex(1);
+    emit presets->activated(1);
+    QCOMPARE(presets->currentIndex(), 1);
+    QVERIFY(dialog.textOptionsPage()->straightenQuotes());
+    QCOMPARE(dialog.textOptionsPage()->markEndText(), QString("<<<<>>>>"));
+    QCOMPARE(dialog.formattingPage()->bodyCharFormat(FOLCompileSettings::Title).fontWeight(),
+             int(QFont::Bold));
+    // A header row or "Custom" applies nothing.
+    child<QAbstractButton>(dialog.textOptionsPage(), "quotesCheck")->setChecked(false);
+    emit presets->activated(dialog.loadDialog()->model()->customRow());
+    QVERIFY(!dialog.textOptionsPage()->straightenQuotes());
+}
+
+void tst_CompileDialog::savingAPresetUnderATakenName()
+{
+    CompileProject project;
+    makeProject(project);
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    QComboBox *presets = child<QComboBox>(&dialog, "formatCombo");
+    auto saveAs = [&](const QString &name) {
+        whenModal([name](QWidget *modal) {
+            auto *save = qobject_cast<FOLSaveCompileSettings *>(modal);
+            QVERIFY(save);
+            save->findChild<QLineEdit *>("lineEdit")->setText(name);
+            save->accept();
+        });
+        dialog.saveCurrentSetting();
+    };
+
+    child<QLineEdit>(dialog.textOptionsPage(), "endOfTextEdit")->setText("First");
+    saveAs("Mine");
+    const QString file = FOLCompilePresets::userFolder() + "/Mine.ini";
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(presets->currentText(), QString("Mine"));
+    QVERIFY(m_boxes.isEmpty());
+
+    // The name is taken: No keeps the old preset and the combo as it was.
+    child<QLineEdit>(dialog.textOptionsPage(), "endOfTextEdit")->setText("Second");
+    presets->setCurrentIndex(dialog.loadDialog()->model()->customRow());
+    saveAs("Mine");
+    QCOMPARE(m_boxes, QStringList{"Compile Settings Mine Already Exists. Continue?"});
+    QCOMPARE(presets->currentIndex(), dialog.loadDialog()->model()->customRow());
+    QSettings kept(file, QSettings::IniFormat);
+    QCOMPARE(kept.value("TextOptions/markEndText").toString(), QString("First"));
+
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Yes; });
+    saveAs("Mine");
+    QSettings replaced(file, QSettings::IniFormat);
+    QCOMPARE(replaced.value("TextOptions/markEndText").toString(), QString("Second"));
+    QCOMPARE(presets->currentText(), QString("Mine"));
+}
+
+void tst_CompileDialog::compileWritesTheChosenFormat_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("PDF") << int(FOLFormatComboBox::PDF) << "Save As PDF"
+                         << "*.pdf"
+                         << "Novel.pdf";
+    QTest::newRow("RTF") << int(FOLFormatComboBox::RichText) << "Save As Rich Text"
+                         << "*.rtf"
+                         << "Novel.rtf";
+    QTest::newRow("text") << int(FOLFormatComboBox::PlainText) << "Save As Plain Text"
+                          << "*.txt"
+                          << "Novel.txt";
+    QTest::newRow("HTML") << int(FOLFormatComboBox::WebPage) << "Save As Web Page"
+                          << "*.html"
+                          << "Novel.html";
+}
+
+void tst_CompileDialog::compileWritesTheChosenFormat()
+{
+    QFETCH(int, format);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    QFETCH(QString, file);
+
+    CompileProject project;
+    makeProject(project);
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    child<FOLFormatComboBox>(&dialog, "compileCombo")->setCurrentIndex(format);
+    dialog.show();
+
+    // Cancelling the file dialog leaves the dialog open and writes nothing.
+    dialog.accept();
+    QCOMPARE(m_requests.size(), 1);
+    QCOMPARE(m_requests.first().caption, title);
+    QCOMPARE(m_requests.first().filter, filter);
+    QCOMPARE(m_requests.first().directory,
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QVERIFY(dialog.isVisible());
+
+    // An existing file is replaced without a second question.
+    QTemporaryDir out;
+    const QString path = out.filePath("Novel");
+    QFile old(out.filePath(file));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) { return QStringList{path}; });
+    dialog.accept();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(m_boxes.isEmpty());
+    QFile written(out.filePath(file));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY(bytes.size() > 100 || format == FOLFormatComboBox::PlainText);
+    if (format == FOLFormatComboBox::PlainText)
+        QCOMPARE(bytes, QByteArray("Folder A.\nFirst.\n\nThird."));
+    if (format == FOLFormatComboBox::PDF)
+        QVERIFY(bytes.startsWith("%PDF"));
+}
+
+void tst_CompileDialog::compileWithTheDialogsSettings()
+{
+    CompileProject project;
+    makeProject(project);
+    FOLCompileDraft dialog;
+    // Without a project "Compile" does nothing.
+    dialog.accept();
+    QVERIFY(m_requests.isEmpty());
+
+    dialog.setProjectModel(project.model.get());
+    // The pages, not the store, decide: a row's check changed for this compile only.
+    dialog.elementsPage()->checkBox(FOLCompileSettings::Title, FOLCompileSettings::File)->setChecked(true);
+    dialog.separatorsPage()->combo(false, false)->setCurrentIndex(FOLCompileSeparators::Custom);
+    dialog.separatorsPage()->lineEdit(false, false)->setText("***");
+    dialog.contentPage()->model()->setData(dialog.contentPage()->model()->index(2, 0), Qt::Checked,
+                                           Qt::CheckStateRole);
+    child<QAbstractButton>(dialog.textOptionsPage(), "endOfTextCheck")->setChecked(true);
+    child<QLineEdit>(dialog.textOptionsPage(), "endOfTextEdit")->setText("End");
+
+    const QModelIndexList items = dialog.compileItems();
+    QCOMPARE(items.size(), 4);
+    std::unique_ptr<QTextDocument> document(dialog.compile(nullptr, items, dialog.conversionFlags()));
+    // a1 has a page break before it, so no separator; a2 and b follow texts.
+    QCOMPARE(document->toPlainText(),
+             QString("Folder A.\na1\nFirst.\n***\na2\nSecond.\n***\nb\nThird.\nEnd"));
+    QVERIFY(document->findBlockByNumber(1).blockFormat().pageBreakPolicy() &
+            QTextFormat::PageBreak_AlwaysBefore);
+}
+
+void tst_CompileDialog::details()
+{
+    FOLCompileDraft dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!child<QListWidget>(&dialog, "categoryView")->isVisible());
+    QVERIFY(!child<QPushButton>(&dialog, "loadButton")->isVisible());
+    QCOMPARE(child<QListWidget>(&dialog, "categoryView")->count(), 5);
+    QCOMPARE(child<QListWidget>(&dialog, "categoryView")->item(4)->text(), QString("Text Options"));
+    QCOMPARE(child<QStackedWidget>(&dialog, "detailsView")->count(), 5);
+    QCOMPARE(child<QDialogButtonBox>(&dialog, "buttonBox")->buttons().size(), 2);
+    const QSize closed = dialog.size();
+
+    QTest::mouseClick(child<QToolButton>(&dialog, "detailsButton"), Qt::LeftButton);
+    QVERIFY(child<QListWidget>(&dialog, "categoryView")->isVisible());
+    QVERIFY(child<QStackedWidget>(&dialog, "detailsView")->isVisible());
+    QVERIFY(child<QPushButton>(&dialog, "saveButton")->isVisible());
+    QCOMPARE(child<QListWidget>(&dialog, "categoryView")->width(), 150);
+    QTRY_VERIFY(dialog.height() > closed.height());
+    child<QListWidget>(&dialog, "categoryView")->setCurrentRow(3);
+    QCOMPARE(child<QStackedWidget>(&dialog, "detailsView")->currentWidget(),
+             static_cast<QWidget *>(dialog.separatorsPage()));
+
+    QTest::mouseClick(child<QToolButton>(&dialog, "detailsButton"), Qt::LeftButton);
+    QVERIFY(!child<QListWidget>(&dialog, "categoryView")->isVisible());
+    QTRY_COMPARE(dialog.size(), closed);
+    QVERIFY(child<QLabel>(&dialog, "label")->isVisible());
+}
+
+QTEST_MAIN(tst_CompileDialog)
+#include "tst_compiledialog.moc"

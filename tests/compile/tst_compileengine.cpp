@@ -1,0 +1,721 @@
+#include "compileproject.h"
+#include "folcompileengine.h"
+#include "folcompilesettings.h"
+#include "folformatcombobox.h"
+#include "foltextformat.h"
+#include "rtfdocumentreader.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <memory>
+
+using Options = FOLCompileOptions;
+
+// Compiling small projects stored in a temporary folder: the order, the
+// separators, the elements and their formats, the text conversions, end notes
+// and the end-of-text mark, and the compiled document written out and read back.
+class tst_CompileEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void separators_data();
+    void separators();
+    void elementsWithHeadings();
+    void elementsByKindOfItem();
+    void overrideFormatting_data();
+    void overrideFormatting();
+    void plainTextConversions_data();
+    void plainTextConversions();
+    void italicsAndUnderlines_data();
+    void italicsAndUnderlines();
+    void annotations_data();
+    void annotations();
+    void footnotesBecomeNumberedEndNotes();
+    void footnotesStayOrGo();
+    void notesKeepTheirAnnotationsAndFootnotes();
+    void countsIncludeTagsMarkAndEndNotes();
+    void emptyListAndItemsWithoutDocuments();
+    void picturesComeAlong();
+    void documentsAreReleased();
+    void writtenAsRichTextAndPlainText();
+
+private:
+    static QString outline(const QTextDocument *document);
+    static std::unique_ptr<QTextDocument> compile(CompileProject &project, const Options &options,
+                                                  const QModelIndexList &indexes = QModelIndexList(),
+                                                  FOLCompileEngine *engine = nullptr);
+    static QTextCharFormat formatAt(const QTextDocument *document, const QString &text);
+};
+
+// Paragraphs joined by " / ", each marked <pb> when a page break comes
+// before it and <c> when it is centred.
+QString tst_CompileEngine::outline(const QTextDocument *document)
+{
+    QStringList parts;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QString part;
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            part += QLatin1String("<pb>");
+        if (block.blockFormat().alignment() & Qt::AlignHCenter)
+            part += QLatin1String("<c>");
+        parts << part + block.text();
+    }
+    return parts.join(QLatin1String(" / "));
+}
+
+std::unique_ptr<QTextDocument> tst_CompileEngine::compile(CompileProject &project, const Options &options,
+                                                          const QModelIndexList &indexes,
+                                                          FOLCompileEngine *engine)
+{
+    FOLCompileContentModel rows;
+    rows.setRoot(project.model->draftFolderIndex());
+    FOLCompileEngine own(project.model.get(), options);
+    FOLCompileEngine &used = engine ? *engine : own;
+    used.setOptions(options);
+    used.setPageBreakBefore([&rows](const QModelIndex &index) { return rows.pageBreakBefore(index); });
+    used.setCompileAsIs([&rows](const QModelIndex &index) { return rows.compileAsIs(index); });
+    const QModelIndexList items = indexes.isEmpty() ? rows.compileItems(options.documentSet) : indexes;
+    return std::unique_ptr<QTextDocument>(used.compile(nullptr, items, options.conversionFlags()));
+}
+
+// The character format of the first character of the text's first occurrence.
+QTextCharFormat tst_CompileEngine::formatAt(const QTextDocument *document, const QString &text)
+{
+    const QTextCursor found = document->find(text, 0, QTextDocument::FindCaseSensitively);
+    if (found.isNull())
+        return QTextCharFormat();
+    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    cursor.setPosition(found.selectionStart() + 1);
+    return cursor.charFormat();
+}
+
+void tst_CompileEngine::separators_data()
+{
+    // Items at the top of the Draft: "T title text" is a text, "F title
+    // text" a folder, a text left out is empty; "!" asks for a page break before.
+    QTest::addColumn<QStringList>("items");
+    // Text after text, folder after folder, folder after text, text after folder.
+    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<QString>("custom");
+    QTest::addColumn<QString>("expected");
+
+    const QList<int> defaults{Options::EmptyLine, Options::EmptyLine, Options::PageBreak, Options::EmptyLine};
+    QTest::newRow("two texts: the first fills the first paragraph, an empty line between")
+        << QStringList{"T a One", "T b Two"} << defaults << ""
+        << "One /  / Two";
+    QTest::newRow("single return: no empty paragraph")
+        << QStringList{"T a One", "T b Two"} << QList<int>{0, 1, 2, 1} << ""
+        << "One / Two";
+    QTest::newRow("custom text between two texts, centred")
+        << QStringList{"T a One", "T b Two"} << QList<int>{3, 1, 2, 1} << "#"
+        << "One / <c># / Two";
+    QTest::newRow("empty custom text: an empty centred paragraph")
+        << QStringList{"T a One", "T b Two"} << QList<int>{3, 1, 2, 1} << ""
+        << "One / <c> / Two";
+    QTest::newRow("page break between texts")
+        << QStringList{"T a One", "T b Two"} << QList<int>{2, 1, 2, 1} << ""
+        << "One / <pb>Two";
+    QTest::newRow("folder after a text: the folder's first element breaks the page")
+        << QStringList{"T a One", "F c Chapter"} << defaults << ""
+        << "One / <pb>Chapter";
+    QTest::newRow("a folder that writes nothing leaves no page break")
+        << QStringList{"T a One", "F c", "T b Two"} << defaults << ""
+        << "One /  / Two";
+    QTest::newRow("the empty line after a broken page has no break of its own")
+        << QStringList{"T a One", "F c Chapter", "T b Two"} << defaults << ""
+        << "One / <pb>Chapter /  / Two";
+    QTest::newRow("page break before an item replaces its custom separator")
+        << QStringList{"T a One", "T b Two !"} << QList<int>{3, 1, 2, 1} << "#"
+        << "One / <pb>Two";
+    QTest::newRow("page break before the first item is dropped")
+        << QStringList{"T a One !", "T b Two"} << defaults << ""
+        << "One /  / Two";
+    QTest::newRow("an empty first item leaves the first paragraph empty")
+        << QStringList{"T a", "T b One"} << QList<int>{0, 1, 2, 1} << ""
+        << " / One";
+    QTest::newRow("folder after folder, text after folder")
+        << QStringList{"F c Part", "F d Chapter", "T a One"} << QList<int>{0, 3, 1, 0} << "*"
+        << "Part / <c>* / Chapter / One";
+}
+
+void tst_CompileEngine::separators()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QList<int>, types);
+    QFETCH(QString, custom);
+    QFETCH(QString, expected);
+
+    CompileProject project;
+    int ID = 10;
+    for (const QString &item : qAsConst(items)) {
+        QStringList words = item.split(QLatin1Char(' '));
+        const bool pageBreak = words.last() == QLatin1String("!");
+        if (pageBreak)
+            words.removeLast();
+        const BinderItemType type =
+            words.at(0) == QLatin1String("F") ? BinderItemType::Folder : BinderItemType::Text;
+        const QString text = words.mid(2).join(QLatin1Char(' '));
+        CompileProject::Entry &entry = project.add(
+            ID++, 0, type, words.at(1), text.isEmpty() ? CompileProject::Filler() : project.plain(text));
+        entry.pageBreakBefore = pageBreak;
+    }
+    project.open();
+
+    Options options;
+    options.separatorType[0][0] = types.at(0);
+    options.separatorType[1][1] = types.at(1);
+    options.separatorType[1][0] = types.at(2);
+    options.separatorType[0][1] = types.at(3);
+    options.customSeparator[0][0] = custom;
+    options.customSeparator[1][1] = custom;
+    QCOMPARE(outline(compile(project, options).get()), expected);
+}
+
+void tst_CompileEngine::elementsWithHeadings()
+{
+    CompileProject project;
+    CompileProject::Entry &full = project.text(10, "Storm", "It was a dark and stormy night.");
+    full.synopsis = "A storm.\nThunder.";
+    full.notes = project.plain("Check the weather.");
+    project.text(11, "Calm", "The sea was calm.");
+    project.open();
+
+    Options options;
+    for (int element : {FOLCompileSettings::Title, FOLCompileSettings::Synopsis, FOLCompileSettings::Notes})
+        options.included[element][FOLCompileSettings::File] = true;
+    options.heading[FOLCompileSettings::Synopsis].charFormat.setFontWeight(QFont::Bold);
+    options.heading[FOLCompileSettings::Synopsis].blockFormat.setAlignment(Qt::AlignHCenter);
+    options.heading[FOLCompileSettings::Notes].charFormat.setFontItalic(true);
+    options.heading[FOLCompileSettings::Text].charFormat.setFontPointSize(14);
+    options.body[FOLCompileSettings::Title].charFormat.setFontUnderline(true);
+    options.body[FOLCompileSettings::Title].blockFormat.setAlignment(Qt::AlignRight);
+    options.body[FOLCompileSettings::Synopsis].charFormat.setFontFamily("DejaVu Serif");
+    options.separatorType[0][0] = Options::PageBreak;
+
+    const auto document = compile(project, options);
+    // The item without synopsis and notes has no "Text" heading.
+    QCOMPARE(outline(document.get()),
+             "Storm / <c>Synopsis / A storm. / Thunder. / Notes / Check the weather. / "
+             "Text / It was a dark and stormy night. / <pb>Calm / The sea was calm.");
+    QVERIFY(formatAt(document.get(), "Synopsis").fontWeight() == QFont::Bold);
+    QVERIFY(formatAt(document.get(), "Notes").fontItalic());
+    QCOMPARE(formatAt(document.get(), "Text").fontPointSize(), 14.0);
+    QVERIFY(formatAt(document.get(), "Storm").fontUnderline());
+    QCOMPARE(document->findBlock(0).blockFormat().alignment(), Qt::AlignRight);
+    // Both lines of the synopsis take its body format; the heading's stays with the heading.
+    QCOMPARE(formatAt(document.get(), "Thunder").fontFamily(), QString("DejaVu Serif"));
+    QVERIFY(formatAt(document.get(), "Thunder").fontWeight() != QFont::Bold);
+    QVERIFY(!(document->find("Thunder").block().blockFormat().alignment() & Qt::AlignHCenter));
+}
+
+void tst_CompileEngine::elementsByKindOfItem()
+{
+    // The Draft is a Group (it has children); an empty folder is a Folder;
+    // a folder with children is a Folder too; a text with children is a Group.
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Folder, "Empty folder");
+    project.add(11, 0, BinderItemType::Folder, "Full folder");
+    project.text(12, "Inside", "", 11);
+    project.text(13, "Parent text", "");
+    project.text(14, "Child text", "", 13);
+    project.open();
+
+    QModelIndexList indexes{project.model->draftFolderIndex()};
+    indexes << project.draftItems();
+
+    const QStringList kinds{"File", "Group", "Folder"};
+    for (int kind = 0; kind < 3; ++kind) {
+        Options options;
+        options.included[FOLCompileSettings::Title][kind] = true;
+        options.separatorType[0][0] = options.separatorType[0][1] = Options::SingleReturn;
+        options.separatorType[1][0] = options.separatorType[1][1] = Options::SingleReturn;
+        // The Draft comes first: when it writes nothing, the next item starts a second paragraph.
+        const QString expected =
+            QStringList{" / Inside / Child text", "Draft / Parent text", " / Empty folder / Full folder"}.at(
+                kind);
+        QCOMPARE(outline(compile(project, options, indexes).get()), expected);
+    }
+}
+
+void tst_CompileEngine::overrideFormatting_data()
+{
+    QTest::addColumn<bool>("override");
+    QTest::addColumn<bool>("asIs");
+    QTest::addColumn<bool>("boldKept");
+    QTest::newRow("own formatting") << false << false << true;
+    QTest::newRow("overridden: the Text body formats") << true << false << false;
+    QTest::newRow("overridden, but the row is as-is") << true << true << true;
+}
+
+void tst_CompileEngine::overrideFormatting()
+{
+    QFETCH(bool, override);
+    QFETCH(bool, asIs);
+    QFETCH(bool, boldKept);
+
+    CompileProject project;
+    // Centred as the editor centres.
+    project
+        .add(10, 0, BinderItemType::Text, "Scene",
+             [](QTextDocument *document) {
+                 document->setHtml("<p>A <b>bold</b> word.</p><p>Second <i>line</i>.</p>");
+                 QTextBlockFormat centred;
+                 centred.setAlignment(Qt::AlignCenter);
+                 QTextCursor(document).mergeBlockFormat(centred);
+             })
+        .asIs = asIs;
+    project.open();
+
+    Options options;
+    options.overrideFormatting = override;
+    options.body[FOLCompileSettings::Text].charFormat.setFontFamily("DejaVu Sans Mono");
+    options.body[FOLCompileSettings::Text].blockFormat.setAlignment(Qt::AlignJustify);
+    const auto document = compile(project, options);
+
+    QCOMPARE(document->blockCount(), 2);
+    QCOMPARE(document->toPlainText(), QString("A bold word.\nSecond line."));
+    QCOMPARE(formatAt(document.get(), "bold").fontWeight() == QFont::Bold, boldKept);
+    QCOMPARE(formatAt(document.get(), "line").fontItalic(), boldKept);
+    if (boldKept) {
+        QVERIFY(document->begin().blockFormat().alignment() & Qt::AlignHCenter);
+    } else {
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            QCOMPARE(block.blockFormat().alignment(), Qt::AlignJustify);
+        QCOMPARE(formatAt(document.get(), "Second").fontFamily(), QString("DejaVu Sans Mono"));
+    }
+}
+
+void tst_CompileEngine::plainTextConversions_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("expected");
+    const QString text =
+        QString::fromUtf8("\u201Cquoted\u201D and \u2018quoted\u2019 \u2032\u2033\u2035\u2036 "
+                          "\u2014 dash\u2026");
+    QTest::newRow("nothing") << 0 << text;
+    QTest::newRow("straighten quotes")
+        << 1 << QString::fromUtf8("\"quoted\" and 'quoted' '\"'\" \u2014 dash\u2026");
+    QTest::newRow("em dashes") << 2
+                               << QString::fromUtf8(
+                                      "\u201Cquoted\u201D and \u2018quoted\u2019 \u2032\u2033\u2035"
+                                      "\u2036 -- dash\u2026");
+    QTest::newRow("ellipses") << 3
+                              << QString::fromUtf8(
+                                     "\u201Cquoted\u201D and \u2018quoted\u2019 \u2032\u2033\u2035"
+                                     "\u2036 \u2014 dash...");
+}
+
+void tst_CompileEngine::plainTextConversions()
+{
+    QFETCH(int, option);
+    QFETCH(QString, expected);
+
+    const QString original =
+        QString::fromUtf8("\u201Cquoted\u201D and \u2018quoted\u2019 \u2032\u2033\u2035\u2036 "
+                          "\u2014 dash\u2026");
+    CompileProject project;
+    project
+        .add(10, 0, BinderItemType::Text, "Scene",
+             [&](QTextDocument *document) {
+                 QTextCursor cursor(document);
+                 QTextCharFormat bold;
+                 bold.setFontWeight(QFont::Bold);
+                 cursor.insertText(original, bold);
+             })
+        .notes = project.plain(original);
+    project.open();
+
+    Options options;
+    options.included[FOLCompileSettings::Notes][FOLCompileSettings::File] = true;
+    options.straightenQuotes = option == 1;
+    options.convertEmDashes = option == 2;
+    options.convertEllipses = option == 3;
+    const auto document = compile(project, options);
+
+    // Notes and text alike; the replacements keep the text's format.
+    QCOMPARE(document->toPlainText(), "Notes\n" + expected + "\nText\n" + expected);
+    QTextCursor end(document.get());
+    end.movePosition(QTextCursor::End);
+    QCOMPARE(end.charFormat().fontWeight(), int(QFont::Bold));
+    // The item's own text is untouched.
+    QCOMPARE(project.model->plainText(project.at(10)), original);
+}
+
+void tst_CompileEngine::italicsAndUnderlines_data()
+{
+    QTest::addColumn<bool>("toUnderline");
+    QTest::addColumn<bool>("toItalic");
+    QTest::addColumn<QString>("expected"); // italic? underline? of: plain, italic bold, underlined, dotted
+    QTest::newRow("no conversion") << false << false << "-- i- -u -u";
+    QTest::newRow("italics to underlines") << true << false << "-- -u -u -u";
+    QTest::newRow("underlines to italics, a dotted line stays") << false << true << "-- i- i- -u";
+    QTest::newRow("both chosen: italics to underlines only") << true << true << "-- -u -u -u";
+}
+
+void tst_CompileEngine::italicsAndUnderlines()
+{
+    QFETCH(bool, toUnderline);
+    QFETCH(bool, toItalic);
+    QFETCH(QString, expected);
+
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "Scene", [](QTextDocument *document) {
+        QTextCursor cursor(document);
+        QTextCharFormat italicBold;
+        italicBold.setFontItalic(true);
+        italicBold.setFontWeight(QFont::Bold);
+        QTextCharFormat underlined;
+        underlined.setFontUnderline(true);
+        QTextCharFormat dotted;
+        dotted.setUnderlineStyle(QTextCharFormat::DotLine);
+        cursor.insertText("plain ", QTextCharFormat());
+        cursor.insertText("italic ", italicBold);
+        cursor.insertText("underlined ", underlined);
+        cursor.insertText("dotted", dotted);
+    });
+    project.open();
+
+    Options options;
+    options.italicToUnderline = toUnderline;
+    options.underlineToItalic = toItalic;
+    const auto document = compile(project, options);
+
+    QStringList found;
+    for (const QString word : {"plain", "italic", "underlined", "dotted"}) {
+        const QTextCharFormat format = formatAt(document.get(), word);
+        const bool underlined = format.underlineStyle() != QTextCharFormat::NoUnderline;
+        found << QString(format.fontItalic() ? "i" : "-") + QString(underlined ? "u" : "-");
+        if (word == QLatin1String("dotted") && underlined)
+            QCOMPARE(format.underlineStyle(), QTextCharFormat::DotLine);
+    }
+    QCOMPARE(found.join(' '), expected);
+    QCOMPARE(formatAt(document.get(), "italic").fontWeight(), int(QFont::Bold));
+}
+
+namespace {
+
+// "Before <note>annotation</note> after", the note marked as an annotation
+// made of two touching runs, or as a footnote.
+void writeMarked(QTextDocument *document, int property, const QStringList &runs)
+{
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat marked;
+    marked.setProperty(property, true);
+    for (int i = 0; i < runs.size(); ++i) {
+        if (i % 2 == 0) {
+            cursor.insertText(runs.at(i), QTextCharFormat());
+        } else {
+            marked.setFontWeight(i == 1 ? QFont::Normal : QFont::Bold);
+            cursor.insertText(runs.at(i), marked);
+        }
+    }
+}
+
+bool hasProperty(const QTextDocument *document, int property)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().hasProperty(property))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void tst_CompileEngine::annotations_data()
+{
+    QTest::addColumn<bool>("include");
+    QTest::addColumn<bool>("asComments");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("stillAnnotation");
+    QTest::newRow("not included: removed") << false << true << "Before  after, then  end." << false;
+    QTest::newRow("not included, whatever the comments box says")
+        << false << false << "Before  after, then  end." << false;
+    QTest::newRow("as RTF comments: kept as annotations")
+        << true << true << "Before note after, then onetwo end." << true;
+    QTest::newRow("inline: red, in brackets, touching runs share a pair")
+        << true << false << "Before [note] after, then [onetwo] end." << false;
+}
+
+void tst_CompileEngine::annotations()
+{
+    QFETCH(bool, include);
+    QFETCH(bool, asComments);
+    QFETCH(QString, expected);
+    QFETCH(bool, stillAnnotation);
+
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "Scene", [](QTextDocument *document) {
+        writeMarked(document, AnnotationProperty, {"Before ", "note", " after, then "});
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::End);
+        QTextCharFormat marked;
+        marked.setProperty(AnnotationProperty, true);
+        cursor.insertText("one", marked);
+        marked.setFontWeight(QFont::Bold);
+        cursor.insertText("two", marked);
+        cursor.insertText(" end.", QTextCharFormat());
+    });
+    project.open();
+
+    Options options;
+    options.includeAnnotations = include;
+    options.convertAnnotations = !asComments;
+    const auto document = compile(project, options);
+    QCOMPARE(document->toPlainText(), expected);
+    QCOMPARE(hasProperty(document.get(), AnnotationProperty), stillAnnotation);
+    if (include && !asComments) {
+        QCOMPARE(formatAt(document.get(), "[note").foreground().color(), QColor(Qt::red));
+        QCOMPARE(formatAt(document.get(), "note]").foreground().color(), QColor(Qt::red));
+        QCOMPARE(formatAt(document.get(), "after").foreground().style(), Qt::NoBrush);
+    }
+}
+
+void tst_CompileEngine::footnotesBecomeNumberedEndNotes()
+{
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "One", [](QTextDocument *document) {
+        writeMarked(document, FootnoteProperty, {"First", "Note A", " and", "Note B", "."});
+    });
+    project.add(11, 0, BinderItemType::Text, "Two", [](QTextDocument *document) {
+        writeMarked(document, FootnoteProperty, {"Second", "Note C", " and", "Note D", "."});
+    });
+    project.open();
+
+    Options options;
+    options.markEnd = true;
+    options.markEndText = "<<<<>>>>";
+    FOLCompileEngine engine(project.model.get(), options);
+    const auto document = compile(project, options, {}, &engine);
+
+    QCOMPARE(outline(document.get()), "First1 and2. /  / Second3 and4. / <c><<<<>>>> / <c>1. Note A / "
+                                      "<c>2. Note B / <c>3. Note C / <c>4. Note D");
+    QCOMPARE(engine.endNotes().size(), 4);
+    // The numbers are superscript, and neither they nor the notes are footnotes any more.
+    QCOMPARE(formatAt(document.get(), "3").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(formatAt(document.get(), "Note D").fontWeight(), int(QFont::Bold));
+    QVERIFY(!hasProperty(document.get(), FootnoteProperty));
+    // The items keep their footnotes.
+    FOLTextDocument *own = project.model->textDocument(project.at(11));
+    QVERIFY(hasProperty(own, FootnoteProperty));
+    QCOMPARE(own->toPlainText(), QString("SecondNote C andNote D."));
+    project.model->releaseDocument(own);
+
+    // Without the mark the notes follow the text's last paragraph.
+    options.markEnd = false;
+    QCOMPARE(outline(compile(project, options).get()),
+             "First1 and2. /  / Second3 and4. / 1. Note A / 2. Note B / 3. Note C / 4. Note D");
+}
+
+void tst_CompileEngine::footnotesStayOrGo()
+{
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "One", [](QTextDocument *document) {
+        writeMarked(document, FootnoteProperty, {"Text", "Note", "."});
+    });
+    project.open();
+
+    Options options;
+    options.convertFootnotes = false;
+    auto document = compile(project, options);
+    QCOMPARE(document->toPlainText(), QString("TextNote."));
+    QVERIFY(hasProperty(document.get(), FootnoteProperty));
+
+    options.includeFootnotes = false;
+    options.convertFootnotes = true;
+    document = compile(project, options);
+    QCOMPARE(document->toPlainText(), QString("Text."));
+}
+
+void tst_CompileEngine::notesKeepTheirAnnotationsAndFootnotes()
+{
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "One").notes = [](QTextDocument *document) {
+        writeMarked(document, AnnotationProperty, {"Ask ", "editor", " about "});
+        writeMarked(document, FootnoteProperty, {"it", "source", "."});
+    };
+    project.open();
+
+    Options options;
+    options.included[FOLCompileSettings::Notes][FOLCompileSettings::File] = true;
+    options.includeAnnotations = true; // inline
+    options.convertAnnotations = true;
+    FOLCompileEngine engine(project.model.get(), options);
+    const auto document = compile(project, options, {}, &engine);
+    QCOMPARE(document->toPlainText(), QString("Notes\nAsk editor about itsource."));
+    QVERIFY(hasProperty(document.get(), AnnotationProperty));
+    QVERIFY(hasProperty(document.get(), FootnoteProperty));
+    QVERIFY(engine.endNotes().isEmpty());
+}
+
+void tst_CompileEngine::countsIncludeTagsMarkAndEndNotes()
+{
+    CompileProject project;
+    project.text(10, "One", "Chapter <$n>: <$wc> words, <$cc> characters.");
+    project.add(11, 0, BinderItemType::Text, "Two", [](QTextDocument *document) {
+        writeMarked(document, FootnoteProperty, {"Chapter <$n> ends", "Source here", "."});
+    });
+    project.open();
+
+    Options options;
+    options.markEnd = true;
+    options.markEndText = "The End";
+    FOLCompileEngine engine(project.model.get(), options);
+    const auto document = compile(project, options, {}, &engine);
+
+    // Words before replacement: Chapter <$n>: <$wc> words, <$cc> characters. (6)
+    // Chapter <$n> ends1. (3) The End (2) 1. Source here (3).
+    const QString before = "Chapter <$n>: <$wc> words, <$cc> characters.\n\nChapter <$n> ends1.\nThe End\n"
+                           "1. Source here";
+    QCOMPARE(engine.wordCount(), 14);
+    QCOMPARE(engine.characterCount(), before.size());
+    QCOMPARE(document->toPlainText(),
+             QString("Chapter 1: 14 words, %1 characters.\n\nChapter 2 ends1.\nThe End\n"
+                     "1. Source here")
+                 .arg(before.size()));
+}
+
+void tst_CompileEngine::emptyListAndItemsWithoutDocuments()
+{
+    CompileProject project;
+    project.add(10, 1, BinderItemType::Image, "Photo");
+    project.open();
+
+    Options options;
+    std::unique_ptr<QTextDocument> document;
+    for (const QModelIndex &index : {project.model->draftFolderIndex(), project.at(10)}) {
+        document = compile(project, options, {index});
+        QVERIFY(document->isEmpty());
+    }
+    QCOMPARE(document->defaultFont().family(), QString("Verdana"));
+    QCOMPARE(document->defaultFont().pointSize(), 10);
+
+    FOLCompileEngine engine(project.model.get(), options);
+    document.reset(engine.compile(nullptr, {}, options.conversionFlags()));
+    QVERIFY(document->isEmpty());
+    options.markEnd = true;
+    options.markEndText = "END";
+    engine.setOptions(options);
+    document.reset(engine.compile(nullptr, {}, options.conversionFlags()));
+    QCOMPARE(outline(document.get()), QString("<c>END"));
+}
+
+void tst_CompileEngine::picturesComeAlong()
+{
+    // Each stored text holds a picture that the reader names like the other's.
+    auto withPicture = [](QColor colour) {
+        return [colour](QTextDocument *document) {
+            QImage image(8, 6, QImage::Format_RGB32);
+            image.fill(colour);
+            document->addResource(QTextDocument::ImageResource, QUrl("picture"), image);
+            QTextCursor cursor(document);
+            cursor.insertText("See ");
+            QTextImageFormat picture;
+            picture.setName("picture");
+            cursor.insertImage(picture);
+        };
+    };
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "Red", withPicture(Qt::red));
+    project.add(11, 0, BinderItemType::Text, "Blue", withPicture(Qt::blue));
+    project.open();
+
+    const auto document = compile(project, Options());
+    QList<QColor> colours;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().isImageFormat())
+                continue;
+            const QString name = it.fragment().charFormat().toImageFormat().name();
+            const QImage image = document->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+            colours << (image.isNull() ? QColor() : image.pixelColor(0, 0));
+        }
+    }
+    QCOMPARE(colours, (QList<QColor>{QColor(Qt::red), QColor(Qt::blue)}));
+}
+
+void tst_CompileEngine::documentsAreReleased()
+{
+    CompileProject project;
+    project.text(10, "One", "Text.").notes = project.plain("Notes.");
+    project.text(11, "Empty", "");
+    project.open();
+
+    FOLTextDocument *held = project.model->textDocument(project.at(10));
+    QCOMPARE(held->useCount(), 1);
+    Options options;
+    options.included[FOLCompileSettings::Notes][FOLCompileSettings::File] = true;
+    compile(project, options);
+    QCOMPARE(held->useCount(), 1);
+    project.model->releaseDocument(held);
+    for (int ID : {10, 11}) {
+        FOLTextDocument *text = project.model->textDocument(project.at(ID));
+        FOLTextDocument *notes = project.model->notesDocument(project.at(ID));
+        QCOMPARE(text->useCount(), 1);
+        QCOMPARE(notes->useCount(), 1);
+        QVERIFY(text->unchanged());
+        project.model->releaseDocument(text);
+        project.model->releaseDocument(notes);
+    }
+    QVERIFY(!project.model->isModified());
+}
+
+void tst_CompileEngine::writtenAsRichTextAndPlainText()
+{
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Folder, "Part One");
+    project.add(11, 10, BinderItemType::Text, "Scene",
+                project.html(QString::fromUtf8("<p>It was a <b>dark</b> night \u2014 \u00e9t\u00e9.</p>"
+                                               "<p>Chapter &lt;$n&gt;</p>")));
+    project.add(12, 10, BinderItemType::Text, "Excluded", project.plain("Not this.")).include = false;
+    project.add(13, 10, BinderItemType::Text, "Another", project.plain("Chapter <$n>")).pageBreakBefore =
+        true;
+    project.open();
+
+    Options options;
+    options.included[FOLCompileSettings::Title][FOLCompileSettings::Folder] = true;
+    options.body[FOLCompileSettings::Title].charFormat.setFontWeight(QFont::Bold);
+    options.markEnd = true;
+    options.markEndText = "#";
+    const auto document = compile(project, options);
+    const QString expected =
+        QString::fromUtf8("Part One\n\nIt was a dark night \u2014 \u00e9t\u00e9.\nChapter 1\n"
+                          "Chapter 2\n#");
+
+    QTemporaryDir out;
+    FOLFormatComboBox writer;
+    writer.setConfirmOverwrite(false);
+    QVERIFY(
+        writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::PlainText));
+    QFile text(out.filePath("Novel.txt"));
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QCOMPARE(text.readAll(), expected.toUtf8());
+
+    QVERIFY(
+        writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::RichText));
+    QFile rtf(out.filePath("Novel.rtf"));
+    QVERIFY(rtf.open(QIODevice::ReadOnly));
+    QTextDocument read;
+    RTFDocumentReader reader(&rtf);
+    QVERIFY(reader.read(&read));
+    QCOMPARE(read.toPlainText(), expected);
+    QCOMPARE(formatAt(&read, "Part").fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(&read, "dark").fontWeight(), int(QFont::Bold));
+    QVERIFY(formatAt(&read, "night").fontWeight() != int(QFont::Bold));
+    // The page break before the last chapter and the centred mark survive.
+    QVERIFY(read.findBlockByNumber(4).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    QVERIFY(
+        !(read.findBlockByNumber(3).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore));
+    QVERIFY(read.findBlockByNumber(5).blockFormat().alignment() & Qt::AlignHCenter);
+}
+
+QTEST_MAIN(tst_CompileEngine)
+#include "tst_compileengine.moc"
