@@ -180,20 +180,15 @@ void RTFDocumentReader::handleParagraphWord(RtfWord word, qint64 value, bool has
     QTextBlockFormat &format = state->blockFormat;
     switch (word) {
     case RtfWord::li:
+    case RtfWord::fi:
         if (!m_listDefinitionOpen) {
-            format.setProperty(LeftIndentProperty, twipsToPoints(value));
+            m_dialect.applyIndent(word, value, format, m_lists.hasItem());
             state->blockFormatSet = true;
         }
         break;
     case RtfWord::ri:
-        format.setProperty(RightIndentProperty, twipsToPoints(value));
+        m_dialect.applyIndent(word, value, format, m_lists.hasItem());
         state->blockFormatSet = true;
-        break;
-    case RtfWord::fi:
-        if (!m_listDefinitionOpen) {
-            format.setTextIndent(twipsToPoints(value));
-            state->blockFormatSet = true;
-        }
         break;
     case RtfWord::ql:
         format.setAlignment(Qt::AlignLeft);
@@ -222,7 +217,7 @@ void RTFDocumentReader::handleParagraphWord(RtfWord word, qint64 value, bool has
         break;
     case RtfWord::tx: {
         QList<QTextOption::Tab> tabs = format.tabPositions();
-        const double position = twipsToPoints(value);
+        const double position = m_dialect.lengthFromTwips(value);
         if (value > 0 && tabs.size() < MaxTabStops) {
             bool present = false;
             for (const QTextOption::Tab &tab : qAsConst(tabs)) {
@@ -245,10 +240,10 @@ void RTFDocumentReader::handleParagraphWord(RtfWord word, qint64 value, bool has
         break;
     }
     case RtfWord::sb:
-        format.setTopMargin(twipsToPoints(value));
+        format.setTopMargin(m_dialect.lengthFromTwips(value));
         break;
     case RtfWord::sa:
-        format.setBottomMargin(twipsToPoints(value));
+        format.setBottomMargin(m_dialect.lengthFromTwips(value));
         break;
     case RtfWord::pagebb:
         if (!hasValue || value != 0)
@@ -271,14 +266,14 @@ void RTFDocumentReader::handleDocumentWord(RtfWord word, qint64 value, bool hasV
     case RtfWord::paperw:
         state->paperWidth = valid ? int(value) : 12240;
         if (state->paperHeight > 0)
-            m_document->setPageSize(
-                QSizeF(twipsToPoints(state->paperWidth), twipsToPoints(state->paperHeight)));
+            m_document->setPageSize(QSizeF(m_dialect.lengthFromTwips(state->paperWidth),
+                                           m_dialect.lengthFromTwips(state->paperHeight)));
         break;
     case RtfWord::paperh:
         state->paperHeight = valid ? int(value) : 15480;
         if (state->paperWidth > 0)
-            m_document->setPageSize(
-                QSizeF(twipsToPoints(state->paperWidth), twipsToPoints(state->paperHeight)));
+            m_document->setPageSize(QSizeF(m_dialect.lengthFromTwips(state->paperWidth),
+                                           m_dialect.lengthFromTwips(state->paperHeight)));
         break;
     case RtfWord::margl:
     case RtfWord::margr:
@@ -287,19 +282,19 @@ void RTFDocumentReader::handleDocumentWord(RtfWord word, qint64 value, bool hasV
         QTextFrameFormat root = m_document->rootFrame()->frameFormat();
         switch (word) {
         case RtfWord::margl:
-            state->frameFormat.setLeftMargin(twipsToPoints(valid ? value : 1800));
+            state->frameFormat.setLeftMargin(m_dialect.lengthFromTwips(valid ? value : 1800));
             root.setLeftMargin(state->frameFormat.leftMargin());
             break;
         case RtfWord::margr:
-            state->frameFormat.setRightMargin(twipsToPoints(valid ? value : 1800));
+            state->frameFormat.setRightMargin(m_dialect.lengthFromTwips(valid ? value : 1800));
             root.setRightMargin(state->frameFormat.rightMargin());
             break;
         case RtfWord::margt:
-            state->frameFormat.setTopMargin(twipsToPoints(valid ? value : 1440));
+            state->frameFormat.setTopMargin(m_dialect.lengthFromTwips(valid ? value : 1440));
             root.setTopMargin(state->frameFormat.topMargin());
             break;
         default:
-            state->frameFormat.setBottomMargin(twipsToPoints(valid ? value : 1440));
+            state->frameFormat.setBottomMargin(m_dialect.lengthFromTwips(valid ? value : 1440));
             root.setBottomMargin(state->frameFormat.bottomMargin());
             break;
         }
@@ -329,7 +324,7 @@ void RTFDocumentReader::handleParagraphControlWord(RtfWord word)
         flushText();
         state = current();
         state->destination = RtfDestination::Text;
-        state->blockFormat = QTextBlockFormat();
+        m_dialect.resetBlockFormat(state->blockFormat);
         // The paragraphs of a note leave the text's paragraph alone.
         if (state->note == RtfNote::None) {
             setBlockFormat(state->blockFormat);
@@ -343,8 +338,11 @@ void RTFDocumentReader::handleParagraphControlWord(RtfWord word)
         break;
     }
     case RtfWord::plain:
+        // The text before keeps the formats it was typed in.
+        flushText();
+        state = current();
         state->destination = RtfDestination::Text;
-        state->charFormat = QTextCharFormat();
+        m_dialect.resetCharFormat(state->charFormat);
         state->codePage = 0;
         break;
     case RtfWord::rtlch:

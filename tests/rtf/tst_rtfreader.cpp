@@ -95,6 +95,7 @@ private slots:
     void hostileInputEndsQuickly();
     void tablesAreCapped();
     void characterFormat_data();
+    void plainKeepsTheTextBefore();
     void characterFormat();
     void colorScope();
     void annotationGroupKeepsText();
@@ -447,6 +448,20 @@ void tst_RtfReader::characterFormat()
     QVERIFY(readInto(&document, head + words + " x}").ok);
     QCOMPARE(document.toPlainText().right(1), QString("x"));
     QCOMPARE(lastCharFormat(&document).property(property), value);
+}
+
+void tst_RtfReader::plainKeepsTheTextBefore()
+{
+    // Older programs reset the formats in the middle of a paragraph.
+    QTextDocument document;
+    QVERIFY(readInto(&document, head + "\\b\\cf1 bold red\\plain  plain}").ok);
+    QCOMPARE(document.toPlainText(), QString("bold red plain"));
+    const QTextCharFormat before = document.find("bold").charFormat();
+    QCOMPARE(before.fontWeight(), int(QFont::Bold));
+    QCOMPARE(before.foreground().color(), QColor(255, 0, 0));
+    const QTextCharFormat after = document.find("plain").charFormat();
+    QVERIFY(after.fontWeight() != QFont::Bold);
+    QVERIFY(!after.hasProperty(QTextFormat::ForegroundBrush));
 }
 
 void tst_RtfReader::colorScope()
