@@ -2,6 +2,7 @@
 
 #include "folmessagebox.h"
 #include "folprintdialog.h"
+#include "rtfdialect.h"
 #include "rtfdocumentwriter.h"
 
 #include <QFileInfo>
@@ -57,8 +58,8 @@ bool writeFile(QTextDocument *document, const QString &path, int format)
         written = writePdf(document, &file);
         break;
     case FOLFormatComboBox::RichText: {
-        RTFDocumentWriter writer(&file);
-        written = writer.write(document);
+        const auto writer = RTFDialect::current().createWriter(&file);
+        written = writer->write(document);
         break;
     }
     case FOLFormatComboBox::PlainText:

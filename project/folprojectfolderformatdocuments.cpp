@@ -7,6 +7,7 @@
 #include "foltextdocument.h"
 #include "folxmlreader.h"
 #include "folxmlwriter.h"
+#include "rtfdialect.h"
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 
@@ -109,8 +110,8 @@ bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *doc
             return false;
         }
     } else {
-        RTFDocumentWriter writer(&file);
-        if (!writer.write(document)) {
+        const auto writer = RTFDialect::current().createWriter(&file);
+        if (!writer->write(document)) {
             file.cancelWriting();
             return false;
         }

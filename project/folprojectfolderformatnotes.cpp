@@ -7,6 +7,7 @@
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
 #include "folxmlwriter.h"
+#include "rtfdialect.h"
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 
@@ -165,8 +166,8 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
         FOLSaveFile file(fileName);
         bool written = file.open(QIODevice::WriteOnly);
         if (written) {
-            RTFDocumentWriter writer(&file);
-            written = writer.write(note) && file.commit();
+            const auto writer = RTFDialect::current().createWriter(&file);
+            written = writer->write(note) && file.commit();
         }
         if (!written) {
             file.cancelWriting();

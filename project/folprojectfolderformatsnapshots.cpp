@@ -8,6 +8,7 @@
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
 #include "folxmlwriter.h"
+#include "rtfdialect.h"
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 
@@ -302,8 +303,8 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
     FOLSaveFile file(fileName);
     bool written = file.open(QIODevice::WriteOnly);
     if (written) {
-        RTFDocumentWriter writer(&file);
-        written = writer.write(text) && file.commit();
+        const auto writer = RTFDialect::current().createWriter(&file);
+        written = writer->write(text) && file.commit();
     }
     if (!written) {
         file.cancelWriting();

@@ -43,7 +43,7 @@ int hexValue(int c)
 } // namespace
 
 RTFDocumentReader::RTFDocumentReader(QIODevice *device, QObject *parent)
-    : QObject(parent), m_device(device), m_input(device)
+    : QObject(parent), m_device(device), m_dialect(RTFDialect::current()), m_input(device)
 {}
 
 RTFDocumentReader::~RTFDocumentReader()
@@ -345,7 +345,8 @@ RTFDocumentReader::Result RTFDocumentReader::handleControlWord(const QByteArray 
         case '\n':
         case '\r':
             m_destinationWordPending = false;
-            paragraphBreak();
+            if (name.at(0) == '\n' || m_dialect.carriageReturnMarksParagraph())
+                paragraphBreak();
             return Ok;
         case '*':
             // At the start of a group it marks the group's destination as
@@ -363,6 +364,8 @@ RTFDocumentReader::Result RTFDocumentReader::handleControlWord(const QByteArray 
     }
 
     const RtfControlWord *known = rtfControlWord(name);
+    if (known && !m_dialect.readsWord(known->word))
+        known = nullptr;
     if (!known) {
         // An unknown word that names the destination of an ignorable group.
         if (m_destinationWordPending)
@@ -563,7 +566,8 @@ void RTFDocumentReader::flushText()
 void RTFDocumentReader::insertText()
 {
     RtfGroupState *state = current();
-    m_pendingText.remove(QLatin1String("<$FolKeepWithNext>"));
+    if (m_dialect.removesKeepWithNextPlaceholder())
+        m_pendingText.remove(QLatin1String("<$FolKeepWithNext>"));
     // A surrogate without its partner cannot be shown or saved.
     for (int i = 0; i < m_pendingText.size(); ++i) {
         const QChar c = m_pendingText.at(i);

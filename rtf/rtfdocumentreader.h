@@ -3,6 +3,7 @@
 
 #include "rtfbyteinput.h"
 #include "rtfcontrolwords.h"
+#include "rtfdialect.h"
 #include "rtfgroupstate.h"
 #include "rtflistreader.h"
 #include "rtftablereader.h"
@@ -145,6 +146,7 @@ private:
     RtfGroupState *current() { return m_groups.empty() ? nullptr : m_groups.back().get(); }
 
     QIODevice *m_device;
+    const RTFDialect &m_dialect;
     QTextDocument *m_document = nullptr;
     QTextCursor m_cursor;
     Result m_result = Ok;

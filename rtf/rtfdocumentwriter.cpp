@@ -20,12 +20,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
-
-// Output is gathered here and handed to the device in large pieces: single
-// small writes to a file device dominate the time of a save otherwise.
-constexpr int FlushThreshold = 1 << 20;
 
 const char Header[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n";
 
@@ -199,7 +196,11 @@ void RTFDocumentWriter::writeHeader()
         put(';');
     }
     put("}\n");
+    writeListTables();
+}
 
+void RTFDocumentWriter::writeListTables()
+{
     if (m_lists.isEmpty())
         return;
 
@@ -942,21 +943,9 @@ void RTFDocumentWriter::writeImage(const QTextImageFormat &format, const QTextBl
     const QImage image = imageResource(m_document, format.name());
     const int w = image.isNull() ? 0 : image.width();
     const int h = image.isNull() ? 0 : image.height();
-    // The size it is shown at, in twips: its own size in pixels as points,
-    // unless the document gives it another.
-    qreal shownWidth = w;
-    qreal shownHeight = h;
-    if (format.hasProperty(QTextFormat::ImageWidth) && format.width() > 0) {
-        shownWidth = format.width();
-        shownHeight = w > 0 ? shownWidth * h / w : 0;
-    }
-    if (format.hasProperty(QTextFormat::ImageHeight) && format.height() > 0) {
-        shownHeight = format.height();
-        if (!format.hasProperty(QTextFormat::ImageWidth))
-            shownWidth = h > 0 ? shownHeight * w / h : 0;
-    }
-    const qint64 goalWidth = qRound64(shownWidth * 20);
-    const qint64 goalHeight = qRound64(shownHeight * 20);
+    const QSize goal = pictureGoal(format, w, h);
+    const qint64 goalWidth = goal.width();
+    const qint64 goalHeight = goal.height();
 
     writeControlWord("\\absw", goalWidth);
     writeControlWord("\\absh-", goalHeight);
@@ -996,6 +985,25 @@ void RTFDocumentWriter::writeImage(const QTextImageFormat &format, const QTextBl
     put("}}");
     if (m_buffer.size() >= FlushThreshold)
         flushBuffer();
+}
+
+// The size it is shown at, in twips: its own size in pixels as points,
+// unless the document gives it another.
+QSize RTFDocumentWriter::pictureGoal(const QTextImageFormat &format, int w, int h) const
+{
+    qreal shownWidth = w;
+    qreal shownHeight = h;
+    if (format.hasProperty(QTextFormat::ImageWidth) && format.width() > 0) {
+        shownWidth = format.width();
+        shownHeight = w > 0 ? shownWidth * h / w : 0;
+    }
+    if (format.hasProperty(QTextFormat::ImageHeight) && format.height() > 0) {
+        shownHeight = format.height();
+        if (!format.hasProperty(QTextFormat::ImageWidth))
+            shownWidth = h > 0 ? shownHeight * w / h : 0;
+    }
+    return QSize(int(qBound<qint64>(0, qRound64(shownWidth * 20), INT_MAX)),
+                 int(qBound<qint64>(0, qRound64(shownHeight * 20), INT_MAX)));
 }
 
 void RTFDocumentWriter::writeText(const QString &text)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QTextBlock>
 #include <QVector>
@@ -13,6 +14,7 @@ class QIODevice;
 class QTextCharFormat;
 class QTextDocument;
 class QTextFrame;
+class QTextImageFormat;
 class QTextList;
 class QTextListFormat;
 class QTextTable;
@@ -33,28 +35,61 @@ public:
     // caller must never take a partly written file for a saved document.
     bool write(QTextDocument *document);
 
-private:
+protected:
+    // Output is gathered in the buffer and handed to the device in large
+    // pieces once it holds this many bytes.
+    static constexpr int FlushThreshold = 1 << 20;
+
     struct FontEntry
     {
         QString family;
         bool fixedPitch;
     };
 
-    void writeHeader();
-    void writePageSize();
-    void writeLevelNumber(const QTextListFormat &format);
+    // The parts of the document's header after the font and colour tables:
+    // the list tables when the document has lists.
+    virtual void writeListTables();
+    // What follows the header tables before the text.
+    virtual void writePageSize();
+    // Writes (or, with collect, gathers the fonts and colours of) one
+    // paragraph outside lists, one list item and one table.
+    virtual bool writeBlock(const QTextBlock &block, bool collect);
+    virtual bool writeListItem(QTextList *list, int itemNumber, const QTextBlock &block, bool collect);
+    virtual bool writeTable(QTextTable *table, bool collect);
+    // The size a picture of w by h pixels is shown at, in twips.
+    virtual QSize pictureGoal(const QTextImageFormat &format, int w, int h) const;
+
     bool writeFrame(QTextFrame *frame, bool collect);
-    bool writeTable(QTextTable *table, bool collect);
+    bool writeFragment(const QTextFragment &fragment, const QTextBlock &block, bool collect);
+    void writeRuns(const QTextBlock &block);
+    bool writeCharFormat(const QTextCharFormat &format);
+    void collectColor(const QColor &color);
+    int colorIndex(const QColor &color) const;
+    void writeControlWord(const char *word, qint64 n);
+    void put(const char *text) { m_buffer.append(text); }
+    void put(char c) { m_buffer.append(c); }
+    void put(const QByteArray &bytes) { m_buffer.append(bytes); }
+    void flushBuffer();
+
+    QTextDocument *m_document = nullptr;
+    QList<FontEntry> m_fonts;
+    QList<QColor> m_colors;
+    QList<QTextList *> m_lists;
+    QByteArray m_buffer;
+    // A table was just written and an empty paragraph after it is left out.
+    bool m_skipEmptyParagraph = false;
+    bool m_inListItem = false;
+    bool m_firstParagraph = true;
+
+private:
+    void writeHeader();
+    void writeLevelNumber(const QTextListFormat &format);
     void writeRowDefinition(QTextTable *table, int row);
     bool writeTableCell(const QTextTableCell &cell, bool collect);
     void writeCellBackground(const QTextTableCell &cell);
     void endTableCell(QTextTable *table, int row, int columnSpan);
     qint64 cellEdgeTwips(QTextTable *table, int column) const;
     static qint64 borderTwips(const QTextTableFormat &format);
-    bool writeBlock(const QTextBlock &block, bool collect);
-    bool writeListItem(QTextList *list, int itemNumber, const QTextBlock &block, bool collect);
-    bool writeFragment(const QTextFragment &fragment, const QTextBlock &block, bool collect);
-    void writeRuns(const QTextBlock &block);
     struct RunFrame
     {
         QByteArray opening;
@@ -65,7 +100,6 @@ private:
         }
     };
     RunFrame runFrame(const QTextCharFormat &format);
-    bool writeCharFormat(const QTextCharFormat &format);
     void writeFontWord(const QTextCharFormat &format);
     void writeImage(const QTextImageFormat &format, const QTextBlock &block);
     void writeText(const QString &text);
@@ -73,22 +107,9 @@ private:
 
     void collectFragment(const QTextCharFormat &format);
     void collectFont(const QTextCharFormat &format);
-    void collectColor(const QColor &color);
     int fontIndex(const QTextCharFormat &format) const;
-    int colorIndex(const QColor &color) const;
-
-    void writeControlWord(const char *word, qint64 n);
-    void put(const char *text) { m_buffer.append(text); }
-    void put(char c) { m_buffer.append(c); }
-    void put(const QByteArray &bytes) { m_buffer.append(bytes); }
-    void flushBuffer();
 
     QIODevice *m_device;
-    QTextDocument *m_document = nullptr;
-
-    QList<FontEntry> m_fonts;
-    QList<QColor> m_colors;
-    QList<QTextList *> m_lists;
 
     // The tables being written, innermost last.
     struct TableEntry
@@ -99,12 +120,7 @@ private:
     };
     QVector<TableEntry> m_tables;
 
-    bool m_skipEmptyParagraph = false;
-    bool m_inListItem = false;
-    bool m_firstParagraph = true;
     bool m_needsDefaultFont = false;
-
-    QByteArray m_buffer;
     bool m_failed = false;
 };
 

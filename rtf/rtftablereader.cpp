@@ -1,5 +1,7 @@
 #include "rtftablereader.h"
 
+#include "rtfdialect.h"
+
 #include "rtfunits.h"
 
 #include <QTextBlock>
@@ -125,7 +127,7 @@ void RtfTableReader::handleDefinitionWord(RtfWord word, qint64 value, bool hasVa
         padding = QTextFormat::TableCellRightPadding;
         break;
     case RtfWord::brdrw: {
-        const double width = qBound(0.0, twipsToPoints(value), 255.0);
+        const double width = qBound(0.0, RTFDialect::current().lengthFromTwips(value), 255.0);
         state->format.setCellSpacing(0);
         if (width > 0) {
             state->format.setBorder(width);
@@ -176,7 +178,7 @@ void RtfTableReader::handleDefinitionWord(RtfWord word, qint64 value, bool hasVa
     }
     if (padding != QTextFormat::UserProperty) {
         if (Cell *cell = definedCell(state))
-            cell->format.setProperty(padding, twipsToPoints(value));
+            cell->format.setProperty(padding, RTFDialect::current().lengthFromTwips(value));
     }
 }
 
