@@ -1,6 +1,7 @@
+#include "earlierbuild.h"
 #include "folstartup.h"
 
 int main(int argc, char **argv)
 {
-    return folianterMain(argc, argv);
+    return folianterMain(argc, argv, installEarlierBuild);
 }

@@ -23,7 +23,11 @@ FOLScriptMode::FOLScriptMode(QObject *parent, FOLScriptElements *elements)
         if (!m_nameBeforeReplacing.isNull())
             m_current = m_elements->find(m_nameBeforeReplacing);
     });
-    makeLastCurrent();
+    const QString start = m_elements->store()->startElementName();
+    if (start.isEmpty())
+        makeLastCurrent();
+    else
+        m_current = m_elements->find(start);
 }
 
 FOLScriptMode::~FOLScriptMode()

@@ -34,6 +34,9 @@ public:
     // in which case what was stored before is still there.
     virtual bool save(const QList<ScriptElement> &elements, QString *error) = 0;
     virtual QList<ScriptElement> defaultElements() const = 0;
+    // The element a new editor starts in, when the list holds one of that
+    // name; empty (the default): the last element of the list.
+    virtual QString startElementName() const { return QString(); }
 };
 
 #endif // FOLSCRIPTSTORE_H

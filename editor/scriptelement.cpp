@@ -79,7 +79,9 @@ bool ScriptElement::operator==(const ScriptElement &other) const
            phraseStartDelimiter == other.phraseStartDelimiter &&
            phraseEndDelimiter == other.phraseEndDelimiter &&
            projectListAutoCompleteBehavior == other.projectListAutoCompleteBehavior &&
-           styleDelimiter == other.styleDelimiter && m_completions == other.m_completions &&
+           styleDelimiter == other.styleDelimiter && capitalsAfterFirstTab == other.capitalsAfterFirstTab &&
+           capitalsForCharacters == other.capitalsForCharacters && capitalsLength == other.capitalsLength &&
+           newLineAfterCompletion == other.newLineAfterCompletion && m_completions == other.m_completions &&
            m_newLineAfter == other.m_newLineAfter;
 }
 

@@ -47,6 +47,12 @@ struct ScriptElement
     QString phraseEndDelimiter;
     QString projectListAutoCompleteBehavior;
     QString styleDelimiter; // where the capitals end, in parentheses
+    // Kept for the earlier build's element file, which knows two more
+    // capitals modes besides allCaps; typing does not use them.
+    bool capitalsAfterFirstTab = false;
+    bool capitalsForCharacters = false;
+    int capitalsLength = 0; // the character count of capitalsForCharacters
+    bool newLineAfterCompletion = false;
 
     // The phrases in order; duplicates are allowed.
     QStringList completions() const { return m_completions; }

@@ -55,7 +55,7 @@ void traceState()
 
 } // namespace
 
-int folianterMain(int argc, char **argv)
+int folianterMain(int argc, char **argv, void (*installBuild)())
 {
     step(1);
     QElapsedTimer ticks; // the monotonic clock counts from system start
@@ -107,6 +107,8 @@ int folianterMain(int argc, char **argv)
 
     step(11);
     registerBinderIcons();
+    if (installBuild)
+        installBuild();
 
     step(12);
     FOLProjectManager::instance()->start(path);
