@@ -74,6 +74,24 @@ public:
     // Clipboard format of a copied character style.
     static QString styleMimeType();
 
+    // QTextEdit's own searches stay reachable beside the find dialog's slot.
+    using QTextEdit::find;
+    // Makes a link to a project item at the cursor: the item's title as the
+    // link text, or the selection when there is one.
+    void insertLink(const QModelIndex &index);
+    // Moves the text from the selection's start (or the cursor) to the end
+    // into a new item after the shown one. Its title is the selection when
+    // selectionAsTitle is set and there is one, else the shown item's title
+    // numbered on. The text leaves this document only once it is in the new
+    // item's.
+    void splitDocument(bool selectionAsTitle);
+    // The title of the item split off one titled title.
+    static QString nextSplitTitle(const QString &title);
+    // The next match from the cursor as QTextDocument::find gives it, with
+    // the flags that find() takes; a null cursor when there is none.
+    static QTextCursor findInDocument(const QTextDocument *document, const QString &text, const QTextCursor &from,
+                                      QTextDocument::FindFlags flags);
+
 signals:
     // An arrow key could not move the cursor: true at the end, false at the start.
     void documentLimitReached(bool atEnd);
@@ -125,6 +143,19 @@ public slots:
     void mergeTableCells();
     void updateStatistics();
 
+    // Find and replace. Flags 4 and 8 ask for a match that starts or ends at
+    // a word boundary (12: whole words). With inSelection the search stays
+    // inside the selection it started from, and each Find Next goes on after
+    // the last match. There is no wrap-around.
+    bool find(const QString &text, bool inSelection, QTextDocument::FindFlags flags);
+    void replaceSelection(const QString &replacement);
+    // Replaces every match in the whole text or in the selection, as one
+    // undo step.
+    void replaceAll(const QString &text, bool inSelection, QTextDocument::FindFlags flags,
+                    const QString &replacement);
+    void splitAtSelection();
+    void splitWithSelectionAsTitle();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -132,6 +163,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private slots:
     void updateSelectionsFromDocumentFormat();
@@ -142,6 +174,8 @@ private slots:
     void unsetDocument(QObject *document);
     void announceCurrentFormats();
     void flushPendingWork();
+    // The triggering action's data is the ID of the item to link to.
+    void insertLinkFromAction();
 
 private:
     struct TypedChange
@@ -161,6 +195,12 @@ private:
     // The size that resizing starts from without a selection: the typing
     // format's, else the default font's.
     qreal currentPointSize() const;
+    // The range [start, end] a search in the selection keeps to: the
+    // remembered one while the cursor is on its last match, or inside it with
+    // nothing selected (after a replacement); else the selection, which fresh
+    // tells. False when the search is not kept to a range.
+    bool findScope(bool inSelection, int *start, int *end, bool *fresh);
+    void showFindMatch(const QTextCursor &match);
 
     bool m_ghostMode = true;
     QTextCharFormat m_annotationFormat;
@@ -208,6 +248,11 @@ private:
     bool m_attaching = false;
     QSizeF m_lastPageSize;
 
+    // The range a search in the selection started from, and its last match:
+    // a Find Next from that match goes on inside the range.
+    QTextCursor m_findScopeStart;
+    QTextCursor m_findScopeEnd;
+    QTextCursor m_findMatch;
     // Where the left button went down, and the link there.
     QPoint m_pressPosition;
     QString m_pressAnchor;

@@ -3,6 +3,7 @@
 #include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folapplicationstate.h"
+#include "foleditormenus.h"
 #include "foleditorspellingservice.h"
 #include "folfiledialog.h"
 #include "folimportdialogservice.h"
@@ -71,7 +72,8 @@ FOLProjectManager *FOLProjectManager::instance()
 
 FOLProjectManager::FOLProjectManager()
     : m_spelling(new FOLEditorSpellingService), m_importDialogs(new FOLImportDialogService),
-      m_actionSets(new FOLWindowActionSets), m_folderFormat(new FOLProjectFolderFormat)
+      m_actionSets(new FOLWindowActionSets), m_editorMenus(new FOLEditorMenus),
+      m_folderFormat(new FOLProjectFolderFormat)
 {
     m_actions = new FOLApplicationActions(this);
     connect(m_actions->optionsAction(), &QAction::triggered, this, &FOLProjectManager::editPreferences);
@@ -103,6 +105,7 @@ FOLProjectManager::FOLProjectManager()
     FOLSpellingService::install(m_spelling.get());
     FOLImportService::install(m_importDialogs.get());
     FOLActionSetService::install(m_actionSets.get());
+    FOLEditorMenuService::install(m_editorMenus.get());
     FOLNewProjectHost::install(this);
     FOLMainWindowHost::install(this);
 }
@@ -115,6 +118,8 @@ FOLProjectManager::~FOLProjectManager()
         FOLImportService::install(nullptr);
     if (FOLActionSetService::instance() == m_actionSets.get())
         FOLActionSetService::install(nullptr);
+    if (FOLEditorMenuService::instance() == m_editorMenus.get())
+        FOLEditorMenuService::install(nullptr);
     if (FOLNewProjectHost::instance() == this)
         FOLNewProjectHost::install(nullptr);
     if (FOLMainWindowHost::instance() == this)

@@ -24,6 +24,7 @@ class FOLPreferencesDialog;
 class FOLProjectFolderFormat;
 class FOLProjectModel;
 class FOLWindowActionSets;
+class FOLEditorMenus;
 class QAction;
 class QTextEdit;
 class QWidget;
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<FOLImportDialogService> m_importDialogs;
     // Gives each project its action sets at set-up.
     std::unique_ptr<FOLWindowActionSets> m_actionSets;
+    std::unique_ptr<FOLEditorMenus> m_editorMenus;
     std::unique_ptr<FOLProjectFolderFormat> m_folderFormat;
     std::unique_ptr<FOLPreferencesDialog> m_preferences;
     std::unique_ptr<FOLNewProjectAssistant> m_assistant;
