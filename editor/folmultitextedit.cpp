@@ -2,6 +2,7 @@
 
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
+#include "folruler.h"
 #include "foltextedit.h"
 
 #include "folapplicationoptions.h"
@@ -11,11 +12,6 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QScrollBar>
-
-#if __has_include("folruler.h")
-#include "folruler.h"
-#define FOL_HAVE_RULER 1
-#endif
 
 namespace {
 
@@ -143,12 +139,8 @@ void FOLMultiTextEdit::clear()
 
 void FOLMultiTextEdit::attachRuler(FOLTextEdit *editor)
 {
-#ifdef FOL_HAVE_RULER
     if (m_ruler)
         m_ruler->setTextEdit(editor);
-#else
-    Q_UNUSED(editor)
-#endif
 }
 
 void FOLMultiTextEdit::setRuler(FOLRuler *ruler)

@@ -31,6 +31,7 @@ public:
     void setIndexes(const QList<QPersistentModelIndex> &indexes);
     // Removes every editor.
     void clear();
+    // The ruler follows the focused editor (none: no ruler).
     void setRuler(FOLRuler *ruler);
     void setLineWrapWidth(int width);
     int lineWrapWidth() const { return m_wrapWidth; }
@@ -86,7 +87,7 @@ private:
     QList<FOLTextEdit *> m_editors;
     QList<QPersistentModelIndex> m_indexes;
     int m_wrapWidth = 500;
-    FOLRuler *m_ruler = nullptr;
+    QPointer<FOLRuler> m_ruler;
     QPointer<FOLTextEdit> m_focusedEditor;
     QPointer<QItemSelectionModel> m_selectionModel;
     // While a list is being shown the sizes are computed once, at its end.

@@ -8,6 +8,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
+#include "folruler.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 
@@ -98,6 +99,7 @@ private slots:
     void sumsTheCountsAndRelaysLinks();
     void editsReachEachItemsOwnDocument();
     void clearLeavesNothingToSearch();
+    void rulerFollowsTheFocusedEditor();
 
 private:
     static QStringList shownIDs(const FOLMultiTextEdit &composite)
@@ -461,6 +463,32 @@ void tst_MultiTextEdit::clearLeavesNothingToSearch()
     // The same list shows again after a clear.
     composite.setIndexes({project.part});
     QCOMPARE(composite.editors().size(), 3);
+}
+
+void tst_MultiTextEdit::rulerFollowsTheFocusedEditor()
+{
+    CompositeProject project;
+    FOLRuler ruler;
+    FOLMultiTextEdit composite;
+    composite.resize(700, 400);
+    composite.setIndexes({project.part});
+    composite.setRuler(&ruler);
+    QVERIFY(!ruler.textEdit()); // no editor has had the focus
+    showActive(composite);
+    focus(composite, 1);
+    QCOMPARE(ruler.textEdit(), composite.editors().at(1));
+    focus(composite, 2);
+    QCOMPARE(ruler.textEdit(), composite.editors().at(2));
+
+    composite.setRuler(nullptr);
+    QVERIFY(!ruler.textEdit());
+    composite.setRuler(&ruler);
+    QCOMPARE(ruler.textEdit(), composite.editors().at(2));
+
+    composite.clear();
+    QVERIFY(!ruler.textEdit());
+    composite.setRuler(&ruler);
+    QVERIFY(!ruler.textEdit());
 }
 
 QTEST_MAIN(tst_MultiTextEdit)
