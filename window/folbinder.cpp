@@ -2,6 +2,7 @@
 
 #include "folprojectactions.h"
 #include "folprojectmodel.h"
+#include "folselection.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -30,6 +31,11 @@ FOLBinder::FOLBinder(QWidget *parent) : QWidget(parent)
 
 FOLBinder::~FOLBinder() = default;
 
+FOLSelection *FOLBinder::selection() const
+{
+    return m_selection.data();
+}
+
 void FOLBinder::setProjectModel(FOLProjectModel *model)
 {
     m_model = model;
@@ -38,6 +44,14 @@ void FOLBinder::setProjectModel(FOLProjectModel *model)
             [this] { emit projectSelectionChanged(selectedIndexes()); });
     delete m_contextMenu;
     m_contextMenu = nullptr;
+    delete m_selection;
+    m_selection = nullptr;
+    if (model) {
+        m_selection = new FOLSelection(model);
+        m_selection->setObjectName(QStringLiteral("binder selection"));
+        m_selection->setBinder(this);
+        m_selection->setSelectionModel(m_tree->selectionModel());
+    }
     if (model && model->projectActions())
         m_contextMenu = model->projectActions()->binderContextMenu(this);
 }
@@ -85,6 +99,24 @@ void FOLBinder::selectProjectItems(const QModelIndexList &indexes)
     selection->select(items, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (current.isValid())
         m_tree->scrollTo(current);
+}
+
+void FOLBinder::selectProjectItem(const QModelIndex &index)
+{
+    selectProjectItems({index});
+}
+
+void FOLBinder::renameProjectItem(const QModelIndex &index)
+{
+    if (index.isValid() && index.model() == m_model) {
+        m_tree->setCurrentIndex(index);
+        m_tree->edit(index);
+    }
+}
+
+void FOLBinder::expandProjectItem(const QModelIndex &index)
+{
+    setExpanded(index, true);
 }
 
 void FOLBinder::showContextMenu(const QPoint &position)

@@ -2,9 +2,11 @@
 #define FOLBINDER_H
 
 #include <QModelIndexList>
+#include <QPointer>
 #include <QWidget>
 
 class FOLProjectModel;
+class FOLSelection;
 class QMenu;
 class QTreeView;
 
@@ -21,6 +23,8 @@ public:
     void setProjectModel(FOLProjectModel *model);
     FOLProjectModel *projectModel() const { return m_model; }
     QTreeView *treeView() const { return m_tree; }
+    // The binder's own selection controller, following its tree.
+    FOLSelection *selection() const;
 
     // Rows of the project model's indexes.
     void setExpanded(const QModelIndex &index, bool expanded);
@@ -31,6 +35,10 @@ public:
 public slots:
     // Selects these items (and only these), making the first one current.
     void selectProjectItems(const QModelIndexList &indexes);
+    void selectProjectItem(const QModelIndex &index);
+    // Opens the item's title for editing.
+    void renameProjectItem(const QModelIndex &index);
+    void expandProjectItem(const QModelIndex &index);
 
 signals:
     void clicked(const QModelIndex &index);
@@ -43,6 +51,8 @@ private:
     FOLProjectModel *m_model = nullptr;
     QTreeView *m_tree = nullptr;
     QMenu *m_contextMenu = nullptr;
+    // A child of the model, which may go first.
+    QPointer<FOLSelection> m_selection;
 };
 
 #endif // FOLBINDER_H

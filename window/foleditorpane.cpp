@@ -1,5 +1,6 @@
 #include "foleditorpane.h"
 
+#include "folbinder.h"
 #include "folprojectmodel.h"
 #include "folstatusbar.h"
 #include "foltextedit.h"
@@ -51,16 +52,49 @@ void FOLEditorPane::setSource(const QModelIndexList &indexes)
     m_textEdit->setIndex(shown);
     updateHeader();
     emit viewChanged(currentView());
+    emit sourceChanged();
 }
 
-QModelIndexList FOLEditorPane::sourceIndexes() const
+QList<QPersistentModelIndex> FOLEditorPane::sourceIndexes() const
 {
-    QModelIndexList indexes;
+    QList<QPersistentModelIndex> indexes;
     for (const QPersistentModelIndex &index : m_source) {
         if (index.isValid())
             indexes << index;
     }
     return indexes;
+}
+
+QModelIndexList FOLEditorPane::shownIndexes() const
+{
+    QModelIndexList indexes;
+    for (const QPersistentModelIndex &index : sourceIndexes())
+        indexes << index;
+    return indexes;
+}
+
+void FOLEditorPane::renameProjectItem(const QModelIndex &index)
+{
+    if (m_binder)
+        m_binder->renameProjectItem(index);
+}
+
+void FOLEditorPane::expandProjectItem(const QModelIndex &index)
+{
+    if (m_binder)
+        m_binder->expandProjectItem(index);
+}
+
+void FOLEditorPane::selectProjectItem(const QModelIndex &index)
+{
+    if (m_binder)
+        m_binder->selectProjectItem(index);
+}
+
+void FOLEditorPane::selectProjectItems(const QModelIndexList &indexes)
+{
+    if (m_binder)
+        m_binder->selectProjectItems(indexes);
 }
 
 void FOLEditorPane::setActive(bool active)
@@ -81,7 +115,7 @@ void FOLEditorPane::prepareToClose()
 
 void FOLEditorPane::updateHeader()
 {
-    const QModelIndexList shown = sourceIndexes();
+    const QModelIndexList shown = shownIndexes();
     QString title;
     if (shown.size() == 1)
         title = shown.first().data(Qt::DisplayRole).toString();

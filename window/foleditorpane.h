@@ -1,6 +1,8 @@
 #ifndef FOLEDITORPANE_H
 #define FOLEDITORPANE_H
 
+#include "folselectionpane.h"
+
 #include <QModelIndexList>
 #include <QPersistentModelIndex>
 #include <QWidget>
@@ -12,7 +14,7 @@ class QLabel;
 
 // One of the two editor panes of a project window: a header naming what it
 // shows, and the text of the first of its items.
-class FOLEditorPane : public QWidget
+class FOLEditorPane : public QWidget, public FOLSelectionPane
 {
     Q_OBJECT
 public:
@@ -23,9 +25,11 @@ public:
     void setProjectModel(FOLProjectModel *model);
     void setBinder(FOLBinder *binder) { m_binder = binder; }
 
-    // The items the pane shows, in order.
+    // The items the pane shows, in order; items gone from the project are left out.
     void setSource(const QModelIndexList &indexes);
-    QModelIndexList sourceIndexes() const;
+    QList<QPersistentModelIndex> sourceIndexes() const override;
+    QModelIndexList shownIndexes() const;
+    int viewMode() const override { return DocumentMode; }
 
     // 0 one pane, 1 one above the other, 2 side by side.
     void setSplitState(int state) { m_splitState = state; }
@@ -44,6 +48,12 @@ public slots:
     void showRulers(bool shown) { m_rulersShown = shown; }
     void updateHeader();
     void setWidestViewSize(int width) { Q_UNUSED(width) }
+    // Requests of a selection controller; the pane has no views of items of
+    // its own yet, so the binder answers them.
+    void renameProjectItem(const QModelIndex &index);
+    void expandProjectItem(const QModelIndex &index);
+    void selectProjectItem(const QModelIndex &index);
+    void selectProjectItems(const QModelIndexList &indexes);
 
 signals:
     void horizontalSplitView();
@@ -53,6 +63,7 @@ signals:
     void showInOtherView(const QModelIndex &index);
     void viewChanged(QWidget *view);
     void modeChanged(int mode);
+    void sourceChanged();
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;

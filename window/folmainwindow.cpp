@@ -13,6 +13,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
+#include "folselection.h"
 #include "foltoggleviewaction.h"
 #include "minisplitter.h"
 
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_projectModel(model)
@@ -59,9 +61,28 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
 
     if (m_projectModel) {
         m_projectActions = m_projectModel->projectActions();
+        m_menuSelection = new FOLSelection(m_projectModel);
+        m_inspectorSelection = new FOLSelection(m_projectModel);
+        m_menuSelection->setBinder(m_binder);
+        m_menuSelection->setObjectName(QStringLiteral("menu selection"));
+        m_menuSelection->setProjectActions(m_projectActions);
+        // The menus act on what is selected in the binder.
+        m_menuSelection->setSelectionModel(m_binder->treeView()->selectionModel());
+        connect(m_menuSelection, qOverload<const QModelIndexList &>(&FOLSelection::revealInBinder), this,
+                [this](const QModelIndexList &indexes) {
+                    m_binder->show();
+                    for (const QModelIndex &index : indexes) {
+                        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+                            m_binder->setExpanded(parent, true);
+                    }
+                    m_binder->selectProjectItems(indexes);
+                });
         m_formatActions = m_projectModel->formatActions();
     }
 
+    if (m_inspectorSelection)
+        connect(m_inspectorSelection, &FOLSelection::projectCurrentChanged, this,
+                &FOLMainWindow::setInspectorItem);
     if (m_projectModel) {
         // The mark starts as the project is: a new project is unsaved.
         setWindowModified(m_projectModel->isModified());
@@ -80,7 +101,11 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
                 &FOLProjectModel::forceSave);
         connect(m_projectActions->saveAsAction(), &QAction::triggered, this, &FOLMainWindow::saveAs);
     }
-    connect(m_binder, &FOLBinder::projectSelectionChanged, this, &FOLMainWindow::updateSelection);
+    if (m_binder->selection())
+        connect(m_binder->selection(), &FOLSelection::projectSelectionChanged, this,
+                &FOLMainWindow::updateSelection);
+    else
+        connect(m_binder, &FOLBinder::projectSelectionChanged, this, &FOLMainWindow::updateSelection);
     connect(m_binder, &FOLBinder::clicked, this, &FOLMainWindow::updateSelection);
     if (m_projectModel)
         connect(m_projectModel, &FOLProjectModel::pathChanged, this, &FOLMainWindow::updateTitle);
@@ -135,6 +160,8 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
 
     m_activePane = m_firstPane;
     connect(m_activePane, &FOLEditorPane::modeChanged, this, &FOLMainWindow::updateViewActions);
+    if (m_inspectorSelection)
+        m_inspectorSelection->setSelectionModel(nullptr, m_activePane);
     m_activePane->setActive(true);
     m_activePane->updateHeader();
 
@@ -331,8 +358,8 @@ void FOLMainWindow::writeState()
             list << m_projectModel->identity(index);
         return list;
     };
-    settings->setIntList(FOLSettings::FirstEditorSource, ids(m_firstPane->sourceIndexes()));
-    settings->setIntList(FOLSettings::SecondEditorSource, ids(m_secondPane->sourceIndexes()));
+    settings->setIntList(FOLSettings::FirstEditorSource, ids(m_firstPane->shownIndexes()));
+    settings->setIntList(FOLSettings::SecondEditorSource, ids(m_secondPane->shownIndexes()));
     settings->setIntList(FOLSettings::ExpandedBinderItems, collectExpandedIds(QModelIndex()));
     settings->sync();
 }

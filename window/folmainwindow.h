@@ -16,6 +16,7 @@ class FOLLabelStatusDialog;
 class FOLProjectActions;
 class FOLProjectModel;
 class FOLSearchEdit;
+class FOLSelection;
 class MiniSplitter;
 class QTextTable;
 class QToolBar;
@@ -48,6 +49,9 @@ public:
     QToolBar *mainToolBar() const { return m_mainToolBar; }
     QToolBar *formatToolBar() const { return m_formatToolBar; }
     FOLSearchEdit *searchEdit() const { return m_searchEdit; }
+    // The selection the menus' item commands act on, and the one that feeds the inspector.
+    FOLSelection *menuSelection() const { return m_menuSelection; }
+    FOLSelection *inspectorSelection() const { return m_inspectorSelection; }
     MiniSplitter *binderSplitter() const { return m_binderSplitter; }
     MiniSplitter *inspectorSplitter() const { return m_inspectorSplitter; }
 
@@ -163,6 +167,8 @@ private:
     FOLEditorPane *m_activePane = nullptr;
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;
+    FOLSelection *m_menuSelection = nullptr;
+    FOLSelection *m_inspectorSelection = nullptr;
     FOLKeywordHUD *m_keywordHUD = nullptr;
     FOLLabelStatusDialog *m_labelStatusDialog = nullptr;
     FOLSearchEdit *m_searchEdit = nullptr;

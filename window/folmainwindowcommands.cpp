@@ -13,6 +13,7 @@
 #include "follabelstatusdialog.h"
 #include "folprojectactions.h"
 #include "folprojectmodel.h"
+#include "folselection.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
 
@@ -80,7 +81,7 @@ void FOLMainWindow::updateSelection()
     if (selected.isEmpty())
         return;
     FOLEditorPane *pane = binderTargetPane();
-    if (pane->sourceIndexes() != selected)
+    if (pane->shownIndexes() != selected)
         pane->setSource(selected);
     if (pane == m_activePane)
         setInspectorItem(selected.first());
@@ -126,8 +127,8 @@ void FOLMainWindow::showHorizontalSplitView()
 
 void FOLMainWindow::swapViews()
 {
-    const QModelIndexList first = m_firstPane->sourceIndexes();
-    m_firstPane->setSource(m_secondPane->sourceIndexes());
+    const QModelIndexList first = m_firstPane->shownIndexes();
+    m_firstPane->setSource(m_secondPane->shownIndexes());
     m_secondPane->setSource(first);
 }
 
@@ -148,7 +149,9 @@ void FOLMainWindow::setActiveDocument(FOLEditorPane *pane)
     m_activePane = pane;
     connect(m_activePane, &FOLEditorPane::modeChanged, this, &FOLMainWindow::updateViewActions);
     m_activePane->setActive(true);
-    const QModelIndexList shown = m_activePane->sourceIndexes();
+    if (m_inspectorSelection)
+        m_inspectorSelection->setSelectionModel(nullptr, m_activePane);
+    const QModelIndexList shown = m_activePane->shownIndexes();
     setInspectorItem(shown.isEmpty() ? QModelIndex() : shown.first());
     updateViewActions();
 }

@@ -12,6 +12,7 @@
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
 #include "folsearchedit.h"
+#include "folselection.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
 #include "folwindowactionsets.h"
@@ -92,6 +93,7 @@ private slots:
     void geometry_data();
     void geometry();
     void panesAndBinderRowsComeBack();
+    void menuCommandsActOnTheBindersSelection();
     void aFailedSaveKeepsTheWindowAsItWas();
 
 private:
@@ -203,9 +205,10 @@ void tst_MainWindow::menuBar_data()
                        "Rounded to Nearest 1000"};
     // Replace is in no menu.
     QTest::newRow("&Edit/&Find") << QStringList{"&Find...", "Find &Next", "Find &Previous"};
-    QTest::newRow("&View") << QStringList{"Combined &Text",     "&Corkboard", "&Outline",    "---",
-                                          "Enter &Full Screen", "---",        "[Corkboard]", "---",
-                                          "[Binder Affects]",   "---",        "[&Layout]"};
+    // The view-mode and convert entries read as the selected text of the binder makes them.
+    QTest::newRow("&View") << QStringList{"Document",           "Corkboard", "Outline",     "---",
+                                          "Enter &Full Screen", "---",       "[Corkboard]", "---",
+                                          "[Binder Affects]",   "---",       "[&Layout]"};
     QTest::newRow("&View/Corkboard") << QStringList{"Show Label Indicator", "Show Status Stamp"};
     QTest::newRow("&View/Binder Affects")
         << QStringList{"Current Editor", "Alternate Editor", "First Editor", "Second Editor"};
@@ -217,8 +220,9 @@ void tst_MainWindow::menuBar_data()
     QTest::newRow("&Project") << QStringList{
         "New &Text",       "New &Folder",     "---", "Project Statistics",
         "Text Statistics", "Project Targets", "---", "Empty &Trash"};
-    QTest::newRow("&Documents") << QStringList{
-        "[S&napshots]", "---", "Duplicate", "---", "&Group", "&Ungroup", "[Move]", "---", "&Convert to File"};
+    QTest::newRow("&Documents") << QStringList{"[S&napshots]", "---",    "Duplicate",
+                                               "---",          "&Group", "&Ungroup",
+                                               "[Move]",       "---",    "Convert to Folder"};
     QTest::newRow("&Documents/S&napshots") << QStringList{"Take &Snapshot",
                                                           "Take Snapshot With &Title",
                                                           "Take Snapshot of Selected Documents",
@@ -400,8 +404,8 @@ void tst_MainWindow::visibilityIsRestoredAndStored()
     // The panes get their items whether shown or not; the binder selects the
     // items of the first pane, or of the second when the first is hidden.
     const FOLProjectModel *model = window->projectModel();
-    QCOMPARE(window->firstPane()->sourceIndexes(), QModelIndexList{model->indexForIdentity(3)});
-    QCOMPARE(window->secondPane()->sourceIndexes(), QModelIndexList{model->indexForIdentity(3)});
+    QCOMPARE(window->firstPane()->shownIndexes(), QModelIndexList{model->indexForIdentity(3)});
+    QCOMPARE(window->secondPane()->shownIndexes(), QModelIndexList{model->indexForIdentity(3)});
     QCOMPARE(window->binder()->selectedIndexes(), QModelIndexList{model->indexForIdentity(3)});
 
     QVERIFY(window->close());
@@ -496,14 +500,45 @@ void tst_MainWindow::panesAndBinderRowsComeBack()
     });
     QVERIFY(window);
     FOLProjectModel *model = window->projectModel();
-    QCOMPARE(window->firstPane()->sourceIndexes(), QModelIndexList{model->indexForIdentity(first)});
-    QCOMPARE(window->secondPane()->sourceIndexes(), QModelIndexList{model->indexForIdentity(first)});
+    QCOMPARE(window->firstPane()->shownIndexes(), QModelIndexList{model->indexForIdentity(first)});
+    QCOMPARE(window->secondPane()->shownIndexes(), QModelIndexList{model->indexForIdentity(first)});
     QVERIFY(window->binder()->isExpanded(model->indexForIdentity(folder)));
     QVERIFY(!window->binder()->isExpanded(model->draftFolderIndex()));
     // The binder selects what the first pane shows.
     QCOMPARE(window->binder()->selectedIndexes(), QModelIndexList{model->indexForIdentity(first)});
     QCOMPARE(window->collectExpandedIds(QModelIndex()),
              stored.intListValue(FOLSettings::ExpandedBinderItems));
+}
+
+void tst_MainWindow::menuCommandsActOnTheBindersSelection()
+{
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Commands.folia"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    FOLProjectActions *actions = model->projectActions();
+    QCOMPARE(window->menuSelection()->objectName(), QStringLiteral("menu selection"));
+    QCOMPARE(window->menuSelection()->projectActions(), actions);
+
+    // The pane shows the Draft's text; the inspector follows the active pane.
+    const QModelIndex draft = model->draftFolderIndex();
+    const QModelIndex text = model->index(0, 0, draft);
+    QCOMPARE(window->firstPane()->shownIndexes(), QModelIndexList{text});
+    QCOMPARE(window->inspector()->index(), text);
+
+    // "New Text" of the Project menu adds a text after the one selected in the binder.
+    QCOMPARE(window->binder()->selectedIndexes(), QModelIndexList{text});
+    const int rows = model->rowCount(draft);
+    actions->newTextAction()->trigger();
+    QCOMPARE(model->rowCount(draft), rows + 1);
+
+    // Selecting the Draft folder disables what does not apply to it.
+    window->binder()->selectProjectItems({draft});
+    QVERIFY(!actions->takeSnapshotAction()->isEnabled());
+    window->binder()->selectProjectItems({model->index(1, 0, draft)});
+    QVERIFY(actions->takeSnapshotAction()->isEnabled());
+    // The binder's choice goes to the active pane.
+    QCOMPARE(window->firstPane()->shownIndexes(), QModelIndexList{model->index(1, 0, draft)});
+    QVERIFY(window->close());
 }
 
 void tst_MainWindow::aFailedSaveKeepsTheWindowAsItWas()
@@ -542,7 +577,7 @@ void tst_MainWindow::aFailedSaveKeepsTheWindowAsItWas()
     QVERIFY(window->isVisible());
     QCOMPARE(m_host->windows.size(), open);
     // The pane still holds its text, and no window state was written.
-    QCOMPARE(window->firstPane()->sourceIndexes().size(), 1);
+    QCOMPARE(window->firstPane()->shownIndexes().size(), 1);
     QVERIFY(window->firstPane()->textEdit()->documentIndex().isValid());
     QByteArray after;
     if (QFile::exists(settingsFile)) {
