@@ -6,6 +6,7 @@
 #include "folcorkdelegate.h"
 #include "folicon.h"
 #include "foloptions.h"
+#include "folprojectactions.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 #include "folprojectsettings.h"
@@ -110,7 +111,7 @@ void FOLCorkboard::setProjectActions(FOLProjectActions *actions)
 {
     if (m_contextMenu)
         return;
-    m_contextMenu = viewCorkboardContextMenu(actions, this);
+    m_contextMenu = actions ? actions->corkboardContextMenu(this) : new QMenu(tr("Corkboard"), this);
     m_openInOtherEditor = fillViewFooter(m_footer, actions, m_contextMenu);
 
     if (!m_popup) {

@@ -5,6 +5,7 @@
 #include "foloptions.h"
 #include "foloutlinedelegate.h"
 #include "foloutlinepanelheader.h"
+#include "folprojectactions.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 #include "folprojectsettings.h"
@@ -108,7 +109,7 @@ void FOLOutline::setProjectActions(FOLProjectActions *actions)
 {
     if (m_contextMenu)
         return;
-    m_contextMenu = viewOutlineContextMenu(actions, this);
+    m_contextMenu = actions ? actions->outlineContextMenu(this) : new QMenu(tr("Outline"), this);
     m_openInOtherEditor = fillViewFooter(m_footer, actions, m_contextMenu);
 
     m_delegate = new FOLOutlineDelegate(m_tree);

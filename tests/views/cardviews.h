@@ -30,10 +30,7 @@ struct Board
 
     Board()
     {
-        cardViewFooterAction(actions, "newTextAction", QStringLiteral("New &Text"), false);
-        cardViewFooterAction(actions, "newFolderAction", QStringLiteral("New &Folder"), false);
-        openInOther = cardViewFooterAction(actions, "openInOtherEditorAction",
-                                           QStringLiteral("Open In Other Editor"), true);
+        openInOther = actions->openInOtherEditorAction();
         project.proxy()->setItemDropsFollowOption(true);
         corkboard.setModel(project.proxy());
         corkboard.setSelectionModel(&selection);
@@ -77,10 +74,7 @@ struct Outline
 
     Outline()
     {
-        cardViewFooterAction(actions, "newTextAction", QStringLiteral("New &Text"), false);
-        cardViewFooterAction(actions, "newFolderAction", QStringLiteral("New &Folder"), false);
-        openInOther = cardViewFooterAction(actions, "openInOtherEditorAction",
-                                           QStringLiteral("Open In Other Editor"), true);
+        openInOther = actions->openInOtherEditorAction();
         outline.setModel(project.proxy());
         outline.setSelectionModel(&selection);
         outline.setProjectActions(actions);

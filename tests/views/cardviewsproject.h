@@ -16,26 +16,12 @@
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 
-#include <QAction>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <memory>
-
-// One of the project action set's footer actions, made here when the set
-// has none of that name yet.
-inline QAction *cardViewFooterAction(QObject *actions, const char *name, const QString &text, bool checkable)
-{
-    auto *action = actions->findChild<QAction *>(QLatin1String(name));
-    if (!action) {
-        action = new QAction(text, actions);
-        action->setObjectName(QLatin1String(name));
-        action->setCheckable(checkable);
-    }
-    return action;
-}
 
 class CardViewsProject
 {

@@ -634,17 +634,19 @@ void tst_Corkboard::footer()
 {
     Board board;
     const QList<QAction *> actions = board.corkboard.footer()->actions();
-    QStringList texts;
-    for (QAction *action : actions)
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->text() + action->toolTip());
-    // New Text, New Folder, Options, Open In Other Editor, the spring, Layout Options.
-    QCOMPARE(texts.first(), QStringLiteral("New &TextNew Text"));
-    QVERIFY(texts.contains(QStringLiteral("Options")));
-    QVERIFY(texts.contains(QStringLiteral("Open In Other EditorOpen In Other Editor")));
-    QCOMPARE(texts.last(), QStringLiteral("Layout Options"));
-    QAction *options = actions.at(texts.indexOf(QStringLiteral("Options")));
-    QCOMPARE(options->menu(), board.corkboard.contextMenu());
-    auto *button = qobject_cast<QToolButton *>(board.corkboard.footer()->widgetForAction(options));
+    // New Text, New Folder, Options, Open In Other Editor, each with a
+    // separator; then the spring and Layout Options at the right end.
+    QCOMPARE(actions.size(), 10);
+    QCOMPARE(actions.at(0), board.actions->newTextAction());
+    QCOMPARE(actions.at(2), board.actions->newFolderAction());
+    QCOMPARE(actions.at(4)->toolTip(), QStringLiteral("Options"));
+    QCOMPARE(actions.at(6), board.actions->openInOtherEditorAction());
+    for (int separator : {1, 3, 5, 7})
+        QVERIFY(actions.at(separator)->isSeparator());
+    QCOMPARE(actions.at(9)->toolTip(), QStringLiteral("Layout Options"));
+    QCOMPARE(actions.at(4)->menu(), board.corkboard.contextMenu());
+    QVERIFY(board.corkboard.contextMenu()->actions().contains(board.actions->groupAction()));
+    auto *button = qobject_cast<QToolButton *>(board.corkboard.footer()->widgetForAction(actions.at(4)));
     QVERIFY(button);
     QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
     // Set up once.

@@ -90,12 +90,14 @@ void tst_Outline::setUp()
     }
 
     // The footer: New Text, New Folder, Options (the outline menu), Open In Other Editor.
-    QStringList texts;
-    for (QAction *action : o.outline.footer()->actions())
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->toolTip());
-    QCOMPARE(texts,
-             (QStringList{"New Text", "-", "New Folder", "-", "Options", "-", "Open In Other Editor", "-"}));
-    QCOMPARE(o.outline.footer()->actions().at(4)->menu(), o.outline.contextMenu());
+    const QList<QAction *> footer = o.outline.footer()->actions();
+    QCOMPARE(footer.size(), 8);
+    QCOMPARE(footer.at(0), o.actions->newTextAction());
+    QCOMPARE(footer.at(2), o.actions->newFolderAction());
+    QCOMPARE(footer.at(4)->toolTip(), QStringLiteral("Options"));
+    QCOMPARE(footer.at(4)->menu(), o.outline.contextMenu());
+    QCOMPARE(footer.at(6), o.actions->openInOtherEditorAction());
+    QVERIFY(o.outline.contextMenu()->actions().contains(o.actions->renameAction()));
 
     // The gear button follows the header's height.
     o.outline.show();
