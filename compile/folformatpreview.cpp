@@ -1,5 +1,6 @@
 #include "folformatpreview.h"
 
+#include "folruler.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 
@@ -31,6 +32,9 @@ FOLFormatPreview::FOLFormatPreview(QWidget *parent) : QFrame(parent)
     m_toolBar->setIconSize(QSize(iconSize, iconSize));
     layout->addWidget(m_toolBar);
 
+    m_ruler = new FOLRuler(this);
+    layout->addWidget(m_ruler);
+
     m_textEdit = new FOLTextEdit(this);
     m_textEdit->setReadOnly(true);
     m_textEdit->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -38,6 +42,7 @@ FOLFormatPreview::FOLFormatPreview(QWidget *parent) : QFrame(parent)
     // formats apply to the selection.
     m_textEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_textEdit);
+    m_ruler->setTextEdit(m_textEdit);
 
     connect(m_textEdit, &FOLTextEdit::currentBlockFormatChanged, this, &FOLFormatPreview::updateLinkedBlocks);
     connect(m_textEdit, &QTextEdit::currentCharFormatChanged, this, &FOLFormatPreview::updateLinkedBlocks);

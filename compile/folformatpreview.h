@@ -4,12 +4,13 @@
 #include <QFrame>
 #include <QMap>
 
+class FOLRuler;
 class FOLTextEdit;
 class QTextDocument;
 class QToolBar;
 
 // A sample document in which formats can be applied but nothing typed: a
-// format tool bar over a read-only text editor. The compile settings and the
+// format tool bar and a ruler over a read-only text editor. The compile settings and the
 // editor preferences set formats by example in it. Paragraphs can be linked
 // so that formatting one gives its partner the same formats.
 class FOLFormatPreview : public QFrame
@@ -23,6 +24,7 @@ public:
     void setDocument(QTextDocument *document);
     FOLTextEdit *textEdit() const { return m_textEdit; }
     QToolBar *toolBar() const { return m_toolBar; }
+    FOLRuler *ruler() const { return m_ruler; }
 
     // Paragraph number to the paragraph that takes its formats; the owner fills it.
     QMap<int, int> linkedBlocks;
@@ -32,6 +34,7 @@ public slots:
 
 private:
     QToolBar *m_toolBar = nullptr;
+    FOLRuler *m_ruler = nullptr;
     FOLTextEdit *m_textEdit = nullptr;
 };
 

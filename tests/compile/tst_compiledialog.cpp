@@ -10,10 +10,13 @@
 #include "folcompiletextoptions.h"
 #include "folfiledialog.h"
 #include "folformatcombobox.h"
+#include "folformatpreview.h"
 #include "folloadcompilesettings.h"
 #include "folmessagebox.h"
+#include "folruler.h"
 #include "folsavecompilesettings.h"
 #include "folsavedcompilesettings.h"
+#include "foltextedit.h"
 #include "rtfdocumentreader.h"
 
 #include <QAbstractButton>
@@ -31,6 +34,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -276,6 +280,8 @@ void tst_CompileDialog::formattingPage()
     QCOMPARE(sample->findBlockByNumber(2).text(), QString("Meta-Data: Listed Here"));
     QCOMPARE(page.bodyBlocks, (QMap<int, int>{{0, 1}, {1, 2}, {2, 4}, {3, 6}, {4, 8}}));
     QCOMPARE(page.headingBlocks, (QMap<int, int>{{2, 3}, {3, 5}, {4, 7}}));
+    QCOMPARE(page.preview()->ruler()->textEdit(), page.preview()->textEdit());
+    QVERIFY(page.preview()->textEdit()->isReadOnly());
 
     // Formatting part of a paragraph counts only when it is the first run.
     QSignalSpy changed(&page, &FOLCompileFormatting::contentsChanged);
@@ -635,6 +641,15 @@ void tst_CompileDialog::details()
     QVERIFY(child<QPushButton>(&dialog, "saveButton")->isVisible());
     QCOMPARE(child<QListWidget>(&dialog, "categoryView")->width(), 150);
     QTRY_VERIFY(dialog.height() > closed.height());
+    // On a screen of 700 pixels or less the heading makes room, and the dialog is pulled inside the screen.
+    const QRect area = dialog.screen()->availableGeometry();
+    const bool small = area.height() <= 700;
+    QCOMPARE(child<QLabel>(&dialog, "label")->isVisible(), !small);
+    if (small) {
+        QTRY_VERIFY(area.contains(dialog.pos()));
+        if (dialog.sizeHint().height() <= area.height())
+            QVERIFY(area.contains(QRect(dialog.pos(), dialog.sizeHint())));
+    }
     child<QListWidget>(&dialog, "categoryView")->setCurrentRow(3);
     QCOMPARE(child<QStackedWidget>(&dialog, "detailsView")->currentWidget(),
              static_cast<QWidget *>(dialog.separatorsPage()));
