@@ -79,6 +79,33 @@ FOLPreferencesDialog::FOLPreferencesDialog(QWidget *parent)
 
 FOLPreferencesDialog::~FOLPreferencesDialog() = default;
 
+namespace {
+
+FOLPreferencesDialog::Maker &installedMaker()
+{
+    static FOLPreferencesDialog::Maker maker = nullptr;
+    return maker;
+}
+
+} // namespace
+
+FOLPreferencesDialog *FOLPreferencesDialog::create(QWidget *parent)
+{
+    if (Maker maker = installedMaker())
+        return maker(parent);
+    return new FOLPreferencesDialog(parent);
+}
+
+void FOLPreferencesDialog::setMaker(Maker maker)
+{
+    installedMaker() = maker;
+}
+
+QTabWidget *FOLPreferencesDialog::tabWidget() const
+{
+    return m_ui->tabWidget;
+}
+
 void FOLPreferencesDialog::readPanes(FOLOptions *store)
 {
     if (!store)

@@ -6,6 +6,7 @@
 #include <memory>
 
 class FOLOptions;
+class QTabWidget;
 
 namespace Ui {
 class FOLPreferencesDialog;
@@ -26,6 +27,12 @@ public:
     explicit FOLPreferencesDialog(QWidget *parent = nullptr);
     ~FOLPreferencesDialog() override;
 
+    // A new preferences dialog of the program's kind: this one unless the
+    // program installed another maker.
+    using Maker = FOLPreferencesDialog *(*)(QWidget *parent);
+    static FOLPreferencesDialog *create(QWidget *parent = nullptr);
+    static void setMaker(Maker maker);
+
     // Every page that is a preferences page, in tab order, shows the store's
     // values or writes its controls into the store.
     void readPanes(FOLOptions *store);
@@ -33,13 +40,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    QTabWidget *tabWidget() const;
 
-private slots:
-    void resetToDefaults();
-    void loadSettings();
+protected slots:
+    virtual void resetToDefaults();
+    virtual void loadSettings();
     void saveSettings();
     void accept() override;
-    void apply();
+    virtual void apply();
 
 private:
     std::unique_ptr<Ui::FOLPreferencesDialog> m_ui;

@@ -1,5 +1,6 @@
 #include "earlierbuild.h"
 
+#include "folearlierpreferencesdialog.h"
 #include "folscriptelements.h"
 #include "folscriptinifile.h"
 #include "rtfearlierdialect.h"
@@ -13,6 +14,9 @@ void installEarlierBuild()
     // RTF is read and written in the earlier form.
     static const RTFEarlierDialect dialect;
     RTFDialect::install(&dialect);
+
+    // Preference pages store each change at once.
+    FOLPreferencesDialog::setMaker(&FOLEarlierPreferencesDialog::make);
 
     // Script elements live in "script.ini" in the working folder.
     FOLScriptElements::setInstance(

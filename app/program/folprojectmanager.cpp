@@ -144,7 +144,7 @@ void FOLProjectManager::start(const QString &path)
 void FOLProjectManager::editPreferences()
 {
     if (!m_preferences)
-        m_preferences = std::make_unique<FOLPreferencesDialog>();
+        m_preferences.reset(FOLPreferencesDialog::create());
     raiseWindow(m_preferences.get());
 }
 

@@ -1,0 +1,115 @@
+#include "folearlierpreferencesdialog.h"
+
+#include "folapplicationoptions.h"
+#include "folfiledialog.h"
+#include "folmessagebox.h"
+#include "foloptions.h"
+#include "folpreferencespane.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+
+FOLEarlierPreferencesDialog::FOLEarlierPreferencesDialog(QWidget *parent) : FOLPreferencesDialog(parent)
+{
+    // Nothing waits to be applied.
+    if (auto *buttons = findChild<QDialogButtonBox *>()) {
+        if (QPushButton *applyButton = buttons->button(QDialogButtonBox::Apply))
+            applyButton->hide();
+    }
+    QTabWidget *tabs = tabWidget();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (auto *pane = qobject_cast<FOLPreferencesPane *>(tabs->widget(tab)))
+            writeAtOnce(pane);
+    }
+    readAll();
+}
+
+void FOLEarlierPreferencesDialog::writeAtOnce(FOLPreferencesPane *pane)
+{
+    const auto changed = [this, pane] { store(pane); };
+    for (QAbstractButton *button : pane->findChildren<QAbstractButton *>()) {
+        // Buttons that open a chooser (fonts, colours) store what was chosen
+        // once the page has taken it: connected after the page's own slots.
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::toggled, this, changed);
+        else
+            connect(button, &QAbstractButton::clicked, this, changed);
+    }
+    for (QAbstractSlider *slider : pane->findChildren<QAbstractSlider *>())
+        connect(slider, &QAbstractSlider::valueChanged, this, changed);
+    for (QSpinBox *box : pane->findChildren<QSpinBox *>())
+        connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, changed);
+    for (QDoubleSpinBox *box : pane->findChildren<QDoubleSpinBox *>())
+        connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, changed);
+    for (QComboBox *box : pane->findChildren<QComboBox *>())
+        connect(box, QOverload<int>::of(&QComboBox::activated), this, changed);
+    for (QLineEdit *edit : pane->findChildren<QLineEdit *>()) {
+        // The line edits inside spin boxes and combo boxes are theirs.
+        if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()) &&
+            !qobject_cast<QComboBox *>(edit->parentWidget()))
+            connect(edit, &QLineEdit::editingFinished, this, changed);
+    }
+    for (QAbstractItemView *view : pane->findChildren<QAbstractItemView *>()) {
+        if (QAbstractItemModel *model = view->model())
+            connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    }
+}
+
+void FOLEarlierPreferencesDialog::store(FOLPreferencesPane *pane)
+{
+    if (m_loading)
+        return;
+    if (FOLOptions *options = applicationOptions())
+        pane->writeSettings(options);
+}
+
+void FOLEarlierPreferencesDialog::readAll()
+{
+    m_loading = true;
+    readPanes(applicationOptions());
+    m_loading = false;
+}
+
+void FOLEarlierPreferencesDialog::showEvent(QShowEvent *event)
+{
+    readAll();
+    QDialog::showEvent(event);
+}
+
+void FOLEarlierPreferencesDialog::resetToDefaults()
+{
+    m_loading = true;
+    FOLPreferencesDialog::resetToDefaults();
+    m_loading = false;
+}
+
+void FOLEarlierPreferencesDialog::loadSettings()
+{
+    const QString path = FOLFileDialog::getOpenFileName(
+        this, tr("load"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        tr("Settings (*.prefs)"));
+    if (path.isEmpty())
+        return;
+    FOLOptions *options = applicationOptions();
+    if (!options || !options->importFromFile(path)) {
+        FOLMessageBox::couldNotRead(this, FOLMessageBox::ApplicationSettings, path, QMessageBox::Ok);
+        return;
+    }
+    readAll();
+}
+
+void FOLEarlierPreferencesDialog::accept()
+{
+    QDialog::accept();
+}
+
+void FOLEarlierPreferencesDialog::apply() {}
