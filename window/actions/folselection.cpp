@@ -19,13 +19,13 @@ FOLSelection::FOLSelection(FOLProjectModel *model) : QObject(model), m_model(mod
     m_audioOutput = new Phonon::AudioOutput(Phonon::MusicCategory, this);
     Phonon::createPath(m_snapshotSound, m_audioOutput);
 
+    // A change to a selected item (its type, label, words...) changes the
+    // summary; any change may change what the actions can do.
+    connect(model, &QAbstractItemModel::dataChanged, this, &FOLSelection::itemsChanged);
     // A new layout or moved rows may change where the selected items stand.
     // Moves come one row at a time: the summary is made again once, after
     // the last of them.
     connect(model, &QAbstractItemModel::layoutChanged, this, &FOLSelection::updateSelection);
-    // A change to a selected item (its type, label, words...) changes the
-    // summary; any change may change what the actions can do.
-    connect(model, &QAbstractItemModel::dataChanged, this, &FOLSelection::itemsChanged);
     connect(model, &QAbstractItemModel::rowsMoved, this, [this] {
         if (m_updatePending)
             return;
