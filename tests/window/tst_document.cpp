@@ -1,0 +1,354 @@
+#include "../project/binderfixture.h"
+#include "folicon.h"
+#include "folimageview.h"
+#include "folmultitextedit.h"
+#include "folprojectproxymodel.h"
+#include "folscriptmode.h"
+#include "folselector.h"
+#include "folstatusbar.h"
+#include "foltargetsettings.h"
+#include "foltextedit.h"
+#include "scriptelement.h"
+
+#include "foldocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <memory>
+
+// The document view over a pane's proxy of a small project (see
+// BinderFixture): which page shows which item, the footer's counts and
+// target, the target dialog, and the script element selector.
+class tst_Document : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void theItemsTypeChoosesThePage_data();
+    void theItemsTypeChoosesThePage();
+    void combinedTextSwapsOnlyTheTextPages();
+    void aListOfItemsGoesToTheCompositeEditor();
+    void footerShowsCountsAndTarget_data();
+    void footerShowsCountsAndTarget();
+    void theTargetDialogStoresWhatItShows();
+    void scriptModeShowsTheElements();
+    void detachingLetsGoOfTheDocuments();
+
+private:
+    void showRoot(int ID) { m_proxy->setSourceRoot(QPersistentModelIndex(m_fixture->at(ID))); }
+    static bool hasIcon(const QAction *action, const char *name)
+    {
+        return action->icon().cacheKey() ==
+               namedIcon(QStringLiteral("Style"), QLatin1String(name)).icon.cacheKey();
+    }
+
+    std::unique_ptr<BinderFixture> m_fixture;
+    std::unique_ptr<FOLProjectProxyModel> m_proxy;
+    std::unique_ptr<FOLDocument> m_view;
+};
+
+void tst_Document::init()
+{
+    m_fixture = std::make_unique<BinderFixture>();
+    // The chapter folder has a text of its own.
+    m_fixture->storeText(10, QStringLiteral("The chapter's own notes."));
+    m_proxy = std::make_unique<FOLProjectProxyModel>();
+    m_proxy->setSourceModel(m_fixture->model.get());
+    m_view = std::make_unique<FOLDocument>();
+    m_view->resize(600, 400);
+    m_view->setModel(m_proxy.get());
+    m_view->setProjectModel(m_fixture->model.get());
+}
+
+void tst_Document::cleanup()
+{
+    m_view.reset();
+    m_proxy.reset();
+    m_fixture.reset();
+}
+
+void tst_Document::theItemsTypeChoosesThePage_data()
+{
+    QTest::addColumn<int>("ID");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("page");
+
+    QTest::newRow("text") << 11 << int(BinderItemType::Text) << int(FOLDocument::TextPage);
+    QTest::newRow("a folder's own text") << 10 << int(BinderItemType::Folder) << int(FOLDocument::TextPage);
+    QTest::newRow("image") << 20 << int(BinderItemType::Image) << int(FOLDocument::ImagePage);
+    QTest::newRow("PDF") << 17 << int(BinderItemType::PDF) << int(FOLDocument::PDFPage);
+    QTest::newRow("media") << 17 << int(BinderItemType::Media) << int(FOLDocument::MediaPage);
+    QTest::newRow("web archive") << 17 << int(BinderItemType::WebArchive) << int(FOLDocument::WebPage);
+    QTest::newRow("other") << 17 << int(BinderItemType::Other) << int(FOLDocument::TextPage);
+}
+
+void tst_Document::theItemsTypeChoosesThePage()
+{
+    QFETCH(int, ID);
+    QFETCH(int, type);
+    QFETCH(int, page);
+
+    m_view->show();
+    m_fixture->item(ID)->type = BinderItemType(type);
+    QSignalSpy viewChanged(m_view.get(), &FOLDocument::viewChanged);
+    showRoot(ID);
+    QCOMPARE(int(m_view->currentPage()), page);
+    const bool textPage = page == FOLDocument::TextPage;
+    QCOMPARE(m_view->footer()->isVisible(), textPage);
+    if (textPage) {
+        QCOMPARE(m_view->currentEditor(), m_view->textEditor());
+        // An item of another kind has no text to show.
+        if (type == int(BinderItemType::Other)) {
+            QVERIFY(!m_view->textEditor()->documentIndex().isValid());
+        } else {
+            QCOMPARE(m_view->textEditor()->documentIndex(), m_fixture->at(ID));
+            QCOMPARE(m_view->currentTextDocument(), m_view->textEditor()->document());
+        }
+        if (ID == 10)
+            QCOMPARE(m_view->textEditor()->toPlainText(), QStringLiteral("The chapter's own notes."));
+    } else {
+        QVERIFY(m_view->currentEditor() != m_view->textEditor());
+        QVERIFY(!m_view->currentTextDocument());
+        QCOMPARE(m_view->cursorPosition(), 0);
+        QCOMPARE(viewChanged.last().first().value<QWidget *>(), m_view->currentEditor());
+    }
+
+    // A text afterwards brings back the text page and its footer.
+    showRoot(12);
+    QCOMPARE(m_view->currentPage(), FOLDocument::TextPage);
+    QVERIFY(m_view->footer()->isVisible());
+    QCOMPARE(m_view->textEditor()->toPlainText(), QStringLiteral("Text of 12."));
+}
+
+void tst_Document::combinedTextSwapsOnlyTheTextPages()
+{
+    showRoot(10);
+    m_view->setComposite(true);
+    QCOMPARE(m_view->currentPage(), FOLDocument::CompositePage);
+    QCOMPARE(m_view->currentEditor(), m_view->compositeEditor());
+    // The chapter and its six scenes, as one text.
+    QCOMPARE(m_view->compositeEditor()->editors().size(), 7);
+    QCOMPARE(m_view->statisticsLabel()->text(), QStringLiteral("Words %1 Chars %2")
+                                                    .arg(m_view->compositeEditor()->wordCount())
+                                                    .arg(m_view->compositeEditor()->characterCount()));
+    m_view->setComposite(false);
+    QCOMPARE(m_view->currentPage(), FOLDocument::TextPage);
+
+    // A viewer that shows stays; the next text item opens in the composite page.
+    showRoot(20);
+    m_view->setComposite(true);
+    QCOMPARE(m_view->currentPage(), FOLDocument::ImagePage);
+    showRoot(11);
+    QCOMPARE(m_view->currentPage(), FOLDocument::CompositePage);
+    QCOMPARE(m_view->compositeEditor()->editors().size(), 1);
+    m_view->setComposite(false);
+    showRoot(20);
+    m_view->setComposite(false);
+    QCOMPARE(m_view->currentPage(), FOLDocument::ImagePage);
+}
+
+void tst_Document::aListOfItemsGoesToTheCompositeEditor()
+{
+    showRoot(11);
+    m_view->setComposite(true);
+    m_proxy->setSourceIndexes({m_fixture->at(12), m_fixture->at(17)});
+    QCOMPARE(m_view->currentPage(), FOLDocument::CompositePage);
+    QVERIFY(!m_view->textEditor()->documentIndex().isValid());
+    const QList<FOLTextEdit *> editors = m_view->compositeEditor()->editors();
+    QCOMPARE(editors.size(), 2);
+    QCOMPARE(editors.first()->documentIndex(), m_fixture->at(12));
+    QCOMPARE(editors.last()->documentIndex(), m_fixture->at(17));
+}
+
+void tst_Document::footerShowsCountsAndTarget_data()
+{
+    QTest::addColumn<int>("words");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("barValue");
+    QTest::addColumn<QString>("icon");
+
+    // Each word is "word " (5 characters), the last without its space.
+    QTest::newRow("no target") << 3 << 0 << 0 << "Words 3 Chars 14" << -1 << "TargetUnset";
+    QTest::newRow("words target passed")
+        << 1200 << 1000 << 0 << "Words: 1200/1000 Chars: 5999" << 1000 << "TargetMet";
+    QTest::newRow("words target reached")
+        << 1000 << 1000 << 0 << "Words: 1000/1000 Chars: 4999" << 1000 << "TargetMet";
+    QTest::newRow("words target short by one")
+        << 999 << 1000 << 0 << "Words: 999/1000 Chars: 4994" << 999 << "TargetNotMet";
+    QTest::newRow("characters target counts characters")
+        << 300 << 1000 << 1 << "Words: 300 Chars: 1499/1000" << 1000 << "TargetMet";
+    QTest::newRow("characters target not met by words")
+        << 150 << 1000 << 1 << "Words: 150 Chars: 749/1000" << 749 << "TargetNotMet";
+}
+
+void tst_Document::footerShowsCountsAndTarget()
+{
+    QFETCH(int, words);
+    QFETCH(int, target);
+    QFETCH(int, type);
+    QFETCH(QString, label);
+    QFETCH(int, barValue);
+    QFETCH(QString, icon);
+
+    m_view->show();
+    FOLProjectModel *model = m_fixture->model.get();
+    model->setTargetCount(m_fixture->at(11), target);
+    model->setTargetType(m_fixture->at(11), TargetType(type));
+    showRoot(11);
+    QStringList text;
+    for (int i = 0; i < words; ++i)
+        text << QStringLiteral("word");
+    // Typed into the editor, the footer follows each change.
+    m_view->textEditor()->selectAll();
+    m_view->textEditor()->insertPlainText(text.join(QLatin1Char(' ')));
+    QCOMPARE(m_view->statisticsLabel()->text(), label);
+    QVERIFY(hasIcon(m_view->targetButton(), qPrintable(icon)));
+    QVERIFY(m_view->targetButton()->isVisible());
+    QVERIFY(!m_view->selectorSlot()->isVisible());
+    QCOMPARE(m_view->progressSlot()->isVisible(), target != 0);
+    QCOMPARE(m_view->progressBar()->isEnabled(), target != 0);
+    if (target != 0) {
+        QCOMPARE(m_view->progressBar()->maximum(), target);
+        QCOMPARE(m_view->progressBar()->value(), barValue);
+    } else {
+        QCOMPARE(m_view->progressBar()->maximum(), 0);
+    }
+}
+
+void tst_Document::theTargetDialogStoresWhatItShows()
+{
+    FOLProjectModel *model = m_fixture->model.get();
+    model->setTargetCount(m_fixture->at(11), 300);
+    m_view->show();
+    showRoot(11);
+    QVERIFY(hasIcon(m_view->targetButton(), "TargetNotMet"));
+
+    // The writer sets 2 characters and leaves with Escape: there is no cancel.
+    QStringList seen;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<FOLTargetSettings *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        seen << dialog->windowTitle() << dialog->objectName();
+        auto *count = dialog->findChild<QSpinBox *>(QStringLiteral("targetCount"));
+        auto *type = dialog->findChild<QComboBox *>(QStringLiteral("targetType"));
+        QCOMPARE(count->value(), 300);
+        QCOMPARE(type->currentIndex(), 0);
+        QCOMPARE(count->maximum(), 1000000000);
+        QCOMPARE(count->singleStep(), 100);
+        QCOMPARE(dialog->findChild<QDialogButtonBox *>()->buttons().size(), 1);
+        count->setValue(2);
+        type->setCurrentIndex(1);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    m_view->targetButton()->trigger();
+    QCOMPARE(seen, (QStringList{QStringLiteral("Document Target"), QStringLiteral("FOLTargetSettings")}));
+    QCOMPARE(model->targetCount(m_fixture->at(11)), 2);
+    QCOMPARE(model->targetType(m_fixture->at(11)), TargetType::Characters);
+    // The footer shows the new target at once.
+    QCOMPARE(m_view->statisticsLabel()->text(), QStringLiteral("Words: 3 Chars: 11/2"));
+    QVERIFY(hasIcon(m_view->targetButton(), "TargetMet"));
+
+    // Without an item to set it on, there is no dialog.
+    m_proxy->setSourceIndexes({m_fixture->at(11), m_fixture->at(12)});
+    m_view->targetButton()->trigger();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_Document::scriptModeShowsTheElements()
+{
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+    showRoot(17);
+    FOLTextEdit *editor = m_view->textEditor();
+    FOLScriptMode *mode = editor->scriptMode();
+    QVERIFY(mode);
+    const QList<ScriptElement *> elements = mode->elements();
+    QVERIFY(elements.size() >= 2);
+    editor->setFocus();
+    editor->clear();
+    mode->setEnabled(true);
+    mode->setCurrentElement(elements.first()->name);
+    editor->updateStatistics();
+
+    // The selector: each element, then "General Text"; the target gives way.
+    FOLSelector *selector = m_view->elementSelector();
+    QCOMPARE(selector->count(), elements.size() + 1);
+    QCOMPARE(selector->actionAt(elements.size())->text(), QStringLiteral("General Text"));
+    QCOMPARE(selector->currentIndex(), 0);
+    QVERIFY(m_view->selectorSlot()->isVisible());
+    QVERIFY(!m_view->targetButton()->isVisible());
+    QVERIFY(!m_view->progressSlot()->isVisible());
+
+    // An empty line names the element Tab would turn it into; a line with
+    // text names the one Tab starts after typing.
+    const ScriptElement *first = elements.first();
+    QCOMPARE(
+        m_view->statisticsLabel()->text(),
+        QStringLiteral("[Tab] %1, [Enter] %2").arg(first->nextElementOnEmptyLineTab, first->nextElement));
+    QTextCursor cursor = editor->textCursor();
+    cursor.insertText(QStringLiteral("INT. HOUSE"));
+    editor->setTextCursor(cursor);
+    editor->updateStatistics();
+    QCOMPARE(
+        m_view->statisticsLabel()->text(),
+        QStringLiteral("[Tab] %1, [Enter] %2").arg(first->nextElementOnTabAfterTyping, first->nextElement));
+
+    // Choosing "General Text" leaves no element current.
+    QSignalSpy update(mode, &FOLScriptMode::update);
+    selector->setCurrentIndex(elements.size());
+    QVERIFY(!mode->currentElement());
+    QCOMPARE(update.count(), 1);
+    editor->updateStatistics();
+    QCOMPARE(m_view->statisticsLabel()->text(), QString());
+
+    // An element's key picks it while the selector has the focus.
+    const ScriptElement *keyed = nullptr;
+    for (const ScriptElement *element : elements) {
+        if (!element->keyEquivalent.isNull() && element->keyEquivalent.isLetter()) {
+            keyed = element;
+            break;
+        }
+    }
+    QVERIFY(keyed);
+    selector->setFocus();
+    QTRY_VERIFY(selector->hasFocus());
+    QTest::keyClick(selector, keyed->keyEquivalent.toLatin1());
+    QVERIFY(mode->currentElement());
+    QCOMPARE(mode->currentElement()->name, keyed->name);
+
+    // Script mode off: the counts and the target come back.
+    mode->setEnabled(false);
+    editor->updateStatistics();
+    QVERIFY(!m_view->selectorSlot()->isVisible());
+    QVERIFY(m_view->targetButton()->isVisible());
+    QCOMPARE(m_view->statisticsLabel()->text(), QStringLiteral("Words 2 Chars 10"));
+}
+
+void tst_Document::detachingLetsGoOfTheDocuments()
+{
+    showRoot(11);
+    QVERIFY(m_view->textEditor()->documentIndex().isValid());
+    m_view->setModel(nullptr);
+    QVERIFY(!m_view->textEditor()->documentIndex().isValid());
+    QVERIFY(m_view->compositeEditor()->editors().isEmpty());
+    // The proxy no longer drives the view.
+    showRoot(12);
+    QVERIFY(!m_view->textEditor()->documentIndex().isValid());
+}
+
+QTEST_MAIN(tst_Document)
+#include "tst_document.moc"

@@ -1,0 +1,432 @@
+#include "foldocument.h"
+
+#include "folformatactions.h"
+#include "folicon.h"
+#include "folimageview.h"
+#include "folmediaplayer.h"
+#include "folmultitextedit.h"
+#include "folpdfview.h"
+#include "folprojectmodel.h"
+#include "folprojectproxymodel.h"
+#include "folruler.h"
+#include "folscriptmode.h"
+#include "folselector.h"
+#include "folstatusbar.h"
+#include "foltargetsettings.h"
+#include "foltextdocument.h"
+#include "foltextedit.h"
+#include "folwebarchiveview.h"
+#include "scriptelement.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *rulerPage(FOLRuler *ruler, QWidget *editor, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ruler);
+    layout->addWidget(editor, 1);
+    return page;
+}
+
+} // namespace
+
+FOLDocument::FOLDocument(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("documentView"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedLayout;
+    connect(m_pages, &QStackedLayout::currentChanged, this, &FOLDocument::updateCurrentView);
+
+    m_footer = new FOLStatusBar(this);
+    m_footer->setObjectName(QStringLiteral("documentFooter"));
+    m_statistics = new QLabel(m_footer);
+    m_statistics->setObjectName(QStringLiteral("statistics"));
+    m_statistics->setSizePolicy(QSizePolicy::Expanding, m_statistics->sizePolicy().verticalPolicy());
+    m_statistics->setAlignment(Qt::AlignCenter);
+    m_footer->addWidget(m_statistics);
+    m_progressBar = new QProgressBar(m_footer);
+    m_progressBar->setObjectName(QStringLiteral("targetProgress"));
+    m_progressBar->setSizePolicy(QSizePolicy::Minimum, m_progressBar->sizePolicy().verticalPolicy());
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setMaximumHeight(12);
+    m_progressBar->setMaximumWidth(120);
+    m_progressSlot = m_footer->addWidget(m_progressBar);
+    m_progressSlot->setVisible(false);
+    m_targetButton = m_footer->addAction(
+        namedIcon(QStringLiteral("Style"), QStringLiteral("TargetUnset")).icon, tr("Document Target"));
+    m_targetButton->setObjectName(QStringLiteral("targetButton"));
+    connect(m_targetButton, &QAction::triggered, this, &FOLDocument::editSingleTarget);
+    m_footer->addSeparator();
+    m_selector = new FOLSelector(m_footer);
+    m_selector->setObjectName(QStringLiteral("elementSelector"));
+    m_selector->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    m_selectorSlot = m_footer->addWidget(m_selector);
+    m_selectorSlot->setVisible(false);
+
+    m_mediaViewer = new FOLMediaPlayer(this);
+    m_imageViewer = new FOLImageView(this);
+    m_webViewer = new FOLWebArchiveView(this);
+    m_pdfViewer = new FOLPDFView(this);
+    m_compositeEdit = new FOLMultiTextEdit(this);
+    m_compositeEdit->setObjectName(QStringLiteral("compositeEditor"));
+    m_textEdit = new FOLTextEdit(this);
+    m_textEdit->setObjectName(QStringLiteral("textEditor"));
+    m_textRuler = new FOLRuler(this);
+    m_textRuler->setTextEdit(m_textEdit);
+    m_compositeRuler = new FOLRuler(this);
+    m_compositeEdit->setRuler(m_compositeRuler);
+    m_textPage = rulerPage(m_textRuler, m_textEdit, this);
+    m_compositePage = rulerPage(m_compositeRuler, m_compositeEdit, this);
+
+    m_pages->addWidget(m_textPage);
+    m_pages->addWidget(m_compositePage);
+    m_pages->addWidget(m_mediaViewer);
+    m_pages->addWidget(m_imageViewer);
+    m_pages->addWidget(m_webViewer);
+    m_pages->addWidget(m_pdfViewer);
+    outer->addLayout(m_pages, 1);
+    outer->addWidget(m_footer);
+
+    showPage(TextPage);
+
+    connect(m_textEdit, &FOLTextEdit::internalLinkClicked, this, &FOLDocument::internalLinkClicked);
+    connect(m_compositeEdit, &FOLMultiTextEdit::internalLinkClicked, this, &FOLDocument::internalLinkClicked);
+    // The hint names what the cursor's paragraph would start next.
+    connect(m_textEdit, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (m_textEdit->scriptMode() && m_textEdit->scriptMode()->isEnabled() && currentPage() == TextPage)
+            updateStatistics(m_textEdit->wordCount(), m_textEdit->characterCount());
+    });
+}
+
+FOLDocument::~FOLDocument()
+{
+    // The rulers hold on to their editors; the editors go first.
+    m_textRuler->setTextEdit(nullptr);
+    m_compositeEdit->setRuler(nullptr);
+}
+
+void FOLDocument::setModel(FOLProjectProxyModel *model)
+{
+    if (m_model) {
+        disconnect(m_model, &QAbstractItemModel::layoutChanged, this, &FOLDocument::rebuild);
+        disconnect(m_model, &QAbstractItemModel::modelReset, this, &FOLDocument::rebuild);
+        disconnect(m_model, qOverload<const QPersistentModelIndex &>(&FOLProjectProxyModel::sourceChanged),
+                   this, &FOLDocument::reflectChanges);
+    }
+    m_model = model;
+    rebuild();
+    if (m_model) {
+        connect(m_model, &QAbstractItemModel::layoutChanged, this, &FOLDocument::rebuild);
+        connect(m_model, &QAbstractItemModel::modelReset, this, &FOLDocument::rebuild);
+        connect(m_model, qOverload<const QPersistentModelIndex &>(&FOLProjectProxyModel::sourceChanged), this,
+                &FOLDocument::reflectChanges);
+    }
+}
+
+void FOLDocument::setProjectModel(FOLProjectModel *model)
+{
+    if (m_projectModel && m_projectModel->formatActions())
+        disconnect(m_projectModel->formatActions()->elementsMenuAction(), &QAction::triggered, this,
+                   &FOLDocument::showElementsPopup);
+    m_projectModel = model;
+    if (m_projectModel && m_projectModel->formatActions())
+        connect(m_projectModel->formatActions()->elementsMenuAction(), &QAction::triggered, this,
+                &FOLDocument::showElementsPopup);
+}
+
+void FOLDocument::setSelectionModel(QItemSelectionModel *selectionModel)
+{
+    m_compositeEdit->setSelectionModel(selectionModel);
+}
+
+void FOLDocument::setComposite(bool composite)
+{
+    if (composite == m_composite)
+        return;
+    m_composite = composite;
+    if (composite && currentPage() == TextPage)
+        showPage(CompositePage);
+    else if (!composite && currentPage() == CompositePage)
+        showPage(TextPage);
+}
+
+FOLDocument::Page FOLDocument::currentPage() const
+{
+    return Page(m_pages->currentIndex());
+}
+
+QWidget *FOLDocument::currentEditor() const
+{
+    switch (currentPage()) {
+    case TextPage:
+        return m_textEdit;
+    case CompositePage:
+        return m_compositeEdit;
+    default:
+        return m_pages->currentWidget();
+    }
+}
+
+FOLTextDocument *FOLDocument::currentTextDocument() const
+{
+    QTextEdit *editor = nullptr;
+    if (currentPage() == TextPage)
+        editor = m_textEdit;
+    else if (currentPage() == CompositePage)
+        editor = m_compositeEdit->focusedEditor();
+    return editor ? qobject_cast<FOLTextDocument *>(editor->document()) : nullptr;
+}
+
+int FOLDocument::cursorPosition() const
+{
+    if (currentPage() == TextPage)
+        return m_textEdit->textCursor().position();
+    if (currentPage() == CompositePage && m_compositeEdit->focusedEditor())
+        return m_compositeEdit->focusedEditor()->textCursor().position();
+    return 0;
+}
+
+void FOLDocument::setWrapWidth(int width)
+{
+    m_textEdit->setLineWrapColumnOrWidth(width);
+    m_compositeEdit->setLineWrapWidth(width);
+}
+
+void FOLDocument::showRulers(bool shown)
+{
+    m_rulersShown = shown;
+    m_textRuler->setVisible(shown);
+    m_compositeRuler->setVisible(shown);
+}
+
+QModelIndex FOLDocument::rootIndex() const
+{
+    return m_model && m_model->sourceRoot().isValid() ? QModelIndex(m_model->sourceRoot()) : QModelIndex();
+}
+
+void FOLDocument::showPage(Page page)
+{
+    QWidget *counted = page == TextPage        ? static_cast<QWidget *>(m_textEdit)
+                       : page == CompositePage ? static_cast<QWidget *>(m_compositeEdit)
+                                               : nullptr;
+    if (page == CompositePage)
+        fillCompositeEditor();
+    m_pages->setCurrentIndex(page);
+    m_footer->setVisible(counted != nullptr);
+    if (page == TextPage)
+        updateStatistics(m_textEdit->wordCount(), m_textEdit->characterCount());
+    else if (page == CompositePage)
+        updateStatistics(m_compositeEdit->wordCount(), m_compositeEdit->characterCount());
+
+    if (counted == m_countedEditor)
+        return;
+    if (m_countedEditor)
+        disconnect(m_countedEditor, SIGNAL(statisticsChanged(int, int)), this,
+                   SLOT(updateStatistics(int, int)));
+    m_countedEditor = counted;
+    if (m_countedEditor)
+        connect(m_countedEditor, SIGNAL(statisticsChanged(int, int)), this, SLOT(updateStatistics(int, int)));
+}
+
+void FOLDocument::fillCompositeEditor()
+{
+    if (!m_compositeStale)
+        return;
+    m_compositeStale = false;
+    m_compositeEdit->setIndexes(m_compositeIndexes);
+}
+
+void FOLDocument::rebuild()
+{
+    const QModelIndex root = rootIndex();
+    if (!m_model || !root.isValid()) {
+        m_textEdit->setIndex(QModelIndex());
+        m_compositeIndexes = m_model ? m_model->sourceIndexes() : QList<QPersistentModelIndex>();
+        m_compositeStale = true;
+        if (currentPage() == CompositePage)
+            fillCompositeEditor();
+        return;
+    }
+
+    // The media viewer stops what it plays before any viewer loads.
+    m_mediaViewer->loadIndex(QModelIndex());
+    for (FOLDocumentInterface *viewer : std::initializer_list<FOLDocumentInterface *>{
+             m_mediaViewer, m_imageViewer, m_webViewer, m_pdfViewer})
+        viewer->loadIndex(root);
+    m_compositeIndexes = {QPersistentModelIndex(root)};
+    m_compositeStale = true;
+    m_textEdit->setIndex(root);
+
+    FOLProjectModel *project = m_model->sourceModel();
+    switch (project ? project->type(root) : BinderItemType::Other) {
+    case BinderItemType::Image:
+        showPage(ImagePage);
+        break;
+    case BinderItemType::PDF:
+        showPage(PDFPage);
+        break;
+    case BinderItemType::Media:
+        showPage(MediaPage);
+        break;
+    case BinderItemType::WebArchive:
+        showPage(WebPage);
+        break;
+    default:
+        showPage(m_composite ? CompositePage : TextPage);
+        break;
+    }
+}
+
+void FOLDocument::reflectChanges()
+{
+    if (!rootIndex().isValid())
+        return;
+    if (currentPage() == TextPage)
+        updateStatistics(m_textEdit->wordCount(), m_textEdit->characterCount());
+    else if (currentPage() == CompositePage)
+        updateStatistics(m_compositeEdit->wordCount(), m_compositeEdit->characterCount());
+}
+
+void FOLDocument::updateStatistics(int words, int characters)
+{
+    FOLScriptMode *mode = m_textEdit->scriptMode();
+    if (mode && mode->isEnabled()) {
+        fillElementSelector();
+        updateScriptFooter();
+        return;
+    }
+    if (!m_model)
+        return;
+
+    m_targetButton->setVisible(true);
+    m_selectorSlot->setVisible(false);
+    const QModelIndex root = rootIndex();
+    FOLProjectModel *project = m_model->sourceModel();
+    const int target = project && root.isValid() ? project->targetCount(root) : 0;
+    const TargetType type = project && root.isValid() ? project->targetType(root) : TargetType::Words;
+    m_statistics->setText(FOLProjectModel::wordCountText(words, characters, target, type));
+
+    if (target != 0) {
+        const int counted = type == TargetType::Characters ? characters : words;
+        m_progressBar->setRange(0, target);
+        m_progressBar->setEnabled(true);
+        m_progressBar->setValue(qMin(counted, target));
+        m_targetButton->setIcon(namedIcon(QStringLiteral("Style"), counted >= target
+                                                                       ? QStringLiteral("TargetMet")
+                                                                       : QStringLiteral("TargetNotMet"))
+                                    .icon);
+        m_progressSlot->setVisible(true);
+    } else {
+        m_targetButton->setIcon(namedIcon(QStringLiteral("Style"), QStringLiteral("TargetUnset")).icon);
+        m_progressBar->setRange(0, 0);
+        m_progressBar->setEnabled(false);
+        m_progressSlot->setVisible(false);
+    }
+}
+
+void FOLDocument::fillElementSelector()
+{
+    if (m_selector->count() > 0)
+        return;
+    FOLScriptMode *mode = m_textEdit->scriptMode();
+    const auto addChoice = [this](const QString &text, const QKeySequence &shortcut) {
+        auto *action = new QAction(text, m_selector);
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_selector->addAction(action);
+    };
+    for (const ScriptElement *element : mode->elements())
+        addChoice(element->name, element->keyEquivalent.isNull()
+                                     ? QKeySequence()
+                                     : QKeySequence(QString(element->keyEquivalent)));
+    addChoice(tr("General Text"), QKeySequence(tr("G")));
+    connect(m_selector, &FOLSelector::currentIndexChanged, this, &FOLDocument::elementSelectorChanged);
+}
+
+void FOLDocument::updateScriptFooter()
+{
+    FOLScriptMode *mode = m_textEdit->scriptMode();
+    const ScriptElement *current = mode->currentElement();
+    {
+        // Showing the current element is no choice of the writer's.
+        const QSignalBlocker blocker(m_selector);
+        if (current) {
+            const QAction *shown = m_selector->currentAction();
+            if (current->name != (shown ? shown->text() : QString())) {
+                const int position = mode->elements().indexOf(const_cast<ScriptElement *>(current));
+                m_selector->setCurrentAction(
+                    m_selector->actionAt(position < 0 ? mode->elements().size() : position));
+            }
+        } else {
+            m_selector->setCurrentIndex(m_selector->count() - 1);
+        }
+    }
+    m_targetButton->setVisible(false);
+    m_progressSlot->setVisible(false);
+    m_selectorSlot->setVisible(true);
+
+    if (!current) {
+        m_statistics->clear();
+        return;
+    }
+    const QTextBlock block = m_textEdit->textCursor().block();
+    const QTextBlock::iterator first = block.begin();
+    const bool empty = first.atEnd() || first.fragment().text().isEmpty();
+    m_statistics->setText(
+        tr("[Tab] %1, [Enter] %2")
+            .arg(empty ? current->nextElementOnEmptyLineTab : current->nextElementOnTabAfterTyping,
+                 current->nextElement));
+}
+
+void FOLDocument::elementSelectorChanged(int index)
+{
+    FOLScriptMode *mode = m_textEdit->scriptMode();
+    const QAction *action = m_selector->actionAt(index);
+    if (!mode || !action)
+        return;
+    mode->setCurrentElement(action->text());
+    mode->forceUpdate();
+}
+
+void FOLDocument::showElementsPopup()
+{
+    if (m_textEdit->scriptMode() && m_textEdit->scriptMode()->isEnabled())
+        m_selector->showPopup();
+}
+
+void FOLDocument::editSingleTarget()
+{
+    const QPersistentModelIndex root = rootIndex();
+    FOLProjectModel *project = m_model ? m_model->sourceModel() : nullptr;
+    if (!root.isValid() || !project)
+        return;
+    FOLTargetSettings dialog(window());
+    dialog.setTarget(project->targetCount(root), int(project->targetType(root)));
+    dialog.exec();
+    // The item may have gone while the dialog was open.
+    if (!root.isValid())
+        return;
+    project->setTargetCount(root, dialog.targetCount());
+    project->setTargetType(root, dialog.targetType() == 1 ? TargetType::Characters : TargetType::Words);
+    // The footer shows the new target at once, not at the next keystroke.
+    reflectChanges();
+}
+
+void FOLDocument::updateCurrentView(int index)
+{
+    Q_UNUSED(index)
+    emit viewChanged(currentEditor());
+}
