@@ -485,13 +485,15 @@ void tst_MainWindow::panesAndBinderRowsComeBack()
         window->binder()->setExpanded(model->index(0, 0, research), true);
         window->binder()->setExpanded(model->draftFolderIndex(), false);
         window->showInCurrent(model->indexForIdentity(first));
-        window->secondPane()->setSource({model->indexForIdentity(gone), model->indexForIdentity(first)});
+        window->secondPane()->setSource(
+            QModelIndexList{model->indexForIdentity(gone), model->indexForIdentity(first)});
         QVERIFY(window->close());
     }
     FOLProjectSettings stored(uiIni(name));
     const int folder = stored.intListValue(FOLSettings::ExpandedBinderItems).value(1);
     QCOMPARE(stored.intListValue(FOLSettings::FirstEditorSource), QList<int>{first});
-    QCOMPARE(stored.intListValue(FOLSettings::SecondEditorSource), (QList<int>{gone, first}));
+    // A pane shows several items in binder order.
+    QCOMPARE(stored.intListValue(FOLSettings::SecondEditorSource), (QList<int>{first, gone}));
 
     // The item of the second pane is gone by the next opening.
     QPointer<FOLMainWindow> window = openWindow(name, [&](FOLProjectModel *model) {
