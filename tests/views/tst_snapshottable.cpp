@@ -1,0 +1,426 @@
+// The snapshots of an item in the inspector's pane and in the Snapshots window:
+// the list, the preview, renaming, rolling back, deleting, and what happens when
+// the item or a snapshot file goes away. The project lives in a temporary folder,
+// so the snapshots are real files.
+#include "cardviewsproject.h"
+#include "folinspectorsnapshots.h"
+#include "folmessagebox.h"
+#include "folsnapshotinfo.h"
+#include "folsnapshotsdialog.h"
+#include "folsnapshottable.h"
+#include "folsnapshottitledialog.h"
+#include "foltextdocument.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+class tst_SnapshotTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void listsTheItemsSnapshots_data();
+    void listsTheItemsSnapshots();
+    void previewShowsTheSelectedSnapshot();
+    void renaming_data();
+    void renaming();
+    void renamingInTheCellEditor();
+    void rollingBack_data();
+    void rollingBack();
+    void rollingBackNeverLosesTheTextUnasked_data();
+    void rollingBackNeverLosesTheTextUnasked();
+    void deleting_data();
+    void deleting();
+    void aRemovedItemIsNoLongerFollowed();
+    void dialogs();
+
+private:
+    QModelIndex at(int ID) const { return m_project->at(ID); }
+    FOLProjectModel *model() const { return m_project->model(); }
+    void setText(int ID, const QString &text);
+    QString text(int ID) { return model()->plainText(at(ID)); }
+    // A snapshot of the text, taken at the date.
+    void addSnapshot(int ID, const QString &text, const QString &title, const QDateTime &date);
+    QStringList rows(int column) const;
+    void selectRow(const QString &title);
+    QString snapshotFile(int ID, const FOLSnapshotInfo &snapshot) const;
+
+    std::unique_ptr<CardViewsProject> m_project;
+    std::unique_ptr<FOLInspectorSnapshots> m_pane;
+    FOLSnapshotTable *m_table = nullptr;
+    // The boxes the table showed, and the answer given to each.
+    QStringList m_boxes;
+    QMessageBox::StandardButton m_answer = QMessageBox::Cancel;
+};
+
+const QDateTime FirstDate(QDate(2024, 1, 2), QTime(9, 0), Qt::UTC);
+const QDateTime SecondDate(QDate(2024, 3, 4), QTime(18, 30), Qt::UTC);
+
+void tst_SnapshotTable::init()
+{
+    m_project = std::make_unique<CardViewsProject>();
+    addSnapshot(11, QStringLiteral("The first version."), QStringLiteral("First draft"), FirstDate);
+    addSnapshot(11, QStringLiteral("The second version."), QString(), SecondDate);
+    setText(11, QStringLiteral("The text as it is now."));
+
+    m_pane = std::make_unique<FOLInspectorSnapshots>();
+    m_table = m_pane->table();
+    m_pane->setIndex(at(11));
+
+    m_boxes.clear();
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->text() + QLatin1Char('|') + box->informativeText();
+        return box->icon() == QMessageBox::Question ? m_answer : QMessageBox::Ok;
+    });
+}
+
+void tst_SnapshotTable::cleanup()
+{
+    FOLMessageBox::setAnswer(nullptr);
+    m_pane.reset();
+    m_project.reset();
+}
+
+void tst_SnapshotTable::setText(int ID, const QString &text)
+{
+    FOLTextDocument *document = model()->textDocument(at(ID));
+    QVERIFY(document);
+    document->setPlainText(text);
+    model()->releaseDocument(document);
+}
+
+void tst_SnapshotTable::addSnapshot(int ID, const QString &text, const QString &title, const QDateTime &date)
+{
+    setText(ID, text);
+    QVERIFY(model()->addSnapshot(at(ID), FOLSnapshotInfo(title, date)));
+}
+
+QStringList tst_SnapshotTable::rows(int column) const
+{
+    QStringList list;
+    const QAbstractItemModel *items = m_table->model();
+    for (int row = 0; items && row < items->rowCount(); ++row)
+        list << items->index(row, column).data(Qt::DisplayRole).toString();
+    return list;
+}
+
+void tst_SnapshotTable::selectRow(const QString &title)
+{
+    const int row = rows(1).indexOf(title);
+    QVERIFY2(row >= 0, qPrintable(title));
+    m_table->setCurrentIndex(m_table->model()->index(row, 1));
+}
+
+QString tst_SnapshotTable::snapshotFile(int ID, const FOLSnapshotInfo &snapshot) const
+{
+    return m_project->folder() +
+           QStringLiteral("/Novel.folia/Snapshots/%1.snapshots/%2.rtf")
+               .arg(ID)
+               .arg(snapshot.date().toUTC().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss")) + "+0000");
+}
+
+void tst_SnapshotTable::listsTheItemsSnapshots_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<bool>("canAdd");
+
+    QTest::newRow("a text with snapshots") << 11 << QStringList({"First draft", "Untitled Snapshot"}) << true;
+    QTest::newRow("a text without any") << 12 << QStringList() << true;
+    QTest::newRow("a folder") << 10 << QStringList() << true;
+    QTest::newRow("an image has none") << 20 << QStringList() << false;
+}
+
+void tst_SnapshotTable::listsTheItemsSnapshots()
+{
+    QFETCH(int, item);
+    QFETCH(QStringList, titles);
+    QFETCH(bool, canAdd);
+
+    m_pane->setIndex(at(item));
+    QStandardItemModel *items = m_table->itemModel();
+    QCOMPARE(items->columnCount(), 2);
+    QCOMPARE(items->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Date"));
+    QCOMPARE(items->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Title"));
+    QCOMPARE(rows(1), titles);
+    QVERIFY(m_pane->preview()->toPlainText().isEmpty());
+    if (!titles.isEmpty()) {
+        QCOMPARE(items->index(0, 0).data(Qt::EditRole).toDateTime(), FirstDate);
+        QCOMPARE(items->index(0, 0).data(Qt::UserRole).value<FOLSnapshotInfo>().title(),
+                 QStringLiteral("First draft"));
+    }
+
+    // Add takes an untitled snapshot of the text as it is now.
+    m_table->takeSnapshotAction()->trigger();
+    QCOMPARE(rows(1).size(), titles.size() + int(canAdd));
+    if (canAdd) {
+        QCOMPARE(rows(1).last(), QStringLiteral("Untitled Snapshot"));
+        const auto added = model()->snapshots(at(item)).last();
+        QVERIFY(qAbs(added.date().secsTo(QDateTime::currentDateTime())) < 60);
+    }
+}
+
+void tst_SnapshotTable::previewShowsTheSelectedSnapshot()
+{
+    QTextBrowser *preview = m_pane->preview();
+    selectRow(QStringLiteral("Untitled Snapshot"));
+    QCOMPARE(preview->toPlainText(), QStringLiteral("The second version."));
+    selectRow(QStringLiteral("First draft"));
+    QCOMPARE(preview->toPlainText(), QStringLiteral("The first version."));
+
+    // Links show as plain text.
+    FOLTextDocument *document = model()->textDocument(at(12));
+    document->setHtml(QStringLiteral("See <a href=\"https://example.org/map\">the map</a> first."));
+    model()->releaseDocument(document);
+    QVERIFY(model()->addSnapshot(at(12), FOLSnapshotInfo(QStringLiteral("Linked"), FirstDate)));
+    m_pane->setIndex(at(12));
+    selectRow(QStringLiteral("Linked"));
+    QCOMPARE(preview->toPlainText(), QStringLiteral("See the map first."));
+    for (QTextBlock block = preview->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QVERIFY(!it.fragment().charFormat().isAnchor());
+
+    // A snapshot whose file went missing shows nothing rather than the last one.
+    m_pane->setIndex(at(11));
+    selectRow(QStringLiteral("First draft"));
+    QVERIFY(QFile::remove(snapshotFile(11, FOLSnapshotInfo(QString(), SecondDate))));
+    selectRow(QStringLiteral("Untitled Snapshot"));
+    QVERIFY(preview->toPlainText().isEmpty());
+}
+
+void tst_SnapshotTable::renaming_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("an untitled snapshot gets a title")
+        << 1 << 1 << "Harbour scene" << QStringList({"First draft", "Harbour scene"})
+        << QStringList({"First draft", "Harbour scene"});
+    QTest::newRow("a cleared title is stored empty")
+        << 0 << 1 << "" << QStringList({"", ""}) << QStringList({"Untitled Snapshot", "Untitled Snapshot"});
+    QTest::newRow("leaving the shown title stores nothing")
+        << 1 << 1 << "Untitled Snapshot" << QStringList({"First draft", ""})
+        << QStringList({"First draft", "Untitled Snapshot"});
+    QTest::newRow("a date edit is not stored")
+        << 0 << 0 << "2020-01-01T00:00:00" << QStringList({"First draft", ""})
+        << QStringList({"First draft", "Untitled Snapshot"});
+}
+
+void tst_SnapshotTable::renaming()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, shown);
+
+    QSignalSpy changes(model(), &FOLProjectModel::snapshotsChanged);
+    QStandardItemModel *items = m_table->itemModel();
+    if (column == 0)
+        items->setData(items->index(row, 0), QDateTime::fromString(typed, Qt::ISODate));
+    else
+        items->setData(items->index(row, 1), typed);
+
+    QStringList titles;
+    for (const FOLSnapshotInfo &snapshot : model()->snapshots(at(11)))
+        titles << snapshot.title();
+    QCOMPARE(titles, stored);
+    QCOMPARE(changes.count(), stored == QStringList({"First draft", ""}) ? 0 : 1);
+    if (column == 0)
+        m_pane->setIndex(at(11));
+    QTRY_COMPARE(rows(1), shown);
+    QCOMPARE(m_table->itemModel()->index(0, 0).data(Qt::EditRole).toDateTime(), FirstDate);
+}
+
+void tst_SnapshotTable::renamingInTheCellEditor()
+{
+    // The stored title makes the model rebuild the rows while the cell editor
+    // still hands its text over: nothing may point at the rows it replaces.
+    m_pane->resize(400, 300);
+    m_pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pane.get()));
+    const QModelIndex cell = m_table->model()->index(1, 1);
+    m_table->setCurrentIndex(cell);
+    m_table->edit(cell);
+    auto *editor = m_table->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Storm"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    // The delegate hands the text over once the event loop comes back.
+    QTRY_COMPARE(model()->snapshots(at(11)).at(1).title(), QStringLiteral("Storm"));
+    QTRY_COMPARE(rows(1), QStringList({"First draft", "Storm"}));
+}
+
+void tst_SnapshotTable::rollingBack_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("titles");
+
+    QTest::newRow("yes keeps the current text as a snapshot first")
+        << int(QMessageBox::Yes) << "The first version."
+        << QStringList({"First draft", "Untitled Snapshot", "Untitled Snapshot"});
+    QTest::newRow("no replaces the text")
+        << int(QMessageBox::No) << "The first version." << QStringList({"First draft", "Untitled Snapshot"});
+    QTest::newRow("cancel changes nothing") << int(QMessageBox::Cancel) << "The text as it is now."
+                                            << QStringList({"First draft", "Untitled Snapshot"});
+}
+
+void tst_SnapshotTable::rollingBack()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, text);
+    QFETCH(QStringList, titles);
+
+    m_answer = QMessageBox::StandardButton(answer);
+    selectRow(QStringLiteral("First draft"));
+    m_table->rollBackAction()->trigger();
+
+    QCOMPARE(m_boxes,
+             QStringList({"Take Snapshot Before Rolling Back?|Rolling back to a different version of "
+                          "the document 'Scene A' will cause the current document to be lost. Would "
+                          "you like to take a snapshot of the current version before rolling back?"}));
+    QCOMPARE(this->text(11), text);
+    QCOMPARE(rows(1), titles);
+    if (answer == QMessageBox::Yes) {
+        QTextDocument kept;
+        QVERIFY(model()->loadSnapshot(at(11), model()->snapshots(at(11)).last(), &kept));
+        QCOMPARE(kept.toPlainText(), QStringLiteral("The text as it is now."));
+    }
+    QCOMPARE(model()->snapshotDate(at(11)), answer == QMessageBox::Cancel ? QDateTime() : FirstDate);
+}
+
+void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("answer");
+
+    QTest::newRow("the snapshot of the current text cannot be taken") << "taking" << int(QMessageBox::Yes);
+    QTest::newRow("the chosen snapshot cannot be read") << "reading" << int(QMessageBox::No);
+}
+
+void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, answer);
+
+    if (failure == QLatin1String("taking")) {
+        // One snapshot a second: with every second of the next half minute
+        // taken, no snapshot can be taken now.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int second = 0; second < 30; ++second)
+            QVERIFY(model()->addSnapshot(at(11),
+                                         FOLSnapshotInfo(QStringLiteral("Blocker"), now.addSecs(second))));
+        setText(11, QStringLiteral("The text as it is now."));
+    } else {
+        QVERIFY(QFile::remove(snapshotFile(11, FOLSnapshotInfo(QString(), FirstDate))));
+    }
+    const int count = model()->snapshots(at(11)).size();
+    m_answer = QMessageBox::StandardButton(answer);
+    selectRow(QStringLiteral("First draft"));
+    m_table->rollBackAction()->trigger();
+
+    QCOMPARE(text(11), QStringLiteral("The text as it is now."));
+    QCOMPARE(model()->snapshots(at(11)).size(), count);
+    QVERIFY(!model()->snapshotDate(at(11)).isValid());
+    // The writer hears that nothing was rolled back.
+    QCOMPARE(m_boxes.size(), 2);
+    QVERIFY2(m_boxes.last().contains(QStringLiteral("Scene A")), qPrintable(m_boxes.last()));
+}
+
+void tst_SnapshotTable::deleting_data()
+{
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("preview");
+
+    QTest::newRow("one of two: the first row is chosen")
+        << "Untitled Snapshot" << QStringList({"First draft"}) << "The first version.";
+    QTest::newRow("the last one: nothing is chosen") << "" << QStringList() << "";
+}
+
+void tst_SnapshotTable::deleting()
+{
+    QFETCH(QString, deleted);
+    QFETCH(QStringList, left);
+    QFETCH(QString, preview);
+
+    if (deleted.isEmpty()) {
+        selectRow(QStringLiteral("First draft"));
+        m_pane->table()->deleteAction()->trigger();
+        deleted = QStringLiteral("Untitled Snapshot");
+    }
+    selectRow(deleted);
+    m_table->deleteAction()->trigger();
+
+    QCOMPARE(rows(1), left);
+    QCOMPARE(model()->snapshots(at(11)).size(), left.size());
+    QCOMPARE(m_table->currentIndex().row(), left.isEmpty() ? -1 : 0);
+    QCOMPARE(m_pane->preview()->toPlainText(), preview);
+    QVERIFY(m_boxes.isEmpty());
+
+    // Without a chosen row there is nothing to delete or roll back.
+    m_table->setCurrentIndex(QModelIndex());
+    m_table->deleteAction()->trigger();
+    m_table->rollBackAction()->trigger();
+    QCOMPARE(rows(1), left);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void tst_SnapshotTable::aRemovedItemIsNoLongerFollowed()
+{
+    QVERIFY(model()->moveToTrash({at(11)}));
+    m_pane->setIndex(at(11));
+    QCOMPARE(rows(1).size(), 2);
+    QVERIFY(model()->emptyTrash());
+
+    QVERIFY(!m_table->followedIndex().isValid());
+    m_table->takeSnapshotAction()->trigger();
+    selectRow(QStringLiteral("First draft"));
+    m_table->rollBackAction()->trigger();
+    m_table->deleteAction()->trigger();
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_pane->preview()->toPlainText().isEmpty());
+}
+
+void tst_SnapshotTable::dialogs()
+{
+    FOLSnapshotsDialog window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Snapshots"));
+    QCOMPARE(window.rollBackButton()->text(), QStringLiteral("Roll Back"));
+    QCOMPARE(window.deleteButton()->text(), QStringLiteral("Delete"));
+    QCOMPARE(window.findChildren<QPushButton *>().size(), 3);
+    window.setIndex(at(11));
+    QCOMPARE(window.table()->model()->rowCount(), 2);
+    window.table()->setCurrentIndex(window.table()->model()->index(0, 0));
+    QCOMPARE(window.preview()->toPlainText(), QStringLiteral("The first version."));
+    window.deleteButton()->click();
+    QCOMPARE(model()->snapshots(at(11)).size(), 1);
+    m_answer = QMessageBox::No;
+    window.rollBackButton()->click();
+    QCOMPARE(text(11), QStringLiteral("The second version."));
+
+    FOLSnapshotTitleDialog title;
+    QCOMPARE(title.windowTitle(), QStringLiteral("Snapshot"));
+    QVERIFY(title.title().isEmpty());
+    QTest::keyClicks(title.lineEdit(), QStringLiteral("Before the storm"));
+    QCOMPARE(title.title(), QStringLiteral("Before the storm"));
+}
+
+QTEST_MAIN(tst_SnapshotTable)
+#include "tst_snapshottable.moc"

@@ -1,0 +1,227 @@
+#include "folsnapshottable.h"
+
+#include "folicon.h"
+#include "folmessagebox.h"
+#include "folprojectmodel.h"
+#include "folsnapshotinfo.h"
+#include "foltextdocument.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QStandardItemModel>
+
+FOLSnapshotTable::FOLSnapshotTable(QWidget *parent)
+    : QTableView(parent), m_takeSnapshotAction(new QAction(this)), m_rollBackAction(new QAction(this)),
+      m_deleteAction(new QAction(this))
+{
+    FOLSnapshotInfo::registerMetaType();
+    m_takeSnapshotAction->setIcon(namedIcon(QStringLiteral("Style"), QStringLiteral("Add")).icon);
+    m_deleteAction->setIcon(namedIcon(QStringLiteral("Style"), QStringLiteral("Remove")).icon);
+    connect(m_takeSnapshotAction, &QAction::triggered, this, &FOLSnapshotTable::takeSnapshot);
+    connect(m_rollBackAction, &QAction::triggered, this, &FOLSnapshotTable::rollBack);
+    connect(m_deleteAction, &QAction::triggered, this, &FOLSnapshotTable::remove);
+
+    verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSortIndicatorShown(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    retranslate();
+}
+
+void FOLSnapshotTable::retranslate()
+{
+    m_takeSnapshotAction->setText(tr("Add"));
+    m_rollBackAction->setText(tr("Roll Back"));
+    m_deleteAction->setText(tr("Delete", "delete a snapshot"));
+    if (m_items)
+        m_items->setHorizontalHeaderLabels({tr("Date"), tr("Title")});
+}
+
+void FOLSnapshotTable::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+FOLProjectModel *FOLSnapshotTable::projectModel() const
+{
+    // const_cast: the index hands out its model as const, but the table changes
+    // the item's snapshots through it.
+    return qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(m_index.model()));
+}
+
+void FOLSnapshotTable::setIndex(const QModelIndex &index)
+{
+    m_index = index;
+    FOLProjectModel *model = projectModel();
+    if (model && model != m_followedModel) {
+        if (m_followedModel)
+            disconnect(m_followedModel, nullptr, this, nullptr);
+        m_followedModel = model;
+        connect(model, &FOLProjectModel::snapshotsChanged, this, &FOLSnapshotTable::checkDataChange);
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FOLSnapshotTable::checkRowRemove);
+        connect(model, &QAbstractItemModel::modelReset, this, &FOLSnapshotTable::refresh);
+    }
+    refresh();
+}
+
+void FOLSnapshotTable::refresh()
+{
+    FOLProjectModel *model = projectModel();
+    if (!model)
+        return;
+    m_updating = true;
+    if (m_items) {
+        m_items->clear();
+    } else {
+        m_items = new QStandardItemModel(this);
+        setModel(m_items);
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                &FOLSnapshotTable::snapshotIndexSelected);
+        connect(m_items, &QStandardItemModel::dataChanged, this, &FOLSnapshotTable::applyUserChange);
+    }
+    m_items->setColumnCount(2);
+    m_items->setHorizontalHeaderLabels({tr("Date"), tr("Title")});
+
+    const QList<FOLSnapshotInfo> snapshots = model->snapshots(m_index);
+    m_items->setRowCount(snapshots.size());
+    for (int row = 0; row < snapshots.size(); ++row) {
+        const FOLSnapshotInfo &snapshot = snapshots.at(row);
+        auto *date = new QStandardItem;
+        date->setData(snapshot.date(), Qt::EditRole);
+        date->setData(QVariant::fromValue(snapshot), Qt::UserRole);
+        m_items->setItem(row, 0, date);
+        auto *title = new QStandardItem;
+        title->setData(snapshot.title().isEmpty() ? tr("Untitled Snapshot") : snapshot.title(), Qt::EditRole);
+        m_items->setItem(row, 1, title);
+    }
+    // The whole date, however narrow the pane: the title takes what is left.
+    resizeColumnToContents(0);
+    snapshotIndexSelected(currentIndex());
+    m_updating = false;
+}
+
+void FOLSnapshotTable::snapshotIndexSelected(const QModelIndex &index)
+{
+    if (!m_previewDocument)
+        return;
+    FOLProjectModel *model = projectModel();
+    if (!index.isValid() || !model || !m_items) {
+        m_previewDocument->clear();
+        return;
+    }
+    const auto snapshot = m_items->index(index.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
+    if (model->loadSnapshot(m_index, snapshot, m_previewDocument))
+        FOLTextDocument::removeLinks(m_previewDocument);
+    else
+        m_previewDocument->clear();
+}
+
+void FOLSnapshotTable::takeSnapshot()
+{
+    if (FOLProjectModel *model = projectModel())
+        model->takeSnapshot(m_index, QString());
+}
+
+void FOLSnapshotTable::applyUserChange(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (m_updating || topLeft != bottomRight || topLeft.column() != 1)
+        return;
+    FOLProjectModel *model = projectModel();
+    if (!model || !m_index.isValid())
+        return;
+    const auto snapshot = m_items->index(topLeft.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
+    QString title = topLeft.data(Qt::EditRole).toString();
+    if (snapshot.title().isEmpty() && title == tr("Untitled Snapshot"))
+        title.clear();
+    if (title == snapshot.title())
+        return;
+    m_storingTitle = true;
+    model->setSnapshotTitle(m_index, snapshot.date(), title);
+    m_storingTitle = false;
+}
+
+void FOLSnapshotTable::rollBack()
+{
+    FOLProjectModel *model = projectModel();
+    const QModelIndex current = currentIndex();
+    if (!model || !current.isValid() || !m_items)
+        return;
+    // Read now: taking a snapshot first rebuilds the rows.
+    const QString title = model->title(m_index);
+    const auto snapshot = m_items->index(current.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
+    const QPersistentModelIndex item = m_index;
+
+    QMessageBox box(QMessageBox::Question, QString(), tr("Take Snapshot Before Rolling Back?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setInformativeText(tr("Rolling back to a different version of the document '%1' will cause the "
+                              "current document to be lost. Would you like to take a snapshot of the current "
+                              "version before rolling back?")
+                               .arg(title));
+    const QMessageBox::StandardButton answer = FOLMessageBox::run(&box);
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+        return;
+    // The question ran an event loop: the item may be gone meanwhile.
+    if (!item.isValid() || projectModel() != model)
+        return;
+
+    if (answer == QMessageBox::Yes && !model->takeSnapshot(item, QString())) {
+        // The writer asked to keep the current text: without that snapshot it
+        // stays as it is.
+        QMessageBox failed(QMessageBox::Warning, QString(), tr("Could Not Take Snapshot."), QMessageBox::Ok,
+                           this);
+        failed.setInformativeText(tr("The current version of the document '%1' could not be kept as a "
+                                     "snapshot, so it was not rolled back.")
+                                      .arg(title));
+        FOLMessageBox::run(&failed);
+        return;
+    }
+    if (!model->rollBackToSnapshot(item, snapshot)) {
+        QMessageBox failed(QMessageBox::Warning, QString(), tr("Could Not Roll Back."), QMessageBox::Ok,
+                           this);
+        failed.setInformativeText(
+            tr("The snapshot could not be read. The document '%1' was left as it was.").arg(title));
+        FOLMessageBox::run(&failed);
+    }
+}
+
+void FOLSnapshotTable::checkDataChange(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!m_index.isValid() || m_index.parent() != topLeft.parent() || m_index.row() < topLeft.row() ||
+        m_index.row() > bottomRight.row())
+        return;
+    if (m_storingTitle)
+        QMetaObject::invokeMethod(this, &FOLSnapshotTable::refresh, Qt::QueuedConnection);
+    else
+        refresh();
+}
+
+void FOLSnapshotTable::remove()
+{
+    FOLProjectModel *model = projectModel();
+    const QModelIndex current = currentIndex();
+    if (!model || !current.isValid() || !m_items)
+        return;
+    const auto snapshot = m_items->index(current.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
+    model->removeSnapshot(m_index, snapshot);
+    // The model announces removed snapshots as a change of the item only.
+    refresh();
+    QModelIndex next = currentIndex();
+    if (!next.isValid())
+        next = m_items->index(0, 0);
+    if (next.isValid())
+        selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Current | QItemSelectionModel::Rows);
+    else
+        snapshotIndexSelected(QModelIndex());
+}
+
+void FOLSnapshotTable::checkRowRemove(const QModelIndex &parent, int first, int last)
+{
+    if (m_index.isValid() && m_index.parent() == parent && m_index.row() >= first && m_index.row() <= last)
+        setIndex(QModelIndex());
+}

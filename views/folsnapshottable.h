@@ -1,0 +1,72 @@
+#ifndef FOLSNAPSHOTTABLE_H
+#define FOLSNAPSHOTTABLE_H
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableView>
+
+class FOLProjectModel;
+class QAction;
+class QStandardItemModel;
+class QTextDocument;
+
+// The snapshots of one item as a table of dates and titles, with the actions to
+// take one (Add), roll the item's text back to one and delete one. Titles are
+// renamed in place. Whoever embeds the table may give it a document in which the
+// selected snapshot's text is shown, links as plain text.
+//
+// Rolling back first offers to keep the current text as a new snapshot; when that
+// snapshot cannot be taken the text is not replaced.
+class FOLSnapshotTable : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit FOLSnapshotTable(QWidget *parent = nullptr);
+
+    // Follows the snapshots of the item (an index of a project model); any other
+    // index follows nothing, and every action then does nothing.
+    void setIndex(const QModelIndex &index);
+    QModelIndex followedIndex() const { return m_index; }
+
+    // Not owned; null shows no preview.
+    void setPreviewDocument(QTextDocument *document) { m_previewDocument = document; }
+    QTextDocument *previewDocument() const { return m_previewDocument; }
+
+    QAction *takeSnapshotAction() const { return m_takeSnapshotAction; }
+    QAction *rollBackAction() const { return m_rollBackAction; }
+    QAction *deleteAction() const { return m_deleteAction; }
+    // Null until the first refresh with an item.
+    QStandardItemModel *itemModel() const { return m_items; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private slots:
+    void snapshotIndexSelected(const QModelIndex &index);
+    void takeSnapshot();
+    void rollBack();
+    void remove();
+    void checkDataChange(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void applyUserChange(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void checkRowRemove(const QModelIndex &parent, int first, int last);
+    void refresh();
+
+private:
+    FOLProjectModel *projectModel() const;
+    void retranslate();
+
+    QPersistentModelIndex m_index;
+    QPointer<FOLProjectModel> m_followedModel;
+    QPointer<QTextDocument> m_previewDocument;
+    // While the rows are filled, their changes are not the writer's.
+    bool m_updating = false;
+    // While a renamed title is stored: the rows it came from must outlive it, so
+    // the refresh the model asks for waits for the event loop.
+    bool m_storingTitle = false;
+    QStandardItemModel *m_items = nullptr;
+    QAction *m_takeSnapshotAction;
+    QAction *m_rollBackAction;
+    QAction *m_deleteAction;
+};
+
+#endif // FOLSNAPSHOTTABLE_H
