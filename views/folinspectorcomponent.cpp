@@ -1,6 +1,7 @@
 #include "folinspectorcomponent.h"
 
 #include "folprojectmodel.h"
+#include "folprojectproxymodel.h"
 
 #include <QAbstractProxyModel>
 
@@ -8,11 +9,20 @@ FOLInspectorComponent::FOLInspectorComponent(QWidget *parent) : QWidget(parent) 
 
 void FOLInspectorComponent::setIndex(const QModelIndex &index)
 {
+    m_index = projectIndex(index);
+}
+
+QModelIndex FOLInspectorComponent::projectIndex(const QModelIndex &index)
+{
     QModelIndex source = index;
-    // Views show the project through proxy models, possibly stacked.
-    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(source.model()))
-        source = proxy->mapToSource(source);
-    m_index = source;
+    for (;;) {
+        if (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(source.model()))
+            source = proxy->mapToSource(source);
+        else if (const auto *view = qobject_cast<const FOLProjectProxyModel *>(source.model()))
+            source = view->mapToSource(source);
+        else
+            return source;
+    }
 }
 
 void FOLInspectorComponent::setModel(FOLProjectModel *model)

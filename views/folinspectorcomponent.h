@@ -26,6 +26,10 @@ public:
     QModelIndex index() const { return m_index; }
     FOLProjectModel *model() const;
 
+    // The project model's index for an index of a view's model: views show the
+    // project through a FOLProjectProxyModel, possibly under further proxies.
+    static QModelIndex projectIndex(const QModelIndex &index);
+
 private:
     // Both are guarded: a pane never reads an item that went away or a model that
     // was destroyed, even before the inspector has told it so.

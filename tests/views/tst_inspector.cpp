@@ -1,0 +1,579 @@
+// The inspector frame and its General, Synopsis and Notes panes over a project in a
+// temporary folder: which panes and views show for which item, when the panes
+// refresh, and what each edit writes to the project.
+#include "cardviewsproject.h"
+#include "folformatactions.h"
+#include "folinspector.h"
+#include "folinspectorgeneral.h"
+#include "folinspectorkeywords.h"
+#include "folinspectornotes.h"
+#include "folinspectorreferences.h"
+#include "folinspectorsnapshots.h"
+#include "folinspectorsynopsis.h"
+#include "folselector.h"
+#include "folsingleitemview.h"
+#include "folstatusbar.h"
+#include "foltextdocument.h"
+#include "foltextedit.h"
+#include "folwindowactionsets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextEdit>
+
+// Stands in for the project window: the General pane asks it for its label and
+// status editor by slot name.
+class LabelEditorWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    int labelRequests = 0;
+    int statusRequests = 0;
+public slots:
+    void showLabelDialog() { ++labelRequests; }
+    void showStatusDialog() { ++statusRequests; }
+};
+
+class tst_Inspector : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void footerAndPages();
+    void rootFoldersHideWhatTheyLack_data();
+    void rootFoldersHideWhatTheyLack();
+    void panesRefreshOnlyForTheShownItem_data();
+    void panesRefreshOnlyForTheShownItem();
+    void removingTheShownItemEmptiesTheInspector_data();
+    void removingTheShownItemEmptiesTheInspector();
+    void aNewModelForgetsTheOldOne();
+
+    void generalShowsTheItem();
+    void generalEditsGoToTheProject_data();
+    void generalEditsGoToTheProject();
+    void showingAnItemWritesNothing();
+    void editEntryAsksTheWindow_data();
+    void editEntryAsksTheWindow();
+    void generalFollowsTheProjectsLists_data();
+    void generalFollowsTheProjectsLists();
+
+    void autoPopulateSynopsis_data();
+    void autoPopulateSynopsis();
+
+    void notesFollowTheItem();
+    void notesHoldOnlyTheShownDocument();
+
+private:
+    QModelIndex at(int ID) const { return m_project->at(ID); }
+    // Sets a check box without the pane hearing of it, so that a refresh shows
+    // by putting it back.
+    static void setQuietly(QCheckBox *box, bool on)
+    {
+        const QSignalBlocker blocker(box);
+        box->setChecked(on);
+    }
+
+    FOLWindowActionSets m_actionSets;
+    std::unique_ptr<CardViewsProject> m_project;
+    std::unique_ptr<LabelEditorWindow> m_window;
+    FOLInspector *m_inspector = nullptr;
+};
+
+void tst_Inspector::initTestCase()
+{
+    // The synopsis pane reads the selection of the editor the format actions
+    // are bound to: projects get their action sets at set-up.
+    FOLActionSetService::install(&m_actionSets);
+}
+
+void tst_Inspector::init()
+{
+    m_project = std::make_unique<CardViewsProject>();
+    m_window = std::make_unique<LabelEditorWindow>();
+    m_inspector = new FOLInspector(m_window.get());
+    m_inspector->setModel(m_project->model());
+}
+
+void tst_Inspector::cleanup()
+{
+    m_inspector->aboutToClose();
+    m_window.reset();
+    m_project.reset();
+}
+
+void tst_Inspector::footerAndPages()
+{
+    QStringList footer;
+    for (QAction *action : m_inspector->footer()->actions())
+        footer << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
+    QCOMPARE(footer, QStringList({"Notes", "|", "References", "|", "Keywords", "|", "Snapshots", "|",
+                                  "Footnotes & Comments", "|"}));
+    QVERIFY(!m_inspector->viewAction(FOLInspector::CommentsView)->isVisible());
+    QVERIFY(m_inspector->viewAction(FOLInspector::NotesView)->isChecked());
+
+    const QSize hint = m_inspector->sizeHint();
+    m_project->model()->setSynopsis(at(11), QString(400, QLatin1Char('x')));
+    m_inspector->setIndex(at(11));
+    QCOMPARE(m_inspector->sizeHint(), hint);
+
+    // Each view's pages; the comments label is reached only from code.
+    const struct
+    {
+        FOLInspector::View view;
+        QWidget *top;
+        QWidget *lower;
+    } pages[] = {
+        {FOLInspector::ReferencesView, m_inspector->topStack()->widget(0), m_inspector->referencesPane()},
+        {FOLInspector::KeywordsView, m_inspector->topStack()->widget(0), m_inspector->keywordsPane()},
+        {FOLInspector::SnapshotsView, m_inspector->snapshotsPane(), nullptr},
+        {FOLInspector::CommentsView, m_inspector->topStack()->widget(2), nullptr},
+        {FOLInspector::NotesView, m_inspector->topStack()->widget(0), m_inspector->notesPane()},
+    };
+    for (const auto &page : pages) {
+        m_inspector->viewAction(page.view)->trigger();
+        QCOMPARE(m_inspector->currentView(), page.view);
+        QCOMPARE(m_inspector->topStack()->currentWidget(), page.top);
+        if (page.lower)
+            QCOMPARE(m_inspector->lowerStack()->currentWidget(), page.lower);
+    }
+    QVERIFY(qobject_cast<QLabel *>(m_inspector->topStack()->widget(2)));
+}
+
+void tst_Inspector::rootFoldersHideWhatTheyLack_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("itemPanes");
+
+    QTest::newRow("keywords, then the Draft: notes")
+        << int(FOLInspector::KeywordsView) << 0 << int(FOLInspector::NotesView) << false;
+    QTest::newRow("snapshots, then the Research folder: notes")
+        << int(FOLInspector::SnapshotsView) << 1 << int(FOLInspector::NotesView) << false;
+    QTest::newRow("references stay for the Trash")
+        << int(FOLInspector::ReferencesView) << 2 << int(FOLInspector::ReferencesView) << false;
+    QTest::newRow("snapshots, then no item: notes")
+        << int(FOLInspector::SnapshotsView) << -1 << int(FOLInspector::NotesView) << false;
+    QTest::newRow("keywords stay for a text")
+        << int(FOLInspector::KeywordsView) << 12 << int(FOLInspector::KeywordsView) << true;
+    QTest::newRow("snapshots stay for a folder")
+        << int(FOLInspector::SnapshotsView) << 10 << int(FOLInspector::SnapshotsView) << true;
+}
+
+void tst_Inspector::rootFoldersHideWhatTheyLack()
+{
+    QFETCH(int, chosen);
+    QFETCH(int, item);
+    QFETCH(int, shown);
+    QFETCH(bool, itemPanes);
+
+    m_window->show();
+    m_inspector->setIndex(at(13));
+    m_inspector->viewAction(FOLInspector::View(chosen))->trigger();
+    m_inspector->setIndex(item == -1 ? QModelIndex() : at(item));
+
+    QCOMPARE(int(m_inspector->currentView()), shown);
+    QCOMPARE(m_inspector->topStack()->currentIndex(), shown == FOLInspector::SnapshotsView ? 1 : 0);
+    QCOMPARE(m_inspector->viewAction(FOLInspector::KeywordsView)->isVisible(), itemPanes);
+    QCOMPARE(m_inspector->viewAction(FOLInspector::SnapshotsView)->isVisible(), itemPanes);
+    QVERIFY(m_inspector->viewAction(FOLInspector::NotesView)->isVisible());
+    QVERIFY(m_inspector->viewAction(FOLInspector::ReferencesView)->isVisible());
+    QCOMPARE(!m_inspector->synopsisPane()->isHidden(), itemPanes);
+    QCOMPARE(!m_inspector->generalPane()->isHidden(), itemPanes);
+    int separators = 0;
+    for (QAction *action : m_inspector->footer()->actions())
+        separators += action->isSeparator() && action->isVisible();
+    QCOMPARE(separators, itemPanes ? 5 : 2);
+}
+
+void tst_Inspector::panesRefreshOnlyForTheShownItem_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("refreshed");
+
+    QTest::newRow("the same index again") << "same" << false;
+    QTest::newRow("the same item through a view's proxy") << "proxy" << false;
+    QTest::newRow("another item changes") << "other" << false;
+    QTest::newRow("the shown item changes") << "shown" << true;
+}
+
+void tst_Inspector::panesRefreshOnlyForTheShownItem()
+{
+    QFETCH(QString, event);
+    QFETCH(bool, refreshed);
+
+    FOLProjectModel *model = m_project->model();
+    m_inspector->setIndex(at(12));
+    QCheckBox *include = m_inspector->generalPane()->includeDocument();
+    QVERIFY(include->isChecked());
+    setQuietly(include, false);
+
+    if (event == QLatin1String("same"))
+        m_inspector->setIndex(at(12));
+    else if (event == QLatin1String("proxy"))
+        m_inspector->setIndex(m_project->row(12));
+    else if (event == QLatin1String("other"))
+        model->setCompileAsIs(at(13), true);
+    else
+        model->setCompileAsIs(at(12), true);
+
+    QCOMPARE(include->isChecked(), refreshed);
+    QCOMPARE(m_inspector->index(), at(12));
+}
+
+void tst_Inspector::removingTheShownItemEmptiesTheInspector_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("emptied");
+
+    QTest::newRow("the item itself") << 14 << true;
+    QTest::newRow("the folder that holds it") << 15 << true;
+    QTest::newRow("items elsewhere") << 13 << false;
+}
+
+void tst_Inspector::removingTheShownItemEmptiesTheInspector()
+{
+    QFETCH(int, shown);
+    QFETCH(bool, emptied);
+
+    FOLProjectModel *model = m_project->model();
+    QVERIFY(model->moveToTrash({at(14)}));
+    m_inspector->setIndex(at(shown));
+    QCOMPARE(m_inspector->notesPane()->index(), at(shown));
+    m_inspector->viewAction(FOLInspector::KeywordsView)->trigger();
+
+    QVERIFY(model->emptyTrash());
+
+    QCOMPARE(m_inspector->index().isValid(), !emptied);
+    for (FOLInspectorComponent *pane : m_inspector->findChildren<FOLInspectorComponent *>())
+        QCOMPARE(pane->index().isValid(), !emptied && pane != m_inspector->snapshotsPane());
+    QCOMPARE(m_inspector->currentView(), emptied ? FOLInspector::NotesView : FOLInspector::KeywordsView);
+}
+
+void tst_Inspector::aNewModelForgetsTheOldOne()
+{
+    CardViewsProject other;
+    m_inspector->setIndex(at(12));
+    m_inspector->setModel(other.model());
+    QVERIFY(!m_inspector->index().isValid());
+    QCOMPARE(m_inspector->generalPane()->model(), other.model());
+
+    // The old project's items are neither shown nor followed.
+    m_inspector->setIndex(at(12));
+    QVERIFY(!m_inspector->index().isValid());
+    m_inspector->setIndex(other.at(12));
+    setQuietly(m_inspector->generalPane()->includeDocument(), false);
+    m_project->model()->setCompileAsIs(at(12), true);
+    QVERIFY(!m_inspector->generalPane()->includeDocument()->isChecked());
+    other.model()->setCompileAsIs(other.at(12), true);
+    QVERIFY(m_inspector->generalPane()->includeDocument()->isChecked());
+    m_inspector->setModel(m_project->model());
+}
+
+void tst_Inspector::generalShowsTheItem()
+{
+    FOLProjectModel *model = m_project->model();
+    model->itemForIndex(at(12))->created = QDateTime(QDate(2021, 3, 4), QTime(10, 0));
+    model->itemForIndex(at(12))->modified = QDateTime(QDate(2023, 11, 30), QTime(9, 0));
+    model->setBreakBeforeParagraph(at(12), true);
+    model->itemForIndex(at(12))->modified = QDateTime(QDate(2023, 11, 30), QTime(9, 0));
+    m_inspector->setIndex(at(12));
+
+    FOLInspectorGeneral *general = m_inspector->generalPane();
+    QCOMPARE(general->labelSelect()->currentText(), QStringLiteral("Concept"));
+    QCOMPARE(general->statusSelect()->currentText(), QStringLiteral("First Draft"));
+    QVERIFY(general->includeDocument()->isChecked());
+    QVERIFY(general->pageBreakBefore()->isChecked());
+    QVERIFY(!general->preserveFormatting()->isChecked());
+    QCOMPARE(general->dateTimeLabel()->text(), QLocale().toString(QDate(2023, 11, 30), QLocale::ShortFormat));
+    general->timestampSelect()->setCurrentIndex(1);
+    QCOMPARE(general->dateTimeLabel()->text(), QLocale().toString(QDate(2021, 3, 4), QLocale::ShortFormat));
+
+    // The header folds the pane; the inspector keeps that state for the window.
+    m_window->show();
+    QVERIFY(general->body()->isVisible());
+    m_inspector->setGeneralExpanded(false);
+    QVERIFY(!general->body()->isVisible());
+    QVERIFY(!m_inspector->isGeneralExpanded());
+    m_inspector->setSynopsisExpanded(false);
+    QVERIFY(!m_inspector->synopsisPane()->cardView()->isVisible());
+    QVERIFY(!m_inspector->isSynopsisExpanded());
+}
+
+void tst_Inspector::generalEditsGoToTheProject_data()
+{
+    QTest::addColumn<QString>("control");
+
+    QTest::newRow("label") << "labelSelect";
+    QTest::newRow("status") << "statusSelect";
+    QTest::newRow("included in draft") << "includeDocument";
+    QTest::newRow("page break before") << "pageBreakBefore";
+    QTest::newRow("compile as-is") << "preserveFormatting";
+}
+
+void tst_Inspector::generalEditsGoToTheProject()
+{
+    QFETCH(QString, control);
+
+    FOLProjectModel *model = m_project->model();
+    m_inspector->setIndex(at(11));
+    FOLInspectorGeneral *general = m_inspector->generalPane();
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+
+    auto *combo = general->findChild<QComboBox *>(control);
+    auto *box = general->findChild<QCheckBox *>(control);
+    QVERIFY(combo || box);
+    if (combo) {
+        // The entry with ID 1 ("Chapter" and "First Draft"), as the writer picks it.
+        const int entry = combo->findData(1);
+        combo->setCurrentIndex(entry);
+        emit combo->activated(entry);
+        QCOMPARE(control == QLatin1String("labelSelect") ? model->labelID(at(11)) : model->statusID(at(11)),
+                 1);
+    } else {
+        box->click();
+        const bool expected = box->isChecked();
+        if (control == QLatin1String("includeDocument"))
+            QCOMPARE(model->includeInCompile(at(11)), expected);
+        else if (control == QLatin1String("pageBreakBefore"))
+            QCOMPARE(model->breakBeforeParagraph(at(11)), expected);
+        else
+            QCOMPARE(model->compileAsIs(at(11)), expected);
+    }
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().toModelIndex(), at(11));
+    QVERIFY(model->isModified());
+}
+
+void tst_Inspector::showingAnItemWritesNothing()
+{
+    FOLProjectModel *model = m_project->model();
+    model->setCompileAsIs(at(12), true);
+    model->setIncludeInCompile(at(13), false);
+    model->markProjectAsUnmodified();
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+
+    for (int ID : {12, 13, 0, 11, 12}) {
+        m_inspector->setIndex(at(ID));
+        m_inspector->viewAction(FOLInspector::KeywordsView)->trigger();
+        m_inspector->viewAction(FOLInspector::NotesView)->trigger();
+    }
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(!model->isModified());
+    QCOMPARE(model->labelID(at(12)), 0);
+    QVERIFY(model->compileAsIs(at(12)));
+    QVERIFY(!model->includeInCompile(at(13)));
+}
+
+void tst_Inspector::editEntryAsksTheWindow_data()
+{
+    QTest::addColumn<bool>("labels");
+    QTest::newRow("label editor") << true;
+    QTest::newRow("status editor") << false;
+}
+
+void tst_Inspector::editEntryAsksTheWindow()
+{
+    QFETCH(bool, labels);
+
+    FOLProjectModel *model = m_project->model();
+    m_inspector->setIndex(at(12));
+    FOLInspectorGeneral *general = m_inspector->generalPane();
+    QComboBox *combo = labels ? general->labelSelect() : general->statusSelect();
+    const QString shown = combo->currentText();
+    const int edit = combo->count() - 1;
+    QCOMPARE(combo->itemText(edit), QStringLiteral("Edit..."));
+
+    combo->setCurrentIndex(edit);
+    emit combo->activated(edit);
+
+    QCOMPARE(combo->currentText(), shown);
+    QCOMPARE(labels ? model->labelID(at(12)) : model->statusID(at(12)), labels ? 0 : 1);
+    // The window's editor runs once the event loop comes back.
+    QCOMPARE(m_window->labelRequests + m_window->statusRequests, 0);
+    QTRY_COMPARE(labels ? m_window->labelRequests : m_window->statusRequests, 1);
+    QCOMPARE(labels ? m_window->statusRequests : m_window->labelRequests, 0);
+}
+
+void tst_Inspector::generalFollowsTheProjectsLists_data()
+{
+    QTest::addColumn<QString>("fieldTitle");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("the project's own title") << "Colour"
+                                             << "Colour:";
+    QTest::newRow("an empty title") << ""
+                                    << "Label:";
+}
+
+void tst_Inspector::generalFollowsTheProjectsLists()
+{
+    QFETCH(QString, fieldTitle);
+    QFETCH(QString, shown);
+
+    FOLProjectModel *model = m_project->model();
+    m_inspector->setIndex(at(12));
+    FOLInspectorGeneral *general = m_inspector->generalPane();
+    QCOMPARE(general->labelLabel()->text(), QStringLiteral("Label:"));
+    model->setLabelTitle(fieldTitle);
+    QCOMPARE(general->labelLabel()->text(), shown);
+
+    model->setLabels({Label(-1, QStringLiteral("No Label"), QColor()),
+                      Label(7, QStringLiteral("Flashback"), QColor(0, 160, 0)),
+                      Label(0, QStringLiteral("Idea"), QColor(220, 0, 0))});
+    QComboBox *combo = general->labelSelect();
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << (combo->itemText(i).isEmpty() ? QStringLiteral("---") : combo->itemText(i));
+    QCOMPARE(entries, QStringList({"No Label", "Flashback", "Idea", "---", "Edit..."}));
+    QCOMPARE(combo->currentText(), QStringLiteral("Idea"));
+    QVERIFY(!combo->itemIcon(1).isNull());
+}
+
+void tst_Inspector::autoPopulateSynopsis_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selectFrom");
+    QTest::addColumn<int>("selectTo");
+    QTest::addColumn<bool>("editorShowsItem");
+    QTest::addColumn<QString>("synopsis");
+
+    QStringList thirty;
+    for (int n = 1; n <= 30; ++n)
+        thirty << QStringLiteral("w%1").arg(n);
+    const QString first20 = thirty.mid(0, 20).join(QLatin1Char(' '));
+
+    QTest::newRow("first paragraph with words, first 20 of them")
+        << QStringLiteral("\n   \n%1\nlater").arg(thirty.join(QStringLiteral(" \t "))) << -1 << -1 << true
+        << first20;
+    QTest::newRow("a short paragraph whole") << "One  two\u00a0three" << -1 << -1 << true << "One two three";
+    QTest::newRow("the selection in the item's editor")
+        << "Alpha beta gamma delta epsilon zeta eta theta" << 6 << 30 << true << "beta gamma delta epsilon";
+    QTest::newRow("a selection across paragraphs")
+        << "one two\nthree four" << 4 << 18 << true << "two three four";
+    QTest::newRow("a selection in another item's editor is ignored")
+        << "Alpha beta gamma" << 6 << 16 << false << "Alpha beta gamma";
+    QTest::newRow("an empty text keeps the synopsis")
+        << "\n \n"
+        << -1 << -1 << true << "The storm breaks over the harbour.";
+}
+
+void tst_Inspector::autoPopulateSynopsis()
+{
+    QFETCH(QString, text);
+    QFETCH(int, selectFrom);
+    QFETCH(int, selectTo);
+    QFETCH(bool, editorShowsItem);
+    QFETCH(QString, synopsis);
+
+    FOLProjectModel *model = m_project->model();
+    FOLTextDocument *document = model->textDocument(at(11));
+    QVERIFY(document);
+    document->setPlainText(text);
+    FOLTextDocument *other = model->textDocument(at(12));
+    other->setPlainText(QStringLiteral("Somewhere else entirely"));
+
+    FOLTextEdit editor;
+    editor.setTextDocument(editorShowsItem ? document : other);
+    if (selectFrom >= 0) {
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(selectFrom);
+        cursor.setPosition(selectTo, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+    }
+    QVERIFY(model->formatActions());
+    model->formatActions()->setTextEdit(&editor);
+
+    m_inspector->setIndex(at(11));
+    m_inspector->synopsisPane()->autoPopulateAction()->trigger();
+    QCOMPARE(model->synopsisText(at(11)), synopsis);
+
+    model->formatActions()->setTextEdit(nullptr);
+    editor.setTextDocument(nullptr);
+    model->releaseDocument(document);
+    model->releaseDocument(other);
+}
+
+void tst_Inspector::notesFollowTheItem()
+{
+    FOLProjectModel *model = m_project->model();
+    FOLTextDocument *notes = model->notesDocument(at(12));
+    notes->setPlainText(QStringLiteral("Anna's notes"));
+    model->releaseDocument(notes);
+    model->projectNote(-1)->setPlainText(QStringLiteral("Project-wide notes"));
+
+    FOLInspectorNotes *pane = m_inspector->notesPane();
+    QTextEdit *editor = pane->editor();
+    auto shows = [&] { return editor->document()->toPlainText(); };
+    auto background = [&] { return editor->viewport()->palette().color(QPalette::Base); };
+
+    m_inspector->setIndex(at(12));
+    QCOMPARE(shows(), QStringLiteral("Anna's notes"));
+    QCOMPARE(background(), QColor(255, 250, 240));
+    QVERIFY(pane->documentNotesAction()->isVisible());
+
+    // A root folder has no notes of its own.
+    m_inspector->setIndex(at(0));
+    QCOMPARE(shows(), QStringLiteral("Project-wide notes"));
+    QCOMPARE(background(), QColor(Qt::white));
+    QVERIFY(!pane->documentNotesAction()->isVisible());
+
+    // The next item shows its own notes again, and a new, empty page when it has none.
+    m_inspector->setIndex(at(11));
+    QCOMPARE(pane->selector()->currentIndex(), int(FOLInspectorNotes::DocumentNotes));
+    QCOMPARE(shows(), QString());
+    m_inspector->setIndex(at(12));
+    QCOMPARE(shows(), QStringLiteral("Anna's notes"));
+
+    // The writer's choice of the project notes stays from item to item.
+    pane->selector()->setCurrentIndex(FOLInspectorNotes::ProjectNotes);
+    QCOMPARE(shows(), QStringLiteral("Project-wide notes"));
+    m_inspector->setIndex(at(13));
+    QCOMPARE(shows(), QStringLiteral("Project-wide notes"));
+
+    // Edits go into the item's notes document.
+    pane->selector()->setCurrentIndex(FOLInspectorNotes::DocumentNotes);
+    editor->setPlainText(QStringLiteral("Typed in the inspector"));
+    QCOMPARE(model->notesText(at(13)), QStringLiteral("Typed in the inspector"));
+}
+
+void tst_Inspector::notesHoldOnlyTheShownDocument()
+{
+    FOLProjectModel *model = m_project->model();
+    auto uses = [&](int ID) {
+        FOLTextDocument *notes = model->notesDocument(at(ID));
+        const int count = notes->useCount() - 1;
+        model->releaseDocument(notes);
+        return count;
+    };
+
+    m_inspector->setIndex(at(12));
+    QCOMPARE(uses(12), 1);
+    m_inspector->setIndex(at(13));
+    QCOMPARE(uses(12), 0);
+    QCOMPARE(uses(13), 1);
+    // Refreshes (item changes) take no further uses.
+    model->setCompileAsIs(at(13), true);
+    model->setCompileAsIs(at(13), false);
+    QCOMPARE(uses(13), 1);
+    m_inspector->notesPane()->selector()->setCurrentIndex(FOLInspectorNotes::ProjectNotes);
+    QCOMPARE(uses(13), 0);
+    m_inspector->notesPane()->selector()->setCurrentIndex(FOLInspectorNotes::DocumentNotes);
+    QCOMPARE(uses(13), 1);
+
+    m_inspector->aboutToClose();
+    QCOMPARE(uses(13), 0);
+    QVERIFY(!qobject_cast<FOLTextDocument *>(m_inspector->notesPane()->editor()->document()));
+}
+
+QTEST_MAIN(tst_Inspector)
+#include "tst_inspector.moc"

@@ -1,0 +1,123 @@
+#include "folinspectorsynopsis.h"
+
+#include "folcorkdelegate.h"
+#include "folformatactions.h"
+#include "folicon.h"
+#include "folprojectmodel.h"
+#include "folsingleitemview.h"
+#include "folstatusbar.h"
+#include "foltextdocument.h"
+#include "foltextedit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+FOLInspectorSynopsis::FOLInspectorSynopsis(QWidget *parent)
+    : FOLInspectorComponent(parent), m_expand(new QCheckBox), m_autoPopulate(new QAction(this)),
+      m_view(new FOLSingleItemView(this)), m_delegate(new FOLCorkDelegate(this))
+{
+    auto *header = new FOLStatusBar(this);
+    m_expand->setProperty("visibilityToggle", true);
+    m_expand->setChecked(true);
+    m_expand->setSizePolicy(QSizePolicy::Expanding, m_expand->sizePolicy().verticalPolicy());
+    header->addWidget(m_expand);
+    header->addSeparator();
+    m_autoPopulate->setIcon(namedIcon(QStringLiteral("Inspector"), QStringLiteral("AutoSynopsis")).icon);
+    header->addAction(m_autoPopulate);
+
+    m_delegate->setSingleCardMode(true);
+    m_view->setItemDelegate(m_delegate);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(m_view);
+
+    connect(m_expand, &QCheckBox::toggled, m_view, &QWidget::setVisible);
+    connect(m_autoPopulate, &QAction::triggered, this, &FOLInspectorSynopsis::populateFromText);
+    retranslate();
+}
+
+void FOLInspectorSynopsis::retranslate()
+{
+    m_expand->setText(tr("Synopsis"));
+    m_autoPopulate->setText(tr("Auto Populate Synopsis"));
+}
+
+void FOLInspectorSynopsis::changeEvent(QEvent *event)
+{
+    FOLInspectorComponent::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+bool FOLInspectorSynopsis::isExpanded() const
+{
+    return m_expand->isChecked();
+}
+
+void FOLInspectorSynopsis::setExpanded(bool expanded)
+{
+    m_expand->setChecked(expanded);
+}
+
+void FOLInspectorSynopsis::setModel(FOLProjectModel *model)
+{
+    FOLInspectorComponent::setModel(model);
+    m_view->setModel(model);
+}
+
+void FOLInspectorSynopsis::setIndex(const QModelIndex &index)
+{
+    FOLInspectorComponent::setIndex(index);
+    // The card view shows the project model itself: only its own indexes fit.
+    const QModelIndex kept = FOLInspectorComponent::index();
+    if (m_view->selectionModel())
+        m_view->setCurrentIndex(kept.model() == m_view->model() ? kept : QModelIndex());
+}
+
+namespace {
+QStringList wordsOf(const QString &text)
+{
+    // Any white space, paragraph and line separators included, as the text
+    // widgets give them.
+    static const QRegularExpression space(QStringLiteral("\\s+"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    return text.split(space, Qt::SkipEmptyParts);
+}
+} // namespace
+
+void FOLInspectorSynopsis::populateFromText()
+{
+    FOLProjectModel *project = model();
+    if (!project)
+        return;
+    const QModelIndex item = index();
+    QStringList words;
+
+    // The words the writer selected in the editor that shows this very item.
+    if (FOLFormatActions *format = project->formatActions()) {
+        FOLTextEdit *editor = format->textEdit();
+        if (editor && item.isValid() && editor->documentIndex() == item &&
+            editor->textCursor().hasSelection()) {
+            // selectedText() gives paragraph breaks as U+2029, which \s matches.
+            words = wordsOf(editor->textCursor().selectedText());
+        }
+    }
+
+    if (words.isEmpty() && item.isValid()) {
+        if (FOLTextDocument *text = project->textDocument(item)) {
+            for (QTextBlock block = text->begin(); block.isValid() && words.isEmpty(); block = block.next())
+                words = wordsOf(block.text());
+            project->releaseDocument(text);
+        }
+    }
+
+    if (!words.isEmpty())
+        project->setSynopsis(item, words.mid(0, SynopsisWords).join(QLatin1Char(' ')));
+}

@@ -1,0 +1,51 @@
+#ifndef FOLINSPECTORSYNOPSIS_H
+#define FOLINSPECTORSYNOPSIS_H
+
+#include "folinspectorcomponent.h"
+
+class FOLCorkDelegate;
+class FOLSingleItemView;
+class QAction;
+class QCheckBox;
+
+// The inspector's synopsis card: the shown item as one index card, whose title
+// and synopsis are edited in place the way the corkboard edits them. "Auto
+// Populate Synopsis" fills the synopsis with the first words of the text the
+// writer selected in the item's editor, or else of the item's first paragraph
+// with any words. The check box in its header folds the card away.
+class FOLInspectorSynopsis : public FOLInspectorComponent
+{
+    Q_OBJECT
+public:
+    // How many words Auto Populate Synopsis takes.
+    static constexpr int SynopsisWords = 20;
+
+    explicit FOLInspectorSynopsis(QWidget *parent = nullptr);
+
+    void setIndex(const QModelIndex &index) override;
+    void setModel(FOLProjectModel *model) override;
+
+    bool isExpanded() const;
+    void setExpanded(bool expanded);
+
+    QCheckBox *expandBox() const { return m_expand; }
+    FOLSingleItemView *cardView() const { return m_view; }
+    FOLCorkDelegate *cardDelegate() const { return m_delegate; }
+    QAction *autoPopulateAction() const { return m_autoPopulate; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private slots:
+    void populateFromText();
+
+private:
+    void retranslate();
+
+    QCheckBox *m_expand;
+    QAction *m_autoPopulate;
+    FOLSingleItemView *m_view;
+    FOLCorkDelegate *m_delegate;
+};
+
+#endif // FOLINSPECTORSYNOPSIS_H
