@@ -1,0 +1,165 @@
+// The inspector beside an item in a real window on an X screen, used with real mouse
+// and key events the way a writer uses it: the card, the general properties and the
+// notes of a scene, then its snapshots. The screenshots stay in the build folder
+// (tests/views/screenshots) for a person to look at.
+#include "cardviewsproject.h"
+#include "folicon.h"
+#include "folinspector.h"
+#include "folinspectorgeneral.h"
+#include "folinspectornotes.h"
+#include "folinspectorsnapshots.h"
+#include "folinspectorsynopsis.h"
+#include "folscreen.h"
+#include "folsingleitemview.h"
+#include "folsnapshottable.h"
+#include "folstatusbar.h"
+#include "folstyle.h"
+#include "foltextdocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolButton>
+
+class tst_InspectorOnScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void inspectAScene();
+    void takeASnapshotFromTheFooter();
+
+private:
+    QModelIndex at(int ID) const { return m_project->at(ID); }
+    QPoint centreOf(const QWidget *widget) const { return widget->mapToGlobal(widget->rect().center()); }
+    QPoint centreOf(QAction *action) const
+    {
+        QWidget *button = m_inspector->footer()->widgetForAction(action);
+        return button ? centreOf(button) : QPoint();
+    }
+
+    std::unique_ptr<CardViewsProject> m_project;
+    std::unique_ptr<QWidget> m_window;
+    FOLInspector *m_inspector = nullptr;
+};
+
+void tst_InspectorOnScreen::initTestCase()
+{
+    QString why;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("runs on an X screen only (tests/run-on-screen.sh)");
+    QVERIFY2(FOLScreen::isAvailable(&why), qPrintable(why));
+    QApplication::setStyle(new FOLStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    registerBinderIcons();
+}
+
+void tst_InspectorOnScreen::init()
+{
+    m_project = std::make_unique<CardViewsProject>();
+    FOLProjectModel *model = m_project->model();
+    FOLTextDocument *text = model->textDocument(at(12));
+    text->setPlainText(QStringLiteral("Anna opens the drawer. The letter is still there, under the maps."));
+    FOLTextDocument *notes = model->notesDocument(at(12));
+    notes->setPlainText(QStringLiteral("Check the date of the letter against chapter one."));
+    model->releaseDocument(notes);
+    model->releaseDocument(text);
+
+    m_window = std::make_unique<QWidget>();
+    m_window->setWindowTitle(QStringLiteral("Inspector"));
+    auto *layout = new QHBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_inspector = new FOLInspector(m_window.get());
+    layout->addWidget(m_inspector);
+    m_inspector->setModel(model);
+    m_inspector->setIndex(at(12));
+    m_window->resize(300, 640);
+    QVERIFY(FOLScreen::showWindow(m_window.get()));
+}
+
+void tst_InspectorOnScreen::cleanup()
+{
+    m_inspector->aboutToClose();
+    m_window.reset();
+    m_project.reset();
+}
+
+void tst_InspectorOnScreen::inspectAScene()
+{
+    FOLProjectModel *model = m_project->model();
+    FOLInspectorGeneral *general = m_inspector->generalPane();
+    QCOMPARE(general->labelSelect()->currentText(), QStringLiteral("Concept"));
+    QCOMPARE(m_inspector->notesPane()->editor()->toPlainText(),
+             QStringLiteral("Check the date of the letter against chapter one."));
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("inspector-scene")));
+
+    // A click on "Compile As-Is" is stored at once.
+    QVERIFY(FOLScreen::click(general->preserveFormatting()->mapToGlobal(QPoint(8, 8))));
+    QTRY_VERIFY(model->compileAsIs(at(12)));
+
+    // Typing into the notes goes into the item's notes.
+    QTextEdit *notes = m_inspector->notesPane()->editor();
+    QVERIFY(FOLScreen::click(centreOf(notes->viewport())));
+    QTRY_VERIFY(notes->hasFocus());
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", " Ask Tom."}));
+    QTRY_COMPARE(model->notesText(at(12)),
+                 QStringLiteral("Check the date of the letter against chapter one. Ask Tom."));
+
+    // Auto Populate fills the card from the text.
+    QWidget *autoButton = nullptr;
+    for (auto *bar : m_inspector->synopsisPane()->findChildren<FOLStatusBar *>())
+        autoButton = bar->widgetForAction(m_inspector->synopsisPane()->autoPopulateAction());
+    QVERIFY(autoButton);
+    QVERIFY(FOLScreen::click(centreOf(autoButton)));
+    QTRY_COMPARE(model->synopsisText(at(12)),
+                 QStringLiteral("Anna opens the drawer. The letter is still there, under the maps."));
+
+    // Folding the synopsis card away leaves more room for the notes.
+    const int notesHeight = notes->height();
+    QCheckBox *fold = m_inspector->synopsisPane()->expandBox();
+    QVERIFY(FOLScreen::click(centreOf(fold)));
+    QTRY_VERIFY(!m_inspector->isSynopsisExpanded());
+    QTRY_VERIFY(notes->height() > notesHeight);
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("inspector-scene-edited")));
+
+    // The Draft has neither card nor properties: its notes are the project's.
+    m_inspector->setIndex(at(0));
+    QTRY_VERIFY(!general->isVisible());
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("inspector-draft")));
+}
+
+void tst_InspectorOnScreen::takeASnapshotFromTheFooter()
+{
+    FOLProjectModel *model = m_project->model();
+    QVERIFY(FOLScreen::click(centreOf(m_inspector->viewAction(FOLInspector::SnapshotsView))));
+    QTRY_COMPARE(m_inspector->currentView(), FOLInspector::SnapshotsView);
+    FOLInspectorSnapshots *pane = m_inspector->snapshotsPane();
+    QTRY_VERIFY(pane->isVisible());
+
+    QWidget *add = nullptr;
+    for (auto *bar : pane->findChildren<FOLStatusBar *>())
+        add = bar->widgetForAction(pane->table()->takeSnapshotAction());
+    QVERIFY(add);
+    QVERIFY(FOLScreen::click(centreOf(add)));
+    QTRY_COMPARE(model->snapshots(at(12)).size(), 1);
+    QTRY_COMPARE(pane->table()->model()->rowCount(), 1);
+
+    // Choosing the row shows the snapshot's text below.
+    FOLSnapshotTable *table = pane->table();
+    const QRect row = table->visualRect(table->model()->index(0, 1));
+    QVERIFY(FOLScreen::click(table->viewport()->mapToGlobal(row.center())));
+    QTRY_COMPARE(pane->preview()->toPlainText(),
+                 QStringLiteral("Anna opens the drawer. The letter is still there, under the maps."));
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("inspector-snapshots")));
+}
+
+QTEST_MAIN(tst_InspectorOnScreen)
+#include "tst_inspectoronscreen.moc"
