@@ -4,6 +4,7 @@
 #include "foleditor.h"
 #include "foleditorpane.h"
 #include "folfiledialog.h"
+#include "folfinddialog.h"
 #include "folinspector.h"
 #include "folkeywordhud.h"
 #include "follabelstatusdialog.h"
@@ -14,6 +15,7 @@
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
 #include "folselection.h"
+#include "foltableproperties.h"
 #include "foltoggleviewaction.h"
 #include "minisplitter.h"
 
@@ -48,6 +50,8 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
     m_formatToolBar->setObjectName(QStringLiteral("formatToolBar"));
     m_mainToolBar = new QToolBar(this);
     m_mainToolBar->setObjectName(QStringLiteral("mainToolBar"));
+    m_findDialog = new FOLFindDialog(this);
+    m_findDialog->setObjectName(QStringLiteral("findDialog"));
     auto *container = new QWidget(this);
     container->setObjectName(QStringLiteral("editorContainer"));
 
@@ -66,6 +70,10 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
         m_menuSelection->setBinder(m_binder);
         m_menuSelection->setObjectName(QStringLiteral("menu selection"));
         m_menuSelection->setProjectActions(m_projectActions);
+        if (m_projectActions)
+            m_findDialog->connectActions(m_projectActions->findNextAction(),
+                                         m_projectActions->findPreviousAction(),
+                                         m_projectActions->replaceAction());
         // The menus act on what is selected in the binder.
         m_menuSelection->setSelectionModel(m_binder->treeView()->selectionModel());
         connect(m_menuSelection, qOverload<const QModelIndexList &>(&FOLSelection::revealInBinder), this,
@@ -159,6 +167,8 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
     m_splitEditor->setOrientation(Qt::Vertical);
 
     m_activePane = m_firstPane;
+    connect(m_activePane, &FOLEditorPane::viewChanged, m_findDialog, &FOLFindDialog::setSearchTarget);
+    m_findDialog->setSearchTarget(m_activePane->currentView());
     connect(m_activePane, &FOLEditorPane::modeChanged, this, &FOLMainWindow::updateViewActions);
     if (m_inspectorSelection)
         m_inspectorSelection->setSelectionModel(nullptr, m_activePane);
@@ -296,6 +306,7 @@ void FOLMainWindow::closeEvent(QCloseEvent *event)
     // The inspector's edits go into the project before it is saved; the panes
     // let go of their items only once it was, so that a refused close leaves
     // the window as it was.
+    closeProjectTargets();
     m_inspector->aboutToClose();
     if (m_projectModel && !m_projectModel->save(false) && !closeWithoutSaving()) {
         event->ignore();
@@ -304,10 +315,14 @@ void FOLMainWindow::closeEvent(QCloseEvent *event)
     m_firstPane->prepareToClose();
     m_secondPane->prepareToClose();
 
+    closeFullScreen();
     if (m_keywordHUD)
         m_keywordHUD->close();
     if (m_labelStatusDialog)
         m_labelStatusDialog->close();
+    if (m_tableProperties)
+        m_tableProperties->close();
+    m_findDialog->close();
 
     if (m_registered) {
         m_registered = false;

@@ -7,17 +7,25 @@
 class FOLApplicationActions;
 class FOLBinder;
 class FOLCollectionMetaData;
+class FOLCompileDraft;
 class FOLEditor;
 class FOLEditorPane;
+class FOLFindDialog;
 class FOLFormatActions;
+class FOLFullScreen;
 class FOLInspector;
 class FOLKeywordHUD;
 class FOLLabelStatusDialog;
 class FOLProjectActions;
 class FOLProjectModel;
+class FOLProjectTargets;
 class FOLSearchEdit;
 class FOLSelection;
+class FOLTableProperties;
+class FOLTextEdit;
 class MiniSplitter;
+class QItemSelectionModel;
+class QTextDocument;
 class QTextTable;
 class QToolBar;
 
@@ -54,6 +62,24 @@ public:
     FOLSelection *inspectorSelection() const { return m_inspectorSelection; }
     MiniSplitter *binderSplitter() const { return m_binderSplitter; }
     MiniSplitter *inspectorSplitter() const { return m_inspectorSplitter; }
+    FOLFindDialog *findDialog() const { return m_findDialog; }
+    // The windows made on first use; null before.
+    FOLKeywordHUD *keywordHUD() const { return m_keywordHUD; }
+    FOLLabelStatusDialog *labelStatusDialog() const { return m_labelStatusDialog; }
+    FOLTableProperties *tableProperties() const { return m_tableProperties; }
+    FOLCompileDraft *compileDraft() const { return m_compileDraft; }
+    FOLProjectTargets *projectTargets() const { return m_projectTargets; }
+    FOLFullScreen *fullScreenWindow() const { return m_fullScreen; }
+    // The view mode a group of items opens in: it follows the writer's last
+    // view choice for a pane that shows a group.
+    int groupViewMode() const { return m_groupViewMode; }
+
+    // The pane the binder's selection goes to, as "Binder Affects" and the
+    // panes' visibility say.
+    FOLEditorPane *binderTargetPane() const;
+    // Whether a pane's items form a group: several items, a container, or
+    // (with "collections as folders") an item with children.
+    bool isGroupSelection(const QList<QPersistentModelIndex> &indexes) const;
 
     QSize sizeHint() const override;
 
@@ -119,6 +145,7 @@ public slots:
     void showLabelDialog();
     void showStatusDialog();
     void showKeywordHUD();
+    void showTableProperties();
     void showFullScreen();
     void showScratchPad();
     void showRulers();
@@ -152,11 +179,24 @@ private:
     void updateTitle();
     static QString windowTitleFor(const QString &projectName);
     FOLApplicationActions *applicationActions() const;
-    // The pane the binder's selection goes to, as "Binder Affects" says.
-    FOLEditorPane *binderTargetPane() const;
     FOLEditorPane *otherPane(FOLEditorPane *pane) const;
-    // The text editor of the active pane, when it shows a text.
-    class FOLTextEdit *activeTextEdit() const;
+    // The editor the format actions are bound to: the one the commands that
+    // insert text act on. Null when none is bound.
+    FOLTextEdit *boundTextEdit() const;
+    // Gives the table panel the table under the editor's cursor (no table
+    // without an editor); an editor outside every table leaves it as it is.
+    void showTableOf(FOLTextEdit *editor);
+    // Close the windows of other libraries where they exist.
+    void closeProjectTargets();
+    void closeFullScreen();
+    void runLabelStatusDialog(bool labels);
+    // The selection models the menu selection follows.
+    QItemSelectionModel *paneSelectionModel(FOLEditorPane *pane) const;
+    QItemSelectionModel *binderSelectionModel() const;
+    // The text document the active pane shows, or null.
+    QTextDocument *currentTextDocument() const;
+    // Makes the compile dialog on first use.
+    FOLCompileDraft *ensureCompileDraft();
 
     FOLProjectModel *m_projectModel = nullptr;
     FOLBinder *m_binder = nullptr;
@@ -171,6 +211,11 @@ private:
     FOLSelection *m_inspectorSelection = nullptr;
     FOLKeywordHUD *m_keywordHUD = nullptr;
     FOLLabelStatusDialog *m_labelStatusDialog = nullptr;
+    FOLFindDialog *m_findDialog = nullptr;
+    FOLTableProperties *m_tableProperties = nullptr;
+    FOLCompileDraft *m_compileDraft = nullptr;
+    FOLProjectTargets *m_projectTargets = nullptr;
+    FOLFullScreen *m_fullScreen = nullptr;
     FOLSearchEdit *m_searchEdit = nullptr;
     QToolBar *m_mainToolBar = nullptr;
     QToolBar *m_formatToolBar = nullptr;

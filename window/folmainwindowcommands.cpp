@@ -1,27 +1,64 @@
-// What the project window does for its menus and panes: routing the binder's
-// selection to the panes, splitting the editor, and the commands of the menus.
+// The commands of the project window's menus and tool bars that are not item
+// commands: its floating windows and dialogs, printing, inserting into the
+// bound editor, emptying the Trash, and the searches the binder shows.
 
 #include "folmainwindow.h"
 
 #include "folbackupdialog.h"
 #include "folbinder.h"
 #include "folcollectionmetadata.h"
+#include "folcompiledraft.h"
 #include "foleditor.h"
 #include "foleditorpane.h"
+#include "folfiledialog.h"
+#include "folfinddialog.h"
+#include "folformatactions.h"
 #include "folinspector.h"
 #include "folkeywordhud.h"
 #include "follabelstatusdialog.h"
+#include "folmessagebox.h"
+#include "folprintdialog.h"
 #include "folprojectactions.h"
 #include "folprojectmodel.h"
 #include "folselection.h"
+#include "foltableproperties.h"
+#include "foltemplateinfodialog.h"
+#include "foltextdocument.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
 
+// The statistics, the project targets and the full-screen window are built
+// in their own files; the commands that open them wait for them.
+#if __has_include("folprojectstatistics.h")
+#include "folprojectstatistics.h"
+#define FOL_HAS_PROJECT_STATISTICS 1
+#endif
+#if __has_include("foltextstatistics.h")
+#include "foltextstatistics.h"
+#define FOL_HAS_TEXT_STATISTICS 1
+#endif
+#if __has_include("folprojecttargets.h")
+#include "folprojecttargets.h"
+#define FOL_HAS_PROJECT_TARGETS 1
+#endif
+#if __has_include("folfullscreen.h")
+#include "folfullscreen.h"
+#define FOL_HAS_FULL_SCREEN 1
+#endif
+
 #include <QAction>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextTable>
 #include <QToolBar>
 
 void FOLMainWindow::updateRecentFileMenu(const QList<QAction *> &actions)
@@ -29,213 +66,14 @@ void FOLMainWindow::updateRecentFileMenu(const QList<QAction *> &actions)
     Q_UNUSED(actions)
 }
 
-FOLEditorPane *FOLMainWindow::otherPane(FOLEditorPane *pane) const
+FOLTextEdit *FOLMainWindow::boundTextEdit() const
 {
-    return pane == m_firstPane ? m_secondPane : m_firstPane;
-}
-
-FOLEditorPane *FOLMainWindow::binderTargetPane() const
-{
-    if (!m_projectActions)
-        return m_activePane;
-    if (m_projectActions->affectsAlternateEditorAction()->isChecked())
-        return otherPane(m_activePane);
-    if (m_projectActions->affectsFirstEditorAction()->isChecked())
-        return m_firstPane;
-    if (m_projectActions->affectsSecondEditorAction()->isChecked())
-        return m_secondPane;
-    return m_activePane;
-}
-
-FOLTextEdit *FOLMainWindow::activeTextEdit() const
-{
-    FOLTextEdit *editor = m_activePane ? m_activePane->textEdit() : nullptr;
-    return editor && editor->documentIndex().isValid() ? editor : nullptr;
-}
-
-void FOLMainWindow::showInCurrent(const QModelIndex &index)
-{
-    m_activePane->setSource({index});
-}
-
-void FOLMainWindow::showInAlternate(const QModelIndex &index)
-{
-    FOLEditorPane *pane = otherPane(m_activePane);
-    if (pane->isHidden())
-        showHorizontalSplitView();
-    pane->setSource({index});
-}
-
-void FOLMainWindow::showInOtherView(const QModelIndex &index)
-{
-    auto *pane = qobject_cast<FOLEditorPane *>(sender());
-    FOLEditorPane *other = otherPane(pane ? pane : m_activePane);
-    if (other->isHidden())
-        showHorizontalSplitView();
-    other->setSource({index});
-}
-
-void FOLMainWindow::updateSelection()
-{
-    const QModelIndexList selected = m_binder->selectedIndexes();
-    if (selected.isEmpty())
-        return;
-    FOLEditorPane *pane = binderTargetPane();
-    if (pane->shownIndexes() != selected)
-        pane->setSource(selected);
-    if (pane == m_activePane)
-        setInspectorItem(selected.first());
-}
-
-void FOLMainWindow::closeFirstView()
-{
-    m_firstPane->hide();
-    m_secondPane->show();
-    setActiveDocument(m_secondPane);
-    m_firstPane->setSplitState(0);
-    m_secondPane->setSplitState(0);
-}
-
-void FOLMainWindow::closeSecondView()
-{
-    m_secondPane->hide();
-    m_firstPane->show();
-    setActiveDocument(m_firstPane);
-    m_firstPane->setSplitState(0);
-    m_secondPane->setSplitState(0);
-}
-
-void FOLMainWindow::showVerticalSplitView()
-{
-    // Side by side.
-    m_splitEditor->setOrientation(Qt::Horizontal);
-    m_firstPane->show();
-    m_secondPane->show();
-    m_firstPane->setSplitState(2);
-    m_secondPane->setSplitState(2);
-}
-
-void FOLMainWindow::showHorizontalSplitView()
-{
-    // One above the other.
-    m_splitEditor->setOrientation(Qt::Vertical);
-    m_firstPane->show();
-    m_secondPane->show();
-    m_firstPane->setSplitState(1);
-    m_secondPane->setSplitState(1);
-}
-
-void FOLMainWindow::swapViews()
-{
-    const QModelIndexList first = m_firstPane->shownIndexes();
-    m_firstPane->setSource(m_secondPane->shownIndexes());
-    m_secondPane->setSource(first);
-}
-
-void FOLMainWindow::hideInactiveView()
-{
-    if (m_activePane == m_firstPane)
-        closeSecondView();
-    else
-        closeFirstView();
-}
-
-void FOLMainWindow::setActiveDocument(FOLEditorPane *pane)
-{
-    if (!pane || pane == m_activePane)
-        return;
-    disconnect(m_activePane, &FOLEditorPane::modeChanged, this, &FOLMainWindow::updateViewActions);
-    m_activePane->setActive(false);
-    m_activePane = pane;
-    connect(m_activePane, &FOLEditorPane::modeChanged, this, &FOLMainWindow::updateViewActions);
-    m_activePane->setActive(true);
-    if (m_inspectorSelection)
-        m_inspectorSelection->setSelectionModel(nullptr, m_activePane);
-    const QModelIndexList shown = m_activePane->shownIndexes();
-    setInspectorItem(shown.isEmpty() ? QModelIndex() : shown.first());
-    updateViewActions();
-}
-
-void FOLMainWindow::showCorkboard(bool on)
-{
-    Q_UNUSED(on)
-}
-
-void FOLMainWindow::showText(bool on)
-{
-    Q_UNUSED(on)
-}
-
-void FOLMainWindow::showOutliner(bool on)
-{
-    Q_UNUSED(on)
-}
-
-void FOLMainWindow::updateViewActions()
-{
-    if (!m_projectActions)
-        return;
-    // The panes show text only for now.
-    m_updatingViewActions = true;
-    m_projectActions->textViewAction()->setChecked(true);
-    m_projectActions->corkboardViewAction()->setChecked(false);
-    m_projectActions->outlineViewAction()->setChecked(false);
-    m_updatingViewActions = false;
-}
-
-void FOLMainWindow::updateFormatActionsTextEdit(QWidget *old, QWidget *now)
-{
-    Q_UNUSED(old)
-    if (!now || now->window() != this)
-        return;
-    m_formatToolBar->setEnabled(qobject_cast<FOLTextEdit *>(now) != nullptr);
-}
-
-void FOLMainWindow::updateTableSettings(const QTextTable *table, int row, int column)
-{
-    Q_UNUSED(table)
-    Q_UNUSED(row)
-    Q_UNUSED(column)
+    return m_formatActions ? m_formatActions->textEdit() : nullptr;
 }
 
 void FOLMainWindow::setInspectorItem(const QModelIndex &index)
 {
     m_inspector->setIndex(index);
-}
-
-void FOLMainWindow::emptyTrash()
-{
-    if (m_projectModel)
-        m_projectModel->emptyTrash();
-}
-
-void FOLMainWindow::pageSetup() {}
-
-void FOLMainWindow::printCurrentDocument() {}
-
-void FOLMainWindow::saveAsTemplate() {}
-
-void FOLMainWindow::showKeywordSearch(const QList<int> &keywordIDs)
-{
-    Q_UNUSED(keywordIDs)
-}
-
-void FOLMainWindow::showLabelDialog()
-{
-    if (!m_labelStatusDialog) {
-        m_labelStatusDialog = new FOLLabelStatusDialog(this);
-        m_labelStatusDialog->setProjectModel(m_projectModel);
-    }
-    m_labelStatusDialog->populate();
-    m_labelStatusDialog->showLabelsTab();
-    m_labelStatusDialog->show();
-    m_labelStatusDialog->raise();
-}
-
-void FOLMainWindow::showStatusDialog()
-{
-    showLabelDialog();
-    m_labelStatusDialog->showStatusTab();
 }
 
 void FOLMainWindow::showKeywordHUD()
@@ -252,9 +90,59 @@ void FOLMainWindow::showKeywordHUD()
     m_keywordHUD->raise();
 }
 
-void FOLMainWindow::showFullScreen() {}
+void FOLMainWindow::showLabelDialog()
+{
+    runLabelStatusDialog(true);
+}
 
-void FOLMainWindow::showScratchPad() {}
+void FOLMainWindow::showStatusDialog()
+{
+    runLabelStatusDialog(false);
+}
+
+void FOLMainWindow::runLabelStatusDialog(bool labels)
+{
+    // One dialog for both tabs, refilled from the project every time.
+    if (!m_labelStatusDialog) {
+        m_labelStatusDialog = new FOLLabelStatusDialog(this);
+        m_labelStatusDialog->setProjectModel(m_projectModel);
+    }
+    m_labelStatusDialog->populate();
+    if (labels)
+        m_labelStatusDialog->showLabelsTab();
+    else
+        m_labelStatusDialog->showStatusTab();
+    m_labelStatusDialog->exec();
+}
+
+void FOLMainWindow::showTableOf(FOLTextEdit *editor)
+{
+    if (!m_tableProperties)
+        return;
+    if (!editor) {
+        m_tableProperties->setTable(nullptr, -1, -1);
+        return;
+    }
+    const QTextCursor cursor = editor->textCursor();
+    if (QTextTable *table = cursor.currentTable()) {
+        const QTextTableCell cell = table->cellAt(cursor);
+        m_tableProperties->setTable(table, cell.row(), cell.column());
+    }
+}
+
+void FOLMainWindow::showTableProperties()
+{
+    FOLTextEdit *editor = boundTextEdit();
+    if (!m_tableProperties) {
+        m_tableProperties = new FOLTableProperties(this);
+        m_tableProperties->setObjectName(QStringLiteral("tableProperties"));
+        if (editor)
+            connect(m_tableProperties, &FOLTableProperties::mergeCells, editor,
+                    &FOLTextEdit::mergeTableCells);
+    }
+    showTableOf(editor);
+    m_tableProperties->show();
+}
 
 void FOLMainWindow::showRulers()
 {
@@ -272,49 +160,12 @@ void FOLMainWindow::hideRulers()
         m_projectActions->rulerToggleAction()->setShown(false);
 }
 
-void FOLMainWindow::execCompileDraft() {}
-
-void FOLMainWindow::insertImageFromFile() {}
-
-void FOLMainWindow::insertLineBreak()
+void FOLMainWindow::showFindDialog()
 {
-    if (FOLTextEdit *editor = activeTextEdit())
-        editor->textCursor().insertText(QString(QChar::LineSeparator));
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
 }
-
-void FOLMainWindow::insertParagraphBreak()
-{
-    if (FOLTextEdit *editor = activeTextEdit())
-        editor->textCursor().insertBlock();
-}
-
-void FOLMainWindow::insertPageBreak()
-{
-    FOLTextEdit *editor = activeTextEdit();
-    if (!editor)
-        return;
-    QTextCursor cursor = editor->textCursor();
-    QTextBlockFormat format = cursor.blockFormat();
-    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    cursor.insertBlock(format);
-}
-
-void FOLMainWindow::insertCurrentDateTime()
-{
-    if (FOLTextEdit *editor = activeTextEdit())
-        editor->textCursor().insertText(
-            QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat));
-}
-
-void FOLMainWindow::insertToken()
-{
-    const auto *action = qobject_cast<const QAction *>(sender());
-    FOLTextEdit *editor = activeTextEdit();
-    if (action && editor)
-        editor->textCursor().insertText(action->data().toString());
-}
-
-void FOLMainWindow::showFindDialog() {}
 
 void FOLMainWindow::backupTo()
 {
@@ -322,15 +173,234 @@ void FOLMainWindow::backupTo()
     dialog.backupProject(m_projectModel);
 }
 
-void FOLMainWindow::showProjectStatistics() {}
+void FOLMainWindow::showProjectTargets()
+{
+#ifdef FOL_HAS_PROJECT_TARGETS
+    if (!m_projectTargets) {
+        m_projectTargets = new FOLProjectTargets(this);
+        m_projectTargets->setProjectModel(m_projectModel);
+    }
+    m_projectTargets->show();
+    m_projectTargets->raise();
+#endif
+}
 
-void FOLMainWindow::showTextStatistics() {}
-
-void FOLMainWindow::showProjectTargets() {}
-
-void FOLMainWindow::editToolBar() {}
+void FOLMainWindow::closeProjectTargets()
+{
+#ifdef FOL_HAS_PROJECT_TARGETS
+    if (m_projectTargets)
+        m_projectTargets->close();
+#endif
+}
 
 void FOLMainWindow::updateSearchFromToolBar(const FOLCollectionMetaData &collection)
 {
     Q_UNUSED(collection)
 }
+
+void FOLMainWindow::showKeywordSearch(const QList<int> &keywordIDs)
+{
+    Q_UNUSED(keywordIDs)
+}
+
+FOLCompileDraft *FOLMainWindow::ensureCompileDraft()
+{
+    if (!m_compileDraft) {
+        m_compileDraft = new FOLCompileDraft(this);
+        m_compileDraft->setObjectName(QStringLiteral("compileDraft"));
+        m_compileDraft->setProjectModel(m_projectModel);
+    }
+    return m_compileDraft;
+}
+
+void FOLMainWindow::execCompileDraft()
+{
+    FOLCompileDraft *compile = ensureCompileDraft();
+    compile->loadSettings();
+    compile->exec();
+}
+
+void FOLMainWindow::pageSetup()
+{
+    if (!m_projectModel || !m_projectModel->printer())
+        return;
+    QPrinter *printer = m_projectModel->printer();
+    if (FOLPrintDialog::execPageSetup(printer, this))
+        m_projectModel->setPrinter(printer);
+}
+
+QTextDocument *FOLMainWindow::currentTextDocument() const
+{
+    FOLTextEdit *editor = m_activePane->textEdit();
+    return editor && editor->documentIndex().isValid() ? editor->document() : nullptr;
+}
+
+void FOLMainWindow::printCurrentDocument()
+{
+    QTextDocument *document = currentTextDocument();
+    if (!document || !m_projectModel || !m_projectModel->printer())
+        return;
+    QPrinter *printer = m_projectModel->printer();
+    if (!FOLPrintDialog::exec(printer, this))
+        return;
+    m_projectModel->setPrinter(printer);
+    document->print(printer);
+}
+
+void FOLMainWindow::insertLineBreak()
+{
+    if (FOLTextEdit *editor = boundTextEdit())
+        editor->textCursor().insertText(QString(QChar::LineSeparator));
+}
+
+void FOLMainWindow::insertParagraphBreak()
+{
+    if (FOLTextEdit *editor = boundTextEdit())
+        editor->textCursor().insertText(QString(QChar::ParagraphSeparator));
+}
+
+void FOLMainWindow::insertPageBreak()
+{
+    // A new paragraph that starts on a new page.
+    FOLTextEdit *editor = boundTextEdit();
+    if (!editor)
+        return;
+    QTextCursor cursor = editor->textCursor();
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor.insertBlock(format);
+    editor->setTextCursor(cursor);
+}
+
+void FOLMainWindow::insertCurrentDateTime()
+{
+    if (FOLTextEdit *editor = boundTextEdit())
+        editor->textCursor().insertText(
+            QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat));
+}
+
+void FOLMainWindow::insertToken()
+{
+    const auto *action = qobject_cast<const QAction *>(sender());
+    FOLTextEdit *editor = boundTextEdit();
+    if (!action || !editor)
+        return;
+    const QString token = action->data().toString();
+    if (!token.isEmpty())
+        editor->textCursor().insertText(token);
+}
+
+void FOLMainWindow::insertImageFromFile()
+{
+    FOLTextEdit *editor = boundTextEdit();
+    if (!editor)
+        return;
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    const QString filter =
+        tr("Image") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    const QString path = FOLFileDialog::getOpenFileName(
+        this, tr("Open Image"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), filter);
+    if (path.isEmpty())
+        return;
+    const QImage image(path);
+    if (image.isNull())
+        return;
+    // The document keeps the picture as a resource under a name of its own.
+    editor->textCursor().insertImage(image);
+}
+
+void FOLMainWindow::emptyTrash()
+{
+    if (!m_projectModel)
+        return;
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(tr("Empty Trash"));
+    box.setText(tr("Are you sure you want to delete all items in the trash permanently? This operation "
+                   "cannot be undone."));
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    if (FOLMessageBox::run(&box) == QMessageBox::Ok)
+        m_projectModel->emptyTrash();
+}
+
+void FOLMainWindow::showProjectStatistics()
+{
+#ifdef FOL_HAS_PROJECT_STATISTICS
+    FOLProjectStatistics statistics(this);
+    // The compile settings decide what the draft counts hold.
+    FOLCompileDraft *compile = ensureCompileDraft();
+    compile->loadSettings();
+    statistics.setCompileDraft(compile);
+    statistics.setSelection(m_menuSelection ? m_menuSelection->selectedIndexes() : QModelIndexList());
+    statistics.exec();
+#endif
+}
+
+void FOLMainWindow::showTextStatistics()
+{
+#ifdef FOL_HAS_TEXT_STATISTICS
+    FOLTextStatistics statistics(this);
+    FOLSelection *selection = m_binder->selection();
+    statistics.setSelection(selection ? selection->selectedIndexes() : QModelIndexList());
+    statistics.exec();
+#endif
+}
+
+void FOLMainWindow::saveAsTemplate()
+{
+    // Named after the title made safe for a file name, asked before an
+    // existing template is replaced, and a failure is shown.
+    FOLTemplateInfoDialog::saveProjectAsTemplate(m_projectModel, this);
+}
+
+void FOLMainWindow::showFullScreen()
+{
+#ifdef FOL_HAS_FULL_SCREEN
+    if (!m_fullScreen) {
+        m_fullScreen = new FOLFullScreen(this);
+        if (m_projectActions) {
+            FOLToggleViewAction *toggle = m_projectActions->fullScreenToggleAction();
+            toggle->setWatchedWidget(m_fullScreen);
+            connect(toggle, &FOLToggleViewAction::hideView, m_fullScreen, &QWidget::hide);
+        }
+        m_splitEditor->setFullScreen(m_fullScreen);
+    }
+    if (m_fullScreen->isVisible())
+        return;
+    const QList<QPersistentModelIndex> items = m_activePane->sourceIndexes();
+    m_fullScreen->setIndexes(items);
+    QModelIndex target;
+    if (m_activePane->viewMode() != FOLEditorPane::DocumentMode) {
+        m_fullScreen->setComposite(true);
+        if (QItemSelectionModel *selection = m_activePane->selectionModel())
+            target = selection->currentIndex();
+    } else {
+        m_fullScreen->setComposite(false);
+        if (!items.isEmpty())
+            target = items.first();
+    }
+    m_fullScreen->setCursorPosition(m_activePane->cursorPosition(), target);
+
+    QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    m_fullScreen->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    if (screen)
+        m_fullScreen->setGeometry(screen->geometry());
+    m_fullScreen->setWindowState(Qt::WindowFullScreen);
+    m_fullScreen->show();
+    m_fullScreen->raise();
+#endif
+}
+
+void FOLMainWindow::closeFullScreen()
+{
+#ifdef FOL_HAS_FULL_SCREEN
+    if (m_fullScreen)
+        m_fullScreen->close();
+#endif
+}
+
+void FOLMainWindow::showScratchPad() {}
+
+void FOLMainWindow::editToolBar() {}

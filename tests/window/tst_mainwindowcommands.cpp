@@ -1,0 +1,710 @@
+#include "folactionsetservice.h"
+#include "folapplicationactions.h"
+#include "folbinder.h"
+#include "folcompiledraft.h"
+#include "foleditor.h"
+#include "foleditorpane.h"
+#include "folfiledialog.h"
+#include "folfinddialog.h"
+#include "folfocusaction.h"
+#include "folformatactions.h"
+#include "folkeywordhud.h"
+#include "follabelstatusdialog.h"
+#include "folmainwindow.h"
+#include "folmainwindowhost.h"
+#include "folmessagebox.h"
+#include "folprintdialog.h"
+#include "folprojectactions.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folprojectsettings.h"
+#include "folsearchedit.h"
+#include "folselection.h"
+#include "foltableproperties.h"
+#include "foltemplateinfodialog.h"
+#include "foltextedit.h"
+#include "foltoggleviewaction.h"
+#include "folwindowactionsets.h"
+#include "usertemplatesfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextTable>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class Host : public FOLMainWindowHost
+{
+public:
+    QList<FOLMainWindow *> windows;
+    FOLApplicationActions actions;
+    void windowOpened(FOLMainWindow *window) override { windows << window; }
+    void windowClosed(FOLMainWindow *window) override { windows.removeAll(window); }
+    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
+    FOLApplicationActions *applicationActions() const override
+    {
+        return const_cast<FOLApplicationActions *>(&actions);
+    }
+};
+
+// Answers the next modal dialog the command runs, as a writer would; the
+// dialog is rejected unless the answer closes it itself.
+class DialogAnswer : public QObject
+{
+public:
+    explicit DialogAnswer(std::function<void(QDialog *)> answer) : m_answer(std::move(answer))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            m_timer.stop();
+            ++shown;
+            m_answer(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        m_timer.start(10);
+    }
+    int shown = 0;
+
+private:
+    std::function<void(QDialog *)> m_answer;
+    QTimer m_timer;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+// The commands of a project window's menus that are not item commands, and
+// how the window follows the keyboard focus: the format actions bound to the
+// focused editor, the table panel, the menus acting on the focused view.
+class tst_MainWindowCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void emptyTrashAsksFirst_data();
+    void emptyTrashAsksFirst();
+    void insertsGoToTheBoundEditor_data();
+    void insertsGoToTheBoundEditor();
+    void insertImageFromFile_data();
+    void insertImageFromFile();
+    void labelAndStatusShareOneDialog();
+    void floatingWindowsAreMadeOnce();
+    void printingGoesThroughThePrintDialog();
+    void pageSetupKeepsTheWritersChoice();
+    void saveAsTemplateNamesTheFileSafely();
+
+    void focusRetargetsTheActions_data();
+    void focusRetargetsTheActions();
+    void tablePanelFollowsTheFocusedEditor();
+
+private:
+    FOLMainWindow *openWindow(const QString &name);
+    // Binds the format actions as the focus moving into the widget would.
+    static void focus(FOLMainWindow *window, QWidget *widget)
+    {
+        window->updateFormatActionsTextEdit(nullptr, widget);
+    }
+    static FOLTextEdit *showText(FOLMainWindow *window, FOLEditorPane *pane, const QString &text);
+
+    QTemporaryDir m_dir;
+    FOLProjectFolderFormat m_format;
+    FOLWindowActionSets m_actionSets;
+    std::unique_ptr<Host> m_host;
+    QList<QMessageBox *> m_boxes;
+    QStringList m_boxTexts;
+    QMessageBox::StandardButton m_press = QMessageBox::Ok;
+};
+
+void tst_MainWindowCommands::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_host.reset(new Host);
+    FOLActionSetService::install(&m_actionSets);
+}
+
+void tst_MainWindowCommands::init()
+{
+    FOLMainWindowHost::install(m_host.get());
+    m_boxTexts.clear();
+    m_press = QMessageBox::Ok;
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxTexts << box->text();
+        return m_press;
+    });
+}
+
+void tst_MainWindowCommands::cleanup()
+{
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+    for (FOLMainWindow *window : m_host->windows)
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FOLMainWindowHost::install(nullptr);
+    FOLFileDialog::setAnswer(nullptr);
+    FOLPrintDialog::setAnswer(nullptr);
+    FOLPrintDialog::setPageSetupAnswer(nullptr);
+}
+
+void tst_MainWindowCommands::cleanupTestCase()
+{
+    FOLActionSetService::install(nullptr);
+    FOLMessageBox::setAnswer(nullptr);
+}
+
+FOLMainWindow *tst_MainWindowCommands::openWindow(const QString &name)
+{
+    FOLProjectModel *model = m_format.openProjectFolder(m_dir.filePath(name), QString(), nullptr);
+    if (!model)
+        return nullptr;
+    // Every part shown, both panes.
+    model->projectSettings()->setVisibilityFlags(383 | FOLMainWindow::SecondPaneVisible);
+    return new FOLMainWindow(model);
+}
+
+FOLTextEdit *tst_MainWindowCommands::showText(FOLMainWindow *window, FOLEditorPane *pane, const QString &text)
+{
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex draft = model->draftFolderIndex();
+    model->insertRows(model->rowCount(draft), 1, draft);
+    const QModelIndex index = model->index(model->rowCount(draft) - 1, 0, draft);
+    pane->setSource({index});
+    FOLTextEdit *editor = pane->textEdit();
+    editor->setPlainText(text);
+    QTextCursor cursor = editor->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    editor->setTextCursor(cursor);
+    return editor;
+}
+
+void tst_MainWindowCommands::emptyTrashAsksFirst_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("press");
+    QTest::addColumn<bool>("emptied");
+
+    QTest::newRow("Cancel keeps the Trash") << QMessageBox::Cancel << false;
+    QTest::newRow("OK empties it") << QMessageBox::Ok << true;
+}
+
+void tst_MainWindowCommands::emptyTrashAsksFirst()
+{
+    QFETCH(QMessageBox::StandardButton, press);
+    QFETCH(bool, emptied);
+
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Trash%1.folia").arg(int(emptied)));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex draft = model->draftFolderIndex();
+    model->insertRows(0, 2, draft);
+    const int trashed = model->identity(model->index(0, 0, draft));
+    QVERIFY(model->moveToTrash({model->index(0, 0, draft)}));
+    const QModelIndex trash = model->trashFolderIndex();
+    QCOMPARE(model->rowCount(trash), 1);
+
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QMessageBox::StandardButtons buttons;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        icon = box->icon();
+        title = box->windowTitle();
+        buttons = box->standardButtons();
+        m_boxTexts << box->text();
+        return press;
+    });
+    model->projectActions()->emptyTrashAction()->trigger();
+    QCOMPARE(m_boxTexts, QStringList{QStringLiteral("Are you sure you want to delete all items in the trash "
+                                                    "permanently? This operation cannot be undone.")});
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(title, QStringLiteral("Empty Trash"));
+    QCOMPARE(buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(model->rowCount(trash), emptied ? 0 : 1);
+    QCOMPARE(model->indexForIdentity(trashed).isValid(), !emptied);
+}
+
+void tst_MainWindowCommands::insertsGoToTheBoundEditor_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QString>("inserted"); // what follows "Words" in the editor; "*": a date
+
+    QTest::newRow("line break") << "insertLineBreak" << QVariant() << QString(QChar::LineSeparator);
+    QTest::newRow("paragraph break") << "insertParagraphBreak" << QVariant()
+                                     << QString(QChar::ParagraphSeparator);
+    QTest::newRow("placeholder tag") << "insertToken" << QVariant(QStringLiteral("<$wc100>"))
+                                     << QStringLiteral("<$wc100>");
+    QTest::newRow("placeholder without a tag") << "insertToken" << QVariant(QString()) << QString();
+    QTest::newRow("date and time") << "insertCurrentDateTime" << QVariant() << QStringLiteral("*");
+}
+
+void tst_MainWindowCommands::insertsGoToTheBoundEditor()
+{
+    QFETCH(QString, command);
+    QFETCH(QVariant, data);
+    QFETCH(QString, inserted);
+
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Inserts.folia"));
+    QVERIFY(window);
+    FOLTextEdit *first = showText(window, window->firstPane(), QStringLiteral("Words"));
+    FOLTextEdit *second = showText(window, window->secondPane(), QStringLiteral("Words"));
+
+    // A token arrives from an action of the Insert menu.
+    QAction action;
+    action.setData(data);
+    const auto run = [&] {
+        if (command == QLatin1String("insertToken"))
+            connect(&action, SIGNAL(triggered()), window, SLOT(insertToken()));
+        else
+            connect(&action, SIGNAL(triggered()), window, qPrintable(QStringLiteral("1%1()").arg(command)));
+        action.trigger();
+        action.disconnect(window);
+    };
+
+    // No editor bound: nothing happens anywhere.
+    focus(window, window->binder()->treeView());
+    run();
+    QCOMPARE(first->toPlainText(), QStringLiteral("Words"));
+    QCOMPARE(second->toPlainText(), QStringLiteral("Words"));
+
+    // The focused editor gets it, not the active pane's.
+    QCOMPARE(window->activePane(), window->firstPane());
+    focus(window, second);
+    const QString before = QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat);
+    run();
+    const QString after = QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat);
+    QCOMPARE(first->toPlainText(), QStringLiteral("Words"));
+    const QString added = second->document()->toRawText().mid(5);
+    if (inserted == QLatin1String("*"))
+        QVERIFY2(added == before || added == after, qPrintable(added));
+    else
+        QCOMPARE(added, inserted);
+    if (command == QLatin1String("insertParagraphBreak"))
+        QCOMPARE(second->document()->blockCount(), 2);
+}
+
+void tst_MainWindowCommands::insertImageFromFile_data()
+{
+    QTest::addColumn<QString>("file"); // "picture": a readable picture, "": cancelled
+    QTest::addColumn<bool>("inserted");
+
+    QTest::newRow("a picture") << "picture" << true;
+    QTest::newRow("cancelled") << "" << false;
+    QTest::newRow("not a picture") << "broken.png" << false;
+}
+
+void tst_MainWindowCommands::insertImageFromFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, inserted);
+
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Image.folia"));
+    QVERIFY(window);
+    FOLTextEdit *editor = showText(window, window->firstPane(), QStringLiteral("Before"));
+
+    QString path;
+    if (file == QLatin1String("picture")) {
+        path = m_dir.filePath(QStringLiteral("picture.png"));
+        QImage picture(6, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(path));
+    } else if (!file.isEmpty()) {
+        path = m_dir.filePath(file);
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a picture at all");
+    }
+    QList<FOLFileDialog::Request> requests;
+    FOLFileDialog::setAnswer([&](const FOLFileDialog::Request &request) {
+        requests << request;
+        return path.isEmpty() ? QStringList() : QStringList{path};
+    });
+
+    // Without a bound editor nobody is asked.
+    focus(window, window->binder()->treeView());
+    window->projectModel()->projectActions()->insertImageAction()->trigger();
+    QVERIFY(requests.isEmpty());
+
+    focus(window, editor);
+    window->projectModel()->projectActions()->insertImageAction()->trigger();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().kind, FOLFileDialog::OpenFile);
+    QCOMPARE(requests.first().parent, window.data());
+    QCOMPARE(requests.first().caption, QStringLiteral("Open Image"));
+    QCOMPARE(requests.first().directory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QVERIFY(requests.first().filter.startsWith(QStringLiteral("Image (*.")));
+    QVERIFY(requests.first().filter.contains(QStringLiteral(" *.png ")));
+    QVERIFY(requests.first().filter.endsWith(QLatin1Char(')')));
+
+    // A picture stands in the text as one object character.
+    QTextCursor cursor(editor->document());
+    cursor.movePosition(QTextCursor::End);
+    QCOMPARE(cursor.charFormat().isImageFormat(), inserted);
+    QCOMPARE(editor->document()->characterCount(), inserted ? 8 : 7);
+    if (inserted) {
+        const QString name = cursor.charFormat().toImageFormat().name();
+        const QImage kept =
+            editor->document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        QCOMPARE(kept.size(), QSize(6, 4));
+    }
+}
+
+void tst_MainWindowCommands::labelAndStatusShareOneDialog()
+{
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Labels.folia"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    QVERIFY(!window->labelStatusDialog());
+
+    QList<int> tabs;
+    QList<QDialog *> dialogs;
+    QStringList titles;
+    const auto answer = [&](QDialog *dialog) {
+        dialogs << dialog;
+        tabs << dialog->findChild<QTabWidget *>()->currentIndex();
+        titles << dialog->findChild<QLineEdit *>(QStringLiteral("labelEdit"))->text();
+    };
+    {
+        DialogAnswer label(answer);
+        model->projectActions()->editLabelsAction()->trigger();
+        QCOMPARE(label.shown, 1);
+    }
+    // Refilled from the project each time.
+    model->setLabelTitle(QStringLiteral("Colour"));
+    {
+        DialogAnswer status(answer);
+        model->projectActions()->editStatusAction()->trigger();
+        QCOMPARE(status.shown, 1);
+    }
+    QCOMPARE(tabs, (QList<int>{0, 1}));
+    QCOMPARE(dialogs.first(), dialogs.last());
+    QCOMPARE(dialogs.first(), window->labelStatusDialog());
+    QCOMPARE(dialogs.first()->parentWidget(), window.data());
+    QCOMPARE(titles.last(), QStringLiteral("Colour"));
+    QVERIFY(titles.first() != titles.last());
+}
+
+void tst_MainWindowCommands::floatingWindowsAreMadeOnce()
+{
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Floating.folia"));
+    QVERIFY(window);
+    window->show();
+    FOLProjectActions *actions = window->projectModel()->projectActions();
+
+    // The keywords window: made on first use, followed by its toggle.
+    QVERIFY(!window->keywordHUD());
+    window->showKeywordHUD();
+    QPointer<FOLKeywordHUD> keywords = window->keywordHUD();
+    QVERIFY(keywords && keywords->isVisible());
+    window->showKeywordHUD();
+    QCOMPARE(window->keywordHUD(), keywords.data());
+    QVERIFY(actions->keywordsToggleAction()->isShown());
+    actions->keywordsToggleAction()->trigger();
+    QVERIFY(!keywords->isVisible());
+
+    // The compile dialog: made once, reloaded and run every time.
+    QList<QDialog *> compiles;
+    for (int run = 0; run < 2; ++run) {
+        DialogAnswer answer([&](QDialog *dialog) { compiles << dialog; });
+        actions->compileAction()->trigger();
+        QCOMPARE(answer.shown, 1);
+    }
+    QCOMPARE(compiles.size(), 2);
+    QCOMPARE(compiles.first(), compiles.last());
+    QCOMPARE(qobject_cast<FOLCompileDraft *>(compiles.first()), window->compileDraft());
+    QCOMPARE(compiles.first()->parentWidget(), window.data());
+
+    // The find dialog belongs to the window from the start, and Find shows it.
+    QVERIFY(window->findDialog());
+    QVERIFY(!window->findDialog()->isVisible());
+    actions->findAction()->trigger();
+    QVERIFY(window->findDialog()->isVisible());
+    QVERIFY(window->findDialog()->isWindow());
+
+    // The scratch pad and tool bar editing commands of the window do nothing.
+    window->showScratchPad();
+    window->editToolBar();
+
+    // Closing the window closes its floating windows.
+    window->showKeywordHUD();
+    QVERIFY(window->close());
+    QVERIFY(!keywords || !keywords->isVisible());
+}
+
+void tst_MainWindowCommands::printingGoesThroughThePrintDialog()
+{
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Print.folia"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    QPrinter *projectPrinter = model->printer();
+    const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
+    int asked = 0;
+    bool accept = false;
+    FOLPrintDialog::setAnswer([&](QPrinter *printer, QWidget *parent) {
+        ++asked;
+        if (parent != window || printer != projectPrinter)
+            return false;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return accept;
+    });
+
+    // The pane shows no text: nothing to print, nobody asked.
+    window->firstPane()->setSource(QModelIndexList());
+    model->projectActions()->printAction()->trigger();
+    QCOMPARE(asked, 0);
+
+    showText(window, window->firstPane(), QStringLiteral("The quick brown fox"));
+    model->projectActions()->printAction()->trigger();
+    QCOMPARE(asked, 1);
+    QVERIFY(!QFile::exists(pdf));
+
+    accept = true;
+    model->projectActions()->printAction()->trigger();
+    QCOMPARE(asked, 2);
+    QCOMPARE(model->printer(), projectPrinter);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(20000))
+        QSKIP("pdftotext is not at hand");
+    QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("The quick brown fox")));
+}
+
+void tst_MainWindowCommands::pageSetupKeepsTheWritersChoice()
+{
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("PageSetup.folia"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    QPrinter *printer = model->printer();
+    const QPageLayout::Orientation before = printer->pageLayout().orientation();
+    const QPageLayout::Orientation other =
+        before == QPageLayout::Portrait ? QPageLayout::Landscape : QPageLayout::Portrait;
+
+    // A dialog that is cancelled leaves the printer as it was; an accepted one
+    // leaves the project its choice.
+    for (bool accept : {false, true}) {
+        FOLPrintDialog::setPageSetupAnswer([&](QPrinter *asked, QWidget *parent) {
+            if (!accept || asked != printer || parent != window)
+                return false;
+            asked->setPageOrientation(other);
+            return true;
+        });
+        model->projectActions()->pageSetupAction()->trigger();
+        QCOMPARE(model->printer(), printer);
+        QCOMPARE(model->printer()->pageLayout().orientation(), accept ? other : before);
+    }
+}
+
+void tst_MainWindowCommands::saveAsTemplateNamesTheFileSafely()
+{
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Template.folia"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QString path =
+        QDir(userTemplatesFolder()).absoluteFilePath(QStringLiteral("Act 1_2.foliatemplate"));
+    QFile::remove(path);
+    const auto describe = [&](QDialog *dialog) {
+        QCOMPARE(dialog->parentWidget(), window.data());
+        dialog->findChild<QLineEdit *>(QStringLiteral("titleEdit"))->setText(QStringLiteral("Act 1/2"));
+        dialog->accept();
+    };
+
+    // The title's slash does not lead out of the templates folder.
+    {
+        DialogAnswer answer(describe);
+        model->projectActions()->saveAsTemplateAction()->trigger();
+        QCOMPARE(answer.shown, 1);
+    }
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(model->templateInfo().title(), QStringLiteral("Act 1/2"));
+    QVERIFY(m_boxTexts.isEmpty());
+
+    // Saving it again asks first; No keeps the template that is there.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("kept");
+    file.close();
+    m_press = QMessageBox::No;
+    {
+        DialogAnswer answer(describe);
+        model->projectActions()->saveAsTemplateAction()->trigger();
+    }
+    QCOMPARE(m_boxTexts.size(), 1);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("kept"));
+    file.close();
+
+    // A template that cannot be written is reported.
+    m_boxTexts.clear();
+    m_press = QMessageBox::Yes;
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/blocked")));
+    {
+        DialogAnswer answer(describe);
+        model->projectActions()->saveAsTemplateAction()->trigger();
+    }
+    QCOMPARE(m_boxTexts.size(), 2);
+    QVERIFY2(m_boxTexts.last().startsWith(QStringLiteral("Could Not Save")), qPrintable(m_boxTexts.last()));
+    QDir(path).removeRecursively();
+}
+
+void tst_MainWindowCommands::focusRetargetsTheActions_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<bool>("moves");        // move actions enabled
+    QTest::addColumn<QString>("bound");     // the editor bound afterwards: "first", "second", "none"
+    QTest::addColumn<QString>("selection"); // what the menus act on: "binder", "first", "second"
+    QTest::addColumn<bool>("undo");         // the focus action follows the widget
+
+    // The second pane's editor was focused before each row.
+    QTest::newRow("binder tree") << "binder" << true << "none"
+                                 << "binder" << false;
+    QTest::newRow("first pane's editor") << "first editor" << false << "first"
+                                         << "first" << true;
+    QTest::newRow("search field") << "search" << false << "second"
+                                  << "second" << true;
+    QTest::newRow("context menu over the editor") << "popup" << false << "second"
+                                                  << "second" << false;
+    QTest::newRow("find dialog") << "find" << false << "second"
+                                 << "second" << true;
+    QTest::newRow("another window") << "other window" << false << "second"
+                                    << "second" << true;
+    QTest::newRow("nothing") << "" << false << "second"
+                             << "second" << true;
+}
+
+void tst_MainWindowCommands::focusRetargetsTheActions()
+{
+    QFETCH(QString, widget);
+    QFETCH(bool, moves);
+    QFETCH(QString, bound);
+    QFETCH(QString, selection);
+    QFETCH(bool, undo);
+
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Focus.folia"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    FOLProjectActions *actions = model->projectActions();
+    FOLFormatActions *format = model->formatActions();
+    FOLTextEdit *first = showText(window, window->firstPane(), QStringLiteral("One"));
+    FOLTextEdit *second = showText(window, window->secondPane(), QStringLiteral("Two"));
+    focus(window, second);
+    QCOMPARE(format->textEdit(), second);
+    QVERIFY(format->annotationAction()->isEnabled() && format->footnoteAction()->isEnabled());
+    QVERIFY(window->formatToolBar()->isEnabled());
+    QCOMPARE(window->menuSelection()->pane(), window->secondPane());
+
+    QLineEdit elsewhere;
+    QMenu menu(second);
+    QWidget *target = nullptr;
+    if (widget == QLatin1String("binder"))
+        target = window->binder()->treeView();
+    else if (widget == QLatin1String("first editor"))
+        target = first;
+    else if (widget == QLatin1String("search"))
+        target = window->searchEdit();
+    else if (widget == QLatin1String("popup"))
+        target = &menu;
+    else if (widget == QLatin1String("find"))
+        target = window->findDialog()->findChild<QLineEdit *>();
+    else if (widget == QLatin1String("other window"))
+        target = &elsewhere;
+    if (!widget.isEmpty())
+        QVERIFY(target);
+    focus(window, target);
+
+    for (QAction *move : {actions->moveUpAction(), actions->moveDownAction(), actions->moveLeftAction(),
+                          actions->moveRightAction()})
+        QCOMPARE(move->isEnabled(), moves);
+    FOLTextEdit *expected = bound == QLatin1String("first")    ? first
+                            : bound == QLatin1String("second") ? second
+                                                               : nullptr;
+    QCOMPARE(format->textEdit(), expected);
+    QCOMPARE(format->annotationAction()->isEnabled(), expected != nullptr);
+    QCOMPARE(format->footnoteAction()->isEnabled(), expected != nullptr);
+    QCOMPARE(window->formatToolBar()->isEnabled(), expected != nullptr);
+    FOLSelectionPane *pane = selection == QLatin1String("first")    ? window->firstPane()
+                             : selection == QLatin1String("second") ? window->secondPane()
+                                                                    : nullptr;
+    QCOMPARE(window->menuSelection()->pane(), pane);
+    if (!pane)
+        QCOMPARE(window->menuSelection()->selectionModel(), window->binder()->treeView()->selectionModel());
+    QCOMPARE(format->undoAction()->isEnabled(), undo);
+}
+
+void tst_MainWindowCommands::tablePanelFollowsTheFocusedEditor()
+{
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Table.folia"));
+    QVERIFY(window);
+    FOLTextEdit *first = showText(window, window->firstPane(), QStringLiteral("Plain"));
+    FOLTextEdit *second = showText(window, window->secondPane(), QString());
+    QTextCursor cursor = second->textCursor();
+    QTextTable *table = cursor.insertTable(3, 2);
+    second->setTextCursor(table->cellAt(1, 1).firstCursorPosition());
+
+    // Focus before the panel was ever opened makes none.
+    focus(window, second);
+    QVERIFY(!window->tableProperties());
+
+    // Opened, it shows the cell under the bound editor's cursor.
+    window->showTableProperties();
+    FOLTableProperties *panel = window->tableProperties();
+    QVERIFY(panel);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->table(), table);
+    QCOMPARE(panel->row(), 1);
+    QCOMPARE(panel->column(), 1);
+
+    // Each move of the cursor reaches it.
+    second->setTextCursor(table->cellAt(2, 0).firstCursorPosition());
+    QTRY_COMPARE(panel->row(), 2);
+    QCOMPARE(panel->column(), 0);
+
+    // An editor outside every table leaves the panel as it was; the binder empties it.
+    focus(window, first);
+    QCOMPARE(panel->table(), table);
+    focus(window, window->binder()->treeView());
+    QCOMPARE(panel->table(), nullptr);
+    QCOMPARE(panel->row(), -1);
+
+    // The old editor no longer reaches the panel; merging goes to the focused one only.
+    second->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    QCOMPARE(panel->table(), nullptr);
+    focus(window, second);
+    QCOMPARE(panel->row(), 0);
+    second->setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    QTextCursor both = table->cellAt(0, 0).firstCursorPosition();
+    both.setPosition(table->cellAt(0, 1).firstPosition(), QTextCursor::KeepAnchor);
+    second->setTextCursor(both);
+    QMetaObject::invokeMethod(panel, "mergeCells");
+    QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+}
+
+QTEST_MAIN(tst_MainWindowCommands)
+#include "tst_mainwindowcommands.moc"

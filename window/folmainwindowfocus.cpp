@@ -1,0 +1,112 @@
+// The project window follows the keyboard focus: the edit actions act on the
+// focused widget, the format actions and the table panel on the focused rich
+// text editor, and the menus' item commands on the focused view's selection.
+
+#include "folmainwindow.h"
+
+#include "folbinder.h"
+#include "foleditor.h"
+#include "foleditorpane.h"
+#include "folformatactions.h"
+#include "folinspector.h"
+#include "folprojectactions.h"
+#include "folselection.h"
+#include "foltableproperties.h"
+#include "foltextedit.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace {
+
+// Whether the widget lies in the container. A pop-up (a menu, a completion
+// list) counts as lying where the widget it belongs to does; any other window
+// on the way, a dialog or a tool window of the container's window, does not.
+bool liesIn(const QWidget *container, const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == container)
+            return true;
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void FOLMainWindow::updateFormatActionsTextEdit(QWidget *old, QWidget *now)
+{
+    Q_UNUSED(old)
+    // Focus changes in other windows, the find dialog, the keywords window
+    // and the full-screen window included, leave this window as it is.
+    if (!now || !liesIn(this, now))
+        return;
+
+    if (m_projectActions) {
+        const bool tree = now->inherits("QTreeView");
+        for (QAction *move : {m_projectActions->moveUpAction(), m_projectActions->moveDownAction(),
+                              m_projectActions->moveLeftAction(), m_projectActions->moveRightAction()})
+            move->setEnabled(tree);
+    }
+    if (m_formatActions)
+        m_formatActions->retargetFocusActions(now);
+
+    // Menus, completion lists and tool bar widgets such as the search field
+    // keep the editor bound and the menu selection where it was.
+    const bool workArea = liesIn(m_inspector, now) || liesIn(m_binder, now) || liesIn(m_splitEditor, now);
+    if (now->windowType() == Qt::Popup || !workArea)
+        return;
+
+    auto *editor = qobject_cast<FOLTextEdit *>(now);
+    if (m_formatActions) {
+        // One connection per editor, so that a table change is reported once.
+        if (FOLTextEdit *bound = m_formatActions->textEdit()) {
+            disconnect(bound, &FOLTextEdit::currentTableFormatChanged, this,
+                       &FOLMainWindow::updateTableSettings);
+            if (m_tableProperties)
+                disconnect(m_tableProperties, &FOLTableProperties::mergeCells, bound,
+                           &FOLTextEdit::mergeTableCells);
+        }
+        m_formatActions->setTextEdit(editor);
+        const bool bound = m_formatActions->textEdit() != nullptr;
+        m_formatActions->annotationAction()->setEnabled(bound);
+        m_formatActions->footnoteAction()->setEnabled(bound);
+        m_formatToolBar->setEnabled(bound);
+        if (bound) {
+            connect(editor, &FOLTextEdit::currentTableFormatChanged, this,
+                    &FOLMainWindow::updateTableSettings);
+            if (m_tableProperties)
+                connect(m_tableProperties, &FOLTableProperties::mergeCells, editor,
+                        &FOLTextEdit::mergeTableCells);
+        }
+        showTableOf(m_formatActions->textEdit());
+    }
+
+    if (m_menuSelection) {
+        if (liesIn(m_firstPane, now))
+            m_menuSelection->setSelectionModel(paneSelectionModel(m_firstPane), m_firstPane);
+        else if (liesIn(m_secondPane, now))
+            m_menuSelection->setSelectionModel(paneSelectionModel(m_secondPane), m_secondPane);
+        else
+            m_menuSelection->setSelectionModel(binderSelectionModel());
+    }
+}
+
+void FOLMainWindow::updateTableSettings(const QTextTable *table, int row, int column)
+{
+    if (m_tableProperties)
+        m_tableProperties->setTable(table, row, column);
+}
+
+QItemSelectionModel *FOLMainWindow::paneSelectionModel(FOLEditorPane *pane) const
+{
+    Q_UNUSED(pane)
+    return nullptr;
+}
+
+QItemSelectionModel *FOLMainWindow::binderSelectionModel() const
+{
+    return m_binder->treeView()->selectionModel();
+}
