@@ -7,6 +7,8 @@
 #include "folapplicationactions.h"
 #include "folbinder.h"
 #include "folcollectionmetadata.h"
+#include "folfocusaction.h"
+#include "folformatactions.h"
 #include "folinspector.h"
 #include "folprojectactions.h"
 #include "folsearchedit.h"
@@ -14,6 +16,8 @@
 #include "foltoolbuttonbox.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -66,8 +70,23 @@ void FOLMainWindow::createMenus()
         file->addAction(application->quitAction());
     }
 
+    FOLFormatActions *format = m_formatActions;
     QMenu *edit = bar->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
+    if (format) {
+        edit->addAction(format->undoAction());
+        edit->addAction(format->redoAction());
+        edit->addSeparator();
+        edit->addAction(format->cutAction());
+        edit->addAction(format->copyAction());
+        edit->addAction(format->copyStyleAction());
+        edit->addAction(format->copyWithoutAnnotationsAction());
+        edit->addAction(format->pasteAction());
+        edit->addAction(format->pasteStyleAction());
+        edit->addAction(format->pasteAndMatchStyleAction());
+        edit->addAction(format->selectAllAction());
+        edit->addSeparator();
+    }
     if (project) {
         QMenu *insert = edit->addMenu(tr("&Insert"));
         insert->addAction(project->insertImageAction());
@@ -116,6 +135,11 @@ void FOLMainWindow::createMenus()
         view->addSeparator();
         addSubmenu(view, project->binderAffectsMenu(view));
         view->addSeparator();
+        if (format) {
+            view->addAction(format->invisiblesAction());
+            view->addAction(format->ghostNotesAction());
+            view->addSeparator();
+        }
         QMenu *layout = view->addMenu(tr("&Layout"));
         layout->addAction(project->binderToggleAction());
         layout->addAction(project->inspectorToggleAction());
@@ -150,6 +174,12 @@ void FOLMainWindow::createMenus()
         documents->addSeparator();
         documents->addAction(project->duplicateAction());
         documents->addSeparator();
+        if (format) {
+            QMenu *split = documents->addMenu(tr("Split"));
+            split->addAction(format->splitAtSelectionAction());
+            split->addAction(format->splitWithTitleAction());
+            documents->addSeparator();
+        }
         documents->addAction(project->groupAction());
         documents->addAction(project->ungroupAction());
         QMenu *move = documents->addMenu(tr("Move"));
@@ -159,6 +189,35 @@ void FOLMainWindow::createMenus()
         move->addAction(project->moveDownAction());
         documents->addSeparator();
         documents->addAction(project->convertAction());
+    }
+
+    QMenu *formatMenu = bar->addMenu(tr("Fo&rmat"));
+    formatMenu->setObjectName(QStringLiteral("formatMenu"));
+    if (format) {
+        QMenu *font = formatMenu->addMenu(tr("Font"));
+        font->addAction(format->boldAction());
+        font->addAction(format->italicAction());
+        font->addAction(format->underlineAction());
+        font->addAction(format->strikeThroughAction());
+        font->addSeparator();
+        font->addAction(format->biggerAction());
+        font->addAction(format->smallerAction());
+        font->addSeparator();
+        font->addAction(format->penColorAction());
+        QMenu *text = formatMenu->addMenu(tr("Text"));
+        text->addAction(format->alignLeftAction());
+        text->addAction(format->alignCenterAction());
+        text->addAction(format->justifyAction());
+        text->addAction(format->alignRightAction());
+        formatMenu->addSeparator();
+        formatMenu->addAction(format->tableAction());
+        formatMenu->addAction(format->listAction());
+        formatMenu->addSeparator();
+        addSubmenu(formatMenu, format->scriptwritingMenu(formatMenu));
+        formatMenu->addSeparator();
+        formatMenu->addAction(format->highlightAction());
+        formatMenu->addAction(format->annotationAction());
+        formatMenu->addAction(format->footnoteAction());
     }
 
     QMenu *window = bar->addMenu(tr("&Window"));
@@ -226,6 +285,25 @@ void FOLMainWindow::createToolBars()
     m_formatToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     const int small = style()->pixelMetric(QStyle::PM_SmallIconSize);
     m_formatToolBar->setIconSize(QSize(small, small));
+    if (FOLFormatActions *format = m_formatActions) {
+        m_formatToolBar->addWidget(format->fontFamilyCombo(m_formatToolBar));
+        m_formatToolBar->addWidget(format->fontStyleCombo(m_formatToolBar));
+        m_formatToolBar->addWidget(format->fontSizeCombo(m_formatToolBar));
+        m_formatToolBar->addSeparator();
+        m_formatToolBar->addAction(format->boldAction());
+        m_formatToolBar->addAction(format->italicAction());
+        m_formatToolBar->addAction(format->underlineAction());
+        m_formatToolBar->addSeparator();
+        m_formatToolBar->addAction(format->alignLeftAction());
+        m_formatToolBar->addAction(format->alignCenterAction());
+        m_formatToolBar->addAction(format->justifyAction());
+        m_formatToolBar->addAction(format->alignRightAction());
+        m_formatToolBar->addSeparator();
+        m_formatToolBar->addAction(format->penColorAction());
+        m_formatToolBar->addAction(format->highlightAction());
+        m_formatToolBar->addSeparator();
+        m_formatToolBar->addAction(format->tableAction());
+    }
     // Enabled only while the format actions are bound to an editor.
     m_formatToolBar->setEnabled(false);
 }
@@ -235,6 +313,8 @@ void FOLMainWindow::connectActions()
     FOLProjectActions *project = m_projectActions;
     if (!project)
         return;
+    // Replace stands in no menu; its shortcut works through the window.
+    addAction(project->replaceAction());
     FOLToggleViewAction *binderToggle = project->binderToggleAction();
     binderToggle->setWatchedWidget(m_binder);
     connect(binderToggle, &FOLToggleViewAction::showView, m_binder, &QWidget::show);

@@ -3,6 +3,7 @@
 #include "folbinder.h"
 #include "foleditor.h"
 #include "foleditorpane.h"
+#include "folformatactions.h"
 #include "folinspector.h"
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
@@ -21,6 +22,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFontComboBox>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -59,6 +61,22 @@ QStringList texts(const QWidget *menuOrBar)
             list << QStringLiteral("[%1]").arg(action->menu()->title());
         else
             list << action->text();
+    }
+    return list;
+}
+
+// A tool bar's entries: separators, widgets by class, actions by their icon text.
+QStringList toolBarEntries(const QToolBar *bar)
+{
+    QStringList list;
+    for (QAction *action : bar->actions()) {
+        if (action->isSeparator())
+            list << QStringLiteral("---");
+        else if (auto *widget = qobject_cast<QWidgetAction *>(action))
+            list << QStringLiteral("<%1>").arg(
+                QString::fromLatin1(widget->defaultWidget()->metaObject()->className()));
+        else
+            list << action->iconText();
     }
     return list;
 }
@@ -162,8 +180,8 @@ void tst_MainWindow::menuBar_data()
 {
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("") << QStringList{"[&File]",      "[&Edit]",   "[&View]", "[&Project]",
-                                     "[&Documents]", "[&Window]", "[&Help]"};
+    QTest::newRow("") << QStringList{"[&File]",      "[&Edit]",   "[&View]",   "[&Project]",
+                                     "[&Documents]", "[Fo&rmat]", "[&Window]", "[&Help]"};
     QTest::newRow("&File") << QStringList{"&New Project",
                                           "&Open...",
                                           "[&Recent Projects...]",
@@ -188,7 +206,23 @@ void tst_MainWindow::menuBar_data()
     QTest::newRow("&File/&Recent Projects...") << QStringList{"---", "Clear Menu"};
     QTest::newRow("&File/&Import...") << QStringList{"&Files...", "&Web Page..."};
     QTest::newRow("&File/&Export...") << QStringList{"&Files...", "&Comments && Annotations"};
-    QTest::newRow("&Edit") << QStringList{"[&Insert]", "---", "[&Find]", "---", "&Options"};
+    QTest::newRow("&Edit") << QStringList{"&Undo",
+                                          "&Redo",
+                                          "---",
+                                          "Cu&t",
+                                          "&Copy",
+                                          "Copy Style",
+                                          "Copy without Annotations or Footnotes",
+                                          "&Paste",
+                                          "Paste Style",
+                                          "Paste and Match Style",
+                                          "Select All",
+                                          "---",
+                                          "[&Insert]",
+                                          "---",
+                                          "[&Find]",
+                                          "---",
+                                          "&Options"};
     QTest::newRow("&Edit/&Insert") << QStringList{
         "Image From File...",      "---",         "&Line Break",
         "Paragraph Break",         "&Page Break", "---",
@@ -206,9 +240,10 @@ void tst_MainWindow::menuBar_data()
     // Replace is in no menu.
     QTest::newRow("&Edit/&Find") << QStringList{"&Find...", "Find &Next", "Find &Previous"};
     // The view-mode and convert entries read as the selected text of the binder makes them.
-    QTest::newRow("&View") << QStringList{"Document",           "Corkboard", "Outline",     "---",
-                                          "Enter &Full Screen", "---",       "[Corkboard]", "---",
-                                          "[Binder Affects]",   "---",       "[&Layout]"};
+    QTest::newRow("&View") << QStringList{
+        "Document",    "Corkboard", "Outline",          "---", "Enter &Full Screen", "---",
+        "[Corkboard]", "---",       "[Binder Affects]", "---", "Show Invisibles",    "Ghost Notes Mode",
+        "---",         "[&Layout]"};
     QTest::newRow("&View/Corkboard") << QStringList{"Show Label Indicator", "Show Status Stamp"};
     QTest::newRow("&View/Binder Affects")
         << QStringList{"Current Editor", "Alternate Editor", "First Editor", "Second Editor"};
@@ -220,9 +255,10 @@ void tst_MainWindow::menuBar_data()
     QTest::newRow("&Project") << QStringList{
         "New &Text",       "New &Folder",     "---", "Project Statistics",
         "Text Statistics", "Project Targets", "---", "Empty &Trash"};
-    QTest::newRow("&Documents") << QStringList{"[S&napshots]", "---",    "Duplicate",
-                                               "---",          "&Group", "&Ungroup",
-                                               "[Move]",       "---",    "Convert to Folder"};
+    QTest::newRow("&Documents") << QStringList{"[S&napshots]", "---", "Duplicate",        "---",
+                                               "[Split]",      "---", "&Group",           "&Ungroup",
+                                               "[Move]",       "---", "Convert to Folder"};
+    QTest::newRow("&Documents/Split") << QStringList{"Split at Selection", "Split with Selection as Title"};
     QTest::newRow("&Documents/S&napshots") << QStringList{"Take &Snapshot",
                                                           "Take Snapshot With &Title",
                                                           "Take Snapshot of Selected Documents",
@@ -233,6 +269,14 @@ void tst_MainWindow::menuBar_data()
                                                           "Load Previous Snapshot",
                                                           "Load Next Snapshot"};
     QTest::newRow("&Documents/Move") << QStringList{"&Left", "&Right", "&Up", "&Down"};
+    QTest::newRow("Fo&rmat") << QStringList{
+        "[Font]",           "[Text]", "---",         "Table...",    "[List...]", "---",
+        "[&Scriptwriting]", "---",    "[Highlight]", "&Annotation", "&Footnote"};
+    QTest::newRow("Fo&rmat/Font") << QStringList{"&Bold",  "&Italic", "&Underlined", "Struck &Through", "---",
+                                                 "Bigger", "Smaller", "---",         "[Colors]"};
+    QTest::newRow("Fo&rmat/Text") << QStringList{"Align Left", "Align Center", "Justify", "Align Right"};
+    QTest::newRow("Fo&rmat/&Scriptwriting")
+        << QStringList{"Script mode - Screenplay", "Script Settings", "Show Script Elements Menu"};
     QTest::newRow("&Window") << QStringList{"Show &Scratch Pad", "Show &Keywords HUD"};
     QTest::newRow("&Help") << QStringList{"About Folianter", "Open &Tutorial", "Brief Video Tutorial",
                                           "Report &Bug"};
@@ -259,9 +303,12 @@ void tst_MainWindow::menuBar()
         QVERIFY2(menu, qPrintable(title));
     }
     QCOMPARE(texts(menu), entries);
-    // Every submenu belongs to the menu that shows it.
-    for (const QAction *action : menu->actions())
-        QVERIFY(!action->menu() || action->menu()->parent() == menu);
+    // Every submenu belongs to the menu that shows it (the menus that a set's
+    // own actions carry, as "List..." does, belong to the set).
+    for (const QAction *action : menu->actions()) {
+        if (action->menu() && action->menu()->parent())
+            QVERIFY(action->menu()->parent() == menu);
+    }
     // The window's actions are the sets' own, shared with every other window.
     if (path == QLatin1String("&File")) {
         QCOMPARE(menu->actions().first(), m_host->actions.newProjectAction());
@@ -310,21 +357,24 @@ void tst_MainWindow::partsAndToolBars()
     QCOMPARE(window->formatToolBar()->windowTitle(), QStringLiteral("Format Tool Bar"));
     QVERIFY(!window->mainToolBar()->isMovable() && !window->mainToolBar()->isFloatable());
     QCOMPARE(window->mainToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    QStringList main;
-    for (QAction *action : window->mainToolBar()->actions()) {
-        if (action->isSeparator())
-            main << QStringLiteral("---");
-        else if (auto *widget = qobject_cast<QWidgetAction *>(action))
-            main << QStringLiteral("<%1>").arg(
-                QString::fromLatin1(widget->defaultWidget()->metaObject()->className()));
-        else
-            main << action->iconText();
-    }
     QCOMPARE(window->mainToolBar()->actions().at(10)->text(), QStringLiteral("View Mode"));
-    QCOMPARE(main, QStringList({"Binder", "---", "Add Item", "Delete", "---", "Keywords", "Full Screen",
-                                "---", "Compile", "<QWidget>", "<FOLToolButtonBox>", "<QWidget>",
-                                "<FOLSearchEdit>", "Inspector"}));
+    QCOMPARE(toolBarEntries(window->mainToolBar()),
+             QStringList({"Binder", "---", "Add Item", "Delete", "---", "Keywords", "Full Screen", "---",
+                          "Compile", "<QWidget>", "<FOLToolButtonBox>", "<QWidget>", "<FOLSearchEdit>",
+                          "Inspector"}));
     QCOMPARE(window->searchEdit()->parentWidget(), window->mainToolBar());
+
+    // The format bar: the project's font combos and format actions, off until an editor has the focus.
+    FOLFormatActions *format = model->formatActions();
+    QCOMPARE(toolBarEntries(window->formatToolBar()),
+             QStringList({"<QFontComboBox>", "<QComboBox>", "<QComboBox>", "---", "Bold", "Italic",
+                          "Underlined", "---", "Align Left", "Align Center", "Justify", "Align Right", "---",
+                          "Colors", "Highlight", "---", "Table"}));
+    QCOMPARE(format->familyCombo()->parentWidget(), window->formatToolBar());
+    QCOMPARE(window->formatToolBar()->actions().at(4), format->boldAction());
+    QVERIFY(!window->formatToolBar()->isEnabled());
+    // Replace stands in no menu, yet its shortcut reaches it through the window.
+    QVERIFY(window->actions().contains(model->projectActions()->replaceAction()));
 
     // The modified mark follows the project.
     window->show();
