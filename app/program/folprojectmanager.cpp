@@ -7,6 +7,7 @@
 #include "foleditorspellingservice.h"
 #include "folfiledialog.h"
 #include "folimportdialogservice.h"
+#include "folitemdialogs.h"
 #include "folmainwindow.h"
 #include "folmessagebox.h"
 #include "folnewprojectassistant.h"
@@ -72,8 +73,8 @@ FOLProjectManager *FOLProjectManager::instance()
 
 FOLProjectManager::FOLProjectManager()
     : m_spelling(new FOLEditorSpellingService), m_importDialogs(new FOLImportDialogService),
-      m_actionSets(new FOLWindowActionSets), m_editorMenus(new FOLEditorMenus),
-      m_folderFormat(new FOLProjectFolderFormat)
+      m_itemDialogs(new FOLItemDialogs), m_actionSets(new FOLWindowActionSets),
+      m_editorMenus(new FOLEditorMenus), m_folderFormat(new FOLProjectFolderFormat)
 {
     m_actions = new FOLApplicationActions(this);
     connect(m_actions->optionsAction(), &QAction::triggered, this, &FOLProjectManager::editPreferences);
@@ -104,6 +105,7 @@ FOLProjectManager::FOLProjectManager()
 
     FOLSpellingService::install(m_spelling.get());
     FOLImportService::install(m_importDialogs.get());
+    FOLItemDialogService::install(m_itemDialogs.get());
     FOLActionSetService::install(m_actionSets.get());
     FOLEditorMenuService::install(m_editorMenus.get());
     FOLNewProjectHost::install(this);
@@ -116,6 +118,8 @@ FOLProjectManager::~FOLProjectManager()
         FOLSpellingService::install(nullptr);
     if (FOLImportService::instance() == m_importDialogs.get())
         FOLImportService::install(nullptr);
+    if (FOLItemDialogService::instance() == m_itemDialogs.get())
+        FOLItemDialogService::install(nullptr);
     if (FOLActionSetService::instance() == m_actionSets.get())
         FOLActionSetService::install(nullptr);
     if (FOLEditorMenuService::instance() == m_editorMenus.get())

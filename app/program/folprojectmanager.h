@@ -17,6 +17,7 @@ class FOLApplicationState;
 class FOLEditorSpellingService;
 class FOLSpellingPopup;
 class FOLImportDialogService;
+class FOLItemDialogs;
 class FOLMainWindow;
 class FOLNewProjectAssistant;
 class FOLOptions;
@@ -139,6 +140,7 @@ private:
     FOLApplicationActions *m_actions = nullptr;
     std::unique_ptr<FOLEditorSpellingService> m_spelling;
     std::unique_ptr<FOLImportDialogService> m_importDialogs;
+    std::unique_ptr<FOLItemDialogs> m_itemDialogs;
     // Gives each project its action sets at set-up.
     std::unique_ptr<FOLWindowActionSets> m_actionSets;
     std::unique_ptr<FOLEditorMenus> m_editorMenus;

@@ -1,0 +1,298 @@
+#include "folimportwebpagedialog.h"
+#include "folitemdialogs.h"
+#include "folmessagebox.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A web server on the loopback interface that answers by path:
+//   /page     a small HTML page
+//   /empty    a page without content
+//   /missing  404
+//   /moved    a forward to /page
+//   /slow     no answer at all, the connection kept open
+class PageServer : public QTcpServer
+{
+public:
+    PageServer() { listen(QHostAddress::LocalHost); }
+
+    QString address(const QString &path) const
+    {
+        return QStringLiteral("127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
+
+    QStringList requests;
+    QList<QPointer<QTcpSocket>> held;
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->readAll();
+        if (!request.startsWith("GET "))
+            return;
+        const QByteArray path = request.mid(4, request.indexOf(' ', 4) - 4);
+        requests << QString::fromLatin1(path);
+        if (path == "/slow") {
+            held << socket;
+            return;
+        }
+        QByteArray status = "200 OK";
+        QByteArray headers;
+        QByteArray body;
+        if (path == "/page") {
+            body = "<html><head><title>A Page</title></head><body><p>Hello.</p></body></html>";
+        } else if (path == "/moved") {
+            status = "301 Moved Permanently";
+            headers = "Location: /page\r\n";
+        } else if (path != "/empty") {
+            status = "404 Not Found";
+            body = "gone";
+        }
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nConnection: close\r\n" +
+                      headers + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+};
+
+const QByteArray thePage = "<html><head><title>A Page</title></head><body><p>Hello.</p></body></html>";
+
+} // namespace
+
+// "Import Web Page": the address it fetches, the download, the retry after
+// a failure, and Cancel in the middle of a download.
+class tst_ImportWebPageDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void addressGetsAScheme_data();
+    void addressGetsAScheme();
+    void downloadsAndCloses_data();
+    void downloadsAndCloses();
+    void okWhileDownloadingStartsNothingMore();
+    void cancelAbandonsTheDownload();
+    void aFailedDownloadCanBeTriedAgain();
+    void theItemCommandGetsPageAndTitle();
+
+private:
+    static QLineEdit *field(QDialog *dialog, const char *name)
+    {
+        return dialog->findChild<QLineEdit *>(QLatin1String(name));
+    }
+    static QPushButton *okButton(QDialog *dialog)
+    {
+        return dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    }
+    static QProgressBar *progress(QDialog *dialog) { return dialog->findChild<QProgressBar *>(); }
+};
+
+void tst_ImportWebPageDialog::cleanup()
+{
+    FOLMessageBox::setAnswer(nullptr);
+}
+
+void tst_ImportWebPageDialog::addressGetsAScheme_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fetched");
+
+    QTest::newRow("a host and a path") << "example.com/novel"
+                                       << "http://example.com/novel";
+    QTest::newRow("a secure address keeps its scheme") << "https://example.com/a"
+                                                       << "https://example.com/a";
+    QTest::newRow("a host with a port") << "127.0.0.1:8080/x"
+                                        << "http://127.0.0.1:8080/x";
+    QTest::newRow("nothing typed is no address") << ""
+                                                 << "";
+    QTest::newRow("blanks are no address") << "   "
+                                           << "";
+}
+
+void tst_ImportWebPageDialog::addressGetsAScheme()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, fetched);
+
+    FOLImportWebPageDialog dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Import Web Page"));
+    field(&dialog, "addressEdit")->setText(QStringLiteral("something.org"));
+    field(&dialog, "addressEdit")->setText(typed);
+    QCOMPARE(dialog.url().toString(), fetched);
+    QCOMPARE(dialog.url().isValid(), !fetched.isEmpty());
+    if (fetched.isEmpty()) {
+        // OK with no address starts nothing and keeps the dialog as it was.
+        dialog.show();
+        okButton(&dialog)->click();
+        QVERIFY(dialog.isVisible());
+        QVERIFY(progress(&dialog)->isHidden());
+        QVERIFY(okButton(&dialog)->isEnabled());
+    }
+}
+
+void tst_ImportWebPageDialog::downloadsAndCloses_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("data");
+
+    QTest::newRow("a page") << "/page" << thePage;
+    QTest::newRow("a forwarded address gives the page it points to") << "/moved" << thePage;
+    QTest::newRow("an empty page is accepted with nothing") << "/empty" << QByteArray();
+}
+
+void tst_ImportWebPageDialog::downloadsAndCloses()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, data);
+
+    PageServer server;
+    QVERIFY(server.isListening());
+    FOLImportWebPageDialog dialog;
+    QVERIFY(progress(&dialog)->isHidden());
+    dialog.show();
+    field(&dialog, "addressEdit")->setText(server.address(path));
+    field(&dialog, "titleEdit")->setText(QStringLiteral("Research: the lighthouse"));
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    okButton(&dialog)->click();
+    // The dialog stays while the page comes, the fields locked.
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!field(&dialog, "addressEdit")->isEnabled());
+    QVERIFY(!field(&dialog, "titleEdit")->isEnabled());
+    QVERIFY(!okButton(&dialog)->isEnabled());
+    QVERIFY(progress(&dialog)->isVisible());
+
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.data(), data);
+    QCOMPARE(dialog.title(), QStringLiteral("Research: the lighthouse"));
+}
+
+void tst_ImportWebPageDialog::okWhileDownloadingStartsNothingMore()
+{
+    PageServer server;
+    FOLImportWebPageDialog dialog;
+    dialog.show();
+    field(&dialog, "addressEdit")->setText(server.address(QStringLiteral("/slow")));
+    dialog.accept();
+    QTRY_COMPARE(server.requests.size(), 1);
+    dialog.accept();
+    dialog.accept();
+    QTest::qWait(200);
+    QCOMPARE(server.requests, QStringList{QStringLiteral("/slow")});
+    QVERIFY(dialog.isVisible());
+}
+
+void tst_ImportWebPageDialog::cancelAbandonsTheDownload()
+{
+    PageServer server;
+    FOLImportWebPageDialog dialog;
+    dialog.show();
+    field(&dialog, "addressEdit")->setText(server.address(QStringLiteral("/slow")));
+    okButton(&dialog)->click();
+    QTRY_COMPARE(server.held.size(), 1);
+    QPointer<QTcpSocket> connection = server.held.first();
+
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
+    QVERIFY(dialog.data().isEmpty());
+    // The request is dropped: the server sees the connection go.
+    QTRY_VERIFY(!connection || connection->state() != QAbstractSocket::ConnectedState);
+}
+
+void tst_ImportWebPageDialog::aFailedDownloadCanBeTriedAgain()
+{
+    PageServer server;
+    QStringList shown;
+    QList<QMessageBox::Icon> icons;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        shown << box->text() << box->informativeText();
+        icons << box->icon();
+        return QMessageBox::Ok;
+    });
+    FOLImportWebPageDialog dialog;
+    dialog.show();
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    const QString missing = server.address(QStringLiteral("/missing"));
+    field(&dialog, "addressEdit")->setText(missing);
+    okButton(&dialog)->click();
+    QTRY_COMPARE(shown.size(), 2);
+    QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
+    QCOMPARE(shown.first(), QStringLiteral("Could not retrieve content at address."));
+    QVERIFY2(shown.last().startsWith(
+                 QStringLiteral("Could not retrieve the content specified by the given address http://%1\n")
+                     .arg(missing)),
+             qPrintable(shown.last()));
+    // Still open, and ready for a corrected address.
+    QVERIFY(dialog.isVisible());
+    QVERIFY(finished.isEmpty());
+    QVERIFY(field(&dialog, "addressEdit")->isEnabled());
+    QVERIFY(field(&dialog, "titleEdit")->isEnabled());
+    QVERIFY(okButton(&dialog)->isEnabled());
+    QVERIFY(progress(&dialog)->isHidden());
+
+    field(&dialog, "addressEdit")->setText(server.address(QStringLiteral("/page")));
+    okButton(&dialog)->click();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
+    QCOMPARE(dialog.data(), thePage);
+    QCOMPARE(server.requests, (QStringList{QStringLiteral("/missing"), QStringLiteral("/page")}));
+}
+
+void tst_ImportWebPageDialog::theItemCommandGetsPageAndTitle()
+{
+    // The dialog as the item command runs it: modally, through the service.
+    PageServer server;
+    FOLItemDialogs dialogs;
+    const auto fillIn = [&](const QString &path, bool cancel) {
+        QTimer::singleShot(0, [&server, path, cancel] {
+            auto *dialog = qobject_cast<FOLImportWebPageDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (cancel) {
+                dialog->reject();
+                return;
+            }
+            field(dialog, "addressEdit")->setText(server.address(path));
+            field(dialog, "titleEdit")->setText(QStringLiteral("Lighthouses"));
+            okButton(dialog)->click();
+        });
+    };
+
+    QByteArray data;
+    QString title;
+    fillIn(QStringLiteral("/page"), false);
+    QVERIFY(dialogs.downloadWebPage(nullptr, &data, &title));
+    QCOMPARE(data, thePage);
+    QCOMPARE(title, QStringLiteral("Lighthouses"));
+
+    data.clear();
+    fillIn(QStringLiteral("/page"), true);
+    QVERIFY(!dialogs.downloadWebPage(nullptr, &data, &title));
+    QVERIFY(data.isEmpty());
+}
+
+QTEST_MAIN(tst_ImportWebPageDialog)
+#include "tst_importwebpagedialog.moc"

@@ -1,0 +1,17 @@
+#ifndef FOLITEMDIALOGS_H
+#define FOLITEMDIALOGS_H
+
+#include "folitemdialogservice.h"
+
+// The views' dialogs behind the item commands: what the program installs as
+// the item dialog service at start-up.
+class FOLItemDialogs : public FOLItemDialogService
+{
+public:
+    void showSnapshots(const QModelIndex &index) override;
+    bool snapshotTitle(QWidget *parent, QString *title) override;
+    // Runs "Import Web Page" modally.
+    bool downloadWebPage(QWidget *parent, QByteArray *data, QString *title) override;
+};
+
+#endif // FOLITEMDIALOGS_H
