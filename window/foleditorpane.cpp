@@ -113,7 +113,9 @@ FOLEditorPane::FOLEditorPane(bool firstPane, QWidget *parent) : QWidget(parent),
 
 FOLEditorPane::~FOLEditorPane()
 {
-    // The views go before the proxy they show.
+    // The views go before the proxy they show, and the selection, which
+    // follows their selection model, with them.
+    delete m_selection;
     m_document->setModel(nullptr);
 }
 

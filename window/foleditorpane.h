@@ -5,6 +5,7 @@
 #include "folbinder.h"
 #include "folprojectactions.h"
 #include "folprojectmodel.h"
+#include "folselection.h"
 #include "folselectionpane.h"
 
 #include <QList>
@@ -165,7 +166,8 @@ private:
     FOLCorkboard *m_corkboard = nullptr;
     FOLOutline *m_outline = nullptr;
     QItemSelectionModel *m_selectionModel = nullptr;
-    FOLSelection *m_selection = nullptr;
+    // A child of the project model, as every selection is; it goes with the pane.
+    QPointer<FOLSelection> m_selection;
     QPointer<FOLProjectModel> m_projectModel;
     QPointer<FOLProjectActions> m_projectActions;
     QPointer<FOLBinder> m_binder;
