@@ -1,5 +1,6 @@
 #include "folformatpreview.h"
 
+#include "folformatactions.h"
 #include "folruler.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
@@ -43,6 +44,24 @@ FOLFormatPreview::FOLFormatPreview(QWidget *parent) : QFrame(parent)
     m_textEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_textEdit);
     m_ruler->setTextEdit(m_textEdit);
+
+    // A format set of its own, so that the preview formats its sample and
+    // never the project's editor.
+    m_formatActions = new FOLFormatActions(this);
+    m_formatActions->setTextEdit(m_textEdit);
+    m_toolBar->addAction(m_formatActions->fontAction());
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_formatActions->boldAction());
+    m_toolBar->addAction(m_formatActions->italicAction());
+    m_toolBar->addAction(m_formatActions->underlineAction());
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_formatActions->alignLeftAction());
+    m_toolBar->addAction(m_formatActions->alignCenterAction());
+    m_toolBar->addAction(m_formatActions->justifyAction());
+    m_toolBar->addAction(m_formatActions->alignRightAction());
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_formatActions->penColorAction());
+    m_toolBar->addAction(m_formatActions->highlightAction());
 
     connect(m_textEdit, &FOLTextEdit::currentBlockFormatChanged, this, &FOLFormatPreview::updateLinkedBlocks);
     connect(m_textEdit, &QTextEdit::currentCharFormatChanged, this, &FOLFormatPreview::updateLinkedBlocks);

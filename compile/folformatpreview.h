@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QMap>
 
+class FOLFormatActions;
 class FOLRuler;
 class FOLTextEdit;
 class QTextDocument;
@@ -25,6 +26,7 @@ public:
     FOLTextEdit *textEdit() const { return m_textEdit; }
     QToolBar *toolBar() const { return m_toolBar; }
     FOLRuler *ruler() const { return m_ruler; }
+    FOLFormatActions *formatActions() const { return m_formatActions; }
 
     // Paragraph number to the paragraph that takes its formats; the owner fills it.
     QMap<int, int> linkedBlocks;
@@ -36,6 +38,7 @@ private:
     QToolBar *m_toolBar = nullptr;
     FOLRuler *m_ruler = nullptr;
     FOLTextEdit *m_textEdit = nullptr;
+    FOLFormatActions *m_formatActions = nullptr;
 };
 
 #endif // FOLFORMATPREVIEW_H

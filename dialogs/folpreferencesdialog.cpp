@@ -4,6 +4,7 @@
 #include "folapplicationoptions.h"
 #include "folautocorrectionsettings.h"
 #include "folcorkboardoptions.h"
+#include "foleditorpreferences.h"
 #include "folfiledialog.h"
 #include "folgeneralsettings.h"
 #include "folicon.h"
@@ -20,8 +21,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-enum Tab { GeneralTab, AppearanceTab, CorkboardTab, NavigationTab, EditorTab, AutoCorrectionTab };
 
 QString documentsFolder()
 {
@@ -44,10 +43,7 @@ FOLPreferencesDialog::FOLPreferencesDialog(QWidget *parent)
     tabs->addTab(new FOLAppearanceSettings(tabs), icon("Appearance"), tr("Appearance"));
     tabs->addTab(new FOLCorkboardOptions(tabs), icon("Corkboard"), tr("Corkboard"));
     tabs->addTab(new FOLNavigationSettings(tabs), icon("Navigation"), tr("Navigation"));
-    // The Editor page needs the text editor's format preview; until it comes
-    // the tab keeps its place, greyed out.
-    tabs->addTab(new QWidget(tabs), icon("Editor"), tr("Editor"));
-    tabs->setTabEnabled(EditorTab, false);
+    tabs->addTab(new FOLEditorPreferences(tabs), icon("Editor"), tr("Editor"));
     tabs->addTab(new FOLAutoCorrectionSettings(tabs), icon("AutoCorrect"), tr("Auto-Correction"));
     // The dialog is as wide as all its tabs, so that none hides behind scroll buttons.
     tabs->setUsesScrollButtons(false);

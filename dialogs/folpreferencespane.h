@@ -27,6 +27,10 @@ public:
     // followed its width (a wrapping label) would make it jump from tab to tab.
     bool hasHeightForWidth() const override { return false; }
 
+    // Set (true) on a control that stores its own option the moment it
+    // changes, so that nothing stores it again with the rest of its page.
+    static constexpr const char *storesItselfProperty = "storesItself";
+
 protected:
     // A check box that shows one bool option.
     struct CheckBoxBinding

@@ -179,10 +179,9 @@ void tst_Preferences::tabsAndButtons()
     for (int tab = 0; tab < tabs->count(); ++tab) {
         QCOMPARE(tabs->tabText(tab), titles.at(tab));
         QVERIFY2(!tabs->tabIcon(tab).isNull(), qPrintable(titles.at(tab)));
-        // Every page but the Editor's placeholder is a preferences page.
-        QCOMPARE(qobject_cast<FOLPreferencesPane *>(tabs->widget(tab)) != nullptr, tab != Editor);
+        QVERIFY(qobject_cast<FOLPreferencesPane *>(tabs->widget(tab)));
+        QVERIFY(tabs->isTabEnabled(tab));
     }
-    QVERIFY(!tabs->isTabEnabled(Editor));
     QCOMPARE(dialog.layout()->sizeConstraint(), QLayout::SetFixedSize);
 
     auto *box = dialog.findChild<QDialogButtonBox *>();

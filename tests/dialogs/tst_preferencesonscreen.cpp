@@ -3,14 +3,20 @@
 // system. The screenshots stay in the build folder (tests/dialogs/screenshots)
 // for a person to look at.
 #include "folapplicationoptions.h"
+#include "folformatactions.h"
+#include "folformatpreview.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
 #include "folpreferencesdialog.h"
 #include "folscreen.h"
 #include "folstyle.h"
+#include "foltextdocument.h"
+#include "foltextedit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +24,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QToolBar>
 #include <QTreeView>
 
 class tst_PreferencesOnScreen : public QObject
@@ -67,10 +75,38 @@ void tst_PreferencesOnScreen::aWriterChangesAPreference()
     QTRY_VERIFY(options->boolValue(FOLSettings::AllowDropOn));
     QVERIFY(dialog.isVisible());
 
-    // The Editor page is greyed out until the text editor brings its preview.
+    // On the Editor page the writer picks Picas for the ruler: stored at once.
     QVERIFY(FOLScreen::click(bar->mapToGlobal(bar->tabRect(4).center())));
-    QTest::qWait(100);
-    QCOMPARE(tabs->currentIndex(), 2);
+    QTRY_COMPARE(tabs->currentIndex(), 4);
+    QCOMPARE(dialog.size(), size);
+    QWidget *editorPage = tabs->widget(4);
+    auto *units = editorPage->findChild<QComboBox *>(QStringLiteral("rulerUnits"));
+    QTRY_VERIFY(units->isVisible());
+    units->setFocus();
+    QTRY_VERIFY(units->hasFocus());
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QTRY_COMPARE(units->currentIndex(), 2);
+    QCOMPARE(options->stringValue(FOLSettings::RulerMeasure), QStringLiteral("6pi"));
+
+    // Then selects the attribution line of the sample and makes it bold: the
+    // quotation above turns bold with it, and Apply stores the format.
+    auto *sample = editorPage->findChild<FOLFormatPreview *>(QStringLiteral("defaultFormat"));
+    FOLTextEdit *text = sample->textEdit();
+    const QTextBlock attribution = text->document()->lastBlock();
+    QTextCursor end(attribution);
+    end.movePosition(QTextCursor::EndOfBlock);
+    const QRect first = text->cursorRect(QTextCursor(attribution));
+    const QRect last = text->cursorRect(end);
+    QVERIFY(FOLScreen::drag(text->viewport()->mapToGlobal(first.center()),
+                            text->viewport()->mapToGlobal(last.center())));
+    QTRY_VERIFY(text->textCursor().hasSelection());
+    QWidget *bold = sample->toolBar()->widgetForAction(sample->formatActions()->boldAction());
+    QVERIFY(bold);
+    QVERIFY(FOLScreen::click(bold->mapToGlobal(bold->rect().center())));
+    QTRY_COMPARE(FOLTextDocument::charFormatAt(text->document(), 0).fontWeight(), int(QFont::Bold));
+    QVERIFY(FOLScreen::showsWindow(&dialog, QStringLiteral("preferences-editor")));
+    QVERIFY(FOLScreen::click(apply->mapToGlobal(apply->rect().center())));
+    QTRY_COMPARE(options->charFormatValue(FOLSettings::DefaultCharFormat).fontWeight(), int(QFont::Bold));
 
     // The Appearance page with its colours.
     QVERIFY(FOLScreen::click(bar->mapToGlobal(bar->tabRect(1).center())));
