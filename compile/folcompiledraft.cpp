@@ -69,6 +69,28 @@ FOLCompileDraft::FOLCompileDraft(QWidget *parent)
 
 FOLCompileDraft::~FOLCompileDraft() = default;
 
+namespace {
+
+FOLCompileDraft::Maker &installedMaker()
+{
+    static FOLCompileDraft::Maker maker = nullptr;
+    return maker;
+}
+
+} // namespace
+
+FOLCompileDraft *FOLCompileDraft::create(QWidget *parent)
+{
+    if (Maker maker = installedMaker())
+        return maker(parent);
+    return new FOLCompileDraft(parent);
+}
+
+void FOLCompileDraft::setMaker(Maker maker)
+{
+    installedMaker() = maker;
+}
+
 void FOLCompileDraft::setProjectModel(FOLProjectModel *model)
 {
     m_model = model;
@@ -193,7 +215,7 @@ void FOLCompileDraft::toggleDetails()
 {
     QScreen *screen = this->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    if (m_ui->categoryView->isVisible()) {
+    if (m_ui->detailsView->isVisible()) {
         m_ui->categoryView->hide();
         m_ui->detailsView->hide();
         m_ui->loadButton->hide();

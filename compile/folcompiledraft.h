@@ -54,6 +54,12 @@ public:
     explicit FOLCompileDraft(QWidget *parent = nullptr);
     ~FOLCompileDraft() override;
 
+    // A new Compile dialog of the program's kind: this one unless the program
+    // installed another maker.
+    using Maker = FOLCompileDraft *(*)(QWidget *parent);
+    static FOLCompileDraft *create(QWidget *parent = nullptr);
+    static void setMaker(Maker maker);
+
     // The first call makes the project's compile settings store; every call
     // reloads the pages.
     void setProjectModel(FOLProjectModel *model);
@@ -81,7 +87,7 @@ public:
     FOLLoadCompileSettings *loadDialog() const { return m_loadDialog; }
 
 public slots:
-    void toggleDetails();
+    virtual void toggleDetails();
     void saveCurrentSetting();
     void loadSetting();
     void activatePreset(int row);

@@ -86,6 +86,22 @@ FOLCompileEngine::FOLCompileEngine(FOLProjectModel *model, const FOLCompileOptio
     : m_model(model), m_options(options)
 {}
 
+namespace {
+
+bool replaceTags = true;
+
+} // namespace
+
+void FOLCompileEngine::setReplacesPlaceholderTags(bool replace)
+{
+    replaceTags = replace;
+}
+
+bool FOLCompileEngine::replacesPlaceholderTags()
+{
+    return replaceTags;
+}
+
 QTextDocument *FOLCompileEngine::compile(QObject *parent, const QModelIndexList &indexes, int flags)
 {
     auto *document = new QTextDocument(parent);
@@ -104,7 +120,8 @@ QTextDocument *FOLCompileEngine::compile(QObject *parent, const QModelIndexList 
 
     m_wordCount = FOLWordCount::documentWordCount(document);
     m_characterCount = document->characterCount() - 1;
-    replacePlaceholderTags(document, m_wordCount, m_characterCount);
+    if (replaceTags)
+        replacePlaceholderTags(document, m_wordCount, m_characterCount);
     return document;
 }
 

@@ -36,6 +36,11 @@ public:
     void setPageBreakBefore(ItemCheck check) { m_pageBreakBefore = std::move(check); }
     void setCompileAsIs(ItemCheck check) { m_compileAsIs = std::move(check); }
 
+    // Whether compiling replaces the count and numbering tags (the program
+    // chooses once; the earlier build leaves them as they were typed).
+    static void setReplacesPlaceholderTags(bool replace);
+    static bool replacesPlaceholderTags();
+
     // A new document owned by the caller (and by parent, when given). Its
     // default font is Verdana 10 pt.
     QTextDocument *compile(QObject *parent, const QModelIndexList &indexes, int flags);

@@ -24,9 +24,24 @@ bool readPresetFile(const QString &path, QByteArray *bytes)
 
 } // namespace
 
+namespace {
+
+QString &installedBuiltInFolder()
+{
+    static QString folder = QStringLiteral(":/CompileSettings");
+    return folder;
+}
+
+} // namespace
+
 QString FOLCompilePresets::builtInFolder()
 {
-    return QStringLiteral(":/CompileSettings");
+    return installedBuiltInFolder();
+}
+
+void FOLCompilePresets::setBuiltInFolder(const QString &folder)
+{
+    installedBuiltInFolder() = folder;
 }
 
 QString FOLCompilePresets::userFolder()

@@ -15,8 +15,10 @@ class QWidget;
 class FOLCompilePresets
 {
 public:
-    // The resource folder of the built-in presets.
+    // The resource folder of the built-in presets; a program whose presets
+    // differ installs its own folder once at start-up.
     static QString builtInFolder();
+    static void setBuiltInFolder(const QString &folder);
     // The folder of the writer's own presets (made when a preset is first
     // saved or imported).
     static QString userFolder();

@@ -1,8 +1,17 @@
 #include "earlierbuild.h"
+#include "earlierprojectfile.h"
 
+#include "folcompileengine.h"
+#include "folcompilepresets.h"
+#include "folcorkdelegate.h"
+#include "folearliercompiledraft.h"
+#include "folearlierdressing.h"
 #include "folearlierpreferencesdialog.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
 #include "folscriptelements.h"
 #include "folscriptinifile.h"
+#include "folviewprojectactions.h"
 #include "rtfearlierdialect.h"
 
 #include <QCoreApplication>
@@ -17,6 +26,29 @@ void installEarlierBuild()
 
     // Preference pages store each change at once.
     FOLPreferencesDialog::setMaker(&FOLEarlierPreferencesDialog::make);
+
+    // The Compile dialog shows its pages as tabs, the element grid on the Formatting tab.
+    FOLCompileDraft::setMaker(&FOLEarlierCompileDraft::make);
+    // Its built-in preset is set in Courier throughout.
+    FOLCompilePresets::setBuiltInFolder(QStringLiteral(":/EarlierCompileSettings"));
+    // Count and numbering tags stay in the compiled text as typed.
+    FOLCompileEngine::setReplacesPlaceholderTags(false);
+
+    // Menus without mnemonics and a shorter Help menu; a few dialogs titled
+    // "Dialog", two with their own heading pictures.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(new FOLEarlierDressing(application));
+
+    // A project's file is named after its folder.
+    setProjectFileNaming(&earlierProjectFile);
+
+    // Views hear of every change of a text at once.
+    FOLProjectModel::setNotifiesDocumentChangesAtOnce(true);
+
+    // Corkboards start with the built-in card layout and keep none in the
+    // project; the footers' option buttons have no tool tips.
+    FOLCorkDelegate::setLayoutKeptInProject(false);
+    setFooterToolTipsShown(false);
 
     // Script elements live in "script.ini" in the working folder.
     FOLScriptElements::setInstance(

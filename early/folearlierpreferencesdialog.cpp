@@ -14,9 +14,13 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
 
 FOLEarlierPreferencesDialog::FOLEarlierPreferencesDialog(QWidget *parent) : FOLPreferencesDialog(parent)
 {
@@ -36,7 +40,14 @@ FOLEarlierPreferencesDialog::FOLEarlierPreferencesDialog(QWidget *parent) : FOLP
 void FOLEarlierPreferencesDialog::writeAtOnce(FOLPreferencesPane *pane)
 {
     const auto changed = [this, pane] { store(pane); };
+    const auto storesItself = [](const QWidget *control) {
+        return control->property(FOLPreferencesPane::storesItselfProperty).toBool();
+    };
     for (QAbstractButton *button : pane->findChildren<QAbstractButton *>()) {
+        // A format bar's buttons follow the sample's cursor; what they do to
+        // the sample is stored as a change of the sample.
+        if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->defaultAction())
+            continue;
         // Buttons that open a chooser (fonts, colours) store what was chosen
         // once the page has taken it: connected after the page's own slots.
         if (button->isCheckable())
@@ -44,14 +55,19 @@ void FOLEarlierPreferencesDialog::writeAtOnce(FOLPreferencesPane *pane)
         else
             connect(button, &QAbstractButton::clicked, this, changed);
     }
-    for (QAbstractSlider *slider : pane->findChildren<QAbstractSlider *>())
-        connect(slider, &QAbstractSlider::valueChanged, this, changed);
+    for (QAbstractSlider *slider : pane->findChildren<QAbstractSlider *>()) {
+        // A scroll bar (of the sample's editor) only follows the view.
+        if (!qobject_cast<QScrollBar *>(slider))
+            connect(slider, &QAbstractSlider::valueChanged, this, changed);
+    }
     for (QSpinBox *box : pane->findChildren<QSpinBox *>())
         connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, changed);
     for (QDoubleSpinBox *box : pane->findChildren<QDoubleSpinBox *>())
         connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, changed);
-    for (QComboBox *box : pane->findChildren<QComboBox *>())
-        connect(box, QOverload<int>::of(&QComboBox::activated), this, changed);
+    for (QComboBox *box : pane->findChildren<QComboBox *>()) {
+        if (!storesItself(box))
+            connect(box, QOverload<int>::of(&QComboBox::activated), this, changed);
+    }
     for (QLineEdit *edit : pane->findChildren<QLineEdit *>()) {
         // The line edits inside spin boxes and combo boxes are theirs.
         if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()) &&
@@ -61,6 +77,11 @@ void FOLEarlierPreferencesDialog::writeAtOnce(FOLPreferencesPane *pane)
     for (QAbstractItemView *view : pane->findChildren<QAbstractItemView *>()) {
         if (QAbstractItemModel *model = view->model())
             connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    }
+    // A sample text formatted by example (the default text format).
+    for (QTextEdit *edit : pane->findChildren<QTextEdit *>()) {
+        if (QTextDocument *document = edit->document())
+            connect(document, &QTextDocument::contentsChanged, this, changed);
     }
 }
 

@@ -22,7 +22,6 @@ namespace {
 
 const QString AutosaveFileName = QStringLiteral("binder.autosave");
 const QString BackupFileName = QStringLiteral("binder.backup");
-const QString DefaultProjectFileName = QStringLiteral("project.foliax");
 const QString DamagedSuffix = QStringLiteral(".damaged");
 // No project file comes near this; a copy that claims more is damaged.
 constexpr qint64 MaxProjectFileSize = qint64(512) << 20;
@@ -226,9 +225,10 @@ bool FOLProjectFolderFormat::copyProject(const QString &source, const QString &d
     if (!rename)
         return true;
     const QString name = QFileInfo(findProjectFile(QDir(from))).fileName();
-    if (name == DefaultProjectFileName)
+    const QString newName = newProjectFileName(QDir(to));
+    if (name == newName)
         return true;
-    if (!QDir(to).rename(name, DefaultProjectFileName)) {
+    if (newName.isEmpty() || !QDir(to).rename(name, newName)) {
         m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
         return false;
     }

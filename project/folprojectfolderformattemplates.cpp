@@ -304,7 +304,7 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
     const QString projectPath = QDir::cleanPath(project.absolutePath());
     const bool projectExists = QFileInfo(projectPath).isDir();
     const QString projectFileName =
-        projectExists ? QFileInfo(findProjectFile(project)).fileName() : QStringLiteral("project.foliax");
+        projectExists ? QFileInfo(findProjectFile(project)).fileName() : newProjectFileName(project);
 
     // The archive, from the template file.
     QFile file(templatePath);

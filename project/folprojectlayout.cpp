@@ -160,8 +160,28 @@ QDir snapshotsDirectory(const QString &path, bool *ok)
     return dir;
 }
 
+namespace {
+
+FOLProjectFileNaming installedNaming = nullptr;
+
+} // namespace
+
+void setProjectFileNaming(FOLProjectFileNaming naming)
+{
+    installedNaming = naming;
+}
+
+QString newProjectFileName(const QDir &folder)
+{
+    if (installedNaming)
+        return QFileInfo(installedNaming(folder)).fileName();
+    return DefaultProjectFileName;
+}
+
 QString findProjectFile(const QDir &folder)
 {
+    if (installedNaming)
+        return installedNaming(folder);
     const QStringList files = folder.entryList({QLatin1Char('*') + ProjectFileSuffix},
                                                QDir::Files | QDir::CaseSensitive, QDir::Unsorted);
     if (files.size() == 1)

@@ -58,6 +58,10 @@ public:
     static constexpr int MaximumIdentity = 65534;
     // How long document changes are gathered before views hear of them.
     static constexpr int ChangeNotificationInterval = 1000;
+    // Whether views hear of every document change at once instead (the
+    // earlier build's way); the program chooses once, at start-up.
+    static void setNotifiesDocumentChangesAtOnce(bool atOnce);
+    static bool notifiesDocumentChangesAtOnce();
 
     FOLProjectModel(const QString &path, FOLProjectFolderFormat *folderFormat, QObject *parent = nullptr);
     // A project that was set up is saved first when it is modified (a

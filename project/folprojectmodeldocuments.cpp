@@ -255,6 +255,22 @@ int FOLProjectModel::autosaveInterval() const
     return options ? qMax(0, options->intValue(FOLSettings::SaveInterval)) : 0;
 }
 
+namespace {
+
+bool documentChangesAtOnce = false;
+
+} // namespace
+
+void FOLProjectModel::setNotifiesDocumentChangesAtOnce(bool atOnce)
+{
+    documentChangesAtOnce = atOnce;
+}
+
+bool FOLProjectModel::notifiesDocumentChangesAtOnce()
+{
+    return documentChangesAtOnce;
+}
+
 void FOLProjectModel::queueItemChanged(const QModelIndex &index)
 {
     if (!ownItem(index))
@@ -276,7 +292,10 @@ void FOLProjectModel::documentContentsChanged(FOLTextDocument *document)
     markProjectAsModified(true);
     if (m_searchIndex)
         m_searchIndex->unconfirmProperty(item->ID, searchPropertyOf(document->kind()));
-    queueItemChanged(index);
+    if (notifiesDocumentChangesAtOnce())
+        emit dataChanged(index, index);
+    else
+        queueItemChanged(index);
 }
 
 void FOLProjectModel::flushPendingChanges()

@@ -55,6 +55,11 @@ FOLCorkboard::FOLCorkboard(QWidget *parent) : QWidget(parent)
 
 FOLCorkboard::~FOLCorkboard() = default;
 
+bool FOLCorkboard::layoutKeptInProject()
+{
+    return FOLCorkDelegate::layoutKeptInProject();
+}
+
 void FOLCorkboard::applySettings()
 {
     const FOLOptions *options = applicationOptions();
@@ -98,7 +103,7 @@ void FOLCorkboard::setProjectModel(FOLProjectModel *model)
         return;
     m_projectModel = model;
     m_delegate->setProjectModel(model);
-    FOLProjectSettings *settings = model->projectSettings();
+    FOLProjectSettings *settings = layoutKeptInProject() ? model->projectSettings() : nullptr;
     if (!settings)
         return;
     m_delegate->setCardWidth(settings->intValue(FOLSettings::CardSize));
@@ -128,7 +133,8 @@ void FOLCorkboard::setProjectActions(FOLProjectActions *actions)
 
     auto *layoutOptions = new QAction(
         namedIcon(QStringLiteral("Corkboard"), QStringLiteral("DisplayOptions")).icon, QString(), this);
-    layoutOptions->setToolTip(tr("Layout Options"));
+    if (footerToolTipsShown())
+        layoutOptions->setToolTip(tr("Layout Options"));
     connect(layoutOptions, &QAction::triggered, this, &FOLCorkboard::showBubble);
     m_footer->addAction(layoutOptions);
 }
@@ -169,21 +175,21 @@ void FOLCorkboard::setCardWidth(int width)
 
 void FOLCorkboard::setSpacing(int spacing)
 {
-    if (m_projectModel && m_projectModel->projectSettings())
+    if (layoutKeptInProject() && m_projectModel && m_projectModel->projectSettings())
         m_projectModel->projectSettings()->setInt(FOLSettings::CardSpacing, spacing);
     m_view->setSpacing(spacing);
 }
 
 void FOLCorkboard::setRatio(int ratio)
 {
-    if (m_projectModel && m_projectModel->projectSettings())
+    if (layoutKeptInProject() && m_projectModel && m_projectModel->projectSettings())
         m_projectModel->projectSettings()->setInt(FOLSettings::CardRatio, ratio);
     m_delegate->setRatio(ratio);
 }
 
 void FOLCorkboard::setSmallFonts(bool on)
 {
-    if (m_projectModel && m_projectModel->projectSettings())
+    if (layoutKeptInProject() && m_projectModel && m_projectModel->projectSettings())
         m_projectModel->projectSettings()->setBool(FOLSettings::SmallFont, on);
     m_delegate->setSmallFonts(on);
 }

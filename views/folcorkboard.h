@@ -19,7 +19,8 @@ class QItemSelectionModel;
 
 // The items of an editor pane's group as index cards on a cork background,
 // with a footer of item commands and the "Corkboard Tools" popup. Card size,
-// ratio, spacing and the small font are kept in the project's settings.
+// ratio, spacing and the small font are kept in the project's settings
+// (unless the program keeps no card layout: FOLCorkDelegate::setLayoutKeptInProject).
 //
 // The public slots take project-model indexes and the index signals carry
 // them; inside, the cards are rows of the pane's project proxy model.
@@ -40,6 +41,7 @@ public:
 
     // A card is a top-level row of the view's model.
     static bool isCardIndex(const QModelIndex &index);
+    static bool layoutKeptInProject();
 
     FOLCorkboardView *view() const { return m_view; }
     FOLCorkDelegate *delegate() const { return m_delegate; }

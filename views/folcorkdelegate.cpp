@@ -60,6 +60,22 @@ FOLCorkDelegate::FOLCorkDelegate(QObject *parent) : QAbstractItemDelegate(parent
 
 FOLCorkDelegate::~FOLCorkDelegate() = default;
 
+namespace {
+
+bool layoutInProject = true;
+
+} // namespace
+
+void FOLCorkDelegate::setLayoutKeptInProject(bool kept)
+{
+    layoutInProject = kept;
+}
+
+bool FOLCorkDelegate::layoutKeptInProject()
+{
+    return layoutInProject;
+}
+
 void FOLCorkDelegate::setProjectModel(FOLProjectModel *model)
 {
     if (m_projectModel || !model)
@@ -99,7 +115,7 @@ void FOLCorkDelegate::readSettings()
         m_notepadLinesColor = options->colorValue(FOLSettings::NotepadLinesColor);
         m_dividerColor = options->colorValue(FOLSettings::DividerColor);
     }
-    if (m_projectModel) {
+    if (m_projectModel && layoutKeptInProject()) {
         if (const FOLProjectSettings *settings = m_projectModel->projectSettings()) {
             m_showLabelMark = settings->boolValue(FOLSettings::ShowLabelMark);
             m_showStatusStamp = settings->boolValue(FOLSettings::ShowStatusStamp);
@@ -122,7 +138,7 @@ void FOLCorkDelegate::updateCardHeight()
 
 void FOLCorkDelegate::setCardWidth(int width)
 {
-    if (m_projectModel) {
+    if (m_projectModel && layoutKeptInProject()) {
         if (FOLProjectSettings *settings = m_projectModel->projectSettings())
             settings->setInt(FOLSettings::CardSize, width);
     }

@@ -40,6 +40,12 @@ public:
     // Once: the per-project card options are read from its settings and
     // followed from then on. A second call changes nothing.
     void setProjectModel(FOLProjectModel *model);
+
+    // Whether the cards' layout (size, ratio, small fonts, label mark and
+    // status stamp) is kept in each project's settings. A program that keeps
+    // none (the earlier build) starts every corkboard with the built-in layout.
+    static void setLayoutKeptInProject(bool kept);
+    static bool layoutKeptInProject();
     FOLProjectModel *projectModel() const;
 
     // Stores the requested width (with a project model) and makes cards at

@@ -12,6 +12,22 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace {
+
+bool footerToolTips = true;
+
+} // namespace
+
+void setFooterToolTipsShown(bool shown)
+{
+    footerToolTips = shown;
+}
+
+bool footerToolTipsShown()
+{
+    return footerToolTips;
+}
+
 QAction *fillViewFooter(QToolBar *footer, FOLProjectActions *actions, QMenu *contextMenu)
 {
     if (actions)
@@ -23,7 +39,8 @@ QAction *fillViewFooter(QToolBar *footer, FOLProjectActions *actions, QMenu *con
 
     auto *options =
         new QAction(namedIcon(QStringLiteral("Style"), QStringLiteral("Gear")).icon, QString(), footer);
-    options->setToolTip(QCoreApplication::translate("FOLViewFooter", "Options"));
+    if (footerToolTipsShown())
+        options->setToolTip(QCoreApplication::translate("FOLViewFooter", "Options"));
     options->setMenu(contextMenu);
     footer->addAction(options);
     if (auto *button = qobject_cast<QToolButton *>(footer->widgetForAction(options)))

@@ -15,6 +15,11 @@ class QToolBar;
 // action, null without an action set.
 QAction *fillViewFooter(QToolBar *footer, FOLProjectActions *actions, QMenu *contextMenu);
 
+// Whether the footers' gear and layout buttons carry tool tips ("Options",
+// "Layout Options"); the earlier build shows none. Chosen once by the program.
+void setFooterToolTipsShown(bool shown);
+bool footerToolTipsShown();
+
 // Whether the event is a key press of Return or Enter while the preference
 // to make a new item with it is on.
 bool asksForNewItem(const QEvent *event);

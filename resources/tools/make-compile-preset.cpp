@@ -2,6 +2,11 @@
 //
 //     make-compile-preset resources/compilesettings/novel-standard-manuscript-format.ini
 //
+// or the earlier build's form of it, whose every character format is plain
+// Courier 12 points:
+//
+//     make-compile-preset --earlier early/compilesettings/novel-standard-manuscript-format.ini
+//
 // The formats are stored as the compile settings store stores them, so the
 // file is written through the store itself.
 
@@ -93,20 +98,37 @@ void writePreset(FOLCompileSettings &settings)
     settings.setBlockFormat(S::Text, true, indented);
 }
 
+// The same preset with every character format, the Text heading's too, plain Courier 12 points.
+void writeEarlierPreset(FOLCompileSettings &settings)
+{
+    using S = FOLCompileSettings;
+    writePreset(settings);
+    const QTextCharFormat courier = wholeFont(QStringLiteral("Courier"), 12, QFont::Normal, false);
+    for (const S::Content content : {S::Title, S::MetaData, S::Synopsis, S::Notes, S::Text})
+        settings.setCharFormat(content, false, courier);
+    for (const S::Content content : {S::Synopsis, S::Notes, S::Text})
+        settings.setCharFormat(content, true, courier);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-compile-preset OUTPUT.ini\n");
+    const bool earlier = argc == 3 && qstrcmp(argv[1], "--earlier") == 0;
+    if (argc != 2 && !earlier) {
+        std::fprintf(stderr, "usage: make-compile-preset [--earlier] OUTPUT.ini\n");
         return 2;
     }
+    const char *output = argv[argc - 1];
     QTemporaryDir project;
     FOLCompileSettings settings(project.path());
-    writePreset(settings);
-    if (!settings.exportToFile(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "make-compile-preset: cannot write %s\n", argv[1]);
+    if (earlier)
+        writeEarlierPreset(settings);
+    else
+        writePreset(settings);
+    if (!settings.exportToFile(QString::fromLocal8Bit(output))) {
+        std::fprintf(stderr, "make-compile-preset: cannot write %s\n", output);
         return 1;
     }
     return 0;

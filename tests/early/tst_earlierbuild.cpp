@@ -1,32 +1,596 @@
+#include "../compile/compileproject.h"
+
 #include "earlierbuild.h"
+#include "earlierprojectfile.h"
+#include "folapplicationactions.h"
+#include "folbinder.h"
+#include "folcompiledraft.h"
+#include "folcompileengine.h"
+#include "folcompileoptions.h"
+#include "folcompilepresets.h"
+#include "folcompilesettings.h"
+#include "folcorkboard.h"
+#include "folcorkboardview.h"
+#include "folcorkdelegate.h"
+#include "folearliercompiledraft.h"
+#include "folearlierdressing.h"
+#include "folearlierpreferencesdialog.h"
+#include "folinspectorreferences.h"
+#include "follabelstatusdialog.h"
+#include "folmainwindow.h"
+#include "folmainwindowhost.h"
+#include "folprojectlayout.h"
+#include "folprojectsettings.h"
 #include "folscriptelements.h"
+#include "folselector.h"
+#include "folstatusbar.h"
+#include "foltemplateinfodialog.h"
+#include "folviewprojectactions.h"
 #include "rtfearlierdialect.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTreeView>
 #include <QtTest>
 
-// What the earlier program puts in place at start-up.
+#include <memory>
+
+namespace {
+
+// The differences that installEarlierBuild puts in place, each asked whether
+// the earlier form is the one in force.
+enum Difference {
+    Rtf,
+    Preferences,
+    CompileDialog,
+    BuiltInPreset,
+    PlaceholderTags,
+    CardLayout,
+    TextChanges,
+    ProjectFile,
+    FooterToolTips
+};
+
+bool earlierFormInForce(Difference difference)
+{
+    switch (difference) {
+    case Rtf:
+        return dynamic_cast<const RTFEarlierDialect *>(&RTFDialect::current());
+    case Preferences: {
+        std::unique_ptr<FOLPreferencesDialog> dialog(FOLPreferencesDialog::create());
+        return qobject_cast<FOLEarlierPreferencesDialog *>(dialog.get());
+    }
+    case CompileDialog: {
+        std::unique_ptr<FOLCompileDraft> dialog(FOLCompileDraft::create());
+        return qobject_cast<FOLEarlierCompileDraft *>(dialog.get());
+    }
+    case BuiltInPreset:
+        return FOLCompilePresets::builtInFolder() == QLatin1String(":/EarlierCompileSettings");
+    case PlaceholderTags:
+        return !FOLCompileEngine::replacesPlaceholderTags();
+    case CardLayout:
+        return !FOLCorkDelegate::layoutKeptInProject();
+    case TextChanges:
+        return FOLProjectModel::notifiesDocumentChangesAtOnce();
+    case FooterToolTips:
+        return !footerToolTipsShown();
+    case ProjectFile:
+        return newProjectFileName(QDir(QStringLiteral("/tmp/Novel.folia"))) == QLatin1String("Novel.foliax");
+    }
+    return false;
+}
+
+void addDifferences()
+{
+    QTest::addColumn<Difference>("difference");
+    QTest::newRow("RTF reader and writer") << Rtf;
+    QTest::newRow("preferences stored at once") << Preferences;
+    QTest::newRow("compile dialog with tabs") << CompileDialog;
+    QTest::newRow("built-in preset in Courier") << BuiltInPreset;
+    QTest::newRow("placeholder tags kept") << PlaceholderTags;
+    QTest::newRow("no card layout in the project") << CardLayout;
+    QTest::newRow("text changes reach views at once") << TextChanges;
+    QTest::newRow("project file named after its folder") << ProjectFile;
+    QTest::newRow("footer buttons without tool tips") << FooterToolTips;
+}
+
+// A host whose windows show the application actions.
+class ActionsHost : public FOLMainWindowHost
+{
+public:
+    void windowOpened(FOLMainWindow *) override {}
+    void windowClosed(FOLMainWindow *) override {}
+    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
+    FOLApplicationActions *applicationActions() const override { return &m_actions; }
+
+    mutable FOLApplicationActions m_actions;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Difference)
+
+// What the earlier program puts in place at start-up, and how each difference
+// shows: the main program's form first, then the earlier one.
 class TestEarlierBuild : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void installsItsOwnWays()
-    {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(QDir::setCurrent(dir.path()));
-        QVERIFY(!dynamic_cast<const RTFEarlierDialect *>(&RTFDialect::current()));
+    void mainProgramForms_data() { addDifferences(); }
+    void mainProgramForms();
+    void mainProgramReplacesTags();
+    void mainProgramKeepsCardLayout();
+    void mainProgramGathersTextChanges();
+    void mainProgramNamesProjectFile();
+    void mainProgramFooterToolTips();
+    void installsItsOwnWays();
+    void earlierForms_data() { addDifferences(); }
+    void earlierForms();
 
-        installEarlierBuild();
-        QVERIFY(dynamic_cast<const RTFEarlierDialect *>(&RTFDialect::current()));
-        QCOMPARE(FOLScriptElements::instance()->store()->location(),
-                 QDir(dir.path()).absoluteFilePath(QStringLiteral("script.ini")));
-        QCOMPARE(FOLScriptElements::instance()->count(), 7);
-        RTFDialect::install(nullptr);
-    }
+    void withoutMnemonics_data();
+    void withoutMnemonics();
+    void menusShowNoMnemonicsNorMissingHelp();
+    void dialogsShowTheirEarlierFaces();
+    void compiledTagsStayAsTyped();
+    void cardLayoutStartsAgainInEachCorkboard();
+    void builtInPresetIsCourierThroughout();
+    void textChangesReachViewsAtOnce();
+    void projectFileIsNamedAfterItsFolder_data();
+    void projectFileIsNamedAfterItsFolder();
+    void savedProjectOpensInBothPrograms();
+    void footerButtonsHaveNoToolTips();
+    void paneChoicesCarryShortcuts();
+    void projectWindowOpensWithItsBinderExpanded();
+
+private:
+    static QTextDocument *compileTags(CompileProject &project);
+    // Types one character into the text of item 3; the views' notifications so far.
+    static int typeOneCharacter(CompileProject &project, QSignalSpy **spy);
 };
+
+void TestEarlierBuild::mainProgramForms()
+{
+    QFETCH(Difference, difference);
+    QVERIFY(!earlierFormInForce(difference));
+}
+
+QTextDocument *TestEarlierBuild::compileTags(CompileProject &project)
+{
+    project.text(3, QStringLiteral("Scene"), QStringLiteral("Chapter <$n>: one two three, <$wc> words."));
+    project.open();
+    FOLCompileOptions options;
+    options.included[FOLCompileSettings::Text][FOLCompileSettings::File] = true;
+    FOLCompileEngine engine(project.model.get(), options);
+    return engine.compile(nullptr, project.draftItems(), 0);
+}
+
+void TestEarlierBuild::mainProgramReplacesTags()
+{
+    CompileProject project;
+    std::unique_ptr<QTextDocument> compiled(compileTags(project));
+    QVERIFY2(compiled->toPlainText().contains(QLatin1String("Chapter 1: one two three,")),
+             qPrintable(compiled->toPlainText()));
+    QVERIFY(!compiled->toPlainText().contains(QLatin1String("<$")));
+}
+
+void TestEarlierBuild::mainProgramKeepsCardLayout()
+{
+    CompileProject project;
+    project.open();
+    FOLCorkboard corkboard;
+    corkboard.setProjectModel(project.model.get());
+    QVERIFY(QMetaObject::invokeMethod(&corkboard, "setRatio", Q_ARG(int, 7)));
+    QVERIFY(QMetaObject::invokeMethod(&corkboard, "setSpacing", Q_ARG(int, 12)));
+    corkboard.delegate()->setCardWidth(300);
+    FOLProjectSettings *settings = project.model->projectSettings();
+    QVERIFY(settings);
+    QCOMPARE(settings->intValue(FOLSettings::CardRatio), 7);
+    QCOMPARE(settings->intValue(FOLSettings::CardSpacing), 12);
+    QCOMPARE(settings->intValue(FOLSettings::CardSize), 300);
+
+    // A later corkboard of the project starts with them.
+    FOLCorkboard again;
+    again.setProjectModel(project.model.get());
+    QCOMPARE(again.delegate()->ratio(), 7);
+    QCOMPARE(again.delegate()->cardWidth(), 300);
+}
+
+int TestEarlierBuild::typeOneCharacter(CompileProject &project, QSignalSpy **spy)
+{
+    project.text(3, QStringLiteral("Scene"), QStringLiteral("It was late."));
+    project.open();
+    FOLProjectModel *model = project.model.get();
+    *spy = new QSignalSpy(model, &QAbstractItemModel::dataChanged);
+    FOLTextDocument *text = model->textDocument(project.at(3));
+    if (!text)
+        return -1;
+    QTextCursor(text).insertText(QStringLiteral("x"));
+    const int count = (*spy)->count();
+    model->releaseDocument(text);
+    return count;
+}
+
+void TestEarlierBuild::mainProgramGathersTextChanges()
+{
+    CompileProject project;
+    QSignalSpy *spy = nullptr;
+    QCOMPARE(typeOneCharacter(project, &spy), 0);
+    std::unique_ptr<QSignalSpy> owned(spy);
+    // The gathered change arrives with the next notification.
+    QTRY_COMPARE(spy->count(), 1);
+    QCOMPARE(spy->first().first().toModelIndex(), project.at(3));
+}
+
+void TestEarlierBuild::textChangesReachViewsAtOnce()
+{
+    CompileProject project;
+    QSignalSpy *spy = nullptr;
+    QCOMPARE(typeOneCharacter(project, &spy), 1);
+    std::unique_ptr<QSignalSpy> owned(spy);
+    QCOMPARE(spy->first().first().toModelIndex(), project.at(3));
+    QVERIFY(project.model->isModified());
+}
+
+void TestEarlierBuild::mainProgramNamesProjectFile()
+{
+    CompileProject project;
+    project.open();
+    QVERIFY(project.model->save(true));
+    QVERIFY(QFile::exists(project.path + QStringLiteral("/project.foliax")));
+    QCOMPARE(findProjectFile(QDir(project.path)), project.path + QStringLiteral("/project.foliax"));
+}
+
+// The tool tips of a corkboard's footer without a project: its gear and layout buttons.
+static QStringList footerToolTips()
+{
+    FOLCorkboard corkboard;
+    corkboard.setProjectActions(nullptr);
+    QStringList tips;
+    for (QAction *action : corkboard.footer()->actions()) {
+        if (!action->isSeparator() && !action->icon().isNull())
+            tips << action->toolTip();
+    }
+    return tips;
+}
+
+void TestEarlierBuild::mainProgramFooterToolTips()
+{
+    QCOMPARE(footerToolTips(), QStringList({"Options", "Layout Options"}));
+}
+
+void TestEarlierBuild::installsItsOwnWays()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir::setCurrent(dir.path()));
+
+    installEarlierBuild();
+    QCOMPARE(FOLScriptElements::instance()->store()->location(),
+             QDir(dir.path()).absoluteFilePath(QStringLiteral("script.ini")));
+    QCOMPARE(FOLScriptElements::instance()->count(), 7);
+}
+
+void TestEarlierBuild::earlierForms()
+{
+    QFETCH(Difference, difference);
+    QVERIFY(earlierFormInForce(difference));
+}
+
+void TestEarlierBuild::withoutMnemonics_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("menu title") << "&File"
+                                << "File";
+    QTest::newRow("inside a word") << "Save &As..."
+                                   << "Save As...";
+    QTest::newRow("a literal ampersand stays") << "Label && Status"
+                                               << "Label && Status";
+    QTest::newRow("literal then marker") << "&&&Both"
+                                         << "&&Both";
+    QTest::newRow("a trailing marker") << "Odd&"
+                                       << "Odd";
+    QTest::newRow("nothing to strip") << "Scriptwriting"
+                                      << "Scriptwriting";
+}
+
+void TestEarlierBuild::withoutMnemonics()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(FOLEarlierDressing::withoutMnemonics(text), shown);
+}
+
+void TestEarlierBuild::menusShowNoMnemonicsNorMissingHelp()
+{
+    ActionsHost host;
+    FOLMainWindowHost::install(&host);
+    FOLApplicationActions &actions = host.m_actions;
+
+    QMainWindow window;
+    QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(actions.newProjectAction());
+    QMenu *recent = actions.recentProjectsMenu(file);
+    file->addMenu(recent);
+    file->addAction(QStringLiteral("Label && Status"));
+    QMenu *help = window.menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(actions.aboutAction());
+    help->addAction(actions.tutorialAction());
+    help->addAction(actions.videoTutorialAction());
+    help->addAction(actions.reportBugAction());
+    // Commands the earlier build lacks, by their names.
+    QMenu *documents = window.menuBar()->addMenu(QStringLiteral("&Documents"));
+    QMenu *move = documents->addMenu(QStringLiteral("&Move"));
+    QList<QAction *> moves;
+    for (const char *name : {"moveUpAction", "moveDownAction", "moveLeftAction", "moveRightAction"}) {
+        moves << move->addAction(QString::fromLatin1(name).remove(QLatin1String("Action")));
+        moves.last()->setObjectName(QLatin1String(name));
+        moves.last()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    }
+    QMenu *corkboard = documents->addMenu(QStringLiteral("&Corkboard"));
+    QAction *indicator = corkboard->addAction(QStringLiteral("Show Label Indicator"));
+    indicator->setObjectName(QStringLiteral("showLabelIndicatorAction"));
+    QAction *stamp = corkboard->addAction(QStringLiteral("Show Status Stamp"));
+    stamp->setObjectName(QStringLiteral("showStatusStampAction"));
+    QAction *other = corkboard->addAction(QStringLiteral("&Small Cards"));
+    QVERIFY(actions.newProjectAction()->text().contains(QLatin1Char('&')));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(file->title(), QStringLiteral("File"));
+    QCOMPARE(help->title(), QStringLiteral("Help"));
+    // The menu's entries lose theirs as the menu opens.
+    file->popup(window.mapToGlobal(QPoint(0, 0)));
+    QTRY_VERIFY(file->isVisible());
+    QCOMPARE(actions.newProjectAction()->text(), QStringLiteral("New Project"));
+    QCOMPARE(recent->title(), QStringLiteral("Recent Projects..."));
+    QCOMPARE(file->actions().last()->text(), QStringLiteral("Label && Status"));
+    file->hide();
+
+    QVERIFY(!actions.aboutAction()->isVisible());
+    QVERIFY(!actions.videoTutorialAction()->isVisible());
+    QVERIFY(!actions.reportBugAction()->isVisible());
+    QVERIFY(!actions.aboutAction()->isEnabled());
+    QVERIFY(actions.tutorialAction()->isVisible());
+
+    for (QAction *action : moves) {
+        QVERIFY(!action->isVisible());
+        // Enabling it, as a selection does, leaves it off.
+        action->setEnabled(true);
+        QVERIFY(!action->isEnabled());
+    }
+    QVERIFY(!move->menuAction()->isVisible());
+    QVERIFY(!indicator->isVisible());
+    QVERIFY(!stamp->isVisible());
+    QVERIFY(other->isVisible());
+    QVERIFY(corkboard->menuAction()->isVisible());
+    QCOMPARE(corkboard->title(), QStringLiteral("Corkboard"));
+    QCOMPARE(other->text(), QStringLiteral("Small Cards"));
+    FOLMainWindowHost::install(nullptr);
+}
+
+void TestEarlierBuild::dialogsShowTheirEarlierFaces()
+{
+    FOLTemplateInfoDialog info;
+    const QString ownTitle = info.windowTitle();
+    QVERIFY(ownTitle != QLatin1String("Dialog"));
+    info.show();
+    QCOMPARE(info.windowTitle(), QStringLiteral("Dialog"));
+
+    // Dialogs not on the list keep their titles.
+    QDialog other;
+    other.setWindowTitle(QStringLiteral("Backup"));
+    other.show();
+    QCOMPARE(other.windowTitle(), QStringLiteral("Backup"));
+
+    // The Label & Status dialog shows its own picture in its heading.
+    FOLLabelStatusDialog labels;
+    auto *heading = labels.findChild<QLabel *>(QStringLiteral("iconLabel"));
+    QVERIFY(heading);
+    const QImage application = heading->pixmap(Qt::ReturnByValue).toImage();
+    labels.show();
+    const QImage shown = heading->pixmap(Qt::ReturnByValue).toImage();
+    const QImage own = QPixmap(QStringLiteral(":/WindowIcons/LabelAndStatus"))
+                           .scaled(heading->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                           .toImage();
+    QVERIFY(!own.isNull());
+    QVERIFY(shown != application);
+    QCOMPARE(shown, own);
+}
+
+void TestEarlierBuild::compiledTagsStayAsTyped()
+{
+    CompileProject project;
+    std::unique_ptr<QTextDocument> compiled(compileTags(project));
+    QVERIFY2(compiled->toPlainText().contains(QLatin1String("Chapter <$n>: one two three, <$wc> words.")),
+             qPrintable(compiled->toPlainText()));
+}
+
+void TestEarlierBuild::cardLayoutStartsAgainInEachCorkboard()
+{
+    CompileProject project;
+    project.open();
+    FOLCorkboard corkboard;
+    corkboard.setProjectModel(project.model.get());
+    const int builtInWidth = corkboard.delegate()->cardWidth();
+    QCOMPARE(corkboard.delegate()->ratio(), 3);
+
+    QVERIFY(QMetaObject::invokeMethod(&corkboard, "setRatio", Q_ARG(int, 7)));
+    QVERIFY(QMetaObject::invokeMethod(&corkboard, "setSpacing", Q_ARG(int, 12)));
+    QVERIFY(QMetaObject::invokeMethod(&corkboard, "setSmallFonts", Q_ARG(bool, true)));
+    corkboard.delegate()->setCardWidth(builtInWidth + 100);
+    // The corkboard follows the choices while it lives...
+    QCOMPARE(corkboard.delegate()->ratio(), 7);
+    QCOMPARE(corkboard.view()->spacing(), 12);
+    QCOMPARE(corkboard.delegate()->cardHeight(), (builtInWidth + 100 - 20) * 7 / 5 + 20);
+    // ...but nothing reaches the project's settings.
+    corkboard.delegate()->setCardWidth(builtInWidth + 100);
+    project.model->projectSettings()->sync();
+    QSettings stored(project.model->projectSettings()->fileName(), QSettings::IniFormat);
+    stored.beginGroup(QStringLiteral("IndexCard"));
+    QVERIFY2(stored.childKeys().isEmpty(), qPrintable(stored.childKeys().join(QLatin1Char(' '))));
+
+    // The next corkboard (a project opened again) starts with the built-in layout.
+    FOLCorkboard again;
+    again.setProjectModel(project.model.get());
+    QCOMPARE(again.delegate()->ratio(), 3);
+    QCOMPARE(again.delegate()->cardWidth(), builtInWidth);
+    QCOMPARE(again.view()->spacing(), 5);
+    QVERIFY(!again.delegate()->smallFonts());
+}
+
+void TestEarlierBuild::builtInPresetIsCourierThroughout()
+{
+    const QString earlierPath =
+        FOLCompilePresets::builtInFolder() + QStringLiteral("/Novel Standard Manuscript Format");
+    const QString mainPath = QStringLiteral(":/CompileSettings/Novel Standard Manuscript Format");
+    QVERIFY(QFile::exists(earlierPath));
+    QVERIFY(QFile::exists(mainPath));
+
+    QTemporaryDir earlierProject, mainProject;
+    FOLCompileSettings earlier(earlierProject.path());
+    FOLCompileSettings main(mainProject.path());
+    QVERIFY(FOLCompilePresets::apply(&earlier, earlierPath, nullptr));
+    QVERIFY(FOLCompilePresets::apply(&main, mainPath, nullptr));
+
+    using S = FOLCompileSettings;
+    const auto checkCourier = [](const QTextCharFormat &format) {
+        QCOMPARE(format.fontFamily(), QStringLiteral("Courier"));
+        QCOMPARE(format.fontPointSize(), 12.0);
+        QCOMPARE(format.fontWeight(), int(QFont::Normal));
+        QVERIFY(!format.fontUnderline());
+    };
+    for (const S::Content content : {S::Title, S::MetaData, S::Synopsis, S::Notes, S::Text}) {
+        checkCourier(earlier.charFormat(content, false));
+        if (content >= S::Synopsis)
+            checkCourier(earlier.charFormat(content, true));
+        // Everything else is the main program's.
+        QCOMPARE(earlier.blockFormat(content, false), main.blockFormat(content, false));
+        QCOMPARE(earlier.blockFormat(content, true), main.blockFormat(content, true));
+        for (const S::ItemKind kind : {S::File, S::Group, S::Folder})
+            QCOMPARE(earlier.isIncluded(content, kind), main.isIncluded(content, kind));
+    }
+    for (const S::IntKey id :
+         {S::FromTextToTextType, S::FromTextToFolderType, S::FromFolderToFolderType, S::FromFolderToTextType})
+        QCOMPARE(earlier.intValue(id), main.intValue(id));
+    for (const S::BoolKey id : {S::StraightenQuotes, S::ConvertEmDashes, S::MarkEnd, S::IncludeAnnotations})
+        QCOMPARE(earlier.boolValue(id), main.boolValue(id));
+    QCOMPARE(earlier.stringValue(S::MarkEndText), main.stringValue(S::MarkEndText));
+}
+
+void TestEarlierBuild::projectFileIsNamedAfterItsFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("project folder") << "Novel.folia"
+                                    << "Novel.foliax";
+    QTest::newRow("folder without the suffix") << "Novel"
+                                               << "Novel.foliax";
+    QTest::newRow("up to the first suffix") << "A.folia.old.folia"
+                                            << "A.foliax";
+    QTest::newRow("dots belong to the name") << "Mr. Smith.folia"
+                                             << "Mr. Smith.foliax";
+    QTest::newRow("the suffix is case-sensitive") << "Novel.FOLIA"
+                                                  << "Novel.FOLIA.foliax";
+    QTest::newRow("no name before the suffix") << ".folia"
+                                               << "";
+}
+
+void TestEarlierBuild::projectFileIsNamedAfterItsFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+
+    const QDir dir(QDir::temp().filePath(folder));
+    QCOMPARE(newProjectFileName(dir), file);
+    QCOMPARE(findProjectFile(dir), file.isEmpty() ? QString() : dir.absoluteFilePath(file));
+}
+
+void TestEarlierBuild::savedProjectOpensInBothPrograms()
+{
+    CompileProject project;
+    project.text(3, QStringLiteral("Scene"), QStringLiteral("It was late."));
+    project.open();
+    QVERIFY(project.model->save(true));
+    QVERIFY(QFile::exists(project.path + QStringLiteral("/Novel.foliax")));
+    QVERIFY(!QFile::exists(project.path + QStringLiteral("/project.foliax")));
+    project.model.reset();
+
+    // Opened again, by the earlier build and then by the main program, which
+    // takes the folder's one project file whatever its name.
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> earlier(format.openProjectFolder(project.path, QString(), nullptr));
+    QVERIFY2(earlier, qPrintable(format.lastError()));
+    QCOMPARE(earlier->indexForIdentity(3).data().toString(), QStringLiteral("Scene"));
+    earlier.reset();
+    setProjectFileNaming(nullptr);
+    std::unique_ptr<FOLProjectModel> main(format.openProjectFolder(project.path, QString(), nullptr));
+    setProjectFileNaming(&earlierProjectFile);
+    QVERIFY2(main, qPrintable(format.lastError()));
+    QCOMPARE(main->rowCount(main->draftFolderIndex()), 1);
+}
+
+void TestEarlierBuild::footerButtonsHaveNoToolTips()
+{
+    QCOMPARE(footerToolTips(), QStringList({"", ""}));
+}
+
+void TestEarlierBuild::paneChoicesCarryShortcuts()
+{
+    FOLInspectorReferences references;
+    FOLSelector *selector = references.selector();
+    QVERIFY(selector->actionAt(0)->shortcut().isEmpty());
+    references.show();
+    QCOMPARE(selector->actionAt(0)->shortcut(), QKeySequence(QStringLiteral("Alt+Ctrl+7")));
+    QCOMPARE(selector->actionAt(1)->shortcut(), QKeySequence(QStringLiteral("Meta+Ctrl+7")));
+    // The shortcut's action is the choice.
+    selector->actionAt(1)->trigger();
+    QCOMPARE(selector->currentIndex(), 1);
+
+    // Other selectors carry none.
+    FOLSelector plain;
+    plain.addAction(new QAction(QStringLiteral("One"), &plain));
+    plain.addAction(new QAction(QStringLiteral("Two"), &plain));
+    plain.show();
+    QVERIFY(plain.actionAt(0)->shortcut().isEmpty());
+}
+
+void TestEarlierBuild::projectWindowOpensWithItsBinderExpanded()
+{
+    CompileProject project;
+    project.add(3, 0, BinderItemType::Folder, QStringLiteral("Part One"));
+    project.add(4, 3, BinderItemType::Folder, QStringLiteral("Chapter One"));
+    project.text(5, QStringLiteral("Scene"), QStringLiteral("It was late."), 4);
+    project.open();
+    FOLProjectModel *model = project.model.release();
+    QPointer<FOLMainWindow> window = new FOLMainWindow(model);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTreeView *tree = window->findChild<FOLBinder *>()->treeView();
+    QVERIFY(tree);
+    QCOMPARE(tree->model(), static_cast<QAbstractItemModel *>(model));
+    for (const int ID : {0, 3, 4})
+        QVERIFY2(tree->isExpanded(model->indexForIdentity(ID)), qPrintable(QString::number(ID)));
+    // Once only: what the writer folds stays folded.
+    tree->collapseAll();
+    window->hide();
+    window->show();
+    QVERIFY(!tree->isExpanded(model->draftFolderIndex()));
+    QVERIFY(window->close());
+    QTRY_VERIFY(!window);
+}
 
 QTEST_MAIN(TestEarlierBuild)
 #include "tst_earlierbuild.moc"

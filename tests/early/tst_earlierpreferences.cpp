@@ -1,11 +1,18 @@
 #include "folapplicationoptions.h"
 #include "folearlierpreferencesdialog.h"
+#include "foleditorpreferences.h"
+#include "folformatactions.h"
+#include "folformatpreview.h"
 #include "foloptions.h"
+#include "foltextedit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -22,6 +29,7 @@ private slots:
     void showingStoresNothing();
     void eachChangeIsStoredAtOnce();
     void cancelKeepsWhatWasStored();
+    void editorPageStoresAtOnce();
 
 private:
     template <typename T> T *control(const char *name) const
@@ -89,6 +97,47 @@ void TestEarlierPreferences::cancelKeepsWhatWasStored()
     // Shown again, the page shows what is stored.
     m_dialog->show();
     QCOMPARE(control<QSlider>("shadowSlider")->value(), 42);
+}
+
+void TestEarlierPreferences::editorPageStoresAtOnce()
+{
+    FOLOptions *options = applicationOptions();
+    options->setString(FOLSettings::RulerSnap, QStringLiteral("1in"));
+    m_dialog->show();
+    QCoreApplication::processEvents();
+    auto *page = m_dialog->findChild<FOLEditorPreferences *>();
+    QVERIFY(page);
+
+    // Choosing the unit stores it, and only it: the snap shown in picas is
+    // not written back rounded.
+    auto *units = control<QComboBox>("rulerUnits");
+    units->setCurrentIndex(FOLEditorPreferences::Picas);
+    emit units->activated(FOLEditorPreferences::Picas);
+    QCOMPARE(options->stringValue(FOLSettings::RulerMeasure), QStringLiteral("6pi"));
+    QCOMPARE(options->stringValue(FOLSettings::RulerSnap), QStringLiteral("1in"));
+    units->setCurrentIndex(FOLEditorPreferences::Centimeters);
+    emit units->activated(FOLEditorPreferences::Centimeters);
+    QCOMPARE(options->stringValue(FOLSettings::RulerSnap), QStringLiteral("1in"));
+    units->setCurrentIndex(FOLEditorPreferences::Picas);
+    emit units->activated(FOLEditorPreferences::Picas);
+
+    // A snap of 1.5 in picas is stored with the pica suffix at once.
+    control<QDoubleSpinBox>("rulerSnap")->setValue(1.5);
+    QCOMPARE(lengthToPoints(options->stringValue(FOLSettings::RulerSnap)), 18.0);
+    QVERIFY(options->stringValue(FOLSettings::RulerSnap).endsWith(QLatin1String("pi")));
+
+    control<QSpinBox>("editorMargins")->setValue(44);
+    QCOMPARE(options->realValue(FOLSettings::TextMargin), 44.0);
+
+    // Formatting the sample stores both default formats at once.
+    FOLTextEdit *sample = page->preview()->textEdit();
+    QTextCursor cursor(sample->document());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    sample->setTextCursor(cursor);
+    page->preview()->formatActions()->italicAction()->trigger();
+    page->preview()->formatActions()->alignRightAction()->trigger();
+    QVERIFY(options->charFormatValue(FOLSettings::DefaultCharFormat).fontItalic());
+    QCOMPARE(options->blockFormatValue(FOLSettings::DefaultBlockFormat).alignment(), Qt::AlignRight);
 }
 
 QTEST_MAIN(TestEarlierPreferences)

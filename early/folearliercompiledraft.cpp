@@ -1,0 +1,62 @@
+#include "folearliercompiledraft.h"
+
+#include "folcompilecontent.h"
+#include "folcompileelements.h"
+#include "folcompileformatting.h"
+#include "folcompileseparators.h"
+#include "folcompiletextoptions.h"
+#include "folearliercompileformatting.h"
+
+#include <QEvent>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+FOLEarlierCompileDraft::FOLEarlierCompileDraft(QWidget *parent) : FOLCompileDraft(parent)
+{
+    auto *stack = findChild<QStackedWidget *>(QStringLiteral("detailsView"));
+    auto *categories = findChild<QListWidget *>(QStringLiteral("categoryView"));
+    if (!stack || !categories)
+        return;
+    categories->hide();
+    while (stack->count() > 0)
+        stack->removeWidget(stack->widget(0));
+
+    // The Elements page stays, unseen, as the store of the grid the Formatting tab shows.
+    elementsPage()->setParent(this);
+    elementsPage()->hide();
+
+    m_tabs = new QTabWidget(stack);
+    m_tabs->setObjectName(QStringLiteral("tabWidget"));
+    m_earlierFormatting = new FOLEarlierCompileFormatting(formattingPage(), elementsPage(), m_tabs);
+    m_tabs->addTab(contentPage(), QString());
+    m_tabs->addTab(m_earlierFormatting, QString());
+    m_tabs->addTab(separatorsPage(), QString());
+    m_tabs->addTab(textOptionsPage(), QString());
+    stack->addWidget(m_tabs);
+    retranslate();
+}
+
+void FOLEarlierCompileDraft::toggleDetails()
+{
+    FOLCompileDraft::toggleDetails();
+    if (auto *categories = findChild<QListWidget *>(QStringLiteral("categoryView")))
+        categories->hide();
+}
+
+void FOLEarlierCompileDraft::retranslate()
+{
+    if (!m_tabs)
+        return;
+    m_tabs->setTabText(0, tr("Content"));
+    m_tabs->setTabText(1, tr("Formatting"));
+    m_tabs->setTabText(2, tr("Separators"));
+    m_tabs->setTabText(3, tr("Text Options"));
+}
+
+void FOLEarlierCompileDraft::changeEvent(QEvent *event)
+{
+    FOLCompileDraft::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
