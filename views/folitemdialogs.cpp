@@ -1,21 +1,27 @@
 #include "folitemdialogs.h"
 
 #include "folimportwebpagedialog.h"
+#include "folsnapshotsdialog.h"
+#include "folsnapshottitledialog.h"
 
 #include <QModelIndex>
 
 void FOLItemDialogs::showSnapshots(const QModelIndex &index)
 {
-    // The snapshots window is not part of this build yet.
-    Q_UNUSED(index)
+    // A window of its own, not tied to any project window.
+    FOLSnapshotsDialog dialog;
+    dialog.setIndex(index);
+    dialog.exec();
 }
 
 bool FOLItemDialogs::snapshotTitle(QWidget *parent, QString *title)
 {
-    // The snapshot title dialog is not part of this build yet: no snapshot is taken.
-    Q_UNUSED(parent)
-    Q_UNUSED(title)
-    return false;
+    FOLSnapshotTitleDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (title)
+        *title = dialog.title();
+    return true;
 }
 
 bool FOLItemDialogs::downloadWebPage(QWidget *parent, QByteArray *data, QString *title)

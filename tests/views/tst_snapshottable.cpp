@@ -4,6 +4,7 @@
 // so the snapshots are real files.
 #include "cardviewsproject.h"
 #include "folinspectorsnapshots.h"
+#include "folitemdialogs.h"
 #include "folmessagebox.h"
 #include "folsnapshotinfo.h"
 #include "folsnapshotsdialog.h"
@@ -12,6 +13,7 @@
 #include "foltextdocument.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
@@ -21,6 +23,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
+
+#include <functional>
 
 class tst_SnapshotTable : public QObject
 {
@@ -43,8 +48,13 @@ private slots:
     void deleting();
     void aRemovedItemIsNoLongerFollowed();
     void dialogs();
+    void itemCommandAsksATitle_data();
+    void itemCommandAsksATitle();
+    void itemCommandShowsTheSnapshotsWindow();
 
 private:
+    // Hands the next modal dialog, once it runs, to the function (which closes it).
+    void answerNextDialog(const std::function<void(QDialog *)> &answer);
     QModelIndex at(int ID) const { return m_project->at(ID); }
     FOLProjectModel *model() const { return m_project->model(); }
     void setText(int ID, const QString &text);
@@ -420,6 +430,71 @@ void tst_SnapshotTable::dialogs()
     QVERIFY(title.title().isEmpty());
     QTest::keyClicks(title.lineEdit(), QStringLiteral("Before the storm"));
     QCOMPARE(title.title(), QStringLiteral("Before the storm"));
+}
+
+void tst_SnapshotTable::answerNextDialog(const std::function<void(QDialog *)> &answer)
+{
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [timer, answer] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(dialog);
+    });
+    timer->start(10);
+}
+
+void tst_SnapshotTable::itemCommandAsksATitle_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("a title") << "Before the storm" << true;
+    QTest::newRow("an empty line is an untitled snapshot") << "" << true;
+    QTest::newRow("cancel takes none") << "Never" << false;
+}
+
+void tst_SnapshotTable::itemCommandAsksATitle()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+
+    // What Take Snapshot With Title runs over the active window.
+    FOLItemDialogs dialogs;
+    QWidget window;
+    bool asked = false;
+    answerNextDialog([&](QDialog *dialog) {
+        auto *titleDialog = qobject_cast<FOLSnapshotTitleDialog *>(dialog);
+        asked = titleDialog && titleDialog->parentWidget() == &window;
+        if (titleDialog)
+            QTest::keyClicks(titleDialog->lineEdit(), typed);
+        accepted ? dialog->accept() : dialog->reject();
+    });
+    QString title = QStringLiteral("unchanged");
+    QCOMPARE(dialogs.snapshotTitle(&window, &title), accepted);
+    QVERIFY(asked);
+    QCOMPARE(title, accepted ? typed : QStringLiteral("unchanged"));
+}
+
+void tst_SnapshotTable::itemCommandShowsTheSnapshotsWindow()
+{
+    FOLItemDialogs dialogs;
+    QStringList seen;
+    answerNextDialog([&](QDialog *dialog) {
+        auto *window = qobject_cast<FOLSnapshotsDialog *>(dialog);
+        if (!window) {
+            dialog->reject();
+            return;
+        }
+        seen << QString::number(window->parentWidget() == nullptr);
+        for (int row = 0; row < window->table()->model()->rowCount(); ++row)
+            seen << window->table()->model()->index(row, 1).data().toString();
+        window->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->click();
+    });
+    dialogs.showSnapshots(at(11));
+    QCOMPARE(seen, QStringList({"1", "First draft", "Untitled Snapshot"}));
 }
 
 QTEST_MAIN(tst_SnapshotTable)
