@@ -2,13 +2,13 @@
 
 #include "folmessagebox.h"
 #include "folprintdialog.h"
+#include "folsavefile.h"
 #include "rtfdialect.h"
 #include "rtfdocumentwriter.h"
 
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace {
@@ -49,7 +49,7 @@ bool writePdf(QTextDocument *document, QIODevice *device)
 
 bool writeFile(QTextDocument *document, const QString &path, int format)
 {
-    QSaveFile file(path);
+    FOLSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     bool written = false;

@@ -5,6 +5,7 @@
 #include "folapplicationstate.h"
 #include "foleditormenus.h"
 #include "foleditorspellingservice.h"
+#include "folexportdialogservice.h"
 #include "folfiledialog.h"
 #include "folimportdialogservice.h"
 #include "folitemdialogs.h"
@@ -74,7 +75,8 @@ FOLProjectManager *FOLProjectManager::instance()
 FOLProjectManager::FOLProjectManager()
     : m_spelling(new FOLEditorSpellingService), m_importDialogs(new FOLImportDialogService),
       m_itemDialogs(new FOLItemDialogs), m_actionSets(new FOLWindowActionSets),
-      m_editorMenus(new FOLEditorMenus), m_folderFormat(new FOLProjectFolderFormat)
+      m_editorMenus(new FOLEditorMenus), m_export(new FOLExportDialogService),
+      m_folderFormat(new FOLProjectFolderFormat)
 {
     m_actions = new FOLApplicationActions(this);
     connect(m_actions->optionsAction(), &QAction::triggered, this, &FOLProjectManager::editPreferences);
@@ -108,6 +110,7 @@ FOLProjectManager::FOLProjectManager()
     FOLItemDialogService::install(m_itemDialogs.get());
     FOLActionSetService::install(m_actionSets.get());
     FOLEditorMenuService::install(m_editorMenus.get());
+    FOLExportService::install(m_export.get());
     FOLNewProjectHost::install(this);
     FOLMainWindowHost::install(this);
 }
@@ -124,6 +127,8 @@ FOLProjectManager::~FOLProjectManager()
         FOLActionSetService::install(nullptr);
     if (FOLEditorMenuService::instance() == m_editorMenus.get())
         FOLEditorMenuService::install(nullptr);
+    if (FOLExportService::instance() == m_export.get())
+        FOLExportService::install(nullptr);
     if (FOLNewProjectHost::instance() == this)
         FOLNewProjectHost::install(nullptr);
     if (FOLMainWindowHost::instance() == this)

@@ -15,6 +15,7 @@
 class FOLApplicationActions;
 class FOLApplicationState;
 class FOLEditorSpellingService;
+class FOLExportDialogService;
 class FOLSpellingPopup;
 class FOLImportDialogService;
 class FOLItemDialogs;
@@ -144,6 +145,7 @@ private:
     // Gives each project its action sets at set-up.
     std::unique_ptr<FOLWindowActionSets> m_actionSets;
     std::unique_ptr<FOLEditorMenus> m_editorMenus;
+    std::unique_ptr<FOLExportDialogService> m_export;
     std::unique_ptr<FOLProjectFolderFormat> m_folderFormat;
     std::unique_ptr<FOLPreferencesDialog> m_preferences;
     std::unique_ptr<FOLNewProjectAssistant> m_assistant;

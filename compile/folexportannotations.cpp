@@ -1,0 +1,132 @@
+#include "folexportannotations.h"
+
+#include "folfilenames.h"
+#include "folhelddocument.h"
+#include "follocationcombo.h"
+#include "folmessagebox.h"
+#include "folprojectmodel.h"
+#include "folsavefile.h"
+#include "folsettings.h"
+#include "foltextdocument.h"
+#include "foltextformat.h"
+#include "rtfdialect.h"
+#include "rtfdocumentwriter.h"
+#include "ui_folexportannotations.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QTextCursor>
+#include <QTextDocument>
+
+FOLExportAnnotations::FOLExportAnnotations(QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FOLExportAnnotations>())
+{
+    m_ui->setupUi(this);
+    connect(m_ui->browseButton, &QPushButton::clicked, m_ui->locationCombo, &FOLLocationCombo::browse);
+}
+
+FOLExportAnnotations::~FOLExportAnnotations() = default;
+
+QWidget *FOLExportAnnotations::messageParent()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return parentWidget();
+}
+
+QTextDocument *FOLExportAnnotations::annotationsDocument(FOLProjectModel *model,
+                                                         const QModelIndexList &indexes, bool selectedOnly,
+                                                         bool includeTitles)
+{
+    auto *document = new QTextDocument;
+    QTextCursor cursor(document);
+
+    QTextCharFormat titleFormat;
+    titleFormat.setFontWeight(QFont::Bold);
+    const QTextBlockFormat titleBlockFormat;
+    QTextBlockFormat annotationBlockFormat;
+    if (includeTitles) {
+        // Annotations sit indented under their document's title.
+        const qreal indent = lengthToPoints(QStringLiteral("0.5in"));
+        annotationBlockFormat.setProperty(LeftIndentProperty, indent);
+        annotationBlockFormat.setProperty(QTextFormat::TextIndent, indent);
+    }
+
+    bool first = true;
+    // The cursor's paragraph takes the first one's formats; every later one is new.
+    const auto startParagraph = [&](const QTextBlockFormat &blockFormat, const QTextCharFormat &charFormat) {
+        if (first) {
+            cursor.setBlockFormat(blockFormat);
+            cursor.setBlockCharFormat(charFormat);
+            cursor.setCharFormat(charFormat);
+            first = false;
+        } else {
+            cursor.insertBlock(blockFormat, charFormat);
+        }
+    };
+
+    const QModelIndexList items = selectedOnly ? indexes : model->documentIndexes();
+    for (const QModelIndex &index : items) {
+        QStringList annotations;
+        {
+            const FOLHeldDocument text(model, index);
+            if (!text)
+                continue;
+            annotations = FOLTextDocument::annotationTexts(text.get());
+        }
+        if (annotations.isEmpty())
+            continue;
+        if (includeTitles) {
+            startParagraph(titleBlockFormat, titleFormat);
+            cursor.insertText(model->title(index), titleFormat);
+        }
+        for (const QString &annotation : qAsConst(annotations)) {
+            startParagraph(annotationBlockFormat, QTextCharFormat());
+            cursor.insertText(annotation, QTextCharFormat());
+        }
+    }
+    return document;
+}
+
+bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QModelIndexList &indexes)
+{
+    if (!model || exec() != QDialog::Accepted)
+        return false;
+
+    const std::unique_ptr<QTextDocument> document(annotationsDocument(
+        model, indexes, m_ui->selectedOnly->isChecked(), m_ui->includeTitles->isChecked()));
+
+    // An empty name would make a hidden file the writer never finds.
+    QString name = m_ui->nameEdit->text();
+    if (name.isEmpty())
+        name = tr("Untitled");
+    const QString path = QFileInfo(QDir(m_ui->locationCombo->currentLocation())
+                                       .absoluteFilePath(safeFileName(name) + QStringLiteral(".rtf")))
+                             .absoluteFilePath();
+
+    if (QFileInfo::exists(path) &&
+        FOLMessageBox::alreadyExists(messageParent(), FOLMessageBox::File, path,
+                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+
+    FOLSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        const auto writer = RTFDialect::current().createWriter(&file);
+        written = writer->write(document.get()) && file.commit();
+    }
+    if (!written) {
+        FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+void FOLExportAnnotations::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+}

@@ -1,0 +1,46 @@
+#ifndef FOLEXPORTANNOTATIONS_H
+#define FOLEXPORTANNOTATIONS_H
+
+#include <QDialog>
+#include <QModelIndexList>
+
+#include <memory>
+
+class FOLProjectModel;
+class QTextDocument;
+
+namespace Ui {
+class FOLExportAnnotations;
+}
+
+// "Export Annotations": gathers the annotations of the selected documents,
+// or of every document of the project, into one RTF file, each annotation a
+// paragraph of its own, optionally under its document's title. Made for one
+// export by the item commands.
+class FOLExportAnnotations : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FOLExportAnnotations(QWidget *parent = nullptr);
+    ~FOLExportAnnotations() override;
+
+    // Runs the dialog and writes the file; false for no model, when the
+    // writer cancelled or declined to replace a file, or when the file could
+    // not be written (the writer was told).
+    bool exportAnnotations(FOLProjectModel *model, const QModelIndexList &indexes);
+
+    // The document the dialog's choices make of the items' annotations: the
+    // given items, or all documents of the project; with their titles or not.
+    static QTextDocument *annotationsDocument(FOLProjectModel *model, const QModelIndexList &indexes,
+                                              bool selectedOnly, bool includeTitles);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *messageParent();
+
+    std::unique_ptr<Ui::FOLExportAnnotations> m_ui;
+};
+
+#endif // FOLEXPORTANNOTATIONS_H

@@ -1,0 +1,188 @@
+#include "folexportfiles.h"
+
+#include "folfilenames.h"
+#include "folformatcombobox.h"
+#include "folhelddocument.h"
+#include "follocationcombo.h"
+#include "folmessagebox.h"
+#include "folprojectmodel.h"
+#include "folsavefile.h"
+#include "foltextdocument.h"
+#include "ui_folexportfiles.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QLocale>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString notesSuffix = QStringLiteral("_notes");
+const QString metaDataSuffix = QStringLiteral("_MetaData.txt");
+
+QString longDate(const QDateTime &time)
+{
+    return QLocale().toString(time, QLocale::LongFormat);
+}
+
+} // namespace
+
+FOLExportFiles::FOLExportFiles(QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FOLExportFiles>())
+{
+    m_ui->setupUi(this);
+    connect(m_ui->browseButton, &QPushButton::clicked, m_ui->locationCombo, &FOLLocationCombo::browse);
+}
+
+FOLExportFiles::~FOLExportFiles() = default;
+
+QWidget *FOLExportFiles::messageParent()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return parentWidget();
+}
+
+bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
+{
+    m_ui->formatCombo->setCurrentIndex(
+        m_ui->formatCombo->findData(int(FOLFormatComboBox::RichText), Qt::UserRole));
+    if (exec() != QDialog::Accepted)
+        return false;
+
+    QString name = safeFileName(m_ui->nameEdit->text());
+    QString base = m_ui->locationCombo->currentLocation();
+    // Several items go into a new folder of that name, each under its own
+    // title; a single item takes the name in place of its title.
+    if (!name.isEmpty() && indexes.size() > 1) {
+        base += QLatin1Char('/') + name;
+        name.clear();
+    }
+    const QDir folder(base);
+    if (!folder.exists() && !QDir::root().mkpath(folder.absolutePath())) {
+        FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory, folder.absolutePath(),
+                                      QMessageBox::Ok);
+        return false;
+    }
+
+    QModelIndexList items = indexes;
+    std::sort(items.begin(), items.end(), &FOLProjectModel::binderOrderLessThan);
+    // A selected folder exports its selected children already.
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&indexes](const QModelIndex &index) {
+                                   const auto *model = qobject_cast<const FOLProjectModel *>(index.model());
+                                   if (!model)
+                                       return false;
+                                   const QModelIndexList ancestors = model->ancestors(index);
+                                   return std::any_of(ancestors.begin(), ancestors.end(),
+                                                      [&indexes](const QModelIndex &ancestor) {
+                                                          return indexes.contains(ancestor);
+                                                      });
+                               }),
+                items.end());
+
+    QStringList takenNames;
+    for (const QModelIndex &index : qAsConst(items)) {
+        if (!exportItem(index, name, folder, takenNames))
+            return false;
+    }
+    return true;
+}
+
+bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenName, QDir folder,
+                                QStringList &takenNames)
+{
+    const bool withNotes = m_ui->exportNotes->isChecked();
+    const bool withMetaData = m_ui->exportMetaData->isChecked();
+
+    auto *model = qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model()));
+    if (!model)
+        return true;
+
+    const FOLHeldDocument text(model, index);
+
+    QString name = givenName;
+    if (name.isEmpty())
+        name = model->title(index);
+    if (name.isEmpty())
+        name = tr("Untitled");
+    name = safeFileName(name);
+    while (takenNames.contains(name))
+        name = nextNumberedName(name);
+    takenNames.append(name);
+
+    if (model->hasChildren(index) || model->isFolder(index)) {
+        if (!folder.mkdir(name) || !folder.cd(name)) {
+            FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory,
+                                          folder.absoluteFilePath(name), QMessageBox::Ok);
+            return false;
+        }
+    }
+
+    if (text) {
+        const std::unique_ptr<QTextDocument> copy(text.get()->clone());
+        FOLTextDocument::removeFootnotes(copy.get());
+        FOLTextDocument::removeAnnotations(copy.get());
+        const QString path = folder.absoluteFilePath(name);
+        const bool written = m_ui->formatCombo->currentFormat() == FOLFormatComboBox::Print
+                                 ? m_ui->formatCombo->printDocument(copy.get(), model->printer())
+                                 : m_ui->formatCombo->writeDocument(copy.get(), path);
+        if (!written) {
+            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, QMessageBox::Ok);
+            return false;
+        }
+    }
+
+    if (withNotes) {
+        const FOLHeldDocument notes(model, index, FOLHeldDocument::Notes);
+        const QString path = folder.absoluteFilePath(name + notesSuffix);
+        if (notes &&
+            !m_ui->formatCombo->writeDocumentAs(notes.get(), path, nullptr, FOLFormatComboBox::RichText)) {
+            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, QMessageBox::Ok);
+            return false;
+        }
+    }
+
+    if (withMetaData) {
+        // Unlike the main text, a metadata file of an earlier export is
+        // replaced without a question; a failed write stops the export.
+        const QString path = folder.absoluteFilePath(name + metaDataSuffix);
+        if (!FOLSaveFile::writeFile(path, metaDataText(model, index).toUtf8())) {
+            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, QMessageBox::Ok);
+            return false;
+        }
+    }
+
+    // The item's own file in this folder bears its name.
+    QStringList childNames{name};
+    const int children = model->rowCount(index);
+    for (int row = 0; row < children; ++row) {
+        if (!exportItem(model->index(row, 0, index), QString(), folder, childNames))
+            return false;
+    }
+    return true;
+}
+
+QString FOLExportFiles::metaDataText(const FOLProjectModel *model, const QModelIndex &index)
+{
+    const Status status = model->status(index);
+    const Label label = model->label(index);
+    const QChar lineEnd = QLatin1Char('\n');
+    return tr("Created: ") + longDate(model->created(index)) + lineEnd + tr("Modified: ") +
+           longDate(model->modified(index)) + lineEnd + tr("Status: ") +
+           (status.ID == -1 ? QString() : status.title) + lineEnd + tr("Label: ") +
+           (label.ID == -1 ? QString() : label.title) + lineEnd + tr("Keywords: ") +
+           model->keywordTitles(index).join(QStringLiteral(", ")) + lineEnd + tr("Synopsis: ") +
+           model->synopsisText(index);
+}
+
+void FOLExportFiles::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+}

@@ -1,0 +1,52 @@
+#ifndef FOLEXPORTFILES_H
+#define FOLEXPORTFILES_H
+
+#include <QDialog>
+#include <QDir>
+#include <QModelIndexList>
+#include <QStringList>
+
+#include <memory>
+
+class FOLProjectModel;
+
+namespace Ui {
+class FOLExportFiles;
+}
+
+// "Export Files": writes binder items to a folder the writer chooses as
+// ordinary files, one per item, in the output format picked in the dialog.
+// An item with children (or a folder) becomes a real folder that holds its
+// own text and its children's files; each item may also get an RTF file of
+// its notes and a text file of its metadata. Every name comes from a title
+// made safe for a file name, so nothing is written outside the chosen folder.
+// Made for one export by the item commands.
+class FOLExportFiles : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FOLExportFiles(QWidget *parent = nullptr);
+    ~FOLExportFiles() override;
+
+    // Runs the dialog and, when the writer accepts it, exports the items;
+    // false when cancelled or when any write failed (the writer was told).
+    bool exportItems(const QModelIndexList &indexes);
+
+    // Exports one item into folder under name (its title when empty), and
+    // its children after it. A name taken already in that folder during this
+    // export gets the next number; takenNames grows by the name used.
+    bool exportItem(const QModelIndex &index, const QString &name, QDir folder, QStringList &takenNames);
+
+    // The text of the metadata file of an item.
+    static QString metaDataText(const FOLProjectModel *model, const QModelIndex &index);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    QWidget *messageParent();
+
+    std::unique_ptr<Ui::FOLExportFiles> m_ui;
+};
+
+#endif // FOLEXPORTFILES_H

@@ -1,0 +1,347 @@
+// Export Files: the file tree made from the binder (names, numbering,
+// folders, the name field), what each file holds when read back, and every
+// failure reported to the writer and never taken for success.
+#include "compileproject.h"
+#include "exportanswers.h"
+#include "folexportdialogservice.h"
+#include "folexportfiles.h"
+#include "folformatcombobox.h"
+#include "foltextformat.h"
+#include "rtfdocumentreader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+// Items under the Draft as "ID:parent:type:title" joined by ";", type F for
+// a folder and T for a text; each gets the text "<title> text".
+void describe(CompileProject &project, const QString &items)
+{
+    for (const QString &item : items.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        const QString title = parts.mid(3).join(QLatin1Char(':'));
+        project.add(parts.at(0).toInt(), parts.at(1).toInt(),
+                    parts.at(2) == QLatin1String("F") ? BinderItemType::Folder : BinderItemType::Text, title,
+                    CompileProject::plain(title + QStringLiteral(" text")));
+    }
+}
+
+QModelIndexList indexesOf(const CompileProject &project, const QList<int> &IDs)
+{
+    QModelIndexList indexes;
+    for (int ID : IDs)
+        indexes.append(project.at(ID));
+    return indexes;
+}
+
+// Every file and folder under the folder, relative to it, folders ending in "/".
+QStringList tree(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString relative = QDir(folder).relativeFilePath(it.filePath());
+        entries.append(it.fileInfo().isDir() ? relative + QLatin1Char('/') : relative);
+    }
+    entries.sort();
+    return entries;
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+}
+
+QString readRtf(const QString &path)
+{
+    QFile file(path);
+    QTextDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !RTFDocumentReader(&file).read(&document))
+        return QStringLiteral("<unreadable>");
+    return document.toPlainText();
+}
+
+// "Seen <annotation>note</annotation> here.<footnote>Source.</footnote>"
+CompileProject::Filler annotatedText()
+{
+    return [](QTextDocument *document) {
+        QTextCursor cursor(document);
+        QTextCharFormat annotation;
+        annotation.setProperty(AnnotationProperty, true);
+        QTextCharFormat footnote;
+        footnote.setProperty(FootnoteProperty, true);
+        cursor.insertText(QStringLiteral("Seen "));
+        cursor.insertText(QStringLiteral("a note"), annotation);
+        cursor.insertText(QStringLiteral(" here."), QTextCharFormat());
+        cursor.insertText(QStringLiteral("Source."), footnote);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Zoë’s second paragraph"), QTextCharFormat());
+    };
+}
+
+} // namespace
+
+class tst_ExportFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fileTree_data();
+    void fileTree();
+    void mainTextAndNotesReadBack_data();
+    void mainTextAndNotesReadBack();
+    void metaDataLines();
+    void failuresStopTheExport_data();
+    void failuresStopTheExport();
+    void theServiceRunsTheDialog();
+};
+
+void tst_ExportFiles::fileTree_data()
+{
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString scenes = QStringLiteral("10:0:T:Scene;11:0:T:Scene;12:0:T:Scene");
+    const QString part = QStringLiteral("10:0:F:Part;11:10:T:Part;12:10:T:Scene");
+    QTest::newRow("siblings of one title are numbered")
+        << scenes << QList<int>{10, 11, 12} << QString()
+        << QStringList{"Scene-1.rtf", "Scene-2.rtf", "Scene.rtf"};
+    QTest::newRow("a folder holds its own text and its children")
+        << part << QList<int>{10} << QString()
+        << QStringList{"Part/", "Part/Part-1.rtf", "Part/Part.rtf", "Part/Scene.rtf"};
+    QTest::newRow("a selected child of a selected folder is exported once")
+        << part << QList<int>{12, 10} << QString()
+        << QStringList{"Part/", "Part/Part-1.rtf", "Part/Part.rtf", "Part/Scene.rtf"};
+    QTest::newRow("a text with children becomes a folder")
+        << "10:0:T:Chapter;11:10:T:Scene" << QList<int>{10} << QString()
+        << QStringList{"Chapter/", "Chapter/Chapter.rtf", "Chapter/Scene.rtf"};
+    QTest::newRow("titles that differ in letter case are both kept")
+        << "10:0:T:Scene;11:0:T:scene" << QList<int>{10, 11} << QString()
+        << QStringList{"Scene.rtf", "scene.rtf"};
+    QTest::newRow("an item without a title is Untitled")
+        << "10:0:T:" << QList<int>{10} << QString() << QStringList{"Untitled.rtf"};
+    QTest::newRow("a name for several items makes their folder")
+        << scenes << QList<int>{10, 11, 12} << "Book"
+        << QStringList{"Book/", "Book/Scene-1.rtf", "Book/Scene-2.rtf", "Book/Scene.rtf"};
+    QTest::newRow("a name for one item names its file")
+        << scenes << QList<int>{11} << "Book" << QStringList{"Book.rtf"};
+    QTest::newRow("a title that climbs out of the folder stays inside")
+        << "10:0:F:../../up;11:10:T:/etc/passwd" << QList<int>{10} << QString()
+        << QStringList{"_up/", "_up/_etc_passwd.rtf", "_up/_up.rtf"};
+    QTest::newRow("a name that climbs out of the folder stays inside")
+        << scenes << QList<int>{10, 11} << "../.." << QStringList{"_/", "_/Scene-1.rtf", "_/Scene.rtf"};
+}
+
+void tst_ExportFiles::fileTree()
+{
+    QFETCH(QString, items);
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+
+    CompileProject project;
+    describe(project, items);
+    project.open();
+    QTemporaryDir target;
+    ExportAnswers answers;
+
+    FOLExportFiles dialog;
+    ExportAnswers::whenShown(&dialog, target.path(), name);
+    QVERIFY(dialog.exportItems(indexesOf(project, selected)));
+    QCOMPARE(tree(target.path()), expected);
+    QCOMPARE(answers.boxes, QStringList());
+    // Each file holds its own item's text.
+    if (expected.contains(QStringLiteral("Part/Part-1.rtf"))) {
+        QCOMPARE(readRtf(target.filePath("Part/Part.rtf")), QStringLiteral("Part text"));
+        QCOMPARE(readRtf(target.filePath("Part/Part-1.rtf")), QStringLiteral("Part text"));
+        QCOMPARE(readRtf(target.filePath("Part/Scene.rtf")), QStringLiteral("Scene text"));
+    }
+}
+
+void tst_ExportFiles::mainTextAndNotesReadBack_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("mainFile");
+
+    QTest::newRow("rich text") << int(FOLFormatComboBox::RichText) << "Scene.rtf";
+    QTest::newRow("plain text") << int(FOLFormatComboBox::PlainText) << "Scene.txt";
+    QTest::newRow("web page") << int(FOLFormatComboBox::WebPage) << "Scene.html";
+}
+
+void tst_ExportFiles::mainTextAndNotesReadBack()
+{
+    QFETCH(int, format);
+    QFETCH(QString, mainFile);
+
+    CompileProject project;
+    CompileProject::Entry &scene = project.add(10, 0, BinderItemType::Text, "Scene", annotatedText());
+    scene.notes = CompileProject::plain(QStringLiteral("Check the tide tables."));
+    project.open();
+    QTemporaryDir target;
+    ExportAnswers answers;
+
+    FOLExportFiles dialog;
+    ExportAnswers::whenShown(&dialog, target.path(), QString(), [format](QDialog *shown) {
+        auto *combo = shown->findChild<FOLFormatComboBox *>(QStringLiteral("formatCombo"));
+        combo->setCurrentIndex(combo->findData(format));
+        shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(true);
+    });
+    QVERIFY(dialog.exportItems({project.at(10)}));
+
+    QCOMPARE(tree(target.path()), QStringList({mainFile, "Scene_notes.rtf"}));
+    // Annotations and footnotes never reach the exported text.
+    const QString expected = QStringLiteral("Seen  here.\nZoë’s second paragraph");
+    if (format == FOLFormatComboBox::RichText) {
+        QCOMPARE(readRtf(target.filePath(mainFile)), expected);
+    } else if (format == FOLFormatComboBox::PlainText) {
+        QCOMPARE(readText(target.filePath(mainFile)), expected);
+    } else {
+        QTextDocument page;
+        page.setHtml(readText(target.filePath(mainFile)));
+        QCOMPARE(page.toPlainText(), expected);
+    }
+    // Notes are RTF whatever the main text's format.
+    QCOMPARE(readRtf(target.filePath("Scene_notes.rtf")), QStringLiteral("Check the tide tables."));
+    // The project's own document keeps what the export left out.
+    QVERIFY(project.model->plainText(project.at(10)).contains(QStringLiteral("a note")));
+}
+
+void tst_ExportFiles::metaDataLines()
+{
+    CompileProject project;
+    CompileProject::Entry &scene = project.text(10, "Scene", "It rained.");
+    scene.synopsis = QStringLiteral("Rain falls.\nAll day.");
+    project.text(11, "Bare", "Nothing set.");
+    project.open();
+    FOLProjectModel *model = project.model.get();
+    model->setLabels({Label(-1, "No Label", QColor()), Label(1, "Concept", Qt::red)});
+    model->setStatusItems({Status(-1, "No Status"), Status(1, "First Draft")});
+    model->setLabelID(project.at(10), 1);
+    model->setStatusID(project.at(10), 1);
+    model->setKeywordTitles(project.at(10), {"storm", "harbour"});
+    QTemporaryDir target;
+    ExportAnswers answers;
+
+    FOLExportFiles dialog;
+    ExportAnswers::whenShown(&dialog, target.path(), QString(), [](QDialog *shown) {
+        shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(true);
+    });
+    QVERIFY(dialog.exportItems({project.at(10), project.at(11)}));
+
+    const QLocale locale;
+    const auto date = [&](const QDateTime &time) { return locale.toString(time, QLocale::LongFormat); };
+    const QModelIndex index = project.at(10);
+    QCOMPARE(readText(target.filePath("Scene_MetaData.txt")),
+             "Created: " + date(model->created(index)) + "\nModified: " + date(model->modified(index)) +
+                 "\nStatus: First Draft\nLabel: Concept\nKeywords: storm, harbour\nSynopsis: Rain "
+                 "falls.\nAll day.");
+    // No label or status: empty, not the "No Label" entry's title.
+    const QStringList bare = readText(target.filePath("Bare_MetaData.txt")).split('\n');
+    QCOMPARE(bare.mid(2), QStringList({"Status: ", "Label: ", "Keywords: ", "Synopsis: "}));
+}
+
+void tst_ExportFiles::failuresStopTheExport_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("left");
+
+    QTest::newRow("cancelled") << "cancel" << QStringList() << QStringList();
+    QTest::newRow("the folder of a folder item exists already")
+        << "folder exists" << QStringList{"Could Not Create Directory Part."} << QStringList{"Part/"};
+    QTest::newRow("the location cannot be made")
+        << "location is a file" << QStringList{"Could Not Create Directory Book."} << QStringList{"blocked"};
+    QTest::newRow("replacing a file is declined")
+        << "decline"
+        << QStringList{"File Part.rtf Already Exists.  Continue?", "Could Not Save the File Part."}
+        << QStringList{"Part.rtf"};
+    QTest::newRow("the metadata cannot be written")
+        << "metadata blocked" << QStringList{"Could Not Save the File Part_MetaData.txt."}
+        << QStringList{"Part.rtf", "Part_MetaData.txt/"};
+}
+
+void tst_ExportFiles::failuresStopTheExport()
+{
+    QFETCH(QString, failure);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, left);
+
+    CompileProject project;
+    describe(project, failure == "folder exists" ? "10:0:F:Part;11:10:T:Scene" : "10:0:T:Part;11:0:T:Scene");
+    project.open();
+    QTemporaryDir target;
+    ExportAnswers answers;
+    answers.question = QMessageBox::No;
+    QString folder = target.path();
+    QString name;
+    if (failure == "folder exists") {
+        QVERIFY(QDir(target.path()).mkdir("Part"));
+    } else if (failure == "location is a file") {
+        QFile blocker(target.filePath("blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        // Browsing to a file is not possible; the name field's folder goes under it.
+        name = "Book";
+    } else if (failure == "decline") {
+        QFile existing(target.filePath("Part.rtf"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        QCOMPARE(existing.write("mine"), qint64(4));
+    } else if (failure == "metadata blocked") {
+        QVERIFY(QDir(target.path()).mkdir("Part_MetaData.txt"));
+    }
+
+    FOLExportFiles dialog;
+    QModelIndexList selected{project.at(10), project.at(11)};
+    ExportAnswers::whenShown(
+        &dialog, failure == "location is a file" ? target.filePath("blocked") : folder, name,
+        [](QDialog *shown) {
+            shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(true);
+        },
+        failure != "cancel");
+    QVERIFY(!dialog.exportItems(selected));
+
+    QStringList titles;
+    for (const QString &box : qAsConst(answers.boxes))
+        titles.append(box.section(QStringLiteral(" | "), 0, 0));
+    QCOMPARE(titles, boxes);
+    // The export stopped at the failure: the second item was not written.
+    QCOMPARE(tree(target.path()), left);
+    if (failure == "decline")
+        QCOMPARE(readText(target.filePath("Part.rtf")), QStringLiteral("mine"));
+}
+
+void tst_ExportFiles::theServiceRunsTheDialog()
+{
+    CompileProject project;
+    project.text(10, "Scene", "It rained.");
+    project.open();
+    QTemporaryDir target;
+    ExportAnswers answers;
+
+    QWidget window;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<FOLExportFiles *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->parentWidget(), &window);
+        FOLFileDialog::setAnswer([&](const FOLFileDialog::Request &) { return QStringList{target.path()}; });
+        dialog->findChild<QPushButton *>(QStringLiteral("browseButton"))->click();
+        dialog->accept();
+    });
+    FOLExportDialogService service;
+    QVERIFY(service.exportFiles(&window, {project.at(10)}));
+    QCOMPARE(tree(target.path()), QStringList{"Scene.rtf"});
+    QCOMPARE(window.findChildren<FOLExportFiles *>().size(), 0);
+}
+
+QTEST_MAIN(tst_ExportFiles)
+#include "tst_exportfiles.moc"
