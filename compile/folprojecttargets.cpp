@@ -1,0 +1,176 @@
+#include "folprojecttargets.h"
+
+#include "folprojectmodel.h"
+#include "ui_folprojecttargets.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+
+namespace {
+
+enum TrackIndex { TrackWords = 0, TrackCharacters = 1 };
+
+int trackIndex(ProjectTargetType type)
+{
+    return type == ProjectTargetType::Words ? TrackWords : TrackCharacters;
+}
+
+ProjectTargetType trackType(int index)
+{
+    return index == TrackWords ? ProjectTargetType::Words : ProjectTargetType::Characters;
+}
+
+// A bar without a target stays empty: a range of 0 to 0 would show Qt's
+// busy indicator, as if something were at work.
+void showProgress(QProgressBar *bar, int target, int total)
+{
+    bar->setRange(0, target > 0 ? target : 1);
+    bar->setValue(target > 0 ? qBound(0, total, target) : 0);
+}
+
+} // namespace
+
+FOLProjectTargets::FOLProjectTargets(QWidget *parent)
+    : QWidget(parent, Qt::Window), m_ui(std::make_unique<Ui::FOLProjectTargets>())
+{
+    m_ui->setupUi(this);
+    m_recountTimer.setInterval(RecountDelay);
+    m_recountTimer.setSingleShot(true);
+    connect(&m_recountTimer, &QTimer::timeout, this, &FOLProjectTargets::reflectChanges);
+
+    connect(m_ui->draftCount, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &FOLProjectTargets::updateProgress);
+    connect(m_ui->sessionCount, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &FOLProjectTargets::updateProgress);
+    for (QComboBox *type : {m_ui->draftType, m_ui->sessionType}) {
+        connect(type, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &FOLProjectTargets::updateProgress);
+        connect(type, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &FOLProjectTargets::updateLabels);
+    }
+    connect(m_ui->draftCheck, &QCheckBox::toggled, this, &FOLProjectTargets::updateCounts);
+    connect(m_ui->resetButton, &QPushButton::clicked, this, &FOLProjectTargets::resetSessionCounts);
+    updateProgress();
+}
+
+FOLProjectTargets::~FOLProjectTargets() = default;
+
+void FOLProjectTargets::setProjectModel(FOLProjectModel *model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, &m_recountTimer, nullptr);
+    m_model = model;
+    if (!m_model)
+        return;
+    const auto restart = [this] { m_recountTimer.start(); };
+    connect(m_model, &QAbstractItemModel::dataChanged, &m_recountTimer, restart);
+    connect(m_model, &QAbstractItemModel::layoutChanged, &m_recountTimer, restart);
+    connect(m_model, &QAbstractItemModel::rowsInserted, &m_recountTimer, restart);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, &m_recountTimer, restart);
+}
+
+void FOLProjectTargets::showEvent(QShowEvent *event)
+{
+    if (m_model) {
+        const DraftTarget draft = m_model->draftTarget();
+        m_ui->draftType->setCurrentIndex(trackIndex(draft.type));
+        m_ui->draftCount->setValue(draft.count);
+        m_ui->draftCheck->setChecked(draft.countIncludedOnly);
+        const SessionTarget session = m_model->sessionTarget();
+        m_ui->sessionType->setCurrentIndex(trackIndex(session.type));
+        m_ui->sessionCount->setValue(session.count);
+        updateCounts();
+        updateLabels();
+    }
+    QWidget::showEvent(event);
+}
+
+void FOLProjectTargets::closeEvent(QCloseEvent *event)
+{
+    if (m_model)
+        storeTargets();
+    QWidget::closeEvent(event);
+}
+
+void FOLProjectTargets::storeTargets()
+{
+    DraftTarget draft = m_model->draftTarget();
+    draft.count = m_ui->draftCount->value();
+    draft.type = trackType(m_ui->draftType->currentIndex());
+    draft.countIncludedOnly = m_ui->draftCheck->isChecked();
+    SessionTarget session = m_model->sessionTarget();
+    session.count = m_ui->sessionCount->value();
+    session.type = trackType(m_ui->sessionType->currentIndex());
+    if (draft == m_model->draftTarget() && session == m_model->sessionTarget())
+        return;
+    m_model->setDraftTarget(draft);
+    m_model->setSessionTarget(session);
+    // Targets are part of the project: unless the project is saved, new ones
+    // would be lost when it closes without another change.
+    m_model->markProjectAsModified();
+}
+
+void FOLProjectTargets::updateLabels()
+{
+    const auto text = [this](const QComboBox *type) {
+        return type->currentIndex() == TrackWords ? tr("Target word count:") : tr("Target character count:");
+    };
+    m_ui->draftCountLabel->setText(text(m_ui->draftType));
+    m_ui->sessionCountLabel->setText(text(m_ui->sessionType));
+}
+
+void FOLProjectTargets::updateProgress()
+{
+    const bool draftWords = m_ui->draftType->currentIndex() == TrackWords;
+    const bool sessionWords = m_ui->sessionType->currentIndex() == TrackWords;
+    showProgress(m_ui->draftProgress, m_ui->draftCount->value(),
+                 draftWords ? m_draftWords : m_draftCharacters);
+    showProgress(m_ui->sessionProgress, m_ui->sessionCount->value(),
+                 sessionWords ? m_sessionWords : m_sessionCharacters);
+}
+
+void FOLProjectTargets::updateCounts()
+{
+    m_draftWords = 0;
+    m_draftCharacters = 0;
+    m_sessionWords = 0;
+    m_sessionCharacters = 0;
+    if (m_model) {
+        const bool includedOnly = m_ui->draftCheck->isChecked();
+        const QModelIndexList items = m_model->descendants(m_model->draftFolderIndex());
+        for (const QModelIndex &index : items) {
+            if (includedOnly && !m_model->includeInCompile(index))
+                continue;
+            // Items without a text of their own answer -1.
+            m_draftWords += qMax(0, m_model->wordCount(index));
+            m_draftCharacters += qMax(0, m_model->characterCount(index));
+            m_sessionWords += m_model->sessionWordCount(index);
+            m_sessionCharacters += m_model->sessionCharacterCount(index);
+        }
+    }
+    updateProgress();
+}
+
+void FOLProjectTargets::reflectChanges()
+{
+    if (isVisible())
+        updateCounts();
+}
+
+void FOLProjectTargets::resetSessionCounts()
+{
+    if (!m_model)
+        return;
+    m_model->resetSessionCounts();
+    if (isVisible())
+        updateCounts();
+}
+
+void FOLProjectTargets::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(this);
+        updateLabels();
+    }
+}

@@ -1,0 +1,116 @@
+#include "foltextstatistics.h"
+
+#include "folhelddocument.h"
+#include "folprojectmodel.h"
+#include "folstyleditemdelegate.h"
+#include "folwordcount.h"
+#include "ui_foltextstatistics.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QMap>
+#include <QStandardItemModel>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace {
+
+QStandardItem *tableItem(const QVariant &value)
+{
+    auto *item = new QStandardItem;
+    item->setData(value, Qt::DisplayRole);
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
+} // namespace
+
+FOLTextStatistics::FOLTextStatistics(QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::FOLTextStatistics>()), m_model(new QStandardItemModel(this))
+{
+    m_ui->setupUi(this);
+    m_ui->wordFrequencyView->setModel(m_model);
+    m_ui->wordFrequencyView->setItemDelegate(new FOLStyledItemDelegate(m_ui->wordFrequencyView));
+    m_ui->wordFrequencyView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_ui->blockCountLabel->hide();
+    m_ui->blockCount->hide();
+    m_ui->lineCountLabel->hide();
+    m_ui->lineCount->hide();
+    m_ui->wordFrequencyCheck->setChecked(false);
+}
+
+FOLTextStatistics::~FOLTextStatistics() = default;
+
+void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
+{
+    int words = 0;
+    int characters = 0;
+    int blocks = 0;
+    int lines = 0;
+    int emptyBlocks = 0;
+    int spaces = 0;
+    int documents = 0;
+    QMap<QString, int> frequencies;
+    int largest = 0;
+
+    for (const QModelIndex &index : indexes) {
+        auto *model = qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model()));
+        if (!model)
+            continue;
+        const FOLHeldDocument text(model, index);
+        if (!text)
+            continue;
+        QTextDocument *document = text.get();
+        ++documents;
+        words += FOLWordCount::documentWordCount(document);
+        characters += document->characterCount() - 1;
+        // Soft lines exist only once the text is laid out.
+        document->documentLayout()->documentSize();
+        lines += document->lineCount();
+        blocks += document->blockCount();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QString blockText = block.text();
+            if (blockText.isEmpty()) {
+                ++emptyBlocks;
+                continue;
+            }
+            // Every white-space character, soft line breaks included.
+            spaces += int(std::count_if(blockText.cbegin(), blockText.cend(),
+                                        [](QChar character) { return character.isSpace(); }));
+            const QStringList blockWords = FOLWordCount::blockWords(block);
+            for (const QString &word : blockWords) {
+                int &count = frequencies[word.toLower()];
+                if (++count > largest)
+                    largest = count;
+            }
+        }
+    }
+
+    m_ui->wordCount->setText(QString::number(words));
+    m_ui->charactersAndSpaceCount->setText(QString::number(characters));
+    // Each document's paragraph breaks but its last are characters too.
+    m_ui->charactersCount->setText(QString::number(characters - (blocks - documents) - spaces));
+    m_ui->paragraphCount->setText(QString::number(blocks - emptyBlocks));
+    m_ui->blockCount->setText(QString::number(blocks));
+    m_ui->lineCount->setText(QString::number(lines));
+
+    m_model->clear();
+    m_model->setColumnCount(3);
+    m_model->setHorizontalHeaderLabels({tr("Word"), tr("Count"), tr("Frequency")});
+    for (auto it = frequencies.cbegin(); it != frequencies.cend(); ++it) {
+        m_model->appendRow(
+            {tableItem(it.key()), tableItem(it.value()), tableItem(double(it.value()) / double(largest))});
+    }
+    QHeaderView *header = m_ui->wordFrequencyView->horizontalHeader();
+    m_ui->wordFrequencyView->sortByColumn(1, header->sortIndicatorOrder());
+}
+
+void FOLTextStatistics::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(this);
+        m_model->setHorizontalHeaderLabels({tr("Word"), tr("Count"), tr("Frequency")});
+    }
+}

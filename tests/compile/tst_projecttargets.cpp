@@ -1,0 +1,249 @@
+// The Project Targets window: the targets it shows and writes back into the
+// project, the totals it counts under the Draft, its progress bars, and how
+// it follows the project's changes and the session reset.
+#include "compileproject.h"
+#include "folprojecttargets.h"
+#include "formchild.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+// Draft: One (3 words, 13 characters), Two (2 words, 9 characters, not in
+// the draft), Part (folder, 1 word) > Three (2 words, 11 characters).
+void describe(CompileProject &project)
+{
+    project.text(10, "One", "one two three");
+    project.text(11, "Two", "four five").include = false;
+    project.add(12, 0, BinderItemType::Folder, "Part", CompileProject::plain("six"));
+    project.text(13, "Three", "seven eight", 12);
+    project.text(20, "Research", "not counted at all", 1);
+}
+
+QString bar(QObject *window, const char *name)
+{
+    const auto *progress = formChild<QProgressBar>(window, name);
+    return QStringLiteral("%1/%2").arg(progress->value()).arg(progress->maximum());
+}
+
+void appendText(FOLProjectModel *model, const QModelIndex &index, const QString &text)
+{
+    FOLTextDocument *document = model->textDocument(index);
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    model->releaseDocument(document);
+}
+
+} // namespace
+
+class tst_ProjectTargets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void progress_data();
+    void progress();
+    void showsAndStoresTheTargets();
+    void targetsSurviveSavingAndReopening();
+    void followsChangesWhileShown();
+    void resetStartsTheSessionAtZero();
+};
+
+void tst_ProjectTargets::progress_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("includedOnly");
+    QTest::addColumn<QString>("draft");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("words of every draft document") << 1 << 100 << false << "8/100"
+                                                   << "Target word count:";
+    QTest::newRow("documents in the draft only") << 1 << 100 << true << "6/100"
+                                                 << "Target word count:";
+    QTest::newRow("characters") << 0 << 100 << false << "36/100"
+                                << "Target character count:";
+    QTest::newRow("a total above the target fills the bar exactly") << 1 << 5 << false << "5/5"
+                                                                    << "Target word count:";
+    // A range of 0 to 0 would show a busy indicator.
+    QTest::newRow("no target shows an empty bar") << 1 << 0 << false << "0/1"
+                                                  << "Target word count:";
+}
+
+void tst_ProjectTargets::progress()
+{
+    QFETCH(int, type);
+    QFETCH(int, count);
+    QFETCH(bool, includedOnly);
+    QFETCH(QString, draft);
+    QFETCH(QString, label);
+
+    CompileProject project;
+    describe(project);
+    project.open();
+    DraftTarget target;
+    target.type = ProjectTargetType(type);
+    target.count = count;
+    target.countIncludedOnly = includedOnly;
+    project.model->setDraftTarget(target);
+
+    FOLProjectTargets window;
+    window.setProjectModel(project.model.get());
+    window.show();
+    QCOMPARE(bar(&window, "draftProgress"), draft);
+    QCOMPARE(formChild<QLabel>(&window, "draftCountLabel")->text(), label);
+    // The check box applies to the session total as well; nothing was written yet.
+    QCOMPARE(window.sessionWords(), 0);
+    QCOMPARE(bar(&window, "sessionProgress"), QStringLiteral("0/1"));
+}
+
+void tst_ProjectTargets::showsAndStoresTheTargets()
+{
+    CompileProject project;
+    describe(project);
+    project.open();
+    FOLProjectModel *model = project.model.get();
+    DraftTarget draft;
+    draft.count = 1000;
+    draft.type = ProjectTargetType::Characters;
+    draft.countIncludedOnly = true;
+    draft.currentCompileGroupOnly = true;
+    model->setDraftTarget(draft);
+    SessionTarget session;
+    session.count = 250;
+    session.allowNegatives = true;
+    model->setSessionTarget(session);
+
+    FOLProjectTargets window;
+    window.setProjectModel(model);
+    window.show();
+    QCOMPARE(formChild<QComboBox>(&window, "draftType")->currentIndex(), 1);
+    QCOMPARE(formChild<QSpinBox>(&window, "draftCount")->value(), 1000);
+    QVERIFY(formChild<QCheckBox>(&window, "draftCheck")->isChecked());
+    QCOMPARE(formChild<QComboBox>(&window, "sessionType")->currentIndex(), 0);
+    QCOMPARE(formChild<QSpinBox>(&window, "sessionCount")->value(), 250);
+
+    // Closing unchanged is no change of the project.
+    window.close();
+    QVERIFY(!model->isModified());
+
+    window.show();
+    formChild<QComboBox>(&window, "draftType")->setCurrentIndex(0);
+    formChild<QSpinBox>(&window, "draftCount")->setValue(50000);
+    formChild<QCheckBox>(&window, "draftCheck")->setChecked(false);
+    formChild<QComboBox>(&window, "sessionType")->setCurrentIndex(1);
+    formChild<QSpinBox>(&window, "sessionCount")->setValue(3000);
+    QCOMPARE(formChild<QLabel>(&window, "sessionCountLabel")->text(),
+             QStringLiteral("Target character count:"));
+    QVERIFY(!model->isModified());
+    window.close();
+
+    QCOMPARE(model->draftTarget().count, 50000);
+    QCOMPARE(model->draftTarget().type, ProjectTargetType::Words);
+    QVERIFY(!model->draftTarget().countIncludedOnly);
+    QCOMPARE(model->sessionTarget().count, 3000);
+    QCOMPARE(model->sessionTarget().type, ProjectTargetType::Characters);
+    // Fields the window does not show are left as they were.
+    QVERIFY(model->draftTarget().currentCompileGroupOnly);
+    QVERIFY(model->sessionTarget().allowNegatives);
+    // New targets are a change to save.
+    QVERIFY(model->isModified());
+
+    window.show();
+    QCOMPARE(formChild<QSpinBox>(&window, "draftCount")->value(), 50000);
+}
+
+void tst_ProjectTargets::targetsSurviveSavingAndReopening()
+{
+    CompileProject project;
+    describe(project);
+    project.open();
+    {
+        FOLProjectTargets window;
+        window.setProjectModel(project.model.get());
+        window.show();
+        formChild<QSpinBox>(&window, "draftCount")->setValue(80000);
+        formChild<QSpinBox>(&window, "sessionCount")->setValue(1500);
+        formChild<QComboBox>(&window, "sessionType")->setCurrentIndex(1);
+        window.close();
+        // Nothing else changed: the targets alone make the project save.
+        QVERIFY(project.model->save());
+    }
+    project.model.reset();
+
+    std::unique_ptr<FOLProjectModel> reopened(
+        project.format.openProjectFolder(project.path, QString(), nullptr));
+    QVERIFY2(reopened, qPrintable(project.format.lastError()));
+    FOLProjectTargets window;
+    window.setProjectModel(reopened.get());
+    window.show();
+    QCOMPARE(formChild<QSpinBox>(&window, "draftCount")->value(), 80000);
+    QCOMPARE(formChild<QSpinBox>(&window, "sessionCount")->value(), 1500);
+    QCOMPARE(formChild<QComboBox>(&window, "sessionType")->currentIndex(), 1);
+}
+
+void tst_ProjectTargets::followsChangesWhileShown()
+{
+    CompileProject project;
+    describe(project);
+    project.open();
+    FOLProjectModel *model = project.model.get();
+    FOLProjectTargets window;
+    window.setProjectModel(model);
+    window.show();
+    QCOMPARE(window.draftWords(), 8);
+
+    appendText(model, project.at(10), QStringLiteral(" four five"));
+    QTRY_COMPARE(window.draftWords(), 10);
+    QCOMPARE(window.sessionWords(), 2);
+
+    // A hidden window does not count; it counts again when shown.
+    window.hide();
+    appendText(model, project.at(13), QStringLiteral(" nine"));
+    QTest::qWait(2 * FOLProjectModel::ChangeNotificationInterval);
+    QCOMPARE(window.draftWords(), 10);
+    window.show();
+    QCOMPARE(window.draftWords(), 11);
+
+    // A new item under the Draft counts too.
+    QVERIFY(model->insertRows(0, 1, model->draftFolderIndex()));
+    appendText(model, model->index(0, 0, model->draftFolderIndex()), QStringLiteral("twelve"));
+    QTRY_COMPARE(window.draftWords(), 12);
+}
+
+void tst_ProjectTargets::resetStartsTheSessionAtZero()
+{
+    CompileProject project;
+    describe(project);
+    project.open();
+    FOLProjectModel *model = project.model.get();
+    SessionTarget session;
+    session.count = 10;
+    model->setSessionTarget(session);
+    FOLProjectTargets window;
+    window.setProjectModel(model);
+    window.show();
+
+    appendText(model, project.at(10), QStringLiteral(" four five"));
+    QTRY_COMPARE(bar(&window, "sessionProgress"), QStringLiteral("2/10"));
+
+    formChild<QPushButton>(&window, "resetButton")->click();
+    QCOMPARE(window.sessionWords(), 0);
+    QCOMPARE(bar(&window, "sessionProgress"), QStringLiteral("0/10"));
+
+    // Deleting text after the reset keeps the bar at 0.
+    FOLTextDocument *document = model->textDocument(project.at(10));
+    document->setPlainText(QStringLiteral("one"));
+    model->releaseDocument(document);
+    QTRY_VERIFY(window.sessionWords() < 0);
+    QCOMPARE(bar(&window, "sessionProgress"), QStringLiteral("0/10"));
+}
+
+QTEST_MAIN(tst_ProjectTargets)
+#include "tst_projecttargets.moc"
