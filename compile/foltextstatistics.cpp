@@ -24,6 +24,21 @@ QStandardItem *tableItem(const QVariant &value)
     return item;
 }
 
+// A word as the table lists it: in lower case, without the punctuation that
+// stands before or after it ("Calm." and "calm" are one word; "don't" keeps
+// its apostrophe). A word holds a letter or digit, so something is left.
+QString tableWord(const QString &word)
+{
+    const auto isPart = [](QChar character) { return character.isLetterOrNumber() || character.isMark(); };
+    int first = 0;
+    int last = word.size() - 1;
+    while (first < last && !isPart(word.at(first)))
+        ++first;
+    while (last > first && !isPart(word.at(last)))
+        --last;
+    return word.mid(first, last - first + 1).toLower();
+}
+
 } // namespace
 
 FOLTextStatistics::FOLTextStatistics(QWidget *parent)
@@ -80,7 +95,7 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
                                         [](QChar character) { return character.isSpace(); }));
             const QStringList blockWords = FOLWordCount::blockWords(block);
             for (const QString &word : blockWords) {
-                int &count = frequencies[word.toLower()];
+                int &count = frequencies[tableWord(word)];
                 if (++count > largest)
                     largest = count;
             }

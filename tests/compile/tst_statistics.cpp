@@ -118,8 +118,8 @@ void tst_Statistics::textCounts()
 void tst_Statistics::wordFrequencyTable()
 {
     CompileProject project;
-    project.text(10, "Cat", "The cat saw the Cat");
-    project.add(11, 0, BinderItemType::Folder, "Folder", CompileProject::plain("cat"));
+    project.text(10, "Cat", "The cat saw the Cat. Don't!");
+    project.add(11, 0, BinderItemType::Folder, "Folder", CompileProject::plain(QStringLiteral("“cat”")));
     project.add(12, 1, BinderItemType::Image, "Picture");
     project.open();
 
@@ -134,8 +134,10 @@ void tst_Statistics::wordFrequencyTable()
                         .arg(table->index(row, 2).data().toDouble()));
         QCOMPARE(table->item(row, 0)->flags(), Qt::ItemIsEnabled);
     }
-    // The most frequent first; the folder's own text counts, the picture has none.
-    QCOMPARE(rows, QStringList({"cat 3 1", "the 2 0.666667", "saw 1 0.333333"}));
+    // The most frequent first, words of one count by the word; punctuation
+    // around a word is not part of it. The folder's own text counts, the
+    // picture has none.
+    QCOMPARE(rows, QStringList({"cat 3 1", "the 2 0.666667", "don't 1 0.333333", "saw 1 0.333333"}));
     QCOMPARE(table->index(0, 2).data().userType(), int(QMetaType::Double));
     QVERIFY(!formChild<QCheckBox>(&dialog, "wordFrequencyCheck")->isChecked());
     QVERIFY(formChild<QTableView>(&dialog, "wordFrequencyView")->isHidden());
