@@ -7,10 +7,13 @@
 #include "folearliercompiledraft.h"
 #include "folearlierdressing.h"
 #include "folearlierpreferencesdialog.h"
+#include "folinspectorsynopsis.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folscriptelements.h"
 #include "folscriptinifile.h"
+#include "folsearchindex.h"
+#include "folsnapshottable.h"
 #include "folviewprojectactions.h"
 #include "rtfearlierdialect.h"
 
@@ -42,8 +45,16 @@ void installEarlierBuild()
     // A project's file is named after its folder.
     setProjectFileNaming(&earlierProjectFile);
 
+    // The search index lives only while the project is open.
+    FOLSearchIndex::setKeptInProjectFolder(false);
+
     // Views hear of every change of a text at once.
     FOLProjectModel::setNotifiesDocumentChangesAtOnce(true);
+
+    // Auto Populate Synopsis takes the text's first words, never the editor's
+    // selection; the snapshot table reads its list again at every change of its item.
+    FOLInspectorSynopsis::setUsesEditorSelection(false);
+    FOLSnapshotTable::setFollowsEveryItemChange(true);
 
     // Corkboards start with the built-in card layout and keep none in the
     // project; the footers' option buttons have no tool tips.

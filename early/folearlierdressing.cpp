@@ -38,7 +38,7 @@ QString FOLEarlierDressing::withoutMnemonics(const QString &text)
 bool FOLEarlierDressing::isUntitledDialog(const QWidget *dialog)
 {
     static const char *const classes[] = {
-        "FOLImportWebPageDialog", "FOLScriptSettings",  "FOLDocumentTargetDialog",
+        "FOLImportWebPageDialog", "FOLScriptSettings",  "FOLTargetSettings",
         "FOLTemplateInfoDialog",  "FOLSnapshotsDialog", "FOLSnapshotTitleDialog",
         "FOLProjectStatistics",   "FOLTextStatistics",
     };

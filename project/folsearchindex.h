@@ -67,6 +67,13 @@ public:
     // folder, after reloading what is stale.
     void save(const QString &path);
 
+    // Whether the index is kept in the project folder while the project is
+    // closed. A program that keeps none (the earlier build) neither reads nor
+    // writes those files: load() leaves every row to be reloaded and save()
+    // only reloads. Chosen once, at start-up.
+    static void setKeptInProjectFolder(bool kept);
+    static bool keptInProjectFolder();
+
     // The rows waiting for a reload, as (ID, type).
     QList<QPair<int, int>> staleProperties() const;
     // One row's value as the index holds it; empty when there is none.

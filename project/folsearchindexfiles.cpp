@@ -212,8 +212,26 @@ bool readIndexFile(QIODevice *device, Wanted wanted, Restore restore)
 
 } // namespace
 
+namespace {
+
+bool keptOnDisk = true;
+
+} // namespace
+
+void FOLSearchIndex::setKeptInProjectFolder(bool kept)
+{
+    keptOnDisk = kept;
+}
+
+bool FOLSearchIndex::keptInProjectFolder()
+{
+    return keptOnDisk;
+}
+
 void FOLSearchIndex::load(const QString &path)
 {
+    if (!keptInProjectFolder())
+        return;
     QFile file(filesEntryPath(path, IndexFileName));
     if (!openRegularFile(file)) {
         qDebug() << "could not read from search indexes file";
@@ -267,6 +285,8 @@ void FOLSearchIndex::load(const QString &path)
 void FOLSearchIndex::save(const QString &path)
 {
     refreshStaleProperties();
+    if (!keptInProjectFolder())
+        return;
 
     bool ok = false;
     const QDir files = filesDirectory(path, &ok);

@@ -92,6 +92,22 @@ QStringList wordsOf(const QString &text)
 }
 } // namespace
 
+namespace {
+
+bool editorSelectionFirst = true;
+
+} // namespace
+
+void FOLInspectorSynopsis::setUsesEditorSelection(bool uses)
+{
+    editorSelectionFirst = uses;
+}
+
+bool FOLInspectorSynopsis::usesEditorSelection()
+{
+    return editorSelectionFirst;
+}
+
 void FOLInspectorSynopsis::populateFromText()
 {
     FOLProjectModel *project = model();
@@ -101,7 +117,7 @@ void FOLInspectorSynopsis::populateFromText()
     QStringList words;
 
     // The words the writer selected in the editor that shows this very item.
-    if (FOLFormatActions *format = project->formatActions()) {
+    if (FOLFormatActions *format = usesEditorSelection() ? project->formatActions() : nullptr) {
         FOLTextEdit *editor = format->textEdit();
         if (editor && item.isValid() && editor->documentIndex() == item &&
             editor->textCursor().hasSelection()) {

@@ -22,6 +22,11 @@ public:
 
     explicit FOLInspectorSynopsis(QWidget *parent = nullptr);
 
+    // Whether Auto Populate Synopsis takes the words selected in the item's
+    // editor first; the earlier build always takes the text's first words.
+    static void setUsesEditorSelection(bool uses);
+    static bool usesEditorSelection();
+
     void setIndex(const QModelIndex &index) override;
     void setModel(FOLProjectModel *model) override;
 

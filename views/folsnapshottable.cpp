@@ -54,6 +54,22 @@ FOLProjectModel *FOLSnapshotTable::projectModel() const
     return qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(m_index.model()));
 }
 
+namespace {
+
+bool everyItemChange = false;
+
+} // namespace
+
+void FOLSnapshotTable::setFollowsEveryItemChange(bool follows)
+{
+    everyItemChange = follows;
+}
+
+bool FOLSnapshotTable::followsEveryItemChange()
+{
+    return everyItemChange;
+}
+
 void FOLSnapshotTable::setIndex(const QModelIndex &index)
 {
     m_index = index;
@@ -62,7 +78,10 @@ void FOLSnapshotTable::setIndex(const QModelIndex &index)
         if (m_followedModel)
             disconnect(m_followedModel, nullptr, this, nullptr);
         m_followedModel = model;
-        connect(model, &FOLProjectModel::snapshotsChanged, this, &FOLSnapshotTable::checkDataChange);
+        if (followsEveryItemChange())
+            connect(model, &QAbstractItemModel::dataChanged, this, &FOLSnapshotTable::checkDataChange);
+        else
+            connect(model, &FOLProjectModel::snapshotsChanged, this, &FOLSnapshotTable::checkDataChange);
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FOLSnapshotTable::checkRowRemove);
         connect(model, &QAbstractItemModel::modelReset, this, &FOLSnapshotTable::refresh);
     }

@@ -4,11 +4,11 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
+#include <QTextDocument>
 
 class FOLProjectModel;
 class QAction;
 class QStandardItemModel;
-class QTextDocument;
 
 // The snapshots of one item as a table of dates and titles, with the actions to
 // take one (Add), roll the item's text back to one and delete one. Titles are
@@ -22,6 +22,12 @@ class FOLSnapshotTable : public QTableView
     Q_OBJECT
 public:
     explicit FOLSnapshotTable(QWidget *parent = nullptr);
+
+    // Whether the table reads the snapshot list again at every change of its
+    // item that the project model reports (each change of its text), rather
+    // than only when the item's snapshots change: the earlier build's way.
+    static void setFollowsEveryItemChange(bool follows);
+    static bool followsEveryItemChange();
 
     // Follows the snapshots of the item (an index of a project model); any other
     // index follows nothing, and every action then does nothing.

@@ -206,7 +206,7 @@ void FOLMainWindow::showKeywordSearch(const QList<int> &keywordIDs)
 FOLCompileDraft *FOLMainWindow::ensureCompileDraft()
 {
     if (!m_compileDraft) {
-        m_compileDraft = new FOLCompileDraft(this);
+        m_compileDraft = FOLCompileDraft::create(this);
         m_compileDraft->setObjectName(QStringLiteral("compileDraft"));
         m_compileDraft->setProjectModel(m_projectModel);
     }

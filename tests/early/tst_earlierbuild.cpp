@@ -2,6 +2,8 @@
 
 #include "earlierbuild.h"
 #include "earlierprojectfile.h"
+#include "folactionsetservice.h"
+#include "folformatactions.h"
 #include "folapplicationactions.h"
 #include "folbinder.h"
 #include "folcompiledraft.h"
@@ -16,16 +18,21 @@
 #include "folearlierdressing.h"
 #include "folearlierpreferencesdialog.h"
 #include "folinspectorreferences.h"
+#include "folinspectorsynopsis.h"
 #include "follabelstatusdialog.h"
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
 #include "folprojectlayout.h"
 #include "folprojectsettings.h"
 #include "folscriptelements.h"
+#include "folsearchindex.h"
 #include "folselector.h"
+#include "folsnapshottable.h"
 #include "folstatusbar.h"
 #include "foltemplateinfodialog.h"
+#include "foltextedit.h"
 #include "folviewprojectactions.h"
+#include "folwindowactionsets.h"
 #include "rtfearlierdialect.h"
 
 #include <QDir>
@@ -37,6 +44,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTreeView>
 #include <QtTest>
@@ -56,7 +64,10 @@ enum Difference {
     CardLayout,
     TextChanges,
     ProjectFile,
-    FooterToolTips
+    FooterToolTips,
+    SearchIndexFiles,
+    SynopsisFromText,
+    SnapshotList
 };
 
 bool earlierFormInForce(Difference difference)
@@ -80,6 +91,12 @@ bool earlierFormInForce(Difference difference)
         return !FOLCorkDelegate::layoutKeptInProject();
     case TextChanges:
         return FOLProjectModel::notifiesDocumentChangesAtOnce();
+    case SynopsisFromText:
+        return !FOLInspectorSynopsis::usesEditorSelection();
+    case SnapshotList:
+        return FOLSnapshotTable::followsEveryItemChange();
+    case SearchIndexFiles:
+        return !FOLSearchIndex::keptInProjectFolder();
     case FooterToolTips:
         return !footerToolTipsShown();
     case ProjectFile:
@@ -100,6 +117,9 @@ void addDifferences()
     QTest::newRow("text changes reach views at once") << TextChanges;
     QTest::newRow("project file named after its folder") << ProjectFile;
     QTest::newRow("footer buttons without tool tips") << FooterToolTips;
+    QTest::newRow("search index only while open") << SearchIndexFiles;
+    QTest::newRow("synopsis from the text, not the selection") << SynopsisFromText;
+    QTest::newRow("snapshot list read at every text change") << SnapshotList;
 }
 
 // A host whose windows show the application actions.
@@ -132,6 +152,8 @@ private slots:
     void mainProgramGathersTextChanges();
     void mainProgramNamesProjectFile();
     void mainProgramFooterToolTips();
+    void mainProgramKeepsTheSearchIndex();
+    void mainProgramSnapshotListIgnoresTextChanges();
     void installsItsOwnWays();
     void earlierForms_data() { addDifferences(); }
     void earlierForms();
@@ -148,6 +170,9 @@ private slots:
     void projectFileIsNamedAfterItsFolder();
     void savedProjectOpensInBothPrograms();
     void footerButtonsHaveNoToolTips();
+    void searchIndexLivesWhileTheProjectIsOpen();
+    void synopsisTakesTheTextsFirstWords();
+    void snapshotListFollowsTextChanges();
     void paneChoicesCarryShortcuts();
     void projectWindowOpensWithItsBinderExpanded();
 
@@ -265,6 +290,59 @@ static QStringList footerToolTips()
 void TestEarlierBuild::mainProgramFooterToolTips()
 {
     QCOMPARE(footerToolTips(), QStringList({"Options", "Layout Options"}));
+}
+
+// Saves and closes a project with one text, opens it again and searches it for
+// a word of that text; whether the index files were in the project folder.
+static bool saveOpenAndSearch(bool *found)
+{
+    CompileProject project;
+    project.text(3, QStringLiteral("Scene"), QStringLiteral("The lighthouse keeper slept."));
+    project.open();
+    if (!project.model->save(true))
+        return false;
+    // Closed: the main program keeps the index in the project folder.
+    project.model.reset();
+    const bool files = QFile::exists(project.path + QStringLiteral("/Files/search.indexes")) ||
+                       QFile::exists(project.path + QStringLiteral("/Files/Docs/docs.checksum"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(project.path, QString(), nullptr));
+    FOLCollectionMetaData settings(CollectionType::RecentSearch);
+    settings.searchText = QStringLiteral("lighthouse");
+    *found = model && model->searchIndex() && model->searchIndex()->search(settings) == QList<int>{3};
+    return files;
+}
+
+void TestEarlierBuild::mainProgramKeepsTheSearchIndex()
+{
+    bool found = false;
+    QVERIFY(saveOpenAndSearch(&found));
+    QVERIFY(found);
+}
+
+// A snapshot table on item 3 while one character is typed into its text; how
+// often the table read its list again (after the model told its views).
+static int snapshotListReadsWhileTyping()
+{
+    CompileProject project;
+    project.text(3, QStringLiteral("Scene"), QStringLiteral("It was late."));
+    project.open();
+    FOLProjectModel *model = project.model.get();
+    FOLSnapshotTable table;
+    table.setIndex(project.at(3));
+    QSignalSpy reads(table.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy told(model, &QAbstractItemModel::dataChanged);
+    FOLTextDocument *text = model->textDocument(project.at(3));
+    QTextCursor(text).insertText(QStringLiteral("x"));
+    if (told.isEmpty() && !told.wait(5000))
+        return -1;
+    model->releaseDocument(text);
+    return reads.count();
+}
+
+void TestEarlierBuild::mainProgramSnapshotListIgnoresTextChanges()
+{
+    QCOMPARE(snapshotListReadsWhileTyping(), 0);
 }
 
 void TestEarlierBuild::installsItsOwnWays()
@@ -590,6 +668,63 @@ void TestEarlierBuild::projectWindowOpensWithItsBinderExpanded()
     QVERIFY(!tree->isExpanded(model->draftFolderIndex()));
     QVERIFY(window->close());
     QTRY_VERIFY(!window);
+}
+
+void TestEarlierBuild::searchIndexLivesWhileTheProjectIsOpen()
+{
+    bool found = false;
+    QVERIFY(!saveOpenAndSearch(&found));
+    // Built again from the documents when the project opens.
+    QVERIFY(found);
+}
+
+void TestEarlierBuild::synopsisTakesTheTextsFirstWords()
+{
+    FOLWindowActionSets actionSets;
+    FOLActionSetService::install(&actionSets);
+    QStringList words;
+    for (int n = 1; n <= 25; ++n)
+        words << QStringLiteral("w%1").arg(n);
+    CompileProject project;
+    project.text(3, QStringLiteral("Scene"), QStringLiteral("\n \n") + words.join(QStringLiteral("  ")));
+    project.text(4, QStringLiteral("Empty"), QStringLiteral("\n\t\n"));
+    project.open();
+    FOLProjectModel *model = project.model.get();
+    model->setSynopsis(project.at(4), QStringLiteral("Kept."));
+
+    // The writer has words of the text selected in its editor: the earlier
+    // build takes the first paragraph with words all the same.
+    FOLTextDocument *text = model->textDocument(project.at(3));
+    FOLTextEdit editor;
+    editor.setTextDocument(text);
+    QTextCursor cursor(text);
+    cursor.setPosition(text->lastBlock().position() + 4);
+    cursor.setPosition(text->lastBlock().position() + 12, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+    QVERIFY(model->formatActions());
+    model->formatActions()->setTextEdit(&editor);
+
+    FOLInspectorSynopsis pane;
+    pane.setModel(model);
+    pane.setIndex(project.at(3));
+    pane.autoPopulateAction()->trigger();
+    QCOMPARE(model->synopsisText(project.at(3)), QStringList(words.mid(0, 20)).join(QLatin1Char(' ')));
+
+    // A text without words leaves the synopsis as it was.
+    pane.setIndex(project.at(4));
+    pane.autoPopulateAction()->trigger();
+    QCOMPARE(model->synopsisText(project.at(4)), QStringLiteral("Kept."));
+
+    model->formatActions()->setTextEdit(nullptr);
+    editor.setTextDocument(nullptr);
+    model->releaseDocument(text);
+    project.model.reset();
+    FOLActionSetService::install(nullptr);
+}
+
+void TestEarlierBuild::snapshotListFollowsTextChanges()
+{
+    QCOMPARE(snapshotListReadsWhileTyping(), 1);
 }
 
 QTEST_MAIN(TestEarlierBuild)
