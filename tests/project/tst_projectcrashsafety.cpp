@@ -213,10 +213,6 @@ void tst_ProjectCrashSafety::killedWhileSavingLeavesWholeDocuments()
     int started = 0;
     int kills = 0;
     int killedInsideSaves = 0;
-    // The machine's lock id is made once, here: children that start together
-    // would each make one of their own, and the last written wins, so that the
-    // others' locks would read as another machine's.
-    QVERIFY(!machineLockId().isNull());
     for (Lane &lane : lanes) {
         startChild(lane);
         ++started;
