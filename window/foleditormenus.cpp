@@ -1,6 +1,7 @@
 #include "foleditormenus.h"
 
 #include "folactionmenu.h"
+#include "folfocusaction.h"
 #include "folformatactions.h"
 #include "folitemmenu.h"
 
@@ -12,11 +13,22 @@ FOLEditorMenus::~FOLEditorMenus() = default;
 
 void FOLEditorMenus::addFormatActions(QMenu *menu, FOLFormatActions *actions)
 {
-    // The format action set does not offer its edit and split actions yet:
-    // until it does, the menu starts with the spelling entries.
-    Q_UNUSED(menu)
-    if (!actions)
+    if (!menu || !actions)
         return;
+    menu->addAction(actions->undoAction());
+    menu->addAction(actions->redoAction());
+    menu->addSeparator();
+    menu->addAction(actions->cutAction());
+    menu->addAction(actions->copyAction());
+    menu->addAction(actions->copyStyleAction());
+    menu->addAction(actions->copyWithoutAnnotationsAction());
+    menu->addAction(actions->pasteAction());
+    menu->addAction(actions->pasteStyleAction());
+    menu->addAction(actions->pasteAndMatchStyleAction());
+    menu->addAction(actions->selectAllAction());
+    menu->addSeparator();
+    menu->addAction(actions->splitAtSelectionAction());
+    menu->addAction(actions->splitWithTitleAction());
 }
 
 QMenu *FOLEditorMenus::itemMenu(QWidget *parent, const QModelIndex &index, QObject *receiver,

@@ -1,9 +1,14 @@
 // The text editor's context menu with what the window's library gives it: the
-// binder's items to link to, nested as the binder is.
+// project's edit and split commands, and the binder's items to link to,
+// nested as the binder is.
+#include "folactionsetservice.h"
 #include "foleditormenus.h"
+#include "folfocusaction.h"
+#include "folformatactions.h"
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "folwindowactionsets.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,13 +21,82 @@ class tst_EditorMenus : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { FOLEditorMenuService::install(&m_menus); }
-    void cleanupTestCase() { FOLEditorMenuService::install(nullptr); }
+    void initTestCase()
+    {
+        FOLEditorMenuService::install(&m_menus);
+        FOLActionSetService::install(&m_sets);
+    }
+    void cleanupTestCase()
+    {
+        FOLEditorMenuService::install(nullptr);
+        FOLActionSetService::install(nullptr);
+    }
+    void editCommandsAreTheProjectsOwn();
     void linkMenuHoldsTheWholeBinder();
 
 private:
     FOLEditorMenus m_menus;
+    FOLWindowActionSets m_sets;
 };
+
+void tst_EditorMenus::editCommandsAreTheProjectsOwn()
+{
+    QTemporaryDir folder;
+    FOLProjectModel model(folder.filePath(QStringLiteral("Novel.folia")), nullptr);
+    model.setUpProject();
+    FOLFormatActions *format = model.formatActions();
+    QVERIFY(format);
+    const QModelIndex scene = model.index(0, 0, model.draftFolderIndex());
+
+    FOLTextEdit editor;
+    editor.setIndex(scene);
+    editor.textCursor().insertText(QStringLiteral("Call me Ishmael."));
+    editor.resize(400, 200);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    // The entries made for this menu go with it: they are read while it is
+    // open (a separator as null), and only the shared ones compared later.
+    QList<QAction *> entries;
+    QStringList texts;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions()) {
+                entries << (action->isSeparator() ? nullptr : action);
+                texts << action->text();
+            }
+            menu->close();
+        }
+    });
+    QTextCursor word(editor.document());
+    word.setPosition(2);
+    const QPoint point = editor.cursorRect(word).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, editor.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(editor.viewport(), &event);
+
+    // The project's shared actions, in the order of the Edit menu, then the two splits.
+    const QList<QAction *> expected = {format->undoAction(),
+                                       format->redoAction(),
+                                       nullptr,
+                                       format->cutAction(),
+                                       format->copyAction(),
+                                       format->copyStyleAction(),
+                                       format->copyWithoutAnnotationsAction(),
+                                       format->pasteAction(),
+                                       format->pasteStyleAction(),
+                                       format->pasteAndMatchStyleAction(),
+                                       format->selectAllAction(),
+                                       nullptr,
+                                       format->splitAtSelectionAction(),
+                                       format->splitWithTitleAction()};
+    const int first = entries.indexOf(format->undoAction());
+    QVERIFY(first >= 0);
+    QVERIFY(first + expected.size() <= entries.size());
+    QCOMPARE(entries.mid(first, expected.size()), expected);
+    // The spelling entries stand above them, the link menu below.
+    QCOMPARE(texts.first(), QStringLiteral("Spelling"));
+    QCOMPARE(texts.at(first + expected.size() + 1), QStringLiteral("Folianter Link"));
+}
 
 void tst_EditorMenus::linkMenuHoldsTheWholeBinder()
 {
