@@ -1,3 +1,4 @@
+#include "../support/folpageserver.h"
 #include "folimportwebpagedialog.h"
 #include "folitemdialogs.h"
 #include "folmessagebox.h"
@@ -10,74 +11,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-
-// A web server on the loopback interface that answers by path:
-//   /page     a small HTML page
-//   /empty    a page without content
-//   /missing  404
-//   /moved    a forward to /page
-//   /slow     no answer at all, the connection kept open
-class PageServer : public QTcpServer
-{
-public:
-    PageServer() { listen(QHostAddress::LocalHost); }
-
-    QString address(const QString &path) const
-    {
-        return QStringLiteral("127.0.0.1:%1%2").arg(serverPort()).arg(path);
-    }
-
-    QStringList requests;
-    QList<QPointer<QTcpSocket>> held;
-
-protected:
-    void incomingConnection(qintptr handle) override
-    {
-        auto *socket = new QTcpSocket(this);
-        socket->setSocketDescriptor(handle);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-private:
-    void answer(QTcpSocket *socket)
-    {
-        const QByteArray request = socket->readAll();
-        if (!request.startsWith("GET "))
-            return;
-        const QByteArray path = request.mid(4, request.indexOf(' ', 4) - 4);
-        requests << QString::fromLatin1(path);
-        if (path == "/slow") {
-            held << socket;
-            return;
-        }
-        QByteArray status = "200 OK";
-        QByteArray headers;
-        QByteArray body;
-        if (path == "/page") {
-            body = "<html><head><title>A Page</title></head><body><p>Hello.</p></body></html>";
-        } else if (path == "/moved") {
-            status = "301 Moved Permanently";
-            headers = "Location: /page\r\n";
-        } else if (path != "/empty") {
-            status = "404 Not Found";
-            body = "gone";
-        }
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nConnection: close\r\n" +
-                      headers + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-};
-
-const QByteArray thePage = "<html><head><title>A Page</title></head><body><p>Hello.</p></body></html>";
-
-} // namespace
 
 // "Import Web Page": the address it fetches, the download, the retry after
 // a failure, and Cancel in the middle of a download.
@@ -156,8 +91,8 @@ void tst_ImportWebPageDialog::downloadsAndCloses_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("data");
 
-    QTest::newRow("a page") << "/page" << thePage;
-    QTest::newRow("a forwarded address gives the page it points to") << "/moved" << thePage;
+    QTest::newRow("a page") << "/page" << FOLPageServer::page();
+    QTest::newRow("a forwarded address gives the page it points to") << "/moved" << FOLPageServer::page();
     QTest::newRow("an empty page is accepted with nothing") << "/empty" << QByteArray();
 }
 
@@ -166,7 +101,7 @@ void tst_ImportWebPageDialog::downloadsAndCloses()
     QFETCH(QString, path);
     QFETCH(QByteArray, data);
 
-    PageServer server;
+    FOLPageServer server;
     QVERIFY(server.isListening());
     FOLImportWebPageDialog dialog;
     QVERIFY(progress(&dialog)->isHidden());
@@ -191,7 +126,7 @@ void tst_ImportWebPageDialog::downloadsAndCloses()
 
 void tst_ImportWebPageDialog::okWhileDownloadingStartsNothingMore()
 {
-    PageServer server;
+    FOLPageServer server;
     FOLImportWebPageDialog dialog;
     dialog.show();
     field(&dialog, "addressEdit")->setText(server.address(QStringLiteral("/slow")));
@@ -206,7 +141,7 @@ void tst_ImportWebPageDialog::okWhileDownloadingStartsNothingMore()
 
 void tst_ImportWebPageDialog::cancelAbandonsTheDownload()
 {
-    PageServer server;
+    FOLPageServer server;
     FOLImportWebPageDialog dialog;
     dialog.show();
     field(&dialog, "addressEdit")->setText(server.address(QStringLiteral("/slow")));
@@ -225,7 +160,7 @@ void tst_ImportWebPageDialog::cancelAbandonsTheDownload()
 
 void tst_ImportWebPageDialog::aFailedDownloadCanBeTriedAgain()
 {
-    PageServer server;
+    FOLPageServer server;
     QStringList shown;
     QList<QMessageBox::Icon> icons;
     FOLMessageBox::setAnswer([&](QMessageBox *box) {
@@ -258,14 +193,14 @@ void tst_ImportWebPageDialog::aFailedDownloadCanBeTriedAgain()
     okButton(&dialog)->click();
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
-    QCOMPARE(dialog.data(), thePage);
+    QCOMPARE(dialog.data(), FOLPageServer::page());
     QCOMPARE(server.requests, (QStringList{QStringLiteral("/missing"), QStringLiteral("/page")}));
 }
 
 void tst_ImportWebPageDialog::theItemCommandGetsPageAndTitle()
 {
     // The dialog as the item command runs it: modally, through the service.
-    PageServer server;
+    FOLPageServer server;
     FOLItemDialogs dialogs;
     const auto fillIn = [&](const QString &path, bool cancel) {
         QTimer::singleShot(0, [&server, path, cancel] {
@@ -285,7 +220,7 @@ void tst_ImportWebPageDialog::theItemCommandGetsPageAndTitle()
     QString title;
     fillIn(QStringLiteral("/page"), false);
     QVERIFY(dialogs.downloadWebPage(nullptr, &data, &title));
-    QCOMPARE(data, thePage);
+    QCOMPARE(data, FOLPageServer::page());
     QCOMPARE(title, QStringLiteral("Lighthouses"));
 
     data.clear();

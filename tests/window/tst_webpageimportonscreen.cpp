@@ -1,0 +1,115 @@
+#include "../support/folpageserver.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folscreen.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// A writer adds a web page to the Research folder of the real program:
+// File > Import > Web Page..., an address and a title typed into the dialog,
+// and the page arrives as a new research item under that title.
+class tst_WebPageImportOnScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void aPageBecomesAResearchItem();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_program;
+};
+
+void tst_WebPageImportOnScreen::initTestCase()
+{
+    QString why;
+    if (!FOLScreen::isAvailable(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_WebPageImportOnScreen::cleanup()
+{
+    if (m_program && m_program->state() != QProcess::NotRunning) {
+        m_program->kill();
+        m_program->waitForFinished(5000);
+    }
+    m_program.reset();
+}
+
+void tst_WebPageImportOnScreen::aPageBecomesAResearchItem()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        QVERIFY(model->save(true));
+    }
+    FOLPageServer server;
+    QVERIFY(server.isListening());
+
+    m_program = std::make_unique<QProcess>();
+    m_program->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program->start(QStringLiteral(FOLIANTER_PROGRAM), {path});
+    QVERIFY(m_program->waitForStarted(10000));
+    const QRect window = FOLScreen::findWindow(QStringLiteral("^Folianter - Novel"), 20000);
+    QVERIFY2(!window.isEmpty(), "no window for the project");
+    QTest::qWait(500);
+
+    // The Research folder, third row of the binder below the Draft and its text.
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(70, 120)));
+    QTest::qWait(300);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+alt+w")));
+    const QRect dialog = FOLScreen::findWindow(QStringLiteral("^Import Web Page$"), 10000);
+    if (dialog.isEmpty())
+        FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("tst_webpageimportonscreen-nodialog"));
+    QVERIFY2(!dialog.isEmpty(), "no Import Web Page dialog");
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
+                                server.address(QStringLiteral("/page"))}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Tab")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
+                                QStringLiteral("Lighthouses")}));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(dialog), QStringLiteral("tst_webpageimportonscreen-dialog"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests, QStringList{QStringLiteral("/page")}, 10000);
+
+    // The first import of a run asks whether to go on.
+    const QRect warning = FOLScreen::findWindow(QStringLiteral("^Import Files$"), 10000);
+    if (!warning.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    }
+    QTest::qWait(1000);
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("tst_webpageimportonscreen-binder"));
+    // With no window manager the keyboard goes back to the window only when told.
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                QStringLiteral("^Folianter - Novel"), QStringLiteral("windowfocus"),
+                                QStringLiteral("--sync")}));
+    // The new item's title is open for editing: keep it, and quit, which saves.
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTest::qWait(300);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY(m_program->waitForFinished(20000));
+    QCOMPARE(m_program->exitCode(), 0);
+
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndex research = model->researchFolderIndex();
+    QCOMPARE(model->rowCount(research), 1);
+    const QModelIndex page = model->index(0, 0, research);
+    QCOMPARE(model->title(page), QStringLiteral("Lighthouses"));
+    QCOMPARE(model->type(page), BinderItemType::WebArchive);
+}
+
+QTEST_MAIN(tst_WebPageImportOnScreen)
+#include "tst_webpageimportonscreen.moc"
