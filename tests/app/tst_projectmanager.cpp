@@ -118,6 +118,8 @@ private slots:
     void helpShowsTheVersionAndTheSite();
     void preferencesAreOneDialogShownAgain();
     void newProjectShowsOneAssistant();
+    void newProjectsAreLockedOrReported_data();
+    void newProjectsAreLockedOrReported();
 
 private:
     // A saved project in the projects folder, of the format version given (none: no version file).
@@ -830,6 +832,40 @@ void tst_ProjectManager::newProjectShowsOneAssistant()
     manager->newProject();
     QCOMPARE(assistants(), QList<FOLNewProjectAssistant *>{assistant});
     QVERIFY(assistant->isVisible());
+}
+
+void tst_ProjectManager::newProjectsAreLockedOrReported_data()
+{
+    QTest::addColumn<QString>("place"); // in the projects folder
+    QTest::addColumn<bool>("made");
+
+    QTest::newRow("a blank project opens under our lock") << "Fresh.folia" << true;
+    QTest::newRow("a place under a file is reported, nothing made") << "notes.txt/Book.folia" << false;
+}
+
+void tst_ProjectManager::newProjectsAreLockedOrReported()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, made);
+
+    QFile notes(m_projects + QStringLiteral("/notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("Ideas.");
+    notes.close();
+    const QString path = m_projects + QLatin1Char('/') + place;
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    manager->newProject(path, QString());
+    if (made) {
+        QVERIFY(m_shown.isEmpty());
+        QCOMPARE(manager->mainWindows().size(), 1);
+        QCOMPARE(checkUserLock(path), SameProgram);
+        QCOMPARE(manager->recentProjects().first(), absoluteProjectPath(path));
+        return;
+    }
+    QVERIFY(manager->mainWindows().isEmpty());
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().text, QStringLiteral("Could Not Create Project Book."));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_MAIN(tst_ProjectManager)
