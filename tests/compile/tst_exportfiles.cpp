@@ -6,6 +6,7 @@
 #include "folexportdialogservice.h"
 #include "folexportfiles.h"
 #include "folformatcombobox.h"
+#include "folprintdialog.h"
 #include "foltextformat.h"
 #include "rtfdocumentreader.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -102,6 +104,8 @@ private slots:
     void metaDataLines();
     void failuresStopTheExport_data();
     void failuresStopTheExport();
+    void printing_data();
+    void printing();
     void theServiceRunsTheDialog();
 };
 
@@ -318,6 +322,66 @@ void tst_ExportFiles::failuresStopTheExport()
     QCOMPARE(tree(target.path()), left);
     if (failure == "decline")
         QCOMPARE(readText(target.filePath("Part.rtf")), QStringLiteral("mine"));
+}
+
+void tst_ExportFiles::printing_data()
+{
+    QTest::addColumn<int>("cancelAt"); // the print dialog's showing that is cancelled, 0 for none
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("pdfs");
+    QTest::addColumn<QStringList>("boxes");
+
+    QTest::newRow("each item asks and prints once")
+        << 0 << true << QStringList{"1.pdf", "2.pdf"} << QStringList();
+    QTest::newRow("cancelling the second print dialog stops the export")
+        << 2 << false << QStringList{"1.pdf"} << QStringList{"Could Not Save the File Calm."};
+}
+
+void tst_ExportFiles::printing()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(bool, result);
+    QFETCH(QStringList, pdfs);
+    QFETCH(QStringList, boxes);
+
+    CompileProject project;
+    project.text(10, "Storm", "It was a dark and stormy night.");
+    project.text(11, "Calm", "The sea was calm.");
+    project.text(12, "Dawn", "The sun rose.");
+    project.open();
+    QTemporaryDir target;
+    QTemporaryDir pages;
+    ExportAnswers answers;
+    int asked = 0;
+    bool projectPrinter = true;
+    FOLPrintDialog::setAnswer([&](QPrinter *printer, QWidget *) {
+        ++asked;
+        projectPrinter = projectPrinter && printer == project.model->printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pages.filePath(QStringLiteral("%1.pdf").arg(asked)));
+        return asked != cancelAt;
+    });
+
+    FOLExportFiles dialog;
+    ExportAnswers::whenShown(&dialog, target.path(), QString(), [](QDialog *shown) {
+        auto *combo = shown->findChild<FOLFormatComboBox *>(QStringLiteral("formatCombo"));
+        combo->setCurrentIndex(combo->findData(int(FOLFormatComboBox::Print)));
+    });
+    QCOMPARE(dialog.exportItems({project.at(10), project.at(11)}), result);
+    FOLPrintDialog::setAnswer(nullptr);
+
+    // Once per item, on the project's page-setup printer.
+    QCOMPARE(asked, cancelAt ? cancelAt : 2);
+    QVERIFY(projectPrinter);
+    QCOMPARE(QDir(pages.path()).entryList(QDir::Files), pdfs);
+    QFile first(pages.filePath("1.pdf"));
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QVERIFY(first.read(5) == "%PDF-");
+    QCOMPARE(tree(target.path()), QStringList());
+    QStringList titles;
+    for (const QString &box : qAsConst(answers.boxes))
+        titles.append(box.section(QStringLiteral(" | "), 0, 0));
+    QCOMPARE(titles, boxes);
 }
 
 void tst_ExportFiles::theServiceRunsTheDialog()

@@ -1,7 +1,12 @@
-// The Text Statistics dialog on an X screen: the counts of a selection, then
-// the word table opened with its disclosure arrow, most frequent words first.
-// The screenshots stay in the build folder (tests/compile/screenshots).
+// The statistics dialogs on an X screen. Text Statistics: the counts of a
+// selection, then the word table opened with its disclosure arrow, most
+// frequent words first. Project Statistics: the draft and the selection,
+// then the selection counted again with its sub-documents, chosen on the
+// Options tab. The screenshots stay in the build folder
+// (tests/compile/screenshots).
 #include "compileproject.h"
+#include "folcompiledraft.h"
+#include "folprojectstatistics.h"
 #include "folscreen.h"
 #include "folstyle.h"
 #include "foltextstatistics.h"
@@ -12,7 +17,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 
 class tst_StatisticsOnScreen : public QObject
@@ -21,6 +28,7 @@ class tst_StatisticsOnScreen : public QObject
 private slots:
     void initTestCase();
     void aWriterOpensTheWordTable();
+    void aWriterCountsAFolderWithItsDocuments();
 };
 
 void tst_StatisticsOnScreen::initTestCase()
@@ -63,6 +71,38 @@ void tst_StatisticsOnScreen::aWriterOpensTheWordTable()
 
     QVERIFY(FOLScreen::click(toggle->mapToGlobal(QPoint(8, toggle->height() / 2))));
     QTRY_VERIFY(!table->isVisible());
+}
+
+void tst_StatisticsOnScreen::aWriterCountsAFolderWithItsDocuments()
+{
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Folder, "Part One", CompileProject::plain("Part one begins."));
+    project.text(11, "Storm", "The storm came in the night.", 10);
+    project.text(12, "Calm", "In the morning the sea was calm.", 10);
+    project.open();
+    FOLCompileDraft compileDraft;
+    compileDraft.setProjectModel(project.model.get());
+
+    FOLProjectStatistics dialog;
+    dialog.setCompileDraft(&compileDraft);
+    dialog.setSelection({project.at(10)});
+    QVERIFY(FOLScreen::showWindow(&dialog));
+    QCOMPARE(formChild<QLabel>(&dialog, "draftWordCount")->text(), QStringLiteral("16"));
+    QCOMPARE(formChild<QLabel>(&dialog, "selectionWordCount")->text(), QStringLiteral("3"));
+    QVERIFY(FOLScreen::showsWindow(&dialog, QStringLiteral("project-statistics-folder")));
+
+    auto *tabs = formChild<QTabWidget>(&dialog, "tabWidget");
+    QVERIFY(FOLScreen::click(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(1).center())));
+    QTRY_COMPARE(tabs->currentIndex(), 1);
+    auto *subDocuments = formChild<QCheckBox>(&dialog, "countSubDocuments");
+    QVERIFY(FOLScreen::click(subDocuments->mapToGlobal(QPoint(8, subDocuments->height() / 2))));
+    QTRY_VERIFY(subDocuments->isChecked());
+    QVERIFY(FOLScreen::showsWindow(&dialog, QStringLiteral("project-statistics-options")));
+
+    QVERIFY(FOLScreen::click(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(0).center())));
+    QTRY_COMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(formChild<QLabel>(&dialog, "selectionWordCount")->text(), QStringLiteral("16"));
+    QVERIFY(FOLScreen::showsWindow(&dialog, QStringLiteral("project-statistics-with-documents")));
 }
 
 QTEST_MAIN(tst_StatisticsOnScreen)
