@@ -7,6 +7,7 @@
 #include "foltextdocument.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -125,7 +126,15 @@ bool tst_ProjectCrashSafety::verify(Lane &lane, int *newer)
         m_roundMilliseconds = qBound(50, int(lane.clock.elapsed() / (confirmed - lane.firstRound + 1)), 5000);
 
     // The project opens as it is: the same program's lock, no copy.
-    [&] { QCOMPARE(checkUserLock(lane.path), SameProgram); }();
+    [&] {
+        const UserLockState state = checkUserLock(lane.path);
+        QFile lockFile(QDir(lane.path).filePath(QStringLiteral("Files/user.lock")));
+        lockFile.open(QIODevice::ReadOnly);
+        QVERIFY2(
+            state == SameProgram,
+            qPrintable(
+                QStringLiteral("lock state %1: %2").arg(state).arg(QString::fromUtf8(lockFile.readAll()))));
+    }();
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(lane.path, QString(), nullptr));
     [&] {
         QVERIFY2(model, qPrintable(m_format.lastError()));
