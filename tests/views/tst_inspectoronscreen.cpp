@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTextBrowser>
@@ -36,6 +37,7 @@ private slots:
     void cleanup();
     void inspectAScene();
     void takeASnapshotFromTheFooter();
+    void writeTheSynopsisOnTheCard();
 
 private:
     QModelIndex at(int ID) const { return m_project->at(ID); }
@@ -159,6 +161,24 @@ void tst_InspectorOnScreen::takeASnapshotFromTheFooter()
     QTRY_COMPARE(pane->preview()->toPlainText(),
                  QStringLiteral("Anna opens the drawer. The letter is still there, under the maps."));
     QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("inspector-snapshots")));
+}
+
+void tst_InspectorOnScreen::writeTheSynopsisOnTheCard()
+{
+    FOLProjectModel *model = m_project->model();
+    FOLSingleItemView *card = m_inspector->synopsisPane()->cardView();
+    // A double click on the card's body opens its synopsis, all of it chosen.
+    QVERIFY(FOLScreen::click(card->viewport()->mapToGlobal(card->viewport()->rect().center()), Qt::LeftButton,
+                             2));
+    QPlainTextEdit *editor = nullptr;
+    QTRY_VERIFY((editor = card->viewport()->findChild<QPlainTextEdit *>()) && editor->hasFocus());
+    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("Anna finds the letter."));
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", "Anna burns the letter."}));
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("inspector-synopsis-editing")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_COMPARE(model->synopsisText(at(12)), QStringLiteral("Anna burns the letter."));
+    QTRY_VERIFY(!card->viewport()->findChild<QPlainTextEdit *>() ||
+                !card->viewport()->findChild<QPlainTextEdit *>()->isVisible());
 }
 
 QTEST_MAIN(tst_InspectorOnScreen)
