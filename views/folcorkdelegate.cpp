@@ -584,6 +584,13 @@ void FOLCorkDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
     const Source item = source(index);
     if (!item.model)
         return;
+    // Views hand an open editor the item's data again whenever the item changes
+    // (its text was typed in a moment ago, a flag was set elsewhere): that would
+    // replace what the writer is typing. An editor is filled once, when it opens.
+    static const char *const filled = "folCardEditorFilled";
+    if (editor->property(filled).toBool())
+        return;
+    editor->setProperty(filled, true);
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(item.model->title(item.index));
         line->deselect();

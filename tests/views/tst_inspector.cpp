@@ -2,6 +2,7 @@
 // temporary folder: which panes and views show for which item, when the panes
 // refresh, and what each edit writes to the project.
 #include "cardviewsproject.h"
+#include "folcorkdelegate.h"
 #include "folformatactions.h"
 #include "folinspector.h"
 #include "folinspectorgeneral.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -66,6 +68,7 @@ private slots:
     void generalFollowsTheProjectsLists_data();
     void generalFollowsTheProjectsLists();
 
+    void aSynopsisBeingWrittenSurvivesItemChanges();
     void autoPopulateSynopsis_data();
     void autoPopulateSynopsis();
 
@@ -437,6 +440,27 @@ void tst_Inspector::generalFollowsTheProjectsLists()
     QCOMPARE(entries, QStringList({"No Label", "Flashback", "Idea", "---", "Edit..."}));
     QCOMPARE(combo->currentText(), QStringLiteral("Idea"));
     QVERIFY(!combo->itemIcon(1).isNull());
+}
+
+void tst_Inspector::aSynopsisBeingWrittenSurvivesItemChanges()
+{
+    FOLProjectModel *model = m_project->model();
+    m_window->resize(300, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_inspector->setIndex(at(12));
+    FOLSingleItemView *card = m_inspector->synopsisPane()->cardView();
+    m_inspector->synopsisPane()->cardDelegate()->setEditSynopsis(true);
+    card->edit(card->currentIndex());
+    auto *editor = card->viewport()->findChild<QPlainTextEdit *>();
+    QVERIFY(editor);
+    editor->setPlainText(QStringLiteral("Anna hides the letter in"));
+
+    // The item changes meanwhile (the text typed a moment ago is reported, a flag
+    // is set elsewhere): the words on the card stay.
+    model->setCompileAsIs(at(12), true);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Anna hides the letter in"));
+    QCOMPARE(model->synopsisText(at(12)), QStringLiteral("Anna finds the letter."));
 }
 
 void tst_Inspector::autoPopulateSynopsis_data()
