@@ -1,4 +1,6 @@
 #include "../project/binderfixture.h"
+#include "folactionsetservice.h"
+#include "folformatactions.h"
 #include "folicon.h"
 #include "folimageview.h"
 #include "folmultitextedit.h"
@@ -8,6 +10,7 @@
 #include "folstatusbar.h"
 #include "foltargetsettings.h"
 #include "foltextedit.h"
+#include "folwindowactionsets.h"
 #include "scriptelement.h"
 
 #include "foldocument.h"
@@ -17,6 +20,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -34,6 +38,8 @@ class tst_Document : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { FOLActionSetService::install(&m_actionSets); }
+    void cleanupTestCase() { FOLActionSetService::install(nullptr); }
     void init();
     void cleanup();
     void theItemsTypeChoosesThePage_data();
@@ -43,6 +49,7 @@ private slots:
     void footerShowsCountsAndTarget_data();
     void footerShowsCountsAndTarget();
     void theTargetDialogStoresWhatItShows();
+    void anItemGoneWhileTheTargetDialogIsOpenIsLeftAlone();
     void scriptModeShowsTheElements();
     void detachingLetsGoOfTheDocuments();
 
@@ -54,6 +61,7 @@ private:
                namedIcon(QStringLiteral("Style"), QLatin1String(name)).icon.cacheKey();
     }
 
+    FOLWindowActionSets m_actionSets;
     std::unique_ptr<BinderFixture> m_fixture;
     std::unique_ptr<FOLProjectProxyModel> m_proxy;
     std::unique_ptr<FOLDocument> m_view;
@@ -268,6 +276,27 @@ void tst_Document::theTargetDialogStoresWhatItShows()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
+void tst_Document::anItemGoneWhileTheTargetDialogIsOpenIsLeftAlone()
+{
+    FOLProjectModel *model = m_fixture->model.get();
+    m_view->show();
+    showRoot(11);
+    bool answered = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        dialog->findChild<QSpinBox *>(QStringLiteral("targetCount"))->setValue(500);
+        model->moveToTrash({m_fixture->at(11)});
+        model->emptyTrash();
+        QTest::keyClick(dialog, Qt::Key_Return);
+        answered = true;
+    });
+    m_view->targetButton()->trigger();
+    QVERIFY(answered);
+    QVERIFY(!m_fixture->at(11).isValid());
+    QVERIFY(!m_view->textEditor()->documentIndex().isValid());
+}
+
 void tst_Document::scriptModeShowsTheElements()
 {
     m_view->show();
@@ -281,31 +310,34 @@ void tst_Document::scriptModeShowsTheElements()
     editor->setFocus();
     editor->clear();
     mode->setEnabled(true);
-    mode->setCurrentElement(elements.first()->name);
+    mode->setCurrentElement(elements.at(1)->name);
+    QSignalSpy applied(mode, &FOLScriptMode::update);
     editor->updateStatistics();
 
     // The selector: each element, then "General Text"; the target gives way.
     FOLSelector *selector = m_view->elementSelector();
     QCOMPARE(selector->count(), elements.size() + 1);
     QCOMPARE(selector->actionAt(elements.size())->text(), QStringLiteral("General Text"));
-    QCOMPARE(selector->currentIndex(), 0);
+    QCOMPARE(selector->currentIndex(), 1);
+    // Showing the current element applies nothing at the cursor.
+    QCOMPARE(applied.count(), 0);
     QVERIFY(m_view->selectorSlot()->isVisible());
     QVERIFY(!m_view->targetButton()->isVisible());
     QVERIFY(!m_view->progressSlot()->isVisible());
 
     // An empty line names the element Tab would turn it into; a line with
     // text names the one Tab starts after typing.
-    const ScriptElement *first = elements.first();
+    const ScriptElement *current = elements.at(1);
     QCOMPARE(
         m_view->statisticsLabel()->text(),
-        QStringLiteral("[Tab] %1, [Enter] %2").arg(first->nextElementOnEmptyLineTab, first->nextElement));
+        QStringLiteral("[Tab] %1, [Enter] %2").arg(current->nextElementOnEmptyLineTab, current->nextElement));
     QTextCursor cursor = editor->textCursor();
     cursor.insertText(QStringLiteral("INT. HOUSE"));
     editor->setTextCursor(cursor);
     editor->updateStatistics();
-    QCOMPARE(
-        m_view->statisticsLabel()->text(),
-        QStringLiteral("[Tab] %1, [Enter] %2").arg(first->nextElementOnTabAfterTyping, first->nextElement));
+    QCOMPARE(m_view->statisticsLabel()->text(),
+             QStringLiteral("[Tab] %1, [Enter] %2")
+                 .arg(current->nextElementOnTabAfterTyping, current->nextElement));
 
     // Choosing "General Text" leaves no element current.
     QSignalSpy update(mode, &FOLScriptMode::update);
@@ -330,12 +362,21 @@ void tst_Document::scriptModeShowsTheElements()
     QVERIFY(mode->currentElement());
     QCOMPARE(mode->currentElement()->name, keyed->name);
 
+    // The project's "Show Script Elements Menu" opens the choices.
+    QAction *elementsMenu = m_fixture->model->formatActions()->elementsMenuAction();
+    elementsMenu->trigger();
+    auto *choices = selector->findChild<QMenu *>();
+    QTRY_VERIFY(choices->isVisible());
+    choices->close();
+
     // Script mode off: the counts and the target come back.
     mode->setEnabled(false);
     editor->updateStatistics();
     QVERIFY(!m_view->selectorSlot()->isVisible());
     QVERIFY(m_view->targetButton()->isVisible());
     QCOMPARE(m_view->statisticsLabel()->text(), QStringLiteral("Words 2 Chars 10"));
+    elementsMenu->trigger();
+    QVERIFY(!choices->isVisible());
 }
 
 void tst_Document::detachingLetsGoOfTheDocuments()

@@ -50,6 +50,7 @@ private slots:
     void requestsGoToTheViewOrTheBinder_data();
     void requestsGoToTheViewOrTheBinder();
     void splitButtonsAndActivation();
+    void linksAndCardsShowItemsElsewhere();
 
 private:
     void show(const IDs &ids);
@@ -423,7 +424,9 @@ void tst_EditorPane::requestsGoToTheViewOrTheBinder()
 
 void tst_EditorPane::splitButtonsAndActivation()
 {
-    QCOMPARE(m_pane->sizeHint().width() >= 600, true);
+    QVERIFY(m_pane->sizeHint().width() >= 600);
+    m_pane->setWidestViewSize(530);
+    QCOMPARE(m_pane->textEdit()->lineWrapColumnOrWidth(), 500);
     QVERIFY(m_pane->splitVAction()->isVisible());
     QVERIFY(m_pane->splitHAction()->isVisible());
     QVERIFY(!m_pane->splitNoneAction()->isVisible());
@@ -465,6 +468,23 @@ void tst_EditorPane::splitButtonsAndActivation()
     m_pane->setActive(true);
     m_pane->setSplitState(0);
     QCOMPARE(m_pane->header()->palette().color(QPalette::Window), plain);
+}
+
+void tst_EditorPane::linksAndCardsShowItemsElsewhere()
+{
+    QSignalSpy other(m_pane, &FOLEditorPane::showInOtherView);
+    show({10});
+    emit m_pane->corkboard()->showInOtherView(m_fixture->at(13));
+    emit m_pane->corkboard()->showInCurrentView(m_fixture->at(12));
+    QCOMPARE(shownIDs(), IDs{12});
+    QCOMPARE(m_pane->viewMode(), int(FOLEditorPane::DocumentMode));
+    emit m_pane->textEdit()->internalLinkClicked(m_fixture->at(17));
+    m_pane->setViewMode(FOLEditorPane::OutlineMode);
+    emit m_pane->outliner()->showInOtherView(m_fixture->at(11));
+    QCOMPARE(other.count(), 3);
+    QCOMPARE(other.at(0).first().toModelIndex(), m_fixture->at(13));
+    QCOMPARE(other.at(1).first().toModelIndex(), m_fixture->at(17));
+    QCOMPARE(other.at(2).first().toModelIndex(), m_fixture->at(11));
 }
 
 QTEST_MAIN(tst_EditorPane)

@@ -4,16 +4,20 @@
 #include "foleditorpane.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folscriptmode.h"
+#include "folselector.h"
 #include "folstatusbar.h"
 #include "folstyle.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 #include "folwindowactionsets.h"
+#include "scriptelement.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -36,6 +40,7 @@ private slots:
     void cleanupTestCase();
     void theHeaderGoesBackAndRenames();
     void theFooterShowsTheTarget();
+    void scriptModeOffersTheElements();
 
 private:
     QPoint centreOf(const QWidget *widget) const { return widget->mapToGlobal(widget->rect().center()); }
@@ -177,6 +182,47 @@ void tst_EditorPaneOnScreen::theFooterShowsTheTarget()
     FOLScreen::save(
         shot.copy(QRect(document->footer()->mapTo(m_window.get(), QPoint(0, 0)), document->footer()->size())),
         QStringLiteral("document-footer"));
+}
+
+void tst_EditorPaneOnScreen::scriptModeOffersTheElements()
+{
+    FOLDocument *document = m_pane->documentView();
+    FOLTextEdit *editor = m_pane->textEdit();
+    QVERIFY(FOLScreen::click(editor->viewport()->mapToGlobal(QPoint(200, 200))));
+    QTRY_VERIFY(editor->hasFocus());
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End Return")));
+    editor->scriptMode()->setEnabled(true);
+    editor->updateStatistics();
+
+    // The footer gives way to the element selector and names what Tab and
+    // Return would start.
+    FOLSelector *selector = document->elementSelector();
+    QTRY_VERIFY(document->selectorSlot()->isVisible());
+    QVERIFY(!document->targetButton()->isVisible());
+    QTRY_VERIFY(selector->isVisible());
+    QCOMPARE(selector->currentAction()->text(), QStringLiteral("General Text"));
+    QImage shot;
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("script-mode"), &shot));
+    FOLScreen::save(
+        shot.copy(QRect(document->footer()->mapTo(m_window.get(), QPoint(0, 0)), document->footer()->size())),
+        QStringLiteral("script-footer"));
+
+    // A click on the selector offers the elements; the writer picks the first.
+    QVERIFY(FOLScreen::click(centreOf(selector)));
+    auto *choices = selector->findChild<QMenu *>();
+    QTRY_VERIFY(choices->isVisible());
+    QVERIFY(FOLScreen::showsWindow(choices, QStringLiteral("script-elements")));
+    QAction *first = selector->actionAt(0);
+    QVERIFY(FOLScreen::click(choices->mapToGlobal(choices->actionGeometry(first).center())));
+    QTRY_VERIFY(!choices->isVisible());
+    QVERIFY(editor->scriptMode()->currentElement());
+    QCOMPARE(editor->scriptMode()->currentElement()->name, first->text());
+    editor->updateStatistics();
+    const ScriptElement *element = editor->scriptMode()->currentElement();
+    QTRY_COMPARE(
+        document->statisticsLabel()->text(),
+        QStringLiteral("[Tab] %1, [Enter] %2").arg(element->nextElementOnEmptyLineTab, element->nextElement));
+    editor->scriptMode()->setEnabled(false);
 }
 
 QTEST_MAIN(tst_EditorPaneOnScreen)
