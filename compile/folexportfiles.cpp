@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QLocale>
+#include <QSet>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -111,7 +112,9 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
     if (name.isEmpty())
         name = tr("Untitled");
     name = safeFileName(name);
-    while (takenNames.contains(name))
+    // Looked up in a set: a folder of many items of one title tries many names.
+    const QSet<QString> taken(takenNames.cbegin(), takenNames.cend());
+    while (taken.contains(name))
         name = nextNumberedName(name);
     takenNames.append(name);
 
