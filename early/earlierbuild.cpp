@@ -1,4 +1,5 @@
 #include "earlierbuild.h"
+#include "earlierimportfilter.h"
 #include "earlierprojectfile.h"
 
 #include "folcompileengine.h"
@@ -13,6 +14,7 @@
 #include "folscriptelements.h"
 #include "folscriptinifile.h"
 #include "folsearchindex.h"
+#include "folselection.h"
 #include "folsnapshottable.h"
 #include "folviewprojectactions.h"
 #include "rtfearlierdialect.h"
@@ -50,6 +52,9 @@ void installEarlierBuild()
 
     // Views hear of every change of a text at once.
     FOLProjectModel::setNotifiesDocumentChangesAtOnce(true);
+
+    // Import Files offers plain text and no media outside the Draft.
+    FOLSelection::setImportFilter(&earlierImportFilter);
 
     // Auto Populate Synopsis takes the text's first words, never the editor's
     // selection; the snapshot table reads its list again at every change of its item.

@@ -13,6 +13,8 @@ FOLEarlierCompileFormatting::FOLEarlierCompileFormatting(FOLCompileFormatting *f
 {
     m_ui->setupUi(this);
     m_ui->formatsLayout->addWidget(formats);
+    // Taken from a page stack, which hid it.
+    formats->show();
 
     // Indexed by part, then kind of item, as the compile settings are.
     QCheckBox *const boxes[5][3] = {{m_ui->fileTitle, m_ui->groupTitle, m_ui->folderTitle},

@@ -3,7 +3,6 @@
 #include "earlierbuild.h"
 #include "earlierprojectfile.h"
 #include "folactionsetservice.h"
-#include "folformatactions.h"
 #include "folapplicationactions.h"
 #include "folbinder.h"
 #include "folcompiledraft.h"
@@ -17,6 +16,7 @@
 #include "folearliercompiledraft.h"
 #include "folearlierdressing.h"
 #include "folearlierpreferencesdialog.h"
+#include "folformatactions.h"
 #include "folinspectorreferences.h"
 #include "folinspectorsynopsis.h"
 #include "follabelstatusdialog.h"
@@ -26,6 +26,7 @@
 #include "folprojectsettings.h"
 #include "folscriptelements.h"
 #include "folsearchindex.h"
+#include "folselection.h"
 #include "folselector.h"
 #include "folsnapshottable.h"
 #include "folstatusbar.h"
@@ -67,7 +68,8 @@ enum Difference {
     FooterToolTips,
     SearchIndexFiles,
     SynopsisFromText,
-    SnapshotList
+    SnapshotList,
+    ImportFilter
 };
 
 bool earlierFormInForce(Difference difference)
@@ -93,6 +95,8 @@ bool earlierFormInForce(Difference difference)
         return FOLProjectModel::notifiesDocumentChangesAtOnce();
     case SynopsisFromText:
         return !FOLInspectorSynopsis::usesEditorSelection();
+    case ImportFilter:
+        return !FOLSelection::importFilter(false).contains(QLatin1String("Media"));
     case SnapshotList:
         return FOLSnapshotTable::followsEveryItemChange();
     case SearchIndexFiles:
@@ -120,6 +124,7 @@ void addDifferences()
     QTest::newRow("search index only while open") << SearchIndexFiles;
     QTest::newRow("synopsis from the text, not the selection") << SynopsisFromText;
     QTest::newRow("snapshot list read at every text change") << SnapshotList;
+    QTest::newRow("import filters without media") << ImportFilter;
 }
 
 // A host whose windows show the application actions.
@@ -173,6 +178,7 @@ private slots:
     void searchIndexLivesWhileTheProjectIsOpen();
     void synopsisTakesTheTextsFirstWords();
     void snapshotListFollowsTextChanges();
+    void importFiltersOfferPlainTextAndNoMedia();
     void paneChoicesCarryShortcuts();
     void projectWindowOpensWithItsBinderExpanded();
 
@@ -725,6 +731,19 @@ void TestEarlierBuild::synopsisTakesTheTextsFirstWords()
 void TestEarlierBuild::snapshotListFollowsTextChanges()
 {
     QCOMPARE(snapshotListReadsWhileTyping(), 1);
+}
+
+void TestEarlierBuild::importFiltersOfferPlainTextAndNoMedia()
+{
+    const QStringList filters = FOLSelection::importFilter(false).split(QStringLiteral(";;"));
+    QVERIFY2(filters.size() >= 4, qPrintable(filters.join(QLatin1Char('|'))));
+    QCOMPARE(filters.mid(0, 4),
+             QStringList({"Any ()", "Text (*.txt)", "Web archive (*.webarchive)", "PDF (*.pdf)"}));
+    // The images the toolkit reads, as in the main program; no media.
+    QCOMPARE(filters.mid(4), FOLSelection::defaultImportFilter(false).split(QStringLiteral(";;")).mid(4, 1));
+    QVERIFY(FOLSelection::defaultImportFilter(false).contains(QLatin1String("Media")));
+    // Into the Draft, the main program's texts.
+    QCOMPARE(FOLSelection::importFilter(true), FOLSelection::defaultImportFilter(true));
 }
 
 QTEST_MAIN(TestEarlierBuild)

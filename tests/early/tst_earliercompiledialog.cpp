@@ -110,6 +110,8 @@ void tst_EarlierCompileDialog::pagesAreTabs()
     QVERIFY(tabs->isVisible());
     QVERIFY(!categories->isVisible());
     QVERIFY(!dialog->elementsPage()->isVisible());
+    tabs->setCurrentIndex(1);
+    QVERIFY(dialog->formattingPage()->isVisible());
     dialog->toggleDetails();
     QVERIFY(!details->isVisible());
 }

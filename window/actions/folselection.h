@@ -66,6 +66,13 @@ public:
 
     // A child of the model.
     explicit FOLSelection(FOLProjectModel *model);
+
+    // The file dialog's filters of Import Files: into the Draft (texts only)
+    // or elsewhere. A program whose filters differ installs its own once.
+    using ImportFilter = QString (*)(bool intoDraft);
+    static void setImportFilter(ImportFilter filter);
+    static QString importFilter(bool intoDraft);
+    static QString defaultImportFilter(bool intoDraft);
     ~FOLSelection() override;
 
     FOLProjectModel *projectModel() const { return m_model; }

@@ -48,35 +48,44 @@ FOLProjectProxyModel *projectProxyOf(const QItemSelectionModel *selectionModel)
     return nullptr;
 }
 
-// The filter of the import dialog: texts alone for the Draft, else
-// anything, texts, web archives, PDF and the pictures and media the program
-// knows.
-QString importFilter(bool intoDraft)
+FOLSelection::ImportFilter installedImportFilter = nullptr;
+
+} // namespace
+
+void FOLSelection::setImportFilter(ImportFilter filter)
+{
+    installedImportFilter = filter;
+}
+
+QString FOLSelection::importFilter(bool intoDraft)
+{
+    return installedImportFilter ? installedImportFilter(intoDraft) : defaultImportFilter(intoDraft);
+}
+
+// Texts alone for the Draft, else anything, texts, web archives, PDF and the
+// pictures and media the program knows.
+QString FOLSelection::defaultImportFilter(bool intoDraft)
 {
     if (intoDraft) {
-        return convertsHTMLToText() ? FOLSelection::tr("Text (*.txt *.rtf *.html)")
-                                    : FOLSelection::tr("Text (*.txt *.rtf)");
+        return convertsHTMLToText() ? tr("Text (*.txt *.rtf *.html)") : tr("Text (*.txt *.rtf)");
     }
-    QString filter =
-        FOLSelection::tr("Any ();;Text (*.txt *.rtf *.html);;Web archive (*.webarchive);;PDF (*.pdf)");
+    QString filter = tr("Any ();;Text (*.txt *.rtf *.html);;Web archive (*.webarchive);;PDF (*.pdf)");
     const QList<QByteArray> imageFormats = QImageReader::supportedImageFormats();
     if (!imageFormats.isEmpty()) {
-        filter += FOLSelection::tr(";;Image (*.%1").arg(QString::fromLatin1(imageFormats.first()));
+        filter += tr(";;Image (*.%1").arg(QString::fromLatin1(imageFormats.first()));
         for (int i = 1; i < imageFormats.size(); ++i)
             filter += QStringLiteral(" *.%1").arg(QString::fromLatin1(imageFormats.at(i)));
         filter += QLatin1Char(')');
     }
     const QStringList media = mediaFileExtensions();
     if (!media.isEmpty()) {
-        filter += FOLSelection::tr(";;Media (*.%1").arg(media.first());
+        filter += tr(";;Media (*.%1").arg(media.first());
         for (const QString &extension : media)
             filter += QStringLiteral(" *.%1").arg(extension);
         filter += QLatin1Char(')');
     }
     return filter;
 }
-
-} // namespace
 
 // Insertion ---------------------------------------------------------------
 

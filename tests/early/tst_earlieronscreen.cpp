@@ -1,0 +1,205 @@
+// The earlier program's own ways in real windows on an X screen, driven as a
+// writer drives them: the Compile dialog's four tabs with the element grid on
+// the Formatting tab, and a project window's menus without mnemonics. The
+// screenshots stay in the build folder (tests/early/screenshots) for a person
+// to look at.
+#include "../compile/compileproject.h"
+
+#include "earlierbuild.h"
+#include "folapplicationactions.h"
+#include "folcompiledraft.h"
+#include "folcompileformatting.h"
+#include "folearliercompiledraft.h"
+#include "folearliercompileformatting.h"
+#include "folfiledialog.h"
+#include "folformatcombobox.h"
+#include "folmainwindow.h"
+#include "folmainwindowhost.h"
+#include "folscreen.h"
+#include "folstyle.h"
+#include "folwindowactionsets.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QPoint centreOf(const QWidget *widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+// Lists the windows and hands them the application actions.
+class Host : public FOLMainWindowHost
+{
+public:
+    void windowOpened(FOLMainWindow *) override {}
+    void windowClosed(FOLMainWindow *) override {}
+    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
+    FOLApplicationActions *applicationActions() const override { return &m_actions; }
+
+    mutable FOLApplicationActions m_actions;
+};
+
+} // namespace
+
+class tst_EarlierOnScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void aWriterCompilesFolderTitlesChosenOnTheFormattingTab();
+    void aWriterOpensTheMenus();
+
+private:
+    QTemporaryDir m_workingFolder;
+};
+
+void tst_EarlierOnScreen::initTestCase()
+{
+    QString why;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("runs on an X screen only (tests/run-on-screen.sh)");
+    QVERIFY2(FOLScreen::isAvailable(&why), qPrintable(why));
+    QApplication::setStyle(new FOLStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    // The earlier program keeps its script elements in the working folder.
+    QVERIFY(QDir::setCurrent(m_workingFolder.path()));
+    installEarlierBuild();
+}
+
+void tst_EarlierOnScreen::cleanup()
+{
+    FOLFileDialog::setAnswer(nullptr);
+}
+
+void tst_EarlierOnScreen::aWriterCompilesFolderTitlesChosenOnTheFormattingTab()
+{
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Folder, "Part One");
+    project.text(11, "Storm", "It was a dark and stormy night, <$wc> words in all.", 10);
+    project.open();
+
+    std::unique_ptr<FOLCompileDraft> made(FOLCompileDraft::create());
+    auto *dialog = qobject_cast<FOLEarlierCompileDraft *>(made.get());
+    QVERIFY(dialog);
+    dialog->setProjectModel(project.model.get());
+    QVERIFY(FOLScreen::showWindow(dialog));
+
+    // "..." opens the four tabs.
+    QVERIFY(FOLScreen::click(centreOf(dialog->findChild<QToolButton *>(QStringLiteral("detailsButton")))));
+    QTabWidget *tabs = dialog->tabWidget();
+    QTRY_VERIFY(tabs->isVisible());
+    QVERIFY(FOLScreen::showsWindow(dialog, QStringLiteral("earlier-compile-contents")));
+    QTabBar *bar = tabs->tabBar();
+    QVERIFY(FOLScreen::click(bar->mapToGlobal(bar->tabRect(1).center())));
+    QTRY_COMPARE(tabs->currentIndex(), 1);
+
+    // Folders: Title.
+    QCheckBox *folderTitle =
+        dialog->earlierFormattingPage()->findChild<QCheckBox *>(QStringLiteral("folderTitle"));
+    QTRY_VERIFY(folderTitle->isVisible());
+    QVERIFY(!folderTitle->isChecked());
+    QVERIFY(FOLScreen::click(centreOf(folderTitle)));
+    QTRY_VERIFY(folderTitle->isChecked());
+    QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("formatCombo"))->currentText(), QString("Custom"));
+    // The format samples show under the grid.
+    QVERIFY(dialog->formattingPage()->isVisible());
+    QVERIFY(dialog->formattingPage()->height() > 100);
+    QVERIFY(FOLScreen::showsWindow(dialog, QStringLiteral("earlier-compile-formatting")));
+
+    // Compile to plain text; the file dialog is answered in the writer's place.
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("Novel"));
+    FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) { return QStringList{path}; });
+    dialog->findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"))
+        ->setCurrentIndex(FOLFormatComboBox::PlainText);
+    QPushButton *compile = nullptr;
+    for (QAbstractButton *button :
+         dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->buttons()) {
+        if (button->text() == QLatin1String("Compile"))
+            compile = qobject_cast<QPushButton *>(button);
+    }
+    QVERIFY(compile);
+    QVERIFY(FOLScreen::click(centreOf(compile)));
+    QTRY_VERIFY(!dialog->isVisible());
+    QFile written(path + QStringLiteral(".txt"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    // The folder's title, and the count tag as it was typed.
+    QVERIFY2(text.startsWith("Part One"), text.constData());
+    QVERIFY2(text.contains("It was a dark and stormy night, <$wc> words in all."), text.constData());
+}
+
+void tst_EarlierOnScreen::aWriterOpensTheMenus()
+{
+    FOLWindowActionSets actionSets;
+    FOLActionSetService::install(&actionSets);
+    Host host;
+    FOLMainWindowHost::install(&host);
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Folder, "Part One");
+    project.text(11, "Storm", "It was a dark and stormy night.", 10);
+    project.open();
+
+    QPointer<FOLMainWindow> window = new FOLMainWindow(project.model.release());
+    window->resize(900, 600);
+    QVERIFY(FOLScreen::showWindow(window));
+    QMenuBar *menus = window->menuBar();
+    QStringList titles;
+    QMenu *help = nullptr;
+    for (QAction *action : menus->actions()) {
+        titles << action->text();
+        if (action->menu() && action->menu()->objectName() == QLatin1String("helpMenu"))
+            help = action->menu();
+    }
+    QVERIFY(help);
+    QVERIFY2(!titles.join(QString()).contains(QLatin1Char('&')), qPrintable(titles.join(QLatin1Char(' '))));
+
+    // Alt+F opens nothing: the menus have no mnemonics.
+    QVERIFY(FOLScreen::key(QStringLiteral("alt+f")));
+    QTest::qWait(200);
+    QVERIFY(!qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+
+    // The Help menu, clicked open, offers no About, problem report or video.
+    QVERIFY(FOLScreen::click(menus->mapToGlobal(menus->actionGeometry(help->menuAction()).center())));
+    QTRY_VERIFY(help->isVisible());
+    QStringList entries;
+    for (QAction *action : help->actions()) {
+        if (action->isVisible() && !action->isSeparator())
+            entries << action->text();
+    }
+    QCOMPARE(entries, QStringList({host.m_actions.tutorialAction()->text()}));
+    QVERIFY(FOLScreen::showsWindow(help, QStringLiteral("earlier-help-menu-alone")));
+    // The open menu covers the window: the screen is kept as it is.
+    const QRect area = window->frameGeometry().united(help->geometry());
+    QVERIFY(!FOLScreen::save(FOLScreen::grabScreen(area), QStringLiteral("earlier-help-menu")).isEmpty());
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QTRY_VERIFY(!help->isVisible());
+
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QVERIFY(window->close());
+    QTRY_VERIFY(!window);
+    FOLMainWindowHost::install(nullptr);
+    FOLActionSetService::install(nullptr);
+}
+
+QTEST_MAIN(tst_EarlierOnScreen)
+#include "tst_earlieronscreen.moc"
