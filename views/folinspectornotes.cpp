@@ -92,7 +92,8 @@ void FOLInspectorNotes::show(QTextDocument *document)
     const QPointer<QTextDocument> previous = m_shown;
     m_editor->setDocument(document);
     m_shown = document;
-    if (qobject_cast<FOLTextDocument *>(document))
+    // Notes the editor does not own can go with their project before the pane.
+    if (document && document->parent() != m_editor)
         connect(document, &QObject::destroyed, this, &FOLInspectorNotes::shownDocumentDestroyed);
     // An empty document of the editor's own is of no further use.
     if (previous && previous != document && previous->parent() == m_editor)

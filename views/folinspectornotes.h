@@ -40,7 +40,7 @@ protected:
 private slots:
     void setNoteType(int type);
     // The shown document is being destroyed (its project went away): the editor
-    // lets go of it without touching it.
+    // lets go of it before anything touches it again.
     void shownDocumentDestroyed();
 
 private:

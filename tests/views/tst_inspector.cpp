@@ -74,6 +74,8 @@ private slots:
 
     void notesFollowTheItem();
     void notesHoldOnlyTheShownDocument();
+    void notesOutliveTheirProject_data();
+    void notesOutliveTheirProject();
 
 private:
     QModelIndex at(int ID) const { return m_project->at(ID); }
@@ -597,6 +599,31 @@ void tst_Inspector::notesHoldOnlyTheShownDocument()
     m_inspector->aboutToClose();
     QCOMPARE(uses(13), 0);
     QVERIFY(!qobject_cast<FOLTextDocument *>(m_inspector->notesPane()->editor()->document()));
+}
+
+void tst_Inspector::notesOutliveTheirProject_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::newRow("an item's notes") << 12;
+    QTest::newRow("the project's notes") << 0;
+}
+
+void tst_Inspector::notesOutliveTheirProject()
+{
+    // A window that goes without aboutToClose, its project first: the notes editor
+    // must not be left on a deleted document.
+    QFETCH(int, shown);
+    m_window->show();
+    m_inspector->setIndex(at(shown));
+    QTextEdit *editor = m_inspector->notesPane()->editor();
+    QVERIFY(editor->document() != nullptr);
+    m_project.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    editor->repaint();
+    editor->insertPlainText(QStringLiteral("still an editor"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("still an editor"));
+    m_inspector->setModel(nullptr);
+    m_project = std::make_unique<CardViewsProject>();
 }
 
 QTEST_MAIN(tst_Inspector)
