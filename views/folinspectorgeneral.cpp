@@ -125,21 +125,40 @@ void FOLInspectorGeneral::setModel(FOLProjectModel *newModel)
     connect(newModel, &FOLProjectModel::statusTitleChanged, this, &FOLInspectorGeneral::updateStatusTitle);
 }
 
+namespace {
+// One entry of the label or status list: its ID is the entry's data.
+struct Entry
+{
+    int ID;
+    QString title;
+    QIcon icon;
+};
+
+QIcon noneIcon()
+{
+    return namedIcon(QStringLiteral("Style"), QStringLiteral("Close")).icon;
+}
+
+// Replaces the entries before the separator and "Edit...", which stay at the end.
+void replaceEntries(QComboBox *combo, const QList<Entry> &entries)
+{
+    while (combo->count() > 2)
+        combo->removeItem(0);
+    for (int row = 0; row < entries.size(); ++row)
+        combo->insertItem(row, entries.at(row).icon, entries.at(row).title, entries.at(row).ID);
+}
+} // namespace
+
 void FOLInspectorGeneral::updateLabels()
 {
     FOLProjectModel *project = model();
     if (!project)
         return;
-    QComboBox *combo = m_ui->labelSelect;
-    while (combo->count() > 2)
-        combo->removeItem(0);
-    const QList<Label> labels = project->labels();
-    for (int row = 0; row < labels.size(); ++row) {
-        const Label &label = labels.at(row);
-        const QIcon icon = label.ID == -1 ? namedIcon(QStringLiteral("Style"), QStringLiteral("Close")).icon
-                                          : colorSwatchIcon(label.color, true).icon;
-        combo->insertItem(row, icon, label.title, label.ID);
-    }
+    QList<Entry> entries;
+    for (const Label &label : project->labels())
+        entries.append(
+            {label.ID, label.title, label.ID == -1 ? noneIcon() : colorSwatchIcon(label.color, true).icon});
+    replaceEntries(m_ui->labelSelect, entries);
     refresh();
 }
 
@@ -148,16 +167,10 @@ void FOLInspectorGeneral::updateStatusItems()
     FOLProjectModel *project = model();
     if (!project)
         return;
-    QComboBox *combo = m_ui->statusSelect;
-    while (combo->count() > 2)
-        combo->removeItem(0);
-    const QList<Status> statuses = project->statusItems();
-    for (int row = 0; row < statuses.size(); ++row) {
-        const Status &status = statuses.at(row);
-        const QIcon icon =
-            status.ID == -1 ? namedIcon(QStringLiteral("Style"), QStringLiteral("Close")).icon : QIcon();
-        combo->insertItem(row, icon, status.title, status.ID);
-    }
+    QList<Entry> entries;
+    for (const Status &status : project->statusItems())
+        entries.append({status.ID, status.title, status.ID == -1 ? noneIcon() : QIcon()});
+    replaceEntries(m_ui->statusSelect, entries);
     refresh();
 }
 
@@ -215,26 +228,26 @@ void FOLInspectorGeneral::askWindow(const char *slot)
 
 void FOLInspectorGeneral::applyLabelFromIndex(int i)
 {
-    const QVariant data = m_ui->labelSelect->itemData(i);
-    if (!data.isValid()) {
-        refresh();
-        askWindow("showLabelDialog");
-        return;
-    }
-    if (hasItem() && data.toInt() != model()->labelID(index()))
-        model()->setLabelID(index(), data.toInt());
+    applyID(m_ui->labelSelect, i, "showLabelDialog", &FOLProjectModel::labelID, &FOLProjectModel::setLabelID);
 }
 
 void FOLInspectorGeneral::applyStatusFromIndex(int i)
 {
-    const QVariant data = m_ui->statusSelect->itemData(i);
+    applyID(m_ui->statusSelect, i, "showStatusDialog", &FOLProjectModel::statusID,
+            &FOLProjectModel::setStatusID);
+}
+
+void FOLInspectorGeneral::applyID(QComboBox *combo, int i, const char *editorSlot, Getter current, Setter set)
+{
+    const QVariant data = combo->itemData(i);
     if (!data.isValid()) {
+        // "Edit...": the combo goes back to the item's entry, the window's editor opens.
         refresh();
-        askWindow("showStatusDialog");
+        askWindow(editorSlot);
         return;
     }
-    if (hasItem() && data.toInt() != model()->statusID(index()))
-        model()->setStatusID(index(), data.toInt());
+    if (hasItem() && data.toInt() != (model()->*current)(index()))
+        (model()->*set)(index(), data.toInt());
 }
 
 void FOLInspectorGeneral::applyCompileInDraft(bool on)

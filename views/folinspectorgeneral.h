@@ -59,7 +59,13 @@ private slots:
     void updateStatusTitle(const QString &title);
 
 private:
+    using Getter = int (FOLProjectModel::*)(const QModelIndex &) const;
+    using Setter = void (FOLProjectModel::*)(const QModelIndex &, int);
+
     bool hasItem() const;
+    // Writes the ID of the entry chosen in a label or status combo; "Edit..." opens
+    // the window's editor through the slot instead.
+    void applyID(QComboBox *combo, int i, const char *editorSlot, Getter current, Setter set);
     // Asks the project window to run one of its dialogs once the event loop comes
     // back; a window without the slot is left alone.
     void askWindow(const char *slot);
