@@ -1,0 +1,120 @@
+// Export Files on an X screen, used as a writer uses it: browse to a folder,
+// type a name, tick "Export notes", press OK, and find the folder of files.
+// The screenshot stays in the build folder (tests/compile/screenshots).
+#include "compileproject.h"
+#include "folexportfiles.h"
+#include "folfiledialog.h"
+#include "folscreen.h"
+#include "folstyle.h"
+#include "formchild.h"
+#include "rtfdocumentreader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QPoint centreOf(const QWidget *widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+QStringList tree(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString relative = QDir(folder).relativeFilePath(it.filePath());
+        entries.append(it.fileInfo().isDir() ? relative + QLatin1Char('/') : relative);
+    }
+    entries.sort();
+    return entries;
+}
+
+} // namespace
+
+class tst_ExportOnScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void aWriterExportsAPartWithItsNotes();
+};
+
+void tst_ExportOnScreen::initTestCase()
+{
+    QString why;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("runs on an X screen only (tests/run-on-screen.sh)");
+    QVERIFY2(FOLScreen::isAvailable(&why), qPrintable(why));
+    QApplication::setStyle(new FOLStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}
+
+void tst_ExportOnScreen::aWriterExportsAPartWithItsNotes()
+{
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Folder, "Part One", CompileProject::plain("Part one begins."));
+    project.text(11, "Storm", "The storm came in the night.", 10).notes =
+        CompileProject::plain(QStringLiteral("Check the tide tables."));
+    project.text(12, "Calm", "In the morning the sea was calm.", 10);
+    project.open();
+    QTemporaryDir target;
+    FOLFileDialog::setAnswer([&](const FOLFileDialog::Request &) { return QStringList{target.path()}; });
+
+    FOLExportFiles dialog;
+    bool drove = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        drove = [&] {
+            if (!FOLScreen::showWindow(&dialog))
+                return false;
+            if (!FOLScreen::click(centreOf(formChild<QPushButton>(&dialog, "browseButton"))))
+                return false;
+            auto *name = formChild<QLineEdit>(&dialog, "nameEdit");
+            if (!FOLScreen::click(centreOf(name)) ||
+                !FOLScreen::xdotool({"type", "--delay", "20", "Book One"}))
+                return false;
+            auto *notes = formChild<QCheckBox>(&dialog, "exportNotes");
+            if (!FOLScreen::click(notes->mapToGlobal(QPoint(8, notes->height() / 2))))
+                return false;
+            // Typing and ticking arrive through the X server a moment later.
+            QElapsedTimer waited;
+            waited.start();
+            while (!(notes->isChecked() && name->text() == "Book One") && waited.elapsed() < 5000)
+                QTest::qWait(20);
+            if (!FOLScreen::showsWindow(&dialog, QStringLiteral("export-files")))
+                return false;
+            auto *ok = formChild<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok);
+            return FOLScreen::click(centreOf(ok));
+        }();
+        // Whatever happened, the dialog does not wait for a person.
+        QTimer::singleShot(drove ? 5000 : 0, &dialog, &QDialog::reject);
+    });
+    const bool exported = dialog.exportItems({project.at(10)});
+    FOLFileDialog::setAnswer(nullptr);
+    QVERIFY(drove);
+    QVERIFY(exported);
+
+    // One item and a name: the name stands for the part's title.
+    QCOMPARE(
+        tree(target.path()),
+        QStringList({"Book One/", "Book One/Book One.rtf", "Book One/Book One_notes.rtf", "Book One/Calm.rtf",
+                     "Book One/Calm_notes.rtf", "Book One/Storm.rtf", "Book One/Storm_notes.rtf"}));
+    QFile notes(target.filePath("Book One/Storm_notes.rtf"));
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QTextDocument read;
+    QVERIFY(RTFDocumentReader(&notes).read(&read));
+    QCOMPARE(read.toPlainText(), QStringLiteral("Check the tide tables."));
+}
+
+QTEST_MAIN(tst_ExportOnScreen)
+#include "tst_exportonscreen.moc"
