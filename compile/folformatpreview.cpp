@@ -69,12 +69,28 @@ FOLFormatPreview::FOLFormatPreview(QWidget *parent) : QFrame(parent)
 
 FOLFormatPreview::~FOLFormatPreview() = default;
 
+namespace {
+
+bool firstParagraphSelected = true;
+
+} // namespace
+
+void FOLFormatPreview::setSelectsFirstParagraph(bool selects)
+{
+    firstParagraphSelected = selects;
+}
+
+bool FOLFormatPreview::selectsFirstParagraph()
+{
+    return firstParagraphSelected;
+}
+
 void FOLFormatPreview::setDocument(QTextDocument *document)
 {
     if (document)
         document->setPageSize(QSizeF(-1, -1));
     m_textEdit->setTextDocument(document);
-    if (!document)
+    if (!document || !selectsFirstParagraph())
         return;
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);

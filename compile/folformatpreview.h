@@ -21,8 +21,12 @@ public:
     explicit FOLFormatPreview(QWidget *parent = nullptr);
     ~FOLFormatPreview() override;
 
-    // Shows the document (without pages), the cursor on its first paragraph.
+    // Shows the document (without pages), the cursor on its first paragraph
+    // (selected, so that the format bar acts on it at once), unless the
+    // program chose to leave the cursor where the editor puts it.
     void setDocument(QTextDocument *document);
+    static void setSelectsFirstParagraph(bool selects);
+    static bool selectsFirstParagraph();
     FOLTextEdit *textEdit() const { return m_textEdit; }
     QToolBar *toolBar() const { return m_toolBar; }
     FOLRuler *ruler() const { return m_ruler; }

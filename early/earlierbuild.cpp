@@ -8,6 +8,8 @@
 #include "folearliercompiledraft.h"
 #include "folearlierdressing.h"
 #include "folearlierpreferencesdialog.h"
+#include "folformatactions.h"
+#include "folformatpreview.h"
 #include "folinspectorsynopsis.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -34,6 +36,8 @@ void installEarlierBuild()
 
     // The Compile dialog shows its pages as tabs, the element grid on the Formatting tab.
     FOLCompileDraft::setMaker(&FOLEarlierCompileDraft::make);
+    // Its format samples (and the Editor preferences' sample) open with no selection.
+    FOLFormatPreview::setSelectsFirstParagraph(false);
     // Its built-in preset is set in Courier throughout.
     FOLCompilePresets::setBuiltInFolder(QStringLiteral(":/EarlierCompileSettings"));
     // Count and numbering tags stay in the compiled text as typed.
@@ -52,6 +56,9 @@ void installEarlierBuild()
 
     // Views hear of every change of a text at once.
     FOLProjectModel::setNotifiesDocumentChangesAtOnce(true);
+
+    // A choice in any font box of the format bar applies the whole font they show.
+    FOLFormatActions::setFontBoxesApplyWholeFont(true);
 
     // Import Files offers plain text and no media outside the Draft.
     FOLSelection::setImportFilter(&earlierImportFilter);

@@ -38,9 +38,8 @@ QString FOLEarlierDressing::withoutMnemonics(const QString &text)
 bool FOLEarlierDressing::isUntitledDialog(const QWidget *dialog)
 {
     static const char *const classes[] = {
-        "FOLImportWebPageDialog", "FOLScriptSettings",  "FOLTargetSettings",
-        "FOLTemplateInfoDialog",  "FOLSnapshotsDialog", "FOLSnapshotTitleDialog",
-        "FOLProjectStatistics",   "FOLTextStatistics",
+        "FOLImportWebPageDialog", "FOLScriptSettings",      "FOLTargetSettings",    "FOLTemplateInfoDialog",
+        "FOLSnapshotsDialog",     "FOLSnapshotTitleDialog", "FOLProjectStatistics", "FOLTextStatistics",
     };
     if (!qobject_cast<const QDialog *>(dialog))
         return false;
@@ -66,8 +65,9 @@ QString FOLEarlierDressing::headingPicture(const QWidget *dialog)
 bool FOLEarlierDressing::isMissingCommand(const QAction *action)
 {
     static const char *const names[] = {
-        "moveUpAction",    "moveDownAction",           "moveLeftAction",
-        "moveRightAction", "showLabelIndicatorAction", "showStatusStampAction"};
+        "moveUpAction",      "moveDownAction",           "moveLeftAction",
+        "moveRightAction",   "showLabelIndicatorAction", "showStatusStampAction",
+        "elementsMenuAction"};
     const QString name = action->objectName();
     if (name.isEmpty())
         return false;

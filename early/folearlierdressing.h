@@ -14,7 +14,8 @@ class QWidget;
 //   have no Alt-key accelerators);
 // - the Help menu has no About, problem-report or video tutorial entries;
 // - there are no commands that move binder items, nor "Show Label Indicator"
-//   and "Show Status Stamp" (the cards always show both);
+//   and "Show Status Stamp" (the cards always show both), nor "Show Script
+//   Elements Menu" (the Scriptwriting menu holds script mode and settings);
 // - a few dialogs are titled "Dialog";
 // - the Snapshots and Label & Status dialogs show their own picture in the
 //   heading instead of the application's;

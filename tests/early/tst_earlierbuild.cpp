@@ -17,6 +17,7 @@
 #include "folearlierdressing.h"
 #include "folearlierpreferencesdialog.h"
 #include "folformatactions.h"
+#include "folformatpreview.h"
 #include "folinspectorreferences.h"
 #include "folinspectorsynopsis.h"
 #include "follabelstatusdialog.h"
@@ -36,6 +37,7 @@
 #include "folwindowactionsets.h"
 #include "rtfearlierdialect.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
@@ -69,7 +71,9 @@ enum Difference {
     SearchIndexFiles,
     SynopsisFromText,
     SnapshotList,
-    ImportFilter
+    ImportFilter,
+    WholeFontFromBoxes,
+    PreviewSelection
 };
 
 bool earlierFormInForce(Difference difference)
@@ -95,6 +99,17 @@ bool earlierFormInForce(Difference difference)
         return FOLProjectModel::notifiesDocumentChangesAtOnce();
     case SynopsisFromText:
         return !FOLInspectorSynopsis::usesEditorSelection();
+    case PreviewSelection: {
+        FOLFormatPreview preview;
+        QTextDocument sample;
+        QTextCursor(&sample).insertText(QStringLiteral("One\nTwo"));
+        preview.setDocument(&sample);
+        const bool selected = preview.textEdit()->textCursor().hasSelection();
+        preview.setDocument(nullptr);
+        return !selected;
+    }
+    case WholeFontFromBoxes:
+        return FOLFormatActions::fontBoxesApplyWholeFont();
     case ImportFilter:
         return !FOLSelection::importFilter(false).contains(QLatin1String("Media"));
     case SnapshotList:
@@ -125,6 +140,8 @@ void addDifferences()
     QTest::newRow("synopsis from the text, not the selection") << SynopsisFromText;
     QTest::newRow("snapshot list read at every text change") << SnapshotList;
     QTest::newRow("import filters without media") << ImportFilter;
+    QTest::newRow("font boxes apply the whole font") << WholeFontFromBoxes;
+    QTest::newRow("format samples open without a selection") << PreviewSelection;
 }
 
 // A host whose windows show the application actions.
@@ -159,6 +176,7 @@ private slots:
     void mainProgramFooterToolTips();
     void mainProgramKeepsTheSearchIndex();
     void mainProgramSnapshotListIgnoresTextChanges();
+    void mainProgramSizeBoxSetsTheSizeAlone();
     void installsItsOwnWays();
     void earlierForms_data() { addDifferences(); }
     void earlierForms();
@@ -179,6 +197,7 @@ private slots:
     void synopsisTakesTheTextsFirstWords();
     void snapshotListFollowsTextChanges();
     void importFiltersOfferPlainTextAndNoMedia();
+    void sizeBoxAppliesTheWholeFont();
     void paneChoicesCarryShortcuts();
     void projectWindowOpensWithItsBinderExpanded();
 
@@ -351,6 +370,51 @@ void TestEarlierBuild::mainProgramSnapshotListIgnoresTextChanges()
     QCOMPARE(snapshotListReadsWhileTyping(), 0);
 }
 
+// A text whose first word alone is bold, all of it selected, while the style
+// box of the format bar shows Bold; the writer then picks 18 points in the size
+// box. The formats of the first and the last word afterwards.
+static QPair<QTextCharFormat, QTextCharFormat> pickSizeWhileStyleShowsBold()
+{
+    QObject owner;
+    QWidget bar;
+    FOLFormatActions actions(&owner);
+    FOLTextEdit editor;
+    editor.setPlainText(QStringLiteral("Bold plain words"));
+    QTextCursor cursor(editor.document());
+    cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.mergeCharFormat(bold);
+    actions.setTextEdit(&editor);
+    QComboBox *style = actions.fontStyleCombo(&bar);
+    QComboBox *size = actions.fontSizeCombo(&bar);
+    actions.fontFamilyCombo(&bar);
+    cursor.select(QTextCursor::Document);
+    editor.setTextCursor(cursor);
+
+    style->setCurrentIndex(style->findData(2));
+    const int eighteen = size->findData(18);
+    size->setCurrentIndex(eighteen);
+    emit size->activated(eighteen);
+
+    QTextCursor first(editor.document());
+    first.setPosition(1);
+    QTextCursor last(editor.document());
+    last.movePosition(QTextCursor::End);
+    const auto result = qMakePair(first.charFormat(), last.charFormat());
+    actions.setTextEdit(nullptr);
+    return result;
+}
+
+void TestEarlierBuild::mainProgramSizeBoxSetsTheSizeAlone()
+{
+    const auto formats = pickSizeWhileStyleShowsBold();
+    QCOMPARE(formats.first.fontPointSize(), 18.0);
+    QCOMPARE(formats.second.fontPointSize(), 18.0);
+    QCOMPARE(formats.first.fontWeight(), int(QFont::Bold));
+    QVERIFY(formats.second.fontWeight() != QFont::Bold);
+}
+
 void TestEarlierBuild::installsItsOwnWays()
 {
     QTemporaryDir dir;
@@ -427,6 +491,10 @@ void TestEarlierBuild::menusShowNoMnemonicsNorMissingHelp()
     QAction *stamp = corkboard->addAction(QStringLiteral("Show Status Stamp"));
     stamp->setObjectName(QStringLiteral("showStatusStampAction"));
     QAction *other = corkboard->addAction(QStringLiteral("&Small Cards"));
+    QMenu *script = documents->addMenu(QStringLiteral("&Scriptwriting"));
+    QAction *scriptMode = script->addAction(QStringLiteral("Script mode - Screenplay"));
+    QAction *elements = script->addAction(QStringLiteral("Show Script Elements Menu"));
+    elements->setObjectName(QStringLiteral("elementsMenuAction"));
     QVERIFY(actions.newProjectAction()->text().contains(QLatin1Char('&')));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -460,6 +528,9 @@ void TestEarlierBuild::menusShowNoMnemonicsNorMissingHelp()
     QVERIFY(corkboard->menuAction()->isVisible());
     QCOMPARE(corkboard->title(), QStringLiteral("Corkboard"));
     QCOMPARE(other->text(), QStringLiteral("Small Cards"));
+    QCOMPARE(script->title(), QStringLiteral("Scriptwriting"));
+    QVERIFY(scriptMode->isVisible());
+    QVERIFY(!elements->isVisible());
     FOLMainWindowHost::install(nullptr);
 }
 
@@ -744,6 +815,16 @@ void TestEarlierBuild::importFiltersOfferPlainTextAndNoMedia()
     QVERIFY(FOLSelection::defaultImportFilter(false).contains(QLatin1String("Media")));
     // Into the Draft, the main program's texts.
     QCOMPARE(FOLSelection::importFilter(true), FOLSelection::defaultImportFilter(true));
+}
+
+void TestEarlierBuild::sizeBoxAppliesTheWholeFont()
+{
+    const auto formats = pickSizeWhileStyleShowsBold();
+    for (const QTextCharFormat &format : {formats.first, formats.second}) {
+        QCOMPARE(format.fontPointSize(), 18.0);
+        QCOMPARE(format.fontWeight(), int(QFont::Bold));
+        QVERIFY(!format.fontItalic());
+    }
 }
 
 QTEST_MAIN(TestEarlierBuild)

@@ -31,6 +31,12 @@ class FOLFormatActions : public QObject
     Q_OBJECT
 public:
     explicit FOLFormatActions(QObject *parent);
+
+    // Whether a choice in any of the family, size and style boxes applies the
+    // whole font the three boxes show (the earlier build's format bar), rather
+    // than only what was chosen. The program chooses once, at start-up.
+    static void setFontBoxesApplyWholeFont(bool whole);
+    static bool fontBoxesApplyWholeFont();
     ~FOLFormatActions() override;
 
     // Binds the set to the editor, or unbinds it (null).
@@ -138,6 +144,9 @@ public slots:
     void forwardFontFamily();
     void forwardFontSize();
     void forwardFontStyle();
+    // The font of the three boxes: the family box's font (the default font
+    // without one), the size box's size, italic and bold from the style box.
+    void forwardFontComboSelection();
     void toggleScriptMode();
     void scriptDialog();
 

@@ -275,8 +275,42 @@ void FOLFormatActions::updateCombos(const QFont &font)
     m_updating = false;
 }
 
+namespace {
+
+bool wholeFontFromBoxes = false;
+
+} // namespace
+
+void FOLFormatActions::setFontBoxesApplyWholeFont(bool whole)
+{
+    wholeFontFromBoxes = whole;
+}
+
+bool FOLFormatActions::fontBoxesApplyWholeFont()
+{
+    return wholeFontFromBoxes;
+}
+
+void FOLFormatActions::forwardFontComboSelection()
+{
+    if (m_updating)
+        return;
+    QFont font = m_familyCombo ? m_familyCombo->currentFont() : defaultFont();
+    if (m_sizeCombo) {
+        const QVariant size = m_sizeCombo->currentData();
+        if (!size.isNull())
+            font.setPointSize(size.toInt());
+    }
+    const int style = m_styleCombo ? m_styleCombo->currentData().toInt() : 0;
+    font.setItalic(style & 1);
+    font.setWeight((style & 2) ? QFont::Bold : QFont::Normal);
+    emit fontSelected(font);
+}
+
 void FOLFormatActions::forwardFontFamily()
 {
+    if (fontBoxesApplyWholeFont())
+        return forwardFontComboSelection();
     if (m_updating || !m_familyCombo)
         return;
     emit fontFamilySelected(m_familyCombo->currentFont().family());
@@ -284,6 +318,8 @@ void FOLFormatActions::forwardFontFamily()
 
 void FOLFormatActions::forwardFontSize()
 {
+    if (fontBoxesApplyWholeFont())
+        return forwardFontComboSelection();
     if (m_updating || !m_sizeCombo)
         return;
     const QVariant size = m_sizeCombo->currentData();
@@ -293,6 +329,8 @@ void FOLFormatActions::forwardFontSize()
 
 void FOLFormatActions::forwardFontStyle()
 {
+    if (fontBoxesApplyWholeFont())
+        return forwardFontComboSelection();
     if (m_updating || !m_styleCombo)
         return;
     const int style = m_styleCombo->currentData().toInt();
