@@ -38,6 +38,7 @@ private slots:
     void bindingMirrorsWithoutApplying();
     void mirroring_data();
     void mirroring();
+    void mirroringFollowsTheCursorAfterTheSetsOwnChanges();
     void actionsDriveTheBoundEditorOnly();
     void anEditorDestroyedWhileBoundIsForgotten();
     void listStyleMenu_data();
@@ -413,6 +414,36 @@ void tst_FormatActions::mirroring()
     QCOMPARE(shown, checked);
     // Mirroring never reached the document.
     QCOMPARE(editor.formatAt(second + 6).fontWeight(), int(QFont::Normal));
+}
+
+void tst_FormatActions::mirroringFollowsTheCursorAfterTheSetsOwnChanges()
+{
+    // "world" selected backwards, as Shift+Ctrl+Left does: the editor's
+    // current format is the plain one before the selection, so making the
+    // selection bold announces no new format; moving on into plain text
+    // announces none either.
+    Editor editor;
+    FOLFormatActions actions(nullptr);
+    actions.setTextEdit(&editor.edit);
+    QComboBox *style = actions.fontStyleCombo(nullptr);
+    std::unique_ptr<QComboBox> owner(style);
+    QTextCursor cursor(&editor.document);
+    cursor.setPosition(11);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    editor.edit.setTextCursor(cursor);
+    actions.boldAction()->trigger();
+    QCOMPARE(editor.formatAt(8).fontWeight(), int(QFont::Bold));
+
+    editor.select(2, 2);
+    QVERIFY(!actions.boldAction()->isChecked());
+    QCOMPARE(style->currentText(), QStringLiteral("Regular"));
+    editor.select(9, 9);
+    QVERIFY(actions.boldAction()->isChecked());
+    QCOMPARE(style->currentText(), QStringLiteral("Bold"));
+    // Typing on in the same format keeps what is shown.
+    editor.edit.insertPlainText(QStringLiteral("x"));
+    QVERIFY(actions.boldAction()->isChecked());
+    QCOMPARE(editor.formatAt(9).fontWeight(), int(QFont::Bold));
 }
 
 void tst_FormatActions::actionsDriveTheBoundEditorOnly()

@@ -154,8 +154,16 @@ FOLFormatActions::FOLFormatActions(QObject *parent) : QObject(parent)
     m_mirrored = {m_annotation,  m_footnote,      m_bold,        m_italic,    m_underline,
                   m_outline,     m_strikeThrough, m_superscript, m_subscript, m_alignLeft,
                   m_alignCenter, m_justify,       m_alignRight};
-    for (QAction *action : qAsConst(m_mirrored))
+    for (QAction *action : qAsConst(m_mirrored)) {
         action->setCheckable(true);
+        // Mirroring blocks these signals: a toggle is the writer's change.
+        connect(action, &QAction::toggled, this, [this] { m_mirrorStale = true; });
+    }
+    for (QAction *action : {m_bigger, m_smaller})
+        connect(action, &QAction::triggered, this, [this] { m_mirrorStale = true; });
+    connect(this, &FOLFormatActions::fontSelected, this, [this] { m_mirrorStale = true; });
+    connect(this, &FOLFormatActions::fontFamilySelected, this, [this] { m_mirrorStale = true; });
+    connect(this, &FOLFormatActions::fontPointSizeSelected, this, [this] { m_mirrorStale = true; });
 
     updateHighlightColorIcon();
     updatePenColorIcon();
@@ -237,7 +245,7 @@ void FOLFormatActions::connectEditor()
 
     add(connect(e, &QTextEdit::currentCharFormatChanged, this,
                 qOverload<const QTextCharFormat &>(&FOLFormatActions::updateActions)));
-    add(connect(e, &QTextEdit::cursorPositionChanged, this, qOverload<>(&FOLFormatActions::updateActions)));
+    add(connect(e, &QTextEdit::cursorPositionChanged, this, &FOLFormatActions::followCursor));
     add(connect(e, &FOLTextEdit::scriptModeChanged, m_scriptMode, &QAction::setChecked));
     add(connect(e, &QObject::destroyed, this, &FOLFormatActions::releaseEditor));
 
@@ -304,6 +312,7 @@ void FOLFormatActions::uncheckMirroredActions()
         action->setChecked(false);
     m_alignmentGroup->setExclusive(true);
     m_currentFont = defaultFont();
+    m_mirroredFormat = QTextCharFormat();
 }
 
 void FOLFormatActions::releaseEditor(QObject *editor)
@@ -325,6 +334,8 @@ void FOLFormatActions::updateActions(const QTextCharFormat &format)
         action->blockSignals(true);
 
     m_currentFont = format.font();
+    m_mirroredFormat = format;
+    m_mirrorStale = false;
     m_annotation->setChecked(format.boolProperty(AnnotationProperty));
     m_footnote->setChecked(format.boolProperty(FootnoteProperty));
     m_bold->setChecked(format.hasProperty(QTextFormat::FontWeight) &&
@@ -355,6 +366,18 @@ void FOLFormatActions::updateActions()
         if (action->data().toInt() == alignment)
             action->setChecked(true);
     }
+}
+
+void FOLFormatActions::followCursor()
+{
+    if (!m_editor)
+        return;
+    const QTextCharFormat format = m_editor->currentCharFormat();
+    if (format == m_mirroredFormat && !m_mirrorStale) {
+        updateActions();
+        return;
+    }
+    updateActions(format);
 }
 
 void FOLFormatActions::forwardAlignmentAction(QAction *action)

@@ -152,6 +152,8 @@ public slots:
 
 private slots:
     void releaseEditor(QObject *editor);
+    // Mirrors the format at the cursor when it differs from the one mirrored last.
+    void followCursor();
 
 private:
     QAction *makeAction(const QString &text, const char *iconFolder, const char *iconName, const char *name);
@@ -215,6 +217,12 @@ private:
     QActionGroup *m_listStyleGroup = nullptr;
     bool m_updating = false;
     QFont m_currentFont;
+    // The format mirrored last: the editor announces a format only when it
+    // differs from the one it announced last, which misses changes made
+    // through this set between two moves of the cursor.
+    QTextCharFormat m_mirroredFormat;
+    // The writer changed a format through the set since the last mirroring.
+    bool m_mirrorStale = false;
     QFontComboBox *m_familyCombo = nullptr;
     QComboBox *m_sizeCombo = nullptr;
     QComboBox *m_styleCombo = nullptr;
