@@ -1,0 +1,236 @@
+// Writing with the format actions and in full screen on a virtual X screen,
+// driven with real keys and pointer moves, as a writer meets them.
+#include "fullscreenproject.h"
+
+#include "folformatactions.h"
+#include "folfullscreen.h"
+#include "folscreen.h"
+#include "foltextedit.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <memory>
+
+class tst_FullScreenOnScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void formatBarActsOnTheFocusedEditor();
+    void writingInFullScreen();
+
+private:
+    static QPoint centreOf(QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }
+    static bool type(const QString &text)
+    {
+        return FOLScreen::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    }
+    static int brightness(const QColor &color) { return qGray(color.rgb()); }
+};
+
+void tst_FullScreenOnScreen::initTestCase()
+{
+    QString why;
+    if (!FOLScreen::isAvailable(&why))
+        QSKIP(qPrintable(why));
+}
+
+// A writer's window in small: a format tool bar laid out as the project
+// window lays out its own, over an editor and a search line. The tool bar
+// works only while an editor has the focus.
+void tst_FullScreenOnScreen::formatBarActsOnTheFocusedEditor()
+{
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Format bar"));
+    window.resize(900, 420);
+    FOLFormatActions actions(nullptr);
+    auto *bar = new QToolBar(&window);
+    window.addToolBar(bar);
+    bar->addWidget(actions.fontFamilyCombo(bar));
+    bar->addWidget(actions.fontStyleCombo(bar));
+    QComboBox *sizes = actions.fontSizeCombo(bar);
+    bar->addWidget(sizes);
+    bar->addSeparator();
+    for (QAction *action : {actions.boldAction(), actions.italicAction(), actions.underlineAction()})
+        bar->addAction(action);
+    bar->addSeparator();
+    for (QAction *action : {actions.alignLeftAction(), actions.alignCenterAction(), actions.justifyAction(),
+                            actions.alignRightAction()})
+        bar->addAction(action);
+    bar->addSeparator();
+    bar->addAction(actions.penColorAction());
+    bar->addAction(actions.highlightAction());
+    bar->addSeparator();
+    bar->addAction(actions.tableAction());
+
+    auto *central = new QWidget(&window);
+    auto *layout = new QVBoxLayout(central);
+    auto *search = new QLineEdit(central);
+    layout->addWidget(search);
+    FOLTextDocument document;
+    QTextCharFormat plain;
+    plain.setFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+    QTextCursor(&document).insertText(QStringLiteral("The storm came at night."), plain);
+    auto *editor = new FOLTextEdit(central);
+    editor->setTextDocument(&document);
+    layout->addWidget(editor);
+    window.setCentralWidget(central);
+    // Pop-ups (the combos' lists, the colour menus) leave the binding alone.
+    QObject::connect(qApp, &QApplication::focusChanged, &actions, [&](QWidget *, QWidget *now) {
+        if (!now || now->window() != &window)
+            return;
+        auto *focused = qobject_cast<FOLTextEdit *>(now);
+        actions.setTextEdit(focused);
+        bar->setEnabled(focused != nullptr);
+    });
+    bar->setEnabled(false);
+
+    QVERIFY(FOLScreen::showWindow(&window));
+    QVERIFY(FOLScreen::click(centreOf(search)));
+    QTRY_VERIFY(search->hasFocus());
+    QVERIFY(!bar->isEnabled());
+    QVERIFY(FOLScreen::showsWindow(&window, QStringLiteral("format-bar-without-editor")));
+
+    // Into the editor: the bar wakes up and shows the text's format.
+    QVERIFY(FOLScreen::click(editor->viewport()->mapToGlobal(QPoint(30, 10))));
+    QTRY_VERIFY(editor->hasFocus());
+    QTRY_VERIFY(bar->isEnabled());
+    QVERIFY(FOLScreen::key(QStringLiteral("End")));
+    QTRY_COMPARE(editor->textCursor().position(), 24);
+    QCOMPARE(actions.textEdit(), editor);
+    QCOMPARE(sizes->currentText(), QStringLiteral("12"));
+    QVERIFY(actions.alignLeftAction()->isChecked());
+
+    // Select "night" and make it bold, 24 points and highlighted from the bar.
+    QVERIFY(FOLScreen::key(QStringLiteral("End Left shift+ctrl+Left")));
+    QTRY_COMPARE(editor->textCursor().selectedText(), QStringLiteral("night"));
+    QVERIFY(FOLScreen::click(centreOf(bar->widgetForAction(actions.boldAction()))));
+    QTRY_VERIFY(actions.boldAction()->isChecked());
+    QVERIFY(FOLScreen::click(centreOf(sizes)));
+    QTRY_VERIFY(sizes->view()->isVisible());
+    QVERIFY(FOLScreen::key(QStringLiteral("Down Down Down Down Return")));
+    QTRY_COMPARE(sizes->currentText(), QStringLiteral("24"));
+    // The swatch itself, not the arrow of its menu.
+    QWidget *highlight = bar->widgetForAction(actions.highlightAction());
+    QVERIFY(
+        FOLScreen::click(highlight->mapToGlobal(QPoint(highlight->height() / 2, highlight->height() / 2))));
+
+    QTextCursor night(&document);
+    night.setPosition(20);
+    QTRY_VERIFY(night.charFormat().hasProperty(QTextFormat::BackgroundBrush));
+    QTRY_COMPARE(night.charFormat().fontPointSize(), 24.0);
+    QCOMPARE(night.charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(night.charFormat().background().color(), QColor(230, 255, 79));
+    night.setPosition(3);
+    QCOMPARE(night.charFormat().fontWeight(), int(QFont::Normal));
+    QVERIFY(!night.charFormat().hasProperty(QTextFormat::BackgroundBrush));
+    // The editor keeps the focus throughout.
+    QVERIFY(editor->hasFocus());
+
+    // Back into plain text the bar follows the cursor.
+    QVERIFY(FOLScreen::key(QStringLiteral("Home Right Right")));
+    QTRY_VERIFY(!actions.boldAction()->isChecked());
+    QCOMPARE(sizes->currentText(), QStringLiteral("12"));
+    QVERIFY(FOLScreen::key(QStringLiteral("End Left Left")));
+    QTRY_VERIFY(actions.boldAction()->isChecked());
+    QTRY_COMPARE(sizes->currentText(), QStringLiteral("24"));
+
+    QImage screen;
+    QVERIFY(FOLScreen::showsWindow(&window, QStringLiteral("format-bar-with-editor"), &screen));
+    // The highlight reaches the screen: yellow pixels inside the editor.
+    const QRect area(editor->viewport()->mapTo(&window, QPoint(0, 0)), editor->viewport()->size());
+    int yellow = 0;
+    for (int y = area.top(); y < area.bottom(); ++y) {
+        for (int x = area.left(); x < area.right(); ++x) {
+            if (FOLScreen::near(screen.pixelColor(x, y), QColor(230, 255, 79), 6))
+                ++yellow;
+        }
+    }
+    QVERIFY2(yellow > 100, qPrintable(QString::number(yellow)));
+}
+
+void tst_FullScreenOnScreen::writingInFullScreen()
+{
+    ProjectWindows projects;
+    FOLMainWindow *window = projects.open(QStringLiteral("Novel"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex scene = ProjectWindows::find(model, QStringLiteral("Scene"));
+    auto *fullScreen = new FOLFullScreen(window);
+    fullScreen->setOpacity(255);
+
+    fullScreen->present({QPersistentModelIndex(scene)}, false, 31, scene);
+    QVERIFY(QTest::qWaitForWindowExposed(fullScreen));
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(fullScreen->winId())}));
+    QVERIFY(QTest::qWaitForWindowActive(fullScreen));
+    QCOMPARE(fullScreen->geometry(), QRect(0, 0, 1280, 1024));
+    QTRY_VERIFY(fullScreen->textEdit()->hasFocus());
+
+    // At first the bar shows along the bottom edge, its light top line included.
+    QWidget *bar = fullScreen->controlBar();
+    const int h = bar->height();
+    QImage shot = FOLScreen::grabScreen();
+    FOLScreen::save(shot, QStringLiteral("fullscreen-bar-shown"));
+    QVERIFY(brightness(shot.pixelColor(300, 1024 - h)) > 200);
+    QVERIFY(brightness(shot.pixelColor(300, 1021)) < 110);
+
+    // Writing: the cursor waits at the end, the counts follow, Ctrl+B is the window's own.
+    QVERIFY(type(QStringLiteral(" Thunder rolled.")));
+    QTRY_COMPARE(fullScreen->findChild<QLabel *>(QStringLiteral("statsLabel"))->text(),
+                 QStringLiteral("Words 9 Chars 47"));
+    QVERIFY(FOLScreen::key(QStringLiteral("shift+Home ctrl+b")));
+    QTextCursor rolled(fullScreen->textEdit()->document());
+    rolled.setPosition(44);
+    QTRY_COMPARE(rolled.charFormat().fontWeight(), int(QFont::Bold));
+    QVERIFY(FOLScreen::key(QStringLiteral("End")));
+    QVERIFY(!model->formatActions()->boldAction()->isChecked());
+
+    // The bar slides away; the paper stands centred on the backdrop.
+    QTRY_COMPARE_WITH_TIMEOUT(fullScreen->barPosition(), 0, 6000);
+    const QRect paper = fullScreen->paper()->geometry();
+    QVERIFY(qAbs(paper.center().x() - 640) <= 1);
+    QVERIFY(FOLScreen::moveMouse(QPoint(640, 500)));
+    shot = FOLScreen::grabScreen();
+    FOLScreen::save(shot, QStringLiteral("fullscreen-writing"));
+    QVERIFY(FOLScreen::near(shot.pixelColor(paper.left() / 2, 500), Qt::black, 8));
+    QVERIFY(brightness(shot.pixelColor(paper.left() + 20, 900)) > 200);
+    QVERIFY(brightness(shot.pixelColor(640, 1020)) > 200);
+    int ink = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = paper.left(); x < paper.right(); ++x)
+            ink += brightness(shot.pixelColor(x, y)) < 100;
+    }
+    QVERIFY2(ink > 50, "no text on the paper");
+
+    // The pointer at the bottom edge brings the bar back.
+    QVERIFY(FOLScreen::moveMouse(QPoint(640, 1022)));
+    QTRY_COMPARE(fullScreen->barPosition(), h);
+    QTest::qWait(100);
+    shot = FOLScreen::grabScreen();
+    FOLScreen::save(shot, QStringLiteral("fullscreen-bar-slid-in"));
+    QVERIFY(brightness(shot.pixelColor(300, 1024 - h)) > 200);
+    QVERIFY(brightness(shot.pixelColor(300, 1021)) < 110);
+
+    // Escape leaves full screen; the text stays in the project.
+    QVERIFY(FOLScreen::moveMouse(QPoint(640, 500)));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QTRY_VERIFY(!fullScreen->isVisible());
+    QCOMPARE(ProjectWindows::text(model, scene),
+             QStringLiteral("It was a dark and stormy night. Thunder rolled."));
+}
+
+QTEST_MAIN(tst_FullScreenOnScreen)
+#include "tst_fullscreenonscreen.moc"

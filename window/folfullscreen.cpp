@@ -1,0 +1,518 @@
+#include "folfullscreen.h"
+
+#include "ui_folfullscreentools.h"
+
+#include "folapplicationoptions.h"
+#include "folformatactions.h"
+#include "folinspector.h"
+#include "folmainwindow.h"
+#include "folmultitextedit.h"
+#include "foloptions.h"
+#include "folprojectmodel.h"
+#include "foltextedit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QSequentialAnimationGroup>
+#include <QStackedWidget>
+#include <QTextCursor>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+constexpr int BarPause = 2000;
+constexpr int SettingsDelay = 2000;
+// The pointer this close to the bottom edge brings the bar in.
+constexpr int BarTriggerDistance = 10;
+
+const char colorsGroup[] = "FullScreen/Colors";
+
+FOLProjectModel *projectModelOf(const QModelIndex &index)
+{
+    return qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model()));
+}
+
+bool hasChildren(const QModelIndex &index)
+{
+    return index.isValid() && index.model()->rowCount(index) > 0;
+}
+
+} // namespace
+
+FOLFullScreen::FOLFullScreen(FOLMainWindow *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_form(new Ui::FOLFullScreenTools)
+{
+    setObjectName(QStringLiteral("fullScreen"));
+    setWindowState(Qt::WindowFullScreen);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    m_paper = new QStackedWidget(this);
+    m_paper->setObjectName(QStringLiteral("paper"));
+    m_multiTextEdit = new FOLMultiTextEdit(m_paper);
+    m_textEdit = new FOLTextEdit(m_paper);
+    m_textEdit->setTextDocument(nullptr);
+    m_paper->addWidget(m_textEdit);
+    m_paper->addWidget(m_multiTextEdit);
+    m_paper->setCurrentWidget(m_textEdit);
+    setFocusProxy(m_textEdit);
+
+    m_bar = new QWidget(this);
+    m_form->setupUi(m_bar);
+
+    FOLOptions *options = applicationOptions();
+    if (options) {
+        m_form->paperPositionCombo->setCurrentIndex(options->intValue(FOLSettings::PaperPosition));
+        m_form->paperWidthSlider->setValue(options->intValue(FOLSettings::PaperWidth));
+        m_form->opacitySlider->setValue(options->intValue(FOLSettings::BackgroundOpacity));
+    }
+
+    m_formatActions = new FOLFormatActions(this);
+    addAction(m_formatActions->boldAction());
+    addAction(m_formatActions->italicAction());
+    addAction(m_formatActions->underlineAction());
+    m_formatActions->setTextEdit(m_textEdit);
+
+    connect(m_form->opacitySlider, &QSlider::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_form->paperWidthSlider, &QSlider::valueChanged, this, &FOLFullScreen::updatePaperGeometry);
+    connect(m_form->fullScreenButton, &QToolButton::clicked, this, &QWidget::close);
+    connect(m_form->paperPositionCombo, qOverload<int>(&QComboBox::activated), this,
+            &FOLFullScreen::updatePaperGeometry);
+    if (parent) {
+        if (auto *projectWindow = qobject_cast<FOLMainWindow *>(parent->window()))
+            connect(m_form->keywordsButton, &QToolButton::clicked, projectWindow,
+                    &FOLMainWindow::showKeywordHUD);
+    }
+    connect(m_form->inspectorButton, &QToolButton::clicked, this, &FOLFullScreen::showInspector);
+
+    m_form->fullScreenButton->setShortcut(QKeySequence(tr("F11")));
+    m_form->keywordsButton->setShortcut(QKeySequence(tr("Ctrl+Shift+K")));
+    m_form->inspectorButton->setShortcut(QKeySequence(tr("Ctrl+Shift+I")));
+
+    m_barAnimation = new QPropertyAnimation(this, "barPosition");
+    m_barAnimation->setStartValue(barHeight());
+    m_barAnimation->setEndValue(0);
+    m_barAnimation->setEasingCurve(QEasingCurve::InCubic);
+    m_barStartUp = new QSequentialAnimationGroup(this);
+    m_barStartUp->addPause(BarPause);
+    m_barStartUp->addAnimation(m_barAnimation);
+    connect(m_barAnimation, &QAbstractAnimation::finished, this, &FOLFullScreen::setupNextBarAnim);
+
+    m_bar->installEventFilter(this);
+    qApp->installEventFilter(this);
+    m_paper->installEventFilter(this);
+    m_bar->setAutoFillBackground(true);
+
+    m_settingsTimer = new QTimer(this);
+    m_settingsTimer->setSingleShot(true);
+    m_settingsTimer->setInterval(SettingsDelay);
+    connect(m_settingsTimer, &QTimer::timeout, this, &FOLFullScreen::writeSettings);
+    connect(m_form->opacitySlider, &QSlider::valueChanged, m_settingsTimer, qOverload<>(&QTimer::start));
+    connect(m_form->paperWidthSlider, &QSlider::valueChanged, m_settingsTimer, qOverload<>(&QTimer::start));
+    connect(m_form->paperPositionCombo, qOverload<int>(&QComboBox::activated), m_settingsTimer,
+            qOverload<>(&QTimer::start));
+
+    connect(m_textEdit, &FOLTextEdit::statisticsChanged, this, &FOLFullScreen::updateStatistics);
+
+    m_backdropColor =
+        options ? options->colorValue(FOLSettings::FullScreenBackgroundColor) : QColor(Qt::black);
+    if (options) {
+        connect(options, &FOLSettings::groupsChanged, this, &FOLFullScreen::checkSettingsGroup);
+        connect(options, &FOLSettings::settingsReset, this, &FOLFullScreen::applySettings);
+    }
+}
+
+FOLFullScreen::~FOLFullScreen()
+{
+    // Children are torn down after this; none of their events concern us.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+    m_settingsTimer->stop();
+    writeSettings();
+}
+
+void FOLFullScreen::present(const QList<QPersistentModelIndex> &items, bool composite, int position,
+                            const QModelIndex &cursorItem)
+{
+    if (isVisible())
+        return;
+    setIndexes(items);
+    setComposite(composite);
+    setCursorPosition(position, cursorItem);
+
+    QScreen *screen = nullptr;
+    if (QWidget *owner = parentWidget()) {
+        if (QWindow *handle = owner->window()->windowHandle())
+            screen = handle->screen();
+        if (!screen)
+            screen = QGuiApplication::screenAt(owner->window()->geometry().center());
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->geometry());
+    const Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if ((windowFlags() & flags) != flags)
+        setWindowFlags(windowFlags() | flags);
+    setWindowState(windowState() | Qt::WindowFullScreen);
+    show();
+    raise();
+    activateWindow();
+    // The shown editor, through the focus proxy.
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// What shows ------------------------------------------------------------------
+
+QWidget *FOLFullScreen::paper() const
+{
+    return m_paper;
+}
+
+FOLInspector *FOLFullScreen::inspectorWindow() const
+{
+    return m_inspector;
+}
+
+bool FOLFullScreen::isComposite() const
+{
+    return m_paper->currentWidget() == m_multiTextEdit;
+}
+
+void FOLFullScreen::setIndexes(const QList<QPersistentModelIndex> &indexes)
+{
+    m_indexes = indexes;
+    bool composite = isComposite();
+    if (indexes.size() == 1)
+        composite = composite && hasChildren(indexes.first());
+    switchEditors(composite);
+}
+
+void FOLFullScreen::setComposite(bool composite)
+{
+    if (composite == isComposite())
+        return;
+    if (composite && m_indexes.size() == 1 && !hasChildren(m_indexes.first()))
+        return;
+    switchEditors(composite);
+}
+
+void FOLFullScreen::switchEditors(bool composite)
+{
+    if (!composite) {
+        m_textEdit->setIndex(m_indexes.isEmpty() ? QModelIndex() : QModelIndex(m_indexes.first()));
+        m_multiTextEdit->clear();
+        updateStatistics(m_textEdit->wordCount(), m_textEdit->characterCount());
+        updateCurrentItem(m_textEdit);
+        disconnect(m_multiTextEdit, &FOLMultiTextEdit::focusedItemChanged, this,
+                   &FOLFullScreen::updateCurrentItem);
+    } else {
+        m_multiTextEdit->setIndexes(m_indexes);
+        m_textEdit->setIndex(QModelIndex());
+        updateStatistics(m_multiTextEdit->wordCount(), m_multiTextEdit->characterCount());
+        updateCurrentItem(m_multiTextEdit->focusedEditor());
+        connect(m_multiTextEdit, &FOLMultiTextEdit::focusedItemChanged, this,
+                &FOLFullScreen::updateCurrentItem, Qt::UniqueConnection);
+    }
+
+    QWidget *chosen = composite ? static_cast<QWidget *>(m_multiTextEdit) : m_textEdit;
+    if (m_paper->currentWidget() == chosen)
+        return;
+    if (isComposite())
+        disconnect(m_multiTextEdit, &FOLMultiTextEdit::statisticsChanged, this,
+                   &FOLFullScreen::updateStatistics);
+    else
+        disconnect(m_textEdit, &FOLTextEdit::statisticsChanged, this, &FOLFullScreen::updateStatistics);
+    m_paper->setCurrentWidget(chosen);
+    setFocusProxy(chosen);
+    if (composite)
+        connect(m_multiTextEdit, &FOLMultiTextEdit::statisticsChanged, this,
+                &FOLFullScreen::updateStatistics);
+    else
+        connect(m_textEdit, &FOLTextEdit::statisticsChanged, this, &FOLFullScreen::updateStatistics);
+}
+
+void FOLFullScreen::setCursorPosition(int position, const QModelIndex &item)
+{
+    if (!item.isValid())
+        return;
+    const auto place = [position](FOLTextEdit *editor) {
+        QTextCursor cursor = editor->textCursor();
+        const int end = qMax(0, editor->document()->characterCount() - 1);
+        cursor.setPosition(qBound(0, position, end));
+        editor->setTextCursor(cursor);
+    };
+    if (!isComposite()) {
+        if (m_textEdit->documentIndex() == item)
+            place(m_textEdit);
+        return;
+    }
+    const QList<FOLTextEdit *> editors = m_multiTextEdit->editors();
+    for (FOLTextEdit *editor : editors) {
+        if (editor->documentIndex() == item) {
+            place(editor);
+            editor->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+int FOLFullScreen::editWidth() const
+{
+    return m_paper->width();
+}
+
+QModelIndex FOLFullScreen::currentIndex() const
+{
+    return isComposite() ? QModelIndex() : m_textEdit->documentIndex();
+}
+
+void FOLFullScreen::updateCurrentItem(FOLTextEdit *editor)
+{
+    if (!editor)
+        return;
+    // Once the inspector window exists it follows the focused item, and the
+    // format actions stay on the editor bound last.
+    if (m_inspector)
+        m_inspector->setIndex(editor->documentIndex());
+    else
+        m_formatActions->setTextEdit(editor);
+}
+
+void FOLFullScreen::updateStatistics(int words, int characters)
+{
+    int target = 0;
+    TargetType type = TargetType::Words;
+    if (m_indexes.size() == 1) {
+        if (FOLProjectModel *model = projectModelOf(m_indexes.first())) {
+            target = model->targetCount(m_indexes.first());
+            type = model->targetType(m_indexes.first());
+        }
+    }
+    m_form->statsLabel->setText(FOLProjectModel::wordCountText(words, characters, target, type));
+}
+
+void FOLFullScreen::showInspector()
+{
+    if (!m_inspector) {
+        m_inspector = new FOLInspector(this);
+        m_inspector->setWindowFlags(Qt::Tool);
+        if (auto *projectWindow = qobject_cast<FOLMainWindow *>(parentWidget()))
+            m_inspector->setModel(projectWindow->projectModel());
+    }
+    const QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return;
+    m_inspector->setIndex(index);
+    if (m_inspector->isHidden()) {
+        m_inspector->show();
+        m_inspector->raise();
+    }
+}
+
+// Paper and bar -----------------------------------------------------------------
+
+void FOLFullScreen::setOpacity(int opacity)
+{
+    m_form->opacitySlider->setValue(opacity);
+}
+
+void FOLFullScreen::updatePaperGeometry()
+{
+    const int W = width();
+    int d = qMin(W, m_paper->sizeHint().width());
+    if (d < W)
+        d += m_form->paperWidthSlider->value() * (W - d) / 99;
+    int x = 0;
+    switch (m_form->paperPositionCombo->currentIndex()) {
+    case 1:
+        x = (W - d) / 2;
+        break;
+    case 2:
+        x = W - d;
+        break;
+    default:
+        break;
+    }
+    m_paper->setGeometry(x, 0, d, height());
+}
+
+int FOLFullScreen::barHeight() const
+{
+    return m_bar->sizeHint().height();
+}
+
+bool FOLFullScreen::barIsMoving() const
+{
+    return m_barStartUp->state() == QAbstractAnimation::Running ||
+           m_barAnimation->state() == QAbstractAnimation::Running;
+}
+
+void FOLFullScreen::setBarPosition(int position)
+{
+    m_barPosition = position;
+    updateBarGeometry();
+}
+
+void FOLFullScreen::updateBarGeometry()
+{
+    m_bar->setGeometry(0, height() - m_barPosition, width(), barHeight());
+}
+
+void FOLFullScreen::setupNextBarAnim()
+{
+    if (m_barPosition != 0) {
+        m_barAnimation->setStartValue(m_barPosition);
+        m_barAnimation->setEndValue(0);
+        m_barAnimation->setEasingCurve(QEasingCurve::InCubic);
+    } else {
+        m_barAnimation->setStartValue(0);
+        m_barAnimation->setEndValue(barHeight());
+        m_barAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    }
+}
+
+void FOLFullScreen::paintBar()
+{
+    const qreal b = m_bar->height();
+    QLinearGradient gradient(0, b, 0, 0);
+    gradient.setColorAt(0, QColor(0, 0, 0, 180));
+    // A light edge two pixels high along the top.
+    if (b > 2)
+        gradient.setColorAt(1 - 2 / b, QColor(128, 128, 128, 180));
+    gradient.setColorAt(1, QColor(Qt::white));
+    QPalette palette = this->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::WindowText, Qt::white);
+        palette.setColor(group, QPalette::ButtonText, Qt::white);
+        palette.setBrush(group, QPalette::Window, gradient);
+        palette.setBrush(group, QPalette::Button, gradient);
+    }
+    m_bar->setPalette(palette);
+}
+
+bool FOLFullScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        if (!watched->isWidgetType())
+            break;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != this && !isAncestorOf(widget))
+            break;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->buttons() != Qt::NoButton || barIsMoving())
+            break;
+        const int distance = height() - mapFromGlobal(mouse->globalPos()).y();
+        if (distance < BarTriggerDistance && m_barPosition == 0)
+            m_barAnimation->start();
+        else if (distance > 3 * barHeight() / 2 && m_barPosition != 0)
+            m_barAnimation->start();
+        break;
+    }
+    case QEvent::Resize:
+        if (watched == m_bar)
+            paintBar();
+        else if (watched == m_paper)
+            emit editWidthChanged();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// Settings ----------------------------------------------------------------------
+
+void FOLFullScreen::writeSettings()
+{
+    FOLOptions *options = applicationOptions();
+    if (!options)
+        return;
+    options->setInt(FOLSettings::PaperPosition, m_form->paperPositionCombo->currentIndex());
+    options->setInt(FOLSettings::PaperWidth, m_form->paperWidthSlider->value());
+    options->setInt(FOLSettings::BackgroundOpacity, m_form->opacitySlider->value());
+}
+
+void FOLFullScreen::checkSettingsGroup(const QStringList &groups)
+{
+    if (groups.contains(QLatin1String(colorsGroup)))
+        applySettings();
+}
+
+void FOLFullScreen::applySettings()
+{
+    if (FOLOptions *options = applicationOptions())
+        m_backdropColor = options->colorValue(FOLSettings::FullScreenBackgroundColor);
+    update();
+}
+
+// Events ------------------------------------------------------------------------
+
+void FOLFullScreen::paintEvent(QPaintEvent *event)
+{
+    QColor color = m_backdropColor;
+    color.setAlpha(m_form->opacitySlider->value());
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(event->rect(), color);
+}
+
+void FOLFullScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_barStartUp->stop();
+    m_barAnimation->stop();
+    setBarPosition(barHeight());
+    m_barAnimation->setStartValue(barHeight());
+    m_barAnimation->setEndValue(0);
+    m_barAnimation->setEasingCurve(QEasingCurve::InCubic);
+    m_barStartUp->start();
+    emit editWidthChanged();
+}
+
+void FOLFullScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    emit editWidthChanged();
+}
+
+void FOLFullScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updatePaperGeometry();
+    updateBarGeometry();
+}
+
+void FOLFullScreen::closeEvent(QCloseEvent *event)
+{
+    m_indexes.clear();
+    m_multiTextEdit->clear();
+    m_textEdit->setIndex(QModelIndex());
+    event->accept();
+    emit editWidthChanged();
+}
+
+void FOLFullScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    event->ignore();
+}
+
+void FOLFullScreen::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_form->retranslateUi(m_bar);
+    QWidget::changeEvent(event);
+}
