@@ -18,6 +18,7 @@
 #include "folprojectlayout.h"
 #include "folprojectlock.h"
 #include "folprojectmodel.h"
+#include "folscratchpad.h"
 #include "folsingleapplication.h"
 #include "folspellingpopup.h"
 #include "foltextedit.h"
@@ -91,6 +92,8 @@ FOLProjectManager::FOLProjectManager()
             &FOLProjectManager::openTutorialVideoURL);
     connect(m_actions->clearMenuAction(), &QAction::triggered, this, &FOLProjectManager::clearRecentList);
     connect(m_actions->closeAllAction(), &QAction::triggered, this, &FOLProjectManager::closeAllWindows);
+    connect(m_actions->scratchPadToggleAction(), &FOLToggleViewAction::showView, this,
+            &FOLProjectManager::showScratchPad);
 
     m_options = applicationOptions();
     m_applicationState = new FOLApplicationState(this);
@@ -504,9 +507,25 @@ void FOLProjectManager::quit()
     const QList<FOLMainWindow *> windows = m_windows;
     for (FOLMainWindow *window : windows)
         closed = window->close() && closed;
-    if (closed)
+    if (closed) {
+        // The pad writes its text as it goes.
+        m_scratchPad.reset();
         QCoreApplication::quit();
+    }
     m_quitting = false;
+}
+
+void FOLProjectManager::showScratchPad()
+{
+    if (!m_scratchPad) {
+        m_scratchPad.reset(new FOLScratchPad);
+        FOLToggleViewAction *toggle = m_actions->scratchPadToggleAction();
+        toggle->setWatchedWidget(m_scratchPad.get());
+        connect(toggle, &FOLToggleViewAction::hideView, m_scratchPad.get(), &QWidget::hide);
+    }
+    m_scratchPad->show();
+    m_scratchPad->raise();
+    m_scratchPad->activateWindow();
 }
 
 void FOLProjectManager::applicationMessage(const QString &message)

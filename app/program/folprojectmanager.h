@@ -25,6 +25,7 @@ class FOLOptions;
 class FOLPreferencesDialog;
 class FOLProjectFolderFormat;
 class FOLProjectModel;
+class FOLScratchPad;
 class FOLWindowActionSets;
 class FOLEditorMenus;
 class QAction;
@@ -81,6 +82,8 @@ public:
     FOLTextEdit *currentEditor() const { return m_currentEditor; }
     // The one Spelling panel; it follows the text editor that has the focus.
     FOLSpellingPopup *spellingPopup() const { return m_spellingPopup.get(); }
+    // The scratch pad, or null before it was first shown.
+    FOLScratchPad *scratchPad() const { return m_scratchPad.get(); }
 
 signals:
     void recentFileListChanged(const QList<QAction *> &actions);
@@ -112,6 +115,8 @@ public slots:
     void quit();
     // Shows the preferences dialog, made on the first call and kept for the run.
     void editPreferences();
+    // Shows and raises the scratch pad, made on the first call; the quit command ends it.
+    void showScratchPad();
 
 private slots:
     void applyFocusChange(QWidget *old, QWidget *now);
@@ -155,6 +160,7 @@ private:
     bool m_quitting = false;
     QPointer<FOLTextEdit> m_currentEditor;
     std::unique_ptr<FOLSpellingPopup> m_spellingPopup;
+    std::unique_ptr<FOLScratchPad> m_scratchPad;
 };
 
 #endif // FOLPROJECTMANAGER_H

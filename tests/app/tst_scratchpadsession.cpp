@@ -1,0 +1,130 @@
+// The scratch pad in the real program on a virtual X screen: what the writer
+// notes in it is there in the next run, however the program ended.
+#include "folapplicationoptions.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folscreen.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class tst_ScratchPadSession : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void notesSurviveTheEndOfTheProgram_data();
+    void notesSurviveTheEndOfTheProgram();
+
+private:
+    QProcess *launch();
+    static QString padFile()
+    {
+        // The program's per-user data folder, as the program names it.
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+               QStringLiteral("/Folianter/ScratchPad.rtf");
+    }
+    static QString padText()
+    {
+        QFile file(padFile());
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    }
+    static bool focusWindow(const QString &title)
+    {
+        return FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--name"), title, QStringLiteral("windowfocus"),
+                                   QStringLiteral("--sync")});
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+};
+
+void tst_ScratchPadSession::initTestCase()
+{
+    QString why;
+    if (!FOLScreen::isAvailable(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY(m_dir.isValid());
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(
+        format.openProjectFolder(m_dir.filePath(QStringLiteral("Novel.folia")), QString(), nullptr));
+    QVERIFY(model);
+    QVERIFY(model->save(true));
+    // Closing the last project ends the program instead of offering a new one.
+    applicationOptions()->setBool(FOLSettings::ShowStartPanel, false);
+    applicationOptions()->sync();
+}
+
+void tst_ScratchPadSession::cleanup()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+    m_process.reset();
+}
+
+QProcess *tst_ScratchPadSession::launch()
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process->start(QStringLiteral(FOLIANTER_PROGRAM), {m_dir.filePath(QStringLiteral("Novel.folia"))});
+    return m_process->waitForStarted(10000) ? m_process.get() : nullptr;
+}
+
+void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("closing the last project window") << "ctrl+w"
+                                                     << "Note from the first run";
+    QTest::newRow("quitting from the pad") << "ctrl+q"
+                                           << "And a second thought";
+}
+
+void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, note);
+    const QString before = padText();
+
+    QVERIFY(launch());
+    QVERIFY2(!FOLScreen::findWindow(QStringLiteral("^Folianter - Novel"), 20000).isEmpty(),
+             "no project window");
+    QVERIFY(focusWindow(QStringLiteral("^Folianter - Novel")));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+slash")));
+    const QRect pad = FOLScreen::findWindow(QStringLiteral("^Scratch Pad$"), 10000);
+    QVERIFY2(!pad.isEmpty(), "no scratch pad");
+    QVERIFY(focusWindow(QStringLiteral("^Scratch Pad$")));
+    // What an earlier run left is there.
+    QVERIFY(FOLScreen::click(pad.topLeft() + QPoint(pad.width() / 2, 40)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End Return")));
+    QVERIFY(
+        FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), note}));
+    QTest::qWait(300);
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(pad), QStringLiteral("scratchpad-") + ending);
+
+    if (ending == QLatin1String("ctrl+w"))
+        QVERIFY(focusWindow(QStringLiteral("^Folianter - Novel")));
+    QVERIFY(FOLScreen::key(ending));
+    QVERIFY(m_process->waitForFinished(20000));
+    QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
+
+    const QString after = padText();
+    QVERIFY2(after.contains(note), qPrintable(after));
+    // The earlier note was read back and kept.
+    if (before.contains(QLatin1String("Note from the first run")))
+        QVERIFY(after.contains(QLatin1String("Note from the first run")));
+}
+
+QTEST_MAIN(tst_ScratchPadSession)
+#include "tst_scratchpadsession.moc"

@@ -1,0 +1,390 @@
+// The scratch pad: its text kept from run to run, sending it to the open
+// projects, and how it fades while the application is not active.
+#include "fullscreenproject.h"
+
+#include "folsavefile.h"
+#include "folscratchpad.h"
+#include "foltoggleviewaction.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <memory>
+
+class tst_ScratchPad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void aToolWindowOnTop();
+    void textSurvivesARestart();
+    void writtenWhenItHidesAndWhenTheApplicationQuits_data();
+    void writtenWhenItHidesAndWhenTheApplicationQuits();
+    void anUnreadableFileIsKeptUntilTheWriterTypes();
+    void aFailedWriteIsReported();
+    void selectionOnlyFollowsTheSelection();
+    void sendToMenuListsEveryProjectsBinder();
+    void sending_data();
+    void sending();
+    void aClosedProjectReceivesNothing();
+    void fadesWhileTheApplicationIsInactive();
+
+private:
+    static QString readFile()
+    {
+        QFile file(FOLScratchPad::filePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    }
+    // The entry for the item under the project's submenu of the action's menu.
+    QAction *entry(QAction *sendAction, const QString &project, const QString &item) const;
+    void type(FOLScratchPad *pad, const QString &text)
+    {
+        pad->textEdit()->moveCursor(QTextCursor::End);
+        pad->textEdit()->insertPlainText(text);
+    }
+
+    std::unique_ptr<ProjectWindows> m_projects;
+};
+
+void tst_ScratchPad::init()
+{
+    QDir(QFileInfo(FOLScratchPad::filePath()).absolutePath()).removeRecursively();
+    m_projects = std::make_unique<ProjectWindows>();
+}
+
+void tst_ScratchPad::cleanup()
+{
+    m_projects.reset();
+}
+
+QAction *tst_ScratchPad::entry(QAction *sendAction, const QString &project, const QString &item) const
+{
+    QMenu *projects = sendAction->menu();
+    if (!projects)
+        return nullptr;
+    for (QAction *projectEntry : projects->actions()) {
+        if (projectEntry->text() != project || !projectEntry->menu())
+            continue;
+        // Depth first through the binder's submenus.
+        QList<QMenu *> menus{projectEntry->menu()};
+        while (!menus.isEmpty()) {
+            QMenu *menu = menus.takeFirst();
+            for (QAction *action : menu->actions()) {
+                if (action->text() == item)
+                    return action;
+                if (action->menu())
+                    menus << action->menu();
+            }
+        }
+    }
+    return nullptr;
+}
+
+void tst_ScratchPad::aToolWindowOnTop()
+{
+    FOLScratchPad pad;
+    QCOMPARE(pad.windowType(), Qt::Tool);
+    QVERIFY(pad.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(pad.windowTitle(), QStringLiteral("Scratch Pad"));
+    QCOMPARE(pad.size(), QSize(584, 439));
+    // The pad's own shortcuts: its toggle and Quit.
+    QVERIFY(pad.actions().contains(m_projects->host.actions.scratchPadToggleAction()));
+    QVERIFY(pad.actions().contains(m_projects->host.actions.quitAction()));
+    QStringList entries;
+    for (QAction *action : pad.sendToButton()->menu()->actions())
+        entries << action->text();
+    QCOMPARE(entries, QStringList({"Copy Document To", "Append Text To"}));
+    QCOMPARE(pad.filePath(), QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                                 QStringLiteral("/ScratchPad.rtf"));
+}
+
+void tst_ScratchPad::textSurvivesARestart()
+{
+    QVERIFY(!QFileInfo::exists(QFileInfo(FOLScratchPad::filePath()).absolutePath()));
+    {
+        FOLScratchPad pad;
+        QVERIFY(pad.textEdit()->document()->isEmpty());
+        type(&pad, QStringLiteral("An idea: "));
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        pad.textEdit()->textCursor().insertText(QStringLiteral("the lighthouse"), bold);
+        // Going without having been shown still keeps the text, its folder made first.
+    }
+    QVERIFY(QFileInfo::exists(FOLScratchPad::filePath()));
+
+    FOLScratchPad pad;
+    QCOMPARE(pad.textEdit()->toPlainText(), QStringLiteral("An idea: the lighthouse"));
+    QTextCursor cursor(pad.textEdit()->document());
+    cursor.setPosition(12);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+    cursor.setPosition(3);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+void tst_ScratchPad::writtenWhenItHidesAndWhenTheApplicationQuits_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("hidden by its toggle") << "hide";
+    QTest::newRow("closed with its button") << "close";
+    QTest::newRow("the application quits (also after its last window closed)") << "quit";
+}
+
+void tst_ScratchPad::writtenWhenItHidesAndWhenTheApplicationQuits()
+{
+    QFETCH(QString, how);
+    FOLScratchPad pad;
+    pad.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pad));
+    type(&pad, QStringLiteral("Remember the storm"));
+    QVERIFY(!QFileInfo::exists(FOLScratchPad::filePath()));
+
+    if (how == QLatin1String("hide"))
+        pad.hide();
+    else if (how == QLatin1String("close"))
+        QTest::mouseClick(pad.findChild<QPushButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
+    else
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+
+    QVERIFY(readFile().contains(QStringLiteral("Remember the storm")));
+    QCOMPARE(pad.isVisible(), how == QLatin1String("quit"));
+}
+
+void tst_ScratchPad::anUnreadableFileIsKeptUntilTheWriterTypes()
+{
+    QDir().mkpath(QFileInfo(FOLScratchPad::filePath()).absolutePath());
+    const QByteArray broken("{\\rtf1 {{{ this never closes");
+    QVERIFY(FOLSaveFile::writeFile(FOLScratchPad::filePath(), broken));
+    {
+        FOLScratchPad pad;
+        QVERIFY(pad.textEdit()->document()->isEmpty());
+        pad.show();
+        pad.hide();
+    }
+    QCOMPARE(readFile().toLatin1(), broken);
+
+    FOLScratchPad pad;
+    type(&pad, QStringLiteral("Fresh start"));
+    pad.show();
+    pad.hide();
+    QVERIFY(readFile().contains(QStringLiteral("Fresh start")));
+}
+
+void tst_ScratchPad::aFailedWriteIsReported()
+{
+    // A folder stands where the file should go.
+    QVERIFY(QDir().mkpath(FOLScratchPad::filePath()));
+    FOLScratchPad pad;
+    type(&pad, QStringLiteral("Nowhere to go"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Could not write the scratch pad")));
+    QVERIFY(!pad.save());
+    // Still unsaved, so the next chance tries again.
+    QVERIFY(pad.textEdit()->document()->isModified());
+    QVERIFY(QDir(FOLScratchPad::filePath()).removeRecursively());
+    QVERIFY(pad.save());
+    QVERIFY(readFile().contains(QStringLiteral("Nowhere to go")));
+}
+
+void tst_ScratchPad::selectionOnlyFollowsTheSelection()
+{
+    FOLScratchPad pad;
+    QCheckBox *box = pad.selectionOnlyBox();
+    QCOMPARE(box->text(), QStringLiteral("Selection Only"));
+    QVERIFY(!box->isEnabled());
+    type(&pad, QStringLiteral("Some words"));
+    QVERIFY(!box->isEnabled());
+
+    QTextCursor cursor = pad.textEdit()->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    pad.textEdit()->setTextCursor(cursor);
+    QVERIFY(box->isEnabled());
+    box->setChecked(true);
+
+    cursor.clearSelection();
+    pad.textEdit()->setTextCursor(cursor);
+    QVERIFY(!box->isEnabled());
+    QVERIFY(!box->isChecked());
+}
+
+void tst_ScratchPad::sendToMenuListsEveryProjectsBinder()
+{
+    FOLScratchPad pad;
+    emit pad.sendToButton()->menu()->aboutToShow();
+    QVERIFY(pad.appendAction()->menu()->actions().isEmpty());
+    QVERIFY(pad.copyAction()->menu()->actions().isEmpty());
+
+    QVERIFY(m_projects->open(QStringLiteral("Novel")));
+    QVERIFY(m_projects->open(QStringLiteral("Essay")));
+    emit pad.sendToButton()->menu()->aboutToShow();
+    for (QAction *send : {pad.appendAction(), pad.copyAction()}) {
+        QStringList projects;
+        for (QAction *project : send->menu()->actions())
+            projects << project->text();
+        QCOMPARE(projects, QStringList({"Novel", "Essay"}));
+        QStringList roots;
+        for (QAction *root : send->menu()->actions().first()->menu()->actions())
+            roots << root->text();
+        QCOMPARE(roots, QStringList({"Draft", "Research", "Trash"}));
+        QAction *one = entry(send, QStringLiteral("Essay"), QStringLiteral("One"));
+        QVERIFY(one);
+        QCOMPARE(one->data().toInt(),
+                 m_projects->host.windows.at(1)->projectModel()->identity(
+                     ProjectWindows::find(m_projects->host.windows.at(1)->projectModel(), "One")));
+    }
+
+    // Built anew at each showing.
+    QPointer<QMenu> before = pad.appendAction()->menu();
+    emit pad.sendToButton()->menu()->aboutToShow();
+    QVERIFY(pad.appendAction()->menu() != before.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!before);
+}
+
+void tst_ScratchPad::sending_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("selectionOnly");
+    QTest::addColumn<QString>("expected"); // the target's text, or the new child's
+    QTest::addColumn<int>("newChildren");
+
+    QTest::newRow("append to a document")
+        << true << "Scene" << false << "It was a dark and stormy night.Bold plan" << 0;
+    QTest::newRow("append only the selection")
+        << true << "Scene" << true << "It was a dark and stormy night.plan" << 0;
+    QTest::newRow("append to an entry with children: the item itself")
+        << true << "Chapter" << false << "Bold plan" << 0;
+    QTest::newRow("append to a root folder: nothing") << true << "Draft" << false << QString() << 0;
+    QTest::newRow("copy under a document") << false << "One" << false << "Bold plan" << 1;
+    QTest::newRow("copy the selection under a root folder") << false << "Research" << true << "plan" << 1;
+    QTest::newRow("copy into the Trash: nothing") << false << "Trash" << false << QString() << 0;
+}
+
+void tst_ScratchPad::sending()
+{
+    QFETCH(bool, append);
+    QFETCH(QString, target);
+    QFETCH(bool, selectionOnly);
+    QFETCH(QString, expected);
+    QFETCH(int, newChildren);
+
+    FOLMainWindow *window = m_projects->open(QStringLiteral("Novel"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    model->markProjectAsUnmodified();
+    FOLScratchPad pad;
+    type(&pad, QStringLiteral("Bold plan"));
+    QTextCursor cursor = pad.textEdit()->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.mergeCharFormat(bold);
+    if (selectionOnly) {
+        cursor.setPosition(5);
+        cursor.setPosition(9, QTextCursor::KeepAnchor);
+        pad.textEdit()->setTextCursor(cursor);
+        pad.selectionOnlyBox()->setChecked(true);
+    }
+
+    const QModelIndex item = ProjectWindows::find(model, target);
+    QVERIFY(item.isValid());
+    const int children = model->rowCount(item);
+    const QString before = ProjectWindows::text(model, item);
+    emit pad.sendToButton()->menu()->aboutToShow();
+    QAction *chosen = entry(append ? pad.appendAction() : pad.copyAction(), QStringLiteral("Novel"), target);
+    QVERIFY(chosen);
+    chosen->trigger();
+
+    QCOMPARE(model->rowCount(item), children + newChildren);
+    if (expected.isEmpty()) {
+        QCOMPARE(ProjectWindows::text(model, item), before);
+        QVERIFY(!model->isModified());
+        return;
+    }
+    QVERIFY(model->isModified());
+    const QModelIndex changed = newChildren ? model->index(children, 0, item) : item;
+    if (newChildren) {
+        QCOMPARE(model->type(changed), BinderItemType::Text);
+        QCOMPARE(ProjectWindows::text(model, item), before);
+    }
+    QCOMPARE(ProjectWindows::text(model, changed), expected);
+    // The formatting goes with the text.
+    FOLTextDocument *document = model->textDocument(changed);
+    QTextCursor sent(document);
+    sent.setPosition(expected.indexOf(QLatin1String("Bold")) + 2);
+    if (!selectionOnly)
+        QCOMPARE(sent.charFormat().fontWeight(), int(QFont::Bold));
+    model->releaseDocument(document);
+}
+
+void tst_ScratchPad::aClosedProjectReceivesNothing()
+{
+    QVERIFY(m_projects->open(QStringLiteral("Novel")));
+    FOLMainWindow *essay = m_projects->open(QStringLiteral("Essay"));
+    QVERIFY(essay);
+    FOLScratchPad pad;
+    type(&pad, QStringLiteral("Lost?"));
+    emit pad.sendToButton()->menu()->aboutToShow();
+    QAction *chosen = entry(pad.appendAction(), QStringLiteral("Essay"), QStringLiteral("Scene"));
+    QVERIFY(chosen);
+    essay->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_projects->host.windows.size(), 1);
+    chosen->trigger();
+    FOLProjectModel *novel = m_projects->host.windows.first()->projectModel();
+    QCOMPARE(ProjectWindows::text(novel, ProjectWindows::find(novel, "Scene")),
+             QStringLiteral("It was a dark and stormy night."));
+}
+
+void tst_ScratchPad::fadesWhileTheApplicationIsInactive()
+{
+    FOLScratchPad pad;
+    QCOMPARE(pad.windowOpacity(), 1.0);
+    // The window keeps its opacity in 8 bits.
+    const auto half = [](qreal opacity) { return qAbs(opacity - 0.5) < 0.01; };
+    auto send = [](QObject *to, QEvent::Type type) {
+        QEvent event(type);
+        QCoreApplication::sendEvent(to, &event);
+    };
+    // Hidden or not.
+    send(QCoreApplication::instance(), QEvent::ApplicationDeactivate);
+    QVERIFY(half(pad.windowOpacity()));
+
+    // A drag from another program over the faded pad.
+    QWidget *viewport = pad.textEdit()->viewport();
+    QMimeData data;
+    data.setText(QStringLiteral("dragged"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QCOMPARE(pad.windowOpacity(), 1.0);
+    send(viewport, QEvent::DragLeave);
+    QVERIFY(half(pad.windowOpacity()));
+
+    send(QCoreApplication::instance(), QEvent::ApplicationActivate);
+    QCOMPARE(pad.windowOpacity(), 1.0);
+    send(viewport, QEvent::DragLeave);
+    QCOMPARE(pad.windowOpacity(), 1.0);
+
+    // Events elsewhere change nothing.
+    send(QCoreApplication::instance(), QEvent::ApplicationDeactivate);
+    QWidget elsewhere;
+    QDragEnterEvent other(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&elsewhere, &other);
+    QVERIFY(half(pad.windowOpacity()));
+}
+
+QTEST_MAIN(tst_ScratchPad)
+#include "tst_scratchpad.moc"

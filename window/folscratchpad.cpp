@@ -1,0 +1,295 @@
+#include "folscratchpad.h"
+
+#include "ui_folscratchpad.h"
+
+#include "folactionmenu.h"
+#include "folapplicationactions.h"
+#include "folitemmenu.h"
+#include "folmainwindow.h"
+#include "folmainwindowhost.h"
+#include "folprojectmodel.h"
+#include "folsavefile.h"
+#include "foltextdocument.h"
+#include "foltoggleviewaction.h"
+#include "rtfdocumentreader.h"
+#include "rtfdocumentwriter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+FOLScratchPad::FOLScratchPad(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_form(new Ui::FOLScratchPad)
+{
+    m_form->setupUi(this);
+
+    if (FOLMainWindowHost *host = FOLMainWindowHost::instance()) {
+        if (FOLApplicationActions *actions = host->applicationActions()) {
+            addAction(actions->scratchPadToggleAction());
+            addAction(actions->quitAction());
+        }
+    }
+
+    qApp->installEventFilter(this);
+    // Drags reach the editor's viewport, not the editor.
+    m_form->textEdit->installEventFilter(this);
+    m_form->textEdit->viewport()->installEventFilter(this);
+
+    QFile file(filePath());
+    if (file.exists()) {
+        bool read = false;
+        if (file.open(QIODevice::ReadOnly)) {
+            RTFDocumentReader reader(&file);
+            read = reader.read(m_form->textEdit->document());
+        }
+        if (!read) {
+            // Whatever part was read is dropped, and the file is left alone
+            // until the writer gives the pad a text of its own.
+            m_form->textEdit->clear();
+            m_unreadable = true;
+        }
+    }
+    m_form->textEdit->document()->setModified(false);
+
+    auto *menu = new QMenu(m_form->sendToButton);
+    menu->setObjectName(QStringLiteral("sendToMenu"));
+    connect(menu, &QMenu::aboutToShow, this, &FOLScratchPad::updateMenuActions);
+    m_copyAction = new QAction(tr("Copy Document To"), this);
+    m_appendAction = new QAction(tr("Append Text To"), this);
+    menu->addAction(m_copyAction);
+    menu->addAction(m_appendAction);
+    m_form->sendToButton->setMenu(menu);
+
+    connect(m_form->textEdit, &QTextEdit::copyAvailable, this, &FOLScratchPad::updateCheckBox);
+    updateCheckBox();
+
+    // The application may end without the quit command, when its last window closes.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &FOLScratchPad::save);
+}
+
+FOLScratchPad::~FOLScratchPad()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+    save();
+}
+
+QString FOLScratchPad::filePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/ScratchPad.rtf");
+}
+
+bool FOLScratchPad::save()
+{
+    QTextDocument *document = m_form->textEdit->document();
+    if (!document->isModified())
+        return true;
+    const QString path = filePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        qWarning("Could not create the folder of %s", qPrintable(path));
+        return false;
+    }
+    FOLSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("Could not write the scratch pad: %s", qPrintable(file.failure()));
+        return false;
+    }
+    RTFDocumentWriter writer(&file);
+    if (!writer.write(document) || !file.commit()) {
+        qWarning("Could not write the scratch pad: %s", qPrintable(file.failure()));
+        return false;
+    }
+    document->setModified(false);
+    m_unreadable = false;
+    return true;
+}
+
+QTextEdit *FOLScratchPad::textEdit() const
+{
+    return m_form->textEdit;
+}
+
+QPushButton *FOLScratchPad::sendToButton() const
+{
+    return m_form->sendToButton;
+}
+
+QCheckBox *FOLScratchPad::selectionOnlyBox() const
+{
+    return m_form->checkBox;
+}
+
+// Sending to projects --------------------------------------------------------------
+
+void FOLScratchPad::updateMenuActions()
+{
+    for (QAction *action : {m_appendAction, m_copyAction}) {
+        if (QMenu *old = action->menu())
+            old->deleteLater();
+    }
+    m_appendMap.clear();
+    m_copyMap.clear();
+
+    QMenu *sendTo = m_form->sendToButton->menu();
+    auto *appendMenu = new QMenu(sendTo);
+    auto *copyMenu = new QMenu(sendTo);
+    const FOLMainWindowHost *host = FOLMainWindowHost::instance();
+    const QList<FOLMainWindow *> windows = host ? host->mainWindows() : QList<FOLMainWindow *>();
+    for (FOLMainWindow *window : windows) {
+        FOLProjectModel *model = window->projectModel();
+        if (!model)
+            continue;
+        const struct
+        {
+            QMenu *menu;
+            QMap<QMenu *, QString> *map;
+            const char *slot;
+        } targets[] = {{appendMenu, &m_appendMap, SLOT(appendToDocument())},
+                       {copyMenu, &m_copyMap, SLOT(copyAsChild())}};
+        for (const auto &target : targets) {
+            FOLActionMenu *items = itemMenu(target.menu, model->rootIndex(), this, target.slot);
+            items->setTitle(model->projectName());
+            target.map->insert(items, model->path());
+            target.menu->addMenu(items);
+        }
+    }
+    m_appendAction->setMenu(appendMenu);
+    m_copyAction->setMenu(copyMenu);
+}
+
+FOLProjectModel *FOLScratchPad::targetOf(const QMap<QMenu *, QString> &map, QModelIndex *item) const
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return nullptr;
+    QObject *menu = action->parent();
+    while (menu && !map.contains(qobject_cast<QMenu *>(menu)))
+        menu = menu->parent();
+    if (!menu)
+        return nullptr;
+    const FOLMainWindowHost *host = FOLMainWindowHost::instance();
+    FOLMainWindow *window =
+        host ? host->mainWindowForProject(map.value(static_cast<QMenu *>(menu))) : nullptr;
+    FOLProjectModel *model = window ? window->projectModel() : nullptr;
+    if (!model)
+        return nullptr;
+    bool ok = false;
+    const int ID = action->data().toInt(&ok);
+    *item = ok ? model->indexForIdentity(ID) : QModelIndex();
+    return item->isValid() ? model : nullptr;
+}
+
+QTextDocumentFragment FOLScratchPad::sentText() const
+{
+    const QTextCursor cursor = m_form->textEdit->textCursor();
+    if (m_form->checkBox->isChecked() && cursor.hasSelection())
+        return QTextDocumentFragment(cursor);
+    return QTextDocumentFragment(m_form->textEdit->document());
+}
+
+void FOLScratchPad::appendToDocument()
+{
+    QModelIndex item;
+    FOLProjectModel *model = targetOf(m_appendMap, &item);
+    if (!model)
+        return;
+    FOLTextDocument *document = model->textDocument(item);
+    if (!document)
+        return;
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertFragment(sentText());
+    model->releaseDocument(document);
+}
+
+void FOLScratchPad::copyAsChild()
+{
+    QModelIndex parent;
+    FOLProjectModel *model = targetOf(m_copyMap, &parent);
+    if (!model)
+        return;
+    const int row = model->rowCount(parent);
+    if (!model->insertRows(row, 1, parent))
+        return;
+    FOLTextDocument *document = model->textDocument(model->index(row, 0, parent));
+    if (!document)
+        return;
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertFragment(sentText());
+    model->releaseDocument(document);
+}
+
+void FOLScratchPad::updateCheckBox()
+{
+    const bool selection = m_form->textEdit->textCursor().hasSelection();
+    m_form->checkBox->setEnabled(selection);
+    if (!selection)
+        m_form->checkBox->setChecked(false);
+}
+
+// Events -------------------------------------------------------------------------
+
+void FOLScratchPad::setOpacity(qreal opacity)
+{
+    setWindowOpacity(opacity);
+}
+
+bool FOLScratchPad::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool inEditor = watched == m_form->textEdit || watched == m_form->textEdit->viewport();
+    switch (event->type()) {
+    case QEvent::ApplicationActivate:
+        if (watched == qApp) {
+            m_applicationActive = true;
+            setOpacity(1.0);
+        }
+        break;
+    case QEvent::ApplicationDeactivate:
+        if (watched == qApp) {
+            m_applicationActive = false;
+            setOpacity(0.5);
+        }
+        break;
+    case QEvent::DragEnter:
+        if (inEditor)
+            setOpacity(1.0);
+        break;
+    case QEvent::DragLeave:
+        if (inEditor)
+            setOpacity(m_applicationActive ? 1.0 : 0.5);
+        break;
+    case QEvent::Drop:
+        if (inEditor) {
+            activateWindow();
+            setOpacity(1.0);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FOLScratchPad::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_form->retranslateUi(this);
+        m_copyAction->setText(tr("Copy Document To"));
+        m_appendAction->setText(tr("Append Text To"));
+    }
+    QWidget::changeEvent(event);
+}
+
+void FOLScratchPad::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    save();
+}
