@@ -51,6 +51,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrinter>
@@ -365,31 +366,20 @@ void FOLMainWindow::showFullScreen()
             toggle->setWatchedWidget(m_fullScreen);
             connect(toggle, &FOLToggleViewAction::hideView, m_fullScreen, &QWidget::hide);
         }
-        m_splitEditor->setFullScreen(m_fullScreen);
     }
     if (m_fullScreen->isVisible())
         return;
     const QList<QPersistentModelIndex> items = m_activePane->sourceIndexes();
-    m_fullScreen->setIndexes(items);
+    const bool composite = m_activePane->viewMode() != FOLEditorPane::DocumentMode;
     QModelIndex target;
-    if (m_activePane->viewMode() != FOLEditorPane::DocumentMode) {
-        m_fullScreen->setComposite(true);
+    if (composite) {
         if (QItemSelectionModel *selection = m_activePane->selectionModel())
             target = selection->currentIndex();
-    } else {
-        m_fullScreen->setComposite(false);
-        if (!items.isEmpty())
-            target = items.first();
+    } else if (!items.isEmpty()) {
+        target = items.first();
     }
-    m_fullScreen->setCursorPosition(m_activePane->cursorPosition(), target);
-
-    QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
-    m_fullScreen->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    if (screen)
-        m_fullScreen->setGeometry(screen->geometry());
-    m_fullScreen->setWindowState(Qt::WindowFullScreen);
-    m_fullScreen->show();
-    m_fullScreen->raise();
+    // Shows the items, places the cursor and covers this window's screen.
+    m_fullScreen->present(items, composite, m_activePane->cursorPosition(), target);
 #endif
 }
 

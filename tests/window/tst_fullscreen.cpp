@@ -3,12 +3,15 @@
 #include "fullscreenproject.h"
 
 #include "folapplicationoptions.h"
+#include "foleditorpane.h"
 #include "folformatactions.h"
 #include "folfullscreen.h"
 #include "folinspector.h"
 #include "folmultitextedit.h"
 #include "foloptions.h"
+#include "folprojectactions.h"
 #include "foltextedit.h"
+#include "foltoggleviewaction.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,6 +38,7 @@ private slots:
     void singleOrComposite();
     void theShownModeIsNotReloaded();
     void presentShowsThePanesItemsOverTheScreen();
+    void theProjectWindowsToggleShowsTheActivePane();
     void cursorAndFormatActionsFollowTheShownEditor();
     void statisticsLine_data();
     void statisticsLine();
@@ -201,6 +205,28 @@ void tst_FullScreen::presentShowsThePanesItemsOverTheScreen()
     m_fullScreen->present(items({"Scene"}), false, 0, item("Scene"));
     QVERIFY(m_fullScreen->isComposite());
     QCOMPARE(m_fullScreen->indexes(), items({"One", "Two"}));
+}
+
+void tst_FullScreen::theProjectWindowsToggleShowsTheActivePane()
+{
+    FOLEditorPane *pane = m_window->activePane();
+    QVERIFY(pane);
+    pane->setSource(item("Scene"));
+    FOLToggleViewAction *toggle = m_model->projectActions()->fullScreenToggleAction();
+    QVERIFY(!toggle->isShown());
+    toggle->trigger();
+    FOLFullScreen *shown = m_window->fullScreenWindow();
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->currentIndex(), item("Scene"));
+    QVERIFY(toggle->isShown());
+    // The same window again, and the toggle takes it away.
+    toggle->trigger();
+    QVERIFY(!shown->isVisible());
+    QVERIFY(!toggle->isShown());
+    toggle->trigger();
+    QCOMPARE(m_window->fullScreenWindow(), shown);
+    QVERIFY(shown->isVisible());
 }
 
 void tst_FullScreen::cursorAndFormatActionsFollowTheShownEditor()
