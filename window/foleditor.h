@@ -3,8 +3,15 @@
 
 #include "minisplitter.h"
 
+#include <QPointer>
+
+class FOLFullScreen;
+
 // The split editor of a project window: the splitter that holds its two
-// editor panes, one above the other or side by side.
+// editor panes, one above the other or side by side. It tells the panes the
+// width their text may take: the editor's own width with the panes one above
+// the other, the wider pane's side by side, and the paper's while the
+// project's full-screen window shows.
 class FOLEditor : public MiniSplitter
 {
     Q_OBJECT
@@ -12,9 +19,30 @@ public:
     explicit FOLEditor(QWidget *parent = nullptr);
     ~FOLEditor() override;
 
+    // The project's full-screen window, once it exists; its paper width
+    // counts while it shows.
+    void setFullScreen(FOLFullScreen *fullScreen);
+    // The width last announced; -1 before the first.
+    int widestViewSize() const { return m_widestViewSize; }
+
+    // The panes' resizes reach the editor through this filter.
+    bool eventFilter(QObject *object, QEvent *event) override;
+
 signals:
-    // The width of the widest text view of the panes changed.
     void widestViewSizeChanged(int width);
+
+public slots:
+    void updateWidestViewSize();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The full-screen window's paper width while it shows, else -1.
+    int fullScreenWidth() const;
+
+    QPointer<QWidget> m_fullScreen;
+    int m_widestViewSize = -1;
 };
 
 #endif // FOLEDITOR_H

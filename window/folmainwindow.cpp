@@ -171,7 +171,7 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
     m_findDialog->setSearchTarget(m_activePane->currentView());
     connect(m_activePane, &FOLEditorPane::modeChanged, this, &FOLMainWindow::updateViewActions);
     if (m_inspectorSelection)
-        m_inspectorSelection->setSelectionModel(nullptr, m_activePane);
+        m_inspectorSelection->setSelectionModel(m_activePane->selectionModel(), m_activePane);
     m_activePane->setActive(true);
     m_activePane->updateHeader();
 

@@ -130,6 +130,9 @@ public slots:
     void showCorkboard(bool on);
     void showText(bool on);
     void showOutliner(bool on);
+    void showCorkboard(FOLEditorPane *pane, bool on);
+    void showText(FOLEditorPane *pane, bool on);
+    void showOutliner(FOLEditorPane *pane, bool on);
     void updateViewActions();
 
     void updateFormatActionsTextEdit(QWidget *old, QWidget *now);
@@ -180,6 +183,18 @@ private:
     static QString windowTitleFor(const QString &projectName);
     FOLApplicationActions *applicationActions() const;
     FOLEditorPane *otherPane(FOLEditorPane *pane) const;
+    // Visible relative to the window, so that it holds before the window shows.
+    bool isPaneVisible(const FOLEditorPane *pane) const;
+    // Splits the editor area (1 one above the other, 2 side by side).
+    void split(int state);
+    // Closes the pane; the other one becomes the active pane.
+    void closeView(FOLEditorPane *pane);
+    // The corkboard or outline view of the pane switched on or off.
+    void showGroupView(FOLEditorPane *pane, bool on, int mode);
+    // After the writer chose a view for a pane that shows a group, groups open in it.
+    void rememberGroupViewMode(FOLEditorPane *pane);
+    // Whether the binder shows its search results.
+    bool binderShowsSearchResults() const;
     // The editor the format actions are bound to: the one the commands that
     // insert text act on. Null when none is bound.
     FOLTextEdit *boundTextEdit() const;
@@ -190,11 +205,8 @@ private:
     void closeProjectTargets();
     void closeFullScreen();
     void runLabelStatusDialog(bool labels);
-    // The selection models the menu selection follows.
-    QItemSelectionModel *paneSelectionModel(FOLEditorPane *pane) const;
+    // The selection model of the binder's tree or search results.
     QItemSelectionModel *binderSelectionModel() const;
-    // The text document the active pane shows, or null.
-    QTextDocument *currentTextDocument() const;
     // Makes the compile dialog on first use.
     FOLCompileDraft *ensureCompileDraft();
 

@@ -230,15 +230,9 @@ void FOLMainWindow::pageSetup()
         m_projectModel->setPrinter(printer);
 }
 
-QTextDocument *FOLMainWindow::currentTextDocument() const
-{
-    FOLTextEdit *editor = m_activePane->textEdit();
-    return editor && editor->documentIndex().isValid() ? editor->document() : nullptr;
-}
-
 void FOLMainWindow::printCurrentDocument()
 {
-    QTextDocument *document = currentTextDocument();
+    QTextDocument *document = m_activePane->currentTextDocument();
     if (!document || !m_projectModel || !m_projectModel->printer())
         return;
     QPrinter *printer = m_projectModel->printer();

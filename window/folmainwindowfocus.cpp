@@ -86,9 +86,9 @@ void FOLMainWindow::updateFormatActionsTextEdit(QWidget *old, QWidget *now)
 
     if (m_menuSelection) {
         if (liesIn(m_firstPane, now))
-            m_menuSelection->setSelectionModel(paneSelectionModel(m_firstPane), m_firstPane);
+            m_menuSelection->setSelectionModel(m_firstPane->selectionModel(), m_firstPane);
         else if (liesIn(m_secondPane, now))
-            m_menuSelection->setSelectionModel(paneSelectionModel(m_secondPane), m_secondPane);
+            m_menuSelection->setSelectionModel(m_secondPane->selectionModel(), m_secondPane);
         else
             m_menuSelection->setSelectionModel(binderSelectionModel());
     }
@@ -98,12 +98,6 @@ void FOLMainWindow::updateTableSettings(const QTextTable *table, int row, int co
 {
     if (m_tableProperties)
         m_tableProperties->setTable(table, row, column);
-}
-
-QItemSelectionModel *FOLMainWindow::paneSelectionModel(FOLEditorPane *pane) const
-{
-    Q_UNUSED(pane)
-    return nullptr;
 }
 
 QItemSelectionModel *FOLMainWindow::binderSelectionModel() const

@@ -412,7 +412,8 @@ void tst_MainWindow::visibilityIsRestoredAndStored_data()
 
     // Small screens (at most 700 pixels high, like the offscreen one) start with fewer parts.
     QTest::newRow("default") << -1 << -1 << 0;
-    QTest::newRow("nothing shown") << 0 << 0 << 0;
+    // With no pane shown, the binder's selection opens the first pane.
+    QTest::newRow("nothing shown") << 0 << 256 << 0;
     QTest::newRow("unused bit dropped") << (383 | 128) << 383 << 0;
     QTest::newRow("second pane only") << (4 | 8 | 512) << (4 | 8 | 512) << 0;
     QTest::newRow("both panes") << (383 | 512) << (383 | 512) << 1;
@@ -443,8 +444,8 @@ void tst_MainWindow::visibilityIsRestoredAndStored()
     QCOMPARE(window->inspector()->isVisibleTo(window), bool(flags & 16));
     QCOMPARE(window->mainToolBar()->isVisibleTo(window), bool(flags & 4));
     QCOMPARE(window->formatToolBar()->isVisibleTo(window), bool(flags & 2));
-    QCOMPARE(window->firstPane()->isVisibleTo(window), bool(flags & 256));
-    QCOMPARE(window->secondPane()->isVisibleTo(window), bool(flags & 512));
+    QCOMPARE(window->firstPane()->isVisibleTo(window), bool(written & 256));
+    QCOMPARE(window->secondPane()->isVisibleTo(window), bool(written & 512));
     QCOMPARE(window->firstPane()->rulersShown(), bool(flags & 1));
     QCOMPARE(window->projectModel()->projectActions()->rulerToggleAction()->isShown(), bool(flags & 1));
     QCOMPARE(window->inspector()->isGeneralExpanded(), bool(flags & 64));
