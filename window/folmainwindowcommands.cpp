@@ -61,6 +61,7 @@
 #include <QTextCursor>
 #include <QTextTable>
 #include <QToolBar>
+#include <QWindow>
 
 void FOLMainWindow::updateRecentFileMenu(const QList<QAction *> &actions)
 {
