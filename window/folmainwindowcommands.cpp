@@ -20,27 +20,18 @@
 #include "folprintdialog.h"
 #include "folprojectactions.h"
 #include "folprojectmodel.h"
+#include "folprojectstatistics.h"
+#include "folprojecttargets.h"
 #include "folselection.h"
 #include "foltableproperties.h"
 #include "foltemplateinfodialog.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "foltextstatistics.h"
 #include "foltoggleviewaction.h"
 
-// The statistics, the project targets and the full-screen window are built
-// in their own files; the commands that open them wait for them.
-#if __has_include("folprojectstatistics.h")
-#include "folprojectstatistics.h"
-#define FOL_HAS_PROJECT_STATISTICS 1
-#endif
-#if __has_include("foltextstatistics.h")
-#include "foltextstatistics.h"
-#define FOL_HAS_TEXT_STATISTICS 1
-#endif
-#if __has_include("folprojecttargets.h")
-#include "folprojecttargets.h"
-#define FOL_HAS_PROJECT_TARGETS 1
-#endif
+// The full-screen window is built in a file of its own; the command that
+// opens it waits for it.
 #if __has_include("folfullscreen.h")
 #include "folfullscreen.h"
 #define FOL_HAS_FULL_SCREEN 1
@@ -177,22 +168,18 @@ void FOLMainWindow::backupTo()
 
 void FOLMainWindow::showProjectTargets()
 {
-#ifdef FOL_HAS_PROJECT_TARGETS
     if (!m_projectTargets) {
         m_projectTargets = new FOLProjectTargets(this);
         m_projectTargets->setProjectModel(m_projectModel);
     }
     m_projectTargets->show();
     m_projectTargets->raise();
-#endif
 }
 
 void FOLMainWindow::closeProjectTargets()
 {
-#ifdef FOL_HAS_PROJECT_TARGETS
     if (m_projectTargets)
         m_projectTargets->close();
-#endif
 }
 
 void FOLMainWindow::updateSearchFromToolBar(const FOLCollectionMetaData &collection)
@@ -323,7 +310,6 @@ void FOLMainWindow::emptyTrash()
 
 void FOLMainWindow::showProjectStatistics()
 {
-#ifdef FOL_HAS_PROJECT_STATISTICS
     FOLProjectStatistics statistics(this);
     // The compile settings decide what the draft counts hold.
     FOLCompileDraft *compile = ensureCompileDraft();
@@ -331,17 +317,14 @@ void FOLMainWindow::showProjectStatistics()
     statistics.setCompileDraft(compile);
     statistics.setSelection(m_menuSelection ? m_menuSelection->selectedIndexes() : QModelIndexList());
     statistics.exec();
-#endif
 }
 
 void FOLMainWindow::showTextStatistics()
 {
-#ifdef FOL_HAS_TEXT_STATISTICS
     FOLTextStatistics statistics(this);
     FOLSelection *selection = m_binder->selection();
     statistics.setSelection(selection ? selection->selectedIndexes() : QModelIndexList());
     statistics.exec();
-#endif
 }
 
 void FOLMainWindow::saveAsTemplate()

@@ -2,6 +2,7 @@
 #include "folapplicationactions.h"
 #include "folbinder.h"
 #include "folcompiledraft.h"
+#include "folcorkboard.h"
 #include "foleditor.h"
 #include "foleditorpane.h"
 #include "folfiledialog.h"
@@ -17,11 +18,14 @@
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folprojectproxymodel.h"
 #include "folprojectsettings.h"
+#include "folprojecttargets.h"
 #include "folsearchedit.h"
 #include "folselection.h"
 #include "foltableproperties.h"
 #include "foltemplateinfodialog.h"
+#include "foltextdocument.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
 #include "folwindowactionsets.h"
@@ -30,6 +34,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageLayout>
@@ -121,6 +127,7 @@ private slots:
     void printingGoesThroughThePrintDialog();
     void pageSetupKeepsTheWritersChoice();
     void saveAsTemplateNamesTheFileSafely();
+    void statisticsCountTheirSelections();
 
     void focusRetargetsTheActions_data();
     void focusRetargetsTheActions();
@@ -704,6 +711,72 @@ void tst_MainWindowCommands::tablePanelFollowsTheFocusedEditor()
     second->setTextCursor(both);
     QMetaObject::invokeMethod(panel, "mergeCells");
     QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+}
+
+void tst_MainWindowCommands::statisticsCountTheirSelections()
+{
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Statistics.folia"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex draft = model->draftFolderIndex();
+    model->insertRows(1, 1, draft);
+    const QModelIndex a = model->index(0, 0, draft);
+    const QModelIndex b = model->index(1, 0, draft);
+    const auto write = [model](const QModelIndex &index, const QString &text) {
+        FOLTextDocument *document = model->textDocument(index);
+        QTextCursor(document).insertText(text);
+        model->releaseDocument(document);
+    };
+    write(a, QStringLiteral("one two three"));
+    write(b, QStringLiteral("four five"));
+
+    // The binder selects A; the second pane's corkboard holds A and B, both
+    // selected, and has the focus.
+    window->binder()->selectProjectItems({a});
+    FOLEditorPane *pane = window->secondPane();
+    pane->setSource(QModelIndexList{a, b});
+    QCOMPARE(pane->viewMode(), int(FOLEditorPane::CorkboardMode));
+    QItemSelection cards(pane->proxyModel()->index(0, 0), pane->proxyModel()->index(1, 0));
+    pane->selectionModel()->select(cards, QItemSelectionModel::ClearAndSelect);
+    focus(window, pane->corkboard());
+    QCOMPARE(window->menuSelection()->pane(), pane);
+
+    // Project statistics count what the focused view selects, text statistics
+    // what the binder does.
+    QString projectWords;
+    {
+        DialogAnswer answer([&](QDialog *dialog) {
+            QCOMPARE(dialog->parentWidget(), window.data());
+            projectWords = dialog->findChild<QLabel *>(QStringLiteral("selectionWordCount"))->text();
+        });
+        model->projectActions()->projectStatisticsAction()->trigger();
+        QCOMPARE(answer.shown, 1);
+    }
+    QCOMPARE(projectWords, QStringLiteral("5"));
+    QVERIFY(window->compileDraft());
+
+    QString textWords;
+    {
+        DialogAnswer answer([&](QDialog *dialog) {
+            textWords = dialog->findChild<QLabel *>(QStringLiteral("wordCount"))->text();
+        });
+        model->projectActions()->textStatisticsAction()->trigger();
+        QCOMPARE(answer.shown, 1);
+    }
+    QCOMPARE(textWords, QStringLiteral("3"));
+
+    // The targets window: made once, shown, closed with the project.
+    QVERIFY(!window->projectTargets());
+    model->projectActions()->projectTargetsAction()->trigger();
+    QPointer<FOLProjectTargets> targets = window->projectTargets();
+    QVERIFY(targets);
+    QCOMPARE(targets->parentWidget(), window.data());
+    model->projectActions()->projectTargetsAction()->trigger();
+    QCOMPARE(window->projectTargets(), targets.data());
+    window->show();
+    targets->show();
+    QVERIFY(window->close());
+    QVERIFY(!targets || !targets->isVisible());
 }
 
 QTEST_MAIN(tst_MainWindowCommands)
