@@ -25,6 +25,19 @@ const char ReadFailedProperty[] = "folianterReadFailed";
 
 enum DocumentKind { TextKind = 0, NotesKind = 1, SynopsisKind = 2 };
 
+// Text that has no family or size of its own, as the writer types it and as
+// it is stored, shows in the document's default font: the preferred one, for
+// a stored text as for a new one.
+void applyDefaultFont(QTextDocument *document)
+{
+    const FOLOptions *options = applicationOptions();
+    if (!options)
+        return;
+    const QTextCharFormat charFormat = options->charFormatValue(FOLSettings::DefaultCharFormat);
+    if (charFormat.hasProperty(QTextFormat::FontFamily) || charFormat.hasProperty(QTextFormat::FontPointSize))
+        document->setDefaultFont(charFormat.font());
+}
+
 void applyDefaultTextFormats(QTextDocument *document)
 {
     const FOLOptions *options = applicationOptions();
@@ -35,8 +48,7 @@ void applyDefaultTextFormats(QTextDocument *document)
 
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
-    if (charFormat.hasProperty(QTextFormat::FontFamily) || charFormat.hasProperty(QTextFormat::FontPointSize))
-        document->setDefaultFont(charFormat.font());
+    applyDefaultFont(document);
     QTextCursor cursor(document);
     cursor.setBlockFormat(blockFormat);
     cursor.setBlockCharFormat(charFormat);
@@ -94,6 +106,8 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
         document->setUndoRedoEnabled(undo);
         return true;
     }
+    if (kind == TextKind)
+        applyDefaultFont(document);
     RTFDocumentReader reader(&file);
     return reader.read(document);
 }

@@ -23,6 +23,7 @@ private slots:
     void cleanup();
 
     void missingFilesReadAsEmptyWithDefaultFormats();
+    void storedTextKeepsTheDefaultFont();
     void documentsAndLinksSurviveARoundTrip_data();
     void documentsAndLinksSurviveARoundTrip();
     void editingOnlyTheNotesRewritesOnlyNotesAndLinks();
@@ -151,6 +152,39 @@ void tst_ItemDocuments::missingFilesReadAsEmptyWithDefaultFormats()
     QVERIFY(format.readDocumentFile(m_project, 5, &notesOnly));
     QVERIFY(notesOnly.isEmpty());
     QCOMPARE(notesOnly.begin().blockFormat().textIndent(), 0.0);
+}
+
+void tst_ItemDocuments::storedTextKeepsTheDefaultFont()
+{
+    {
+        FOLOptions options;
+        QTextCharFormat character;
+        character.setFontFamily(QStringLiteral("DejaVu Serif"));
+        character.setFontPointSize(14);
+        options.setCharFormat(FOLSettings::DefaultCharFormat, character);
+    }
+    FOLProjectFolderFormat format;
+    QFont shown;
+    {
+        // Typed text carries no family or size of its own: it shows in the
+        // document's default font, and is stored without them.
+        Item item = makeItem();
+        QVERIFY(format.readItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+        QTextCursor(item.text.get()).insertText(QStringLiteral("Typed words"), QTextCharFormat());
+        item.text->setUnchanged(false);
+        shown = item.text->defaultFont();
+        QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+    }
+    QCOMPARE(shown.pointSizeF(), 14.0);
+
+    // Read again, it shows as it did.
+    Item again = makeItem();
+    QVERIFY(format.readItemDocuments(m_project, 5, again.text.get(), again.notes.get(), again.synopsis.get()));
+    QCOMPARE(again.text->toPlainText(), QStringLiteral("Typed words"));
+    const QTextCharFormat typed = again.text->begin().begin().fragment().charFormat();
+    QFont font = again.text->defaultFont().resolve(typed.font());
+    QCOMPARE(font.pointSizeF(), shown.pointSizeF());
+    QCOMPARE(font.family(), shown.family());
 }
 
 void tst_ItemDocuments::documentsAndLinksSurviveARoundTrip_data()
