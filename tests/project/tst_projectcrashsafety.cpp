@@ -212,6 +212,10 @@ void tst_ProjectCrashSafety::killedWhileSavingLeavesWholeDocuments()
         lanes[i].roundOf = lanes[0].roundOf;
     }
 
+    // This machine's id is made once, here: children starting together would
+    // each make one of their own and lock with it.
+    QVERIFY(!machineLockId().isNull());
+
     QRandomGenerator random(QRandomGenerator::global()->generate());
     QElapsedTimer clock;
     clock.start();
