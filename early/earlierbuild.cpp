@@ -11,6 +11,7 @@
 #include "folformatactions.h"
 #include "folformatpreview.h"
 #include "folinspectorsynopsis.h"
+#include "folmainwindow.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folscriptelements.h"
@@ -53,6 +54,9 @@ void installEarlierBuild()
 
     // The search index lives only while the project is open.
     FOLSearchIndex::setKeptInProjectFolder(false);
+
+    // A project window keeps only its place and size in the project.
+    FOLMainWindow::setKeepsLayoutInProject(false);
 
     // Views hear of every change of a text at once.
     FOLProjectModel::setNotifiesDocumentChangesAtOnce(true);

@@ -232,11 +232,36 @@ FOLApplicationActions *FOLMainWindow::applicationActions() const
     return host ? host->applicationActions() : nullptr;
 }
 
+namespace {
+
+bool layoutInProject = true;
+
+} // namespace
+
+void FOLMainWindow::setKeepsLayoutInProject(bool keeps)
+{
+    layoutInProject = keeps;
+}
+
+bool FOLMainWindow::keepsLayoutInProject()
+{
+    return layoutInProject;
+}
+
 void FOLMainWindow::restoreState()
 {
     FOLProjectSettings *settings = m_projectModel ? m_projectModel->projectSettings() : nullptr;
     if (!settings)
         return;
+    if (!keepsLayoutInProject()) {
+        const QSize size = settings->value(QStringLiteral("startDialogSize")).toSize();
+        if (size.isValid() && !size.isEmpty())
+            resize(size);
+        if (settings->contains(QStringLiteral("startDialogPosition")))
+            move(settings->value(QStringLiteral("startDialogPosition")).toPoint());
+        updateViewActions();
+        return;
+    }
 
     const int flags = settings->visibilityFlags();
     m_binder->setVisible(flags & BinderVisible);
@@ -338,6 +363,13 @@ void FOLMainWindow::writeState()
     FOLProjectSettings *settings = m_projectModel ? m_projectModel->projectSettings() : nullptr;
     if (!settings)
         return;
+    if (!keepsLayoutInProject()) {
+        settings->setValueAndNotify(QStringLiteral("startDialogPosition"), pos());
+        settings->setValueAndNotify(QStringLiteral("startDialogSize"),
+                                    QSize(geometry().width(), geometry().height()));
+        settings->sync();
+        return;
+    }
     settings->setWindowPosition(pos());
     settings->setWindowSize(size(), isMaximized());
 

@@ -44,6 +44,13 @@ public:
     explicit FOLMainWindow(FOLProjectModel *model);
     ~FOLMainWindow() override;
 
+    // Whether the window keeps its layout in the project's settings (parts
+    // shown, splitters, what each pane shows, open binder rows). A program
+    // that keeps none (the earlier build) stores only the window's place and
+    // size, under "startDialogPosition" and "startDialogSize". Chosen once.
+    static void setKeepsLayoutInProject(bool keeps);
+    static bool keepsLayoutInProject();
+
     FOLProjectModel *projectModel() const { return m_projectModel; }
     // The project's folder path, as the model holds it.
     QString projectPath() const;

@@ -18,6 +18,7 @@
 #include "folearlierpreferencesdialog.h"
 #include "folformatactions.h"
 #include "folformatpreview.h"
+#include "folinspectornotes.h"
 #include "folinspectorreferences.h"
 #include "folinspectorsynopsis.h"
 #include "follabelstatusdialog.h"
@@ -73,7 +74,8 @@ enum Difference {
     SnapshotList,
     ImportFilter,
     WholeFontFromBoxes,
-    PreviewSelection
+    PreviewSelection,
+    WindowLayout
 };
 
 bool earlierFormInForce(Difference difference)
@@ -99,6 +101,8 @@ bool earlierFormInForce(Difference difference)
         return FOLProjectModel::notifiesDocumentChangesAtOnce();
     case SynopsisFromText:
         return !FOLInspectorSynopsis::usesEditorSelection();
+    case WindowLayout:
+        return !FOLMainWindow::keepsLayoutInProject();
     case PreviewSelection: {
         FOLFormatPreview preview;
         QTextDocument sample;
@@ -142,6 +146,7 @@ void addDifferences()
     QTest::newRow("import filters without media") << ImportFilter;
     QTest::newRow("font boxes apply the whole font") << WholeFontFromBoxes;
     QTest::newRow("format samples open without a selection") << PreviewSelection;
+    QTest::newRow("window keeps only its place and size") << WindowLayout;
 }
 
 // A host whose windows show the application actions.
@@ -177,6 +182,7 @@ private slots:
     void mainProgramKeepsTheSearchIndex();
     void mainProgramSnapshotListIgnoresTextChanges();
     void mainProgramSizeBoxSetsTheSizeAlone();
+    void mainProgramWindowKeepsItsLayout();
     void installsItsOwnWays();
     void earlierForms_data() { addDifferences(); }
     void earlierForms();
@@ -198,6 +204,8 @@ private slots:
     void snapshotListFollowsTextChanges();
     void importFiltersOfferPlainTextAndNoMedia();
     void sizeBoxAppliesTheWholeFont();
+    void windowKeepsOnlyItsPlaceAndSize();
+    void paneChoicesCarryShortcuts_data();
     void paneChoicesCarryShortcuts();
     void projectWindowOpensWithItsBinderExpanded();
 
@@ -413,6 +421,55 @@ void TestEarlierBuild::mainProgramSizeBoxSetsTheSizeAlone()
     QCOMPARE(formats.second.fontPointSize(), 18.0);
     QCOMPARE(formats.first.fontWeight(), int(QFont::Bold));
     QVERIFY(formats.second.fontWeight() != QFont::Bold);
+}
+
+// Opens a project window, sizes it, hides the binder and closes it; then the
+// keys of the project's window settings (the outliners' own left out), and
+// whether the window opened next has that size and shows its binder.
+static QStringList closeAndReopenWindow(bool *sameSize, bool *binderShown)
+{
+    CompileProject project;
+    project.text(3, QStringLiteral("Scene"), QStringLiteral("It was late."));
+    project.open();
+    const QString path = project.path;
+    const QString settingsFile = project.model->projectSettings()->fileName();
+    QPointer<FOLMainWindow> window = new FOLMainWindow(project.model.release());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->resize(640, 480);
+    window->move(30, 40);
+    const QSize chosen = window->size();
+    window->findChild<FOLBinder *>()->hide();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QSettings stored(settingsFile, QSettings::IniFormat);
+    QStringList keys;
+    for (const QString &key : stored.allKeys()) {
+        if (!key.startsWith(QLatin1String("Outliner/")))
+            keys << key;
+    }
+    keys.sort();
+
+    FOLProjectFolderFormat format;
+    QPointer<FOLMainWindow> again = new FOLMainWindow(format.openProjectFolder(path, QString(), nullptr));
+    again->setAttribute(Qt::WA_DeleteOnClose);
+    again->show();
+    *sameSize = again->size() == chosen;
+    *binderShown = again->findChild<FOLBinder *>()->isVisible();
+    again->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return keys;
+}
+
+void TestEarlierBuild::mainProgramWindowKeepsItsLayout()
+{
+    bool sameSize = false;
+    bool binder = true;
+    const QStringList keys = closeAndReopenWindow(&sameSize, &binder);
+    QVERIFY2(keys.size() > 3, qPrintable(keys.join(QLatin1Char(' '))));
+    QVERIFY(!keys.contains(QStringLiteral("startDialogSize")));
+    QVERIFY(sameSize);
+    QVERIFY(!binder);
 }
 
 void TestEarlierBuild::installsItsOwnWays()
@@ -701,14 +758,39 @@ void TestEarlierBuild::footerButtonsHaveNoToolTips()
     QCOMPARE(footerToolTips(), QStringList({"", ""}));
 }
 
+void TestEarlierBuild::paneChoicesCarryShortcuts_data()
+{
+    QTest::addColumn<bool>("notes");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("project");
+
+    QTest::newRow("Notes pane") << true << "Alt+Ctrl+6"
+                                << "Meta+Ctrl+6";
+    QTest::newRow("References pane") << false << "Alt+Ctrl+7"
+                                     << "Meta+Ctrl+7";
+}
+
 void TestEarlierBuild::paneChoicesCarryShortcuts()
 {
-    FOLInspectorReferences references;
-    FOLSelector *selector = references.selector();
+    QFETCH(bool, notes);
+    QFETCH(QString, document);
+    QFETCH(QString, project);
+
+    std::unique_ptr<QWidget> pane;
+    FOLSelector *selector = nullptr;
+    if (notes) {
+        auto *own = new FOLInspectorNotes;
+        selector = own->selector();
+        pane.reset(own);
+    } else {
+        auto *own = new FOLInspectorReferences;
+        selector = own->selector();
+        pane.reset(own);
+    }
     QVERIFY(selector->actionAt(0)->shortcut().isEmpty());
-    references.show();
-    QCOMPARE(selector->actionAt(0)->shortcut(), QKeySequence(QStringLiteral("Alt+Ctrl+7")));
-    QCOMPARE(selector->actionAt(1)->shortcut(), QKeySequence(QStringLiteral("Meta+Ctrl+7")));
+    pane->show();
+    QCOMPARE(selector->actionAt(0)->shortcut(), QKeySequence(document));
+    QCOMPARE(selector->actionAt(1)->shortcut(), QKeySequence(project));
     // The shortcut's action is the choice.
     selector->actionAt(1)->trigger();
     QCOMPARE(selector->currentIndex(), 1);
@@ -825,6 +907,17 @@ void TestEarlierBuild::sizeBoxAppliesTheWholeFont()
         QCOMPARE(format.fontWeight(), int(QFont::Bold));
         QVERIFY(!format.fontItalic());
     }
+}
+
+void TestEarlierBuild::windowKeepsOnlyItsPlaceAndSize()
+{
+    bool sameSize = false;
+    bool binder = false;
+    const QStringList keys = closeAndReopenWindow(&sameSize, &binder);
+    QVERIFY2(keys == QStringList({"startDialogPosition", "startDialogSize"}), qPrintable(keys.join(QLatin1Char(' '))));
+    QVERIFY(sameSize);
+    // Nothing else of the layout comes back.
+    QVERIFY(binder);
 }
 
 QTEST_MAIN(TestEarlierBuild)
