@@ -46,6 +46,7 @@ private slots:
     void closing_data();
     void closing();
     void inspectorWindow();
+    void keywordsButtonShowsTheProjectsKeywords();
     void settingsAreWrittenTwoSecondsAfterTheLastChange();
     void backdropFollowsThePreferences();
 
@@ -438,6 +439,15 @@ void tst_FullScreen::inspectorWindow()
     m_fullScreen->updateCurrentItem(m_fullScreen->multiTextEdit()->editors().at(1));
     QCOMPARE(inspector->index(), item("Two"));
     QCOMPARE(m_fullScreen->formatActions()->textEdit(), bound);
+}
+
+void tst_FullScreen::keywordsButtonShowsTheProjectsKeywords()
+{
+    FOLToggleViewAction *toggle = m_model->projectActions()->keywordsToggleAction();
+    QVERIFY(!toggle->isShown());
+    m_fullScreen->findChild<QToolButton *>(QStringLiteral("keywordsButton"))->click();
+    // The project window's own keywords panel, as its toggle tells.
+    QVERIFY(toggle->isShown());
 }
 
 void tst_FullScreen::settingsAreWrittenTwoSecondsAfterTheLastChange()

@@ -2,6 +2,8 @@
 // driven with real keys and pointer moves, as a writer meets them.
 #include "fullscreenproject.h"
 
+#include "folbinder.h"
+#include "foleditorpane.h"
 #include "folformatactions.h"
 #include "folfullscreen.h"
 #include "folscreen.h"
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -47,110 +50,97 @@ void tst_FullScreenOnScreen::initTestCase()
         QSKIP(qPrintable(why));
 }
 
-// A writer's window in small: a format tool bar laid out as the project
-// window lays out its own, over an editor and a search line. The tool bar
-// works only while an editor has the focus.
+// The project window's format tool bar works only while one of its editors
+// has the focus, and acts on that editor's text.
 void tst_FullScreenOnScreen::formatBarActsOnTheFocusedEditor()
 {
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Format bar"));
-    window.resize(900, 420);
-    FOLFormatActions actions(nullptr);
-    auto *bar = new QToolBar(&window);
-    window.addToolBar(bar);
-    bar->addWidget(actions.fontFamilyCombo(bar));
-    bar->addWidget(actions.fontStyleCombo(bar));
-    QComboBox *sizes = actions.fontSizeCombo(bar);
-    bar->addWidget(sizes);
-    bar->addSeparator();
-    for (QAction *action : {actions.boldAction(), actions.italicAction(), actions.underlineAction()})
-        bar->addAction(action);
-    bar->addSeparator();
-    for (QAction *action : {actions.alignLeftAction(), actions.alignCenterAction(), actions.justifyAction(),
-                            actions.alignRightAction()})
-        bar->addAction(action);
-    bar->addSeparator();
-    bar->addAction(actions.penColorAction());
-    bar->addAction(actions.highlightAction());
-    bar->addSeparator();
-    bar->addAction(actions.tableAction());
+    ProjectWindows projects;
+    FOLMainWindow *window = projects.open(QStringLiteral("Novel"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex scene = ProjectWindows::find(model, QStringLiteral("Scene"));
+    window->resize(1000, 640);
+    QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
 
-    auto *central = new QWidget(&window);
-    auto *layout = new QVBoxLayout(central);
-    auto *search = new QLineEdit(central);
-    layout->addWidget(search);
-    FOLTextDocument document;
-    QTextCharFormat plain;
-    plain.setFont(QFont(QStringLiteral("DejaVu Serif"), 12));
-    QTextCursor(&document).insertText(QStringLiteral("The storm came at night."), plain);
-    auto *editor = new FOLTextEdit(central);
-    editor->setTextDocument(&document);
-    layout->addWidget(editor);
-    window.setCentralWidget(central);
-    // Pop-ups (the combos' lists, the colour menus) leave the binding alone.
-    QObject::connect(qApp, &QApplication::focusChanged, &actions, [&](QWidget *, QWidget *now) {
-        if (!now || now->window() != &window)
-            return;
-        auto *focused = qobject_cast<FOLTextEdit *>(now);
-        actions.setTextEdit(focused);
-        bar->setEnabled(focused != nullptr);
-    });
-    bar->setEnabled(false);
+    FOLFormatActions *actions = model->formatActions();
+    QToolBar *bar = window->formatToolBar();
+    QComboBox *sizes = actions->sizeCombo();
+    QVERIFY(bar && sizes);
+    QTreeView *binder = nullptr;
+    for (QTreeView *tree : window->binder()->findChildren<QTreeView *>()) {
+        if (tree->isVisible())
+            binder = tree;
+    }
+    QVERIFY(binder);
+    binder->expandAll();
+    const QModelIndexList rows = binder->model()->match(binder->model()->index(0, 0), Qt::DisplayRole,
+                                                        QStringLiteral("Scene"), 1, Qt::MatchRecursive);
+    QCOMPARE(rows.size(), 1);
 
-    QVERIFY(FOLScreen::showWindow(&window));
-    QVERIFY(FOLScreen::click(centreOf(search)));
-    QTRY_VERIFY(search->hasFocus());
-    QVERIFY(!bar->isEnabled());
-    QVERIFY(FOLScreen::showsWindow(&window, QStringLiteral("format-bar-without-editor")));
+    // Chosen in the binder, which keeps the focus: nothing to format yet.
+    QVERIFY(FOLScreen::click(binder->viewport()->mapToGlobal(binder->visualRect(rows.first()).center())));
+    QTRY_VERIFY(binder->hasFocus());
+    FOLTextEdit *editor = nullptr;
+    const auto shownEditor = [&] {
+        for (FOLTextEdit *candidate : window->findChildren<FOLTextEdit *>()) {
+            if (candidate->isVisible() && candidate->documentIndex() == scene)
+                editor = candidate;
+        }
+        return editor != nullptr;
+    };
+    QTRY_VERIFY(shownEditor());
+    QTRY_VERIFY(!bar->isEnabled());
+    QVERIFY(FOLScreen::showsWindow(window, QStringLiteral("format-bar-without-editor")));
 
-    // Into the editor: the bar wakes up and shows the text's format.
-    QVERIFY(FOLScreen::click(editor->viewport()->mapToGlobal(QPoint(30, 10))));
+    // Into the text: the bar wakes up and shows the text's format.
+    QVERIFY(FOLScreen::click(editor->viewport()->mapToGlobal(QPoint(40, 12))));
     QTRY_VERIFY(editor->hasFocus());
     QTRY_VERIFY(bar->isEnabled());
+    QCOMPARE(actions->textEdit(), editor);
     QVERIFY(FOLScreen::key(QStringLiteral("End")));
-    QTRY_COMPARE(editor->textCursor().position(), 24);
-    QCOMPARE(actions.textEdit(), editor);
-    QCOMPARE(sizes->currentText(), QStringLiteral("12"));
-    QVERIFY(actions.alignLeftAction()->isChecked());
+    QTRY_COMPARE(editor->textCursor().position(), 31);
+    const QString plainSize = sizes->currentText();
+    QVERIFY(actions->alignLeftAction()->isChecked() || actions->justifyAction()->isChecked());
 
     // Select "night" and make it bold, 24 points and highlighted from the bar.
-    QVERIFY(FOLScreen::key(QStringLiteral("End Left shift+ctrl+Left")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Left shift+ctrl+Left")));
     QTRY_COMPARE(editor->textCursor().selectedText(), QStringLiteral("night"));
-    QVERIFY(FOLScreen::click(centreOf(bar->widgetForAction(actions.boldAction()))));
-    QTRY_VERIFY(actions.boldAction()->isChecked());
+    QVERIFY(FOLScreen::click(centreOf(bar->widgetForAction(actions->boldAction()))));
+    QTRY_VERIFY(actions->boldAction()->isChecked());
     QVERIFY(FOLScreen::click(centreOf(sizes)));
     QTRY_VERIFY(sizes->view()->isVisible());
-    QVERIFY(FOLScreen::key(QStringLiteral("Down Down Down Down Return")));
+    QVERIFY(FOLScreen::key(QStringLiteral("2 4 Return")));
     QTRY_COMPARE(sizes->currentText(), QStringLiteral("24"));
     // The swatch itself, not the arrow of its menu.
-    QWidget *highlight = bar->widgetForAction(actions.highlightAction());
+    QWidget *highlight = bar->widgetForAction(actions->highlightAction());
     QVERIFY(
         FOLScreen::click(highlight->mapToGlobal(QPoint(highlight->height() / 2, highlight->height() / 2))));
 
-    QTextCursor night(&document);
-    night.setPosition(20);
+    QTextDocument *document = editor->document();
+    QTextCursor night(document);
+    night.setPosition(27);
     QTRY_VERIFY(night.charFormat().hasProperty(QTextFormat::BackgroundBrush));
-    QTRY_COMPARE(night.charFormat().fontPointSize(), 24.0);
-    QCOMPARE(night.charFormat().fontWeight(), int(QFont::Bold));
     QCOMPARE(night.charFormat().background().color(), QColor(230, 255, 79));
+    QCOMPARE(night.charFormat().fontPointSize(), 24.0);
+    QCOMPARE(night.charFormat().fontWeight(), int(QFont::Bold));
     night.setPosition(3);
     QCOMPARE(night.charFormat().fontWeight(), int(QFont::Normal));
     QVERIFY(!night.charFormat().hasProperty(QTextFormat::BackgroundBrush));
     // The editor keeps the focus throughout.
     QVERIFY(editor->hasFocus());
 
-    // Back into plain text the bar follows the cursor.
+    // Back into plain text the bar follows the cursor, and into "night" again.
     QVERIFY(FOLScreen::key(QStringLiteral("Home Right Right")));
-    QTRY_VERIFY(!actions.boldAction()->isChecked());
-    QCOMPARE(sizes->currentText(), QStringLiteral("12"));
+    QTRY_VERIFY(!actions->boldAction()->isChecked());
+    QCOMPARE(sizes->currentText(), plainSize);
     QVERIFY(FOLScreen::key(QStringLiteral("End Left Left")));
-    QTRY_VERIFY(actions.boldAction()->isChecked());
+    QTRY_VERIFY(actions->boldAction()->isChecked());
     QTRY_COMPARE(sizes->currentText(), QStringLiteral("24"));
 
     QImage screen;
-    QVERIFY(FOLScreen::showsWindow(&window, QStringLiteral("format-bar-with-editor"), &screen));
+    QVERIFY(FOLScreen::showsWindow(window, QStringLiteral("format-bar-with-editor"), &screen));
     // The highlight reaches the screen: yellow pixels inside the editor.
-    const QRect area(editor->viewport()->mapTo(&window, QPoint(0, 0)), editor->viewport()->size());
+    const QRect area(editor->viewport()->mapTo(window, QPoint(0, 0)), editor->viewport()->size());
     int yellow = 0;
     for (int y = area.top(); y < area.bottom(); ++y) {
         for (int x = area.left(); x < area.right(); ++x) {
@@ -159,6 +149,7 @@ void tst_FullScreenOnScreen::formatBarActsOnTheFocusedEditor()
         }
     }
     QVERIFY2(yellow > 100, qPrintable(QString::number(yellow)));
+    model->markProjectAsUnmodified();
 }
 
 void tst_FullScreenOnScreen::writingInFullScreen()
