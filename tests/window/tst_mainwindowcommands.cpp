@@ -594,6 +594,8 @@ void tst_MainWindowCommands::focusRetargetsTheActions_data()
                                  << "binder" << false;
     QTest::newRow("first pane's editor") << "first editor" << false << "first"
                                          << "first" << true;
+    QTest::newRow("second pane's title field") << "title" << false << "none"
+                                               << "second" << true;
     QTest::newRow("search field") << "search" << false << "second"
                                   << "second" << true;
     QTest::newRow("context menu over the editor") << "popup" << false << "second"
@@ -634,6 +636,8 @@ void tst_MainWindowCommands::focusRetargetsTheActions()
         target = window->binder()->treeView();
     else if (widget == QLatin1String("first editor"))
         target = first;
+    else if (widget == QLatin1String("title"))
+        target = window->secondPane()->titleField();
     else if (widget == QLatin1String("search"))
         target = window->searchEdit();
     else if (widget == QLatin1String("popup"))
