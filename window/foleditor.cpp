@@ -1,10 +1,6 @@
 #include "foleditor.h"
 
-// The full-screen window is built in a file of its own.
-#if __has_include("folfullscreen.h")
 #include "folfullscreen.h"
-#define FOL_HAS_FULL_SCREEN 1
-#endif
 
 #include <QEvent>
 
@@ -18,7 +14,6 @@ FOLEditor::~FOLEditor() = default;
 
 void FOLEditor::setFullScreen(FOLFullScreen *fullScreen)
 {
-#ifdef FOL_HAS_FULL_SCREEN
     if (m_fullScreen)
         disconnect(m_fullScreen, nullptr, this, nullptr);
     m_fullScreen = fullScreen;
@@ -27,18 +22,11 @@ void FOLEditor::setFullScreen(FOLFullScreen *fullScreen)
         if (fullScreen->isVisible())
             updateWidestViewSize();
     }
-#else
-    Q_UNUSED(fullScreen)
-#endif
 }
 
 int FOLEditor::fullScreenWidth() const
 {
-#ifdef FOL_HAS_FULL_SCREEN
-    if (m_fullScreen && m_fullScreen->isVisible())
-        return static_cast<FOLFullScreen *>(m_fullScreen.data())->editWidth();
-#endif
-    return -1;
+    return m_fullScreen && m_fullScreen->isVisible() ? m_fullScreen->editWidth() : -1;
 }
 
 void FOLEditor::updateWidestViewSize()

@@ -41,7 +41,7 @@ private:
     // The full-screen window's paper width while it shows, else -1.
     int fullScreenWidth() const;
 
-    QPointer<QWidget> m_fullScreen;
+    QPointer<FOLFullScreen> m_fullScreen;
     int m_widestViewSize = -1;
 };
 

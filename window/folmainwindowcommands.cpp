@@ -13,6 +13,7 @@
 #include "folfiledialog.h"
 #include "folfinddialog.h"
 #include "folformatactions.h"
+#include "folfullscreen.h"
 #include "folinspector.h"
 #include "folkeywordhud.h"
 #include "follabelstatusdialog.h"
@@ -20,6 +21,7 @@
 #include "folprintdialog.h"
 #include "folprojectactions.h"
 #include "folprojectmodel.h"
+#include "folprojectproxymodel.h"
 #include "folprojectstatistics.h"
 #include "folprojecttargets.h"
 #include "folselection.h"
@@ -29,13 +31,6 @@
 #include "foltextedit.h"
 #include "foltextstatistics.h"
 #include "foltoggleviewaction.h"
-
-// The full-screen window is built in a file of its own; the command that
-// opens it waits for it.
-#if __has_include("folfullscreen.h")
-#include "folfullscreen.h"
-#define FOL_HAS_FULL_SCREEN 1
-#endif
 
 #include <QAction>
 #include <QDateTime>
@@ -336,7 +331,6 @@ void FOLMainWindow::saveAsTemplate()
 
 void FOLMainWindow::showFullScreen()
 {
-#ifdef FOL_HAS_FULL_SCREEN
     if (!m_fullScreen) {
         m_fullScreen = new FOLFullScreen(this);
         if (m_projectActions) {
@@ -344,6 +338,7 @@ void FOLMainWindow::showFullScreen()
             toggle->setWatchedWidget(m_fullScreen);
             connect(toggle, &FOLToggleViewAction::hideView, m_fullScreen, &QWidget::hide);
         }
+        m_splitEditor->setFullScreen(m_fullScreen);
     }
     if (m_fullScreen->isVisible())
         return;
@@ -351,22 +346,20 @@ void FOLMainWindow::showFullScreen()
     const bool composite = m_activePane->viewMode() != FOLEditorPane::DocumentMode;
     QModelIndex target;
     if (composite) {
+        // The pane's current card or row, as an item of the project.
         if (QItemSelectionModel *selection = m_activePane->selectionModel())
-            target = selection->currentIndex();
+            target = m_activePane->proxyModel()->mapToSource(selection->currentIndex());
     } else if (!items.isEmpty()) {
         target = items.first();
     }
     // Shows the items, places the cursor and covers this window's screen.
     m_fullScreen->present(items, composite, m_activePane->cursorPosition(), target);
-#endif
 }
 
 void FOLMainWindow::closeFullScreen()
 {
-#ifdef FOL_HAS_FULL_SCREEN
     if (m_fullScreen)
         m_fullScreen->close();
-#endif
 }
 
 void FOLMainWindow::showScratchPad() {}

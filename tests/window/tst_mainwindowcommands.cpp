@@ -9,6 +9,7 @@
 #include "folfinddialog.h"
 #include "folfocusaction.h"
 #include "folformatactions.h"
+#include "folfullscreen.h"
 #include "folkeywordhud.h"
 #include "follabelstatusdialog.h"
 #include "folmainwindow.h"
@@ -128,6 +129,7 @@ private slots:
     void pageSetupKeepsTheWritersChoice();
     void saveAsTemplateNamesTheFileSafely();
     void statisticsCountTheirSelections();
+    void fullScreenShowsTheActivePane();
 
     void focusRetargetsTheActions_data();
     void focusRetargetsTheActions();
@@ -781,6 +783,56 @@ void tst_MainWindowCommands::statisticsCountTheirSelections()
     targets->show();
     QVERIFY(window->close());
     QVERIFY(!targets || !targets->isVisible());
+}
+
+void tst_MainWindowCommands::fullScreenShowsTheActivePane()
+{
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("FullScreen.folia"));
+    QVERIFY(window);
+    window->show();
+    FOLProjectModel *model = window->projectModel();
+    FOLProjectActions *actions = model->projectActions();
+    const QModelIndex draft = model->draftFolderIndex();
+    model->insertRows(1, 1, draft);
+    const QModelIndex a = model->index(0, 0, draft);
+    const QModelIndex b = model->index(1, 0, draft);
+
+    // The active pane shows both texts on its corkboard, B the current card.
+    FOLEditorPane *pane = window->activePane();
+    pane->setSource(QModelIndexList{a, b});
+    QCOMPARE(pane->viewMode(), int(FOLEditorPane::CorkboardMode));
+    pane->selectionModel()->setCurrentIndex(pane->proxyModel()->index(1, 0), QItemSelectionModel::NoUpdate);
+
+    QVERIFY(!window->fullScreenWindow());
+    actions->fullScreenToggleAction()->trigger();
+    QPointer<FOLFullScreen> fullScreen = window->fullScreenWindow();
+    QVERIFY(fullScreen);
+    QVERIFY(fullScreen->isVisible());
+    QCOMPARE(fullScreen->parentWidget(), window.data());
+    QCOMPARE(fullScreen->indexes(), (QList<QPersistentModelIndex>{a, b}));
+    QVERIFY(fullScreen->isComposite());
+    QVERIFY(actions->fullScreenToggleAction()->isShown());
+    // The panes wrap to the paper while it shows.
+    QCOMPARE(window->splitEditor()->widestViewSize(), fullScreen->editWidth());
+
+    // Asked again while it shows, it keeps what it shows.
+    pane->setSource(a);
+    window->showFullScreen();
+    QCOMPARE(window->fullScreenWindow(), fullScreen.data());
+    QCOMPARE(fullScreen->indexes(), (QList<QPersistentModelIndex>{a, b}));
+
+    // Its toggle hides it; the panes wrap to their own width again.
+    actions->fullScreenToggleAction()->trigger();
+    QVERIFY(!fullScreen->isVisible());
+    window->splitEditor()->updateWidestViewSize();
+    QCOMPARE(window->splitEditor()->widestViewSize(), window->splitEditor()->width());
+
+    // A single text in its document opens single.
+    window->showFullScreen();
+    QCOMPARE(fullScreen->indexes(), QList<QPersistentModelIndex>{a});
+    QVERIFY(!fullScreen->isComposite());
+    QVERIFY(window->close());
+    QVERIFY(!fullScreen || !fullScreen->isVisible());
 }
 
 QTEST_MAIN(tst_MainWindowCommands)
