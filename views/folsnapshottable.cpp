@@ -94,6 +94,11 @@ void FOLSnapshotTable::refresh()
     if (!model)
         return;
     m_updating = true;
+    // The chosen snapshot stays chosen when the list is read again (a snapshot was
+    // added or retitled, the text rolled back).
+    QDateTime chosen;
+    if (m_items && currentIndex().isValid())
+        chosen = m_items->index(currentIndex().row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>().date();
     if (m_items) {
         m_items->clear();
     } else {
@@ -120,6 +125,13 @@ void FOLSnapshotTable::refresh()
     }
     // The whole date, however narrow the pane: the title takes what is left.
     resizeColumnToContents(0);
+    for (int row = 0; chosen.isValid() && row < snapshots.size(); ++row) {
+        if (snapshots.at(row).date() == chosen) {
+            selectionModel()->setCurrentIndex(m_items->index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                          QItemSelectionModel::Rows);
+            break;
+        }
+    }
     snapshotIndexSelected(currentIndex());
     m_updating = false;
 }

@@ -11,6 +11,7 @@
 #include "folinspectorsynopsis.h"
 #include "folscreen.h"
 #include "folsingleitemview.h"
+#include "folsnapshotinfo.h"
 #include "folsnapshottable.h"
 #include "folstatusbar.h"
 #include "folstyle.h"
@@ -21,11 +22,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 class tst_InspectorOnScreen : public QObject
@@ -38,6 +42,7 @@ private slots:
     void inspectAScene();
     void takeASnapshotFromTheFooter();
     void writeTheSynopsisOnTheCard();
+    void rollBackKeepingTheCurrentText();
 
 private:
     QModelIndex at(int ID) const { return m_project->at(ID); }
@@ -179,6 +184,54 @@ void tst_InspectorOnScreen::writeTheSynopsisOnTheCard()
     QTRY_COMPARE(model->synopsisText(at(12)), QStringLiteral("Anna burns the letter."));
     QTRY_VERIFY(!card->viewport()->findChild<QPlainTextEdit *>() ||
                 !card->viewport()->findChild<QPlainTextEdit *>()->isVisible());
+}
+
+void tst_InspectorOnScreen::rollBackKeepingTheCurrentText()
+{
+    FOLProjectModel *model = m_project->model();
+    const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
+    FOLTextDocument *text = model->textDocument(at(12));
+    const QString today = text->toPlainText();
+    text->setPlainText(QStringLiteral("Anna never finds the letter."));
+    QVERIFY(model->addSnapshot(at(12), FOLSnapshotInfo(QStringLiteral("Monday"), monday)));
+    text->setPlainText(today);
+    model->releaseDocument(text);
+
+    QVERIFY(FOLScreen::click(centreOf(m_inspector->viewAction(FOLInspector::SnapshotsView))));
+    FOLInspectorSnapshots *pane = m_inspector->snapshotsPane();
+    QTRY_VERIFY(pane->isVisible());
+    FOLSnapshotTable *table = pane->table();
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    const QRect row = table->visualRect(table->model()->index(0, 1));
+    QVERIFY(FOLScreen::click(table->viewport()->mapToGlobal(row.center())));
+    QTRY_COMPARE(pane->preview()->toPlainText(), QStringLiteral("Anna never finds the letter."));
+
+    // The question comes first; the writer keeps today's text as a snapshot.
+    QString asked;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !asked.isEmpty() || !box->isVisible())
+            return;
+        asked = box->text();
+        QAbstractButton *yes = box->button(QMessageBox::Yes);
+        FOLScreen::save(FOLScreen::grabWidgetWhen(box, [](const QImage &) { return true; }),
+                        QStringLiteral("inspector-roll-back-question"));
+        FOLScreen::click(yes->mapToGlobal(yes->rect().center()));
+    });
+    watch.start(50);
+    QVERIFY(FOLScreen::click(centreOf(static_cast<QWidget *>(pane->rollBackButton()))));
+    QTRY_COMPARE(asked, QStringLiteral("Take Snapshot Before Rolling Back?"));
+    QTRY_COMPARE(model->plainText(at(12)), QStringLiteral("Anna never finds the letter."));
+    QCOMPARE(model->snapshots(at(12)).size(), 2);
+    QTextDocument kept;
+    QVERIFY(model->loadSnapshot(at(12), model->snapshots(at(12)).last(), &kept));
+    QCOMPARE(kept.toPlainText(), today);
+    QTRY_COMPARE(table->model()->rowCount(), 2);
+    // The snapshot rolled back to stays chosen, its text below.
+    QCOMPARE(table->currentIndex().row(), 0);
+    QCOMPARE(pane->preview()->toPlainText(), QStringLiteral("Anna never finds the letter."));
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("inspector-rolled-back")));
 }
 
 QTEST_MAIN(tst_InspectorOnScreen)

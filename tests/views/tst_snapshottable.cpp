@@ -274,6 +274,9 @@ void tst_SnapshotTable::renamingInTheCellEditor()
     // The delegate hands the text over once the event loop comes back.
     QTRY_COMPARE(model()->snapshots(at(11)).at(1).title(), QStringLiteral("Storm"));
     QTRY_COMPARE(rows(1), QStringList({"First draft", "Storm"}));
+    // The renamed snapshot stays the chosen one.
+    QCOMPARE(m_table->currentIndex().row(), 1);
+    QCOMPARE(m_pane->preview()->toPlainText(), QStringLiteral("The second version."));
 }
 
 void tst_SnapshotTable::rollingBack_data()
