@@ -249,15 +249,22 @@ void FOLDocument::fillCompositeEditor()
     m_compositeEdit->setIndexes(m_compositeIndexes);
 }
 
+void FOLDocument::setCompositeIndexes(const QList<QPersistentModelIndex> &indexes)
+{
+    m_compositeIndexes = indexes;
+    m_compositeStale = true;
+    if (currentPage() == CompositePage)
+        fillCompositeEditor();
+    else
+        m_compositeEdit->clear();
+}
+
 void FOLDocument::rebuild()
 {
     const QModelIndex root = rootIndex();
     if (!m_model || !root.isValid()) {
         m_textEdit->setIndex(QModelIndex());
-        m_compositeIndexes = m_model ? m_model->sourceIndexes() : QList<QPersistentModelIndex>();
-        m_compositeStale = true;
-        if (currentPage() == CompositePage)
-            fillCompositeEditor();
+        setCompositeIndexes(m_model ? m_model->sourceIndexes() : QList<QPersistentModelIndex>());
         return;
     }
 
@@ -266,10 +273,10 @@ void FOLDocument::rebuild()
     for (FOLDocumentInterface *viewer : std::initializer_list<FOLDocumentInterface *>{
              m_mediaViewer, m_imageViewer, m_webViewer, m_pdfViewer})
         viewer->loadIndex(root);
-    m_compositeIndexes = {QPersistentModelIndex(root)};
-    m_compositeStale = true;
     m_textEdit->setIndex(root);
 
+    m_compositeIndexes = {QPersistentModelIndex(root)};
+    m_compositeStale = true;
     FOLProjectModel *project = m_model->sourceModel();
     switch (project ? project->type(root) : BinderItemType::Other) {
     case BinderItemType::Image:
@@ -288,6 +295,9 @@ void FOLDocument::rebuild()
         showPage(m_composite ? CompositePage : TextPage);
         break;
     }
+    // Hidden, the composite editor holds no documents; it is filled as its page comes up.
+    if (currentPage() != CompositePage)
+        m_compositeEdit->clear();
 }
 
 void FOLDocument::reflectChanges()
@@ -359,14 +369,14 @@ void FOLDocument::fillElementSelector()
 void FOLDocument::updateScriptFooter()
 {
     FOLScriptMode *mode = m_textEdit->scriptMode();
-    const ScriptElement *current = mode->currentElement();
+    ScriptElement *current = mode->currentElement();
     {
         // Showing the current element is no choice of the writer's.
         const QSignalBlocker blocker(m_selector);
         if (current) {
             const QAction *shown = m_selector->currentAction();
             if (current->name != (shown ? shown->text() : QString())) {
-                const int position = mode->elements().indexOf(const_cast<ScriptElement *>(current));
+                const int position = mode->elements().indexOf(current);
                 m_selector->setCurrentAction(
                     m_selector->actionAt(position < 0 ? mode->elements().size() : position));
             }

@@ -106,6 +106,7 @@ private:
     // The composite editor is filled when its page is shown, not on every
     // rebuild: a folder's descendants are many documents to load.
     void fillCompositeEditor();
+    void setCompositeIndexes(const QList<QPersistentModelIndex> &indexes);
 
     bool m_composite = false;
     bool m_rulersShown = true;

@@ -153,6 +153,13 @@ void tst_Document::combinedTextSwapsOnlyTheTextPages()
                                                     .arg(m_view->compositeEditor()->characterCount()));
     m_view->setComposite(false);
     QCOMPARE(m_view->currentPage(), FOLDocument::TextPage);
+    // Hidden, the composite editor lets go of the chapter's documents at the next item.
+    showRoot(12);
+    QVERIFY(m_view->compositeEditor()->editors().isEmpty());
+    m_view->setComposite(true);
+    QCOMPARE(m_view->compositeEditor()->editors().size(), 1);
+    QCOMPARE(m_view->compositeEditor()->editors().first()->documentIndex(), m_fixture->at(12));
+    m_view->setComposite(false);
 
     // A viewer that shows stays; the next text item opens in the composite page.
     showRoot(20);
