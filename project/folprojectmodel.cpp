@@ -1217,7 +1217,25 @@ void FOLProjectModel::setCollections(const QList<FOLCollectionMetaData> &collect
 QModelIndexList FOLProjectModel::collectionIndexes(const FOLCollectionMetaData &collection) const
 {
     QModelIndexList result;
-    // Search collections are answered by the project's search index.
+    if (collection.type == CollectionType::RecentSearch || collection.type == CollectionType::SavedSearch) {
+        if (!m_searchIndex)
+            return result;
+        m_searchIndex->refreshStaleProperties();
+        const QList<int> found = m_searchIndex->search(collection);
+        for (int ID : found) {
+            const QModelIndex index = indexForIdentity(ID);
+            if (!index.isValid())
+                continue;
+            if (collection.compileSetting == CollectionCompileSetting::Include && !includeInCompile(index))
+                continue;
+            if (collection.compileSetting == CollectionCompileSetting::Exclude && includeInCompile(index))
+                continue;
+            if (collection.searchScope == SearchScope::Draft && !isInDraft(index))
+                continue;
+            result << index;
+        }
+        return result;
+    }
     if (collection.type != CollectionType::Arbitrary)
         return result;
     for (int ID : collection.binderIDs) {

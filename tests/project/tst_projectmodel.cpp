@@ -894,6 +894,11 @@ void tst_ProjectModel::collections()
     const QModelIndexList indexes = m->collectionIndexes(collections.at(0));
     QCOMPARE(indexes, (QModelIndexList{f.older, f.sceneA, f.photo}));
     QVERIFY(m->collectionIndexes(collections.at(2)).isEmpty());
+    // Searches are the search index's; a model without one finds nothing.
+    FOLCollectionMetaData search(CollectionType::RecentSearch);
+    search.searchText = QStringLiteral("Scene");
+    QVERIFY(!m->searchIndex());
+    QVERIFY(m->collectionIndexes(search).isEmpty());
 }
 
 void tst_ProjectModel::referencesFavoritesAndTemplateFolder()
