@@ -179,12 +179,12 @@ void FOLMainWindow::closeProjectTargets()
 
 void FOLMainWindow::updateSearchFromToolBar(const FOLCollectionMetaData &collection)
 {
-    Q_UNUSED(collection)
+    m_binder->showToolBarSearch(collection);
 }
 
 void FOLMainWindow::showKeywordSearch(const QList<int> &keywordIDs)
 {
-    Q_UNUSED(keywordIDs)
+    m_binder->showKeywordSearch(keywordIDs);
 }
 
 FOLCompileDraft *FOLMainWindow::ensureCompileDraft()

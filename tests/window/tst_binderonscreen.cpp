@@ -1,0 +1,190 @@
+#include "../project/binderfixture.h"
+#include "../support/folscreen.h"
+#include "folbinder.h"
+#include "folcollectionmetadata.h"
+#include "folicononlybutton.h"
+#include "folsearchedit.h"
+#include "folsearchresults.h"
+#include "folselection.h"
+#include "foltabbar.h"
+#include "folwindowactionsets.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+// The binder and the search field in a real window on a virtual X screen: a
+// writer searches, switches between the stacked tabs, closes the results,
+// drags an item into a folder and starts a new text with Return.
+class tst_BinderOnScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void searchShowsTheStackedTabs();
+    void tabsSwapRowsAndClose();
+    void dragMovesAnItemIntoAFolder();
+    void returnStartsATitledText();
+
+private:
+    FOLProjectModel *model() const { return m_fixture->model.get(); }
+    QPoint centreOf(const QModelIndex &index) const
+    {
+        QTreeView *tree = m_binder->treeView();
+        return tree->viewport()->mapToGlobal(tree->visualRect(index).center());
+    }
+    QModelIndex child(const QModelIndex &parent, const QString &title) const;
+
+    FOLWindowActionSets m_actionSets;
+    std::unique_ptr<BinderFixture> m_fixture;
+    std::unique_ptr<QMainWindow> m_window;
+    FOLBinder *m_binder = nullptr;
+    FOLSearchEdit *m_search = nullptr;
+};
+
+void tst_BinderOnScreen::initTestCase()
+{
+    QString why;
+    if (!FOLScreen::isAvailable(&why))
+        QSKIP(qPrintable(why));
+    FOLActionSetService::install(&m_actionSets);
+    m_fixture = std::make_unique<BinderFixture>();
+    const QStringList titles{"The harbour", "Arrival", "The storm", "Morning", "Letters", "Departure"};
+    for (int ID = 11; ID <= 16; ++ID)
+        model()->setTitle(m_fixture->at(ID), titles.at(ID - 11));
+    model()->setTitle(m_fixture->at(10), QStringLiteral("Part One"));
+
+    m_window = std::make_unique<QMainWindow>();
+    m_window->setWindowTitle(QStringLiteral("Novel"));
+    m_window->resize(320, 520);
+    auto *toolBar = m_window->addToolBar(QStringLiteral("Main"));
+    m_search = new FOLSearchEdit(toolBar);
+    toolBar->addWidget(m_search);
+    m_binder = new FOLBinder(m_window.get());
+    m_window->setCentralWidget(m_binder);
+    m_binder->setProjectModel(model());
+    connect(m_search, &FOLSearchEdit::collectionChanged, m_binder, &FOLBinder::showToolBarSearch);
+    m_binder->treeView()->expandAll();
+    QVERIFY(FOLScreen::showWindow(m_window.get()));
+}
+
+void tst_BinderOnScreen::cleanupTestCase()
+{
+    m_window.reset();
+    m_fixture.reset();
+    FOLActionSetService::install(nullptr);
+}
+
+QModelIndex tst_BinderOnScreen::child(const QModelIndex &parent, const QString &title) const
+{
+    for (int row = 0; row < model()->rowCount(parent); ++row) {
+        if (model()->title(model()->index(row, 0, parent)) == title)
+            return model()->index(row, 0, parent);
+    }
+    return QModelIndex();
+}
+
+void tst_BinderOnScreen::searchShowsTheStackedTabs()
+{
+    QVERIFY(!m_binder->tabBar()->isVisible());
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("binder-without-tabs")));
+
+    QLineEdit *field = m_search->lineEdit();
+    QVERIFY(FOLScreen::click(field->mapToGlobal(field->rect().center())));
+    QTRY_VERIFY(field->hasFocus());
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                QStringLiteral("Text of")}));
+    QTRY_VERIFY(m_binder->isShowingSearchResults());
+    QVERIFY(m_search->clearButton()->isEnabled());
+
+    // "Binder" above, "Search Results" below it, next to the list of what was found.
+    FOLTabBar *bar = m_binder->tabBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->tabRect(0).bottom() < bar->tabRect(1).top());
+    QListView *list = m_binder->searchResults()->listView();
+    QTRY_COMPARE(list->model()->rowCount(), 3);
+    QCOMPARE(list->currentIndex().row(), 0);
+    QCOMPARE(m_binder->selection()->selectedIDs(), QSet<int>{11});
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("binder-with-search-results")));
+}
+
+void tst_BinderOnScreen::tabsSwapRowsAndClose()
+{
+    FOLTabBar *bar = m_binder->tabBar();
+    QVERIFY(bar->isVisible());
+    const QRect upper = bar->tabRect(0);
+    QVERIFY(FOLScreen::click(bar->mapToGlobal(upper.center())));
+    QTRY_VERIFY(!m_binder->isShowingSearchResults());
+    QVERIFY(bar->tabRect(1).bottom() < bar->tabRect(0).top());
+    QVERIFY(m_binder->treeView()->isVisible());
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("binder-tab-in-front")));
+
+    // The results come back in front; their close button puts them away.
+    QVERIFY(FOLScreen::click(bar->mapToGlobal(bar->tabRect(1).center())));
+    QTRY_VERIFY(m_binder->isShowingSearchResults());
+    QWidget *close = bar->tabButton(1, FOLTabBar::RightSide) ? bar->tabButton(1, FOLTabBar::RightSide)
+                                                             : bar->tabButton(1, FOLTabBar::LeftSide);
+    QVERIFY(close && close->isVisible());
+    QVERIFY(FOLScreen::click(close->mapToGlobal(close->rect().center())));
+    QTRY_VERIFY(!bar->isVisible());
+    QVERIFY(!m_binder->isShowingSearchResults());
+    QVERIFY(m_binder->treeView()->isVisible());
+
+    // Clearing the field afterwards keeps them away.
+    QVERIFY(FOLScreen::click(m_search->clearButton()->mapToGlobal(m_search->clearButton()->rect().center())));
+    QTRY_VERIFY(m_search->text().isEmpty());
+    QTest::qWait(700);
+    QVERIFY(!bar->isVisible());
+}
+
+void tst_BinderOnScreen::dragMovesAnItemIntoAFolder()
+{
+    const QModelIndex loose = m_fixture->at(17);
+    const QModelIndex clippings = m_fixture->at(21);
+    // A drag runs an event loop of its own, which must see each step of the
+    // pointer: the steps run beside the test, which keeps handling events.
+    const QPoint from = centreOf(loose);
+    const QPoint to = centreOf(clippings);
+    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                      QStringLiteral("sleep"),     QStringLiteral("0.3"),     QStringLiteral("mousedown"),
+                      QStringLiteral("1")};
+    for (const QPoint &point : {from + QPoint(0, 4), from + QPoint(0, 12), (from + to) / 2, to - QPoint(0, 2),
+                                to, to + QPoint(1, 0)}) {
+        steps << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mousemove")
+              << QString::number(point.x()) << QString::number(point.y());
+    }
+    steps << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
+          << QStringLiteral("1");
+    QProcess pointer;
+    pointer.start(QStringLiteral("xdotool"), steps);
+    QVERIFY(pointer.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(pointer.state() == QProcess::NotRunning, 10000);
+    QCOMPARE(pointer.exitCode(), 0);
+    QTRY_COMPARE(model()->parent(m_fixture->at(17)), m_fixture->at(21));
+    QCOMPARE(m_fixture->tree(m_fixture->at(1)), QStringLiteral("20 21(22 17)"));
+}
+
+void tst_BinderOnScreen::returnStartsATitledText()
+{
+    const QModelIndex chapter = m_fixture->at(10);
+    const QModelIndex departure = m_fixture->at(16);
+    QVERIFY(FOLScreen::click(centreOf(departure)));
+    QTRY_COMPARE(m_binder->treeView()->currentIndex(), departure);
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_VERIFY(m_binder->treeView()->indexWidget(m_binder->treeView()->currentIndex()));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                QStringLiteral("Epilogue")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_VERIFY(child(chapter, QStringLiteral("Epilogue")).isValid());
+    QCOMPARE(child(chapter, QStringLiteral("Epilogue")).row(), departure.row() + 1);
+    QCOMPARE(model()->type(child(chapter, QStringLiteral("Epilogue"))), BinderItemType::Text);
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("binder-new-text-titled")));
+}
+
+QTEST_MAIN(tst_BinderOnScreen)
+#include "tst_binderonscreen.moc"

@@ -1,0 +1,58 @@
+#include "folsearchresults.h"
+
+#include "folcollectionmetadata.h"
+#include "folprojectmodel.h"
+#include "folprojectproxymodel.h"
+
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QVBoxLayout>
+
+FOLSearchResults::FOLSearchResults(QWidget *parent) : QWidget(parent)
+{
+    m_listView = new QListView(this);
+    m_listView->setObjectName(QStringLiteral("searchResultsList"));
+    m_listView->setFrameShape(QFrame::NoFrame);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_listView);
+    m_proxy = new FOLProjectProxyModel(this);
+    m_listView->setModel(m_proxy);
+    connect(m_listView, &QAbstractItemView::clicked, this, &FOLSearchResults::clicked);
+}
+
+void FOLSearchResults::setProjectModel(FOLProjectModel *model)
+{
+    m_model = model;
+    m_proxy->setSourceModel(model);
+}
+
+void FOLSearchResults::showCollection(const FOLCollectionMetaData &collection)
+{
+    showIndexes(m_model ? m_model->collectionIndexes(collection) : QModelIndexList());
+}
+
+void FOLSearchResults::showKeywords(const QList<int> &keywordIDs)
+{
+    QModelIndexList found;
+    if (m_model)
+        found = m_model->indexesWithKeywords(m_model->index(0, 0, QModelIndex()), keywordIDs, -1);
+    showIndexes(found);
+}
+
+bool FOLSearchResults::isEmpty() const
+{
+    return m_proxy->rowCount() == 0;
+}
+
+void FOLSearchResults::showIndexes(const QModelIndexList &indexes)
+{
+    QList<QPersistentModelIndex> persistent;
+    persistent.reserve(indexes.size());
+    for (const QModelIndex &index : indexes)
+        persistent << QPersistentModelIndex(index);
+    m_proxy->setSourceIndexes(persistent);
+    if (m_proxy->rowCount() > 0)
+        m_listView->setCurrentIndex(m_proxy->index(0, 0));
+}

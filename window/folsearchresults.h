@@ -1,0 +1,43 @@
+#ifndef FOLSEARCHRESULTS_H
+#define FOLSEARCHRESULTS_H
+
+#include <QList>
+#include <QModelIndexList>
+#include <QWidget>
+
+class FOLCollectionMetaData;
+class FOLProjectModel;
+class FOLProjectProxyModel;
+class QListView;
+
+// The binder's search results page: the items a search found, as a flat list
+// in binder order.
+class FOLSearchResults : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FOLSearchResults(QWidget *parent = nullptr);
+
+    void setProjectModel(FOLProjectModel *model);
+    // Lists what the project finds for a search (or the items of a collection);
+    // the first row becomes current.
+    void showCollection(const FOLCollectionMetaData &collection);
+    // Lists the items that carry any of the keywords.
+    void showKeywords(const QList<int> &keywordIDs);
+
+    bool isEmpty() const;
+    QListView *listView() const { return m_listView; }
+    FOLProjectProxyModel *proxyModel() const { return m_proxy; }
+
+signals:
+    void clicked(const QModelIndex &index);
+
+private:
+    void showIndexes(const QModelIndexList &indexes);
+
+    QListView *m_listView = nullptr;
+    FOLProjectModel *m_model = nullptr;
+    FOLProjectProxyModel *m_proxy = nullptr;
+};
+
+#endif // FOLSEARCHRESULTS_H
