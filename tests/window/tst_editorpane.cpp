@@ -410,14 +410,16 @@ void tst_EditorPane::requestsGoToTheViewOrTheBinder()
     (viewHasFocus ? view : static_cast<QWidget *>(m_binder->treeView()))->setFocus();
     QTRY_VERIFY(QApplication::focusWidget());
 
-    // The pane's selection asks for the item to be selected.
+    // The pane's selection asks for the item to be selected. (The binder
+    // starts with its first row, the Draft, selected.)
+    const QModelIndexList binderBefore = m_binder->selectedIndexes();
     emit m_pane->selection()->selectProjectItem(m_fixture->at(13));
     const QModelIndex current = m_pane->selectionModel()->currentIndex();
     if (binderTakesIt) {
         QCOMPARE(m_binder->selectedIndexes(), QModelIndexList{m_fixture->at(13)});
         QVERIFY(!current.isValid());
     } else {
-        QVERIFY(m_binder->selectedIndexes().isEmpty());
+        QCOMPARE(m_binder->selectedIndexes(), binderBefore);
         QCOMPARE(m_pane->proxyModel()->mapToSource(current), m_fixture->at(13));
     }
 }
