@@ -37,7 +37,10 @@ void tst_ApplicationActions::actionsAsTheMenusShowThem()
     QCOMPARE(actions.newProjectAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+N")));
     QVERIFY(!actions.newProjectAction()->icon().isNull());
     QCOMPARE(actions.openProjectAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-    QCOMPARE(actions.quitAction()->shortcuts(), QKeySequence::keyBindings(QKeySequence::Quit));
+    // Ctrl+Q, also where the platform gives Quit no key (as offscreen), besides the platform's own.
+    QVERIFY(actions.quitAction()->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Q"))));
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Quit))
+        QVERIFY(actions.quitAction()->shortcuts().contains(key));
     QCOMPARE(actions.quitAction()->menuRole(), QAction::QuitRole);
     QCOMPARE(actions.optionsAction()->menuRole(), QAction::PreferencesRole);
     QCOMPARE(actions.scratchPadToggleAction()->text(), QStringLiteral("Show &Scratch Pad"));

@@ -22,7 +22,13 @@ FOLApplicationActions::FOLApplicationActions(QObject *parent) : QObject(parent)
     m_closeAll = new QAction(QIcon(), tr("Close All"), this);
     m_clearMenu = new QAction(tr("Clear Menu"), this);
     m_quit = new QAction(tr("&Quit"), this);
-    m_quit->setShortcuts(QKeySequence::Quit);
+    // The platform's own Quit keys, and Ctrl+Q in any case: some platforms
+    // (and window-manager-less X sessions) give Quit no key at all.
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    const QKeySequence ctrlQ(tr("Ctrl+Q"));
+    if (!quitKeys.contains(ctrlQ))
+        quitKeys.prepend(ctrlQ);
+    m_quit->setShortcuts(quitKeys);
     m_quit->setMenuRole(QAction::QuitRole);
     m_options = new QAction(tr("&Options"), this);
     m_options->setMenuRole(QAction::PreferencesRole);
