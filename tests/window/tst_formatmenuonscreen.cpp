@@ -1,0 +1,106 @@
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folscreen.h"
+#include "foltextdocument.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <memory>
+
+// A writer formats text through the menu bar of the running program: the text
+// selected in the editor, Format > Font > Bold from the keyboard, and the
+// bold text is there when the project opens again.
+class tst_FormatMenuOnScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void boldFromTheFormatMenu();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_program;
+};
+
+void tst_FormatMenuOnScreen::initTestCase()
+{
+    QString why;
+    if (!FOLScreen::isAvailable(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_FormatMenuOnScreen::cleanup()
+{
+    if (m_program && m_program->state() != QProcess::NotRunning) {
+        m_program->kill();
+        m_program->waitForFinished(5000);
+    }
+    m_program.reset();
+}
+
+void tst_FormatMenuOnScreen::boldFromTheFormatMenu()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
+    const QString text = QStringLiteral("It was a dark and stormy night.");
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        FOLTextDocument *document = model->textDocument(model->index(0, 0, model->draftFolderIndex()));
+        QVERIFY(document);
+        QTextCursor(document).insertText(text);
+        model->releaseDocument(document);
+        QVERIFY(model->save(true));
+    }
+
+    m_program = std::make_unique<QProcess>();
+    m_program->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program->start(QStringLiteral(FOLIANTER_PROGRAM), {path});
+    QVERIFY(m_program->waitForStarted(10000));
+    const QRect window = FOLScreen::findWindow(QStringLiteral("^Folianter - Novel"), 20000);
+    QVERIFY2(!window.isEmpty(), "no window for the project");
+    QTest::qWait(500);
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                QStringLiteral("^Folianter - Novel"), QStringLiteral("windowfocus"),
+                                QStringLiteral("--sync")}));
+
+    // Into the editor, below the text; select it all.
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(window.width() / 2 - 100, window.height() / 2)));
+    QTest::qWait(300);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QTest::qWait(200);
+    // Format (Alt+R), its first entry Font, opened with Right, then Bold by its mnemonic.
+    QVERIFY(FOLScreen::key(QStringLiteral("alt+r")));
+    QTest::qWait(500);
+    QVERIFY(FOLScreen::key(QStringLiteral("Right")));
+    QTest::qWait(500);
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("tst_formatmenuonscreen-fontmenu"));
+    QVERIFY(FOLScreen::key(QStringLiteral("b")));
+    QTest::qWait(500);
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("tst_formatmenuonscreen-bold"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY(m_program->waitForFinished(20000));
+    QCOMPARE(m_program->exitCode(), 0);
+
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    FOLTextDocument *document = model->textDocument(model->index(0, 0, model->draftFolderIndex()));
+    QVERIFY(document);
+    QCOMPARE(document->toPlainText(), text);
+    QTextCursor cursor(document);
+    cursor.setPosition(text.size() / 2);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+    model->releaseDocument(document);
+}
+
+QTEST_MAIN(tst_FormatMenuOnScreen)
+#include "tst_formatmenuonscreen.moc"
