@@ -802,7 +802,7 @@ void tst_ProjectManager::newProjectShowsOneAssistant()
     for (const QAction *action : assistant->actions())
         shortcuts << action->shortcut().toString();
     QVERIFY(shortcuts.contains(QStringLiteral("Ctrl+O")));
-    QVERIFY(shortcuts.contains(QKeySequence(QKeySequence::Quit).toString()));
+    QVERIFY(shortcuts.contains(QStringLiteral("Ctrl+Q")));
 
     // "Open Existing Project..." asks for a project file.
     FOLFileDialog::Request asked;
