@@ -5,6 +5,28 @@
 #include "folsnapshottitledialog.h"
 
 #include <QModelIndex>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+namespace {
+
+// The text of the page's <title>, looked for in its head only.
+QString pageTitle(const QByteArray &page)
+{
+    const QByteArray head = page.left(64 * 1024);
+    static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*?)</title>"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = title.match(QString::fromUtf8(head));
+    if (!match.hasMatch())
+        return QString();
+    // Entities such as &amp; read as the characters they stand for.
+    QTextDocument text;
+    text.setHtml(match.captured(1));
+    return text.toPlainText().simplified();
+}
+
+} // namespace
 
 void FOLItemDialogs::showSnapshots(const QModelIndex &index)
 {
@@ -31,7 +53,14 @@ bool FOLItemDialogs::downloadWebPage(QWidget *parent, QByteArray *data, QString 
         return false;
     if (data)
         *data = dialog.data();
-    if (title)
-        *title = dialog.title();
+    if (title) {
+        // An item needs a name in the binder: without one typed, the page's
+        // own title, else its address.
+        *title = dialog.title().trimmed();
+        if (title->isEmpty())
+            *title = pageTitle(dialog.data());
+        if (title->isEmpty())
+            *title = dialog.url().toString(QUrl::RemoveUserInfo);
+    }
     return true;
 }

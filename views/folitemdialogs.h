@@ -10,7 +10,8 @@ class FOLItemDialogs : public FOLItemDialogService
 public:
     void showSnapshots(const QModelIndex &index) override;
     bool snapshotTitle(QWidget *parent, QString *title) override;
-    // Runs "Import Web Page" modally.
+    // Runs "Import Web Page" modally. Without a title typed, the page's own
+    // title (or its address) names it.
     bool downloadWebPage(QWidget *parent, QByteArray *data, QString *title) override;
 };
 

@@ -12,6 +12,7 @@
 // A web server on the loopback interface for the tests that download pages.
 // It answers by path:
 //   /page     a small HTML page (page())
+//   /untitled a page without a title
 //   /empty    a page without content
 //   /moved    a forward to /page
 //   /slow     no answer at all, the connection kept open (held)
@@ -64,6 +65,8 @@ private:
         QByteArray body;
         if (path == "/page") {
             body = page();
+        } else if (path == "/untitled") {
+            body = "<html><body><p>No title here.</p></body></html>";
         } else if (path == "/moved") {
             status = "301 Moved Permanently";
             headers = "Location: /page\r\n";

@@ -29,6 +29,7 @@ private slots:
     void okWhileDownloadingStartsNothingMore();
     void cancelAbandonsTheDownload();
     void aFailedDownloadCanBeTriedAgain();
+    void theItemCommandGetsPageAndTitle_data();
     void theItemCommandGetsPageAndTitle();
 
 private:
@@ -197,36 +198,63 @@ void tst_ImportWebPageDialog::aFailedDownloadCanBeTriedAgain()
     QCOMPARE(server.requests, (QStringList{QStringLiteral("/missing"), QStringLiteral("/page")}));
 }
 
+void tst_ImportWebPageDialog::theItemCommandGetsPageAndTitle_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("typed"); // "cancel": the dialog is cancelled
+    QTest::addColumn<QString>("title"); // "address": the page's address
+
+    QTest::newRow("the title typed") << "/page"
+                                     << "Lighthouses"
+                                     << "Lighthouses";
+    QTest::newRow("no title typed: the page's own") << "/page"
+                                                    << ""
+                                                    << "A Page";
+    QTest::newRow("blanks are no title") << "/page"
+                                         << "   "
+                                         << "A Page";
+    QTest::newRow("no title anywhere: the address") << "/untitled"
+                                                    << ""
+                                                    << "address";
+    QTest::newRow("cancelled") << "/page"
+                               << "cancel"
+                               << "";
+}
+
 void tst_ImportWebPageDialog::theItemCommandGetsPageAndTitle()
 {
+    QFETCH(QString, path);
+    QFETCH(QString, typed);
+    QFETCH(QString, title);
+
     // The dialog as the item command runs it: modally, through the service.
     FOLPageServer server;
     FOLItemDialogs dialogs;
-    const auto fillIn = [&](const QString &path, bool cancel) {
-        QTimer::singleShot(0, [&server, path, cancel] {
-            auto *dialog = qobject_cast<FOLImportWebPageDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            if (cancel) {
-                dialog->reject();
-                return;
-            }
-            field(dialog, "addressEdit")->setText(server.address(path));
-            field(dialog, "titleEdit")->setText(QStringLiteral("Lighthouses"));
-            okButton(dialog)->click();
-        });
-    };
+    QTimer::singleShot(0, [&server, path, typed] {
+        auto *dialog = qobject_cast<FOLImportWebPageDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (typed == QLatin1String("cancel")) {
+            dialog->reject();
+            return;
+        }
+        field(dialog, "addressEdit")->setText(server.address(path));
+        field(dialog, "titleEdit")->setText(typed);
+        okButton(dialog)->click();
+    });
 
     QByteArray data;
-    QString title;
-    fillIn(QStringLiteral("/page"), false);
-    QVERIFY(dialogs.downloadWebPage(nullptr, &data, &title));
-    QCOMPARE(data, FOLPageServer::page());
-    QCOMPARE(title, QStringLiteral("Lighthouses"));
-
-    data.clear();
-    fillIn(QStringLiteral("/page"), true);
-    QVERIFY(!dialogs.downloadWebPage(nullptr, &data, &title));
-    QVERIFY(data.isEmpty());
+    QString named;
+    const bool accepted = dialogs.downloadWebPage(nullptr, &data, &named);
+    if (typed == QLatin1String("cancel")) {
+        QVERIFY(!accepted);
+        QVERIFY(data.isEmpty());
+        return;
+    }
+    QVERIFY(accepted);
+    QVERIFY(!data.isEmpty());
+    if (title == QLatin1String("address"))
+        title = QStringLiteral("http://") + server.address(path);
+    QCOMPARE(named, title);
 }
 
 QTEST_MAIN(tst_ImportWebPageDialog)
