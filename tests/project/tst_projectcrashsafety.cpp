@@ -2,6 +2,7 @@
 #include "folmessagebox.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlock.h"
 #include "folprojectmodel.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -130,10 +132,12 @@ bool tst_ProjectCrashSafety::verify(Lane &lane, int *newer)
         const UserLockState state = checkUserLock(lane.path);
         QFile lockFile(QDir(lane.path).filePath(QStringLiteral("Files/user.lock")));
         lockFile.open(QIODevice::ReadOnly);
-        QVERIFY2(
-            state == SameProgram,
-            qPrintable(
-                QStringLiteral("lock state %1: %2").arg(state).arg(QString::fromUtf8(lockFile.readAll()))));
+        QVERIFY2(state == SameProgram,
+                 qPrintable(QStringLiteral("lock state %1, machine id %3 in %4: %2")
+                                .arg(state)
+                                .arg(QString::fromUtf8(lockFile.readAll()))
+                                .arg(machineLockId().toString(), QStandardPaths::writableLocation(
+                                                                     QStandardPaths::AppLocalDataLocation))));
     }();
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(lane.path, QString(), nullptr));
     [&] {
