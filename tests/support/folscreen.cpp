@@ -296,8 +296,11 @@ bool showsWindow(QWidget *window, const QString &name, QImage *screen)
     if (!parkMouse())
         return false;
     QCoreApplication::processEvents();
-    const QImage expected = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage shot = grabWidgetWhen(window, [&expected](const QImage &image) {
+    // The window is drawn afresh for each look: a state that changes while
+    // the screen catches up (the active window, a focus frame) changes both.
+    QImage expected;
+    const QImage shot = grabWidgetWhen(window, [&expected, window](const QImage &image) {
+        expected = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const Difference difference = compare(image, expected, windowTolerance);
         return !difference.sizesDiffer && difference.share <= windowMaxShare;
     });
