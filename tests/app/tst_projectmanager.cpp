@@ -13,8 +13,10 @@
 #include "folprojectlock.h"
 #include "folprojectmanager.h"
 #include "folprojectmodel.h"
+#include "folscratchpad.h"
 #include "folspellingpopup.h"
 #include "foltextedit.h"
+#include "foltoggleviewaction.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -120,6 +122,7 @@ private slots:
     void newProjectShowsOneAssistant();
     void newProjectsAreLockedOrReported_data();
     void newProjectsAreLockedOrReported();
+    void theScratchPadIsMadeOnceAndGoesWithQuit();
 
 private:
     // A saved project in the projects folder, of the format version given (none: no version file).
@@ -866,6 +869,44 @@ void tst_ProjectManager::newProjectsAreLockedOrReported()
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(m_shown.first().text, QStringLiteral("Could Not Create Project Book."));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void tst_ProjectManager::theScratchPadIsMadeOnceAndGoesWithQuit()
+{
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    FOLToggleViewAction *toggle = manager->applicationActions()->scratchPadToggleAction();
+    const auto pads = [] {
+        QList<FOLScratchPad *> list;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *pad = qobject_cast<FOLScratchPad *>(widget))
+                list << pad;
+        }
+        return list;
+    };
+    QVERIFY(pads().isEmpty());
+    QCOMPARE(toggle->text(), QStringLiteral("Show &Scratch Pad"));
+
+    // Made on the first showing; the toggle follows it and hides it.
+    toggle->trigger();
+    QCOMPARE(pads().size(), 1);
+    QPointer<FOLScratchPad> pad = pads().first();
+    QVERIFY(pad->isVisible());
+    QCOMPARE(toggle->text(), QStringLiteral("Hide &Scratch Pad"));
+    toggle->trigger();
+    QVERIFY(!pad->isVisible());
+    QCOMPARE(toggle->text(), QStringLiteral("Show &Scratch Pad"));
+    toggle->trigger();
+    QCOMPARE(pads(), QList<FOLScratchPad *>{pad.data()});
+    QVERIFY(pad->isVisible());
+
+    // Quit, with every window closed, takes it; the next showing makes a new one.
+    manager->quit();
+    QVERIFY(!pad);
+    QVERIFY(pads().isEmpty());
+    toggle->trigger();
+    QCOMPARE(pads().size(), 1);
+    QVERIFY(pads().first()->isVisible());
+    toggle->trigger();
 }
 
 QTEST_MAIN(tst_ProjectManager)
