@@ -196,11 +196,7 @@ void FOLBinder::showToolBarSearch(const FOLCollectionMetaData &collection)
         return;
     }
     m_searchResults->showCollection(collection);
-    if (m_searchResults->isEmpty() && m_selection) {
-        m_selection->updateSelection();
-        m_selection->updateCurrent();
-    }
-    showSearch();
+    showFilledResults();
 }
 
 void FOLBinder::showKeywordSearch(const QList<int> &keywordIDs)
@@ -210,6 +206,13 @@ void FOLBinder::showKeywordSearch(const QList<int> &keywordIDs)
         return;
     }
     m_searchResults->showKeywords(keywordIDs);
+    showFilledResults();
+}
+
+void FOLBinder::showFilledResults()
+{
+    // An empty list selects nothing, and says so to no one: the binder
+    // selection asks again.
     if (m_searchResults->isEmpty() && m_selection) {
         m_selection->updateSelection();
         m_selection->updateCurrent();

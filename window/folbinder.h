@@ -87,6 +87,7 @@ private slots:
 
 private:
     void setCurrentSelectionModel(QItemSelectionModel *selectionModel);
+    void showFilledResults();
 
     FOLProjectModel *m_model = nullptr;
     // A child of the model, which may go first.

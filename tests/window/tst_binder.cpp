@@ -1,10 +1,14 @@
 #include "../project/binderfixture.h"
+#include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folbinder.h"
 #include "folcollectionmetadata.h"
+#include "folmainwindow.h"
+#include "folmainwindowhost.h"
 #include "foloptions.h"
 #include "folprojectactions.h"
 #include "folprojectproxymodel.h"
+#include "folsearchedit.h"
 #include "folsearchresults.h"
 #include "folselection.h"
 #include "folstatusbar.h"
@@ -23,6 +27,24 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+
+namespace {
+
+// Lets a project window open without the program's project manager.
+class Host : public FOLMainWindowHost
+{
+public:
+    FOLApplicationActions actions;
+    void windowOpened(FOLMainWindow *) override {}
+    void windowClosed(FOLMainWindow *) override {}
+    FOLMainWindow *mainWindowForProject(const QString &) const override { return nullptr; }
+    FOLApplicationActions *applicationActions() const override
+    {
+        return const_cast<FOLApplicationActions *>(&actions);
+    }
+};
+
+} // namespace
 
 // The binder pane over a small project: its tree, footer and item menu, new
 // texts from Return, and the search results page with its tab.
@@ -48,6 +70,7 @@ private slots:
     void keywordSearch();
     void closingTheResultsTabReturnsToTheTree();
     void selectionRequestsActOnTheTree();
+    void windowHandsItsSearchesToTheBinder();
 
 private:
     QList<int> ids(const QModelIndexList &indexes) const;
@@ -399,6 +422,33 @@ void tst_Binder::selectionRequestsActOnTheTree()
     m_binder->expandProjectItem(QModelIndex());
     m_binder->renameProjectItem(QModelIndex());
     QVERIFY(!tree()->indexWidget(tree()->currentIndex()));
+}
+
+void tst_Binder::windowHandsItsSearchesToTheBinder()
+{
+    Host host;
+    FOLMainWindowHost::install(&host);
+    // The window takes the model as its child.
+    auto *window = new FOLMainWindow(m_fixture->model.release());
+    FOLBinder *binder = window->binder();
+
+    window->searchEdit()->setText(QStringLiteral("Text of"));
+    QTRY_VERIFY(binder->isShowingSearchResults());
+    QCOMPARE(binder->selection()->selectedIDs(), QSet<int>{11});
+    QCOMPARE(binder->searchResults()->listView()->model()->rowCount(), 3);
+
+    window->searchEdit()->clear();
+    QTRY_VERIFY(!binder->isShowingSearchResults());
+
+    FOLProjectModel *project = binder->projectModel();
+    const QModelIndex cutting = project->indexForIdentity(22);
+    project->setKeywordTitles(cutting, {QStringLiteral("harbour")});
+    window->showKeywordSearch(project->keywordIDs(cutting));
+    QVERIFY(binder->isShowingSearchResults());
+    QCOMPARE(binder->selection()->selectedIDs(), QSet<int>{22});
+
+    delete window;
+    FOLMainWindowHost::install(nullptr);
 }
 
 QTEST_MAIN(tst_Binder)
