@@ -42,6 +42,8 @@ const char *const boolKeys[] = {
 };
 const int boolKeyCount = int(sizeof(boolKeys) / sizeof(boolKeys[0]));
 
+bool dropOnCardsOption = true;
+
 const char *const intKeys[] = {
     "FullScreen/paperPosition", "General/saveInterval",    "Appearance/labelTintOpacity",
     "IndexCard/statusOpacity",  "IndexCard/shadowOpacity", "FullScreen/backgroundOpacity",
@@ -357,8 +359,21 @@ QString FOLOptions::intKeyName(IntKey id) const
     return index < 0 ? FOLSettings::intKeyName(id) : QString::fromLatin1(intKeys[index]);
 }
 
+void FOLOptions::setHasDropOnCardsOption(bool has)
+{
+    dropOnCardsOption = has;
+}
+
+bool FOLOptions::hasDropOnCardsOption()
+{
+    return dropOnCardsOption;
+}
+
 QString FOLOptions::boolKeyName(BoolKey id) const
 {
+    // Without a key the option reads its default and is never written.
+    if (id == AllowDropOn && !dropOnCardsOption)
+        return QString();
     const int index = tableIndex(id, 0, boolKeyCount);
     return index < 0 ? FOLSettings::boolKeyName(id) : QString::fromLatin1(boolKeys[index]);
 }

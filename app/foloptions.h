@@ -34,6 +34,12 @@ public:
     CornerStyle cornerStyle() const;
     void setCornerStyle(CornerStyle value);
 
+    // Whether the preferences have the option that lets dragged items drop
+    // onto index cards (AllowDropOn). A program without it reads the option
+    // as off and never stores it; the Corkboard page then offers no check box.
+    static void setHasDropOnCardsOption(bool has);
+    static bool hasDropOnCardsOption();
+
     static QString colorTitle(ColorKey id);
     static QString colorGroupTitle(int group);
     static QMap<ColorKey, int> colorGroups();

@@ -10,6 +10,9 @@ FOLCorkboardOptions::FOLCorkboardOptions(QWidget *parent)
     : FOLPreferencesPane(parent), m_ui(std::make_unique<Ui::FOLCorkboardOptions>())
 {
     m_ui->setupUi(this);
+    // A program without the option offers no check box for it.
+    m_ui->line->setVisible(FOLOptions::hasDropOnCardsOption());
+    m_ui->allowDropOns->setVisible(FOLOptions::hasDropOnCardsOption());
     connect(m_ui->selectTitleFontButton, &QPushButton::clicked, this, &FOLCorkboardOptions::selectTitleFont);
     connect(m_ui->selectSynopsisFontButton, &QPushButton::clicked, this,
             &FOLCorkboardOptions::selectSynopsisFont);

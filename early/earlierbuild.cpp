@@ -12,6 +12,7 @@
 #include "folformatpreview.h"
 #include "folinspectorsynopsis.h"
 #include "folmainwindow.h"
+#include "foloptions.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folscriptelements.h"
@@ -34,6 +35,8 @@ void installEarlierBuild()
 
     // Preference pages store each change at once.
     FOLPreferencesDialog::setMaker(&FOLEarlierPreferencesDialog::make);
+    // There is no option to drop dragged items onto index cards: they never take drops.
+    FOLOptions::setHasDropOnCardsOption(false);
 
     // The Compile dialog shows its pages as tabs, the element grid on the Formatting tab.
     FOLCompileDraft::setMaker(&FOLEarlierCompileDraft::make);

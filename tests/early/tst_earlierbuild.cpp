@@ -3,6 +3,7 @@
 #include "earlierbuild.h"
 #include "earlierprojectfile.h"
 #include "folactionsetservice.h"
+#include "folapplicationoptions.h"
 #include "folbinder.h"
 #include "folcompiledraft.h"
 #include "folcompileengine.h"
@@ -10,6 +11,7 @@
 #include "folcompilepresets.h"
 #include "folcompilesettings.h"
 #include "folcorkboard.h"
+#include "folcorkboardoptions.h"
 #include "folcorkboardview.h"
 #include "folcorkdelegate.h"
 #include "folearliercompiledraft.h"
@@ -18,7 +20,9 @@
 #include "folformatpreview.h"
 #include "folinspectorsynopsis.h"
 #include "folmainwindow.h"
+#include "foloptions.h"
 #include "folprojectlayout.h"
+#include "folprojectproxymodel.h"
 #include "folprojectsettings.h"
 #include "folscriptelements.h"
 #include "folsearchindex.h"
@@ -30,6 +34,7 @@
 #include "folwindowactionsets.h"
 #include "rtfearlierdialect.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPointer>
@@ -62,7 +67,8 @@ enum Difference {
     ImportFilter,
     WholeFontFromBoxes,
     PreviewSelection,
-    WindowLayout
+    WindowLayout,
+    DropOnCards
 };
 
 bool earlierFormInForce(Difference difference)
@@ -109,6 +115,8 @@ bool earlierFormInForce(Difference difference)
         return !FOLSearchIndex::keptInProjectFolder();
     case FooterToolTips:
         return !footerToolTipsShown();
+    case DropOnCards:
+        return !FOLOptions::hasDropOnCardsOption();
     case ProjectFile:
         return newProjectFileName(QDir(QStringLiteral("/tmp/Novel.folia"))) == QLatin1String("Novel.foliax");
     }
@@ -134,6 +142,7 @@ void addDifferences()
     QTest::newRow("font boxes apply the whole font") << WholeFontFromBoxes;
     QTest::newRow("format samples open without a selection") << PreviewSelection;
     QTest::newRow("window keeps only its place and size") << WindowLayout;
+    QTest::newRow("no option for drops onto cards") << DropOnCards;
 }
 
 } // namespace
@@ -158,6 +167,7 @@ private slots:
     void mainProgramSnapshotListIgnoresTextChanges();
     void mainProgramSizeBoxSetsTheSizeAlone();
     void mainProgramWindowKeepsItsLayout();
+    void mainProgramDropsOntoCardsFollowTheOption();
     void installsItsOwnWays();
     void earlierForms_data() { addDifferences(); }
     void earlierForms();
@@ -176,6 +186,7 @@ private slots:
     void importFiltersOfferPlainTextAndNoMedia();
     void sizeBoxAppliesTheWholeFont();
     void windowKeepsOnlyItsPlaceAndSize();
+    void cardsNeverTakeDrops();
 
 private:
     static QTextDocument *compileTags(CompileProject &project);
@@ -440,6 +451,56 @@ void TestEarlierBuild::mainProgramWindowKeepsItsLayout()
     QVERIFY(!binder);
 }
 
+namespace {
+
+// The writer switches drops onto cards on in the Corkboard page and stores
+// it: what the program then makes of it.
+struct DropsOntoCards
+{
+    bool checkBoxShown = false;
+    bool stored = false;
+    bool cardsTakeDrops = false;
+    bool areaTakesDrops = false;
+};
+
+DropsOntoCards switchOnDropsOntoCards()
+{
+    DropsOntoCards result;
+    FOLOptions *options = applicationOptions();
+    FOLCorkboardOptions page;
+    page.readSettings(options);
+    auto *box = page.findChild<QCheckBox *>(QStringLiteral("allowDropOns"));
+    result.checkBoxShown = box && box->isVisibleTo(&page);
+    if (box)
+        box->setChecked(true);
+    page.writeSettings(options);
+    result.stored = options->contains(QStringLiteral("Corkboard/allowDropOn"));
+
+    // A corkboard's proxy, which lets cards take drops as the option says.
+    CompileProject project;
+    project.text(3, QStringLiteral("Scene"), QStringLiteral("It was late."));
+    project.open();
+    FOLProjectProxyModel proxy;
+    proxy.setSourceModel(project.model.get());
+    proxy.setSourceRoot(project.model->draftFolderIndex());
+    proxy.setItemDropsFollowOption(true);
+    result.cardsTakeDrops = proxy.flags(proxy.index(0, 0)) & Qt::ItemIsDropEnabled;
+    result.areaTakesDrops = proxy.flags(QModelIndex()) & Qt::ItemIsDropEnabled;
+    options->remove(QStringLiteral("Corkboard/allowDropOn"));
+    return result;
+}
+
+} // namespace
+
+void TestEarlierBuild::mainProgramDropsOntoCardsFollowTheOption()
+{
+    const DropsOntoCards drops = switchOnDropsOntoCards();
+    QVERIFY(drops.checkBoxShown);
+    QVERIFY(drops.stored);
+    QVERIFY(drops.cardsTakeDrops);
+    QVERIFY(drops.areaTakesDrops);
+}
+
 void TestEarlierBuild::installsItsOwnWays()
 {
     QTemporaryDir dir;
@@ -686,6 +747,29 @@ void TestEarlierBuild::windowKeepsOnlyItsPlaceAndSize()
     QVERIFY(sameSize);
     // Nothing else of the layout comes back.
     QVERIFY(binder);
+}
+
+void TestEarlierBuild::cardsNeverTakeDrops()
+{
+    const DropsOntoCards drops = switchOnDropsOntoCards();
+    QVERIFY(!drops.checkBoxShown);
+    QVERIFY(!drops.stored);
+    QVERIFY(!drops.cardsTakeDrops);
+    // Drops between cards are taken as in the main program.
+    QVERIFY(drops.areaTakesDrops);
+
+    // Nor does a preference file of the main program with the option on switch them on.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drops.prefs"));
+    FOLOptions::setHasDropOnCardsOption(true);
+    {
+        FOLOptions file(path);
+        file.setBool(FOLSettings::AllowDropOn, true);
+        file.sync();
+    }
+    FOLOptions::setHasDropOnCardsOption(false);
+    QVERIFY(applicationOptions()->importFromFile(path));
+    QVERIFY(!applicationOptions()->boolValue(FOLSettings::AllowDropOn));
 }
 
 QTEST_MAIN(TestEarlierBuild)
