@@ -14,6 +14,7 @@
 #include "folmainwindow.h"
 #include "foloptions.h"
 #include "folprojectlayout.h"
+#include "folprojectlock.h"
 #include "folprojectmodel.h"
 #include "folscriptelements.h"
 #include "folscriptinifile.h"
@@ -54,6 +55,8 @@ void installEarlierBuild()
 
     // A project's file is named after its folder.
     setProjectFileNaming(&earlierProjectFile);
+    // ...and a path is a project by the earlier rules.
+    setProjectPathRule(&earlierIsProjectPath);
 
     // The search index lives only while the project is open.
     FOLSearchIndex::setKeptInProjectFolder(false);
@@ -63,6 +66,8 @@ void installEarlierBuild()
 
     // Views hear of every change of a text at once.
     FOLProjectModel::setNotifiesDocumentChangesAtOnce(true);
+    // A new project's label and status fields have no titles of their own.
+    FOLProjectModel::setTitlesLabelAndStatusFields(false);
 
     // A choice in any font box of the format bar applies the whole font they show.
     FOLFormatActions::setFontBoxesApplyWholeFont(true);

@@ -1,6 +1,9 @@
 #include "earlierprojectfile.h"
 
+#include "folprojectlock.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 QString earlierProjectFile(const QDir &folder)
 {
@@ -10,4 +13,46 @@ QString earlierProjectFile(const QDir &folder)
     if (name.isEmpty())
         return QString();
     return folder.absoluteFilePath(name + QLatin1String(".foliax"));
+}
+
+namespace {
+
+const QLatin1String projectFileSuffix(".foliax");
+const QLatin1String projectFolderSuffix(".folia");
+
+// The name without the suffix it ends in.
+QString baseName(const QFileInfo &info, QLatin1String suffix)
+{
+    const QString name = info.fileName();
+    return name.left(name.size() - suffix.size());
+}
+
+bool hasOurVersion(const QString &path)
+{
+    return readFormatVersion(path) == ProjectFormatVersion;
+}
+
+} // namespace
+
+bool earlierIsProjectPath(int mode, const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (path.endsWith(projectFileSuffix)) {
+        if (info.absoluteDir().dirName() != baseName(info, projectFileSuffix) + projectFolderSuffix)
+            return false;
+        if (info.exists() && !info.isFile())
+            return false;
+        return mode != 1 || hasOurVersion(path);
+    }
+    if (path.endsWith(projectFolderSuffix)) {
+        if (!info.exists())
+            return mode != 1 || hasOurVersion(path);
+        if (!info.isDir())
+            return false;
+        return QFileInfo(QDir(path).filePath(baseName(info, projectFolderSuffix) + projectFileSuffix))
+            .isFile();
+    }
+    return false;
 }

@@ -11,4 +11,14 @@ class QDir;
 // with ".folia" holds no project file: the path is empty.
 QString earlierProjectFile(const QDir &folder);
 
+// Whether a path names a project, by the earlier build's rules:
+// - a path ending in ".foliax" when its folder is named after it ("N.foliax"
+//   in "N.folia") and it is a plain file or does not exist yet;
+// - a path ending in ".folia" that does not exist yet, or a folder holding
+//   the project file named after it ("N.folia" holding "N.foliax");
+// - nothing else (an empty path, a plain file named ".folia", other names).
+// In mode 1 a project file, or a project folder that does not exist, must
+// also carry this program's format version. Suffixes are case-sensitive.
+bool earlierIsProjectPath(int mode, const QString &path);
+
 #endif // EARLIERPROJECTFILE_H

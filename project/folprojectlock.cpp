@@ -193,8 +193,19 @@ bool writeFormatVersion(const QString &path)
     return file.write(text) == text.size() && file.commit();
 }
 
+namespace {
+FOLProjectPathRule projectPathRule = nullptr;
+} // namespace
+
+void setProjectPathRule(FOLProjectPathRule rule)
+{
+    projectPathRule = rule;
+}
+
 bool isProjectPath(int mode, const QString &path)
 {
+    if (projectPathRule)
+        return projectPathRule(mode, path);
     if (mode == 1)
         return QFileInfo(findProjectFile(projectDirectory(path))).isFile() &&
                readFormatVersion(path) == ProjectFormatVersion;

@@ -45,5 +45,8 @@ bool writeFormatVersion(const QString &path);
 // project file exists and its version is ours), looked up without writing.
 // Any other mode: whether the path is only named like a project.
 bool isProjectPath(int mode, const QString &path);
+// Another program's rules for isProjectPath; null restores this program's.
+using FOLProjectPathRule = bool (*)(int mode, const QString &path);
+void setProjectPathRule(FOLProjectPathRule rule);
 
 #endif // FOLPROJECTLOCK_H

@@ -93,8 +93,10 @@ void FOLProjectModel::setUpProject()
         endResetModel();
         insertRows(0, 1, draftFolderIndex());
 
-        m_labelTitle = tr("Label");
-        m_statusTitle = tr("Status");
+        if (titlesLabelAndStatusFields()) {
+            m_labelTitle = tr("Label");
+            m_statusTitle = tr("Status");
+        }
         m_labels = {Label(-1, tr("No Label"), QColor()), Label(0, tr("Concept"), QColor(192, 192, 255)),
                     Label(1, tr("Chapter"), QColor(255, 192, 192))};
         m_statuses = {Status(-1, tr("No Status")),    Status(0, tr("N/A")),

@@ -62,6 +62,10 @@ public:
     // earlier build's way); the program chooses once, at start-up.
     static void setNotifiesDocumentChangesAtOnce(bool atOnce);
     static bool notifiesDocumentChangesAtOnce();
+    // Whether a new project's label and status fields are titled "Label" and
+    // "Status"; without, their titles stay empty (views show those words then).
+    static void setTitlesLabelAndStatusFields(bool titles);
+    static bool titlesLabelAndStatusFields();
 
     FOLProjectModel(const QString &path, FOLProjectFolderFormat *folderFormat, QObject *parent = nullptr);
     // A project that was set up is saved first when it is modified (a

@@ -258,8 +258,19 @@ int FOLProjectModel::autosaveInterval() const
 namespace {
 
 bool documentChangesAtOnce = false;
+bool labelAndStatusFieldTitles = true;
 
 } // namespace
+
+void FOLProjectModel::setTitlesLabelAndStatusFields(bool titles)
+{
+    labelAndStatusFieldTitles = titles;
+}
+
+bool FOLProjectModel::titlesLabelAndStatusFields()
+{
+    return labelAndStatusFieldTitles;
+}
 
 void FOLProjectModel::setNotifiesDocumentChangesAtOnce(bool atOnce)
 {

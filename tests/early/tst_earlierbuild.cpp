@@ -22,6 +22,7 @@
 #include "folmainwindow.h"
 #include "foloptions.h"
 #include "folprojectlayout.h"
+#include "folprojectlock.h"
 #include "folprojectproxymodel.h"
 #include "folprojectsettings.h"
 #include "folscriptelements.h"
@@ -68,7 +69,9 @@ enum Difference {
     WholeFontFromBoxes,
     PreviewSelection,
     WindowLayout,
-    DropOnCards
+    DropOnCards,
+    FieldTitles,
+    ProjectPaths
 };
 
 bool earlierFormInForce(Difference difference)
@@ -115,6 +118,11 @@ bool earlierFormInForce(Difference difference)
         return !FOLSearchIndex::keptInProjectFolder();
     case FooterToolTips:
         return !footerToolTipsShown();
+    case FieldTitles:
+        return !FOLProjectModel::titlesLabelAndStatusFields();
+    case ProjectPaths:
+        // A project file counts only in the folder named after it.
+        return !isProjectPath(2, QDir::temp().filePath(QStringLiteral("Other/Novel.foliax")));
     case DropOnCards:
         return !FOLOptions::hasDropOnCardsOption();
     case ProjectFile:
@@ -143,6 +151,8 @@ void addDifferences()
     QTest::newRow("format samples open without a selection") << PreviewSelection;
     QTest::newRow("window keeps only its place and size") << WindowLayout;
     QTest::newRow("no option for drops onto cards") << DropOnCards;
+    QTest::newRow("label and status fields without titles") << FieldTitles;
+    QTest::newRow("project paths by the folder's name") << ProjectPaths;
 }
 
 } // namespace
@@ -168,6 +178,7 @@ private slots:
     void mainProgramSizeBoxSetsTheSizeAlone();
     void mainProgramWindowKeepsItsLayout();
     void mainProgramDropsOntoCardsFollowTheOption();
+    void mainProgramTitlesLabelAndStatusFields();
     void installsItsOwnWays();
     void earlierForms_data() { addDifferences(); }
     void earlierForms();
@@ -187,6 +198,9 @@ private slots:
     void sizeBoxAppliesTheWholeFont();
     void windowKeepsOnlyItsPlaceAndSize();
     void cardsNeverTakeDrops();
+    void labelAndStatusFieldsHaveNoTitles();
+    void projectPathRules_data();
+    void projectPathRules();
 
 private:
     static QTextDocument *compileTags(CompileProject &project);
@@ -501,6 +515,31 @@ void TestEarlierBuild::mainProgramDropsOntoCardsFollowTheOption()
     QVERIFY(drops.areaTakesDrops);
 }
 
+// A new project, saved and opened again: the titles of its label and status
+// fields, then the outliner's headings of those columns.
+static QStringList newProjectFieldTitles()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model || !model->save(true))
+        return {QStringLiteral("not saved")};
+    model.reset(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return {QStringLiteral("not opened")};
+    FOLProjectProxyModel proxy;
+    proxy.setSourceModel(model.get());
+    return {model->labelTitle(), model->statusTitle(),
+            proxy.headerData(FOLProjectProxyModel::LabelColumn, Qt::Horizontal).toString(),
+            proxy.headerData(FOLProjectProxyModel::StatusColumn, Qt::Horizontal).toString()};
+}
+
+void TestEarlierBuild::mainProgramTitlesLabelAndStatusFields()
+{
+    QCOMPARE(newProjectFieldTitles(), QStringList({"Label", "Status", "Label", "Status"}));
+}
+
 void TestEarlierBuild::installsItsOwnWays()
 {
     QTemporaryDir dir;
@@ -770,6 +809,67 @@ void TestEarlierBuild::cardsNeverTakeDrops()
     FOLOptions::setHasDropOnCardsOption(false);
     QVERIFY(applicationOptions()->importFromFile(path));
     QVERIFY(!applicationOptions()->boolValue(FOLSettings::AllowDropOn));
+}
+
+void TestEarlierBuild::labelAndStatusFieldsHaveNoTitles()
+{
+    // The views show the same words in their place.
+    QCOMPARE(newProjectFieldTitles(), QStringList({"", "", "Label", "Status"}));
+}
+
+void TestEarlierBuild::projectPathRules_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("project");
+
+    QTest::newRow("empty path") << "" << 2 << false;
+    QTest::newRow("project file in its folder") << "Novel.folia/Novel.foliax" << 2 << true;
+    QTest::newRow("project file of this version") << "Novel.folia/Novel.foliax" << 1 << true;
+    QTest::newRow("project file of another version") << "Old.folia/Old.foliax" << 1 << false;
+    QTest::newRow("project file of another version, by name") << "Old.folia/Old.foliax" << 2 << true;
+    QTest::newRow("project file in another folder") << "Other/Novel.foliax" << 2 << false;
+    QTest::newRow("project file still to be written") << "New.folia/New.foliax" << 2 << true;
+    QTest::newRow("project file that is a folder") << "Dir.folia/Dir.foliax" << 2 << false;
+    QTest::newRow("project file suffix is case-sensitive") << "Novel.folia/Novel.FOLIAX" << 2 << false;
+    QTest::newRow("project folder") << "Novel.folia" << 1 << true;
+    // An existing folder counts by its project file alone.
+    QTest::newRow("folder of another version") << "Old.folia" << 1 << true;
+    QTest::newRow("folder without its project file") << "Empty.folia" << 2 << false;
+    QTest::newRow("folder holding another project file") << "Dir.folia" << 2 << false;
+    QTest::newRow("dots belong to the name") << "Mr. Smith.folia" << 1 << true;
+    QTest::newRow("folder still to be made") << "New.folia" << 2 << true;
+    QTest::newRow("folder still to be made, version asked") << "New.folia" << 1 << false;
+    QTest::newRow("plain file named like a folder") << "Plain.folia" << 2 << false;
+    QTest::newRow("folder suffix is case-sensitive") << "Novel.FOLIA" << 2 << false;
+    QTest::newRow("any other name") << "Other" << 2 << false;
+}
+
+void TestEarlierBuild::projectPathRules()
+{
+    QFETCH(QString, path);
+    QFETCH(int, mode);
+    QFETCH(bool, project);
+
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    const auto make = [&root](const QString &file, const QByteArray &content = QByteArray()) {
+        QVERIFY(root.mkpath(QFileInfo(file).path()));
+        QFile out(root.filePath(file));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    };
+    make(QStringLiteral("Novel.folia/Novel.foliax"));
+    make(QStringLiteral("Novel.folia/Files/version.txt"), QByteArray::number(ProjectFormatVersion));
+    make(QStringLiteral("Old.folia/Old.foliax"));
+    make(QStringLiteral("Old.folia/Files/version.txt"), "12");
+    make(QStringLiteral("Other/Novel.foliax"));
+    make(QStringLiteral("Mr. Smith.folia/Mr. Smith.foliax"));
+    make(QStringLiteral("Plain.folia"));
+    QVERIFY(root.mkpath(QStringLiteral("Empty.folia")));
+    QVERIFY(root.mkpath(QStringLiteral("Dir.folia/Dir.foliax")));
+
+    QCOMPARE(isProjectPath(mode, path.isEmpty() ? path : root.filePath(path)), project);
 }
 
 QTEST_MAIN(TestEarlierBuild)
