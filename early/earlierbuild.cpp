@@ -13,6 +13,7 @@
 #include "folinspectorsynopsis.h"
 #include "folmainwindow.h"
 #include "foloptions.h"
+#include "foloutline.h"
 #include "folprojectlayout.h"
 #include "folprojectlock.h"
 #include "folprojectmodel.h"
@@ -63,6 +64,8 @@ void installEarlierBuild()
 
     // A project window keeps only its place and size in the project.
     FOLMainWindow::setKeepsLayoutInProject(false);
+    // Nor do its outliners keep their rows and columns there.
+    FOLOutline::setStateKeptInProject(false);
 
     // Views hear of every change of a text at once.
     FOLProjectModel::setNotifiesDocumentChangesAtOnce(true);

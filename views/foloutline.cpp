@@ -48,7 +48,19 @@ StateKeys stateKeys(bool first)
             FOLSettings::SecondOutlinerColumnWidths};
 }
 
+bool keptInProject = true;
+
 } // namespace
+
+void FOLOutline::setStateKeptInProject(bool kept)
+{
+    keptInProject = kept;
+}
+
+bool FOLOutline::stateKeptInProject()
+{
+    return keptInProject;
+}
 
 FOLOutline::FOLOutline(QWidget *parent) : QWidget(parent)
 {
@@ -216,7 +228,7 @@ void FOLOutline::saveState(bool first)
         return;
     FOLProjectSettings *settings = proxy->sourceModel()->projectSettings();
     const StateKeys keys = stateKeys(first);
-    settings->setIntList(keys.expanded, expandedItems(QModelIndex()));
+    const QList<int> expanded = expandedItems(QModelIndex());
     QList<int> visible;
     QList<int> widths;
     for (int column = 0; column < outlineColumnCount; ++column) {
@@ -224,6 +236,14 @@ void FOLOutline::saveState(bool first)
             visible << column;
         widths << m_tree->columnWidth(column);
     }
+    if (!stateKeptInProject()) {
+        m_keptExpanded = expanded;
+        m_keptVisible = visible;
+        m_keptWidths = widths;
+        m_hasKeptState = true;
+        return;
+    }
+    settings->setIntList(keys.expanded, expanded);
     settings->setIntList(keys.visible, visible);
     settings->setIntList(keys.widths, widths);
 }
@@ -237,7 +257,14 @@ void FOLOutline::restoreState(bool first)
     const FOLProjectSettings *settings = model->projectSettings();
     const StateKeys keys = stateKeys(first);
 
-    const QList<int> expanded = settings->intListValue(keys.expanded);
+    const bool fromProject = stateKeptInProject();
+    const auto value = [&](FOLSettings::IntListKey id, const QList<int> &kept) {
+        if (fromProject)
+            return settings->intListValue(id);
+        return m_hasKeptState ? kept : settings->defaultIntList(id);
+    };
+
+    const QList<int> expanded = value(keys.expanded, m_keptExpanded);
     for (int ID : expanded) {
         // -1 would name the binder's invisible root.
         if (ID < 0)
@@ -247,8 +274,8 @@ void FOLOutline::restoreState(bool first)
             m_tree->expand(row);
     }
 
-    const QList<int> visible = settings->intListValue(keys.visible);
-    const QList<int> widths = settings->intListValue(keys.widths);
+    const QList<int> visible = value(keys.visible, m_keptVisible);
+    const QList<int> widths = value(keys.widths, m_keptWidths);
     for (int column = 0; column < outlineColumnCount; ++column) {
         const bool hidden = !visible.contains(column);
         m_header->setColumnHidden(column, hidden);

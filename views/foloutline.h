@@ -39,6 +39,10 @@ public:
     // editor pane. Both need a project proxy model over a project model.
     void saveState(bool first);
     void restoreState(bool first);
+    // Whether that state is kept in the project's settings; without, the
+    // outline keeps it only as long as it lives and starts with the defaults.
+    static void setStateKeptInProject(bool kept);
+    static bool stateKeptInProject();
     // The item IDs of the expanded rows under the parent, depth first.
     QList<int> expandedItems(const QModelIndex &parent) const;
 
@@ -76,6 +80,11 @@ private:
     FOLOutlineDelegate *m_delegate = nullptr;
     QPointer<QMenu> m_contextMenu;
     QPointer<QAction> m_openInOtherEditor;
+    // The state last saved, when it is not kept in the project.
+    QList<int> m_keptExpanded;
+    QList<int> m_keptVisible;
+    QList<int> m_keptWidths;
+    bool m_hasKeptState = false;
 };
 
 #endif // FOLOUTLINE_H

@@ -1,4 +1,5 @@
 #include "../compile/compileproject.h"
+#include "../views/cardviews.h"
 
 #include "earlierbuild.h"
 #include "earlierprojectfile.h"
@@ -71,7 +72,8 @@ enum Difference {
     WindowLayout,
     DropOnCards,
     FieldTitles,
-    ProjectPaths
+    ProjectPaths,
+    OutlinerState
 };
 
 bool earlierFormInForce(Difference difference)
@@ -123,6 +125,8 @@ bool earlierFormInForce(Difference difference)
     case ProjectPaths:
         // A project file counts only in the folder named after it.
         return !isProjectPath(2, QDir::temp().filePath(QStringLiteral("Other/Novel.foliax")));
+    case OutlinerState:
+        return !FOLOutline::stateKeptInProject();
     case DropOnCards:
         return !FOLOptions::hasDropOnCardsOption();
     case ProjectFile:
@@ -153,6 +157,7 @@ void addDifferences()
     QTest::newRow("no option for drops onto cards") << DropOnCards;
     QTest::newRow("label and status fields without titles") << FieldTitles;
     QTest::newRow("project paths by the folder's name") << ProjectPaths;
+    QTest::newRow("outliner state kept only while it lives") << OutlinerState;
 }
 
 } // namespace
@@ -179,6 +184,7 @@ private slots:
     void mainProgramWindowKeepsItsLayout();
     void mainProgramDropsOntoCardsFollowTheOption();
     void mainProgramTitlesLabelAndStatusFields();
+    void mainProgramOutlinerKeepsItsStateInTheProject();
     void installsItsOwnWays();
     void earlierForms_data() { addDifferences(); }
     void earlierForms();
@@ -201,6 +207,7 @@ private slots:
     void labelAndStatusFieldsHaveNoTitles();
     void projectPathRules_data();
     void projectPathRules();
+    void outlinerKeepsItsStateOnlyWhileItLives();
 
 private:
     static QTextDocument *compileTags(CompileProject &project);
@@ -540,6 +547,76 @@ void TestEarlierBuild::mainProgramTitlesLabelAndStatusFields()
     QCOMPARE(newProjectFieldTitles(), QStringList({"Label", "Status", "Label", "Status"}));
 }
 
+namespace {
+
+// The writer expands Chapter in the first pane's outliner, hides its Label
+// column, widens the titles and leaves for the corkboard; then comes back,
+// and later a new outliner (the project opened again) shows the group.
+struct OutlinerVisits
+{
+    QStringList storedKeys;
+    QList<int> returnColumns;
+    bool returnExpanded = false;
+    int returnTitleWidth = 0;
+    QList<int> laterColumns;
+    bool laterExpanded = false;
+};
+
+QList<int> shownColumns(const QTreeView *tree)
+{
+    QList<int> columns;
+    for (int column = 0; column < FOLProjectProxyModel::ColumnCount; ++column) {
+        if (!tree->isColumnHidden(column))
+            columns << column;
+    }
+    return columns;
+}
+
+OutlinerVisits visitOutlinerTwice()
+{
+    OutlinerVisits result;
+    Outline o;
+    o.outline.restoreState(true);
+    o.tree()->expand(o.project.row(10));
+    o.header()->setColumnHidden(3, true);
+    o.tree()->setColumnWidth(0, 180);
+    o.outline.saveState(true);
+    for (const QString &key : o.settings()->allKeys()) {
+        if (key.startsWith(QLatin1String("Outliner/")))
+            result.storedKeys << key;
+    }
+    result.storedKeys.sort();
+
+    o.tree()->collapseAll();
+    o.header()->setColumnHidden(3, false);
+    o.tree()->setColumnWidth(0, 90);
+    o.outline.restoreState(true);
+    result.returnColumns = shownColumns(o.tree());
+    result.returnExpanded = o.tree()->isExpanded(o.project.row(10));
+    result.returnTitleWidth = o.tree()->columnWidth(0);
+
+    FOLOutline later;
+    later.setModel(o.project.proxy());
+    later.restoreState(true);
+    result.laterColumns = shownColumns(later.treeView());
+    result.laterExpanded = later.treeView()->isExpanded(o.project.row(10));
+    return result;
+}
+
+} // namespace
+
+void TestEarlierBuild::mainProgramOutlinerKeepsItsStateInTheProject()
+{
+    const OutlinerVisits visits = visitOutlinerTwice();
+    QCOMPARE(visits.storedKeys, QStringList({"Outliner/First/ColumnWidths", "Outliner/First/ExpandedItems",
+                                             "Outliner/First/VisibleColumns"}));
+    QCOMPARE(visits.returnColumns, (QList<int>{0, 1, 2, 4}));
+    QVERIFY(visits.returnExpanded);
+    QCOMPARE(visits.returnTitleWidth, 180);
+    QCOMPARE(visits.laterColumns, (QList<int>{0, 1, 2, 4}));
+    QVERIFY(visits.laterExpanded);
+}
+
 void TestEarlierBuild::installsItsOwnWays()
 {
     QTemporaryDir dir;
@@ -870,6 +947,19 @@ void TestEarlierBuild::projectPathRules()
     QVERIFY(root.mkpath(QStringLiteral("Dir.folia/Dir.foliax")));
 
     QCOMPARE(isProjectPath(mode, path.isEmpty() ? path : root.filePath(path)), project);
+}
+
+void TestEarlierBuild::outlinerKeepsItsStateOnlyWhileItLives()
+{
+    const OutlinerVisits visits = visitOutlinerTwice();
+    QVERIFY2(visits.storedKeys.isEmpty(), qPrintable(visits.storedKeys.join(QLatin1Char(' '))));
+    // Back from the corkboard, the outliner is as the writer left it...
+    QCOMPARE(visits.returnColumns, (QList<int>{0, 1, 2, 4}));
+    QVERIFY(visits.returnExpanded);
+    QCOMPARE(visits.returnTitleWidth, 180);
+    // ...but a new one starts with the five first columns and nothing expanded.
+    QCOMPARE(visits.laterColumns, (QList<int>{0, 1, 2, 3, 4}));
+    QVERIFY(!visits.laterExpanded);
 }
 
 QTEST_MAIN(TestEarlierBuild)
