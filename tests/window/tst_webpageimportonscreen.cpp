@@ -1,6 +1,7 @@
 #include "../support/folpageserver.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folprojectsettings.h"
 #include "folscreen.h"
 
 #include <QProcess>
@@ -10,7 +11,8 @@
 #include <memory>
 
 // A writer adds a web page to the Research folder of the real program:
-// File > Import > Web Page..., an address and a title typed into the dialog,
+// File > Import > Web Page... (Ctrl+Alt+W) while the Research folder is
+// selected, an address and a title typed into the dialog,
 // and the page arrives as a new research item under that title.
 class tst_WebPageImportOnScreen : public QObject
 {
@@ -51,6 +53,10 @@ void tst_WebPageImportOnScreen::aPageBecomesAResearchItem()
         std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
         QVERIFY(model);
         QVERIFY(model->save(true));
+        // The window opens with the Research folder in the pane, and so selected in the binder.
+        FOLProjectSettings settings(FOLProjectSettings::settingsFilePath(path));
+        settings.setIntList(FOLSettings::FirstEditorSource, {model->identity(model->researchFolderIndex())});
+        settings.sync();
     }
     FOLPageServer server;
     QVERIFY(server.isListening());
@@ -63,9 +69,9 @@ void tst_WebPageImportOnScreen::aPageBecomesAResearchItem()
     QVERIFY2(!window.isEmpty(), "no window for the project");
     QTest::qWait(500);
 
-    // The Research folder, third row of the binder below the Draft and its text.
-    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(70, 120)));
-    QTest::qWait(300);
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                QStringLiteral("^Folianter - Novel"), QStringLiteral("windowfocus"),
+                                QStringLiteral("--sync")}));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+alt+w")));
     const QRect dialog = FOLScreen::findWindow(QStringLiteral("^Import Web Page$"), 10000);
     if (dialog.isEmpty())
