@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 FOLScratchPad::FOLScratchPad(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_form(new Ui::FOLScratchPad)
@@ -71,6 +72,12 @@ FOLScratchPad::FOLScratchPad(QWidget *parent)
 
     // The application may end without the quit command, when its last window closes.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &FOLScratchPad::save);
+    m_saveTimer = new QTimer(this);
+    m_saveTimer->setSingleShot(true);
+    m_saveTimer->setInterval(2000);
+    connect(m_saveTimer, &QTimer::timeout, this, &FOLScratchPad::save);
+    connect(m_form->textEdit->document(), &QTextDocument::contentsChanged, m_saveTimer,
+            qOverload<>(&QTimer::start));
 }
 
 FOLScratchPad::~FOLScratchPad()
@@ -88,6 +95,7 @@ QString FOLScratchPad::filePath()
 
 bool FOLScratchPad::save()
 {
+    m_saveTimer->stop();
     QTextDocument *document = m_form->textEdit->document();
     if (!document->isModified())
         return true;

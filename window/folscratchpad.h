@@ -16,6 +16,7 @@ class QMenu;
 class QPushButton;
 class QTextDocumentFragment;
 class QTextEdit;
+class QTimer;
 
 namespace Ui {
 class FOLScratchPad;
@@ -29,8 +30,9 @@ class FOLScratchPad;
 // of any open project, or copies it into a new document under any item.
 //
 // The text is written whenever the pad is hidden or closed, when the
-// application is about to quit (whichever way it ends) and when the pad goes,
-// each time only when it changed since it was last written.
+// application is about to quit (whichever way it ends), when the pad goes,
+// and two seconds after the writer stopped typing (a crash then loses at most
+// those seconds), each time only when it changed since it was last written.
 class FOLScratchPad : public QWidget
 {
     Q_OBJECT
@@ -80,6 +82,7 @@ private:
     QMap<QMenu *, QString> m_appendMap;
     QMap<QMenu *, QString> m_copyMap;
     bool m_applicationActive = true;
+    QTimer *m_saveTimer = nullptr;
     // The file was there but could not be read: it is not replaced until the writer types.
     bool m_unreadable = false;
 };

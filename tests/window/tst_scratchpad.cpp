@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextImageFormat>
 
 #include <memory>
 
@@ -120,13 +122,32 @@ void tst_ScratchPad::textSurvivesARestart()
         QTextCharFormat bold;
         bold.setFontWeight(QFont::Bold);
         pad.textEdit()->textCursor().insertText(QStringLiteral("the lighthouse"), bold);
+        // A picture dropped in.
+        QImage picture(12, 8, QImage::Format_RGB32);
+        picture.fill(QColor(200, 30, 30));
+        pad.textEdit()->document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("sketch")),
+                                                picture);
+        QTextImageFormat image;
+        image.setName(QStringLiteral("sketch"));
+        pad.textEdit()->textCursor().insertImage(image);
         // Going without having been shown still keeps the text, its folder made first.
     }
     QVERIFY(QFileInfo::exists(FOLScratchPad::filePath()));
 
     FOLScratchPad pad;
-    QCOMPARE(pad.textEdit()->toPlainText(), QStringLiteral("An idea: the lighthouse"));
+    QCOMPARE(pad.textEdit()->toPlainText(),
+             QStringLiteral("An idea: the lighthouse") + QChar(QChar::ObjectReplacementCharacter));
     QTextCursor cursor(pad.textEdit()->document());
+    cursor.setPosition(24);
+    QVERIFY(cursor.charFormat().isImageFormat());
+    const QVariant picture = pad.textEdit()->document()->resource(
+        QTextDocument::ImageResource, QUrl(cursor.charFormat().toImageFormat().name()));
+    QImage read = picture.value<QImage>();
+    if (read.isNull())
+        read = picture.value<QPixmap>().toImage();
+    QCOMPARE(read.size(), QSize(12, 8));
+    const QColor pixel = read.pixelColor(5, 5);
+    QVERIFY(qAbs(pixel.red() - 200) <= 4 && qAbs(pixel.green() - 30) <= 4 && qAbs(pixel.blue() - 30) <= 4);
     cursor.setPosition(12);
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
     cursor.setPosition(3);
@@ -139,6 +160,7 @@ void tst_ScratchPad::writtenWhenItHidesAndWhenTheApplicationQuits_data()
     QTest::newRow("hidden by its toggle") << "hide";
     QTest::newRow("closed with its button") << "close";
     QTest::newRow("the application quits (also after its last window closed)") << "quit";
+    QTest::newRow("two seconds after the last key, shown all the while") << "pause";
 }
 
 void tst_ScratchPad::writtenWhenItHidesAndWhenTheApplicationQuits()
@@ -154,11 +176,13 @@ void tst_ScratchPad::writtenWhenItHidesAndWhenTheApplicationQuits()
         pad.hide();
     else if (how == QLatin1String("close"))
         QTest::mouseClick(pad.findChild<QPushButton *>(QStringLiteral("closeButton")), Qt::LeftButton);
-    else
+    else if (how == QLatin1String("quit"))
         QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FOLScratchPad::filePath()), 4000);
 
     QVERIFY(readFile().contains(QStringLiteral("Remember the storm")));
-    QCOMPARE(pad.isVisible(), how == QLatin1String("quit"));
+    QCOMPARE(pad.isVisible(), how == QLatin1String("quit") || how == QLatin1String("pause"));
 }
 
 void tst_ScratchPad::anUnreadableFileIsKeptUntilTheWriterTypes()
