@@ -494,6 +494,11 @@ void FOLFullScreen::resizeEvent(QResizeEvent *event)
 
 void FOLFullScreen::closeEvent(QCloseEvent *event)
 {
+    // A change still waiting for its timer is kept now.
+    if (m_settingsTimer->isActive()) {
+        m_settingsTimer->stop();
+        writeSettings();
+    }
     m_indexes.clear();
     m_multiTextEdit->clear();
     m_textEdit->setIndex(QModelIndex());

@@ -488,6 +488,12 @@ void tst_FullScreen::settingsAreWrittenTwoSecondsAfterTheLastChange()
     QTest::qWait(300);
     QCOMPARE(fullScreenWrites(), 1);
 
+    // At once when the window closes with a change waiting.
+    m_fullScreen->show();
+    m_fullScreen->setOpacity(90);
+    m_fullScreen->close();
+    QCOMPARE(options->intValue(FOLSettings::BackgroundOpacity), 90);
+
     // And once more as the window goes.
     m_fullScreen->setOpacity(64);
     delete m_fullScreen;
