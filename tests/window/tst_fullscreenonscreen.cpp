@@ -164,19 +164,20 @@ void tst_FullScreenOnScreen::writingInFullScreen()
 
     fullScreen->present({QPersistentModelIndex(scene)}, false, 31, scene);
     QVERIFY(QTest::qWaitForWindowExposed(fullScreen));
-    QVERIFY(FOLScreen::xdotool(
-        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(fullScreen->winId())}));
-    QVERIFY(QTest::qWaitForWindowActive(fullScreen));
     QCOMPARE(fullScreen->geometry(), QRect(0, 0, 1280, 1024));
-    QTRY_VERIFY(fullScreen->textEdit()->hasFocus());
 
     // At first the bar shows along the bottom edge, its light top line included.
     QWidget *bar = fullScreen->controlBar();
     const int h = bar->height();
+    QTRY_VERIFY(brightness(FOLScreen::grabScreen(QRect(300, 1024 - h, 1, 1)).pixelColor(0, 0)) > 200);
     QImage shot = FOLScreen::grabScreen();
     FOLScreen::save(shot, QStringLiteral("fullscreen-bar-shown"));
-    QVERIFY(brightness(shot.pixelColor(300, 1024 - h)) > 200);
     QVERIFY(brightness(shot.pixelColor(300, 1021)) < 110);
+
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(fullScreen->winId())}));
+    QVERIFY(QTest::qWaitForWindowActive(fullScreen));
+    QTRY_VERIFY(fullScreen->textEdit()->hasFocus());
 
     // Writing: the cursor waits at the end, the counts follow, Ctrl+B is the window's own.
     QVERIFY(type(QStringLiteral(" Thunder rolled.")));
@@ -194,6 +195,8 @@ void tst_FullScreenOnScreen::writingInFullScreen()
     const QRect paper = fullScreen->paper()->geometry();
     QVERIFY(qAbs(paper.center().x() - 640) <= 1);
     QVERIFY(FOLScreen::moveMouse(QPoint(640, 500)));
+    // The last frames of the bar reach the screen a moment after it stopped.
+    QTRY_VERIFY(brightness(FOLScreen::grabScreen(QRect(640, 1020, 1, 1)).pixelColor(0, 0)) > 200);
     shot = FOLScreen::grabScreen();
     FOLScreen::save(shot, QStringLiteral("fullscreen-writing"));
     QVERIFY(FOLScreen::near(shot.pixelColor(paper.left() / 2, 500), Qt::black, 8));
@@ -209,7 +212,7 @@ void tst_FullScreenOnScreen::writingInFullScreen()
     // The pointer at the bottom edge brings the bar back.
     QVERIFY(FOLScreen::moveMouse(QPoint(640, 1022)));
     QTRY_COMPARE(fullScreen->barPosition(), h);
-    QTest::qWait(100);
+    QTRY_VERIFY(brightness(FOLScreen::grabScreen(QRect(300, 1024 - h, 1, 1)).pixelColor(0, 0)) > 200);
     shot = FOLScreen::grabScreen();
     FOLScreen::save(shot, QStringLiteral("fullscreen-bar-slid-in"));
     QVERIFY(brightness(shot.pixelColor(300, 1024 - h)) > 200);
