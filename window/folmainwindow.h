@@ -200,8 +200,6 @@ private:
     void showGroupView(FOLEditorPane *pane, bool on, int mode);
     // After the writer chose a view for a pane that shows a group, groups open in it.
     void rememberGroupViewMode(FOLEditorPane *pane);
-    // Whether the binder shows its search results.
-    bool binderShowsSearchResults() const;
     // The editor the format actions are bound to: the one the commands that
     // insert text act on. Null when none is bound.
     FOLTextEdit *boundTextEdit() const;

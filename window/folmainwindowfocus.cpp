@@ -102,5 +102,5 @@ void FOLMainWindow::updateTableSettings(const QTextTable *table, int row, int co
 
 QItemSelectionModel *FOLMainWindow::binderSelectionModel() const
 {
-    return m_binder->treeView()->selectionModel();
+    return m_binder->currentSelectionModel();
 }

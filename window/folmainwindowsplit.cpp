@@ -37,11 +37,6 @@ bool FOLMainWindow::isPaneVisible(const FOLEditorPane *pane) const
     return pane->isVisibleTo(this);
 }
 
-bool FOLMainWindow::binderShowsSearchResults() const
-{
-    return false;
-}
-
 // Routing ---------------------------------------------------------------------
 
 FOLEditorPane *FOLMainWindow::binderTargetPane() const
@@ -79,7 +74,7 @@ void FOLMainWindow::updateSelection()
     int mode = DocumentMode;
     const bool searchResultsInEditor = options &&
                                        options->boolValue(FOLSettings::OpenAllInEditorInSearchResults) &&
-                                       binderShowsSearchResults();
+                                       m_binder->isShowingSearchResults();
     if (!searchResultsInEditor && isGroupSelection(pane->sourceIndexes()))
         mode = m_groupViewMode;
     pane->setViewMode(FOLEditorPane::ViewMode(mode));
