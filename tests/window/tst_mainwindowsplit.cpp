@@ -2,6 +2,7 @@
 #include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folbinder.h"
+#include "folcollectionmetadata.h"
 #include "foleditor.h"
 #include "foleditorpane.h"
 #include "folfinddialog.h"
@@ -13,17 +14,21 @@
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folprojectproxymodel.h"
 #include "folprojectsettings.h"
+#include "folsearchresults.h"
 #include "folselection.h"
 #include "foltextedit.h"
 #include "folwindowactionsets.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 
@@ -87,6 +92,7 @@ private slots:
     void viewActionsFollowTheActivePane();
     void viewActionsSwitchTheActivePane();
     void widestViewSize();
+    void searchResultsOpenInTheEditor();
 
 private:
     FOLMainWindow *openWindow(const QString &name, int visibility);
@@ -573,6 +579,53 @@ void tst_MainWindowSplit::widestViewSize()
     editor.updateWidestViewSize();
     QCOMPARE(widths.size(), announced);
     QCOMPARE(widths.last().first().toInt(), editor.widestViewSize());
+}
+
+void tst_MainWindowSplit::searchResultsOpenInTheEditor()
+{
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("Search"), 383);
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const Items it = items(window);
+    model->setKeywordTitles(it.b, {QStringLiteral("Storm")});
+    model->setKeywordTitles(it.folder, {QStringLiteral("Storm")});
+    const QList<int> storm = model->keywordIDs(it.folder);
+    QCOMPARE(storm.size(), 1);
+
+    // A keyword search from the keywords window shows on the binder's results page.
+    FOLBinder *binder = window->binder();
+    window->showKeywordSearch(storm);
+    QVERIFY(binder->isShowingSearchResults());
+    QListView *results = binder->searchResults()->listView();
+    QCOMPARE(results->model()->rowCount(), 2);
+
+    // With the focus there, the menus act on the results.
+    window->updateFormatActionsTextEdit(nullptr, results);
+    QCOMPARE(window->menuSelection()->selectionModel(), results->selectionModel());
+    QCOMPARE(window->menuSelection()->pane(), nullptr);
+
+    // A found folder opens as a group, or as a document when found items open in the editor.
+    const auto choose = [&](const QModelIndex &item) {
+        for (int row = 0; row < results->model()->rowCount(); ++row) {
+            const QModelIndex shown = results->model()->index(row, 0);
+            if (binder->searchResults()->proxyModel()->mapToSource(shown) == item)
+                results->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
+        }
+    };
+    choose(it.folder);
+    QCOMPARE(window->firstPane()->shownIndexes(), QModelIndexList{it.folder});
+    QCOMPARE(window->firstPane()->viewMode(), 2);
+    applicationOptions()->setBool(FOLSettings::OpenAllInEditorInSearchResults, true);
+    choose(it.b);
+    choose(it.folder);
+    QCOMPARE(window->firstPane()->shownIndexes(), QModelIndexList{it.folder});
+    QCOMPARE(window->firstPane()->viewMode(), 0);
+
+    // Leaving the search, the menus go back to the tree.
+    window->updateSearchFromToolBar(FOLCollectionMetaData(CollectionType::RecentSearch));
+    QVERIFY(!binder->isShowingSearchResults());
+    window->updateFormatActionsTextEdit(nullptr, binder->treeView());
+    QCOMPARE(window->menuSelection()->selectionModel(), binder->treeView()->selectionModel());
 }
 
 QTEST_MAIN(tst_MainWindowSplit)
