@@ -77,6 +77,8 @@ void installEarlierBuild()
 
     // Import Files offers plain text and no media outside the Draft.
     FOLSelection::setImportFilter(&earlierImportFilter);
+    // Snapshots are taken without a sound.
+    FOLSelection::setPlaysSnapshotSound(false);
 
     // Auto Populate Synopsis takes the text's first words, never the editor's
     // selection; the snapshot table reads its list again at every change of its item.

@@ -73,7 +73,8 @@ enum Difference {
     DropOnCards,
     FieldTitles,
     ProjectPaths,
-    OutlinerState
+    OutlinerState,
+    SnapshotSound
 };
 
 bool earlierFormInForce(Difference difference)
@@ -125,6 +126,8 @@ bool earlierFormInForce(Difference difference)
     case ProjectPaths:
         // A project file counts only in the folder named after it.
         return !isProjectPath(2, QDir::temp().filePath(QStringLiteral("Other/Novel.foliax")));
+    case SnapshotSound:
+        return !FOLSelection::playsSnapshotSound();
     case OutlinerState:
         return !FOLOutline::stateKeptInProject();
     case DropOnCards:
@@ -158,6 +161,7 @@ void addDifferences()
     QTest::newRow("label and status fields without titles") << FieldTitles;
     QTest::newRow("project paths by the folder's name") << ProjectPaths;
     QTest::newRow("outliner state kept only while it lives") << OutlinerState;
+    QTest::newRow("snapshots without a sound") << SnapshotSound;
 }
 
 } // namespace
@@ -185,6 +189,7 @@ private slots:
     void mainProgramDropsOntoCardsFollowTheOption();
     void mainProgramTitlesLabelAndStatusFields();
     void mainProgramOutlinerKeepsItsStateInTheProject();
+    void mainProgramSnapshotsClick();
     void installsItsOwnWays();
     void earlierForms_data() { addDifferences(); }
     void earlierForms();
@@ -208,6 +213,7 @@ private slots:
     void projectPathRules_data();
     void projectPathRules();
     void outlinerKeepsItsStateOnlyWhileItLives();
+    void snapshotsAreTakenWithoutASound();
 
 private:
     static QTextDocument *compileTags(CompileProject &project);
@@ -617,6 +623,30 @@ void TestEarlierBuild::mainProgramOutlinerKeepsItsStateInTheProject()
     QVERIFY(visits.laterExpanded);
 }
 
+// The writer takes a snapshot of item 3, current in the binder: whether the
+// selection controller had a sound to play, and the snapshots item 3 then has.
+static int takeSnapshot(bool *withSound)
+{
+    CompileProject project;
+    project.text(3, QStringLiteral("Scene"), QStringLiteral("It was late."));
+    project.open();
+    QItemSelectionModel binder(project.model.get());
+    FOLSelection selection(project.model.get());
+    selection.setSelectionModel(&binder);
+    *withSound = selection.snapshotSound();
+    binder.select(project.at(3), QItemSelectionModel::Select);
+    binder.setCurrentIndex(project.at(3), QItemSelectionModel::NoUpdate);
+    selection.takeSnapshot();
+    return project.model->snapshots(project.at(3)).size();
+}
+
+void TestEarlierBuild::mainProgramSnapshotsClick()
+{
+    bool withSound = false;
+    QCOMPARE(takeSnapshot(&withSound), 1);
+    QVERIFY(withSound);
+}
+
 void TestEarlierBuild::installsItsOwnWays()
 {
     QTemporaryDir dir;
@@ -960,6 +990,13 @@ void TestEarlierBuild::outlinerKeepsItsStateOnlyWhileItLives()
     // ...but a new one starts with the five first columns and nothing expanded.
     QCOMPARE(visits.laterColumns, (QList<int>{0, 1, 2, 3, 4}));
     QVERIFY(!visits.laterExpanded);
+}
+
+void TestEarlierBuild::snapshotsAreTakenWithoutASound()
+{
+    bool withSound = true;
+    QCOMPARE(takeSnapshot(&withSound), 1);
+    QVERIFY(!withSound);
 }
 
 QTEST_MAIN(TestEarlierBuild)

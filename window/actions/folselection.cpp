@@ -15,9 +15,11 @@
 
 FOLSelection::FOLSelection(FOLProjectModel *model) : QObject(model), m_model(model)
 {
-    m_snapshotSound = new Phonon::MediaObject(this);
-    m_audioOutput = new Phonon::AudioOutput(Phonon::MusicCategory, this);
-    Phonon::createPath(m_snapshotSound, m_audioOutput);
+    if (playsSnapshotSound()) {
+        m_snapshotSound = new Phonon::MediaObject(this);
+        m_audioOutput = new Phonon::AudioOutput(Phonon::MusicCategory, this);
+        Phonon::createPath(m_snapshotSound, m_audioOutput);
+    }
 
     // A change to a selected item (its type, label, words...) changes the
     // summary; any change may change what the actions can do.

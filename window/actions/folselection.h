@@ -73,6 +73,10 @@ public:
     static void setImportFilter(ImportFilter filter);
     static QString importFilter(bool intoDraft);
     static QString defaultImportFilter(bool intoDraft);
+    // Whether taking a snapshot plays the camera sound; without, a selection
+    // controller has no media object (snapshotSound() is null).
+    static void setPlaysSnapshotSound(bool plays);
+    static bool playsSnapshotSound();
     ~FOLSelection() override;
 
     FOLProjectModel *projectModel() const { return m_model; }

@@ -49,8 +49,19 @@ FOLProjectProxyModel *projectProxyOf(const QItemSelectionModel *selectionModel)
 }
 
 FOLSelection::ImportFilter installedImportFilter = nullptr;
+bool snapshotSoundPlayed = true;
 
 } // namespace
+
+void FOLSelection::setPlaysSnapshotSound(bool plays)
+{
+    snapshotSoundPlayed = plays;
+}
+
+bool FOLSelection::playsSnapshotSound()
+{
+    return snapshotSoundPlayed;
+}
 
 void FOLSelection::setImportFilter(ImportFilter filter)
 {
@@ -394,6 +405,8 @@ void FOLSelection::clearTemplateFolder()
 
 void FOLSelection::playSnapshotSound()
 {
+    if (!m_snapshotSound)
+        return;
     m_snapshotSound->setCurrentSource(
         Phonon::MediaSource(QUrl(QStringLiteral("qrc:///Sounds/Camera Click"))));
     m_snapshotSound->play();
