@@ -430,7 +430,7 @@ void TestEarlierBuild::mainProgramSizeBoxSetsTheSizeAlone()
 }
 
 // Opens a project window, sizes it, hides the binder and closes it; then the
-// keys of the project's window settings (the outliners' own left out), and
+// keys of the project's settings (the window's and its outliners'), and
 // whether the window opened next has that size and shows its binder.
 static QStringList closeAndReopenWindow(bool *sameSize, bool *binderShown)
 {
@@ -449,11 +449,7 @@ static QStringList closeAndReopenWindow(bool *sameSize, bool *binderShown)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QSettings stored(settingsFile, QSettings::IniFormat);
-    QStringList keys;
-    for (const QString &key : stored.allKeys()) {
-        if (!key.startsWith(QLatin1String("Outliner/")))
-            keys << key;
-    }
+    QStringList keys = stored.allKeys();
     keys.sort();
 
     FOLProjectFolderFormat format;
@@ -474,6 +470,9 @@ void TestEarlierBuild::mainProgramWindowKeepsItsLayout()
     const QStringList keys = closeAndReopenWindow(&sameSize, &binder);
     QVERIFY2(keys.size() > 3, qPrintable(keys.join(QLatin1Char(' '))));
     QVERIFY(!keys.contains(QStringLiteral("startDialogSize")));
+    // The editor panes' outliners keep theirs as the window closes.
+    QVERIFY(keys.contains(QStringLiteral("Outliner/First/VisibleColumns")));
+    QVERIFY(keys.contains(QStringLiteral("Outliner/Second/VisibleColumns")));
     QVERIFY(sameSize);
     QVERIFY(!binder);
 }
