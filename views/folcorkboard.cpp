@@ -256,8 +256,9 @@ bool FOLCorkboard::setCurrent(const QModelIndex &index)
     const QModelIndex card = mapFromProject(index);
     if (!m_view->hasFocus() || !isCardIndex(card))
         return false;
-    m_view->selectionModel()->clearSelection();
-    m_view->setCurrentIndex(card);
+    // Whatever keys the writer still holds from a shortcut.
+    m_view->selectionModel()->setCurrentIndex(card, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
     return true;
 }
 

@@ -175,9 +175,11 @@ bool FOLOutline::expand(const QModelIndex &index)
 bool FOLOutline::setCurrent(const QModelIndex &index)
 {
     const QModelIndex row = mapFromProject(index);
-    if (!row.isValid())
+    if (!row.isValid() || !m_tree->selectionModel())
         return false;
-    m_tree->setCurrentIndex(row);
+    // Whatever keys the writer still holds from a shortcut.
+    m_tree->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
     return true;
 }
 
