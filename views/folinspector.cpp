@@ -191,6 +191,11 @@ void FOLInspector::aboutToClose()
         component->aboutToClose();
 }
 
+void FOLInspector::closeRefused()
+{
+    updateComponents();
+}
+
 void FOLInspector::setSynopsisExpanded(bool expanded)
 {
     m_synopsis->setExpanded(expanded);

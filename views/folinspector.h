@@ -70,6 +70,9 @@ public:
 public slots:
     // Shows the item in every pane; the index it already shows changes nothing.
     void setIndex(const QModelIndex &index);
+    // The window stays open after aboutToClose (its close was refused): every
+    // pane takes up its item again.
+    void closeRefused();
 
 protected:
     void changeEvent(QEvent *event) override;

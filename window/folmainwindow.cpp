@@ -105,8 +105,7 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
         connect(m_projectActions->closeProjectAction(), &QAction::triggered, this, &QWidget::close);
         connect(m_projectActions->saveAsTemplateAction(), &QAction::triggered, this,
                 &FOLMainWindow::saveAsTemplate);
-        connect(m_projectActions->saveAction(), &QAction::triggered, m_projectModel,
-                &FOLProjectModel::forceSave);
+        connect(m_projectActions->saveAction(), &QAction::triggered, this, &FOLMainWindow::saveProject);
         connect(m_projectActions->saveAsAction(), &QAction::triggered, this, &FOLMainWindow::saveAs);
     }
     if (m_binder->selection())
@@ -334,6 +333,8 @@ void FOLMainWindow::closeEvent(QCloseEvent *event)
     closeProjectTargets();
     m_inspector->aboutToClose();
     if (m_projectModel && !m_projectModel->save(false) && !closeWithoutSaving()) {
+        // Notes typed now must reach the item again, not a page that belongs to none.
+        m_inspector->closeRefused();
         event->ignore();
         return;
     }
@@ -424,6 +425,13 @@ QList<int> FOLMainWindow::collectExpandedIds(const QModelIndex &parent) const
         }
     }
     return ids;
+}
+
+void FOLMainWindow::saveProject()
+{
+    // A save the writer asked for says when it failed; the title's mark alone is easily missed.
+    if (m_projectModel && !m_projectModel->forceSave())
+        FOLMessageBox::couldNotSave(this, FOLMessageBox::Project, m_projectModel->path(), QMessageBox::Ok);
 }
 
 bool FOLMainWindow::closeWithoutSaving()

@@ -119,6 +119,8 @@ public slots:
     // The File menu's recent projects follow the application actions; this does nothing.
     void updateRecentFileMenu(const QList<QAction *> &actions);
     bool saveAs();
+    // Saves the project now, saying so when it could not.
+    void saveProject();
 
     // Routing the binder's selection and items to the panes.
     void showInCurrent(const QModelIndex &index);

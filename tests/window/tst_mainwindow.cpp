@@ -5,6 +5,7 @@
 #include "foleditorpane.h"
 #include "folformatactions.h"
 #include "folinspector.h"
+#include "folinspectornotes.h"
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
@@ -14,6 +15,7 @@
 #include "folprojectsettings.h"
 #include "folsearchedit.h"
 #include "folselection.h"
+#include "foltextdocument.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
 #include "folwindowactionsets.h"
@@ -28,6 +30,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -113,6 +116,7 @@ private slots:
     void panesAndBinderRowsComeBack();
     void menuCommandsActOnTheBindersSelection();
     void aFailedSaveKeepsTheWindowAsItWas();
+    void aFailedSaveIsSaidAndTheNotesStayTheItems();
 
 private:
     FOLMainWindow *openWindow(const QString &name,
@@ -645,6 +649,62 @@ void tst_MainWindow::aFailedSaveKeepsTheWindowAsItWas()
     QVERIFY(!m_host->windows.contains(window));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!window);
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+}
+
+void tst_MainWindow::aFailedSaveIsSaidAndTheNotesStayTheItems()
+{
+    // A model without a folder format cannot save.
+    auto *model = new FOLProjectModel(QDir::home().absoluteFilePath(QStringLiteral("Novel.folia")), nullptr);
+    model->setUpProject();
+    QPointer<FOLMainWindow> window = new FOLMainWindow(model);
+    window->show();
+    const QModelIndex item = model->indexForIdentity(3);
+    window->showInCurrent(item);
+    window->inspector()->setIndex(item);
+    QTextEdit *notesEditor = window->inspector()->notesPane()->editor();
+    FOLTextDocument *notes = model->notesDocument(item);
+    QVERIFY(notes);
+    QCOMPARE(notesEditor->document(), notes);
+    model->markProjectAsModified();
+
+    // Shared with the answer, which may outlive this function when a check fails.
+    const auto asked = std::make_shared<QStringList>();
+    FOLMessageBox::setAnswer([asked](QMessageBox *box) {
+        *asked << box->text();
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::RejectRole) {
+                if (box->standardButton(button) == QMessageBox::NoButton)
+                    button->click();
+                return box->standardButton(button);
+            }
+        }
+        return QMessageBox::Ok;
+    });
+
+    // Save from the menu: the writer is told, once.
+    QAction *save = model->projectActions()->saveAction();
+    QVERIFY(save->isEnabled());
+    save->trigger();
+    QCOMPARE(*asked, QStringList{QStringLiteral("Could Not Save Project Novel.")});
+
+    // A refused close: the notes pane writes into the item's notes again.
+    asked->clear();
+    QVERIFY(!window->close());
+    QCOMPARE(*asked, QStringList{QStringLiteral("Could Not Save Project Novel.")});
+    QCOMPARE(notesEditor->document(), notes);
+    QTest::keyClicks(notesEditor, QStringLiteral("Typed after Cancel."));
+    QCOMPARE(notes->toPlainText(), QStringLiteral("Typed after Cancel."));
+
+    FOLMessageBox::setAnswer([](QMessageBox *box) {
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->standardButton(button) == QMessageBox::NoButton)
+                button->click();
+        }
+        return QMessageBox::NoButton;
+    });
+    QVERIFY(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
 }
 
