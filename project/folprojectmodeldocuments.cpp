@@ -64,7 +64,7 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
         // paragraph counts current.
         document->documentLayout();
         document->setModified(false);
-        connect(document, &QTextDocument::modificationChanged, document,
+        connect(document, &QTextDocument::contentsChanged, document,
                 &FOLTextDocument::forwardContentsChanged);
     }
     if (text && item->sessionWordBase == -1) {
@@ -191,7 +191,7 @@ void FOLProjectModel::unloadItemDocuments(BinderItem *item, bool keepHeld)
         FOLTextDocument *document = *pointer;
         if (!document)
             continue;
-        disconnect(document, &QTextDocument::modificationChanged, document,
+        disconnect(document, &QTextDocument::contentsChanged, document,
                    &FOLTextDocument::forwardContentsChanged);
         // Detached first: a document that goes while a holder still has it
         // must not ask this model for a save.

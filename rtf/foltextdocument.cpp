@@ -98,10 +98,12 @@ int FOLTextDocument::wordCount() const
 
 void FOLTextDocument::forwardContentsChanged()
 {
-    if (!m_model || !isModified() || m_applyingSettings)
+    // Every change reaches the model. The document's own modified flag is
+    // left alone: clearing it after each change would keep the undo stack
+    // from joining typed characters, and each undo would take back one.
+    if (!m_model || m_applyingSettings)
         return;
     m_model->documentContentsChanged(this);
-    setModified(false);
     m_unchanged = false;
 }
 

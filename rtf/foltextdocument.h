@@ -100,7 +100,7 @@ public:
     static int internalLinkTarget(const QTextCharFormat &format);
 
 public slots:
-    // Reports a change to the model and makes the next edit a change again.
+    // Reports each change of the text to the model.
     void forwardContentsChanged();
     void reflectSettings(const QStringList &groups);
 

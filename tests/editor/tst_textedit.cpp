@@ -20,6 +20,7 @@ class tst_TextEdit : public QObject
 private slots:
     void newEditorIsEmptyAndDisabled();
     void itemDocumentsAreHeldOnce();
+    void typingInAnItemIsUndoneAsOneStep();
     void noDocumentLeavesAnEmptyDisabledEditor();
     void destroyedDocumentIsForgottenUntouched();
     void statisticsFollowTheText_data();
@@ -172,6 +173,33 @@ void tst_TextEdit::statisticsFollowTheText()
     }
     QCOMPARE(editor.wordCount(), words);
     QCOMPARE(editor.characterCount(), characters);
+}
+
+void tst_TextEdit::typingInAnItemIsUndoneAsOneStep()
+{
+    // An item's document tells its project of every change; the typed
+    // characters still join into one step, as in any editor.
+    EditorProject project;
+    FOLTextEdit editor;
+    editor.setIndex(project.scene);
+    editor.show();
+    editor.setFocus();
+    editor.moveCursor(QTextCursor::End);
+    QSignalSpy itemChanged(project.model.get(), &FOLProjectModel::dataChanged);
+    QTest::keyClicks(&editor, QStringLiteral(" Rain fell"));
+    QCOMPARE(editor.toPlainText(), QStringLiteral("It was a dark and stormy night. Rain fell"));
+    QVERIFY(project.model->isModified());
+    QTRY_VERIFY(!itemChanged.isEmpty());
+
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.toPlainText(), QStringLiteral("It was a dark and stormy night."));
+
+    // Undo and redo are changes the project hears of as well.
+    QVERIFY(project.model->save());
+    QVERIFY(!project.model->isModified());
+    editor.document()->redo();
+    QCOMPARE(editor.toPlainText(), QStringLiteral("It was a dark and stormy night. Rain fell"));
+    QVERIFY(project.model->isModified());
 }
 
 void tst_TextEdit::runSelections_data()

@@ -174,26 +174,28 @@ void tst_TextDocument::itemDocumentReportsEveryEdit()
     FOLTextDocument document(nullptr, &owner, someItem());
     // As the project model does after reading the document.
     document.setModified(false);
-    connect(&document, &QTextDocument::modificationChanged, &document,
-            &FOLTextDocument::forwardContentsChanged);
+    connect(&document, &QTextDocument::contentsChanged, &document, &FOLTextDocument::forwardContentsChanged);
     QVERIFY(document.unchanged());
 
     QTextCursor cursor(&document);
     cursor.insertText("one");
     QCOMPARE(owner.changes.size(), 1);
-    QVERIFY(!document.isModified());
     QVERIFY(!document.unchanged());
 
     cursor.insertText(" two");
     QCOMPARE(owner.changes.size(), 2);
     QCOMPARE(owner.changes.last(), &document);
-    QVERIFY(!document.isModified());
+    // Reporting leaves the undo stack alone: text added in a row is one step.
+    QCOMPARE(document.availableUndoSteps(), 1);
 
     // The model sets it again after a good write; the next edit is a change.
     document.setUnchanged(true);
     cursor.insertText(" three");
     QCOMPARE(owner.changes.size(), 3);
     QVERIFY(!document.unchanged());
+    document.undo();
+    QCOMPARE(document.toPlainText(), QString());
+    QCOMPARE(owner.changes.size(), 4);
     QVERIFY(owner.saves.isEmpty());
 }
 
