@@ -222,7 +222,14 @@ void FOLMainWindow::printCurrentDocument()
     if (!FOLPrintDialog::exec(printer, this))
         return;
     m_projectModel->setPrinter(printer);
+    // The dots and pilcrows the editor may show are for the screen, not the paper.
+    const QTextOption shown = document->defaultTextOption();
+    QTextOption paper = shown;
+    paper.setFlags(shown.flags() &
+                   ~(QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators));
+    document->setDefaultTextOption(paper);
     document->print(printer);
+    document->setDefaultTextOption(shown);
 }
 
 void FOLMainWindow::insertLineBreak()

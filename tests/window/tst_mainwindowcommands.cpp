@@ -503,6 +503,19 @@ void tst_MainWindowCommands::printingGoesThroughThePrintDialog()
     if (!text.waitForFinished(20000))
         QSKIP("pdftotext is not at hand");
     QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("The quick brown fox")));
+
+    // Shown invisibles stay on the screen: the page holds the plain text.
+    FOLTextEdit *editor = window->firstPane()->textEdit();
+    editor->showInvisibles(true);
+    QVERIFY(QFile::remove(pdf));
+    model->projectActions()->printAction()->trigger();
+    QCOMPARE(asked, 3);
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("The quick brown fox")), qPrintable(printed));
+    QVERIFY2(!printed.contains(QChar(0x00B6)) && !printed.contains(QChar(0x00B7)), qPrintable(printed));
+    QVERIFY(editor->showsInvisibles());
 }
 
 void tst_MainWindowCommands::pageSetupKeepsTheWritersChoice()
