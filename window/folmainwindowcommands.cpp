@@ -45,9 +45,13 @@
 #include <QStandardPaths>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTextTable>
 #include <QToolBar>
 #include <QWindow>
+
+#include <memory>
 
 void FOLMainWindow::updateRecentFileMenu(const QList<QAction *> &actions)
 {
@@ -222,14 +226,15 @@ void FOLMainWindow::printCurrentDocument()
     if (!FOLPrintDialog::exec(printer, this))
         return;
     m_projectModel->setPrinter(printer);
-    // The dots and pilcrows the editor may show are for the screen, not the paper.
-    const QTextOption shown = document->defaultTextOption();
-    QTextOption paper = shown;
-    paper.setFlags(shown.flags() &
-                   ~(QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators));
-    document->setDefaultTextOption(paper);
-    document->print(printer);
-    document->setDefaultTextOption(shown);
+    // What the editor adds for the screen stays off the paper: a copy carries
+    // neither the spelling underline of its paragraphs' layouts nor, once its
+    // option says so, the dots and pilcrows of the invisibles.
+    const std::unique_ptr<QTextDocument> paper(document->clone());
+    QTextOption option = paper->defaultTextOption();
+    option.setFlags(option.flags() &
+                    ~(QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators));
+    paper->setDefaultTextOption(option);
+    paper->print(printer);
 }
 
 void FOLMainWindow::insertLineBreak()

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
@@ -516,6 +518,44 @@ void tst_MainWindowCommands::printingGoesThroughThePrintDialog()
     QVERIFY2(printed.contains(QStringLiteral("The quick brown fox")), qPrintable(printed));
     QVERIFY2(!printed.contains(QChar(0x00B6)) && !printed.contains(QChar(0x00B7)), qPrintable(printed));
     QVERIFY(editor->showsInvisibles());
+
+    // Nor does the red underline the spelling puts on a paragraph's layout.
+    editor->showInvisibles(false);
+    QTextLayout::FormatRange misspelt;
+    misspelt.start = 4;
+    misspelt.length = 5;
+    misspelt.format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    misspelt.format.setUnderlineColor(Qt::red);
+    misspelt.format.setForeground(Qt::red);
+    const QTextBlock block = editor->document()->firstBlock();
+    block.layout()->setFormats({misspelt});
+    editor->document()->markContentsDirty(block.position(), block.length());
+    QVERIFY(QFile::remove(pdf));
+    model->projectActions()->printAction()->trigger();
+    QCOMPARE(asked, 4);
+    QCOMPARE(block.layout()->formats().size(), 1);
+    const QString page = m_dir.filePath(QStringLiteral("page"));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                  QStringLiteral("-singlefile"), pdf, page});
+    if (!render.waitForFinished(20000) || render.exitCode() != 0)
+        QSKIP("pdftoppm is not at hand");
+    const QImage image(page + QStringLiteral(".png"));
+    QVERIFY(!image.isNull());
+    int red = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 180 && colour.green() < 120 && colour.blue() < 120)
+                ++red;
+            else if (colour.value() < 100)
+                ++dark;
+        }
+    }
+    QVERIFY(dark > 0); // the text is there
+    QCOMPARE(red, 0);
 }
 
 void tst_MainWindowCommands::pageSetupKeepsTheWritersChoice()
