@@ -1,5 +1,6 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folrunningprogram.h"
 #include "folscreen.h"
 #include "foltextdocument.h"
 
@@ -24,7 +25,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<QProcess> m_program;
+    std::unique_ptr<FOLRunningProgram> m_program;
 };
 
 namespace {
@@ -61,10 +62,6 @@ void tst_FindInWindowOnScreen::initTestCase()
 
 void tst_FindInWindowOnScreen::cleanup()
 {
-    if (m_program && m_program->state() != QProcess::NotRunning) {
-        m_program->kill();
-        m_program->waitForFinished(5000);
-    }
     m_program.reset();
 }
 
@@ -84,14 +81,10 @@ void tst_FindInWindowOnScreen::findAndReplaceInTheShownDocument()
         QVERIFY(model->save(true));
     }
 
-    m_program = std::make_unique<QProcess>();
-    m_program->setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program->start(QStringLiteral(FOLIANTER_PROGRAM), {path});
-    QVERIFY(m_program->waitForStarted(10000));
-    const QRect window = FOLScreen::findWindow(QStringLiteral("^Folianter - Novel"), 20000);
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
     QVERIFY2(!window.isEmpty(), "no window for the project");
-    QTest::qWait(500);
-    QVERIFY(focusWindow(QStringLiteral("^Folianter - Novel")));
     FOLScreen::parkMouse();
     const QImage before = FOLScreen::grabScreen(window);
     QCOMPARE(redPixels(before), 0);

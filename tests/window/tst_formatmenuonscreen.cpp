@@ -1,5 +1,6 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folrunningprogram.h"
 #include "folscreen.h"
 #include "foltextdocument.h"
 
@@ -25,7 +26,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<QProcess> m_program;
+    std::unique_ptr<FOLRunningProgram> m_program;
 };
 
 void tst_FormatMenuOnScreen::initTestCase()
@@ -38,10 +39,6 @@ void tst_FormatMenuOnScreen::initTestCase()
 
 void tst_FormatMenuOnScreen::cleanup()
 {
-    if (m_program && m_program->state() != QProcess::NotRunning) {
-        m_program->kill();
-        m_program->waitForFinished(5000);
-    }
     m_program.reset();
 }
 
@@ -60,16 +57,10 @@ void tst_FormatMenuOnScreen::boldFromTheFormatMenu()
         QVERIFY(model->save(true));
     }
 
-    m_program = std::make_unique<QProcess>();
-    m_program->setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program->start(QStringLiteral(FOLIANTER_PROGRAM), {path});
-    QVERIFY(m_program->waitForStarted(10000));
-    const QRect window = FOLScreen::findWindow(QStringLiteral("^Folianter - Novel"), 20000);
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
     QVERIFY2(!window.isEmpty(), "no window for the project");
-    QTest::qWait(500);
-    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                QStringLiteral("^Folianter - Novel"), QStringLiteral("windowfocus"),
-                                QStringLiteral("--sync")}));
 
     // Into the editor, below the text; select it all.
     QVERIFY(FOLScreen::click(window.topLeft() + QPoint(window.width() / 2 - 100, window.height() / 2)));
