@@ -140,7 +140,9 @@ RTFDocumentReader::Result RTFDocumentReader::parse()
     // A table that never saw its end keeps what it has.
     m_tables->finishAll();
     m_device->close();
-    if (!m_groups.empty()) {
+    // A file that lacks only its last brace (cut short by another program
+    // after the text) is read whole; a group left open inside it is not.
+    if (m_groups.size() > 1) {
         qWarning("UnmatchedBraceError! %d", m_depth);
         if (code == Ok)
             code = UnmatchedBrace;

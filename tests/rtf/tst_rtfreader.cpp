@@ -251,31 +251,30 @@ void tst_RtfReader::failures_data()
     QTest::addColumn<QStringList>("warnings");
 
     const QStringList notRtf{"not an rtf file!", "error detected 8"};
-    const QStringList notRtfInGroup = notRtf + QStringList{"UnmatchedBraceError! 1"};
-    const QStringList open1{"UnmatchedBraceError! 1"};
-    const QStringList cut{"error detected 7", "UnmatchedBraceError! 1"};
+    // With only the document's own group open at the end the file lacks just
+    // its last brace: no unmatched brace to report.
+    const QStringList cut{"error detected 7"};
 
     const int ok = RTFDocumentReader::Ok;
     QTest::newRow("empty file") << QByteArray() << ok << "" << QStringList();
     QTest::newRow("plain text file") << QByteArray("hello world\n") << int(RTFDocumentReader::NotRtf) << ""
                                      << notRtf;
     QTest::newRow("first word is not rtf")
-        << QByteArray("{\\ansi hello}") << int(RTFDocumentReader::NotRtf) << "" << notRtfInGroup;
+        << QByteArray("{\\ansi hello}") << int(RTFDocumentReader::NotRtf) << "" << notRtf;
     QTest::newRow("nested braces before rtf")
-        << QByteArray("{{{{ not rtf }}}}") << int(RTFDocumentReader::NotRtf) << "" << notRtfInGroup;
+        << QByteArray("{{{{ not rtf }}}}") << int(RTFDocumentReader::NotRtf) << "" << notRtf;
     QTest::newRow("binary file") << QByteArray("\x89PNG\r\n\x1a\n\0\0{\\x", 14)
-                                 << int(RTFDocumentReader::NotRtf) << "" << notRtfInGroup;
+                                 << int(RTFDocumentReader::NotRtf) << "" << notRtf;
     QTest::newRow("unclosed groups keep their text")
         << QByteArray("{\\rtf1 plain {\\b bold") << int(RTFDocumentReader::UnmatchedBrace) << "plain bold"
         << QStringList{"UnmatchedBraceError! 2"};
-    QTest::newRow("missing last brace")
-        << QByteArray("{\\rtf1 text") << int(RTFDocumentReader::UnmatchedBrace) << "text" << open1;
+    QTest::newRow("missing last brace") << QByteArray("{\\rtf1 text\\par\n") << ok << "text\n" << QStringList();
     QTest::newRow("extra closing brace is ignored")
         << QByteArray("{\\rtf1 text}}") << ok << "text" << QStringList();
     QTest::newRow("cut after a backslash")
         << QByteArray("{\\rtf1 text\\") << int(RTFDocumentReader::UnexpectedEnd) << "text" << cut;
     QTest::newRow("cut inside a control word")
-        << QByteArray("{\\rtf1 text\\pa") << int(RTFDocumentReader::UnmatchedBrace) << "text" << open1;
+        << QByteArray("{\\rtf1 text\\pa") << ok << "text" << QStringList();
     QTest::newRow("cut after a minus")
         << QByteArray("{\\rtf1 text\\li-") << int(RTFDocumentReader::UnexpectedEnd) << "text" << cut;
     QTest::newRow("cut inside an escaped byte")
@@ -287,12 +286,12 @@ void tst_RtfReader::failures_data()
         << QByteArray("{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabc b}") << ok << "ab" << QStringList();
     QTest::newRow("word of 30 letters")
         << QByteArray("{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcd b}") << int(RTFDocumentReader::NotRtf) << "a"
-        << QStringList{"error detected 8", "UnmatchedBraceError! 1"};
+        << QStringList{"error detected 8"};
     QTest::newRow("parameter of 19 digits is out of range")
         << QByteArray("{\\rtf1 a\\fs1234567890123456789 b}") << ok << "ab" << QStringList();
     QTest::newRow("parameter of 20 digits")
         << QByteArray("{\\rtf1 a\\fs12345678901234567890 b}") << int(RTFDocumentReader::ParameterTooLong)
-        << "a" << QStringList{"error detected 9", "UnmatchedBraceError! 1"};
+        << "a" << QStringList{"error detected 9"};
     QTest::newRow("negative and enormous parameters")
         << QByteArray(
                "{\\rtf1 \\fs-3\\li-2147483647\\sb2147483647\\paperw-5\\paperh99999999\\cf-1\\cb9999\\f-7"
@@ -332,7 +331,7 @@ void tst_RtfReader::hostileInputEndsQuickly_data()
         << QByteArray("{\\rtf1 kept\\") + QByteArray(10000, 'x') + " lost}" << int(RTFDocumentReader::NotRtf)
         << "kept";
     QTest::newRow("a huge bin count") << QByteArray("{\\rtf1 kept\\bin2147483647 ") + QByteArray(100000, 'z')
-                                      << int(RTFDocumentReader::UnmatchedBrace) << "kept";
+                                      << int(RTFDocumentReader::Ok) << "kept";
     QTest::newRow("many tab stops") << QByteArray("{\\rtf1 ") + QByteArray("\\tx1\\tx2").repeated(100000) +
                                            " ok}"
                                     << int(RTFDocumentReader::Ok) << "ok";
@@ -633,7 +632,17 @@ void tst_RtfReader::truncatedFileKeepsItsText()
     for (int cut = 1; cut < rtf.size() - 2; cut += 23) {
         QTextDocument document;
         const ReadResult result = readInto(&document, rtf.left(cut));
-        QVERIFY2(!result.ok, qPrintable(QString::number(cut)));
+        // A cut inside a group of the document fails the read; one that
+        // leaves only the document's own group open lacks just its last
+        // brace, and may read as read.
+        int open = 0;
+        for (int at = 0; at < cut; ++at) {
+            if (rtf.at(at) == '\\')
+                ++at;
+            else
+                open += rtf.at(at) == '{' ? 1 : rtf.at(at) == '}' ? -1 : 0;
+        }
+        QVERIFY2(open < 2 || !result.ok, qPrintable(QString("cut at %1, %2 open").arg(cut).arg(open)));
         // The last character may come from a control word cut short.
         QString text = textOf(document);
         text.chop(1);
