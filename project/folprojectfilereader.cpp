@@ -73,7 +73,7 @@ bool FOLProjectFileReader::readProjectXml(FOLProjectModel *model, BinderItem *ro
             QList<Label> labels;
             if (!readLabelSettings(&title, &defaultID, &labels))
                 return false;
-            model->setLabels(labels);
+            model->setStoredLabels(labels);
             model->setDefaultLabelID(defaultID);
             model->setLabelTitle(title);
         } else if (name == QLatin1String("StatusSettings")) {
@@ -82,7 +82,7 @@ bool FOLProjectFileReader::readProjectXml(FOLProjectModel *model, BinderItem *ro
             QList<Status> statuses;
             if (!readStatusSettings(&title, &defaultID, &statuses))
                 return false;
-            model->setStatusItems(statuses);
+            model->setStoredStatusItems(statuses);
             model->setDefaultStatusID(defaultID);
             model->setStatusTitle(title);
         } else if (name == QLatin1String("CustomMetaDataSettings")) {

@@ -12,6 +12,7 @@
 #include "folspellingservice.h"
 #include "foltextdocument.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QPrinter>
@@ -999,11 +1000,27 @@ QSet<int> changedIDs(const QList<Entry> &oldEntries, const QList<Entry> &newEntr
 }
 } // namespace
 
-void FOLProjectModel::setLabels(const QList<Label> &labels)
+namespace {
+QList<Label> cleanedLabels(const QList<Label> &labels)
 {
     QList<Label> list = uniqueByID(labels);
     if (std::none_of(list.cbegin(), list.cend(), [](const Label &entry) { return entry.ID == -1; }))
-        list.prepend(Label(-1, tr("No Label"), QColor()));
+        list.prepend(Label(-1, QCoreApplication::translate("FOLProjectModel", "No Label"), QColor()));
+    return list;
+}
+
+QList<Status> cleanedStatuses(const QList<Status> &statuses)
+{
+    QList<Status> list = uniqueByID(statuses);
+    if (std::none_of(list.cbegin(), list.cend(), [](const Status &entry) { return entry.ID == -1; }))
+        list.append(Status(-1, QCoreApplication::translate("FOLProjectModel", "No Status")));
+    return list;
+}
+} // namespace
+
+void FOLProjectModel::setLabels(const QList<Label> &labels)
+{
+    const QList<Label> list = cleanedLabels(labels);
     QSet<int> newIDs;
     const QSet<int> changed = changedIDs(m_labels, list, &newIDs);
     QList<BinderItem *> affected;
@@ -1027,9 +1044,7 @@ void FOLProjectModel::setLabels(const QList<Label> &labels)
 
 void FOLProjectModel::setStatusItems(const QList<Status> &statuses)
 {
-    QList<Status> list = uniqueByID(statuses);
-    if (std::none_of(list.cbegin(), list.cend(), [](const Status &entry) { return entry.ID == -1; }))
-        list.append(Status(-1, tr("No Status")));
+    const QList<Status> list = cleanedStatuses(statuses);
     QSet<int> newIDs;
     const QSet<int> changed = changedIDs(m_statuses, list, &newIDs);
     QList<BinderItem *> affected;
@@ -1049,6 +1064,24 @@ void FOLProjectModel::setStatusItems(const QList<Status> &statuses)
     }
     emit statusItemsChanged();
     markProjectAsModified(true);
+}
+
+void FOLProjectModel::setStoredLabels(const QList<Label> &labels)
+{
+    m_labels = cleanedLabels(labels);
+    if (std::none_of(m_labels.cbegin(), m_labels.cend(),
+                     [this](const Label &entry) { return entry.ID == m_defaultLabelID; }))
+        m_defaultLabelID = -1;
+    emit labelsChanged();
+}
+
+void FOLProjectModel::setStoredStatusItems(const QList<Status> &statuses)
+{
+    m_statuses = cleanedStatuses(statuses);
+    if (std::none_of(m_statuses.cbegin(), m_statuses.cend(),
+                     [this](const Status &entry) { return entry.ID == m_defaultStatusID; }))
+        m_defaultStatusID = -1;
+    emit statusItemsChanged();
 }
 
 // Keywords -------------------------------------------------------------------

@@ -379,6 +379,11 @@ public:
     // and items whose entry is gone reset to -1.
     void setLabels(const QList<Label> &labels);
     void setStatusItems(const QList<Status> &statuses);
+    // The lists as a project file stores them, cleaned the same way. Reading
+    // them is no change to any item: each keeps its label or status ID, even
+    // one no entry has, and its modified date.
+    void setStoredLabels(const QList<Label> &labels);
+    void setStoredStatusItems(const QList<Status> &statuses);
 
     // Keywords.
     FOLKeywordModel *keywordModel() const { return m_keywordModel; }

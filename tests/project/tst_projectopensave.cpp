@@ -40,6 +40,7 @@ private slots:
     void failedOpensChangeNothing_data();
     void failedOpensChangeNothing();
     void saveWritesOnlyWhenModifiedOrForced();
+    void openingAndSavingChangesNoByte();
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
     void saveAsMovesToCompleteNewFolder();
@@ -381,6 +382,36 @@ void tst_ProjectOpenSave::saveWritesOnlyWhenModifiedOrForced()
     QVERIFY(model->save());
     QCOMPARE(modified.count(), 1);
     QCOMPARE(QFileInfo(docsPathOf(path).filePath("3.rtf")).lastModified(), sceneWritten);
+}
+
+// A project file with lists of its own (None entries named and coloured
+// otherwise than a new project's, items with labels, statuses, keywords,
+// collections and references): opened and saved without an edit, it is
+// written again byte for byte, every item's Modified date as it was.
+void tst_ProjectOpenSave::openingAndSavingChangesNoByte()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path));
+    const QString projectFile = path + "/project.foliax";
+    const QByteArray stored = fileBytes(QStringLiteral(FOLIANTER_TEST_DATA "/richlists.foliax"));
+    QVERIFY(stored.contains("Unlabelled") && stored.contains("<LabelID>4</LabelID>"));
+    QVERIFY(QFile::remove(projectFile));
+    QVERIFY(QFile::copy(QStringLiteral(FOLIANTER_TEST_DATA "/richlists.foliax"), projectFile));
+    QVERIFY(QFile::setPermissions(projectFile, QFile::ReadOwner | QFile::WriteOwner));
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QVERIFY(!model->isModified());
+    QCOMPARE(model->labels().first().title, QString("Unlabelled"));
+    QVERIFY(model->forceSave());
+    QCOMPARE(QString::fromUtf8(fileBytes(projectFile)), QString::fromUtf8(stored));
+
+    // A real change of the lists still touches the items it reaches.
+    QList<Label> labels = model->labels();
+    labels[0].title = "No Label";
+    model->setLabels(labels);
+    QVERIFY(model->modified(model->indexForIdentity(0)) > QDateTime::currentDateTime().addSecs(-60));
+    QCOMPARE(model->modified(model->indexForIdentity(4)).date(), QDate(2025, 10, 4));
 }
 
 void tst_ProjectOpenSave::failedSaveKeepsEverything_data()
