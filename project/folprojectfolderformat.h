@@ -15,6 +15,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class FOLProjectModel;
 class FOLTextDocument;
 class TemplateInfo;
@@ -103,14 +105,17 @@ public:
     // Item documents live in Docs, one file per kind: <id>.rtf, <id>_notes.rtf
     // and <id>_synopsis.txt, with the links of text and notes in <id>.links.
     //
-    // A document whose file exists but could not be read is marked; its file
-    // is then never replaced, so that a damaged or unreadable text is not
-    // overwritten by the fragment that was read, until the user agreed
-    // (acceptDocumentOverwrite). A missing file is no failure: it reads as an
-    // empty document, a text with the default formats of the preferences.
+    // A document whose file exists but could not be read whole is marked: the
+    // fragment that was read must never silently replace the file. A missing
+    // file is no failure: it reads as an empty document, a text with the
+    // default formats of the preferences.
     bool readDocumentFile(const QString &path, int itemId, FOLTextDocument *document);
     // Writes a document that changed (one still unchanged is skipped) through
-    // a temporary file; the old file stays when anything fails.
+    // a temporary file; the old file stays when anything fails. The file of a
+    // marked document is first kept beside it as "<name>.damaged" (a free
+    // name when another damaged file holds that one; see takeKeptFiles), and
+    // is never replaced when it cannot be kept. The mark stays: a copy of the
+    // project may be what was written, and only the caller knows.
     bool writeDocumentFile(const QString &path, int itemId, FOLTextDocument *document);
     // Reads each document given on its own, then applies the link file. False
     // when any document could not be read (the others are read all the same)
@@ -128,10 +133,23 @@ public:
     QString readSynopsis(const QString &path, int itemId) const;
 
     static bool documentReadFailed(const QTextDocument *document);
-    // Lets the next save replace the file of a document that could not be read.
+    // Lets the next save replace the file of a document that could not be
+    // read, without keeping it.
     static void acceptDocumentOverwrite(QTextDocument *document);
     // Marks a document whose file could not be read whole.
     static void markDocumentReadFailed(QTextDocument *document);
+
+    // A file read only in part that a save kept before writing the
+    // document's new text in its place.
+    struct KeptFile
+    {
+        QTextDocument *document = nullptr;
+        QString title;    // the item's title, or the project note's
+        QString fileName; // the file that now holds the new text
+        QString keptAs;   // where the file read in part was kept
+    };
+    // The files kept since the last call, in the order they were kept.
+    QList<KeptFile> takeKeptFiles();
 
     // Stores an imported file whole as Docs/<id>.<extension>. False, leaving
     // no file, when the source is empty or anything could not be written.
@@ -180,11 +198,11 @@ public:
                       QTextDocument *document);
 
     // Project notes (folprojectnotes.h). Writes every note's file and then
-    // the index, in ID order. A note that could not be read when the project
-    // was opened keeps its file (and its stored links) until
-    // acceptDocumentOverwrite; the save then returns false with lastError,
-    // having written everything else. An index that no longer reads is kept
-    // as "index.xml.damaged" before it is replaced.
+    // the index, in ID order. A note that could not be read whole when the
+    // project was opened keeps its file and its stored links while it is not
+    // edited; an edited one is written like a marked item document, its old
+    // file kept first. An index that no longer reads is kept as
+    // "index.xml.damaged" before it is replaced.
     bool writeProjectNotes(const QString &path, const ProjectNotes &notes);
     // Adds the stored notes to the map, which the caller passes empty; the
     // documents have no parent and become the caller's. Every note the index
@@ -222,12 +240,23 @@ public:
     bool saveAsTemplate(const QString &templatePath, FOLProjectModel *model);
 
 private:
+    // Keeps a file that could not be read whole beside itself, as
+    // "<name>.damaged" or "<name>.<n>.damaged" when an earlier, different
+    // damaged file holds that name. The kept path, empty when there was no
+    // file to keep; false when it could not be kept.
+    static bool keepDamagedFile(const QString &fileName, QString *kept);
+    // Writes a marked document's new text over its file, keeping the file
+    // first; false, with lastError, when either fails.
+    bool replaceDamagedFile(const QString &fileName, const QString &title, QTextDocument *document,
+                            const std::function<bool()> &write);
+
     bool snapshotIndexFailure(const QString &fileName, const QString &reason);
     // Files/ProjectNotes, made when missing; false, with lastError, when it cannot be.
     bool notesFolder(const QString &path, QDir *folder);
 
     FOLSnapshotCache m_snapshotCache;
     QString m_lastError;
+    QList<KeptFile> m_keptFiles;
 };
 
 #endif // FOLPROJECTFOLDERFORMAT_H

@@ -1,6 +1,7 @@
 // Reading and writing an item's documents and their link file.
 #include "folprojectfolderformat.h"
 
+#include "binderitem.h"
 #include "folapplicationoptions.h"
 #include "foloptions.h"
 #include "folsavefile.h"
@@ -186,6 +187,14 @@ void applyStoredLinks(QTextDocument *document, const DocumentLinks &links)
     document->setUndoRedoEnabled(undo);
 }
 
+// Names the item as well as the file: a project holds many.
+QString couldNotSave(const QString &fileName, const QString &title)
+{
+    if (title.isEmpty())
+        return QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+    return QCoreApplication::translate("QObject", "Could not save \"%1\" in the file at %2.").arg(title, fileName);
+}
+
 } // namespace
 
 QString FOLProjectFolderFormat::readSynopsis(const QString &path, int itemId) const
@@ -237,22 +246,51 @@ bool FOLProjectFolderFormat::writeDocumentFile(const QString &path, int itemId, 
         return false;
     if (document->unchanged())
         return true;
-    const QString name = documentFileName(itemId, document->kind());
-    if (documentReadFailed(document)) {
-        m_lastError = QCoreApplication::translate(
-                          "QObject", "The file at %1 could not be read when the project was opened; "
-                                     "it was not replaced.")
-                          .arg(docsPathOf(path).absoluteFilePath(name));
-        return false;
-    }
     bool ok = false;
     const QDir docs = docsDirectory(path, &ok);
-    const QString fileName = docs.absoluteFilePath(name);
-    if (!ok || !writeDocumentContents(fileName, document->kind(), document)) {
-        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+    const QString fileName = docs.absoluteFilePath(documentFileName(itemId, document->kind()));
+    const QString title = document->item() ? document->item()->title : QString();
+    const auto write = [&] { return ok && writeDocumentContents(fileName, document->kind(), document); };
+    if (documentReadFailed(document))
+        return replaceDamagedFile(fileName, title, document, write);
+    if (!write()) {
+        m_lastError = couldNotSave(fileName, title);
         return false;
     }
     return true;
+}
+
+bool FOLProjectFolderFormat::replaceDamagedFile(const QString &fileName, const QString &title,
+                                                QTextDocument *document, const std::function<bool()> &write)
+{
+    QString kept;
+    if (!keepDamagedFile(fileName, &kept)) {
+        m_lastError = title.isEmpty()
+                          ? QCoreApplication::translate(
+                                "QObject", "The file at %1 could not be read whole when the project was "
+                                           "opened, and could not be kept aside; it was not replaced.")
+                                .arg(fileName)
+                          : QCoreApplication::translate(
+                                "QObject", "The file at %1, which holds \"%2\", could not be read whole when "
+                                           "the project was opened, and could not be kept aside; it was not "
+                                           "replaced.")
+                                .arg(fileName, title);
+        return false;
+    }
+    if (!write()) {
+        m_lastError = couldNotSave(fileName, title);
+        return false;
+    }
+    if (!kept.isEmpty())
+        m_keptFiles.append({document, title, fileName, kept});
+    return true;
+}
+
+QList<FOLProjectFolderFormat::KeptFile> FOLProjectFolderFormat::takeKeptFiles()
+{
+    QList<KeptFile> kept;
+    kept.swap(m_keptFiles);
+    return kept;
 }
 
 bool FOLProjectFolderFormat::readItemDocuments(const QString &path, int itemId, FOLTextDocument *text,
@@ -307,10 +345,14 @@ bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId,
         return false;
     const QString fileName = docs.absoluteFilePath(QString::number(itemId) + QStringLiteral(".links"));
 
-    // A document that could not be written, or not read, holds no links of
-    // its own: the stored ones still belong to its file on disk.
-    const bool textHasLinks = textOk && !documentReadFailed(text);
-    const bool notesHaveLinks = notesOk && !documentReadFailed(notes);
+    // A document that could not be written, or not read and left as it is,
+    // holds no links of its own: the stored ones still belong to its file on
+    // disk.
+    const auto ownsLinks = [](bool written, const FOLTextDocument *document) {
+        return written && (!documentReadFailed(document) || !document->unchanged());
+    };
+    const bool textHasLinks = ownsLinks(textOk, text);
+    const bool notesHaveLinks = ownsLinks(notesOk, notes);
     DocumentLinks textLinks;
     DocumentLinks notesLinks;
     if (!textHasLinks || !notesHaveLinks)

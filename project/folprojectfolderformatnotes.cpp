@@ -155,22 +155,26 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
         if (!note)
             continue;
         const QString fileName = folder.absoluteFilePath(noteFileName(it.key()));
+        const auto write = [&] {
+            FOLSaveFile file(fileName);
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            const auto writer = RTFDialect::current().createWriter(&file);
+            if (writer->write(note) && file.commit())
+                return true;
+            file.cancelWriting();
+            return false;
+        };
         if (documentReadFailed(note)) {
-            m_lastError = translate("The file at %1 could not be read when the project was opened; "
-                                    "it was not replaced.")
-                              .arg(fileName);
-            unread.append(it.key());
-            allWritten = false;
+            // What was read of it replaces nothing until the writer edits it.
+            if (!note->isModified() ||
+                !replaceDamagedFile(fileName, note->metaInformation(QTextDocument::DocumentTitle), note, write)) {
+                unread.append(it.key());
+                allWritten = allWritten && !note->isModified();
+            }
             continue;
         }
-        FOLSaveFile file(fileName);
-        bool written = file.open(QIODevice::WriteOnly);
-        if (written) {
-            const auto writer = RTFDialect::current().createWriter(&file);
-            written = writer->write(note) && file.commit();
-        }
-        if (!written) {
-            file.cancelWriting();
+        if (!write()) {
             m_lastError = translate("Could not save the file at %1.").arg(fileName);
             allWritten = false;
         }

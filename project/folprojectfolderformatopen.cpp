@@ -45,11 +45,16 @@ bool sameContents(const QString &a, const QString &b)
     return true;
 }
 
-// Keeps an unreadable project file beside itself before anything may replace
-// it: "<name>.damaged", or "<name>.<n>.damaged" when an earlier, different
-// damaged file already holds that name. The kept path, empty when there was
-// no file to keep; false when it could not be kept.
-bool keepDamagedFile(const QString &fileName, QString *kept)
+QString hiddenSibling(const QString &folder, const char *purpose)
+{
+    const QFileInfo info(folder);
+    return info.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
+           QLatin1String(purpose) + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+} // namespace
+
+bool FOLProjectFolderFormat::keepDamagedFile(const QString &fileName, QString *kept)
 {
     kept->clear();
     if (!QFileInfo(fileName).isFile())
@@ -72,15 +77,6 @@ bool keepDamagedFile(const QString &fileName, QString *kept)
     }
     return false;
 }
-
-QString hiddenSibling(const QString &folder, const char *purpose)
-{
-    const QFileInfo info(folder);
-    return info.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
-           QLatin1String(purpose) + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
-}
-
-} // namespace
 
 FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, const QString &templatePath,
                                                            QObject *parent)

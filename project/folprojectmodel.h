@@ -502,7 +502,7 @@ private:
     // anything failed.
     bool saveProject(const QString &path, DocumentsTarget target = DocumentsTarget::OwnFolder);
     // Makes a complete copy at the path, ready to take over (saveAs) or not.
-    bool saveCopy(const QString &path, QString *folder);
+    bool saveCopy(const QString &path, QString *folder, QString *stagedIn);
     void stopAutosave();
     // Loading documents fills a cache: it changes nothing a reader of the
     // model could tell, so the const getters may do it.
@@ -527,6 +527,11 @@ private:
     bool canPlaceItems(BinderItem *newParent, const QList<BinderItem *> &items, int extraLevels) const;
     // Writes the item's changed documents and keeps them loaded.
     bool writeChangedDocuments(BinderItem *item);
+    // After a write into the project's folder (or a copy that became it,
+    // whose staging folder is given): every file read only in part that the
+    // write kept aside has been replaced. Its document is a whole new text
+    // now, and the writer is told, once, which item and which file.
+    void acceptKeptFiles(const QString &staging = QString());
     // The checks and the warning before files are imported under the parent;
     // the parent item and the row (-1 appends) on success.
     bool prepareImport(const QStringList &extensions, const QModelIndex &parent, int *row,

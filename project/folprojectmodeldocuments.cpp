@@ -149,6 +149,7 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
         written =
             m_folderFormat && m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
                                                                  item->notesDocument, item->synopsisDocument);
+        acceptKeptFiles();
         if (written) {
             for (FOLTextDocument *document : documents) {
                 if (document)
@@ -423,7 +424,10 @@ void FOLProjectModel::adoptProjectNote(QTextDocument *note)
         if (!modified)
             return;
         markProjectAsModified(true);
-        note->setModified(false);
+        // A note read only in part stays modified once edited: only then
+        // may a save replace its file, keeping the old one aside.
+        if (!FOLProjectFolderFormat::documentReadFailed(note))
+            note->setModified(false);
     });
 }
 

@@ -130,8 +130,12 @@ bool FOLProjectModel::writeChangedDocuments(BinderItem *item)
     });
     if (!changed)
         return true;
-    if (!m_folderFormat || !m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
-                                                               item->notesDocument, item->synopsisDocument))
+    if (!m_folderFormat)
+        return false;
+    const bool written = m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
+                                                            item->notesDocument, item->synopsisDocument);
+    acceptKeptFiles();
+    if (!written)
         return false;
     for (FOLTextDocument *document : documents) {
         if (document)

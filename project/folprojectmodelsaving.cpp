@@ -3,6 +3,7 @@
 #include "folprojectmodel.h"
 
 #include "folapplicationoptions.h"
+#include "folmessagebox.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectsettings.h"
@@ -10,6 +11,7 @@
 #include "foltextdocument.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -59,11 +61,14 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
                                                     item->synopsisDocument) &&
                  ok;
     }
-    if (m_folderFormat->writeProjectNotes(path, m_projectNotes)) {
-        for (QTextDocument *note : qAsConst(m_projectNotes))
+    ok = m_folderFormat->writeProjectNotes(path, m_projectNotes) && ok;
+    if (target == DocumentsTarget::OwnFolder)
+        acceptKeptFiles();
+    // An edited note whose file is still the one read in part keeps its
+    // edit until a save of the project's own folder replaces that file.
+    for (QTextDocument *note : qAsConst(m_projectNotes)) {
+        if (!FOLProjectFolderFormat::documentReadFailed(note))
             note->setModified(false);
-    } else {
-        ok = false;
     }
     if (!ok)
         qDebug() << "failed to write" << path << ":" << m_folderFormat->lastError();
@@ -102,7 +107,7 @@ QString FOLProjectModel::projectFolderForNewPath(const QString &path)
     return folder;
 }
 
-bool FOLProjectModel::saveCopy(const QString &path, QString *folder)
+bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *stagedIn)
 {
     *folder = projectFolderForNewPath(path);
     if (!m_folderFormat)
@@ -112,9 +117,12 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder)
         qDebug() << "failed to copy" << m_path << "to" << *folder << ":" << m_folderFormat->lastError();
         return false;
     }
-    if (saveProject(staging, DocumentsTarget::Copy) && m_folderFormat->finishProjectCopy(staging, *folder))
+    if (saveProject(staging, DocumentsTarget::Copy) && m_folderFormat->finishProjectCopy(staging, *folder)) {
+        *stagedIn = staging;
         return true;
+    }
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
+    m_folderFormat->takeKeptFiles();
     removeDirectoryRecursively(staging);
     return false;
 }
@@ -122,18 +130,26 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder)
 bool FOLProjectModel::save(const QString &path)
 {
     QString folder;
-    return saveCopy(path, &folder);
+    QString staging;
+    const bool ok = saveCopy(path, &folder, &staging);
+    // A backup holds the new text beside the file read in part; the
+    // project's own file is still that file, and is kept when replaced.
+    if (m_folderFormat)
+        m_folderFormat->takeKeptFiles();
+    return ok;
 }
 
 bool FOLProjectModel::saveAs(const QString &path)
 {
     QString folder;
-    if (!saveCopy(path, &folder))
+    QString staging;
+    if (!saveCopy(path, &folder, &staging))
         return false;
 
     const QString oldPath = m_path;
     m_path = folder;
     m_name = ::projectName(folder);
+    acceptKeptFiles(staging);
     // Every document is now on disk as it stands, in the project's new folder.
     const QList<BinderItem *> loaded = m_loadedItems;
     for (BinderItem *item : loaded) {
@@ -157,6 +173,36 @@ bool FOLProjectModel::saveAs(const QString &path)
     stopAutosave();
     emit pathChanged(m_path);
     return true;
+}
+
+void FOLProjectModel::acceptKeptFiles(const QString &staging)
+{
+    if (!m_folderFormat)
+        return;
+    const auto inProject = [&](const QString &fileName) {
+        return staging.isEmpty() || !fileName.startsWith(staging + QLatin1Char('/'))
+                   ? fileName
+                   : m_path + fileName.mid(staging.size());
+    };
+    const QList<FOLProjectFolderFormat::KeptFile> kept = m_folderFormat->takeKeptFiles();
+    for (const FOLProjectFolderFormat::KeptFile &file : kept) {
+        FOLProjectFolderFormat::acceptDocumentOverwrite(file.document);
+        // A project note reports its next edit only once unmodified again.
+        if (!qobject_cast<FOLTextDocument *>(file.document))
+            file.document->setModified(false);
+        const QString keptAs = QDir::toNativeSeparators(inProject(file.keptAs));
+        const QString fileName = QDir::toNativeSeparators(inProject(file.fileName));
+        qWarning() << "kept" << fileName << "as" << keptAs << "before replacing it";
+        const QString text =
+            file.title.isEmpty()
+                ? tr("The file at %1 could not be read whole when the project was opened. It was kept as %2, "
+                     "and the text as it is now was saved in its place.")
+                      .arg(fileName, keptAs)
+                : tr("\"%1\" could not be read whole when the project was opened. Its file %2 was kept as "
+                     "%3, and the text as it is now was saved in its place.")
+                      .arg(file.title, fileName, keptAs);
+        FOLMessageBox::notify(QMessageBox::Warning, nullptr, tr("Damaged File Kept"), text);
+    }
 }
 
 bool FOLProjectModel::saveAsTemplate(const QString &path)

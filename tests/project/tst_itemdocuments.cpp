@@ -409,13 +409,16 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten_data()
     QTest::addColumn<bool>("unreadable");
 
     QTest::newRow("text that is not RTF") << 0 << QByteArray("Dear diary,\nthis is plain text.\n") << false;
-    QTest::newRow("truncated RTF text")
-        << 0 << QByteArray("{\\rtf1\\ansi {\\b Chapter one} and then") << false;
+    QTest::newRow("RTF text cut inside a group")
+        << 0 << QByteArray("{\\rtf1\\ansi {\\b Chapter one} and {\\i then") << false;
     QTest::newRow("notes that are not RTF") << 1 << QByteArray("PK\x03\x04 zipped?") << false;
     QTest::newRow("unreadable text") << 0 << QByteArray("{\\rtf1 Secret}") << true;
     QTest::newRow("unreadable synopsis") << 2 << QByteArray("Private synopsis") << true;
 }
 
+// A file read only in part is never replaced unasked: an edit of it keeps
+// the file as "<name>.damaged" before the new text takes its place. A file
+// that could not be read at all cannot be kept, and is never replaced.
 void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
 {
     QFETCH(int, kind);
@@ -450,35 +453,60 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
             QCOMPARE(documents[other]->toPlainText(), good.at(other));
     }
 
-    // The writer edits every document; the save fails for the one that could
-    // not be read and keeps its file, the others are written.
+    // Unedited, the file read in part stays as it is, and the save is good.
+    edit(documents[(kind + 1) % 3], QStringLiteral("Edited first"));
+    QVERIFY(format.writeItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
+    QVERIFY(!QFileInfo::exists(docsFile(name + ".damaged")));
+    QVERIFY(format.takeKeptFiles().isEmpty());
+
+    // The writer edits every document.
     for (int other = 0; other < 3; ++other)
         edit(documents[other], QStringLiteral("Edited ") + QString::number(other));
-    QVERIFY(!format.writeItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
-    QVERIFY(!format.lastError().isEmpty());
-    if (unreadable)
+    const bool saved =
+        format.writeItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get());
+    const QList<FOLProjectFolderFormat::KeptFile> kept = format.takeKeptFiles();
+    if (unreadable) {
+        // Nothing to keep it by: the file stays, and the save says why.
+        QVERIFY(!saved);
+        QVERIFY2(format.lastError().contains(docsFile(name)), qPrintable(format.lastError()));
+        QVERIFY(kept.isEmpty());
         QVERIFY(QFile::setPermissions(docsFile(name), QFile::ReadOwner | QFile::WriteOwner));
-    QCOMPARE(fileContent(name), content);
+        QCOMPARE(fileContent(name), content);
+        if (kind == 0)
+            QCOMPARE(fileContent("5.links"), links); // the links of the text still on disk
+    } else {
+        QVERIFY2(saved, qPrintable(format.lastError()));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().document, static_cast<QTextDocument *>(documents[kind]));
+        QCOMPARE(kept.first().fileName, docsFile(name));
+        QCOMPARE(kept.first().keptAs, docsFile(name + ".damaged"));
+        QCOMPARE(fileContent(name + ".damaged"), content);
+    }
     Item check = makeItem();
     format.readItemDocuments(m_project, 5, check.text.get(), check.notes.get(), check.synopsis.get());
     FOLTextDocument *checked[] = {check.text.get(), check.notes.get(), check.synopsis.get()};
     for (int other = 0; other < 3; ++other) {
-        if (other != kind)
+        if (other != kind || !unreadable)
             QCOMPARE(checked[other]->toPlainText(), QStringLiteral("Edited ") + QString::number(other));
     }
-    if (kind != 0)
+    if (kind != 0 || !unreadable)
         QCOMPARE(documentLinksOf(check.text.get()).links.size(), 0);
-    else
-        QCOMPARE(fileContent("5.links"), links); // the links of the text still on disk
 
-    // Once the user agreed, the next save replaces the file.
-    FOLProjectFolderFormat::acceptDocumentOverwrite(documents[kind]);
-    QVERIFY(format.writeItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
-    Item after = makeItem();
-    QVERIFY(
-        format.readItemDocuments(m_project, 5, after.text.get(), after.notes.get(), after.synopsis.get()));
-    FOLTextDocument *afterDocuments[] = {after.text.get(), after.notes.get(), after.synopsis.get()};
-    QCOMPARE(afterDocuments[kind]->toPlainText(), QStringLiteral("Edited ") + QString::number(kind));
+    // A damaged file of the same name from an earlier save is not replaced:
+    // the next one is kept under a free name.
+    if (!unreadable) {
+        writeFile(name, content + "another damage");
+        Item again = makeItem();
+        QVERIFY(!format.readItemDocuments(m_project, 5, again.text.get(), again.notes.get(),
+                                          again.synopsis.get()));
+        FOLTextDocument *againDocuments[] = {again.text.get(), again.notes.get(), again.synopsis.get()};
+        edit(againDocuments[kind], QStringLiteral("Edited again"));
+        QVERIFY(format.writeItemDocuments(m_project, 5, again.text.get(), again.notes.get(),
+                                          again.synopsis.get()));
+        QCOMPARE(format.takeKeptFiles().first().keptAs, docsFile(name + ".2.damaged"));
+        QCOMPARE(fileContent(name + ".damaged"), content);
+        QCOMPARE(fileContent(name + ".2.damaged"), content + "another damage");
+    }
 }
 
 void tst_ItemDocuments::unreadableDocumentKeepsItsStoredLinks_data()
@@ -504,7 +532,7 @@ void tst_ItemDocuments::unreadableDocumentKeepsItsStoredLinks()
 
     // One document is damaged on disk; the writer leaves it alone and edits the other.
     const QString name = documentFileName(5, kind);
-    const QByteArray damaged = fileContent(name).left(20);
+    const QByteArray damaged = fileContent(name).left(fileContent(name).indexOf("with")) + "{\\b with a li";
     writeFile(name, damaged);
     Item read = makeItem();
     QVERIFY(!format.readItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));

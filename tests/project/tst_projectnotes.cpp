@@ -215,11 +215,14 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("readText");
 
-    QTest::newRow("cut short") << QByteArray("{\\rtf1\\ansi A long note that was cut")
+    QTest::newRow("cut short") << QByteArray("{\\rtf1\\ansi A long note {\\i that was cut")
                                << "A long note that was cut";
     QTest::newRow("not RTF") << QByteArray("\x89PNG\r\n\x1a\n") << "";
 }
 
+// A note read only in part keeps its file and its stored links while the
+// writer leaves it alone; once edited, the save keeps the file as
+// "Note-<id>.rtf.damaged" and writes the note as it now is.
 void tst_ProjectNotes::unreadableNoteIsNeverOverwritten()
 {
     QFETCH(QByteArray, rtf);
@@ -239,20 +242,28 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten()
     QVERIFY(FOLProjectFolderFormat::documentReadFailed(read.value(10)));
     QCOMPARE(read.value(10)->toPlainText(), readText);
     QCOMPARE(read.value(10)->metaInformation(QTextDocument::DocumentTitle), QStringLiteral("Damaged"));
+    for (QTextDocument *note : qAsConst(read))
+        note->setModified(false); // as the project takes them
 
-    // Saving keeps the damaged file and its stored links, writes the rest,
-    // and says that it could not save everything.
+    // Saving keeps the damaged file and its stored links and writes the rest.
     read.value(11)->setPlainText(QStringLiteral("Edited"));
-    QVERIFY(!m_format.writeProjectNotes(m_project, read));
-    QVERIFY(m_format.lastError().contains(QStringLiteral("Note-10.rtf")));
+    QVERIFY2(m_format.writeProjectNotes(m_project, read), qPrintable(m_format.lastError()));
     QCOMPARE(contents(notesFile(QStringLiteral("Note-10.rtf"))), rtf);
+    QVERIFY(!QFileInfo::exists(notesFile(QStringLiteral("Note-10.rtf.damaged"))));
     QVERIFY(contents(notesFile(QStringLiteral("index.xml"))).contains("<LinkID Range=\"0,1\">5</LinkID>"));
     QVERIFY(contents(notesFile(QStringLiteral("Note-11.rtf"))).contains("Edited"));
+    QVERIFY(m_format.takeKeptFiles().isEmpty());
 
-    // Once the user agreed, the text shown replaces the file.
-    FOLProjectFolderFormat::acceptDocumentOverwrite(read.value(10));
-    QVERIFY(m_format.writeProjectNotes(m_project, read));
-    QVERIFY(contents(notesFile(QStringLiteral("Note-10.rtf"))).startsWith("{\\rtf1"));
+    // Edited, it replaces the file, which is kept first.
+    QTextCursor(read.value(10)).insertText(QStringLiteral("Rewritten "));
+    QVERIFY2(m_format.writeProjectNotes(m_project, read), qPrintable(m_format.lastError()));
+    QCOMPARE(contents(notesFile(QStringLiteral("Note-10.rtf.damaged"))), rtf);
+    QVERIFY(contents(notesFile(QStringLiteral("Note-10.rtf"))).contains("Rewritten "));
+    QVERIFY(!contents(notesFile(QStringLiteral("index.xml"))).contains("<LinkID Range=\"0,1\">"));
+    const QList<FOLProjectFolderFormat::KeptFile> kept = m_format.takeKeptFiles();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().title, QStringLiteral("Damaged"));
+    QCOMPARE(kept.first().keptAs, notesFile(QStringLiteral("Note-10.rtf.damaged")));
 }
 
 void tst_ProjectNotes::damagedIndexIsKeptAside_data()

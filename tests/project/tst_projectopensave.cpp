@@ -41,6 +41,7 @@ private slots:
     void failedOpensChangeNothing();
     void saveWritesOnlyWhenModifiedOrForced();
     void openingAndSavingChangesNoByte();
+    void textsCutShortNeverStopTheSave();
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
     void saveAsMovesToCompleteNewFolder();
@@ -412,6 +413,72 @@ void tst_ProjectOpenSave::openingAndSavingChangesNoByte()
     model->setLabels(labels);
     QVERIFY(model->modified(model->indexForIdentity(0)) > QDateTime::currentDateTime().addSecs(-60));
     QCOMPARE(model->modified(model->indexForIdentity(4)).date(), QDate(2025, 10, 4));
+}
+
+// Two texts damaged by another program: one lacks only its last brace and
+// reads whole; one is cut inside a group and reads in part. Edited, both are
+// saved: the second's file is kept aside first, and the writer is told once
+// which item and which file. Save As works all the same.
+void tst_ProjectOpenSave::textsCutShortNeverStopTheSave()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    {
+        auto model = makeProject(path);
+        QVERIFY(model);
+        QVERIFY(model->insertRows(1, 1, model->draftFolderIndex()));
+        const QModelIndex second = model->index(1, 0, model->draftFolderIndex());
+        model->setTitle(second, "The Storm");
+        type(model.get(), model->identity(second), "It rained {and} rained; the roof held.");
+        QVERIFY(model->save());
+        QCOMPARE(model->identity(second), 4);
+    }
+    const QString whole = docsPathOf(path).filePath("3.rtf");
+    const QString cut = docsPathOf(path).filePath("4.rtf");
+    QByteArray bytes = fileBytes(whole);
+    QVERIFY(bytes.trimmed().endsWith('}'));
+    bytes = bytes.trimmed();
+    bytes.chop(1);
+    QFile file(whole);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write(bytes) == bytes.size());
+    file.close();
+    const QByteArray damaged = fileBytes(cut).left(fileBytes(cut).indexOf("rained;")) + "{\\b the ro";
+    QFile cutFile(cut);
+    QVERIFY(cutFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(cutFile.write(damaged) == damaged.size());
+    cutFile.close();
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    FOLTextDocument *first = model->textDocument(model->indexForIdentity(3));
+    FOLTextDocument *second = model->textDocument(model->indexForIdentity(4));
+    QVERIFY(first && second);
+    QCOMPARE(first->toPlainText(), QString("First words."));
+    QVERIFY(!FOLProjectFolderFormat::documentReadFailed(first));
+    QVERIFY(FOLProjectFolderFormat::documentReadFailed(second));
+    QTextCursor(first).insertText("New. ");
+    QTextCursor(second).insertText("Typed after opening. ");
+    QVERIFY2(model->save(), qPrintable(m_format.lastError()));
+    QCOMPARE(storedText(path, 3), QString("New. First words."));
+    QVERIFY(storedText(path, 4).startsWith("Typed after opening. It rained"));
+    QCOMPARE(fileBytes(cut + ".damaged"), damaged);
+    QVERIFY(!QFileInfo::exists(whole + ".damaged"));
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().text.contains("\"The Storm\"") && m_boxes.first().text.contains(cut) &&
+                 m_boxes.first().text.contains(cut + ".damaged"),
+             qPrintable(m_boxes.first().text));
+
+    // From now on it is a text like any other: saved without a word.
+    QTextCursor(second).insertText("More. ");
+    QVERIFY(model->save());
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(!QFileInfo::exists(cut + ".2.damaged"));
+    QVERIFY(storedText(path, 4).startsWith("More. Typed after opening."));
+    QTextCursor(first).insertText("Later. ");
+    QVERIFY(model->saveAs(m_dir.filePath("Copy.folia")));
+    QCOMPARE(storedText(m_dir.filePath("Copy.folia"), 3), QString("Later. New. First words."));
+    model->releaseDocument(first);
+    model->releaseDocument(second);
 }
 
 void tst_ProjectOpenSave::failedSaveKeepsEverything_data()
