@@ -1,6 +1,7 @@
 #include "folspellinghighlighter.h"
 
 #include "folspellchecker.h"
+#include "foltextdocument.h"
 
 #include <QTextBlock>
 
@@ -17,9 +18,18 @@ void FOLSpellingHighlighter::setSpellChecker(FOLSpellChecker *checker)
     m_checker = checker;
     if (!checker)
         return;
-    connect(checker, &FOLSpellChecker::personalListChanged, this, &QSyntaxHighlighter::rehighlight);
-    connect(checker, &FOLSpellChecker::sessionListChanged, this, &QSyntaxHighlighter::rehighlight);
-    connect(checker, &FOLSpellChecker::isEnabledChanged, this, &QSyntaxHighlighter::rehighlight);
+    connect(checker, &FOLSpellChecker::personalListChanged, this, &FOLSpellingHighlighter::rehighlightDocument);
+    connect(checker, &FOLSpellChecker::sessionListChanged, this, &FOLSpellingHighlighter::rehighlightDocument);
+    connect(checker, &FOLSpellChecker::isEnabledChanged, this, &FOLSpellingHighlighter::rehighlightDocument);
+}
+
+void FOLSpellingHighlighter::rehighlightDocument()
+{
+    auto *text = qobject_cast<FOLTextDocument *>(document());
+    if (text && text->spellingHighlighter() == this)
+        text->rehighlight();
+    else
+        rehighlight();
 }
 
 QTextCharFormat FOLSpellingHighlighter::misspellingFormat()

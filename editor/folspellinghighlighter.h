@@ -32,6 +32,11 @@ public:
     // How a misspelt word is marked.
     static QTextCharFormat misspellingFormat();
 
+public slots:
+    // Re-runs over the whole document; in an item's document without
+    // reporting a change of its text.
+    void rehighlightDocument();
+
 protected:
     void highlightBlock(const QString &text) override;
     // The same for a given paragraph; its formats reach the screen only while

@@ -10,6 +10,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBrush>
+#include <QScopedValueRollback>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -101,7 +102,7 @@ void FOLTextDocument::forwardContentsChanged()
     // Every change reaches the model. The document's own modified flag is
     // left alone: clearing it after each change would keep the undo stack
     // from joining typed characters, and each undo would take back one.
-    if (!m_model || m_applyingSettings)
+    if (!m_model || m_applyingSettings || m_rehighlighting)
         return;
     m_model->documentContentsChanged(this);
     m_unchanged = false;
@@ -135,11 +136,20 @@ void FOLTextDocument::rehighlightBlocks(int first, int last)
 {
     if (!m_highlighter)
         return;
+    const QScopedValueRollback<bool> rehighlighting(m_rehighlighting, true);
     QTextCursor cursor(this);
     cursor.beginEditBlock();
     for (int number = qMax(0, first); number <= last && number < blockCount(); ++number)
         m_highlighter->rehighlightBlock(findBlockByNumber(number));
     cursor.endEditBlock();
+}
+
+void FOLTextDocument::rehighlight()
+{
+    if (!m_highlighter)
+        return;
+    const QScopedValueRollback<bool> rehighlighting(m_rehighlighting, true);
+    m_highlighter->rehighlight();
 }
 
 QTextBlockFormat FOLTextDocument::blockFormatAt(const QTextDocument *document, int paragraph)

@@ -64,6 +64,12 @@ public:
     // Re-runs the spelling highlighter over paragraphs first to last, both
     // included; numbers that name no paragraph are passed over.
     void rehighlightBlocks(int first, int last);
+    // Re-runs it over the whole document, as when the checker learns or
+    // ignores a word or is switched on or off.
+    //
+    // A new underline changes how the text looks, never the text: neither
+    // re-run reaches the model as a change.
+    void rehighlight();
 
     static QTextBlockFormat blockFormatAt(const QTextDocument *document, int paragraph);
     static void setBlockFormatAt(QTextDocument *document, int paragraph, const QTextBlockFormat &format);
@@ -117,6 +123,7 @@ private:
     int m_useCount = 0;
     bool m_unchanged = true;
     bool m_applyingSettings = false;
+    bool m_rehighlighting = false;
     QSyntaxHighlighter *m_highlighter = nullptr;
 };
 

@@ -96,6 +96,7 @@ private slots:
     void underlinesExactlyTheMisspeltWords();
     void followsEditsAsTheWriterTypes();
     void listAndSwitchChangesReachEveryDocumentOfTheProject();
+    void rehighlightingChangesNoDocument();
     void documentsWithoutACheckerShowNothing();
     void underlinesNeverReachTheSavedText();
     void documentsReadFromTheProjectAreUnderlinedAtOnce();
@@ -223,6 +224,69 @@ void tst_SpellingHighlighter::listAndSwitchChangesReachEveryDocumentOfTheProject
 
     model.releaseDocument(first);
     model.releaseDocument(second);
+}
+
+// Ignore, Learn and the switch change the underline of every open text; none
+// of them is an edit: no text is to be written again, the project has
+// nothing to save. A real edit afterwards still counts.
+void tst_SpellingHighlighter::rehighlightingChangesNoDocument()
+{
+    const QString path = m_folder.filePath(QStringLiteral("Stored.folia"));
+    FOLProjectFolderFormat format;
+    {
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(1, 1, draft));
+        const QStringList texts{"Quelbrin met Tarvosh.", "Tarvosh slept.\nQuelbrin woke."};
+        for (int row = 0; row < 2; ++row) {
+            FOLTextDocument *document = model->textDocument(model->index(row, 0, draft));
+            QVERIFY(document);
+            QTextCursor(document).insertText(texts.at(row));
+            model->releaseDocument(document);
+        }
+        QVERIFY(model->save(true));
+    }
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QVERIFY(model->spellChecker() && model->spellChecker()->isEnabled());
+    const QModelIndex draft = model->draftFolderIndex();
+    FOLTextDocument *first = model->textDocument(model->index(0, 0, draft));
+    FOLTextDocument *second = model->textDocument(model->index(1, 0, draft));
+    QVERIFY(first && second);
+    QCOMPARE(marks(second), marksOf(second, {"Tarvosh", "Quelbrin"}));
+    QCoreApplication::processEvents();
+    QVERIFY(!model->isModified());
+
+    const auto untouched = [&] {
+        QCoreApplication::processEvents();
+        return first->unchanged() && second->unchanged() && !model->isModified() &&
+               !model->isAutosavePending();
+    };
+    model->spellChecker()->ignoreWord(QStringLiteral("Tarvosh"));
+    QCOMPARE(marks(second), marksOf(second, {"Quelbrin"}));
+    QVERIFY(untouched());
+    model->spellChecker()->learnWord(QStringLiteral("Quelbrin"));
+    QCOMPARE(marks(second), QList<Mark>());
+    QVERIFY(untouched());
+    model->spellChecker()->clearSession();
+    QCOMPARE(marks(second), marksOf(second, {"Tarvosh"}));
+    QVERIFY(untouched());
+    applicationOptions()->setBool(FOLSettings::CheckSpellingInNewProjects, false);
+    QTRY_VERIFY(!model->spellChecker()->isEnabled());
+    QCOMPARE(marks(second), QList<Mark>());
+    QVERIFY(untouched());
+    applicationOptions()->setBool(FOLSettings::CheckSpellingInNewProjects, true);
+    QTRY_VERIFY(model->spellChecker()->isEnabled());
+    QCOMPARE(marks(second), marksOf(second, {"Tarvosh"}));
+    QVERIFY(untouched());
+
+    QTextCursor(first).insertText(QStringLiteral("Then "));
+    QVERIFY(!first->unchanged());
+    QVERIFY(second->unchanged());
+    QVERIFY(model->isModified());
+    model->releaseDocument(first);
+    model->releaseDocument(second);
 }
 
 void tst_SpellingHighlighter::documentsWithoutACheckerShowNothing()
