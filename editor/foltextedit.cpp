@@ -99,6 +99,11 @@ void FOLTextEdit::attachDocument(QTextDocument *document)
     if (document) {
         setEnabled(true);
         setDocument(document);
+        // QTextEdit hands the typing format of the document shown before to
+        // the new one: a note at the end of that text would make everything
+        // typed into an empty scene a note. A fresh cursor types in the
+        // document's own format (an empty text's: the preferred default).
+        setTextCursor(QTextCursor(document));
     } else {
         setEnabled(false);
         m_emptyDocument = new QTextDocument(this);

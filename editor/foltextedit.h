@@ -190,6 +190,11 @@ private:
     QTextCharFormat selectionFormat(bool annotation, int start, int end) const;
     void correctTypedCharacter(int position);
     void detectScriptElement();
+    // Whether the cursor stands at the end of an annotation or footnote run.
+    bool atNoteEnd() const;
+    // Return at a note's end starts a paragraph of body text, not more of
+    // the note; typing on at its end still continues the note.
+    void startBodyTextParagraph();
     void scheduleRehighlight(int first, int last);
     void scheduleSelectionRebuild();
     // The size that resizing starts from without a selection: the typing

@@ -102,10 +102,14 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
         return;
 
     const int before = textCursor().position();
+    const bool newParagraphAfterNote = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                                       !(event->modifiers() & Qt::ShiftModifier) && atNoteEnd();
     m_typedChanges.clear();
     m_keyPressInProgress = true;
     QTextEdit::keyPressEvent(event);
     m_keyPressInProgress = false;
+    if (newParagraphAfterNote)
+        startBodyTextParagraph();
 
     // Corrections run once the toolkit is done with the key, never from
     // inside the document's own report of the change.
@@ -126,6 +130,37 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
         emit documentLimitReached(key == Qt::Key_Right || key == Qt::Key_Down);
     if (arrow && m_scriptMode->isEnabled())
         detectScriptElement();
+}
+
+bool FOLTextEdit::atNoteEnd() const
+{
+    const QTextCursor cursor = textCursor();
+    const auto isNote = [](const QTextCharFormat &format) {
+        return format.boolProperty(AnnotationProperty) || format.boolProperty(FootnoteProperty);
+    };
+    if (!isNote(cursor.charFormat()))
+        return false;
+    if (cursor.atBlockEnd())
+        return true;
+    QTextCursor next(cursor);
+    next.setPosition(cursor.selectionEnd());
+    next.movePosition(QTextCursor::NextCharacter);
+    return !isNote(next.charFormat());
+}
+
+void FOLTextEdit::startBodyTextParagraph()
+{
+    QTextCursor cursor = textCursor();
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(AnnotationProperty);
+    format.clearProperty(FootnoteProperty);
+    // Part of the Return's own undo step.
+    cursor.joinPreviousEditBlock();
+    if (cursor.block().length() == 1)
+        cursor.setBlockCharFormat(format);
+    cursor.setCharFormat(format);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
 }
 
 void FOLTextEdit::detectScriptElement()

@@ -35,6 +35,8 @@ private slots:
     void arrowsAtTheEdges_data();
     void arrowsAtTheEdges();
     void arrowsFindTheScriptElement();
+    void typedTextIsBodyTextUnlessANote_data();
+    void typedTextIsBodyTextUnlessANote();
 
 private:
     struct Editor
@@ -364,6 +366,69 @@ void tst_TextEditKeys::arrowsFindTheScriptElement()
     mode->setCurrentElement(QStringLiteral("Action"));
     QTest::keyClick(&editor.edit, Qt::Key_Up);
     QCOMPARE(current(), QStringLiteral("Action"));
+}
+
+void tst_TextEditKeys::typedTextIsBodyTextUnlessANote_data()
+{
+    QTest::addColumn<int>("property");
+    QTest::newRow("annotation") << int(AnnotationProperty);
+    QTest::newRow("footnote") << int(FootnoteProperty);
+}
+
+// A note at the end of a paragraph: typing on continues it; Return starts
+// body text (one undo step takes the Return back); another document shown
+// next, empty or not, starts from its own format, never the note's.
+void tst_TextEditKeys::typedTextIsBodyTextUnlessANote()
+{
+    QFETCH(int, property);
+    setOptions({"sentences", "i", "quotes", "dashes", "ellipses"});
+    const auto isNote = [property](const QTextCharFormat &format) { return format.boolProperty(property); };
+    const auto noteAt = [&](const QTextDocument &document, const QString &word) {
+        QTextCursor cursor(const_cast<QTextDocument *>(&document));
+        cursor.setPosition(document.toPlainText().indexOf(word) + 1);
+        return isNote(cursor.charFormat());
+    };
+
+    Editor editor(QStringLiteral("Body."));
+    QTextCharFormat note;
+    note.setProperty(property, true);
+    QTextCursor end(&editor.document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral(" note"), note);
+    editor.edit.moveCursor(QTextCursor::End);
+    QVERIFY(isNote(editor.edit.currentCharFormat()));
+
+    QTest::keyClicks(&editor.edit, QStringLiteral("s"));
+    QTest::keyClick(&editor.edit, Qt::Key_Return);
+    QTest::keyClicks(&editor.edit, QStringLiteral("after"));
+    QCOMPARE(editor.document.toPlainText(), QStringLiteral("Body. notes\nafter"));
+    QVERIFY(noteAt(editor.document, QStringLiteral("notes")));
+    QVERIFY(!noteAt(editor.document, QStringLiteral("after")));
+    QVERIFY(!isNote(editor.document.lastBlock().charFormat()));
+    // Return in the middle of a note leaves both halves notes.
+    editor.edit.moveCursor(QTextCursor::Start);
+    editor.edit.moveCursor(QTextCursor::EndOfBlock);
+    editor.edit.moveCursor(QTextCursor::Left);
+    QTest::keyClick(&editor.edit, Qt::Key_Return);
+    QTest::keyClicks(&editor.edit, QStringLiteral("x"));
+    QVERIFY(noteAt(editor.document, QStringLiteral("xs")));
+
+    // The note's format stays with its document.
+    editor.edit.moveCursor(QTextCursor::Start);
+    editor.edit.moveCursor(QTextCursor::EndOfBlock);
+    QVERIFY(isNote(editor.edit.currentCharFormat()));
+    FOLTextDocument empty;
+    editor.edit.setTextDocument(&empty);
+    QTest::keyClicks(&editor.edit, QStringLiteral("Scene two"));
+    QCOMPARE(empty.toPlainText(), QStringLiteral("Scene two"));
+    QVERIFY(!noteAt(empty, QStringLiteral("Scene")));
+    FOLTextDocument stored;
+    stored.setPlainText(QStringLiteral("Stored text"));
+    editor.edit.setTextDocument(&stored);
+    QTest::keyClicks(&editor.edit, QStringLiteral("New "));
+    QCOMPARE(stored.toPlainText(), QStringLiteral("New Stored text"));
+    QVERIFY(!noteAt(stored, QStringLiteral("New")));
+    editor.edit.setTextDocument(nullptr);
 }
 
 QTEST_MAIN(tst_TextEditKeys)
