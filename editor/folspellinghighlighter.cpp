@@ -18,8 +18,10 @@ void FOLSpellingHighlighter::setSpellChecker(FOLSpellChecker *checker)
     m_checker = checker;
     if (!checker)
         return;
-    connect(checker, &FOLSpellChecker::personalListChanged, this, &FOLSpellingHighlighter::rehighlightDocument);
-    connect(checker, &FOLSpellChecker::sessionListChanged, this, &FOLSpellingHighlighter::rehighlightDocument);
+    connect(checker, &FOLSpellChecker::personalListChanged, this,
+            &FOLSpellingHighlighter::rehighlightDocument);
+    connect(checker, &FOLSpellChecker::sessionListChanged, this,
+            &FOLSpellingHighlighter::rehighlightDocument);
     connect(checker, &FOLSpellChecker::isEnabledChanged, this, &FOLSpellingHighlighter::rehighlightDocument);
 }
 

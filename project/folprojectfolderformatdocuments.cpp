@@ -192,7 +192,8 @@ QString couldNotSave(const QString &fileName, const QString &title)
 {
     if (title.isEmpty())
         return QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
-    return QCoreApplication::translate("QObject", "Could not save \"%1\" in the file at %2.").arg(title, fileName);
+    return QCoreApplication::translate("QObject", "Could not save \"%1\" in the file at %2.")
+        .arg(title, fileName);
 }
 
 } // namespace

@@ -168,7 +168,8 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
         if (documentReadFailed(note)) {
             // What was read of it replaces nothing until the writer edits it.
             if (!note->isModified() ||
-                !replaceDamagedFile(fileName, note->metaInformation(QTextDocument::DocumentTitle), note, write)) {
+                !replaceDamagedFile(fileName, note->metaInformation(QTextDocument::DocumentTitle), note,
+                                    write)) {
                 unread.append(it.key());
                 allWritten = allWritten && !note->isModified();
             }

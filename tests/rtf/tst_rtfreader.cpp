@@ -268,7 +268,8 @@ void tst_RtfReader::failures_data()
     QTest::newRow("unclosed groups keep their text")
         << QByteArray("{\\rtf1 plain {\\b bold") << int(RTFDocumentReader::UnmatchedBrace) << "plain bold"
         << QStringList{"UnmatchedBraceError! 2"};
-    QTest::newRow("missing last brace") << QByteArray("{\\rtf1 text\\par\n") << ok << "text\n" << QStringList();
+    QTest::newRow("missing last brace") << QByteArray("{\\rtf1 text\\par\n") << ok << "text\n"
+                                        << QStringList();
     QTest::newRow("extra closing brace is ignored")
         << QByteArray("{\\rtf1 text}}") << ok << "text" << QStringList();
     QTest::newRow("cut after a backslash")

@@ -152,7 +152,7 @@ void tst_NoteTypingOnScreen::typedTextIsBodyTextUnlessANote()
     const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
     QVERIFY2(!window.isEmpty(), "no window for the project");
     FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("tst_notetypingonscreen-opened"));
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("opened"));
 
     // The binder's rows: Draft, then its two scenes; the editor beside it,
     // its first line of text near its top.
@@ -162,22 +162,21 @@ void tst_NoteTypingOnScreen::typedTextIsBodyTextUnlessANote()
     const QPoint endOfFirstLine(window.left() + 700, window.top() + 197);
 
     QVERIFY(FOLScreen::click(sceneRow));
-    const QImage shown = screenWhen(editor, QStringLiteral("tst_notetypingonscreen-scene"),
+    const QImage shown = screenWhen(editor, QStringLiteral("scene"),
                                     [](const QImage &image) { return redPixels(image) > 50; });
     QVERIFY2(redPixels(shown) > 50, "the scene with its comment did not show");
     const int commentRed = redPixels(shown);
 
     // At the comment's end: typing continues the comment, Return starts body text.
     QVERIFY(FOLScreen::click(endOfFirstLine));
-    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                                QStringLiteral(" today")}));
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral(" today")}));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                 QStringLiteral("Then the wind rose.")}));
-    const QImage typed =
-        screenWhen(editor, QStringLiteral("tst_notetypingonscreen-typed"), [commentRed](const QImage &image) {
-            return redPixels(image) > commentRed;
-        });
+    const QImage typed = screenWhen(editor, QStringLiteral("typed"), [commentRed](const QImage &image) {
+        return redPixels(image) > commentRed;
+    });
     QVERIFY2(redPixels(typed) > commentRed, "the comment did not grow");
 
     // Back at the comment's end, then another, empty scene: what is typed
@@ -186,7 +185,7 @@ void tst_NoteTypingOnScreen::typedTextIsBodyTextUnlessANote()
     FOLScreen::parkMouse();
     const QImage beforeEmpty = FOLScreen::grabScreen(editor);
     QVERIFY(FOLScreen::click(emptyRow));
-    const QImage empty = screenWhen(editor, QStringLiteral("tst_notetypingonscreen-empty"),
+    const QImage empty = screenWhen(editor, QStringLiteral("empty"),
                                     [](const QImage &image) { return redPixels(image) == 0; });
     QCOMPARE(redPixels(empty), 0);
     QVERIFY(empty != beforeEmpty);
@@ -194,10 +193,9 @@ void tst_NoteTypingOnScreen::typedTextIsBodyTextUnlessANote()
     QVERIFY(FOLScreen::click(QPoint(window.left() + 400, window.top() + 197)));
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                 QStringLiteral("A new scene begins.")}));
-    const QImage fresh =
-        screenWhen(editor, QStringLiteral("tst_notetypingonscreen-fresh"), [emptyDark](const QImage &image) {
-            return darkPixels(image) > emptyDark + 100;
-        });
+    const QImage fresh = screenWhen(editor, QStringLiteral("fresh"), [emptyDark](const QImage &image) {
+        return darkPixels(image) > emptyDark + 100;
+    });
     QVERIFY2(darkPixels(fresh) > emptyDark + 100, "the typed text does not show as body text");
     QCOMPARE(redPixels(fresh), 0);
 
@@ -221,7 +219,8 @@ void tst_NoteTypingOnScreen::typedTextIsBodyTextUnlessANote()
     QVERIFY(model);
     FOLTextDocument *scene = model->textDocument(model->indexForIdentity(sceneID));
     QVERIFY(scene);
-    QCOMPARE(scene->toPlainText(), QStringLiteral("The rain fell. Check the weather today\nThen the wind rose."));
+    QCOMPARE(scene->toPlainText(),
+             QStringLiteral("The rain fell. Check the weather today\nThen the wind rose."));
     QVERIFY(!isNote(formatOf(scene, QStringLiteral("rain"))));
     QVERIFY(isNote(formatOf(scene, QStringLiteral("today"))));
     QVERIFY(!isNote(formatOf(scene, QStringLiteral("Then"))));
