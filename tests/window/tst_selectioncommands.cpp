@@ -672,14 +672,26 @@ void tst_SelectionCommands::currentItemRequests()
 void tst_SelectionCommands::templatesFolder()
 {
     SelectionFixture fixture;
+    QVERIFY(fixture.model->save(true));
+    // The folder stored on disk, as the next opening of the project sees it.
+    const auto stored = [&fixture]() {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> read(format.openProjectFolder(fixture.path, QString(), nullptr));
+        return read ? read->identity(read->templateFolderIndex()) : -2;
+    };
     fixture.select({21});
     fixture.selection->setSelectedToTemplateFolder();
     QCOMPARE(fixture.model->templateFolderIndex(), fixture.at(21));
+    // The choice alone is saved.
+    QVERIFY(fixture.model->save(false));
+    QCOMPARE(stored(), 21);
     fixture.select({});
     fixture.selection->setSelectedToTemplateFolder();
     QCOMPARE(fixture.model->templateFolderIndex(), fixture.at(21));
     fixture.selection->clearTemplateFolder();
     QVERIFY(!fixture.model->templateFolderIndex().isValid());
+    QVERIFY(fixture.model->save(false));
+    QCOMPARE(stored(), -1);
 }
 
 void tst_SelectionCommands::snapshots()
