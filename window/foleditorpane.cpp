@@ -467,7 +467,10 @@ FOLTextEdit *FOLEditorPane::textEdit() const
 
 void FOLEditorPane::prepareToClose()
 {
-    if (m_projectModel)
+    // The outline's state is kept whenever the pane leaves it; a pane that
+    // does not show it now would write the columns of an outline never set
+    // up in this session over the ones kept.
+    if (m_projectModel && m_viewMode == OutlineMode)
         m_outline->saveState(m_firstPane);
     m_document->setModel(nullptr);
 }

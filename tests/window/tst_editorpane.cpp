@@ -7,6 +7,7 @@
 #include "foleditorpane.h"
 #include "foloutline.h"
 #include "folprojectproxymodel.h"
+#include "folprojectsettings.h"
 #include "folselection.h"
 #include "folstatusbar.h"
 #include "foltextedit.h"
@@ -341,6 +342,22 @@ void tst_EditorPane::theOutlineComesBackAsItWasLeft()
         !second.outliner()->treeView()->isExpanded(second.proxyModel()->mapFromSource(m_fixture->at(10))));
     second.prepareToClose();
 
+    // A session in which a pane never shows the outline leaves what the
+    // outline of that pane keeps as it was.
+    FOLProjectSettings *settings = m_fixture->model->projectSettings();
+    QVERIFY(settings);
+    const auto kept = [settings]() {
+        return settings->value(QStringLiteral("Outliner/First/VisibleColumns")).toString() + " / " +
+               settings->value(QStringLiteral("Outliner/First/ColumnWidths")).toString();
+    };
+    const QString before = kept();
+    QVERIFY(before.contains(QString::number(FOLProjectProxyModel::LabelColumn)));
+    FOLEditorPane later(true);
+    later.setProjectModel(m_fixture->model.get());
+    later.setSource(m_fixture->at(11));
+    QCOMPARE(later.viewMode(), int(FOLEditorPane::DocumentMode));
+    later.prepareToClose();
+    QCOMPARE(kept(), before);
 }
 
 void tst_EditorPane::titleField()
