@@ -81,6 +81,11 @@ QPoint FOLProjectSettings::windowPosition() const
     return value(windowPositionKey, QPoint(0, 0)).toPoint();
 }
 
+bool FOLProjectSettings::hasWindowPosition() const
+{
+    return contains(windowPositionKey) && value(windowPositionKey).canConvert<QPoint>();
+}
+
 void FOLProjectSettings::setWindowPosition(const QPoint &position)
 {
     setValueAndNotify(windowPositionKey, position);

@@ -23,6 +23,9 @@ public:
     QSize windowSize() const;
     void setWindowSize(const QSize &size, bool maximized);
     QPoint windowPosition() const;
+    // Whether a place was stored: (0,0), the screen's top-left corner, is a
+    // place like any other.
+    bool hasWindowPosition() const;
     void setWindowPosition(const QPoint &position);
     int visibilityFlags() const;
     void setVisibilityFlags(int flags);

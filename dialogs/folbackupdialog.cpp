@@ -4,6 +4,7 @@
 #include "folmessagebox.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folsavefile.h"
 #include "folziparchive.h"
 #include "ui_folbackupdialog.h"
 
@@ -14,7 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
@@ -109,25 +110,29 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
         return false;
     const QString projectFolder = projectDirectory(model->path()).absolutePath();
     QWidget *messageParent = QApplication::activeWindow();
-
-    if (m_ui->asZIP->isChecked()) {
-        if (!name.endsWith(QLatin1String(".zip")))
-            name += QLatin1String(".zip");
-        const QString path = QDir(location).absoluteFilePath(name);
-        // The backup is taken from the project as it stands on disk, so the
-        // project is saved first.
-        if (!model->save() || !writeZip(projectFolder, path)) {
-            FOLMessageBox::couldNotCreate(messageParent, FOLMessageBox::File, path, QMessageBox::Ok);
-            return false;
-        }
-        return true;
-    }
-
-    if (!name.endsWith(QLatin1String(".folia")))
-        name += QLatin1String(".folia");
+    const bool asZIP = m_ui->asZIP->isChecked();
+    const QString suffix = asZIP ? QStringLiteral(".zip") : QStringLiteral(".folia");
+    if (!name.endsWith(suffix))
+        name += suffix;
     const QString path = QDir(location).absoluteFilePath(name);
-    if (!model->save() || !copyFolder(projectFolder, path)) {
-        FOLMessageBox::couldNotCreate(messageParent, FOLMessageBox::Project, path, QMessageBox::Ok);
+
+    // The backup holds the project as it stands, unsaved changes included,
+    // without saving the project itself: a project in a place that cannot be
+    // written (a read-only medium, a shared folder) is backed up all the
+    // same. A complete copy is saved into a temporary folder first and the
+    // backup made from it; the temporary folder goes in every case.
+    bool written = false;
+    if (!liesWithin(path, projectFolder)) {
+        QTemporaryDir staging;
+        const QString copy = staging.isValid()
+                                 ? QDir(staging.path()).filePath(QFileInfo(projectFolder).fileName())
+                                 : QString();
+        if (!copy.isEmpty() && model->save(copy))
+            written = asZIP ? writeZip(copy, path) : copyFolder(copy, path);
+    }
+    if (!written) {
+        FOLMessageBox::couldNotCreate(messageParent, asZIP ? FOLMessageBox::File : FOLMessageBox::Project,
+                                      path, QMessageBox::Ok);
         return false;
     }
     return true;
@@ -140,7 +145,7 @@ bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path
         !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     // A failed backup leaves any earlier archive of that name as it was.
-    QSaveFile file(path);
+    FOLSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     FOLZipArchive archive(&file);

@@ -14,9 +14,10 @@ namespace Ui {
 class FOLBackupDialog;
 }
 
-// "Backup To...": writes a copy of the open project, saved first, to a folder
-// the writer chooses, as a project folder or as a ZIP file holding the project
-// folder. Made for one backup by the project window.
+// "Backup To...": writes a copy of the open project, with its unsaved changes,
+// to a folder the writer chooses, as a project folder or as a ZIP file holding
+// the project folder. The project itself is not saved. Made for one backup by
+// the project window.
 class FOLBackupDialog : public QDialog
 {
     Q_OBJECT

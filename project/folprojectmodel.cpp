@@ -1327,5 +1327,8 @@ void FOLProjectModel::setTemplateFolder(const QModelIndex &index)
         item->isTemplateFolder = true;
         emit dataChanged(index, index);
     }
+    // The choice is stored in the project file: a choice made alone must
+    // reach the disk too. Items are not touched.
+    markProjectAsModified(true);
     emit templateFolderChanged(index, previous);
 }

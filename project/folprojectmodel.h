@@ -192,6 +192,10 @@ public:
     // caller has just inserted; with recursive, its whole subtree too. The
     // source's unsaved edits are written first, so the copy has them.
     bool duplicateItem(const QModelIndex &source, const QModelIndex &target, bool recursive);
+    // Takes an item out again, with its subtree and whatever files were made
+    // for it: what a command that failed half-way made must not stay behind
+    // as an empty item. Root folders are refused.
+    bool discardItem(const QModelIndex &index);
     // Puts the items into a new empty Text item at the place of the first of
     // them; items of different root folders are not grouped.
     QModelIndex groupIndexes(const QModelIndexList &indexes);

@@ -151,6 +151,11 @@ bool FOLProjectModel::duplicateItem(const QModelIndex &source, const QModelIndex
     if (!source.isValid() || !target.isValid() || !from || !to || isInTrash(target) ||
         isRootFolderType(from->type) || isRootFolderType(to->type) || from == to)
         return false;
+    // A copy obeys the placement rules of every other command: a research
+    // file never lands in the Draft (New From Template takes its source
+    // from anywhere).
+    if (isResearchType(from->type) && isInDraft(target))
+        return false;
     if (recursive) {
         // A copy made inside its own source would copy itself for ever, and
         // one too deep would stop half-way.
@@ -190,6 +195,27 @@ bool FOLProjectModel::duplicateItem(const QModelIndex &source, const QModelIndex
         if (!duplicateItem(indexForItem(children.at(i)), indexForItem(to->children.at(i)), true))
             return false;
     }
+    return true;
+}
+
+bool FOLProjectModel::discardItem(const QModelIndex &index)
+{
+    BinderItem *item = ownItem(index);
+    if (!index.isValid() || !item || !item->parent || isRootFolderType(item->type))
+        return false;
+    QList<BinderItem *> doomed{item};
+    const QModelIndexList below = descendants(index);
+    for (const QModelIndex &child : below)
+        doomed << ownItem(child);
+    BinderItem *parentItem = item->parent;
+    const int row = parentItem->children.indexOf(item);
+    beginRemoveRows(index.parent(), row, row);
+    for (BinderItem *each : qAsConst(doomed))
+        deleteItemFiles(each);
+    delete parentItem->children.takeAt(row);
+    endRemoveRows();
+    dropUnknownCollectionIDs();
+    markProjectAsModified(true);
     return true;
 }
 

@@ -106,6 +106,14 @@ QWidget *FOLOutlineDelegate::createEditor(QWidget *parent, const QStyleOptionVie
 
 void FOLOutlineDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
+    // The view hands an open editor its row's data again whenever the model
+    // announces a change of the row (a text typed a moment ago, a count, a
+    // label set elsewhere): that would replace what the writer is typing or
+    // has chosen. An editor is filled once, when it opens.
+    static const char *const filled = "folOutlineEditorFilled";
+    if (editor->property(filled).toBool())
+        return;
+    editor->setProperty(filled, true);
     if (index.column() == FOLProjectProxyModel::SynopsisColumn) {
         if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
             text->setPlainText(index.data(Qt::EditRole).toString());

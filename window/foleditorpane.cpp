@@ -330,14 +330,24 @@ void FOLEditorPane::updateDocument()
 {
     const QList<QPersistentModelIndex> shown = sourceIndexes();
     if (shown.size() == 1 && shown.first().isValid()) {
+        // Every change of the item is announced here, a text edit a moment
+        // after the typing: a title the writer is typing for this very item
+        // stays as typed until it is committed.
+        const bool typing = shown.first() == m_titleItem && m_titleField->hasFocus() &&
+                            m_titleField->isModified() && !m_titleField->isReadOnly();
+        m_titleItem = shown.first();
+        if (typing)
+            return;
         const QString title = shown.first().data(Qt::DisplayRole).toString();
         if (m_titleField->text() != title)
             m_titleField->setText(title);
         m_titleField->setReadOnly(false);
     } else if (shown.size() > 1) {
+        m_titleItem = QPersistentModelIndex();
         m_titleField->setText(tr("Multiple Selection"));
         m_titleField->setReadOnly(true);
     } else {
+        m_titleItem = QPersistentModelIndex();
         m_titleField->clear();
         m_titleField->setReadOnly(true);
     }
@@ -349,8 +359,14 @@ void FOLEditorPane::commitTitle()
     if (shown.size() != 1 || !shown.first().isValid() || !m_projectModel)
         return;
     const QPersistentModelIndex &item = shown.first();
+    // Only a title typed for the item shown now is its title.
+    if (item != m_titleItem || !m_titleField->isModified())
+        return;
+    m_titleField->setModified(false);
     if (m_titleField->text() != item.data(Qt::DisplayRole).toString())
         m_projectModel->setData(item, m_titleField->text(), Qt::DisplayRole);
+    else
+        updateDocument();
 }
 
 void FOLEditorPane::endEditing()
@@ -451,7 +467,10 @@ FOLTextEdit *FOLEditorPane::textEdit() const
 
 void FOLEditorPane::prepareToClose()
 {
-    if (m_projectModel)
+    // The outline's state is kept whenever the pane leaves it; a pane that
+    // does not show it now would write the columns of an outline never set
+    // up in this session over the ones kept.
+    if (m_projectModel && m_viewMode == OutlineMode)
         m_outline->saveState(m_firstPane);
     m_document->setModel(nullptr);
 }

@@ -160,6 +160,8 @@ private:
     QAction *m_splitH = nullptr;
     QAction *m_splitNone = nullptr;
     QLineEdit *m_titleField = nullptr;
+    // The item whose title the field holds.
+    QPersistentModelIndex m_titleItem;
     FOLStatusBar *m_header = nullptr;
     QStackedWidget *m_stack = nullptr;
     FOLDocument *m_document = nullptr;

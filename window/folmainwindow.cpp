@@ -279,7 +279,7 @@ void FOLMainWindow::restoreState()
     QSize size = settings->windowSize();
     const bool maximized = settings->windowMaximized();
     QPoint position = settings->windowPosition();
-    if (size.isEmpty() || position.isNull()) {
+    if (size.isEmpty() || !settings->hasWindowPosition()) {
         // No stored geometry (or no usable size): the hinted size, centred on the default screen.
         size = sizeHint();
         const QRect available = QGuiApplication::primaryScreen()

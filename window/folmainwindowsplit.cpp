@@ -68,7 +68,12 @@ void FOLMainWindow::updateSelection()
 {
     FOLEditorPane *pane = binderTargetPane();
     FOLSelection *selection = m_binder->selection();
-    pane->setSource(selection ? selection->selectedIndexes() : QModelIndexList());
+    const QModelIndexList selected = selection ? selection->selectedIndexes() : QModelIndexList();
+    // A click on the binder's empty space selects nothing: the panes keep
+    // what they show, as a writer expects of a click beside the items.
+    if (selected.isEmpty())
+        return;
+    pane->setSource(selected);
 
     const FOLOptions *options = applicationOptions();
     int mode = DocumentMode;

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -194,6 +195,55 @@ FOLProjectModel *FOLScratchPad::targetOf(const QMap<QMenu *, QString> &map, QMod
     return item->isValid() ? model : nullptr;
 }
 
+namespace {
+
+// Adds the text at the document's end as paragraphs of their own, in the
+// document's own format (that of its last paragraph), not glued onto its last
+// sentence in the pad's font. The writer's emphasis (bold, italic, underline,
+// strike-through) comes along; the pad's font, size and colours do not.
+void appendAsParagraphs(QTextDocument *document, const QTextDocumentFragment &text)
+{
+    QTextDocument sent;
+    QTextCursor(&sent).insertFragment(text);
+
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    const QTextBlock last = cursor.block();
+    QTextCursor first(last);
+    if (last.length() > 1)
+        first.movePosition(QTextCursor::NextCharacter);
+    const QTextCharFormat base = first.charFormat();
+    const QTextBlockFormat paragraph = last.blockFormat();
+
+    cursor.beginEditBlock();
+    bool startsParagraph = !document->isEmpty();
+    for (QTextBlock block = sent.begin(); block.isValid(); block = block.next()) {
+        if (startsParagraph)
+            cursor.insertBlock(paragraph, base);
+        startsParagraph = true;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment run = it.fragment();
+            if (!run.isValid())
+                continue;
+            const QTextCharFormat from = run.charFormat();
+            QTextCharFormat format = base;
+            if (from.hasProperty(QTextFormat::FontWeight))
+                format.setFontWeight(from.fontWeight());
+            if (from.hasProperty(QTextFormat::FontItalic))
+                format.setFontItalic(from.fontItalic());
+            if (from.hasProperty(QTextFormat::TextUnderlineStyle) ||
+                from.hasProperty(QTextFormat::FontUnderline))
+                format.setFontUnderline(from.fontUnderline());
+            if (from.hasProperty(QTextFormat::FontStrikeOut))
+                format.setFontStrikeOut(from.fontStrikeOut());
+            cursor.insertText(run.text(), format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace
+
 QTextDocumentFragment FOLScratchPad::sentText() const
 {
     const QTextCursor cursor = m_form->textEdit->textCursor();
@@ -211,9 +261,7 @@ void FOLScratchPad::appendToDocument()
     FOLTextDocument *document = model->textDocument(item);
     if (!document)
         return;
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertFragment(sentText());
+    appendAsParagraphs(document, sentText());
     model->releaseDocument(document);
 }
 

@@ -2,7 +2,9 @@
 #include "folfiledialog.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
+#include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "foltextdocument.h"
 #include "folziparchive.h"
 
 #include <QCheckBox>
@@ -14,10 +16,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,7 +75,8 @@ private slots:
     void nothingIsWrittenWithoutAName();
     void failuresAreReported_data();
     void failuresAreReported();
-    void theProjectIsSavedFirst();
+    void unsavedChangesReachTheBackup_data();
+    void unsavedChangesReachTheBackup();
 
 private:
     // Runs the backup; the dialog is filled by fill (which sees the offered
@@ -76,6 +84,7 @@ private:
     bool backup(const std::function<void(FOLBackupDialog &)> &fill, bool accept = true);
     void choose(FOLBackupDialog &dialog, const QString &folder, const QString &name, bool zip);
 
+    FOLProjectFolderFormat m_format;
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_project;
     QString m_outside;
@@ -105,7 +114,7 @@ void tst_Backup::init()
     QVERIFY(QFile::link(m_outside, m_project + "/Files/linked folder"));
     QVERIFY(QFile::link(m_outside + "/secret.txt", m_project + "/Files/Docs/linked.rtf"));
 
-    m_model = std::make_unique<FOLProjectModel>(m_project, nullptr);
+    m_model = std::make_unique<FOLProjectModel>(m_project, &m_format);
     m_model->setUpProject();
     m_model->markProjectAsUnmodified();
     m_messages.clear();
@@ -181,10 +190,14 @@ void tst_Backup::zipHoldsTheProjectFolder()
     for (const FOLZipArchive::Entry &entry : archive.entries())
         names << entry.name;
     names.sort();
-    // One folder at the top; no hidden entries, no links, not the lock.
-    QCOMPARE(names, QStringList({"Novel.folia/", "Novel.folia/Files/", "Novel.folia/Files/Docs/",
-                                 "Novel.folia/Files/Docs/3.rtf", "Novel.folia/Files/Docs/3_notes.rtf",
-                                 "Novel.folia/Files/version.txt", "Novel.folia/project.foliax"}));
+    // One folder at the top, the project as a save writes it; no hidden
+    // entries, no links, not the lock.
+    QCOMPARE(names,
+             QStringList({"Novel.folia/", "Novel.folia/Files/", "Novel.folia/Files/Docs/",
+                          "Novel.folia/Files/Docs/3.rtf", "Novel.folia/Files/Docs/3_notes.rtf",
+                          "Novel.folia/Files/ProjectNotes/", "Novel.folia/Files/ProjectNotes/Note-10.rtf",
+                          "Novel.folia/Files/ProjectNotes/index.xml", "Novel.folia/Files/binder.autosave",
+                          "Novel.folia/Files/version.txt", "Novel.folia/project.foliax"}));
     QByteArray notes;
     QVERIFY(archive.readFile(QStringLiteral("Novel.folia/Files/Docs/3_notes.rtf"), &notes, 1 << 20));
     QCOMPARE(notes, QByteArray(300000, 'n'));
@@ -216,9 +229,11 @@ void tst_Backup::folderCopyHoldsTheProject()
     QCOMPARE(tree(m_destination).first(), name + '/');
     QCOMPARE(QDir(m_destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{name});
-    QCOMPARE(tree(m_destination + '/' + name),
-             QStringList({"Files/", "Files/Docs/", "Files/Docs/3.rtf", "Files/Docs/3_notes.rtf",
-                          "Files/version.txt", "project.foliax"}));
+    QCOMPARE(
+        tree(m_destination + '/' + name),
+        QStringList({"Files/", "Files/Docs/", "Files/Docs/3.rtf", "Files/Docs/3_notes.rtf",
+                     "Files/ProjectNotes/", "Files/ProjectNotes/Note-10.rtf", "Files/ProjectNotes/index.xml",
+                     "Files/binder.autosave", "Files/version.txt", "project.foliax"}));
     QFile copy(m_destination + '/' + name + "/Files/Docs/3_notes.rtf");
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray(300000, 'n'));
@@ -306,22 +321,96 @@ void tst_Backup::failuresAreReported()
     QCOMPARE(tree(m_destination), destinationBefore);
 }
 
-void tst_Backup::theProjectIsSavedFirst()
+void tst_Backup::unsavedChangesReachTheBackup_data()
 {
-    // Changes since the last save reach the backup through a save of the
-    // project; a project that cannot be saved is not backed up.
-    m_model->setTitle(m_model->index(0, 0, m_model->draftFolderIndex()), QStringLiteral("Changed"));
+    QTest::addColumn<bool>("zip");
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::newRow("as ZIP") << true << false;
+    QTest::newRow("as a folder") << false << false;
+    QTest::newRow("as ZIP, from a project that cannot be written") << true << true;
+    QTest::newRow("as a folder, from a project that cannot be written") << false << true;
+}
+
+void tst_Backup::unsavedChangesReachTheBackup()
+{
+    QFETCH(bool, zip);
+    QFETCH(bool, readOnly);
+
+    // A text typed since the last save, and a new title: both in the
+    // backup, while the project itself stays as it was, still to be saved.
+    const QModelIndex scene = m_model->index(0, 0, m_model->draftFolderIndex());
+    QVERIFY(scene.isValid());
+    const int ID = m_model->identity(scene);
+    m_model->setTitle(scene, QStringLiteral("Changed"));
+    FOLTextDocument *document = m_model->textDocument(scene);
+    QVERIFY(document);
+    QTextCursor(document).insertText(QStringLiteral("The storm broke at noon."));
     QVERIFY(m_model->isModified());
-    const bool written =
-        backup([this](FOLBackupDialog &dialog) { choose(dialog, m_destination, "Copy", true); });
-    QCOMPARE(written, !m_model->isModified());
-    if (written) {
-        QVERIFY(m_messages.isEmpty());
-        QCOMPARE(tree(m_destination), QStringList{"Copy.zip"});
-    } else {
-        QCOMPARE(m_messages, QStringList{"Could Not Create File Copy.zip."});
-        QVERIFY(tree(m_destination).isEmpty());
+    const QStringList projectBefore = tree(m_project);
+
+    const QByteArray folder = QFile::encodeName(m_project);
+    bool mounted = false;
+    if (readOnly) {
+        if (::geteuid() == 0) {
+            // Permissions do not hold the super-user back: the project goes
+            // onto a read-only mount, seen by this test process alone.
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
+                m_model->releaseDocument(document);
+                QSKIP("No read-only mount can be made here.");
+            }
+            QCOMPARE(::mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr),
+                     0);
+            mounted = true;
+        } else {
+            for (const QString &path : {m_project, m_project + "/Files", m_project + "/Files/Docs"})
+                QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        // The project itself can no longer be saved.
+        QVERIFY(!m_model->save());
     }
+    const bool written = backup([&](FOLBackupDialog &dialog) { choose(dialog, m_destination, "Copy", zip); });
+    if (mounted) {
+        QCOMPARE(::umount(folder.constData()), 0);
+    } else if (readOnly) {
+        for (const QString &path : {m_project, m_project + "/Files", m_project + "/Files/Docs"})
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    m_model->releaseDocument(document);
+
+    QVERIFY(written);
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_model->isModified());
+    QCOMPARE(m_model->path(), m_project);
+    QCOMPARE(tree(m_project), projectBefore);
+    QStringList tempLeft =
+        QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    tempLeft.removeAll(QFileInfo(m_folder->path()).fileName());
+    QVERIFY2(tempLeft.isEmpty(), qPrintable(tempLeft.join(' ')));
+
+    const QString textFile = QStringLiteral("Novel.folia/Files/Docs/%1.rtf").arg(ID);
+    QByteArray text;
+    QByteArray projectFile;
+    if (zip) {
+        QCOMPARE(tree(m_destination), QStringList{"Copy.zip"});
+        QFile file(m_destination + "/Copy.zip");
+        FOLZipArchive archive(&file);
+        QVERIFY(archive.open(FOLZipArchive::ReadOnly));
+        QVERIFY(archive.readFile(textFile, &text, 1 << 20));
+        QVERIFY(archive.readFile(QStringLiteral("Novel.folia/project.foliax"), &projectFile, 1 << 20));
+    } else {
+        const QString copy = m_destination + "/Copy.folia/";
+        QFile file(copy + textFile.mid(QStringLiteral("Novel.folia/").size()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        text = file.readAll();
+        QFile project(copy + "project.foliax");
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        projectFile = project.readAll();
+    }
+    QVERIFY2(text.contains("The storm broke at noon."), text.constData());
+    QVERIFY2(projectFile.contains("Changed"), projectFile.constData());
 }
 
 QTEST_MAIN(tst_Backup)

@@ -922,17 +922,26 @@ void tst_ProjectModel::referencesFavoritesAndTemplateFolder()
     QSignalSpy changed(m, &FOLProjectModel::dataChanged);
     age(m, f.chapter);
     const QDateTime before = m->modified(f.chapter);
+    // Choosing and clearing the folder are changes of the project, each to
+    // be saved even when it is the only one; choosing it again is none.
+    m->markProjectAsUnmodified();
     m->setTemplateFolder(f.chapter);
+    QVERIFY(m->isModified());
     QCOMPARE(m->templateFolderIndex(), f.chapter);
     QCOMPARE(folder.count(), 1);
     QCOMPARE(m->modified(f.chapter), before);
+    m->markProjectAsUnmodified();
     m->setTemplateFolder(f.chapter);
+    QVERIFY(!m->isModified());
     QCOMPARE(folder.count(), 1);
     m->setTemplateFolder(f.old);
+    QVERIFY(m->isModified());
     QVERIFY(!m->itemForIndex(f.chapter)->isTemplateFolder);
     QCOMPARE(folder.count(), 2);
     QCOMPARE(folder.last().at(1).toModelIndex(), f.chapter);
+    m->markProjectAsUnmodified();
     m->setTemplateFolder(QModelIndex());
+    QVERIFY(m->isModified());
     QVERIFY(!m->templateFolderIndex().isValid());
     QCOMPARE(folder.last().at(0).toModelIndex(), QModelIndex());
     QCOMPARE(folder.last().at(1).toModelIndex(), f.old);

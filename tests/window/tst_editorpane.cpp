@@ -7,6 +7,7 @@
 #include "foleditorpane.h"
 #include "foloutline.h"
 #include "folprojectproxymodel.h"
+#include "folprojectsettings.h"
 #include "folselection.h"
 #include "folstatusbar.h"
 #include "foltextedit.h"
@@ -340,6 +341,23 @@ void tst_EditorPane::theOutlineComesBackAsItWasLeft()
     QVERIFY(
         !second.outliner()->treeView()->isExpanded(second.proxyModel()->mapFromSource(m_fixture->at(10))));
     second.prepareToClose();
+
+    // A session in which a pane never shows the outline leaves what the
+    // outline of that pane keeps as it was.
+    FOLProjectSettings *settings = m_fixture->model->projectSettings();
+    QVERIFY(settings);
+    const auto kept = [settings]() {
+        return settings->value(QStringLiteral("Outliner/First/VisibleColumns")).toString() + " / " +
+               settings->value(QStringLiteral("Outliner/First/ColumnWidths")).toString();
+    };
+    const QString before = kept();
+    QVERIFY(before.contains(QString::number(FOLProjectProxyModel::LabelColumn)));
+    FOLEditorPane later(true);
+    later.setProjectModel(m_fixture->model.get());
+    later.setSource(m_fixture->at(11));
+    QCOMPARE(later.viewMode(), int(FOLEditorPane::DocumentMode));
+    later.prepareToClose();
+    QCOMPARE(kept(), before);
 }
 
 void tst_EditorPane::titleField()
@@ -359,6 +377,23 @@ void tst_EditorPane::titleField()
     // A rename elsewhere shows at once.
     m_fixture->model->setData(m_fixture->at(11), QStringLiteral("Departure"), Qt::EditRole);
     QCOMPARE(field->text(), QStringLiteral("Departure"));
+
+    // A title being typed stays as typed while the item announces other
+    // changes (its text typed a moment ago, a label set elsewhere).
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("The long"));
+    m_fixture->model->setLabelID(m_fixture->at(11), 1);
+    m_fixture->model->setSynopsis(m_fixture->at(11), QStringLiteral("They leave."));
+    QCOMPARE(field->text(), QStringLiteral("The long"));
+    QTest::keyClicks(field, QStringLiteral(" goodbye"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(m_fixture->model->title(m_fixture->at(11)), QStringLiteral("The long goodbye"));
+    QCOMPARE(field->text(), QStringLiteral("The long goodbye"));
+    // Once committed, the field follows the item again, focused or not.
+    field->setFocus();
+    m_fixture->model->setData(m_fixture->at(11), QStringLiteral("Farewell"), Qt::EditRole);
+    QCOMPARE(field->text(), QStringLiteral("Farewell"));
 }
 
 void tst_EditorPane::theSelectionSeesTheShownItem()

@@ -471,21 +471,26 @@ void tst_MainWindow::geometry_data()
 {
     QTest::addColumn<QSize>("size"); // invalid: nothing stored
     QTest::addColumn<QPoint>("position");
+    QTest::addColumn<bool>("positionStored");
     QTest::addColumn<bool>("maximized");
     QTest::addColumn<QRect>("expected"); // empty: centred at the hinted size
 
-    QTest::newRow("no size stored") << QSize(-1, -1) << QPoint(30, 40) << false << QRect();
-    QTest::newRow("position at the origin") << QSize(700, 500) << QPoint(0, 0) << false << QRect();
-    QTest::newRow("stored") << QSize(700, 500) << QPoint(30, 40) << false << QRect(30, 40, 700, 500);
+    QTest::newRow("no size stored") << QSize(-1, -1) << QPoint(30, 40) << true << false << QRect();
+    QTest::newRow("no position stored") << QSize(700, 500) << QPoint() << false << false << QRect();
+    // The screen's top-left corner is a place like any other.
+    QTest::newRow("position at the origin")
+        << QSize(700, 500) << QPoint(0, 0) << true << false << QRect(0, 0, 700, 500);
+    QTest::newRow("stored") << QSize(700, 500) << QPoint(30, 40) << true << false << QRect(30, 40, 700, 500);
     QTest::newRow("outside every screen")
-        << QSize(700, 500) << QPoint(5000, 40) << false << QRect(5000, 40, 700, 500);
-    QTest::newRow("maximized") << QSize(700, 500) << QPoint(30, 40) << true << QRect();
+        << QSize(700, 500) << QPoint(5000, 40) << true << false << QRect(5000, 40, 700, 500);
+    QTest::newRow("maximized") << QSize(700, 500) << QPoint(30, 40) << true << true << QRect();
 }
 
 void tst_MainWindow::geometry()
 {
     QFETCH(QSize, size);
     QFETCH(QPoint, position);
+    QFETCH(bool, positionStored);
     QFETCH(bool, maximized);
     QFETCH(QRect, expected);
 
@@ -493,7 +498,7 @@ void tst_MainWindow::geometry()
         QStringLiteral("Geometry%1.folia").arg(QTest::currentDataTag()).remove(QLatin1Char(' '));
     QPointer<FOLMainWindow> window = openWindow(name, [&](FOLProjectModel *model) {
         model->projectSettings()->setWindowSize(size, maximized);
-        if (!position.isNull())
+        if (positionStored)
             model->projectSettings()->setWindowPosition(position);
     });
     QVERIFY(window);

@@ -285,9 +285,9 @@ void tst_ScratchPad::sending_data()
     QTest::addColumn<int>("newChildren");
 
     QTest::newRow("append to a document")
-        << true << "Scene" << false << "It was a dark and stormy night.Bold plan" << 0;
+        << true << "Scene" << false << "It was a dark and stormy night.\nBold plan" << 0;
     QTest::newRow("append only the selection")
-        << true << "Scene" << true << "It was a dark and stormy night.plan" << 0;
+        << true << "Scene" << true << "It was a dark and stormy night.\nplan" << 0;
     QTest::newRow("append to an entry with children: the item itself")
         << true << "Chapter" << false << "Bold plan" << 0;
     QTest::newRow("append to a root folder: nothing") << true << "Draft" << false << QString() << 0;
@@ -316,6 +316,13 @@ void tst_ScratchPad::sending()
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     cursor.mergeCharFormat(bold);
+    // The pad's own font, which is not the document's.
+    QTextCursor whole(pad.textEdit()->document());
+    whole.select(QTextCursor::Document);
+    QTextCharFormat padFont;
+    padFont.setFontFamily(QStringLiteral("DejaVu Sans Mono"));
+    padFont.setFontPointSize(21);
+    whole.mergeCharFormat(padFont);
     if (selectionOnly) {
         cursor.setPosition(5);
         cursor.setPosition(9, QTextCursor::KeepAnchor);
@@ -351,6 +358,18 @@ void tst_ScratchPad::sending()
     sent.setPosition(expected.indexOf(QLatin1String("Bold")) + 2);
     if (!selectionOnly)
         QCOMPARE(sent.charFormat().fontWeight(), int(QFont::Bold));
+    if (append && !before.isEmpty()) {
+        // A paragraph of its own, in the font and paragraph format of the
+        // document's text, not in the pad's.
+        QCOMPARE(document->blockCount(), 2);
+        QTextCursor own(document);
+        own.setPosition(1);
+        sent.setPosition(expected.indexOf(QLatin1String("plan")) + 2);
+        QCOMPARE(sent.charFormat().font().family(), own.charFormat().font().family());
+        QCOMPARE(sent.charFormat().font().pointSizeF(), own.charFormat().font().pointSizeF());
+        QCOMPARE(sent.block().blockFormat(), own.block().blockFormat());
+        QVERIFY(sent.charFormat().fontFamily() != QLatin1String("DejaVu Sans Mono"));
+    }
     model->releaseDocument(document);
 }
 

@@ -71,6 +71,7 @@ private slots:
     void enabling();
     void listSelectionAddsNothing();
     void webArchiveAndEmptyTrash();
+    void commandsWithoutEffectStayDisabled();
     void texts_data();
     void texts();
     void statistics();
@@ -93,12 +94,7 @@ void tst_SelectionActions::enabling_data()
     const QStringList add{"newTextAction", "newFolderAction", "addNewItemAction", "addExistingFilesAction",
                           "importFilesAction"};
     const QStringList pages{"addWebPageAction", "importWebPageAction"};
-    const QStringList single{"renameAction",
-                             "setTemplatesFolderAction",
-                             "openInAlternateEditorAction",
-                             "openOnAlternateCorkboardAction",
-                             "openOnEditorCorkboardAction",
-                             "openInExternalEditorAction"};
+    const QStringList single{"renameAction", "setTemplatesFolderAction"};
     const QStringList snapshots{"showSnapshotsAction", "takeSnapshotAction", "takeSnapshotWithTitleAction"};
     const QStringList any{"addBookmarkAction", "revealInBinderAction"};
 
@@ -167,9 +163,10 @@ void tst_SelectionActions::webArchiveAndEmptyTrash()
     ActionsFixture fixture;
     FOLProjectModel *model = fixture.model.get();
     fixture.select({20});
-    QVERIFY(!fixture.action("openOriginalURLAction")->isEnabled());
     model->setType(fixture.at(20), BinderItemType::WebArchive);
-    QVERIFY(fixture.action("openOriginalURLAction")->isEnabled());
+    // Nothing opens a web archive's address yet: the entry stays disabled
+    // rather than do nothing when chosen.
+    QVERIFY(!fixture.action("openOriginalURLAction")->isEnabled());
 
     // Empty Trash follows the Trash's contents, whatever is selected.
     QVERIFY(fixture.action("emptyTrashAction")->isEnabled());
@@ -177,6 +174,22 @@ void tst_SelectionActions::webArchiveAndEmptyTrash()
     QVERIFY(!fixture.action("emptyTrashAction")->isEnabled());
     QVERIFY(model->moveToTrash({fixture.at(17)}));
     QTRY_VERIFY(fixture.action("emptyTrashAction")->isEnabled());
+}
+
+void tst_SelectionActions::commandsWithoutEffectStayDisabled()
+{
+    // Entries that nothing carries out yet never look as if they would do
+    // something, whatever is selected.
+    ActionsFixture fixture;
+    const QList<QList<int>> selections{{}, {0}, {11}, {10}, {11, 12}, {20}, {22}, {31}};
+    for (const QList<int> &selected : selections) {
+        fixture.select(selected);
+        for (const char *name :
+             {"openInAlternateEditorAction", "openOnAlternateCorkboardAction", "openOnEditorCorkboardAction",
+              "openInExternalEditorAction", "openOriginalURLAction", "snapshotAllAction",
+              "loadPreviousSnapshotAction", "loadNextSnapshotAction"})
+            QVERIFY2(!fixture.action(name)->isEnabled(), name);
+    }
 }
 
 void tst_SelectionActions::texts_data()

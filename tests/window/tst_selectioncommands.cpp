@@ -6,6 +6,7 @@
 #include "folitemdialogservice.h"
 #include "foloptions.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -14,6 +15,9 @@
 #include <phonon/MediaObject>
 
 #include <algorithm>
+#include <csignal>
+
+#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(BinderItemType)
 
@@ -123,6 +127,8 @@ private slots:
     void importWebPage();
     void duplicate_data();
     void duplicate();
+    void failedCopiesLeaveNoItem_data();
+    void failedCopiesLeaveNoItem();
     void groupAndUngroup();
     void refusedGroup();
     void move_data();
@@ -399,6 +405,74 @@ void tst_SelectionCommands::duplicate()
     }
 }
 
+void tst_SelectionCommands::failedCopiesLeaveNoItem_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<bool>("diskFull");
+
+    QTest::newRow("a picture as template for the Draft") << "template" << 17 << 20 << false;
+    QTest::newRow("a picture as template for a Draft folder") << "template" << 10 << 20 << false;
+    QTest::newRow("a template on a full disk") << "template" << 17 << 12 << true;
+    QTest::newRow("a duplicate on a full disk") << "duplicate" << 12 << 12 << true;
+    // The folder's copy and its first scene's are made before the second
+    // scene's fails.
+    QTest::newRow("a folder duplicated on a full disk") << "duplicate" << 10 << 10 << true;
+}
+
+void tst_SelectionCommands::failedCopiesLeaveNoItem()
+{
+    QFETCH(QString, command);
+    QFETCH(int, selected);
+    QFETCH(int, source);
+    QFETCH(bool, diskFull);
+
+    SelectionFixture fixture;
+    FOLProjectModel *model = fixture.model.get();
+    // Scene 12's text is larger than a file may grow on the full disk below.
+    fixture.storeText(12, QString(8000, QLatin1Char('x')));
+    const QString before = fixture.tree();
+    fixture.select({selected});
+
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (diskFull) {
+        // Files may not grow past 2 KB, as on a disk that has filled up.
+        struct rlimit small = old;
+        small.rlim_cur = 2048;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    QModelIndex made;
+    if (command == "template")
+        made = fixture.selection->createNewFromTemplate(fixture.at(source));
+    else
+        fixture.selection->duplicateCurrent();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!made.isValid());
+    QCOMPARE(fixture.tree(), before);
+    QVERIFY(fixture.binder.requests.isEmpty());
+    // Nothing of the copies stays on disk either, and the project saves.
+    QVERIFY(model->save(true));
+    QStringList copies;
+    for (int ID = 3; ID <= 9; ++ID)
+        copies << QStringLiteral("%1.*").arg(ID) << QStringLiteral("%1_*").arg(ID);
+    const QStringList left = docsPathOf(fixture.path).entryList(copies, QDir::Files);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+
+    // The same picture is a template for the Research folder.
+    if (source == 20) {
+        fixture.select({21});
+        made = fixture.selection->createNewFromTemplate(fixture.at(20));
+        QVERIFY(made.isValid());
+        QCOMPARE(model->type(made), BinderItemType::Image);
+        QCOMPARE(model->parent(made), fixture.at(21));
+    }
+}
+
 void tst_SelectionCommands::groupAndUngroup()
 {
     SelectionFixture fixture;
@@ -598,14 +672,26 @@ void tst_SelectionCommands::currentItemRequests()
 void tst_SelectionCommands::templatesFolder()
 {
     SelectionFixture fixture;
+    QVERIFY(fixture.model->save(true));
+    // The folder stored on disk, as the next opening of the project sees it.
+    const auto stored = [&fixture]() {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> read(format.openProjectFolder(fixture.path, QString(), nullptr));
+        return read ? read->identity(read->templateFolderIndex()) : -2;
+    };
     fixture.select({21});
     fixture.selection->setSelectedToTemplateFolder();
     QCOMPARE(fixture.model->templateFolderIndex(), fixture.at(21));
+    // The choice alone is saved.
+    QVERIFY(fixture.model->save(false));
+    QCOMPARE(stored(), 21);
     fixture.select({});
     fixture.selection->setSelectedToTemplateFolder();
     QCOMPARE(fixture.model->templateFolderIndex(), fixture.at(21));
     fixture.selection->clearTemplateFolder();
     QVERIFY(!fixture.model->templateFolderIndex().isValid());
+    QVERIFY(fixture.model->save(false));
+    QCOMPARE(stored(), -1);
 }
 
 void tst_SelectionCommands::snapshots()

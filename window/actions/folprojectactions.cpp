@@ -232,6 +232,13 @@ FOLProjectActions::FOLProjectActions(FOLProjectModel *model) : QObject(model), m
 
     m_importWebPage->setEnabled(false);
     m_selectionCount->setEnabled(false);
+    // Commands nothing carries out yet are shown, but disabled: an enabled
+    // entry that does nothing would let the writer believe, say, that every
+    // text was snapshot.
+    for (QAction *action : {m_openInAlternateEditor, m_openOnAlternateCorkboard, m_openOnEditorCorkboard,
+                            m_openInExternalEditor, m_openOriginalURL, m_snapshotAll, m_loadPreviousSnapshot,
+                            m_loadNextSnapshot})
+        action->setEnabled(false);
 
     m_labelGroup = new QActionGroup(this);
     m_labelGroup->setObjectName(QStringLiteral("labelGroup"));

@@ -106,11 +106,7 @@ void FOLSelection::updateActions()
     actions->duplicateAction()->setEnabled(canAdd && single);
     actions->renameAction()->setEnabled(single);
     actions->deleteAction()->setEnabled(anySelected && !(flags & InTrash));
-    for (QAction *action : {actions->setTemplatesFolderAction(), actions->openInAlternateEditorAction(),
-                            actions->openOnAlternateCorkboardAction(), actions->openOnEditorCorkboardAction(),
-                            actions->openInExternalEditorAction()})
-        action->setEnabled(single);
-    actions->openOriginalURLAction()->setEnabled(single && m_commonType == BinderItemType::WebArchive);
+    actions->setTemplatesFolderAction()->setEnabled(single);
     actions->groupAction()->setEnabled(multiple && !(flags & RootFolderSelected));
     actions->ungroupAction()->setEnabled(flags & HasChildren);
     actions->emptyTrashAction()->setEnabled(trash.isValid() && m_model->rowCount(trash) > 0);

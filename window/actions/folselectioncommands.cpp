@@ -157,9 +157,20 @@ QModelIndex FOLSelection::createNewFromTemplate(const QModelIndex &templateIndex
         return QModelIndex();
     // Kept across the insertion, which may move the template's row.
     const QPersistentModelIndex source(templateIndex);
-    const QModelIndex item = createNewItem();
-    if (item.isValid())
-        m_model->duplicateItem(source, item, false);
+    const InsertionPoint point = insertionPoint();
+    const QPersistentModelIndex parent(point.parent);
+    if (!m_model->insertRow(point.row, parent))
+        return QModelIndex();
+    const QPersistentModelIndex item(m_model->index(point.row, 0, parent));
+    // A copy that cannot be made (a research file for the Draft, files that
+    // cannot be copied) leaves no empty item behind, and nothing is shown.
+    if (!m_model->duplicateItem(source, item, false)) {
+        m_model->discardItem(item);
+        return QModelIndex();
+    }
+    emit expandProjectItem(parent);
+    emit selectProjectItem(item);
+    emit renameProjectItem(item);
     return item;
 }
 
@@ -227,9 +238,11 @@ void FOLSelection::duplicate(const QModelIndex &index)
     const int row = index.row() + 1;
     if (!m_model->insertRow(row, parent))
         return;
-    const QModelIndex copy = m_model->index(row, 0, parent);
-    if (!m_model->duplicateItem(source, copy, true))
+    const QPersistentModelIndex copy(m_model->index(row, 0, parent));
+    if (!m_model->duplicateItem(source, copy, true)) {
+        m_model->discardItem(copy);
         return;
+    }
     emit selectProjectItem(copy);
     emit renameProjectItem(copy);
 }
