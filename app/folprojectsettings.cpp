@@ -37,6 +37,7 @@ const QString editorSplitterKey = QStringLiteral("editorSplitterState");
 const QString inspectorSplitterKey = QStringLiteral("inspectorSplitterState");
 const QString binderSplitterKey = QStringLiteral("binderSplitterState");
 const QString ignoreListKey = QStringLiteral("ignoreList");
+const QString compileFormatKey = QStringLiteral("compileFormat");
 
 } // namespace
 
@@ -134,6 +135,16 @@ QStringList FOLProjectSettings::ignoreList() const
 void FOLProjectSettings::setIgnoreList(const QStringList &words)
 {
     setValueAndNotify(ignoreListKey, words);
+}
+
+int FOLProjectSettings::compileFormat() const
+{
+    return value(compileFormatKey, 0).toInt();
+}
+
+void FOLProjectSettings::setCompileFormat(int format)
+{
+    setValueAndNotify(compileFormatKey, format);
 }
 
 QList<int> FOLProjectSettings::defaultIntList(IntListKey id) const

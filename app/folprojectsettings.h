@@ -34,6 +34,10 @@ public:
     void setBinderSplitterState(const QByteArray &state);
     QStringList ignoreList() const;
     void setIgnoreList(const QStringList &words);
+    // The output format the project was last compiled for ("Compile For:"),
+    // a number of FOLFormatComboBox; 0 (Print) when none is stored.
+    int compileFormat() const;
+    void setCompileFormat(int format);
 
     QList<int> defaultIntList(IntListKey id) const override;
     int defaultInt(IntKey id) const override;

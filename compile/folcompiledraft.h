@@ -95,7 +95,9 @@ public slots:
 
     // Stores the pages, then closes.
     void done(int result) override;
-    // Compiles and writes the document; closes unless the file dialog was cancelled.
+    // Compiles and writes the document; closes once it is printed or written.
+    // Stays open when there is nothing to compile, when the file dialog is
+    // cancelled, when the writer declines to replace a file or cannot write.
     void accept() override;
 
 protected:
@@ -114,6 +116,9 @@ private:
     FOLCompileSettings *m_settings = nullptr;
     QList<QTextDocumentFragment> m_endNotes;
     bool m_loading = false;
+    // The preset shown in "Format As:" while the preset list is rebuilt
+    // (empty for "Custom"), so that the rebuild does not change the choice.
+    QString m_shownPresetPath;
 };
 
 #endif // FOLCOMPILEDRAFT_H
