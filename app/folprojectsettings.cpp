@@ -38,6 +38,7 @@ const QString inspectorSplitterKey = QStringLiteral("inspectorSplitterState");
 const QString binderSplitterKey = QStringLiteral("binderSplitterState");
 const QString ignoreListKey = QStringLiteral("ignoreList");
 const QString compileFormatKey = QStringLiteral("compileFormat");
+const QString compilePresetKey = QStringLiteral("compilePreset");
 
 } // namespace
 
@@ -145,6 +146,16 @@ int FOLProjectSettings::compileFormat() const
 void FOLProjectSettings::setCompileFormat(int format)
 {
     setValueAndNotify(compileFormatKey, format);
+}
+
+QString FOLProjectSettings::compilePreset() const
+{
+    return value(compilePresetKey).toString();
+}
+
+void FOLProjectSettings::setCompilePreset(const QString &path)
+{
+    setValueAndNotify(compilePresetKey, path);
 }
 
 QList<int> FOLProjectSettings::defaultIntList(IntListKey id) const

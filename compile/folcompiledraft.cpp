@@ -68,12 +68,8 @@ FOLCompileDraft::FOLCompileDraft(QWidget *parent)
     // The Load dialog rebuilds the list after each import, export or removal;
     // "Format As:" keeps naming the preset applied last (or "Custom").
     FOLSavedCompileSettings *presets = m_loadDialog->model();
-    connect(presets, &QAbstractItemModel::modelAboutToBeReset, this, [this, presets]() {
-        const int row = m_ui->formatCombo->currentIndex();
-        m_shownPresetPath = row < 0 || row == presets->customRow()
-                                ? QString()
-                                : presets->index(row, 0).data(Qt::EditRole).toString();
-    });
+    connect(presets, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this]() { m_shownPresetPath = shownPresetPath(); });
     connect(presets, &QAbstractItemModel::modelReset, this, [this, presets]() {
         const QModelIndex row =
             m_shownPresetPath.isEmpty() ? QModelIndex() : presets->rowOfPath(m_shownPresetPath);
@@ -117,6 +113,17 @@ void FOLCompileDraft::setProjectModel(FOLProjectModel *model)
     if (model && !m_settings)
         m_settings = new FOLCompileSettings(model->path(), this);
     loadSettings();
+    // What the writer chose when the project was compiled last, also in an
+    // earlier session.
+    if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr) {
+        const int format = m_ui->compileCombo->findData(project->compileFormat());
+        if (format >= 0)
+            m_ui->compileCombo->setCurrentIndex(format);
+        FOLSavedCompileSettings *presets = m_loadDialog->model();
+        const QString preset = project->compilePreset();
+        const QModelIndex row = preset.isEmpty() ? QModelIndex() : presets->rowOfPath(preset);
+        m_ui->formatCombo->setCurrentIndex(row.isValid() ? row.row() : presets->customRow());
+    }
 }
 
 void FOLCompileDraft::loadSettings()
@@ -124,11 +131,6 @@ void FOLCompileDraft::loadSettings()
     const bool wasLoading = m_loading;
     m_loading = true;
     m_content->setProjectModel(m_model);
-    if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr) {
-        const int format = m_ui->compileCombo->findData(project->compileFormat());
-        if (format >= 0)
-            m_ui->compileCombo->setCurrentIndex(format);
-    }
     if (m_settings) {
         m_content->loadSettings(m_settings);
         m_formatting->loadSettings(m_settings);
@@ -149,8 +151,18 @@ void FOLCompileDraft::saveSettings()
     m_separators->saveSettings(m_settings);
     m_textOptions->saveSettings(m_settings);
     m_settings->sync();
-    if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr)
+    if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr) {
         project->setCompileFormat(m_ui->compileCombo->currentFormat());
+        project->setCompilePreset(shownPresetPath());
+    }
+}
+
+QString FOLCompileDraft::shownPresetPath() const
+{
+    const FOLSavedCompileSettings *presets = m_loadDialog->model();
+    const int row = m_ui->formatCombo->currentIndex();
+    return row < 0 || row == presets->customRow() ? QString()
+                                                  : presets->index(row, 0).data(Qt::EditRole).toString();
 }
 
 QModelIndexList FOLCompileDraft::compileItems() const

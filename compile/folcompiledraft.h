@@ -104,6 +104,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The file of the preset "Format As:" shows; empty for "Custom".
+    QString shownPresetPath() const;
+
     std::unique_ptr<Ui::FOLCompileDraft> m_ui;
     FOLCompileContent *m_content = nullptr;
     FOLCompileFormatting *m_formatting = nullptr;

@@ -715,6 +715,14 @@ void tst_CompileDialog::formatAsNamesThePresetAppliedLast()
     }
     QCOMPARE(presets->currentText(), builtIn);
 
+    // The project opened again in a later session: a new dialog names it too.
+    dialog.reject();
+    {
+        FOLCompileDraft later;
+        later.setProjectModel(project.model.get());
+        QCOMPARE(child<QComboBox>(&later, "formatCombo")->currentText(), builtIn);
+    }
+
     // The Load dialog imports a preset, which rebuilds the list: the name stays.
     QVERIFY(QDir().mkpath(FOLCompilePresets::userFolder()));
     QVERIFY(dialog.settings()->exportToFile(FOLCompilePresets::userFolder() + "/Alpha.ini"));
@@ -730,6 +738,16 @@ void tst_CompileDialog::formatAsNamesThePresetAppliedLast()
     QVERIFY(QFile::remove(FOLCompilePresets::userFolder() + "/Alpha.ini"));
     model->rebuild();
     QCOMPARE(presets->currentIndex(), model->customRow());
+
+    // A page changed by the writer: "Custom", now and in a later session.
+    presets->setCurrentIndex(1);
+    emit presets->activated(1);
+    child<QAbstractButton>(dialog.textOptionsPage(), "quotesCheck")->click();
+    QCOMPARE(presets->currentIndex(), model->customRow());
+    dialog.reject();
+    FOLCompileDraft later;
+    later.setProjectModel(project.model.get());
+    QCOMPARE(child<QComboBox>(&later, "formatCombo")->currentText(), QString("Custom"));
 }
 
 void tst_CompileDialog::details()
