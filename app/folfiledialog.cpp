@@ -34,11 +34,11 @@ QString FOLFileDialog::getOpenFileName(QWidget *parent, const QString &caption, 
 }
 
 QString FOLFileDialog::getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                       const QString &filter)
+                                       const QString &filter, QFileDialog::Options options)
 {
     if (installedAnswer())
-        return firstAnswer(Request{SaveFile, parent, caption, directory, filter, {}});
-    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+        return firstAnswer(Request{SaveFile, parent, caption, directory, filter, options});
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter, nullptr, options);
 }
 
 QString FOLFileDialog::getExistingDirectory(QWidget *parent, const QString &caption, const QString &directory,

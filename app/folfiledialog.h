@@ -40,9 +40,11 @@ public:
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
                                    const QString &filter = QString());
     // The path chosen; empty when the user cancelled. The dialog asks before an
-    // existing file is chosen.
+    // existing file is chosen, unless the options say DontConfirmOverwrite (for
+    // callers that add a suffix to the name and ask about the final file).
     static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                   const QString &filter = QString());
+                                   const QString &filter = QString(),
+                                   QFileDialog::Options options = QFileDialog::Options());
     // The folder chosen; empty when the user cancelled.
     static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &directory,
                                         QFileDialog::Options options = QFileDialog::ShowDirsOnly);

@@ -37,6 +37,8 @@ const QString editorSplitterKey = QStringLiteral("editorSplitterState");
 const QString inspectorSplitterKey = QStringLiteral("inspectorSplitterState");
 const QString binderSplitterKey = QStringLiteral("binderSplitterState");
 const QString ignoreListKey = QStringLiteral("ignoreList");
+const QString compileFormatKey = QStringLiteral("compileFormat");
+const QString compilePresetKey = QStringLiteral("compilePreset");
 
 } // namespace
 
@@ -139,6 +141,26 @@ QStringList FOLProjectSettings::ignoreList() const
 void FOLProjectSettings::setIgnoreList(const QStringList &words)
 {
     setValueAndNotify(ignoreListKey, words);
+}
+
+int FOLProjectSettings::compileFormat() const
+{
+    return value(compileFormatKey, 0).toInt();
+}
+
+void FOLProjectSettings::setCompileFormat(int format)
+{
+    setValueAndNotify(compileFormatKey, format);
+}
+
+QString FOLProjectSettings::compilePreset() const
+{
+    return value(compilePresetKey).toString();
+}
+
+void FOLProjectSettings::setCompilePreset(const QString &path)
+{
+    setValueAndNotify(compilePresetKey, path);
 }
 
 QList<int> FOLProjectSettings::defaultIntList(IntListKey id) const

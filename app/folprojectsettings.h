@@ -37,6 +37,14 @@ public:
     void setBinderSplitterState(const QByteArray &state);
     QStringList ignoreList() const;
     void setIgnoreList(const QStringList &words);
+    // The output format the project was last compiled for ("Compile For:"),
+    // a number of FOLFormatComboBox; 0 (Print) when none is stored.
+    int compileFormat() const;
+    void setCompileFormat(int format);
+    // The file of the compile preset last applied and left unchanged
+    // ("Format As:"); empty for "Custom".
+    QString compilePreset() const;
+    void setCompilePreset(const QString &path);
 
     QList<int> defaultIntList(IntListKey id) const override;
     int defaultInt(IntKey id) const override;

@@ -2,8 +2,9 @@
 // 200,000 words in 25 chapter folders, stored as the program stores it, is
 // compiled with the built-in manuscript preset's kind of settings (a custom
 // separator, page breaks before chapters, quotes and dashes converted, end
-// notes, a chapter number tag in every chapter), then written as RTF and as
-// plain text. The first compile reads every document from disk; the later
+// notes, a chapter number tag in every chapter), then written as RTF, as
+// plain text and as PDF (laid out into pages). The goal for the whole compile
+// to PDF (compiling and writing) is under 2 s. The first compile reads every document from disk; the later
 // ones find them loaded. Each figure is the best and the median of a few runs.
 
 #include "folcompileengine.h"
@@ -114,17 +115,19 @@ int main(int argc, char **argv)
     options.markEndText = QStringLiteral("<<<<>>>>");
     FOLCompileEngine engine(&model, options);
 
-    QVector<double> first, later, rtf, text;
+    QVector<double> first, later, rtf, text, pdf, wholePdf;
     QElapsedTimer timer;
     QTemporaryDir out;
     FOLFormatComboBox writer;
     writer.setConfirmOverwrite(false);
     int words = 0;
     qint64 rtfBytes = 0;
+    qint64 pdfBytes = 0;
     for (int run = 0; run < Runs; ++run) {
         timer.start();
         std::unique_ptr<QTextDocument> document(engine.compile(nullptr, items, options.conversionFlags()));
-        (run == 0 ? first : later) << timer.nsecsElapsed() / 1e6;
+        const double compiled = timer.nsecsElapsed() / 1e6;
+        (run == 0 ? first : later) << compiled;
         words = engine.wordCount();
 
         timer.start();
@@ -139,15 +142,26 @@ int main(int argc, char **argv)
                                     FOLFormatComboBox::PlainText))
             qFatal("could not write the text file");
         text << timer.nsecsElapsed() / 1e6;
+
+        timer.start();
+        if (!writer.writeDocumentAs(document.get(), out.filePath("Novel.pdf"), nullptr,
+                                    FOLFormatComboBox::PDF))
+            qFatal("could not write the PDF file");
+        pdf << timer.nsecsElapsed() / 1e6;
+        pdfBytes = QFileInfo(out.filePath("Novel.pdf")).size();
+        if (run > 0)
+            wholePdf << compiled + pdf.last();
     }
 
     QTextStream(stdout) << items.size() << " items, " << Chapters * ScenesPerChapter << " documents, "
                         << words << " words compiled, " << engine.endNotes().size() << " end notes, RTF "
-                        << rtfBytes / 1024 << " KiB\n";
+                        << rtfBytes / 1024 << " KiB, PDF " << pdfBytes / 1024 << " KiB\n";
     const double once = first.first();
     print("compile, documents read from disk", {once, once});
     print("compile, documents loaded", figure(later));
     print("write RTF", figure(rtf));
     print("write plain text", figure(text));
+    print("write PDF", figure(pdf));
+    print("compile and write PDF, documents loaded", figure(wholePdf));
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "ui_folcompilecontent.h"
 
 #include "folcompilecontentmodel.h"
+#include "folcompileoptions.h"
 #include "folcompilesettings.h"
 #include "folitemmenu.h"
 #include "folprojectmodel.h"
@@ -94,7 +95,7 @@ int FOLCompileContent::documentSet() const
 void FOLCompileContent::loadSettings(const FOLCompileSettings *settings)
 {
     if (settings)
-        m_ui->includeCombo->setCurrentIndex(settings->intValue(FOLSettings::DocumentSet));
+        m_ui->includeCombo->setCurrentIndex(FOLCompileOptions::storedDocumentSet(*settings));
 }
 
 void FOLCompileContent::saveSettings(FOLCompileSettings *settings) const

@@ -10,12 +10,18 @@
 #include "folcompilesettings.h"
 #include "folcompiletextoptions.h"
 #include "folfiledialog.h"
+#include "folfilenames.h"
 #include "folloadcompilesettings.h"
+#include "follocationcombo.h"
+#include "folmessagebox.h"
 #include "folprojectmodel.h"
+#include "folprojectsettings.h"
 #include "folsavecompilesettings.h"
 #include "folsavedcompilesettings.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -59,6 +65,16 @@ FOLCompileDraft::FOLCompileDraft(QWidget *parent)
     connect(m_ui->formatCombo, QOverload<int>::of(&QComboBox::activated), this,
             &FOLCompileDraft::activatePreset);
     m_ui->formatCombo->setCurrentIndex(m_loadDialog->model()->customRow());
+    // The Load dialog rebuilds the list after each import, export or removal;
+    // "Format As:" keeps naming the preset applied last (or "Custom").
+    FOLSavedCompileSettings *presets = m_loadDialog->model();
+    connect(presets, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this]() { m_shownPresetPath = shownPresetPath(); });
+    connect(presets, &QAbstractItemModel::modelReset, this, [this, presets]() {
+        const QModelIndex row =
+            m_shownPresetPath.isEmpty() ? QModelIndex() : presets->rowOfPath(m_shownPresetPath);
+        m_ui->formatCombo->setCurrentIndex(row.isValid() ? row.row() : presets->customRow());
+    });
 
     connect(m_content, &FOLCompileContent::contentsChanged, this, &FOLCompileDraft::selectCustom);
     connect(m_formatting, &FOLCompileFormatting::contentsChanged, this, &FOLCompileDraft::selectCustom);
@@ -97,6 +113,17 @@ void FOLCompileDraft::setProjectModel(FOLProjectModel *model)
     if (model && !m_settings)
         m_settings = new FOLCompileSettings(model->path(), this);
     loadSettings();
+    // What the writer chose when the project was compiled last, also in an
+    // earlier session.
+    if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr) {
+        const int format = m_ui->compileCombo->findData(project->compileFormat());
+        if (format >= 0)
+            m_ui->compileCombo->setCurrentIndex(format);
+        FOLSavedCompileSettings *presets = m_loadDialog->model();
+        const QString preset = project->compilePreset();
+        const QModelIndex row = preset.isEmpty() ? QModelIndex() : presets->rowOfPath(preset);
+        m_ui->formatCombo->setCurrentIndex(row.isValid() ? row.row() : presets->customRow());
+    }
 }
 
 void FOLCompileDraft::loadSettings()
@@ -124,6 +151,18 @@ void FOLCompileDraft::saveSettings()
     m_separators->saveSettings(m_settings);
     m_textOptions->saveSettings(m_settings);
     m_settings->sync();
+    if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr) {
+        project->setCompileFormat(m_ui->compileCombo->currentFormat());
+        project->setCompilePreset(shownPresetPath());
+    }
+}
+
+QString FOLCompileDraft::shownPresetPath() const
+{
+    const FOLSavedCompileSettings *presets = m_loadDialog->model();
+    const int row = m_ui->formatCombo->currentIndex();
+    return row < 0 || row == presets->customRow() ? QString()
+                                                  : presets->index(row, 0).data(Qt::EditRole).toString();
 }
 
 QModelIndexList FOLCompileDraft::compileItems() const
@@ -253,9 +292,23 @@ void FOLCompileDraft::accept()
     if (!m_model)
         return;
     saveSettings();
-    std::unique_ptr<QTextDocument> document(compile(nullptr, compileItems(), conversionFlags()));
+    const QModelIndexList items = compileItems();
+    std::unique_ptr<QTextDocument> document(compile(nullptr, items, conversionFlags()));
+    // Separators alone (empty lines, page breaks) are no manuscript either;
+    // a picture counts as text here.
+    if (items.isEmpty() || document->toPlainText().trimmed().isEmpty()) {
+        // An empty file or page would look like a compiled manuscript.
+        QMessageBox box(QMessageBox::Information, tr("Compile"),
+                        tr("There is nothing to compile. Choose the documents to compile on the "
+                           "Content page, and the elements they write on the Elements page."),
+                        QMessageBox::Ok, this);
+        FOLMessageBox::run(&box);
+        return;
+    }
     FOLFormatComboBox *output = m_ui->compileCombo;
-    output->setConfirmOverwrite(false);
+    // The file dialog below sees the name as typed, before the writer adds the
+    // format's suffix; only the writer knows the file that would be replaced.
+    output->setConfirmOverwrite(true);
 
     const int format = output->currentFormat();
     if (format == FOLFormatComboBox::Print) {
@@ -274,15 +327,17 @@ void FOLCompileDraft::accept()
     if (format < FOLFormatComboBox::PDF || format > FOLFormatComboBox::WebPage)
         return;
     const auto &file = files[format - FOLFormatComboBox::PDF];
+    const QString proposed =
+        QDir(FOLLocationCombo::proposedFolder()).filePath(safeFileName(m_model->projectName()));
     const QString path =
-        FOLFileDialog::getSaveFileName(this, QString::fromLatin1(file.title),
-                                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                       QString::fromLatin1(file.filter));
+        FOLFileDialog::getSaveFileName(this, QString::fromLatin1(file.title), proposed,
+                                       QString::fromLatin1(file.filter), QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return;
-    // A failed write is reported by the writer; the dialog closes after the attempt.
-    output->writeDocumentAs(document.get(), path, nullptr, format);
-    QDialog::accept();
+    // A failed write has been reported by the writer, and a declined
+    // replacement needs another name: the dialog stays open for both.
+    if (output->writeDocumentAs(document.get(), path, nullptr, format))
+        QDialog::accept();
 }
 
 void FOLCompileDraft::changeEvent(QEvent *event)

@@ -95,13 +95,18 @@ public slots:
 
     // Stores the pages, then closes.
     void done(int result) override;
-    // Compiles and writes the document; closes unless the file dialog was cancelled.
+    // Compiles and writes the document; closes once it is printed or written.
+    // Stays open when there is nothing to compile, when the file dialog is
+    // cancelled, when the writer declines to replace a file or cannot write.
     void accept() override;
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The file of the preset "Format As:" shows; empty for "Custom".
+    QString shownPresetPath() const;
+
     std::unique_ptr<Ui::FOLCompileDraft> m_ui;
     FOLCompileContent *m_content = nullptr;
     FOLCompileFormatting *m_formatting = nullptr;
@@ -114,6 +119,9 @@ private:
     FOLCompileSettings *m_settings = nullptr;
     QList<QTextDocumentFragment> m_endNotes;
     bool m_loading = false;
+    // The preset shown in "Format As:" while the preset list is rebuilt
+    // (empty for "Custom"), so that the rebuild does not change the choice.
+    QString m_shownPresetPath;
 };
 
 #endif // FOLCOMPILEDRAFT_H

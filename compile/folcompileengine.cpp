@@ -24,13 +24,15 @@ QTextBlockFormat centredFormat()
     return format;
 }
 
-// A new paragraph in the current paragraph's formats. A page break belongs to
-// the paragraph that took it and is not passed on.
-void continueParagraph(QTextCursor &cursor)
+// A new paragraph in the current paragraph's block format, its text in the
+// given format: what ends the paragraph before (a footnote's superscript, an
+// annotation's colour) is no format of its own. A page break belongs to the
+// paragraph that took it and is not passed on.
+void continueParagraph(QTextCursor &cursor, const QTextCharFormat &charFormat)
 {
     QTextBlockFormat format = cursor.blockFormat();
     format.clearProperty(QTextFormat::PageBreakPolicy);
-    cursor.insertBlock(format, cursor.charFormat());
+    cursor.insertBlock(format, charFormat);
 }
 
 QTextCharFormat propertyFormat(int property, const QVariant &value)
@@ -131,20 +133,28 @@ void FOLCompileEngine::appendEndMatter(QTextDocument *document)
         return;
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
+    const QTextCharFormat format = separatorFormat();
     if (m_options.markEnd) {
         // In a document that is still empty the mark fills the first paragraph.
-        if (document->isEmpty())
+        if (document->isEmpty()) {
             cursor.mergeBlockFormat(centredFormat());
-        else
-            cursor.insertBlock(centredFormat(), cursor.charFormat());
-        cursor.insertText(m_options.markEndText);
+            cursor.setBlockCharFormat(format);
+        } else {
+            cursor.insertBlock(centredFormat(), format);
+        }
+        cursor.insertText(m_options.markEndText, format);
     }
     int number = 1;
     for (const QTextDocumentFragment &note : qAsConst(m_endNotes)) {
-        continueParagraph(cursor);
-        cursor.insertText(tr("%1. ", "end note numbering").arg(number++));
+        continueParagraph(cursor, format);
+        cursor.insertText(tr("%1. ", "end note numbering").arg(number++), format);
         cursor.insertFragment(note);
     }
+}
+
+QTextCharFormat FOLCompileEngine::separatorFormat() const
+{
+    return m_options.body[FOLCompileSettings::Text].charFormat;
 }
 
 void FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
@@ -164,14 +174,14 @@ void FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
         const bool previous = isFolderType(m_model->type(previousIndex));
         switch (m_options.separatorType[current][previous]) {
         case FOLCompileOptions::EmptyLine:
-            continueParagraph(cursor);
+            continueParagraph(cursor, separatorFormat());
             break;
         case FOLCompileOptions::PageBreak:
             pendingPageBreak = true;
             break;
         case FOLCompileOptions::Custom:
-            cursor.insertBlock(centredFormat(), cursor.charFormat());
-            cursor.insertText(m_options.customSeparator[current][previous]);
+            cursor.insertBlock(centredFormat(), separatorFormat());
+            cursor.insertText(m_options.customSeparator[current][previous], separatorFormat());
             break;
         default: // a single return, or a number no choice has
             break;

@@ -70,6 +70,9 @@ private:
     void appendBody(QTextCursor &cursor, QTextDocument *copy, int content, bool asIs, bool &pendingPageBreak,
                     bool &started);
     void appendEndMatter(QTextDocument *document);
+    // The text format of separators, the end-of-text mark and the end-note
+    // numbers: the body format of the Text element.
+    QTextCharFormat separatorFormat() const;
 
     FOLProjectModel *m_model = nullptr;
     FOLCompileOptions m_options;

@@ -62,7 +62,8 @@ FOLCompileFormatting::FOLCompileFormatting(QWidget *parent) : QWidget(parent)
         cursor.insertText(paragraph.text);
     }
     m_preview->setDocument(m_sample);
-    connect(m_sample, &QTextDocument::contentsChanged, this, &FOLCompileFormatting::contentsChanged);
+    m_knownFormats = formats();
+    connect(m_sample, &QTextDocument::contentsChanged, this, &FOLCompileFormatting::sampleChanged);
     retranslate();
 }
 
@@ -135,6 +136,25 @@ void FOLCompileFormatting::loadSettings(const FOLCompileSettings *settings)
         FOLTextDocument::setBlockFormatAt(m_sample, it.value(),
                                           settings->blockFormat(Settings::Content(it.key()), true));
     m_overrideCheck->setChecked(settings->boolValue(FOLSettings::OverrideFormatting));
+    m_knownFormats = formats();
+}
+
+QVector<QTextFormat> FOLCompileFormatting::formats() const
+{
+    QVector<QTextFormat> all;
+    for (int element = 0; element < FOLCompileOptions::ContentCount; ++element)
+        all << bodyCharFormat(element) << bodyBlockFormat(element) << titleCharFormat(element)
+            << titleBlockFormat(element);
+    return all;
+}
+
+void FOLCompileFormatting::sampleChanged()
+{
+    const QVector<QTextFormat> now = formats();
+    if (now == m_knownFormats)
+        return;
+    m_knownFormats = now;
+    emit contentsChanged();
 }
 
 void FOLCompileFormatting::fillOptions(FOLCompileOptions &options) const

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QVector>
 #include <QWidget>
 
 class FOLCompileSettings;
@@ -50,6 +51,13 @@ protected:
 
 private:
     void retranslate();
+    // Tells of a change of the sample only when a format of an element
+    // changed: the preview also rewrites its paragraphs when the page is
+    // shown or its cursor moves, which is no choice of the writer's.
+    void sampleChanged();
+    QVector<QTextFormat> formats() const;
+
+    QVector<QTextFormat> m_knownFormats;
 
     QCheckBox *m_overrideCheck = nullptr;
     FOLFormatPreview *m_preview = nullptr;

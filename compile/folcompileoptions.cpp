@@ -22,10 +22,16 @@ bool hasHeading(int content)
 
 } // namespace
 
+int FOLCompileOptions::storedDocumentSet(const FOLCompileSettings &settings)
+{
+    const int set = settings.intValue(FOLSettings::DocumentSet);
+    return set >= 0 && set <= 2 ? set : settings.defaultInt(FOLSettings::DocumentSet);
+}
+
 FOLCompileOptions FOLCompileOptions::fromSettings(const FOLCompileSettings &settings)
 {
     FOLCompileOptions options;
-    options.documentSet = settings.intValue(FOLSettings::DocumentSet);
+    options.documentSet = storedDocumentSet(settings);
     options.overrideFormatting = settings.boolValue(FOLSettings::OverrideFormatting);
     for (int content = 0; content < ContentCount; ++content) {
         options.body[content] = {settings.charFormat(Content(content), false),

@@ -56,6 +56,10 @@ struct FOLCompileOptions
     QString markEndText;
 
     static FOLCompileOptions fromSettings(const FOLCompileSettings &settings);
+    // The stored "Compile:" choice (0 included, 1 excluded, 2 all documents). A
+    // number no choice has, from a hand-edited file or an imported preset,
+    // reads as the default: it would choose no document at all.
+    static int storedDocumentSet(const FOLCompileSettings &settings);
     void saveTo(FOLCompileSettings &settings) const;
 
     // At most one annotation bit and one footnote bit.

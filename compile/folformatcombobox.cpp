@@ -3,13 +3,22 @@
 #include "folmessagebox.h"
 #include "folprintdialog.h"
 #include "folsavefile.h"
+#include "foltextformat.h"
 #include "rtfdialect.h"
 #include "rtfdocumentwriter.h"
 
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <memory>
+
+// The resolution the toolkit takes tab stops, paragraph spacing, tables and
+// pictures to be in when it lays a document out for a printer (QtGui exports it).
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
 
@@ -33,6 +42,65 @@ bool writeBytes(QIODevice *device, const QByteArray &bytes)
     return device->write(bytes) == bytes.size();
 }
 
+bool hasParagraphLengths(const QTextBlockFormat &format)
+{
+    return format.hasProperty(QTextFormat::TabPositions) || format.hasProperty(LeftIndentProperty) ||
+           format.hasProperty(RightIndentProperty) || format.hasProperty(QTextFormat::TextIndent) ||
+           format.hasProperty(QTextFormat::BlockTopMargin) ||
+           format.hasProperty(QTextFormat::BlockBottomMargin);
+}
+
+// Gives the copy's paragraphs the lengths the toolkit's printing expects at
+// this resolution. Indents, spacing and tab stops are
+// kept in points of the RTF dialect (as RTF writes them), but printing lays
+// left and right margins and the first-line indent out in device pixels, and
+// the space above and below and tab stops in pixels of the screen's
+// resolution; the left and right indents are properties of our own that the
+// toolkit does not lay out at all.
+void scaleParagraphLengths(QTextDocument *copy, int resolution)
+{
+    const qreal unitsPerInch = RTFDialect::current().lengthFromTwips(1440);
+    if (unitsPerInch <= 0)
+        return;
+    const qreal toDevice = resolution / unitsPerInch;
+    const qreal toScreen = qt_defaultDpiY() / unitsPerInch;
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (!hasParagraphLengths(format))
+            continue;
+        QTextBlockFormat scaled = format;
+        scaled.setLeftMargin((format.leftMargin() + format.doubleProperty(LeftIndentProperty)) * toDevice);
+        scaled.setRightMargin((format.rightMargin() + format.doubleProperty(RightIndentProperty)) * toDevice);
+        scaled.setTextIndent(format.textIndent() * toDevice);
+        scaled.setTopMargin(format.topMargin() * toScreen);
+        scaled.setBottomMargin(format.bottomMargin() * toScreen);
+        if (format.hasProperty(QTextFormat::TabPositions)) {
+            QList<QTextOption::Tab> stops = format.tabPositions();
+            for (QTextOption::Tab &stop : stops)
+                stop.position *= toScreen;
+            scaled.setTabPositions(stops);
+        }
+        QTextCursor(block).setBlockFormat(scaled);
+    }
+}
+
+// Prints the document with its paragraph lengths as they are meant: through a
+// copy whose lengths are those above, when it has any.
+void printOnPages(const QTextDocument *document, QPagedPaintDevice *device, int resolution)
+{
+    bool lengths = false;
+    for (QTextBlock block = document->begin(); block.isValid() && !lengths; block = block.next())
+        lengths = hasParagraphLengths(block.blockFormat());
+    if (!lengths) {
+        document->print(device);
+        return;
+    }
+    const std::unique_ptr<QTextDocument> copy(document->clone());
+    copy->setUndoRedoEnabled(false);
+    scaleParagraphLengths(copy.get(), resolution);
+    copy->print(device);
+}
+
 // Pages are laid out as a PDF printer of the system lays them out by default,
 // but written to the device, so that the file can be replaced in one step.
 bool writePdf(QTextDocument *document, QIODevice *device)
@@ -42,7 +110,7 @@ bool writePdf(QTextDocument *document, QIODevice *device)
     QPdfWriter writer(device);
     writer.setResolution(printer.resolution());
     writer.setPageLayout(printer.pageLayout());
-    document->print(&writer);
+    printOnPages(document, &writer, writer.resolution());
     // A printer that could not start paints nothing and says nothing.
     return device->pos() > 0;
 }
@@ -124,7 +192,7 @@ bool FOLFormatComboBox::print(QTextDocument *document, QPrinter *printer)
 {
     if (!printer || !FOLPrintDialog::exec(printer, window()))
         return false;
-    document->print(printer);
+    printOnPages(document, printer, printer->resolution());
     if (printer->printerState() != QPrinter::Error)
         return true;
     // Printing into a file (chosen in the print dialog) that cannot be written.

@@ -2,6 +2,7 @@
 
 #include "folcompilepresets.h"
 #include "folfiledialog.h"
+#include "follocationcombo.h"
 #include "folmessagebox.h"
 #include "folsavedcompilesettings.h"
 #include "ui_folloadcompilesettings.h"
@@ -17,7 +18,7 @@ namespace {
 
 QString documentsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return FOLLocationCombo::proposedFolder();
 }
 
 } // namespace
@@ -118,8 +119,10 @@ void FOLLoadCompileSettings::exportSettings()
     const QModelIndex current = m_ui->listView->currentIndex();
     if (!current.isValid())
         return;
-    const QString chosen = FOLFileDialog::getSaveFileName(this, tr("Export Compile Settings"),
-                                                          documentsFolder(), QStringLiteral("*.ini"));
+    // The question below is the only one: the file dialog's own would ask twice.
+    const QString chosen =
+        FOLFileDialog::getSaveFileName(this, tr("Export Compile Settings"), documentsFolder(),
+                                       QStringLiteral("*.ini"), QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
     if (QFileInfo::exists(chosen) &&

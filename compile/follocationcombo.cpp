@@ -22,6 +22,14 @@ FOLLocationCombo::FOLLocationCombo(QWidget *parent) : QComboBox(parent)
     addItem(tr("Documents"), int(QStandardPaths::DocumentsLocation));
     addItem(tr("Desktop"), int(QStandardPaths::DesktopLocation));
     addItem(tr("Home"), int(QStandardPaths::HomeLocation));
+    if (!QFileInfo(absoluteLocation(QStandardPaths::DocumentsLocation)).isDir())
+        setCurrentIndex(findData(int(QStandardPaths::HomeLocation)));
+}
+
+QString FOLLocationCombo::proposedFolder()
+{
+    const QString documents = absoluteLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : absoluteLocation(QStandardPaths::HomeLocation);
 }
 
 QString FOLLocationCombo::currentLocation() const

@@ -12,7 +12,13 @@ class FOLLocationCombo : public QComboBox
 {
     Q_OBJECT
 public:
+    // Starts on Documents, or on Home when the user has no documents folder.
     explicit FOLLocationCombo(QWidget *parent = nullptr);
+
+    // The folder a file or folder dialog starts in: the user's documents
+    // folder when there is one, else the home folder. A dialog started in a
+    // missing folder would offer the folder's name as the file name.
+    static QString proposedFolder();
 
     // The absolute path of the chosen folder.
     QString currentLocation() const;

@@ -4,6 +4,7 @@
 #include "folcompiledraft.h"
 #include "folcompileelements.h"
 #include "folcompileformatting.h"
+#include "folcompileoptions.h"
 #include "folcompilepresets.h"
 #include "folcompileseparators.h"
 #include "folcompilesettings.h"
@@ -76,6 +77,8 @@ private slots:
     void compileWritesTheChosenFormat_data();
     void compileWritesTheChosenFormat();
     void compileWithTheDialogsSettings();
+    void nothingToCompileIsSaid();
+    void formatAsNamesThePresetAppliedLast();
     void details();
 
 private:
@@ -562,16 +565,21 @@ void tst_CompileDialog::compileWritesTheChosenFormat()
     child<FOLFormatComboBox>(&dialog, "compileCombo")->setCurrentIndex(format);
     dialog.show();
 
-    // Cancelling the file dialog leaves the dialog open and writes nothing.
+    // Cancelling the file dialog leaves the dialog open and writes nothing. The
+    // dialog proposes the project's title in a folder that exists (the test's
+    // home has no documents folder) and leaves the overwrite question to the
+    // writer, which knows the name with its suffix.
     dialog.accept();
     QCOMPARE(m_requests.size(), 1);
     QCOMPARE(m_requests.first().caption, title);
     QCOMPARE(m_requests.first().filter, filter);
-    QCOMPARE(m_requests.first().directory,
-             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    QCOMPARE(m_requests.first().directory, QDir::home().filePath("Novel"));
+    QVERIFY(m_requests.first().options & QFileDialog::DontConfirmOverwrite);
     QVERIFY(dialog.isVisible());
 
-    // An existing file is replaced without a second question.
+    // The name is typed without its suffix over an existing file: the writer
+    // asks about the file with the suffix, and No leaves it as it was and the
+    // dialog open.
     QTemporaryDir out;
     const QString path = out.filePath("Novel");
     QFile old(out.filePath(file));
@@ -580,9 +588,22 @@ void tst_CompileDialog::compileWritesTheChosenFormat()
     old.close();
     FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) { return QStringList{path}; });
     dialog.accept();
+    QCOMPARE(m_boxes, QStringList{QStringLiteral("File %1 Already Exists.  Continue?").arg(file)});
+    QVERIFY(dialog.isVisible());
+    QFile kept(out.filePath(file));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old"));
+    kept.close();
+
+    // Yes replaces it and closes the dialog.
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->text();
+        return QMessageBox::Yes;
+    });
+    dialog.accept();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(m_boxes.size(), 2);
     QFile written(out.filePath(file));
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
@@ -591,6 +612,11 @@ void tst_CompileDialog::compileWritesTheChosenFormat()
         QCOMPARE(bytes, QByteArray("Folder A.\nFirst.\n\nThird."));
     if (format == FOLFormatComboBox::PDF)
         QVERIFY(bytes.startsWith("%PDF"));
+
+    // The project compiles for this format again next time, in a new dialog too.
+    FOLCompileDraft next;
+    next.setProjectModel(project.model.get());
+    QCOMPARE(child<FOLFormatComboBox>(&next, "compileCombo")->currentFormat(), format);
 }
 
 void tst_CompileDialog::compileWithTheDialogsSettings()
@@ -620,6 +646,108 @@ void tst_CompileDialog::compileWithTheDialogsSettings()
              QString("Folder A.\na1\nFirst.\n***\na2\nSecond.\n***\nb\nThird.\nEnd"));
     QVERIFY(document->findBlockByNumber(1).blockFormat().pageBreakPolicy() &
             QTextFormat::PageBreak_AlwaysBefore);
+}
+
+void tst_CompileDialog::nothingToCompileIsSaid()
+{
+    CompileProject project;
+    makeProject(project);
+    {
+        // A hand-edited file: no "Compile:" choice has the number 7.
+        FOLCompileSettings settings(project.path);
+        settings.setInt(FOLSettings::DocumentSet, 7);
+        settings.sync();
+        QCOMPARE(FOLCompileOptions::fromSettings(settings).documentSet, 0);
+    }
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    QCOMPARE(child<QComboBox>(dialog.contentPage(), "includeCombo")->currentIndex(), 0);
+    QCOMPARE(dialog.compileItems().size(), 3);
+    dialog.show();
+
+    // No row chosen: the dialog says so, asks for no file and stays open.
+    FOLCompileContentModel *rows = dialog.contentPage()->model();
+    for (int row = 0; row < rows->rowCount(); ++row)
+        rows->setData(rows->index(row, FOLCompileContentModel::IncludeColumn), Qt::Unchecked,
+                      Qt::CheckStateRole);
+    dialog.accept();
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().startsWith("There is nothing to compile."), qPrintable(m_boxes.first()));
+    QVERIFY(m_requests.isEmpty());
+    QVERIFY(dialog.isVisible());
+
+    // Rows chosen whose items write nothing but separators: the same.
+    child<QComboBox>(dialog.contentPage(), "includeCombo")->setCurrentIndex(2);
+    for (int kind = 0; kind < 3; ++kind)
+        dialog.elementsPage()
+            ->checkBox(FOLCompileSettings::Text, FOLCompileSettings::ItemKind(kind))
+            ->setChecked(false);
+    dialog.accept();
+    QCOMPARE(m_boxes.size(), 2);
+    QVERIFY(m_requests.isEmpty());
+    QVERIFY(dialog.isVisible());
+}
+
+void tst_CompileDialog::formatAsNamesThePresetAppliedLast()
+{
+    CompileProject project;
+    makeProject(project);
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    QComboBox *presets = child<QComboBox>(&dialog, "formatCombo");
+    FOLSavedCompileSettings *model = dialog.loadDialog()->model();
+    const QString builtIn = model->index(1, 0).data().toString();
+    presets->setCurrentIndex(1);
+    emit presets->activated(1);
+    QCOMPARE(presets->currentText(), builtIn);
+
+    // Closed and shown again as the window shows it, details and pages looked at.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.reject();
+    dialog.loadSettings();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(child<QToolButton>(&dialog, "detailsButton"), Qt::LeftButton);
+    for (int page = 0; page < 5; ++page) {
+        child<QListWidget>(&dialog, "categoryView")->setCurrentRow(page);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(presets->currentText(), builtIn);
+
+    // The project opened again in a later session: a new dialog names it too.
+    dialog.reject();
+    {
+        FOLCompileDraft later;
+        later.setProjectModel(project.model.get());
+        QCOMPARE(child<QComboBox>(&later, "formatCombo")->currentText(), builtIn);
+    }
+
+    // The Load dialog imports a preset, which rebuilds the list: the name stays.
+    QVERIFY(QDir().mkpath(FOLCompilePresets::userFolder()));
+    QVERIFY(dialog.settings()->exportToFile(FOLCompilePresets::userFolder() + "/Alpha.ini"));
+    model->rebuild();
+    QCOMPARE(presets->currentText(), builtIn);
+
+    // The preset shown is deleted: "Custom", not another preset.
+    const QModelIndex alpha = model->rowOfPath(FOLCompilePresets::userFolder() + "/Alpha.ini");
+    QVERIFY(alpha.isValid());
+    presets->setCurrentIndex(alpha.row());
+    emit presets->activated(alpha.row());
+    QCOMPARE(presets->currentText(), QString("Alpha"));
+    QVERIFY(QFile::remove(FOLCompilePresets::userFolder() + "/Alpha.ini"));
+    model->rebuild();
+    QCOMPARE(presets->currentIndex(), model->customRow());
+
+    // A page changed by the writer: "Custom", now and in a later session.
+    presets->setCurrentIndex(1);
+    emit presets->activated(1);
+    child<QAbstractButton>(dialog.textOptionsPage(), "quotesCheck")->click();
+    QCOMPARE(presets->currentIndex(), model->customRow());
+    dialog.reject();
+    FOLCompileDraft later;
+    later.setProjectModel(project.model.get());
+    QCOMPARE(child<QComboBox>(&later, "formatCombo")->currentText(), QString("Custom"));
 }
 
 void tst_CompileDialog::details()

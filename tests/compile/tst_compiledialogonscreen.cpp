@@ -4,27 +4,37 @@
 // (tests/compile/screenshots) for a person to look at.
 #include "compileproject.h"
 #include "folcompiledraft.h"
+#include "folcompileformatting.h"
 #include "folcompileseparators.h"
 #include "folfiledialog.h"
 #include "folformatcombobox.h"
+#include "folformatpreview.h"
 #include "folloadcompilesettings.h"
 #include "folsavedcompilesettings.h"
 #include "folscreen.h"
 #include "folstyle.h"
+#include "foltextedit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -47,8 +57,17 @@ private slots:
     void initTestCase();
     void cleanup();
     void aWriterCompilesWithACustomSeparator();
+    void typingANameWithoutItsSuffixDoesNotReplaceAFileUnasked();
+    void aChosenPresetStaysNamedWhileTheWriterLooksAround();
 
 private:
+    // Does the step once a modal window of that type is active and its
+    // check holds, polling from the event loop (the modal window runs its
+    // own); gives up after a minute, noting what was last seen.
+    template <typename T>
+    void whenActive(const std::function<bool(T *)> &ready, const std::function<void(T *)> &step,
+                    QString *lastSeen, QDeadlineTimer deadline = QDeadlineTimer(60000));
+    static QPushButton *compileButton(QDialog *dialog);
     static QPoint centreOf(const QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }
 };
 
@@ -64,6 +83,156 @@ void tst_CompileDialogOnScreen::initTestCase()
 void tst_CompileDialogOnScreen::cleanup()
 {
     FOLFileDialog::setAnswer(nullptr);
+}
+
+template <typename T>
+void tst_CompileDialogOnScreen::whenActive(const std::function<bool(T *)> &ready,
+                                           const std::function<void(T *)> &step, QString *lastSeen,
+                                           QDeadlineTimer deadline)
+{
+    QTimer::singleShot(50, this, [=]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *window = qobject_cast<T *>(modal);
+        if (window && window->isActiveWindow() && ready(window)) {
+            step(window);
+            return;
+        }
+        if (deadline.hasExpired()) {
+            *lastSeen =
+                QStringLiteral("gave up waiting for a %1; the active modal window was %2")
+                    .arg(QLatin1String(T::staticMetaObject.className()),
+                         modal ? QLatin1String(modal->metaObject()->className()) : QLatin1String("none"));
+            if (modal)
+                modal->close();
+            return;
+        }
+        whenActive<T>(ready, step, lastSeen, deadline);
+    });
+}
+
+QPushButton *tst_CompileDialogOnScreen::compileButton(QDialog *dialog)
+{
+    for (QAbstractButton *button : child<QDialogButtonBox>(dialog, "buttonBox")->buttons()) {
+        if (button->text() == QLatin1String("Compile"))
+            return qobject_cast<QPushButton *>(button);
+    }
+    return nullptr;
+}
+
+// A writer hand-finished "Manuscript.rtf" in a word processor and compiles
+// again, typing "Manuscript" in the file dialog: the question names the file
+// with its suffix, and No leaves it as it was.
+void tst_CompileDialogOnScreen::typingANameWithoutItsSuffixDoesNotReplaceAFileUnasked()
+{
+    CompileProject project;
+    project.text(11, "Storm", "It was a dark and stormy night.");
+    project.open();
+    // The dialogs start in the writer's documents folder.
+    const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+    QVERIFY(QDir().mkpath(documents));
+    QFile finished(QDir(documents).filePath(QStringLiteral("Manuscript.rtf")));
+    QVERIFY(finished.open(QIODevice::WriteOnly));
+    finished.write("{\\rtf1 hand-finished}");
+    finished.close();
+
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    child<FOLFormatComboBox>(&dialog, "compileCombo")->setCurrentIndex(FOLFormatComboBox::RichText);
+    QVERIFY(FOLScreen::showWindow(&dialog));
+
+    QString lastSeen;
+    QString proposed;
+    QString question;
+    bool answered = false;
+    whenActive<QFileDialog>(
+        [](QFileDialog *files) { return files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); },
+        [&](QFileDialog *files) {
+            QLineEdit *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            proposed = QDir(files->directory()).filePath(name->text());
+            FOLScreen::showsWindow(files, QStringLiteral("compile-save-dialog"));
+            FOLScreen::key(QStringLiteral("ctrl+a"));
+            FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Manuscript")});
+            // The name's completion ("Manuscript.rtf") pops up; it is closed, not taken.
+            whenActive<QFileDialog>(
+                [name](QFileDialog *) {
+                    if (name->text() != QLatin1String("Manuscript"))
+                        return false;
+                    if (name->completer() && name->completer()->popup()->isVisible()) {
+                        FOLScreen::key(QStringLiteral("Escape"));
+                        return false;
+                    }
+                    return true;
+                },
+                [](QFileDialog *) { FOLScreen::key(QStringLiteral("Return")); }, &lastSeen);
+            whenActive<QMessageBox>([](QMessageBox *) { return true; },
+                                    [&](QMessageBox *box) {
+                                        question = box->text();
+                                        FOLScreen::showsWindow(box,
+                                                               QStringLiteral("compile-replace-question"));
+                                        QAbstractButton *no = box->button(QMessageBox::No);
+                                        FOLScreen::click(no->mapToGlobal(no->rect().center()));
+                                        answered = true;
+                                    },
+                                    &lastSeen);
+        },
+        &lastSeen);
+    QPushButton *compile = compileButton(&dialog);
+    QVERIFY(compile);
+    QVERIFY(FOLScreen::click(centreOf(compile)));
+    QTRY_VERIFY2_WITH_TIMEOUT(answered || !lastSeen.isEmpty(), qPrintable(lastSeen), 60000);
+    QVERIFY2(lastSeen.isEmpty(), qPrintable(lastSeen));
+    QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &dialog);
+
+    QCOMPARE(proposed, QDir(documents).filePath(QStringLiteral("Novel")));
+    QCOMPARE(question, QString("File Manuscript.rtf Already Exists.  Continue?"));
+    QVERIFY(finished.open(QIODevice::ReadOnly));
+    QCOMPARE(finished.readAll(), QByteArray("{\\rtf1 hand-finished}"));
+    // The writer chooses another name next.
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!QFile::exists(QDir(documents).filePath(QStringLiteral("Manuscript"))));
+}
+
+// The writer picks the built-in preset, opens the details, clicks into the
+// Formatting page's sample and walks its paragraphs, closes the dialog and
+// opens it again: "Format As:" still names the preset, since nothing changed.
+void tst_CompileDialogOnScreen::aChosenPresetStaysNamedWhileTheWriterLooksAround()
+{
+    CompileProject project;
+    project.text(11, "Storm", "It was a dark and stormy night.");
+    project.open();
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    QVERIFY(FOLScreen::showWindow(&dialog));
+
+    QComboBox *presets = child<QComboBox>(&dialog, "formatCombo");
+    const QString builtIn = presets->itemText(1);
+    QVERIFY(FOLScreen::click(centreOf(presets)));
+    QTRY_VERIFY(presets->view()->isVisible());
+    const QRect row = presets->view()->visualRect(presets->model()->index(1, 0));
+    QVERIFY(FOLScreen::click(presets->view()->viewport()->mapToGlobal(row.center())));
+    QTRY_COMPARE(presets->currentText(), builtIn);
+    QTRY_VERIFY(!presets->view()->isVisible());
+
+    QVERIFY(FOLScreen::click(centreOf(child<QToolButton>(&dialog, "detailsButton"))));
+    QListWidget *pages = child<QListWidget>(&dialog, "categoryView");
+    QTRY_VERIFY(pages->isVisible());
+    QVERIFY(FOLScreen::click(pages->viewport()->mapToGlobal(pages->visualItemRect(pages->item(1)).center())));
+    QTRY_COMPARE(child<QStackedWidget>(&dialog, "detailsView")->currentIndex(), 1);
+    QWidget *sample = dialog.formattingPage()->preview()->textEdit()->viewport();
+    QTRY_VERIFY(sample->isVisible());
+    QVERIFY(FOLScreen::click(sample->mapToGlobal(QPoint(sample->width() / 2, 30))));
+    QTRY_VERIFY(dialog.formattingPage()->preview()->textEdit()->hasFocus());
+    QVERIFY(FOLScreen::key(QStringLiteral("Down Down Down Down Down Down Up ctrl+End")));
+    QTRY_COMPARE(dialog.formattingPage()->preview()->textEdit()->textCursor().atEnd(), true);
+    QVERIFY(FOLScreen::showsWindow(&dialog, QStringLiteral("compile-preset-formatting")));
+    QCOMPARE(presets->currentText(), builtIn);
+
+    // Cancel, then open again as the project window does.
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QTRY_VERIFY(!dialog.isVisible());
+    dialog.loadSettings();
+    QVERIFY(FOLScreen::showWindow(&dialog));
+    QCOMPARE(presets->currentText(), builtIn);
 }
 
 void tst_CompileDialogOnScreen::aWriterCompilesWithACustomSeparator()

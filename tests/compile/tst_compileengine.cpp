@@ -3,6 +3,7 @@
 #include "folcompilesettings.h"
 #include "folformatcombobox.h"
 #include "foltextformat.h"
+#include "pdfwords.h"
 #include "rtfdocumentreader.h"
 
 #include <QFile>
@@ -43,6 +44,8 @@ private slots:
     void picturesComeAlong();
     void documentsAreReleased();
     void writtenAsRichTextAndPlainText();
+    void separatorsAndEndMatterKeepTheirOwnFormat_data();
+    void separatorsAndEndMatterKeepTheirOwnFormat();
 
 private:
     static QString outline(const QTextDocument *document);
@@ -715,6 +718,97 @@ void tst_CompileEngine::writtenAsRichTextAndPlainText()
     QVERIFY(
         !(read.findBlockByNumber(3).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore));
     QVERIFY(read.findBlockByNumber(5).blockFormat().alignment() & Qt::AlignHCenter);
+}
+
+void tst_CompileEngine::separatorsAndEndMatterKeepTheirOwnFormat_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("compiled document") << -1;
+    QTest::newRow("RTF") << int(FOLFormatComboBox::RichText);
+    QTest::newRow("HTML") << int(FOLFormatComboBox::WebPage);
+    QTest::newRow("PDF") << int(FOLFormatComboBox::PDF);
+}
+
+// A text that ends in an inline annotation, then one that ends in a footnote:
+// the separator after the red annotation, and the end-of-text mark and the
+// end-note number after the superscript footnote number, are written in the
+// Text body format, not in the format of the character before them.
+void tst_CompileEngine::separatorsAndEndMatterKeepTheirOwnFormat()
+{
+    QFETCH(int, format);
+
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "One", [](QTextDocument *document) {
+        writeMarked(document, AnnotationProperty, {"Plain words ", "remark"});
+    });
+    project.add(11, 0, BinderItemType::Text, "Two", [](QTextDocument *document) {
+        writeMarked(document, FootnoteProperty, {"Closing words", "Source"});
+    });
+    project.open();
+
+    Options options;
+    options.includeAnnotations = true;
+    options.convertAnnotations = true; // inline, red
+    options.separatorType[0][0] = Options::Custom;
+    options.customSeparator[0][0] = "#";
+    options.markEnd = true;
+    options.markEndText = "THE END";
+    QTextCharFormat body;
+    body.setFontFamily("DejaVu Serif");
+    body.setFontPointSize(12);
+    options.body[FOLCompileSettings::Text].charFormat = body;
+    const auto compiled = compile(project, options);
+    QCOMPARE(outline(compiled.get()),
+             "Plain words [remark] / <c># / Closing words1 / <c>THE END / <c>1. Source");
+
+    if (format == FOLFormatComboBox::PDF) {
+        QTemporaryDir out;
+        FOLFormatComboBox writer;
+        QVERIFY(writer.writeDocumentAs(compiled.get(), out.filePath("Novel"), nullptr, format));
+        const QList<PdfWord> words = pdfWords(out.filePath("Novel.pdf"));
+        // The separator after the annotation is set in the body's 12 pt; a
+        // superscript word would be set smaller.
+        const qreal line = pdfWord(words, "#").box.height();
+        QVERIFY2(line > 12, qPrintable(QStringLiteral("# is %1 pt high").arg(line)));
+        for (const QString &word : QStringList{"THE", "END", "1."}) {
+            const QRectF box = pdfWord(words, word).box;
+            QVERIFY2(qAbs(box.height() - line) < 0.5,
+                     qPrintable(QStringLiteral("%1: %2 pt high, the separator %3 pt")
+                                    .arg(word)
+                                    .arg(box.height())
+                                    .arg(line)));
+        }
+        return;
+    }
+
+    std::unique_ptr<QTextDocument> read;
+    if (format < 0) {
+        read.reset(compiled->clone());
+    } else {
+        QTemporaryDir out;
+        FOLFormatComboBox writer;
+        QVERIFY(writer.writeDocumentAs(compiled.get(), out.filePath("Novel"), nullptr, format));
+        QFile file(out.filePath(format == FOLFormatComboBox::RichText ? "Novel.rtf" : "Novel.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        read = std::make_unique<QTextDocument>();
+        if (format == FOLFormatComboBox::RichText) {
+            RTFDocumentReader reader(&file);
+            QVERIFY(reader.read(read.get()));
+        } else {
+            read->setHtml(QString::fromUtf8(file.readAll()));
+        }
+    }
+    // What comes before is as it was: a red annotation, a superscript number.
+    QCOMPARE(formatAt(read.get(), "remark]").foreground().color(), QColor(Qt::red));
+    QCOMPARE(formatAt(read.get(), "1").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    for (const QString &text : QStringList{"#", "THE END", "1. "}) {
+        const QTextCharFormat found = formatAt(read.get(), text);
+        QVERIFY2(found.verticalAlignment() == QTextCharFormat::AlignNormal, qPrintable(text));
+        QVERIFY2(found.foreground().style() == Qt::NoBrush || found.foreground().color() == QColor(Qt::black),
+                 qPrintable(text));
+        QCOMPARE(found.fontFamily(), QString("DejaVu Serif"));
+        QCOMPARE(found.fontPointSize(), 12.0);
+    }
 }
 
 QTEST_MAIN(tst_CompileEngine)

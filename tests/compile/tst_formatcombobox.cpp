@@ -1,6 +1,8 @@
 #include "folformatcombobox.h"
 #include "folmessagebox.h"
 #include "folprintdialog.h"
+#include "foltextformat.h"
+#include "pdfwords.h"
 #include "rtfdocumentreader.h"
 
 #include <QDir>
@@ -109,6 +111,7 @@ private slots:
     void suffixRule_data();
     void suffixRule();
     void pdfHoldsTheTextWithItsFontsEmbedded();
+    void pdfKeepsIndentsMarginsAndTabStops();
     void rtfReadsBackHereAndInOtherPrograms();
     void plainTextIsUtf8();
     void webPageNamesItsEncoding();
@@ -241,6 +244,68 @@ void tst_FormatComboBox::pdfHoldsTheTextWithItsFontsEmbedded()
     }
     QVERIFY2(families.join(' ').contains(QStringLiteral("DejaVuSans-Bold")), qPrintable(families.join(' ')));
     QVERIFY2(families.join(' ').contains(QStringLiteral("DejaVuSans")), qPrintable(families.join(' ')));
+}
+
+// Paragraph lengths are points, as RTF writes them: on the PDF page a 0.5"
+// first-line indent is 36 pt wide, a 1" left indent 72 pt, and a tab stop at
+// 2" lies 144 pt right of the paragraph's start.
+void tst_FormatComboBox::pdfKeepsIndentsMarginsAndTabStops()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    QTextCursor cursor(&document);
+    cursor.insertText("Flush paragraph.");
+    QTextBlockFormat firstLine;
+    firstLine.setTextIndent(36);
+    cursor.insertBlock(firstLine);
+    cursor.insertText("Indented first line.");
+    QTextBlockFormat indented;
+    indented.setProperty(LeftIndentProperty, 72.0);
+    indented.setTopMargin(24);
+    cursor.insertBlock(indented);
+    cursor.insertText("Indented block.");
+    QTextBlockFormat tabbed;
+    tabbed.setTabPositions({QTextOption::Tab(144, QTextOption::LeftTab)});
+    cursor.insertBlock(tabbed);
+    cursor.insertText("Name\tValue");
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    cursor.insertBlock(right);
+    cursor.insertText("Flush right.");
+    right.setProperty(RightIndentProperty, 72.0);
+    cursor.insertBlock(right);
+    cursor.insertText("Indented right.");
+
+    QVERIFY(m_combo->writeDocumentAs(&document, path("Lengths"), nullptr, FOLFormatComboBox::PDF));
+    const QList<PdfWord> words = pdfWords(path("Lengths.pdf"));
+    const QRectF flush = pdfWord(words, "Flush").box;
+    QVERIFY2(!flush.isEmpty(), "no words found in the PDF");
+    const qreal lineStep = pdfWord(words, "Indented").box.top() - flush.top();
+    QVERIFY(lineStep > 0);
+    QCOMPARE(qRound(pdfWord(words, "Indented").box.left() - flush.left()), 36);
+    // The second "Indented" starts the indented block.
+    QList<PdfWord> indentedWords;
+    for (const PdfWord &word : words) {
+        if (word.text == QLatin1String("Indented"))
+            indentedWords.append(word);
+    }
+    QCOMPARE(indentedWords.size(), 3);
+    QCOMPARE(qRound(indentedWords.at(1).box.left() - flush.left()), 72);
+    // 24 pt of space above the indented block.
+    const qreal gap = indentedWords.at(1).box.top() - indentedWords.at(0).box.top();
+    QCOMPARE(qRound(gap - lineStep), 24);
+    QCOMPARE(qRound(pdfWord(words, "Name").box.left() - flush.left()), 0);
+    QCOMPARE(qRound(pdfWord(words, "Value").box.left() - flush.left()), 144);
+    // The right indent moves a right-aligned line's end 72 pt to the left.
+    QList<qreal> rightEnds;
+    for (const PdfWord &word : words) {
+        if (word.text == QLatin1String("right."))
+            rightEnds.append(word.box.right());
+    }
+    QCOMPARE(rightEnds.size(), 2);
+    QCOMPARE(qRound(rightEnds.at(0) - rightEnds.at(1)), 72);
 }
 
 void tst_FormatComboBox::rtfReadsBackHereAndInOtherPrograms()

@@ -20,6 +20,8 @@ private slots:
     void browsing();
     void browsingAgainReplacesTheBrowsedFolder();
     void cancellingChangesNothing();
+    // Removes the documents folder: runs last.
+    void aMissingDocumentsFolderIsNotProposed();
 
 private:
     void answer(const QString &folder);
@@ -127,6 +129,22 @@ void tst_LocationCombo::cancellingChangesNothing()
     combo.browse();
     QCOMPARE(combo.count(), 3);
     QCOMPARE(combo.currentIndex(), 1);
+}
+
+// A dialog started in a missing folder would offer its name as the file name
+// (or an export would make the folder): the home folder stands in for it.
+void tst_LocationCombo::aMissingDocumentsFolderIsNotProposed()
+{
+    QCOMPARE(FOLLocationCombo::proposedFolder(), m_documents);
+    QVERIFY(QDir(m_documents).removeRecursively());
+    QCOMPARE(FOLLocationCombo::proposedFolder(), m_home);
+    FOLLocationCombo combo;
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.currentText(), QStringLiteral("Home"));
+    QCOMPARE(combo.currentLocation(), m_home);
+    answer(QString());
+    combo.browse();
+    QCOMPARE(m_lastRequest.directory, m_home);
 }
 
 QTEST_MAIN(tst_LocationCombo)
