@@ -868,8 +868,9 @@ void TestEarlierBuild::importFiltersOfferPlainTextAndNoMedia()
     // The images the toolkit reads, as in the main program; no media.
     QCOMPARE(filters.mid(4), FOLSelection::defaultImportFilter(false).split(QStringLiteral(";;")).mid(4, 1));
     QVERIFY(FOLSelection::defaultImportFilter(false).contains(QLatin1String("Media")));
-    // Into the Draft, the main program's texts.
-    QCOMPARE(FOLSelection::importFilter(true), FOLSelection::defaultImportFilter(true));
+    // Into the Draft, plain text alone, where the main program also takes RTF.
+    QCOMPARE(FOLSelection::importFilter(true), QStringLiteral("Text (*.txt)"));
+    QVERIFY(FOLSelection::defaultImportFilter(true).contains(QLatin1String("*.rtf")));
 }
 
 void TestEarlierBuild::sizeBoxAppliesTheWholeFont()
