@@ -214,6 +214,7 @@ private slots:
     void projectPathRules();
     void outlinerKeepsItsStateOnlyWhileItLives();
     void snapshotsAreTakenWithoutASound();
+    void tutorialBesideTheProgramOpens();
 
 private:
     static QTextDocument *compileTags(CompileProject &project);
@@ -997,6 +998,20 @@ void TestEarlierBuild::snapshotsAreTakenWithoutASound()
     bool withSound = true;
     QCOMPARE(takeSnapshot(&withSound), 1);
     QVERIFY(!withSound);
+}
+
+// Help > Open Tutorial takes "Tutorial.folia" beside the program only when it
+// is a project by the earlier rules.
+void TestEarlierBuild::tutorialBesideTheProgramOpens()
+{
+    const QString tutorial = QStringLiteral(FOLIANTER_EARLY_TUTORIAL);
+    QVERIFY(isProjectPath(1, tutorial));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(tutorial, QString(), nullptr));
+    QVERIFY2(model, qPrintable(format.lastError()));
+    const QModelIndex draft = model->draftFolderIndex();
+    QVERIFY(model->rowCount(draft) > 1);
+    QCOMPARE(model->title(model->index(0, 0, draft)), QStringLiteral("Welcome"));
 }
 
 QTEST_MAIN(TestEarlierBuild)
