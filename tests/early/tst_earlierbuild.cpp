@@ -17,6 +17,7 @@
 #include "folcorkdelegate.h"
 #include "folearliercompiledraft.h"
 #include "folearlierpreferencesdialog.h"
+#include "foleditorpane.h"
 #include "folformatactions.h"
 #include "folformatpreview.h"
 #include "folinspectorsynopsis.h"
@@ -215,6 +216,7 @@ private slots:
     void outlinerKeepsItsStateOnlyWhileItLives();
     void snapshotsAreTakenWithoutASound();
     void tutorialBesideTheProgramOpens();
+    void projectOfTheMainProgramShowsItsPanes();
 
 private:
     static QTextDocument *compileTags(CompileProject &project);
@@ -1012,6 +1014,33 @@ void TestEarlierBuild::tutorialBesideTheProgramOpens()
     const QModelIndex draft = model->draftFolderIndex();
     QVERIFY(model->rowCount(draft) > 1);
     QCOMPARE(model->title(model->index(0, 0, draft)), QStringLiteral("Welcome"));
+}
+
+// What the main program stored of its panes is shown, though nothing of it is
+// stored again.
+void TestEarlierBuild::projectOfTheMainProgramShowsItsPanes()
+{
+    CompileProject project;
+    project.text(3, QStringLiteral("Scene"), QStringLiteral("It was late."));
+    project.text(4, QStringLiteral("Next"), QStringLiteral("It was later."));
+    project.open();
+    FOLProjectSettings *settings = project.model->projectSettings();
+    settings->setIntList(FOLSettings::FirstEditorSource, {3});
+    settings->setIntList(FOLSettings::SecondEditorSource, {4});
+    const int bothPanes =
+        settings->visibilityFlags() | FOLMainWindow::FirstPaneVisible | FOLMainWindow::SecondPaneVisible;
+    settings->setVisibilityFlags(bothPanes);
+    settings->sync();
+
+    QPointer<FOLMainWindow> window = new FOLMainWindow(project.model.release());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QCOMPARE(window->firstPane()->sourceIndexes().size(), 1);
+    QCOMPARE(window->firstPane()->sourceIndexes().first().data().toString(), QStringLiteral("Scene"));
+    QVERIFY(window->secondPane()->isVisible());
+    QCOMPARE(window->secondPane()->sourceIndexes().first().data().toString(), QStringLiteral("Next"));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestEarlierBuild)
