@@ -9,6 +9,22 @@
 
 #include <QEvent>
 
+namespace {
+
+bool colorRemovedOnReset = false;
+
+} // namespace
+
+void FOLAppearanceSettings::setResetRemovesColor(bool removes)
+{
+    colorRemovedOnReset = removes;
+}
+
+bool FOLAppearanceSettings::resetRemovesColor()
+{
+    return colorRemovedOnReset;
+}
+
 FOLAppearanceSettings::FOLAppearanceSettings(QWidget *parent)
     : FOLPreferencesPane(parent), m_ui(std::make_unique<Ui::FOLAppearenceSettings>())
 {
@@ -25,6 +41,9 @@ FOLAppearanceSettings::FOLAppearanceSettings(QWidget *parent)
             &FOLAppearanceSettings::setPreviewedIndex);
     connect(m_ui->colorButton, &QToolButton::clicked, this, &FOLAppearanceSettings::editColor);
     connect(m_ui->resetButton, &QPushButton::clicked, this, &FOLAppearanceSettings::resetColor);
+
+    if (colorRemovedOnReset)
+        m_ui->resetButton->setProperty(storesItselfProperty, true);
 
     // Not offered yet; its options are still read and written.
     m_ui->optionsGroup->hide();
@@ -61,11 +80,15 @@ void FOLAppearanceSettings::editColor()
 
 void FOLAppearanceSettings::resetColor()
 {
-    const FOLOptions *options = applicationOptions();
+    FOLOptions *options = applicationOptions();
     if (!m_previewedIndex.isValid() || !options)
         return;
     const FOLSettings::ColorKey id = FOLColorModel::colorId(m_previewedIndex);
     m_colors->setColorAt(id, options->defaultColor(id));
+    // Taken out only after the page shows the default, which a dialog that
+    // stores every change at once has just stored.
+    if (colorRemovedOnReset)
+        options->removeAndNotify(options->colorKeyName(id));
     setPreviewedIndex(m_previewedIndex);
 }
 

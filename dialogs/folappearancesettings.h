@@ -26,6 +26,12 @@ public:
     void readSettings(FOLOptions *store) override;
     void writeSettings(FOLOptions *store) override;
 
+    // Whether "Use Default Color" takes the colour's key out of the
+    // application preferences at once (the colour then follows its default),
+    // rather than holding the default colour for the dialog to write.
+    static void setResetRemovesColor(bool removes);
+    static bool resetRemovesColor();
+
 protected:
     void changeEvent(QEvent *event) override;
 

@@ -6,6 +6,24 @@
 
 #include <QEvent>
 
+namespace {
+
+bool noIndicatorOffered = false;
+
+const QString indicatorKey = QStringLiteral("IndexCard/labelIndicator");
+
+} // namespace
+
+void FOLCorkboardOptions::setOffersNoIndicator(bool offers)
+{
+    noIndicatorOffered = offers;
+}
+
+bool FOLCorkboardOptions::offersNoIndicator()
+{
+    return noIndicatorOffered;
+}
+
 FOLCorkboardOptions::FOLCorkboardOptions(QWidget *parent)
     : FOLPreferencesPane(parent), m_ui(std::make_unique<Ui::FOLCorkboardOptions>())
 {
@@ -18,6 +36,19 @@ FOLCorkboardOptions::FOLCorkboardOptions(QWidget *parent)
             &FOLCorkboardOptions::selectSynopsisFont);
     connect(m_ui->selectStatusFontButton, &QPushButton::clicked, this,
             &FOLCorkboardOptions::selectStatusFont);
+    nameIndicators();
+}
+
+void FOLCorkboardOptions::nameIndicators()
+{
+    if (!noIndicatorOffered)
+        return;
+    QComboBox *box = m_ui->labelIndicatorCombo;
+    if (box->count() == 2)
+        box->insertItem(0, QString());
+    box->setItemText(0, tr("None"));
+    box->setItemText(1, tr("Corner Mark"));
+    box->setItemText(2, tr("Pin"));
 }
 
 FOLCorkboardOptions::~FOLCorkboardOptions() = default;
@@ -27,7 +58,14 @@ void FOLCorkboardOptions::readSettings(FOLOptions *store)
     m_ui->shadowSlider->setValue(store->intValue(FOLSettings::ShadowOpacity));
     m_ui->statusSlider->setValue(store->intValue(FOLSettings::StatusOpacity));
     m_ui->allowDropOns->setChecked(store->boolValue(FOLSettings::AllowDropOn));
-    m_ui->labelIndicatorCombo->setCurrentIndex(store->labelIndicator() == FOLOptions::Pin ? 1 : 0);
+    if (noIndicatorOffered) {
+        const QString indicator = store->value(indicatorKey, QStringLiteral("CornerGradient")).toString();
+        m_ui->labelIndicatorCombo->setCurrentIndex(indicator == QLatin1String("CornerGradient") ? 1
+                                                   : indicator == QLatin1String("Pin")          ? 2
+                                                                                                : 0);
+    } else {
+        m_ui->labelIndicatorCombo->setCurrentIndex(store->labelIndicator() == FOLOptions::Pin ? 1 : 0);
+    }
     m_ui->cornerCombo->setCurrentIndex(store->cornerStyle() == FOLOptions::Rounded ? 1 : 0);
     m_titleFont = store->fontValue(FOLSettings::TitleFont);
     m_synopsisFont = store->fontValue(FOLSettings::SynopsisFont);
@@ -40,8 +78,13 @@ void FOLCorkboardOptions::writeSettings(FOLOptions *store)
     store->setInt(FOLSettings::ShadowOpacity, m_ui->shadowSlider->value());
     store->setInt(FOLSettings::StatusOpacity, m_ui->statusSlider->value());
     store->setBool(FOLSettings::AllowDropOn, m_ui->allowDropOns->isChecked());
-    store->setLabelIndicator(m_ui->labelIndicatorCombo->currentIndex() == 1 ? FOLOptions::Pin
-                                                                            : FOLOptions::CornerGradient);
+    const int indicator = m_ui->labelIndicatorCombo->currentIndex();
+    if (noIndicatorOffered)
+        store->setValueAndNotify(indicatorKey, indicator == 1   ? QStringLiteral("CornerGradient")
+                                               : indicator == 2 ? QStringLiteral("Pin")
+                                                                : QStringLiteral("NoIndicator"));
+    else
+        store->setLabelIndicator(indicator == 1 ? FOLOptions::Pin : FOLOptions::CornerGradient);
     store->setCornerStyle(m_ui->cornerCombo->currentIndex() == 1 ? FOLOptions::Rounded : FOLOptions::Square);
     store->setFont(FOLSettings::TitleFont, m_titleFont);
     store->setFont(FOLSettings::SynopsisFont, m_synopsisFont);
@@ -93,6 +136,7 @@ void FOLCorkboardOptions::changeEvent(QEvent *event)
     FOLPreferencesPane::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         m_ui->retranslateUi(this);
+        nameIndicators();
         updateFontDisplays();
     }
 }

@@ -27,6 +27,11 @@ public:
     void readSettings(FOLOptions *store) override;
     void writeSettings(FOLOptions *store) override;
 
+    // Whether the label indicator box also offers "None" (first, stored as
+    // "NoIndicator") besides "Corner Mark" and "Pin".
+    static void setOffersNoIndicator(bool offers);
+    static bool offersNoIndicator();
+
     // Shows each chosen font's family and size, in that family at the page's size.
     void updateFontDisplays();
 
@@ -39,6 +44,7 @@ private slots:
     void selectStatusFont();
 
 private:
+    void nameIndicators();
     void selectFont(QFont *font);
     void showFont(QLineEdit *display, const QFont &font);
 

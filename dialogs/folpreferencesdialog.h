@@ -45,7 +45,7 @@ protected:
 protected slots:
     virtual void resetToDefaults();
     virtual void loadSettings();
-    void saveSettings();
+    virtual void saveSettings();
     void accept() override;
     virtual void apply();
 

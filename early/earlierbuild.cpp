@@ -2,9 +2,12 @@
 #include "earlierimportfilter.h"
 #include "earlierprojectfile.h"
 
+#include "folappearancesettings.h"
 #include "folcompileengine.h"
 #include "folcompilepresets.h"
+#include "folcorkboardoptions.h"
 #include "folcorkdelegate.h"
+#include "foldocument.h"
 #include "folearliercompiledraft.h"
 #include "folearlierdressing.h"
 #include "folearlierpreferencesdialog.h"
@@ -19,6 +22,8 @@
 #include "folprojectmodel.h"
 #include "folscriptelements.h"
 #include "folscriptinifile.h"
+#include "folscriptmode.h"
+#include "folscriptsettings.h"
 #include "folsearchindex.h"
 #include "folselection.h"
 #include "folsnapshottable.h"
@@ -37,6 +42,10 @@ void installEarlierBuild()
 
     // Preference pages store each change at once.
     FOLPreferencesDialog::setMaker(&FOLEarlierPreferencesDialog::make);
+    // Index cards may also go without a label indicator, and "Use Default
+    // Color" takes the colour's own value out of the preferences.
+    FOLCorkboardOptions::setOffersNoIndicator(true);
+    FOLAppearanceSettings::setResetRemovesColor(true);
     // There is no option to drop dragged items onto index cards: they never take drops.
     FOLOptions::setHasDropOnCardsOption(false);
 
@@ -90,7 +99,14 @@ void installEarlierBuild()
     FOLCorkDelegate::setLayoutKeptInProject(false);
     setFooterToolTipsShown(false);
 
-    // Script elements live in "script.ini" in the working folder.
+    // Script elements live in "script.ini" in the working folder, which keeps
+    // no menu shortcuts and no tab choice: the Script Settings dialog offers
+    // neither, nor element files. Switching script mode on leaves the writer
+    // in the element chosen before, and the footer names that element after
+    // what Tab and Return start next, without an element selector.
+    FOLScriptSettings::setOffersShortcutsTabsAndFiles(false);
+    FOLScriptMode::setForgetsElementWhenSwitchedOn(false);
+    FOLDocument::setHasElementSelector(false);
     FOLScriptElements::setInstance(
         new FOLScriptElements(std::make_unique<FOLScriptIniFile>(), QCoreApplication::instance()));
 }

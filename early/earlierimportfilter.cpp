@@ -7,7 +7,7 @@
 QString earlierImportFilter(bool intoDraft)
 {
     if (intoDraft)
-        return FOLSelection::defaultImportFilter(true);
+        return FOLSelection::tr("Text (*.txt)");
     QString filter = FOLSelection::tr("Any ();;Text (*.txt);;Web archive (*.webarchive);;PDF (*.pdf)");
     const QList<QByteArray> imageFormats = QImageReader::supportedImageFormats();
     if (!imageFormats.isEmpty()) {

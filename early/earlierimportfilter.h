@@ -6,7 +6,7 @@
 // The earlier build's filters for Import Files outside the Draft: "Any ()",
 // "Text (*.txt)" (plain text only), "Web archive (*.webarchive)",
 // "PDF (*.pdf)" and the images the toolkit reads; no media. Into the Draft it
-// offers the main program's text filter.
+// offers plain text alone.
 QString earlierImportFilter(bool intoDraft);
 
 #endif // EARLIERIMPORTFILTER_H

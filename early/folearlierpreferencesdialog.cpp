@@ -24,6 +24,8 @@
 
 FOLEarlierPreferencesDialog::FOLEarlierPreferencesDialog(QWidget *parent) : FOLPreferencesDialog(parent)
 {
+    if (m_scratchFolder.isValid())
+        m_scratch = std::make_unique<FOLOptions>(m_scratchFolder.filePath(QStringLiteral("pages.prefs")));
     // Nothing waits to be applied.
     if (auto *buttons = findChild<QDialogButtonBox *>()) {
         if (QPushButton *applyButton = buttons->button(QDialogButtonBox::Apply))
@@ -37,13 +39,25 @@ FOLEarlierPreferencesDialog::FOLEarlierPreferencesDialog(QWidget *parent) : FOLP
     readAll();
 }
 
+FOLEarlierPreferencesDialog::~FOLEarlierPreferencesDialog() = default;
+
 void FOLEarlierPreferencesDialog::writeAtOnce(FOLPreferencesPane *pane)
 {
     const auto changed = [this, pane] { store(pane); };
+    // A control that stores its own option changes no other: what the page
+    // shows after it acted is the page's new starting point.
+    const auto storedItself = [this, pane] {
+        if (!m_loading)
+            m_shown.insert(pane, pageValues(pane));
+    };
     const auto storesItself = [](const QWidget *control) {
         return control->property(FOLPreferencesPane::storesItselfProperty).toBool();
     };
     for (QAbstractButton *button : pane->findChildren<QAbstractButton *>()) {
+        if (storesItself(button)) {
+            connect(button, &QAbstractButton::clicked, this, storedItself);
+            continue;
+        }
         // A format bar's buttons follow the sample's cursor; what they do to
         // the sample is stored as a change of the sample.
         if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->defaultAction())
@@ -65,7 +79,9 @@ void FOLEarlierPreferencesDialog::writeAtOnce(FOLPreferencesPane *pane)
     for (QDoubleSpinBox *box : pane->findChildren<QDoubleSpinBox *>())
         connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, changed);
     for (QComboBox *box : pane->findChildren<QComboBox *>()) {
-        if (!storesItself(box))
+        if (storesItself(box))
+            connect(box, QOverload<int>::of(&QComboBox::activated), this, storedItself);
+        else
             connect(box, QOverload<int>::of(&QComboBox::activated), this, changed);
     }
     for (QLineEdit *edit : pane->findChildren<QLineEdit *>()) {
@@ -85,18 +101,50 @@ void FOLEarlierPreferencesDialog::writeAtOnce(FOLPreferencesPane *pane)
     }
 }
 
+QSettings::SettingsMap FOLEarlierPreferencesDialog::pageValues(FOLPreferencesPane *pane)
+{
+    QSettings::SettingsMap values;
+    if (!m_scratch)
+        return values;
+    const QSignalBlocker quiet(m_scratch.get());
+    m_scratch->remove(QString());
+    pane->writeSettings(m_scratch.get());
+    const QStringList keys = m_scratch->allKeys();
+    for (const QString &key : keys)
+        values.insert(key, m_scratch->value(key));
+    return values;
+}
+
 void FOLEarlierPreferencesDialog::store(FOLPreferencesPane *pane)
 {
-    if (m_loading)
+    FOLOptions *options = applicationOptions();
+    if (m_loading || !options)
         return;
-    if (FOLOptions *options = applicationOptions())
+    if (!m_scratch) {
+        // Without a place to compare in, the page is stored whole rather than not at all.
         pane->writeSettings(options);
+        return;
+    }
+    const QSettings::SettingsMap before = m_shown.value(pane);
+    const QSettings::SettingsMap now = pageValues(pane);
+    for (auto value = now.cbegin(); value != now.cend(); ++value) {
+        const auto was = before.constFind(value.key());
+        if (was == before.cend() || was.value() != value.value())
+            options->setValueAndNotify(value.key(), value.value());
+    }
+    m_shown.insert(pane, now);
 }
 
 void FOLEarlierPreferencesDialog::readAll()
 {
     m_loading = true;
-    readPanes(applicationOptions());
+    FOLOptions *options = applicationOptions();
+    readPanes(options);
+    QTabWidget *tabs = tabWidget();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (auto *pane = qobject_cast<FOLPreferencesPane *>(tabs->widget(tab)))
+            m_shown.insert(pane, pageValues(pane));
+    }
     m_loading = false;
 }
 
@@ -111,6 +159,7 @@ void FOLEarlierPreferencesDialog::resetToDefaults()
     m_loading = true;
     FOLPreferencesDialog::resetToDefaults();
     m_loading = false;
+    readAll();
 }
 
 void FOLEarlierPreferencesDialog::loadSettings()
@@ -126,6 +175,18 @@ void FOLEarlierPreferencesDialog::loadSettings()
         return;
     }
     readAll();
+}
+
+void FOLEarlierPreferencesDialog::saveSettings()
+{
+    const QString path = FOLFileDialog::getSaveFileName(
+        this, tr("Save"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        tr("Settings (*.prefs)"));
+    if (path.isEmpty())
+        return;
+    FOLOptions *options = applicationOptions();
+    if (!options || !options->exportToFile(path))
+        FOLMessageBox::couldNotSave(this, FOLMessageBox::ApplicationSettings, path, QMessageBox::Ok);
 }
 
 void FOLEarlierPreferencesDialog::accept()

@@ -74,7 +74,7 @@ ScriptElement blankElement(const QString &name)
 void setTabText(ScriptElement &element, const QString &text)
 {
     // Kept as the program keeps it: in parentheses.
-    element.textToInsertOnTab = text.isEmpty() ? QString() : QLatin1Char('(') + text + QLatin1Char(')');
+    element.textToInsertOnTab = text.isEmpty() ? QString() : ScriptElement::inParentheses(text);
 }
 
 void setTabAfterTyping(ScriptElement &element, const QString &next, const QString &text)

@@ -6,6 +6,22 @@
 
 #include <QDebug>
 
+namespace {
+
+bool elementForgottenWhenSwitchedOn = true;
+
+} // namespace
+
+void FOLScriptMode::setForgetsElementWhenSwitchedOn(bool forgets)
+{
+    elementForgottenWhenSwitchedOn = forgets;
+}
+
+bool FOLScriptMode::forgetsElementWhenSwitchedOn()
+{
+    return elementForgottenWhenSwitchedOn;
+}
+
 FOLScriptMode::FOLScriptMode(QObject *parent, FOLScriptElements *elements)
     : QObject(parent), m_elements(elements ? elements : FOLScriptElements::instance())
 {
@@ -116,7 +132,7 @@ void FOLScriptMode::setEnabled(bool enabled)
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
-    if (enabled)
+    if (enabled && elementForgottenWhenSwitchedOn)
         m_current = nullptr;
     emit enabledChanged(enabled);
     emit update();

@@ -50,10 +50,16 @@ public:
 
     FOLScriptElements *sharedElements() const { return m_elements; }
 
+    // Whether switching script mode on forgets the current element (the
+    // default), or leaves the writer in the element chosen before.
+    static void setForgetsElementWhenSwitchedOn(bool forgets);
+    static bool forgetsElementWhenSwitchedOn();
+
 public slots:
     // Asks for the current element to be applied again at the cursor.
     void forceUpdate();
-    // Switching on forgets the current element; switching off keeps it.
+    // Switching on forgets the current element (unless the program keeps
+    // it); switching off keeps it.
     void setEnabled(bool enabled);
 
 signals:

@@ -17,13 +17,6 @@ namespace {
 
 const QString tabDelimiter = QStringLiteral("(\t)");
 
-QString withoutParentheses(QString text)
-{
-    text.remove(QLatin1Char('('));
-    text.remove(QLatin1Char(')'));
-    return text;
-}
-
 // The dialog shows indents in inches, rounded to its spin boxes' hundredths.
 double shownInches(double units)
 {
@@ -54,7 +47,19 @@ QString documentsFolder()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath();
 }
 
+bool shortcutsTabsAndFilesOffered = true;
+
 } // namespace
+
+void FOLScriptSettings::setOffersShortcutsTabsAndFiles(bool offers)
+{
+    shortcutsTabsAndFilesOffered = offers;
+}
+
+bool FOLScriptSettings::offersShortcutsTabsAndFiles()
+{
+    return shortcutsTabsAndFilesOffered;
+}
 
 FOLScriptSettings::FOLScriptSettings(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_ui(std::make_unique<Ui::ScriptDialog>()),
@@ -63,6 +68,12 @@ FOLScriptSettings::FOLScriptSettings(QWidget *parent, Qt::WindowFlags flags)
     m_ui->setupUi(this);
     m_ui->listView->setModel(m_elementModel);
     m_ui->acTable->setModel(m_completionModel);
+    if (!shortcutsTabsAndFilesOffered) {
+        const QList<QWidget *> notOffered{m_ui->fontMenuShortcut, m_ui->fontShortCutChar,
+                                          m_ui->allowTabsCheckBox, m_ui->manageComboBox};
+        for (QWidget *control : notOffered)
+            control->hide();
+    }
 }
 
 FOLScriptSettings::~FOLScriptSettings()
@@ -270,7 +281,7 @@ void FOLScriptSettings::showCurrentElement()
         m_ui->fontChars->setChecked(true);
     else
         m_ui->fontEOL->setChecked(true);
-    m_ui->fontCharsNo->setText(withoutParentheses(element->styleDelimiter));
+    m_ui->fontCharsNo->setText(ScriptElement::withoutParentheses(element->styleDelimiter));
     m_ui->fontCharsNo->setEnabled(element->allCaps && m_ui->fontChars->isChecked());
     m_ui->fontShortCutChar->setText(element->keyEquivalent.isNull() ? QString()
                                                                     : QString(element->keyEquivalent));
@@ -288,7 +299,7 @@ void FOLScriptSettings::showCurrentElement()
     selectText(m_ui->tabELComboBox, element->nextElementOnEmptyLineTab);
     selectText(m_ui->tabATComboBox, element->nextElementOnTabAfterTyping);
     m_ui->allowTabsCheckBox->setChecked(element->allowTabs);
-    m_ui->tabATLineEdit->setText(withoutParentheses(element->textToInsertOnTab));
+    m_ui->tabATLineEdit->setText(ScriptElement::withoutParentheses(element->textToInsertOnTab));
     updateTabControls();
 
     m_completionModel->clear();
@@ -457,7 +468,7 @@ void FOLScriptSettings::endingChanged(bool)
     if (m_ui->fontFirstTab->isChecked())
         element->styleDelimiter = tabDelimiter;
     else if (m_ui->fontChars->isChecked() && !m_ui->fontCharsNo->text().isEmpty())
-        element->styleDelimiter = QLatin1Char('(') + m_ui->fontCharsNo->text() + QLatin1Char(')');
+        element->styleDelimiter = ScriptElement::inParentheses(m_ui->fontCharsNo->text());
     else
         element->styleDelimiter.clear();
 }
@@ -467,7 +478,7 @@ void FOLScriptSettings::capsLengthChanged(const QString &text)
     ScriptElement *element = current();
     if (m_showing || !element)
         return;
-    element->styleDelimiter = text.isEmpty() ? QString() : QLatin1Char('(') + text + QLatin1Char(')');
+    element->styleDelimiter = text.isEmpty() ? QString() : ScriptElement::inParentheses(text);
 }
 
 void FOLScriptSettings::fontShortcutChanged(const QString &text)
@@ -557,7 +568,7 @@ void FOLScriptSettings::tabATInsertChanged(const QString &text)
     ScriptElement *element = current();
     if (m_showing || !element)
         return;
-    element->textToInsertOnTab = QLatin1Char('(') + text + QLatin1Char(')');
+    element->textToInsertOnTab = ScriptElement::inParentheses(text);
     element->tabbingAfterTypingBehavior = QStringLiteral("InsertText");
 }
 

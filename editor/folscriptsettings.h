@@ -34,6 +34,13 @@ public:
     // chosen; call once, before showing.
     void setScriptMode(FOLScriptMode *mode);
 
+    // Whether the dialog offers the menu shortcut field, "Allow tabs" and the
+    // "Manage..." menu (reset to defaults, element files); a program whose
+    // element store keeps neither shortcuts nor the tab choice offers none of
+    // them, so that nothing typed there is lost at the next start.
+    static void setOffersShortcutsTabsAndFiles(bool offers);
+    static bool offersShortcutsTabsAndFiles();
+
     // The elements as edited so far, and the one being edited (-1 for none).
     QList<ScriptElement> editedElements() const { return m_elements; }
     int editedRow() const { return m_current; }

@@ -56,10 +56,19 @@ QStringList ScriptElement::completionsStartingWith(const QString &prefix) const
 
 QString ScriptElement::insertedTabText() const
 {
-    QString text = textToInsertOnTab;
-    text.remove(QLatin1Char('('));
-    text.remove(QLatin1Char(')'));
-    return text;
+    return withoutParentheses(textToInsertOnTab);
+}
+
+QString ScriptElement::inParentheses(const QString &text)
+{
+    return QLatin1Char('(') + text + QLatin1Char(')');
+}
+
+QString ScriptElement::withoutParentheses(const QString &stored)
+{
+    if (stored.size() >= 2 && stored.startsWith(QLatin1Char('(')) && stored.endsWith(QLatin1Char(')')))
+        return stored.mid(1, stored.size() - 2);
+    return stored;
 }
 
 bool ScriptElement::operator==(const ScriptElement &other) const

@@ -74,6 +74,12 @@ struct ScriptElement
     // The text Tab inserts, without the parentheses it is stored in.
     QString insertedTabText() const;
 
+    // Texts kept in parentheses (the Tab text, the capitals delimiter): a text
+    // is stored as "(" + text + ")", and only that one pair is taken off
+    // again, so parentheses of the writer's own ("(CONT'D)") stay.
+    static QString inParentheses(const QString &text);
+    static QString withoutParentheses(const QString &stored);
+
     bool operator==(const ScriptElement &other) const;
     bool operator!=(const ScriptElement &other) const { return !(*this == other); }
 

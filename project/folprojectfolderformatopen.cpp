@@ -89,6 +89,19 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
     const QString projectFile = findProjectFile(project);
     const QFileInfo projectFileInfo(projectFile);
     const bool projectFileThere = projectFileInfo.exists() || projectFileInfo.isSymLink();
+    // A project file under another name than the one looked for belongs to a
+    // project of another form: opening the folder would show an empty project
+    // beside it.
+    if (!projectFileThere && project.exists()) {
+        const QStringList others =
+            project.entryList({QStringLiteral("*.foliax")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+        if (!others.isEmpty()) {
+            m_lastError = translate("There is no project file %1 in %2, which holds %3 instead.")
+                              .arg(projectFileInfo.fileName(), project.absolutePath(),
+                                   others.join(QStringLiteral(", ")));
+            return nullptr;
+        }
+    }
     // Without Files the project has lost its documents, its version and its
     // copies: opening it would show every text empty.
     if (projectFileThere && !QFileInfo(project.absoluteFilePath(QStringLiteral("Files"))).isDir()) {

@@ -366,6 +366,22 @@ void FOLDocument::fillElementSelector()
     connect(m_selector, &FOLSelector::currentIndexChanged, this, &FOLDocument::elementSelectorChanged);
 }
 
+namespace {
+
+bool elementSelectorInFooter = true;
+
+} // namespace
+
+void FOLDocument::setHasElementSelector(bool has)
+{
+    elementSelectorInFooter = has;
+}
+
+bool FOLDocument::hasElementSelector()
+{
+    return elementSelectorInFooter;
+}
+
 void FOLDocument::updateScriptFooter()
 {
     FOLScriptMode *mode = m_textEdit->scriptMode();
@@ -386,7 +402,7 @@ void FOLDocument::updateScriptFooter()
     }
     m_targetButton->setVisible(false);
     m_progressSlot->setVisible(false);
-    m_selectorSlot->setVisible(true);
+    m_selectorSlot->setVisible(elementSelectorInFooter);
 
     if (!current) {
         m_statistics->clear();
@@ -395,10 +411,12 @@ void FOLDocument::updateScriptFooter()
     const QTextBlock block = m_textEdit->textCursor().block();
     const QTextBlock::iterator first = block.begin();
     const bool empty = first.atEnd() || first.fragment().text().isEmpty();
-    m_statistics->setText(
-        tr("[Tab] %1, [Enter] %2")
-            .arg(empty ? current->nextElementOnEmptyLineTab : current->nextElementOnTabAfterTyping,
-                 current->nextElement));
+    const QString onTab = empty ? current->nextElementOnEmptyLineTab : current->nextElementOnTabAfterTyping;
+    if (elementSelectorInFooter)
+        m_statistics->setText(tr("[Tab] %1, [Enter] %2").arg(onTab, current->nextElement));
+    else
+        m_statistics->setText(
+            tr("[Tab] %1, [Enter] %2                  %3").arg(onTab, current->nextElement, current->name));
 }
 
 void FOLDocument::elementSelectorChanged(int index)

@@ -47,6 +47,11 @@ public:
     explicit FOLDocument(QWidget *parent = nullptr);
     ~FOLDocument() override;
 
+    // Whether the script footer offers the element selector (the default), or
+    // names the current element after what Tab and Return start next.
+    static void setHasElementSelector(bool has);
+    static bool hasElementSelector();
+
     // Follows the proxy (none: shows nothing and lets go of the documents).
     void setModel(FOLProjectProxyModel *model);
     FOLProjectProxyModel *model() const { return m_model; }

@@ -252,16 +252,9 @@ void FOLMainWindow::restoreState()
     FOLProjectSettings *settings = m_projectModel ? m_projectModel->projectSettings() : nullptr;
     if (!settings)
         return;
-    if (!keepsLayoutInProject()) {
-        const QSize size = settings->value(QStringLiteral("startDialogSize")).toSize();
-        if (size.isValid() && !size.isEmpty())
-            resize(size);
-        if (settings->contains(QStringLiteral("startDialogPosition")))
-            move(settings->value(QStringLiteral("startDialogPosition")).toPoint());
-        updateViewActions();
-        return;
-    }
-
+    // A window that keeps only its place and size still shows the panes as
+    // the project's settings have them: a project made by the main program
+    // opens as the main program shows it, and one without them as a new one.
     const int flags = settings->visibilityFlags();
     m_binder->setVisible(flags & BinderVisible);
     m_inspector->setVisible(flags & InspectorVisible);
@@ -277,16 +270,29 @@ void FOLMainWindow::restoreState()
     m_inspector->setSynopsisExpanded(flags & SynopsisExpanded);
 
     QSize size = settings->windowSize();
-    const bool maximized = settings->windowMaximized();
+    const bool maximized = keepsLayoutInProject() && settings->windowMaximized();
     QPoint position = settings->windowPosition();
-    if (size.isEmpty() || !settings->hasWindowPosition()) {
+    const auto centred = [this](QSize *size, QPoint *position) {
         // No stored geometry (or no usable size): the hinted size, centred on the default screen.
-        size = sizeHint();
+        *size = sizeHint();
         const QRect available = QGuiApplication::primaryScreen()
                                     ? QGuiApplication::primaryScreen()->availableGeometry()
-                                    : QRect(0, 0, size.width(), size.height());
-        position = QPoint(available.left() + qMax(available.width() - size.width(), 0) / 2,
-                          available.top() + qMax(available.height() - size.height(), 0) / 2);
+                                    : QRect(0, 0, size->width(), size->height());
+        *position = QPoint(available.left() + qMax(available.width() - size->width(), 0) / 2,
+                           available.top() + qMax(available.height() - size->height(), 0) / 2);
+    };
+    if (!keepsLayoutInProject()) {
+        QSize hinted;
+        QPoint middle;
+        centred(&hinted, &middle);
+        size = settings->value(QStringLiteral("startDialogSize")).toSize();
+        if (!size.isValid() || size.isEmpty())
+            size = hinted;
+        position = settings->contains(QStringLiteral("startDialogPosition"))
+                       ? settings->value(QStringLiteral("startDialogPosition")).toPoint()
+                       : middle;
+    } else if (size.isEmpty() || !settings->hasWindowPosition()) {
+        centred(&size, &position);
     }
     if (maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -194,6 +194,12 @@ bool FOLProjectManager::openProject(const QString &path)
     if (!model) {
         // Nothing could be read: no lock of ours may make the project look open.
         removeOwnUserLock(path);
+        QMessageBox box;
+        box.setIcon(QMessageBox::Warning);
+        box.setText(tr("Could Not Open Project %1.").arg(projectName(path)));
+        box.setInformativeText(m_folderFormat->lastError());
+        box.setStandardButtons(QMessageBox::Ok);
+        FOLMessageBox::run(&box);
         return false;
     }
     showProject(model);

@@ -12,6 +12,7 @@
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
+#include "sampleproject.h"
 #include "templateinfo.h"
 
 #include <QApplication>
@@ -26,27 +27,6 @@
 #include <functional>
 
 namespace {
-
-// One paragraph of sample text and how it looks.
-struct Paragraph
-{
-    QString text;
-    QTextBlockFormat block;
-    QTextCharFormat chars;
-};
-using Text = QList<Paragraph>;
-
-QTextCharFormat font(const QString &family, bool bold = false, bool italic = false)
-{
-    QTextCharFormat format;
-    format.setFontFamily(family);
-    format.setFontPointSize(12);
-    if (bold)
-        format.setFontWeight(QFont::Bold);
-    if (italic)
-        format.setFontItalic(true);
-    return format;
-}
 
 QTextBlockFormat indents(qreal left, qreal right = 0, Qt::Alignment alignment = Qt::AlignLeft,
                          qreal spaceBefore = 0)
@@ -94,69 +74,6 @@ Paragraph field(const QString &label)
 {
     return {label, indents(0, 0, Qt::AlignLeft, 6), font(Serif, true)};
 }
-
-void fill(QTextDocument *document, const Text &text)
-{
-    QTextCursor cursor(document);
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    bool first = true;
-    for (const Paragraph &paragraph : text) {
-        if (first) {
-            cursor.setBlockFormat(paragraph.block);
-            cursor.setBlockCharFormat(paragraph.chars);
-            first = false;
-        } else {
-            cursor.insertBlock(paragraph.block, paragraph.chars);
-        }
-        cursor.insertText(paragraph.text, paragraph.chars);
-    }
-}
-
-// Builds the binder of a sample project.
-class SampleProject
-{
-public:
-    explicit SampleProject(FOLProjectModel *model) : m_model(model) {}
-
-    QModelIndex draft() const { return m_model->draftFolderIndex(); }
-    QModelIndex research() const { return m_model->researchFolderIndex(); }
-
-    // The empty project's first text, made into what the template starts with.
-    QModelIndex first(BinderItemType type, const QString &title, const QString &synopsis,
-                      const Text &text = {})
-    {
-        return describe(m_model->index(0, 0, draft()), type, title, synopsis, text);
-    }
-    QModelIndex add(const QModelIndex &parent, BinderItemType type, const QString &title,
-                    const QString &synopsis, const Text &text = {})
-    {
-        const int row = m_model->rowCount(parent);
-        if (!m_model->insertRows(row, 1, parent))
-            return QModelIndex();
-        return describe(m_model->index(row, 0, parent), type, title, synopsis, text);
-    }
-
-    void note(const Text &text) { fill(m_model->projectNote(0), text); }
-
-private:
-    QModelIndex describe(const QModelIndex &index, BinderItemType type, const QString &title,
-                         const QString &synopsis, const Text &text)
-    {
-        m_model->setType(index, type);
-        m_model->setTitle(index, title);
-        if (!synopsis.isEmpty())
-            m_model->setSynopsis(index, synopsis);
-        if (!text.isEmpty()) {
-            FOLTextDocument *document = m_model->textDocument(index);
-            fill(document, text);
-            m_model->releaseDocument(document);
-        }
-        return index;
-    }
-
-    FOLProjectModel *m_model;
-};
 
 const BinderItemType Folder = BinderItemType::Folder;
 const BinderItemType TextItem = BinderItemType::Text;

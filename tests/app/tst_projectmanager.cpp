@@ -109,6 +109,7 @@ private slots:
     void badPathsChangeNothing_data();
     void badPathsChangeNothing();
     void aProjectThatCannotBeWrittenIsNotOpened();
+    void aProjectFileOfAnotherNameIsExplained();
     void anOpenProjectIsRaisedNotOpenedTwice();
     void aSecondInstanceOpensItsPath();
     void aFailedSaveAsksBeforeClosing();
@@ -429,6 +430,47 @@ void tst_ProjectManager::badPathsChangeNothing()
     QCOMPARE(snapshotTree(place), before);
     QVERIFY(manager->mainWindows().isEmpty());
     QCOMPARE(manager->recentProjects(), recent);
+}
+
+namespace {
+
+// A program that names the project file after its folder, as the earlier build does.
+QString namedAfterTheFolder(const QDir &folder)
+{
+    return folder.absoluteFilePath(folder.dirName().section(QLatin1Char('.'), 0, 0) +
+                                   QStringLiteral(".foliax"));
+}
+
+} // namespace
+
+// A project whose file has another name than the one this program looks for
+// is refused with the reason, neither opened empty nor passed over in silence.
+void tst_ProjectManager::aProjectFileOfAnotherNameIsExplained()
+{
+    const QString project = makeProject(QStringLiteral("Novel.folia"));
+    QVERIFY(!project.isEmpty());
+    QVERIFY(QFile::exists(project + QStringLiteral("/project.foliax")));
+    const QStringList before = snapshotTree(project);
+
+    setProjectFileNaming(&namedAfterTheFolder);
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    const bool opened = manager->openProject(project);
+    setProjectFileNaming(nullptr);
+    QVERIFY(!opened);
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().text, QStringLiteral("Could Not Open Project Novel."));
+    QCOMPARE(
+        m_shown.first().informative,
+        QStringLiteral("There is no project file Novel.foliax in %1, which holds project.foliax instead.")
+            .arg(project));
+    QVERIFY(manager->mainWindows().isEmpty());
+    QCOMPARE(snapshotTree(project), before);
+
+    // The program that names it so opens it.
+    m_shown.clear();
+    QVERIFY(manager->openProject(project));
+    QCOMPARE(m_shown.size(), 0);
+    QCOMPARE(manager->mainWindows().size(), 1);
 }
 
 void tst_ProjectManager::aProjectThatCannotBeWrittenIsNotOpened()

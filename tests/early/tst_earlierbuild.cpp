@@ -17,6 +17,7 @@
 #include "folcorkdelegate.h"
 #include "folearliercompiledraft.h"
 #include "folearlierpreferencesdialog.h"
+#include "foleditorpane.h"
 #include "folformatactions.h"
 #include "folformatpreview.h"
 #include "folinspectorsynopsis.h"
@@ -214,6 +215,8 @@ private slots:
     void projectPathRules();
     void outlinerKeepsItsStateOnlyWhileItLives();
     void snapshotsAreTakenWithoutASound();
+    void tutorialBesideTheProgramOpens();
+    void projectOfTheMainProgramShowsItsPanes();
 
 private:
     static QTextDocument *compileTags(CompileProject &project);
@@ -868,8 +871,9 @@ void TestEarlierBuild::importFiltersOfferPlainTextAndNoMedia()
     // The images the toolkit reads, as in the main program; no media.
     QCOMPARE(filters.mid(4), FOLSelection::defaultImportFilter(false).split(QStringLiteral(";;")).mid(4, 1));
     QVERIFY(FOLSelection::defaultImportFilter(false).contains(QLatin1String("Media")));
-    // Into the Draft, the main program's texts.
-    QCOMPARE(FOLSelection::importFilter(true), FOLSelection::defaultImportFilter(true));
+    // Into the Draft, plain text alone, where the main program also takes RTF.
+    QCOMPARE(FOLSelection::importFilter(true), QStringLiteral("Text (*.txt)"));
+    QVERIFY(FOLSelection::defaultImportFilter(true).contains(QLatin1String("*.rtf")));
 }
 
 void TestEarlierBuild::sizeBoxAppliesTheWholeFont()
@@ -996,6 +1000,47 @@ void TestEarlierBuild::snapshotsAreTakenWithoutASound()
     bool withSound = true;
     QCOMPARE(takeSnapshot(&withSound), 1);
     QVERIFY(!withSound);
+}
+
+// Help > Open Tutorial takes "Tutorial.folia" beside the program only when it
+// is a project by the earlier rules.
+void TestEarlierBuild::tutorialBesideTheProgramOpens()
+{
+    const QString tutorial = QStringLiteral(FOLIANTER_EARLY_TUTORIAL);
+    QVERIFY(isProjectPath(1, tutorial));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(tutorial, QString(), nullptr));
+    QVERIFY2(model, qPrintable(format.lastError()));
+    const QModelIndex draft = model->draftFolderIndex();
+    QVERIFY(model->rowCount(draft) > 1);
+    QCOMPARE(model->title(model->index(0, 0, draft)), QStringLiteral("Welcome"));
+}
+
+// What the main program stored of its panes is shown, though nothing of it is
+// stored again.
+void TestEarlierBuild::projectOfTheMainProgramShowsItsPanes()
+{
+    CompileProject project;
+    project.text(3, QStringLiteral("Scene"), QStringLiteral("It was late."));
+    project.text(4, QStringLiteral("Next"), QStringLiteral("It was later."));
+    project.open();
+    FOLProjectSettings *settings = project.model->projectSettings();
+    settings->setIntList(FOLSettings::FirstEditorSource, {3});
+    settings->setIntList(FOLSettings::SecondEditorSource, {4});
+    const int bothPanes =
+        settings->visibilityFlags() | FOLMainWindow::FirstPaneVisible | FOLMainWindow::SecondPaneVisible;
+    settings->setVisibilityFlags(bothPanes);
+    settings->sync();
+
+    QPointer<FOLMainWindow> window = new FOLMainWindow(project.model.release());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QCOMPARE(window->firstPane()->sourceIndexes().size(), 1);
+    QCOMPARE(window->firstPane()->sourceIndexes().first().data().toString(), QStringLiteral("Scene"));
+    QVERIFY(window->secondPane()->isVisible());
+    QCOMPARE(window->secondPane()->sourceIndexes().first().data().toString(), QStringLiteral("Next"));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestEarlierBuild)

@@ -30,6 +30,8 @@ private slots:
     void filesWithoutElementsGiveDefaults_data();
     void filesWithoutElementsGiveDefaults();
     void failedWriteKeepsTheOldFile();
+    void tabTextKeepsItsParentheses_data();
+    void tabTextKeepsItsParentheses();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("script.ini")); }
@@ -275,6 +277,36 @@ void TestScriptIniFile::failedWriteKeepsTheOldFile()
         !FOLScriptIniFile(folderInstead + QStringLiteral("/script.ini")).save({ScriptElement("A")}, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(FOLScriptIniFile(path()).load().elements.first().name, QStringLiteral("Kept"));
+}
+
+void TestScriptIniFile::tabTextKeepsItsParentheses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("wrapped in parentheses") << QStringLiteral("(CONT'D)");
+    QTest::newRow("one opening parenthesis") << QStringLiteral("(more");
+    QTest::newRow("parentheses inside") << QStringLiteral("A (B) C");
+    QTest::newRow("blanks around a dash") << QStringLiteral(" - ");
+}
+
+// The Tab text is the text Tab inserts: read and written back, it is the same
+// text, and it is what Tab inserts.
+void TestScriptIniFile::tabTextKeepsItsParentheses()
+{
+    QFETCH(QString, text);
+    QSettings::SettingsMap values;
+    values.insert(QStringLiteral("elements"), 1);
+    values.insert(QStringLiteral("element1/name"), QStringLiteral("Character"));
+    values.insert(QStringLiteral("element1/tabATText"), text);
+    writeIni(FOLIniFormat::compose(values));
+
+    const FOLScriptStore::Loaded loaded = FOLScriptIniFile(path()).load();
+    QCOMPARE(loaded.elements.size(), 1);
+    QCOMPARE(loaded.elements.first().insertedTabText(), text);
+    QString error;
+    QVERIFY2(FOLScriptIniFile(path()).save(loaded.elements, &error), qPrintable(error));
+    QCOMPARE(readIni().value(QStringLiteral("element1/tabATText")).toString(), text);
+    const FOLScriptStore::Loaded again = FOLScriptIniFile(path()).load();
+    QCOMPARE(again.elements.first().insertedTabText(), text);
 }
 
 QTEST_MAIN(TestScriptIniFile)

@@ -247,6 +247,8 @@ void tst_ScriptFormat::valuesWrittenAndRead_data()
     QTest::newRow("half point size") << "size" << QByteArray("<Font Name=\"DejaVu Serif\" Size=\"10.5\"/>");
     QTest::newRow("bold italic underlined") << "style" << QByteArray("<Bold>Yes</Bold>");
     QTest::newRow("tab text") << "tabText" << QByteArray("<TextToInsertOnTab>( - )</TextToInsertOnTab>");
+    QTest::newRow("tab text in parentheses")
+        << "tabTextInParentheses" << QByteArray("<TextToInsertOnTab>((CONT'D))</TextToInsertOnTab>");
     QTest::newRow("caps end") << "styleDelimiter" << QByteArray("<StyleDelimiter>(\t)</StyleDelimiter>");
     QTest::newRow("allow tabs") << "allowTabs" << QByteArray("<AllowTabs>Yes</AllowTabs>");
     QTest::newRow("completion")
@@ -281,6 +283,8 @@ void tst_ScriptFormat::valuesWrittenAndRead()
         element.font.setUnderline(true);
     } else if (field == "tabText")
         element.textToInsertOnTab = QStringLiteral("( - )");
+    else if (field == "tabTextInParentheses")
+        element.textToInsertOnTab = ScriptElement::inParentheses(QStringLiteral("(CONT'D)"));
     else if (field == "styleDelimiter") {
         element.allCaps = true;
         element.styleDelimiter = QStringLiteral("(\t)");
@@ -303,6 +307,9 @@ void tst_ScriptFormat::valuesWrittenAndRead()
         element.indent = read.indent;
     }
     QVERIFY(read == element);
+    // Tab inserts the writer's text, parentheses and all.
+    if (field == "tabTextInParentheses")
+        QCOMPARE(read.insertedTabText(), QStringLiteral("(CONT'D)"));
 }
 
 void tst_ScriptFormat::readingRules_data()

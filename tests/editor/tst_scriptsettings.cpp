@@ -576,6 +576,14 @@ void tst_ScriptSettings::tabAfterTyping()
     QVERIFY(insert->isChecked());
     QCOMPARE(text->text(), QString());
 
+    // A text in parentheses of its own keeps them, shown again and inserted.
+    QTest::keyClicks(text, QStringLiteral("(CONT'D)"));
+    QCOMPARE(edited().insertedTabText(), QStringLiteral("(CONT'D)"));
+    choose(QStringLiteral("Action"));
+    choose(QStringLiteral("Scene Heading"));
+    QCOMPARE(text->text(), QStringLiteral("(CONT'D)"));
+    text->clear();
+
     // Allowing tabs greys out the Tab choices.
     child<QCheckBox>("allowTabsCheckBox")->click();
     QVERIFY(!goTo->isEnabled());

@@ -1,0 +1,167 @@
+#include "../compile/compileproject.h"
+
+#include "earlierbuild.h"
+#include "folactionsetservice.h"
+#include "foldocument.h"
+#include "foliniformat.h"
+#include "folprojectproxymodel.h"
+#include "folscriptelements.h"
+#include "folscriptinifile.h"
+#include "folscriptmode.h"
+#include "folscriptsettings.h"
+#include "foltextedit.h"
+#include "folwindowactionsets.h"
+#include "scriptelement.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Scriptwriting in the earlier program: the footer names the element the
+// writer is in, the Script Settings dialog offers only what "script.ini"
+// keeps, and switching script mode on leaves the element as it was.
+class TestEarlierScript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void footerNamesTheElementWithoutASelector();
+    void switchingOnKeepsTheElement();
+    void settingsOfferOnlyWhatTheFileKeeps();
+
+private:
+    QString scriptFile() const
+    {
+        return QDir(m_folder.path()).absoluteFilePath(QStringLiteral("script.ini"));
+    }
+
+    QTemporaryDir m_folder;
+    FOLWindowActionSets m_actionSets;
+};
+
+void TestEarlierScript::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    // The elements live in "script.ini" in the working folder.
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+    installEarlierBuild();
+    QCOMPARE(FOLScriptElements::instance()->store()->location(), scriptFile());
+    FOLActionSetService::install(&m_actionSets);
+}
+
+void TestEarlierScript::cleanupTestCase()
+{
+    FOLActionSetService::install(nullptr);
+}
+
+void TestEarlierScript::footerNamesTheElementWithoutASelector()
+{
+    CompileProject project;
+    project.text(3, QStringLiteral("Scene"), QString());
+    project.open();
+    FOLProjectProxyModel proxy;
+    proxy.setSourceModel(project.model.get());
+    FOLDocument view;
+    view.resize(700, 400);
+    view.setModel(&proxy);
+    view.setProjectModel(project.model.get());
+    proxy.setSourceRoot(QPersistentModelIndex(project.at(3)));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    FOLTextEdit *editor = view.textEditor();
+    FOLScriptMode *mode = editor->scriptMode();
+    mode->setEnabled(true);
+    mode->setCurrentElement(QStringLiteral("Character"));
+    editor->updateStatistics();
+    // An empty line: what Tab turns it into, what Return starts, then the element itself.
+    QCOMPARE(view.statisticsLabel()->text(),
+             QStringLiteral("[Tab] Transition, [Enter] Dialogue                  Character"));
+    QVERIFY(!view.selectorSlot()->isVisible());
+    QVERIFY(!view.targetButton()->isVisible());
+
+    QTextCursor cursor = editor->textCursor();
+    cursor.insertText(QStringLiteral("ANNA"));
+    editor->setTextCursor(cursor);
+    editor->updateStatistics();
+    // A line with text: what Tab starts after typing.
+    QCOMPARE(view.statisticsLabel()->text(),
+             QStringLiteral("[Tab] Parenthetical, [Enter] Dialogue                  Character"));
+
+    // Script mode off: the counts and the target come back.
+    mode->setEnabled(false);
+    editor->updateStatistics();
+    QCOMPARE(view.statisticsLabel()->text(), QStringLiteral("Words 1 Chars 4"));
+    QVERIFY(view.targetButton()->isVisible());
+    QVERIFY(!view.selectorSlot()->isVisible());
+    view.setModel(nullptr);
+}
+
+void TestEarlierScript::switchingOnKeepsTheElement()
+{
+    FOLScriptMode mode;
+    // A new editor starts in "Action".
+    QVERIFY(mode.currentElement());
+    QCOMPARE(mode.currentElement()->name, QStringLiteral("Action"));
+    mode.setCurrentElement(QStringLiteral("Dialogue"));
+    QSignalSpy update(&mode, &FOLScriptMode::update);
+    mode.setEnabled(true);
+    QCOMPARE(update.count(), 1);
+    QVERIFY(mode.currentElement());
+    QCOMPARE(mode.currentElement()->name, QStringLiteral("Dialogue"));
+    mode.setEnabled(false);
+    QCOMPARE(mode.currentElement()->name, QStringLiteral("Dialogue"));
+}
+
+void TestEarlierScript::settingsOfferOnlyWhatTheFileKeeps()
+{
+    FOLScriptMode mode;
+    mode.setCurrentElement(QStringLiteral("Character"));
+    {
+        FOLScriptSettings dialog;
+        dialog.setScriptMode(&mode);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // Neither shortcuts nor the tab choice are kept in "script.ini", and
+        // there are no element files: none of them is offered.
+        for (const char *name :
+             {"fontMenuShortcut", "fontShortCutChar", "allowTabsCheckBox", "manageComboBox"}) {
+            auto *control = dialog.findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(control, name);
+            QVERIFY2(!control->isVisible(), name);
+        }
+        // What the file keeps is edited as before: a Tab text with its own parentheses.
+        auto *insert = dialog.findChild<QRadioButton *>(QStringLiteral("tabATInsertButton"));
+        auto *text = dialog.findChild<QLineEdit *>(QStringLiteral("tabATLineEdit"));
+        QVERIFY(insert && text && !text->isHidden());
+        insert->click();
+        text->clear();
+        QTest::keyClicks(text, QStringLiteral("(CONT'D)"));
+        dialog.accept();
+    }
+    QCOMPARE(mode.currentElement()->insertedTabText(), QStringLiteral("(CONT'D)"));
+
+    // Stored in "script.ini" as the text Tab inserts, and read back as it was.
+    QFile file(scriptFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QSettings::SettingsMap values = FOLIniFormat::parse(file.readAll());
+    QCOMPARE(values.value(QStringLiteral("element3/name")).toString(), QStringLiteral("Character"));
+    QCOMPARE(values.value(QStringLiteral("element3/tabATText")).toString(), QStringLiteral("(CONT'D)"));
+    const FOLScriptStore::Loaded loaded = FOLScriptIniFile(scriptFile()).load();
+    QCOMPARE(loaded.elements.at(2).insertedTabText(), QStringLiteral("(CONT'D)"));
+}
+
+QTEST_MAIN(TestEarlierScript)
+#include "tst_earlierscript.moc"
