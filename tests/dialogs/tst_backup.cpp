@@ -2,6 +2,7 @@
 #include "folfiledialog.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
+#include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folziparchive.h"
 
@@ -68,6 +69,7 @@ private slots:
     void nothingIsWrittenWithoutAName();
     void failuresAreReported_data();
     void failuresAreReported();
+    void theProjectIsSavedFirst_data();
     void theProjectIsSavedFirst();
 
 private:
@@ -306,22 +308,54 @@ void tst_Backup::failuresAreReported()
     QCOMPARE(tree(m_destination), destinationBefore);
 }
 
+void tst_Backup::theProjectIsSavedFirst_data()
+{
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("a project in its folder format") << true;
+    QTest::newRow("a project that cannot be saved") << false;
+}
+
 void tst_Backup::theProjectIsSavedFirst()
 {
     // Changes since the last save reach the backup through a save of the
     // project; a project that cannot be saved is not backed up.
-    m_model->setTitle(m_model->index(0, 0, m_model->draftFolderIndex()), QStringLiteral("Changed"));
+    QFETCH(bool, saves);
+    FOLProjectFolderFormat format;
+    if (saves) {
+        m_model.reset();
+        QVERIFY(QDir(m_project).removeRecursively());
+        m_model.reset(format.openProjectFolder(m_project, QString(), nullptr));
+        QVERIFY(m_model);
+        QVERIFY(m_model->save(true));
+    }
+    const QModelIndex draft = m_model->draftFolderIndex();
+    QVERIFY(m_model->insertRows(0, 1, draft));
+    m_model->setTitle(m_model->index(0, 0, draft), QStringLiteral("Changed since the last save"));
     QVERIFY(m_model->isModified());
+
     const bool written =
         backup([this](FOLBackupDialog &dialog) { choose(dialog, m_destination, "Copy", true); });
-    QCOMPARE(written, !m_model->isModified());
-    if (written) {
-        QVERIFY(m_messages.isEmpty());
-        QCOMPARE(tree(m_destination), QStringList{"Copy.zip"});
-    } else {
+    QCOMPARE(written, saves);
+    QCOMPARE(m_model->isModified(), !saves);
+    if (!saves) {
         QCOMPARE(m_messages, QStringList{"Could Not Create File Copy.zip."});
         QVERIFY(tree(m_destination).isEmpty());
+        return;
     }
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(tree(m_destination), QStringList{"Copy.zip"});
+    // The archive holds the project as saved just now, and it opens again.
+    QFile file(m_destination + "/Copy.zip");
+    FOLZipArchive archive(&file);
+    QVERIFY(archive.open(FOLZipArchive::ReadOnly));
+    const QString restored = m_folder->filePath(QStringLiteral("restored"));
+    QVERIFY(QDir().mkpath(restored));
+    QVERIFY2(archive.extractAll(restored), qPrintable(archive.errorString()));
+    std::unique_ptr<FOLProjectModel> reopened(
+        format.openProjectFolder(restored + "/Novel.folia", QString(), nullptr));
+    QVERIFY(reopened);
+    QCOMPARE(reopened->title(reopened->index(0, 0, reopened->draftFolderIndex())),
+             QStringLiteral("Changed since the last save"));
 }
 
 QTEST_MAIN(tst_Backup)
