@@ -502,14 +502,17 @@ void FOLProjectManager::closeAllWindows()
 
 void FOLProjectManager::quit()
 {
+    folTraceQuit(QStringLiteral("asked"));
     m_quitting = true;
     bool closed = true;
     const QList<FOLMainWindow *> windows = m_windows;
     for (FOLMainWindow *window : windows)
         closed = window->close() && closed;
+    folTraceQuit(QStringLiteral("windows-closed"));
     if (closed) {
         // The pad writes its text as it goes.
         m_scratchPad.reset();
+        folTraceQuit(QStringLiteral("scratchpad-closed"));
         QCoreApplication::quit();
     }
     m_quitting = false;
