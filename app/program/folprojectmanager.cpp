@@ -544,6 +544,11 @@ void FOLProjectManager::applicationMessage(const QString &message)
 
 void FOLProjectManager::applyFocusChange(QWidget *, QWidget *now)
 {
+    // The tests that drive the program from outside wait for the keyboard to
+    // reach the widget they type into.
+    if (folTraceEnabled())
+        folTrace(QStringLiteral("focus %1")
+                     .arg(now ? QLatin1String(now->metaObject()->className()) : QStringLiteral("none")));
     if (!now)
         return;
     // The writer working in the Spelling panel keeps the editor it checks.
