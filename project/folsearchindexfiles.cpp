@@ -278,8 +278,18 @@ void FOLSearchIndex::load(const QString &path)
         qDebug() << "search indexes file damaged; it is rebuilt from the documents";
         for (const auto &property : qAsConst(restored))
             unconfirmProperty(property.first, property.second);
+        commitTransaction(begun);
+        return;
     }
     commitTransaction(begun);
+    // The rows restored just now are as their files: only later changes make
+    // a save read a file again.
+    m_knownChecksums.clear();
+    for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
+        if (!it.value().isEmpty())
+            m_knownChecksums.insert(it.key(), it.value());
+    }
+    m_changedItems.clear();
 }
 
 void FOLSearchIndex::save(const QString &path)
@@ -355,6 +365,8 @@ void FOLSearchIndex::save(const QString &path)
         return;
     QMap<QString, QString> checksums; // sorted by file name
     QStringList names;
+    // A file of an item whose rows did not change since the index was loaded
+    // or saved was not written since either: its checksum then still holds.
     for (int ID : qAsConst(IDs)) {
         const QModelIndex index = m_model ? m_model->indexForIdentity(ID) : QModelIndex();
         BinderItem *item = m_model ? m_model->itemForIndex(index) : nullptr;
@@ -369,7 +381,11 @@ void FOLSearchIndex::save(const QString &path)
                 checksums.insert(name, UnsavedChecksum);
                 continue;
             }
-            names << name;
+            const auto known = m_knownChecksums.constFind(name);
+            if (known != m_knownChecksums.constEnd() && !m_changedItems.contains(ID))
+                checksums.insert(name, *known);
+            else
+                names << name;
         }
     }
     const QHash<QString, QString> current = FileChecksums(docs, names).result();
@@ -382,6 +398,14 @@ void FOLSearchIndex::save(const QString &path)
         text += it.key().toUtf8() + '=' + it.value().toLatin1() + '\n';
     FOLSaveFile checksumFile(docs.absoluteFilePath(ChecksumFileName));
     if (!checksumFile.open(QIODevice::WriteOnly) || checksumFile.write(text) != text.size() ||
-        !checksumFile.commit())
+        !checksumFile.commit()) {
         qDebug() << "could not write" << checksumFile.fileName();
+        return;
+    }
+    m_knownChecksums.clear();
+    for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
+        if (it.value() != UnsavedChecksum)
+            m_knownChecksums.insert(it.key(), it.value());
+    }
+    m_changedItems.clear();
 }
