@@ -1,5 +1,6 @@
 #include "foltrace.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 bool folTraceEnabled()
@@ -15,4 +16,14 @@ void folTrace(const QString &line)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     file.write(line.toUtf8() + '\n');
+}
+
+void folTraceQuit(const QString &step)
+{
+    if (!folTraceEnabled())
+        return;
+    static QElapsedTimer sinceAsked;
+    if (!sinceAsked.isValid())
+        sinceAsked.start();
+    folTrace(QStringLiteral("quit %1 +%2").arg(step).arg(sinceAsked.elapsed()));
 }

@@ -8,5 +8,8 @@
 // Without it nothing happens.
 void folTrace(const QString &line);
 bool folTraceEnabled();
+// Appends "quit STEP +MS": the time since the writer asked the program to
+// end, for the benchmark that finds out where quitting spends it.
+void folTraceQuit(const QString &step);
 
 #endif // FOLTRACE_H

@@ -31,4 +31,10 @@ function(folianter_add_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=${platform};LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC;PHONON_BACKEND=phonon_gstreamer;PHONON_GST_AUDIOSINK=fakesink;${ARG_ENV}"
         TIMEOUT 600)
+    if(ARG_ON_SCREEN)
+        # An X server, the test and often the real program besides: CTest counts
+        # two cores for it, so that a full run does not start more of them at
+        # once than the machine can drive.
+        set_tests_properties(${name} PROPERTIES PROCESSORS 2)
+    endif()
 endfunction()

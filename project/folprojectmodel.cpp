@@ -11,6 +11,7 @@
 #include "folsnapshotinfo.h"
 #include "folspellingservice.h"
 #include "foltextdocument.h"
+#include "foltrace.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -62,12 +63,14 @@ FOLProjectModel::~FOLProjectModel()
         emit modifiedChanged(false);
     }
     stopAutosave();
+    folTraceQuit(QStringLiteral("project-closing"));
     // The index keeps its values for the next open while the tree it
     // describes still stands.
     if (m_searchIndex) {
         m_searchIndex->save(m_path);
         m_searchIndex.reset();
     }
+    folTraceQuit(QStringLiteral("search-index-saved"));
     delete m_rootItem;
     m_rootItem = nullptr;
     if (m_setUp && m_folderFormat)

@@ -248,6 +248,7 @@ void FOLSearchIndex::insertItem(int ID)
         return;
     QSqlQuery insert = prepared(m_connection, InsertStatement);
     insertProperties(index, insert);
+    m_changedItems.insert(ID);
 }
 
 void FOLSearchIndex::setProperty(int ID, int type, const QString &value)
@@ -258,6 +259,7 @@ void FOLSearchIndex::setProperty(int ID, int type, const QString &value)
     set.bindValue(QStringLiteral(":id"), ID);
     set.bindValue(QStringLiteral(":t"), type);
     run(set);
+    m_changedItems.insert(ID);
 }
 
 void FOLSearchIndex::unconfirmProperty(int ID, int type)
@@ -267,6 +269,7 @@ void FOLSearchIndex::unconfirmProperty(int ID, int type)
     unconfirm.bindValue(QStringLiteral(":i"), ID);
     unconfirm.bindValue(QStringLiteral(":t"), type);
     run(unconfirm);
+    m_changedItems.insert(ID);
 }
 
 void FOLSearchIndex::removeItem(int ID)
@@ -274,6 +277,7 @@ void FOLSearchIndex::removeItem(int ID)
     QSqlQuery remove = prepared(m_connection, DeleteStatement);
     remove.bindValue(QStringLiteral(":i"), ID);
     run(remove);
+    m_changedItems.insert(ID);
 }
 
 QList<QPair<int, int>> FOLSearchIndex::staleProperties() const

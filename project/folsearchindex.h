@@ -1,8 +1,10 @@
 #ifndef FOLSEARCHINDEX_H
 #define FOLSEARCHINDEX_H
 
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -90,6 +92,11 @@ private:
 
     QSqlDatabase m_connection;
     FOLProjectModel *m_model = nullptr;
+    // The checksums of the document files as load() or the last save() found
+    // them, and the items whose rows changed since: a save reads again only
+    // the files of those, not every document of the project.
+    QHash<QString, QString> m_knownChecksums;
+    QSet<int> m_changedItems;
     // Statements run for every edit, prepared once.
     std::unique_ptr<Statements> m_statements;
 };

@@ -278,8 +278,18 @@ void FOLSearchIndex::load(const QString &path)
         qDebug() << "search indexes file damaged; it is rebuilt from the documents";
         for (const auto &property : qAsConst(restored))
             unconfirmProperty(property.first, property.second);
+        commitTransaction(begun);
+        return;
     }
     commitTransaction(begun);
+    // The rows restored just now are as their files: only later changes make
+    // a save read a file again.
+    m_knownChecksums.clear();
+    for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
+        if (!it.value().isEmpty())
+            m_knownChecksums.insert(it.key(), it.value());
+    }
+    m_changedItems.clear();
 }
 
 void FOLSearchIndex::save(const QString &path)
@@ -301,41 +311,46 @@ void FOLSearchIndex::save(const QString &path)
     writer.writeAttribute(QStringLiteral("Version"), QStringLiteral("1.0"));
     writer.writeStartElement(QStringLiteral("Documents"));
 
-    QSqlQuery identities(m_connection);
-    identities.prepare(QStringLiteral("SELECT DISTINCT identity FROM DocumentSearchProperties"));
     // Title, synopsis, text, comments, notes: the order of the elements.
     const int types[] = {Title, Synopsis, Text, 4, Notes};
     const char *const elements[] = {"Title", "Synopsis", "Text", "Comments", "Notes"};
-    QSqlQuery values[5];
-    for (int i = 0; i < 5; ++i) {
-        values[i] = QSqlQuery(m_connection);
-        values[i].prepare(QStringLiteral(
-            "SELECT propertyValue FROM DocumentSearchProperties WHERE type=:t AND identity = :i"));
-        values[i].bindValue(QStringLiteral(":t"), types[i]);
-    }
-    if (!identities.exec()) {
-        qDebug() << "sql error" << identities.lastQuery() << identities.lastError().text();
+    // Every value in one pass over the table, item by item: a query for each
+    // value of each item made a large project's save, and so its close, slow.
+    QSqlQuery rows(m_connection);
+    rows.setForwardOnly(true);
+    if (!rows.exec(QStringLiteral(
+            "SELECT identity, type, propertyValue FROM DocumentSearchProperties ORDER BY identity, type"))) {
+        qDebug() << "sql error" << rows.lastQuery() << rows.lastError().text();
         file.cancelWriting();
         return;
     }
     QList<int> IDs;
-    while (identities.next())
-        IDs << identities.value(0).toInt();
-    for (int ID : qAsConst(IDs)) {
+    QString values[5];
+    const auto writeDocument = [&] {
         writer.writeStartElement(QStringLiteral("Document"));
-        writer.writeAttribute(QStringLiteral("ID"), QString::number(ID));
+        writer.writeAttribute(QStringLiteral("ID"), QString::number(IDs.last()));
         for (int i = 0; i < 5; ++i) {
-            values[i].bindValue(QStringLiteral(":i"), ID);
-            QString value;
-            if (values[i].exec() && values[i].next())
-                value = values[i].value(0).toString();
-            else if (values[i].lastError().isValid())
-                qDebug() << "sql error" << values[i].lastQuery() << values[i].lastError().text();
-            if (!value.isEmpty())
-                writer.writeTextElement(QLatin1String(elements[i]), value);
+            if (!values[i].isEmpty())
+                writer.writeTextElement(QLatin1String(elements[i]), values[i]);
+            values[i].clear();
         }
         writer.writeEndElement();
+    };
+    while (rows.next()) {
+        const int ID = rows.value(0).toInt();
+        if (IDs.isEmpty() || IDs.last() != ID) {
+            if (!IDs.isEmpty())
+                writeDocument();
+            IDs << ID;
+        }
+        const int type = rows.value(1).toInt();
+        for (int i = 0; i < 5; ++i) {
+            if (types[i] == type)
+                values[i] = rows.value(2).toString();
+        }
     }
+    if (!IDs.isEmpty())
+        writeDocument();
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();
@@ -350,6 +365,8 @@ void FOLSearchIndex::save(const QString &path)
         return;
     QMap<QString, QString> checksums; // sorted by file name
     QStringList names;
+    // A file of an item whose rows did not change since the index was loaded
+    // or saved was not written since either: its checksum then still holds.
     for (int ID : qAsConst(IDs)) {
         const QModelIndex index = m_model ? m_model->indexForIdentity(ID) : QModelIndex();
         BinderItem *item = m_model ? m_model->itemForIndex(index) : nullptr;
@@ -364,7 +381,11 @@ void FOLSearchIndex::save(const QString &path)
                 checksums.insert(name, UnsavedChecksum);
                 continue;
             }
-            names << name;
+            const auto known = m_knownChecksums.constFind(name);
+            if (known != m_knownChecksums.constEnd() && !m_changedItems.contains(ID))
+                checksums.insert(name, *known);
+            else
+                names << name;
         }
     }
     const QHash<QString, QString> current = FileChecksums(docs, names).result();
@@ -377,6 +398,14 @@ void FOLSearchIndex::save(const QString &path)
         text += it.key().toUtf8() + '=' + it.value().toLatin1() + '\n';
     FOLSaveFile checksumFile(docs.absoluteFilePath(ChecksumFileName));
     if (!checksumFile.open(QIODevice::WriteOnly) || checksumFile.write(text) != text.size() ||
-        !checksumFile.commit())
+        !checksumFile.commit()) {
         qDebug() << "could not write" << checksumFile.fileName();
+        return;
+    }
+    m_knownChecksums.clear();
+    for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
+        if (it.value() != UnsavedChecksum)
+            m_knownChecksums.insert(it.key(), it.value());
+    }
+    m_changedItems.clear();
 }

@@ -17,6 +17,7 @@
 #include "folselection.h"
 #include "foltableproperties.h"
 #include "foltoggleviewaction.h"
+#include "foltrace.h"
 #include "minisplitter.h"
 
 #include <QApplication>
@@ -344,6 +345,7 @@ void FOLMainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    folTraceQuit(QStringLiteral("project-saved"));
     m_firstPane->prepareToClose();
     m_secondPane->prepareToClose();
 

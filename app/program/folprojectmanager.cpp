@@ -508,14 +508,17 @@ void FOLProjectManager::closeAllWindows()
 
 void FOLProjectManager::quit()
 {
+    folTraceQuit(QStringLiteral("asked"));
     m_quitting = true;
     bool closed = true;
     const QList<FOLMainWindow *> windows = m_windows;
     for (FOLMainWindow *window : windows)
         closed = window->close() && closed;
+    folTraceQuit(QStringLiteral("windows-closed"));
     if (closed) {
         // The pad writes its text as it goes.
         m_scratchPad.reset();
+        folTraceQuit(QStringLiteral("scratchpad-closed"));
         QCoreApplication::quit();
     }
     m_quitting = false;
@@ -547,6 +550,11 @@ void FOLProjectManager::applicationMessage(const QString &message)
 
 void FOLProjectManager::applyFocusChange(QWidget *, QWidget *now)
 {
+    // The tests that drive the program from outside wait for the keyboard to
+    // reach the widget they type into.
+    if (folTraceEnabled())
+        folTrace(QStringLiteral("focus %1")
+                     .arg(now ? QLatin1String(now->metaObject()->className()) : QStringLiteral("none")));
     if (!now)
         return;
     // The writer working in the Spelling panel keeps the editor it checks.

@@ -119,5 +119,7 @@ int folianterMain(int argc, char **argv, void (*installBuild)())
     step(14);
     if (folTraceEnabled())
         QTimer::singleShot(0, &app, traceState);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    folTraceQuit(QStringLiteral("event-loop-ended"));
+    return code;
 }

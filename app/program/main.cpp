@@ -1,6 +1,9 @@
 #include "folstartup.h"
+#include "foltrace.h"
 
 int main(int argc, char **argv)
 {
-    return folianterMain(argc, argv);
+    const int code = folianterMain(argc, argv);
+    folTraceQuit(QStringLiteral("main-returned"));
+    return code;
 }

@@ -37,8 +37,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
@@ -477,29 +475,14 @@ void tst_ProjectManager::aProjectThatCannotBeWrittenIsNotOpened()
 {
     const QString project = makeProject(QStringLiteral("Archive.folia"));
     QVERIFY(!project.isEmpty());
-    const QByteArray folder = QFile::encodeName(project);
     const QString files = projectDirectory(project).absoluteFilePath(QStringLiteral("Files"));
     const QFile::Permissions permissions = QFile::permissions(files);
-    const bool superUser = ::geteuid() == 0;
-    if (superUser) {
-        // Permissions do not hold the super-user back: the project goes onto a read-only
-        // mount, seen by this test process alone.
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
-            QSKIP("No read-only mount can be made here.");
-        QVERIFY(::mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) ==
-                0);
-    } else {
-        QVERIFY(QFile::setPermissions(files, QFile::ReadOwner | QFile::ExeOwner));
-    }
+    QVERIFY(QFile::setPermissions(files, QFile::ReadOwner | QFile::ExeOwner));
     const QStringList before = snapshotTree(project);
 
     FOLProjectManager *manager = FOLProjectManager::instance();
     const bool opened = manager->openProject(project);
-    if (superUser)
-        ::umount(folder.constData());
-    else
-        QFile::setPermissions(files, permissions);
+    QFile::setPermissions(files, permissions);
     QVERIFY(!opened);
     QCOMPARE(m_shown.size(), 1);
     QCOMPARE(m_shown.first().text, QStringLiteral("Could Not Open Project Archive."));

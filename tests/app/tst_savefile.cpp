@@ -92,8 +92,6 @@ void tst_SaveFile::failuresLeaveOldFileAndSayWhy_data()
 void tst_SaveFile::failuresLeaveOldFileAndSayWhy()
 {
     QFETCH(QString, fault);
-    if (fault == "read-only" && geteuid() == 0)
-        QSKIP("root writes into read-only folders");
     QTemporaryDir dir;
     QString name = dir.filePath("notes.rtf");
     const QByteArray data(8192, 'x');

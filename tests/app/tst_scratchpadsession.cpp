@@ -4,6 +4,7 @@
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folrunningprogram.h"
 #include "folscreen.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@ private slots:
     void notesSurviveTheEndOfTheProgram();
 
 private:
-    QProcess *launch();
+    FOLRunningProgram *launch();
     static QString padFile()
     {
         // The program's per-user data folder, as the program names it.
@@ -36,15 +37,9 @@ private:
         QFile file(padFile());
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     }
-    static bool focusWindow(const QString &title)
-    {
-        return FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--name"), title, QStringLiteral("windowfocus"),
-                                   QStringLiteral("--sync")});
-    }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<FOLRunningProgram> m_process;
 };
 
 void tst_ScratchPadSession::initTestCase()
@@ -65,19 +60,16 @@ void tst_ScratchPadSession::initTestCase()
 
 void tst_ScratchPadSession::cleanup()
 {
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(5000);
-    }
     m_process.reset();
 }
 
-QProcess *tst_ScratchPadSession::launch()
+FOLRunningProgram *tst_ScratchPadSession::launch()
 {
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process->start(QStringLiteral(FOLIANTER_PROGRAM), {m_dir.filePath(QStringLiteral("Novel.folia"))});
-    return m_process->waitForStarted(10000) ? m_process.get() : nullptr;
+    m_process = std::make_unique<FOLRunningProgram>();
+    return m_process->launch(QStringLiteral(FOLIANTER_PROGRAM),
+                             {m_dir.filePath(QStringLiteral("Novel.folia"))})
+               ? m_process.get()
+               : nullptr;
 }
 
 void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram_data()
@@ -97,27 +89,26 @@ void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram()
     const QString before = padText();
 
     QVERIFY(launch());
-    QVERIFY2(!FOLScreen::findWindow(QStringLiteral("^Folianter - Novel"), 20000).isEmpty(),
-             "no project window");
-    QVERIFY(focusWindow(QStringLiteral("^Folianter - Novel")));
+    QVERIFY2(!m_process->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_process->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+slash")));
-    const QRect pad = FOLScreen::findWindow(QStringLiteral("^Scratch Pad$"), 10000);
-    QVERIFY2(!pad.isEmpty(), "no scratch pad");
-    QVERIFY(focusWindow(QStringLiteral("^Scratch Pad$")));
+    const QRect pad = m_process->focusWindow(QStringLiteral("^Scratch Pad$"));
+    QVERIFY2(!pad.isEmpty(), qPrintable(m_process->failure()));
     // What an earlier run left is there.
     QVERIFY(FOLScreen::click(pad.topLeft() + QPoint(pad.width() / 2, 40)));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End Return")));
+    FOLScreen::parkMouse();
+    const QImage empty = FOLScreen::grabScreen(pad);
     QVERIFY(
         FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), note}));
-    QTest::qWait(300);
-    FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(pad), QStringLiteral("scratchpad-") + ending);
+    QImage typed;
+    QVERIFY2(m_process->waitForChange(pad, empty, &typed), qPrintable(m_process->failure()));
+    FOLScreen::save(typed, QStringLiteral("scratchpad-") + ending);
 
     if (ending == QLatin1String("ctrl+w"))
-        QVERIFY(focusWindow(QStringLiteral("^Folianter - Novel")));
+        QVERIFY(!m_process->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty());
     QVERIFY(FOLScreen::key(ending));
-    QVERIFY(m_process->waitForFinished(20000));
-    QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_process->waitForEnd(), qPrintable(m_process->failure()));
 
     const QString after = padText();
     QVERIFY2(after.contains(note), qPrintable(after));

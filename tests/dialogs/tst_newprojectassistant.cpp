@@ -516,8 +516,6 @@ void tst_NewProjectAssistant::createDecides()
 
 void tst_NewProjectAssistant::aProjectThatCannotBeRemovedIsKept()
 {
-    if (geteuid() == 0)
-        QSKIP("root removes files from a read-only folder");
     const QString path = QDir(documents()).absoluteFilePath(QStringLiteral("Novel.folia"));
     makeProject(path, "16");
     QVERIFY(QFile::setPermissions(path + QStringLiteral("/Files/Docs"), QFile::ReadOwner | QFile::ExeOwner));

@@ -338,7 +338,6 @@ void tst_DragDropImport::failedFilesLeaveNoItems()
     QDir(m_files.path()).mkpath("Folder.d");
     const QString locked = file("Locked.txt", "Secret.");
     QFile::setPermissions(locked, QFileDevice::Permissions());
-    const bool canReadLocked = QFile(locked).open(QIODevice::ReadOnly); // as root
     const QStringList paths{
         file("First.txt", "First."),
         file("Empty.pdf", ""),
@@ -355,17 +354,13 @@ void tst_DragDropImport::failedFilesLeaveNoItems()
     QStringList titles;
     for (int row = 0; row < f.model->rowCount(f.at(21)); ++row)
         titles << f.model->title(f.model->index(row, 0, f.at(21)));
-    QStringList failed{paths.at(1), paths.at(2), paths.at(3), paths.at(4), paths.at(5)};
-    if (canReadLocked)
-        titles.removeAll("Locked");
-    else
-        failed << locked;
+    const QStringList failed{paths.at(1), paths.at(2), paths.at(3), paths.at(4), paths.at(5), locked};
     QCOMPARE(titles, (QStringList{"Cutting", "First", "Last"}));
     QCOMPARE(f.model->failedImports(), failed);
     QCOMPARE(m_service.reports, QList<QStringList>{failed});
-    // Exactly the two new items' files came in (and the locked one's, as root).
+    // Exactly the two new items' files came in.
     const QStringList docsAfter = docsPathOf(f.path).entryList(QDir::Files);
-    QCOMPARE(docsAfter.size() - docsBefore.size(), canReadLocked ? 3 : 2);
+    QCOMPARE(docsAfter.size() - docsBefore.size(), 2);
     // Failed imports give their IDs back: the files after the first take the next ones.
     const int rows = f.model->rowCount(f.at(21));
     QCOMPARE(f.model->identity(f.model->index(rows - 1, 0, f.at(21))),

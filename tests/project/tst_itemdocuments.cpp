@@ -169,17 +169,20 @@ void tst_ItemDocuments::storedTextKeepsTheDefaultFont()
         // Typed text carries no family or size of its own: it shows in the
         // document's default font, and is stored without them.
         Item item = makeItem();
-        QVERIFY(format.readItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+        QVERIFY(
+            format.readItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
         QTextCursor(item.text.get()).insertText(QStringLiteral("Typed words"), QTextCharFormat());
         item.text->setUnchanged(false);
         shown = item.text->defaultFont();
-        QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+        QVERIFY(
+            format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
     }
     QCOMPARE(shown.pointSizeF(), 14.0);
 
     // Read again, it shows as it did.
     Item again = makeItem();
-    QVERIFY(format.readItemDocuments(m_project, 5, again.text.get(), again.notes.get(), again.synopsis.get()));
+    QVERIFY(
+        format.readItemDocuments(m_project, 5, again.text.get(), again.notes.get(), again.synopsis.get()));
     QCOMPARE(again.text->toPlainText(), QStringLiteral("Typed words"));
     const QTextCharFormat typed = again.text->begin().begin().fragment().charFormat();
     QFont font = again.text->defaultFont().resolve(typed.font());
@@ -439,8 +442,9 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
     if (unreadable) {
         QVERIFY(QFile::setPermissions(docsFile(name), QFileDevice::Permissions()));
         QFile probe(docsFile(name));
-        if (probe.open(QIODevice::ReadOnly))
-            QSKIP("This user reads files without read permission (root): no unreadable file to test with.");
+        QVERIFY2(!probe.open(QIODevice::ReadOnly),
+                 "this process reads files without read permission: run it through tests/run-isolated.sh, "
+                 "which takes root's privileges away");
     }
 
     Item read = makeItem();

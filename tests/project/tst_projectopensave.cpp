@@ -492,8 +492,6 @@ void tst_ProjectOpenSave::failedSaveKeepsEverything_data()
 void tst_ProjectOpenSave::failedSaveKeepsEverything()
 {
     QFETCH(QString, fault);
-    if (fault == "read-only" && geteuid() == 0)
-        QSKIP("root writes into read-only folders");
     const QString path = m_dir.filePath("Novel.folia");
     auto model = makeProject(path);
     QVERIFY(model);
@@ -690,12 +688,10 @@ void tst_ProjectOpenSave::removingNeverFollowsLinks()
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(fileBytes(outside + "/Letters/letter.txt"), QByteArray("Dear reader"));
     // A folder that cannot be removed is reported.
-    if (geteuid() != 0) {
-        QVERIFY(QDir().mkpath(path + "/Files"));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        QVERIFY(!m_format.removeProject(path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    QVERIFY(QDir().mkpath(path + "/Files"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    QVERIFY(!m_format.removeProject(path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void tst_ProjectOpenSave::closingSavesAndDropsOnlyOwnLock()

@@ -119,6 +119,7 @@ private slots:
     void newProjectReadsEveryDocument();
     void reopeningRestoresWithoutReading();
     void documentChangedWhileClosedIsReadAgain();
+    void documentChangedElsewhereWhileOpenIsReadAgain();
     void storedValuesOfFilesThatNeverExisted();
     void checksumFileFormat();
     void projectClosedAndOpenedAgain();
@@ -611,6 +612,34 @@ void tst_SearchIndex::documentChangedWhileClosedIsReadAgain()
              QStringList{"The Lighthouse"});
     QCOMPARE(titlesOf(reopened.search(searchFor("waves", SearchOperator::Any))), QStringList());
     QCOMPARE(reopened.propertyValue(harbour, FOLSearchIndex::Notes), QString());
+}
+
+void tst_SearchIndex::documentChangedElsewhereWhileOpenIsReadAgain()
+{
+    makeProject(standardEntries());
+    m_model->searchIndex()->save(m_path);
+    const int lighthouse = idOf("The Lighthouse");
+    const int harbour = idOf("Harbour");
+    FOLSearchIndex index(m_model.get());
+    index.load(m_path);
+    QVERIFY(index.staleProperties().isEmpty());
+
+    // While the project is open the writer changes one text, which the
+    // program saves; another program rewrites another.
+    writeDocument(harbour, 0, "moored for the winter");
+    index.setProperty(harbour, FOLSearchIndex::Text, QStringLiteral("moored for the winter"));
+    writeDocument(lighthouse, 0, "rewritten elsewhere");
+    index.save(m_path);
+
+    // The saved value is trusted at the next open; the text the index never
+    // saw is read again, not taken for the old one.
+    FOLSearchIndex reopened(m_model.get());
+    reopened.load(m_path);
+    QCOMPARE(reopened.staleProperties(), (QList<QPair<int, int>>{{lighthouse, FOLSearchIndex::Text}}));
+    QCOMPARE(reopened.propertyValue(harbour, FOLSearchIndex::Text), QStringLiteral("moored for the winter"));
+    QCOMPARE(titlesOf(reopened.search(searchFor("elsewhere", SearchOperator::Any))),
+             QStringList{"The Lighthouse"});
+    QCOMPARE(titlesOf(reopened.search(searchFor("waves", SearchOperator::Any))), QStringList());
 }
 
 void tst_SearchIndex::storedValuesOfFilesThatNeverExisted()

@@ -343,8 +343,6 @@ void tst_Snapshots::damagedIndexIsNeverRewritten()
 
 void tst_Snapshots::failedWriteLeavesNoSnapshot()
 {
-    if (geteuid() == 0)
-        QSKIP("file permissions do not bind root");
     const auto text = textDocument(QStringLiteral("Text"));
     const FOLSnapshotInfo first(QStringLiteral("First"), utc(QStringLiteral("2023-01-01T00:00:00Z")));
     QVERIFY(m_format->addSnapshot(m_project, 11, first, text.get()));

@@ -90,28 +90,30 @@ void tst_FindInWindowOnScreen::findAndReplaceInTheShownDocument()
     QCOMPARE(redPixels(before), 0);
 
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+f")));
-    const QRect dialog = FOLScreen::findWindow(QStringLiteral("^Find$"), 10000);
+    const QRect dialog = FOLScreen::findWindow(QStringLiteral("^Find$"), FOLRunningProgram::Deadline);
     QVERIFY2(!dialog.isEmpty(), "no find dialog");
     QVERIFY(focusWindow(QStringLiteral("^Find$")));
     QVERIFY(FOLScreen::xdotool(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("stormy")}));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QTest::qWait(700);
     FOLScreen::parkMouse();
-    const QImage found = FOLScreen::grabScreen(window);
+    QImage found;
+    const bool shown = m_program->waitForScreen(
+        window, [](const QImage &shot) { return redPixels(shot) > 50; },
+        QStringLiteral("no match marked in red"), &found);
     FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("tst_findinwindowonscreen-found"));
-    QVERIFY2(redPixels(found) > 50, qPrintable(QString::number(redPixels(found))));
+    QVERIFY2(shown, qPrintable(m_program->failure()));
 
     // Replace the match from the keyboard, then find the next one.
     QVERIFY(FOLScreen::key(QStringLiteral("Tab")));
     QVERIFY(FOLScreen::xdotool(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("calm")}));
     QVERIFY(focusWindow(QStringLiteral("^Folianter - Novel")));
+    // The program takes the keys in the order they were sent: the replacement
+    // is made before Ctrl+Q arrives.
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+h")));
-    QTest::qWait(500);
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
-    QVERIFY(m_program->waitForFinished(20000));
-    QCOMPARE(m_program->exitCode(), 0);
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));

@@ -62,24 +62,24 @@ void tst_FormatMenuOnScreen::boldFromTheFormatMenu()
     const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
     QVERIFY2(!window.isEmpty(), "no window for the project");
 
-    // Into the editor, below the text; select it all.
+    // Into the editor, below the text; select it all. The X server hands the
+    // program the click and the keys in the order they were sent.
     QVERIFY(FOLScreen::click(window.topLeft() + QPoint(window.width() / 2 - 100, window.height() / 2)));
-    QTest::qWait(300);
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
-    QTest::qWait(200);
+    // The pointer out of the way before the menus open: a move while a menu
+    // holds the pointer closes its submenu after a moment.
+    FOLScreen::parkMouse();
     // Format (Alt+R), its first entry Font, opened with Right, then Bold by its mnemonic.
     QVERIFY(FOLScreen::key(QStringLiteral("alt+r")));
-    QTest::qWait(500);
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("Right")));
-    QTest::qWait(500);
-    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForPopups(2), qPrintable(m_program->failure()));
     FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("tst_formatmenuonscreen-fontmenu"));
     QVERIFY(FOLScreen::key(QStringLiteral("b")));
-    QTest::qWait(500);
+    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
     FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("tst_formatmenuonscreen-bold"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
-    QVERIFY(m_program->waitForFinished(20000));
-    QCOMPARE(m_program->exitCode(), 0);
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));

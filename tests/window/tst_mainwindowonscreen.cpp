@@ -1,6 +1,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
+#include "folrunningprogram.h"
 #include "folscreen.h"
 #include "foltextdocument.h"
 
@@ -26,11 +27,11 @@ private slots:
     void twoProjectsInOneProgram();
 
 private:
-    QProcess *launch(const QString &path);
+    FOLRunningProgram *launch(const QString &path);
     void makeProject(const QString &name, const QString &text);
 
     QTemporaryDir m_dir;
-    std::vector<std::unique_ptr<QProcess>> m_processes;
+    std::vector<std::unique_ptr<FOLRunningProgram>> m_processes;
 };
 
 void tst_MainWindowOnScreen::initTestCase()
@@ -43,12 +44,6 @@ void tst_MainWindowOnScreen::initTestCase()
 
 void tst_MainWindowOnScreen::cleanup()
 {
-    for (auto &process : m_processes) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
     m_processes.clear();
 }
 
@@ -67,12 +62,10 @@ void tst_MainWindowOnScreen::makeProject(const QString &name, const QString &tex
     QVERIFY(model->save(true));
 }
 
-QProcess *tst_MainWindowOnScreen::launch(const QString &path)
+FOLRunningProgram *tst_MainWindowOnScreen::launch(const QString &path)
 {
-    auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(QStringLiteral(FOLIANTER_PROGRAM), {path});
-    if (!process->waitForStarted(10000))
+    auto process = std::make_unique<FOLRunningProgram>();
+    if (!process->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}))
         return nullptr;
     m_processes.push_back(std::move(process));
     return m_processes.back().get();
@@ -83,66 +76,61 @@ void tst_MainWindowOnScreen::twoProjectsInOneProgram()
     makeProject(QStringLiteral("Novel.folia"), QStringLiteral("It was a dark and stormy night."));
     makeProject(QStringLiteral("Other.folia"), QStringLiteral("Call me Ishmael."));
 
-    QProcess *first = launch(m_dir.filePath(QStringLiteral("Novel.folia")));
+    FOLRunningProgram *first = launch(m_dir.filePath(QStringLiteral("Novel.folia")));
     QVERIFY(first);
-    const QRect novel = FOLScreen::findWindow(QStringLiteral("^Folianter - Novel"), 20000);
-    QVERIFY2(!novel.isEmpty(), "no window for the first project");
+    const QRect novel = first->focusWindow(QStringLiteral("^Folianter - Novel"));
+    QVERIFY2(!novel.isEmpty(), qPrintable(first->failure()));
     // Room for the whole window on the screen: its hinted size, centred.
     QVERIFY(novel.width() >= 1000 && novel.height() >= 800);
-    QTest::qWait(500);
     FOLScreen::parkMouse();
-    const QImage shot = FOLScreen::grabScreen(novel);
-    FOLScreen::save(shot, QStringLiteral("tst_mainwindowonscreen-novel"));
-    QVERIFY(!shot.isNull());
     // More than a blank rectangle: the menu bar, the tool bar and the binder draw.
-    QSet<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 7) {
-        for (int x = 0; x < shot.width(); x += 7)
-            colours.insert(shot.pixel(x, y));
-    }
-    QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+    const auto colours = [](const QImage &shot) {
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 7) {
+            for (int x = 0; x < shot.width(); x += 7)
+                colours.insert(shot.pixel(x, y));
+        }
+        return colours.size();
+    };
+    QImage shot;
+    const bool drawn = first->waitForScreen(
+        novel, [&](const QImage &now) { return colours(now) > 20; }, QStringLiteral("a blank window"), &shot);
+    FOLScreen::save(shot, QStringLiteral("tst_mainwindowonscreen-novel"));
+    QVERIFY2(drawn, qPrintable(first->failure()));
 
     // The View menu opens from the keyboard, below its title.
     QVERIFY(FOLScreen::key(QStringLiteral("alt+v")));
-    QTest::qWait(700);
-    const QImage menu = FOLScreen::grabScreen(novel);
-    FOLScreen::save(menu, QStringLiteral("tst_mainwindowonscreen-viewmenu"));
+    QVERIFY2(first->waitForPopups(1), qPrintable(first->failure()));
     const QRect below(90, 30, 200, 250);
-    QVERIFY2(menu.copy(below) != shot.copy(below), "no menu under View");
+    QImage menu;
+    const bool opened = first->waitForChange(below.translated(novel.topLeft()), shot.copy(below), &menu);
+    FOLScreen::save(FOLScreen::grabScreen(novel), QStringLiteral("tst_mainwindowonscreen-viewmenu"));
+    QVERIFY2(opened, "no menu under View");
     QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
-    QTest::qWait(300);
+    QVERIFY2(first->waitForPopups(0), qPrintable(first->failure()));
 
     // Its shortcut hides the binder: the tree's rows leave the left edge.
     const QRect binder(0, 75, 100, 100);
     QVERIFY(FOLScreen::key(QStringLiteral("shift+ctrl+b")));
-    QTest::qWait(700);
     FOLScreen::parkMouse();
-    const QImage hidden = FOLScreen::grabScreen(novel);
-    FOLScreen::save(hidden, QStringLiteral("tst_mainwindowonscreen-nobinder"));
-    QVERIFY2(hidden.copy(binder) != shot.copy(binder), "the binder still shows");
+    const bool hidden = first->waitForChange(binder.translated(novel.topLeft()), shot.copy(binder));
+    FOLScreen::save(FOLScreen::grabScreen(novel), QStringLiteral("tst_mainwindowonscreen-nobinder"));
+    QVERIFY2(hidden, "the binder still shows");
     QVERIFY(FOLScreen::key(QStringLiteral("shift+ctrl+b")));
-    QTest::qWait(500);
 
     // A second start hands the other project to the first program and ends.
-    QProcess *second = launch(m_dir.filePath(QStringLiteral("Other.folia")));
+    FOLRunningProgram *second = launch(m_dir.filePath(QStringLiteral("Other.folia")));
     QVERIFY(second);
-    QVERIFY(second->waitForFinished(20000));
-    QCOMPARE(second->exitCode(), 0);
-    const QRect other = FOLScreen::findWindow(QStringLiteral("^Folianter - Other"), 20000);
-    QVERIFY2(!other.isEmpty(), "no window for the second project");
+    QVERIFY2(second->waitForEnd(), qPrintable(second->failure()));
+    const QRect other = first->focusWindow(QStringLiteral("^Folianter - Other"));
+    QVERIFY2(!other.isEmpty(), qPrintable(first->failure()));
     QCOMPARE(first->state(), QProcess::Running);
-    QTest::qWait(500);
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("tst_mainwindowonscreen-both"));
 
     // Quit from the keyboard: both projects close through their saves.
-    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                QStringLiteral("^Folianter - Other"), QStringLiteral("windowfocus"),
-                                QStringLiteral("--sync")}));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
-    QVERIFY(first->waitForFinished(20000));
-    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(first->exitCode(), 0);
+    QVERIFY2(first->waitForEnd(), qPrintable(first->failure()));
     for (const QString &name : {QStringLiteral("Novel.folia"), QStringLiteral("Other.folia")}) {
         QFile ini(FOLProjectSettings::settingsFilePath(m_dir.filePath(name)));
         QVERIFY2(ini.open(QIODevice::ReadOnly), qPrintable(name));

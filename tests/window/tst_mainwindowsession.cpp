@@ -2,6 +2,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
+#include "folrunningprogram.h"
 #include "folscreen.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
@@ -34,6 +35,11 @@ const QPoint SecondPaneText(450, 700);
 // footnote draws differently while its pane has the focus.
 const QRect FirstPaneLines(208, 187, 330, 38);
 const QRect SecondPaneLine(208, 538, 240, 22);
+// Where the keyboard goes: the binder, an item's title open for editing, a
+// pane's text.
+const QString BinderTree = QStringLiteral("QTreeView");
+const QString TitleEditor = QStringLiteral("QExpandingLineEdit");
+const QString TextEditor = QStringLiteral("FOLTextEdit");
 
 // The text runs of the document with the character property, joined.
 QString runsWith(const QTextDocument *document, const std::function<bool(const QTextCharFormat &)> &has)
@@ -66,17 +72,22 @@ private slots:
     void aWritersSession();
 
 private:
-    QProcess *launch(const QString &path);
+    FOLRunningProgram *launch(const QString &path);
     // The project window once it shows, focused; an empty rectangle when none came.
     QRect showWindow(const QString &title);
-    bool click(const QPoint &place);
+    // Clicks the place of the window and waits for the keyboard to reach a
+    // widget of the class there.
+    bool click(const QPoint &place, const QString &focusClass);
+    // The keys reach the program in the order they were sent: what they do
+    // is checked in the project the program leaves.
     bool type(const QString &text);
     bool keys(const QString &keys);
     // The window as the screen shows it, kept under the name.
     QImage shoot(const QString &name);
 
     QTemporaryDir m_dir;
-    std::vector<std::unique_ptr<QProcess>> m_processes;
+    std::vector<std::unique_ptr<FOLRunningProgram>> m_processes;
+    FOLRunningProgram *m_program = nullptr;
     QRect m_window;
     int m_shots = 0;
 };
@@ -91,64 +102,50 @@ void tst_MainWindowSession::initTestCase()
 
 void tst_MainWindowSession::cleanup()
 {
-    for (auto &process : m_processes) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
+    m_program = nullptr;
     m_processes.clear();
 }
 
-QProcess *tst_MainWindowSession::launch(const QString &path)
+FOLRunningProgram *tst_MainWindowSession::launch(const QString &path)
 {
-    auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(QStringLiteral(FOLIANTER_PROGRAM), {path});
-    if (!process->waitForStarted(10000))
+    auto process = std::make_unique<FOLRunningProgram>();
+    if (!process->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}))
         return nullptr;
     m_processes.push_back(std::move(process));
-    return m_processes.back().get();
+    m_program = m_processes.back().get();
+    return m_program;
 }
 
 QRect tst_MainWindowSession::showWindow(const QString &title)
 {
-    m_window = FOLScreen::findWindow(title, 30000);
-    if (m_window.isEmpty())
-        return m_window;
-    QTest::qWait(500);
-    FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                        title, QStringLiteral("windowfocus"), QStringLiteral("--sync")});
-    QTest::qWait(700);
+    m_window = m_program->focusWindow(title);
     return m_window;
 }
 
-bool tst_MainWindowSession::click(const QPoint &place)
+bool tst_MainWindowSession::click(const QPoint &place, const QString &focusClass)
 {
-    const bool clicked = FOLScreen::click(m_window.topLeft() + place);
-    QTest::qWait(400);
-    return clicked;
+    if (!FOLScreen::click(m_window.topLeft() + place))
+        return false;
+    if (m_program->waitForFocus(focusClass))
+        return true;
+    qWarning("%s", qPrintable(m_program->failure()));
+    return false;
 }
 
 bool tst_MainWindowSession::type(const QString &text)
 {
-    const bool typed =
-        FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("25"), text});
-    QTest::qWait(200);
-    return typed;
+    return FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("25"), text});
 }
 
 bool tst_MainWindowSession::keys(const QString &keys)
 {
-    const bool pressed = FOLScreen::key(keys);
-    QTest::qWait(400);
-    return pressed;
+    return FOLScreen::key(keys);
 }
 
 QImage tst_MainWindowSession::shoot(const QString &name)
 {
     FOLScreen::parkMouse();
-    QTest::qWait(500);
     const QImage shot = FOLScreen::grabScreen(m_window);
     FOLScreen::save(shot, QStringLiteral("tst_mainwindowsession-%1-%2").arg(++m_shots).arg(name));
     return shot;
@@ -173,25 +170,27 @@ void tst_MainWindowSession::aWritersSession()
         QVERIFY(model->save(true));
     }
 
-    QProcess *program = launch(path);
+    FOLRunningProgram *program = launch(path);
     QVERIFY(program);
     const QString title = QStringLiteral("^Folianter - Session");
-    QVERIFY2(!showWindow(title).isEmpty(), "no project window");
+    QVERIFY2(!showWindow(title).isEmpty(), qPrintable(program->failure()));
     QCOMPARE(m_window.size(), QSize(1000, 800));
     shoot(QStringLiteral("opened"));
 
     // In the binder, below the Draft, the text; a new text follows it, its
     // title open for typing.
-    QVERIFY(click(DraftRow));
+    QVERIFY(click(DraftRow, BinderTree));
     QVERIFY(keys(QStringLiteral("Down")));
     QVERIFY(keys(QStringLiteral("ctrl+n")));
+    QVERIFY2(program->waitForFocus(TitleEditor), qPrintable(program->failure()));
     QVERIFY(type(QStringLiteral("Chapter One")));
     QVERIFY(keys(QStringLiteral("Return")));
+    QVERIFY2(program->waitForFocus(BinderTree), qPrintable(program->failure()));
     shoot(QStringLiteral("new-text"));
 
     // Into the pane's editor: two paragraphs with a bold and an italic word,
     // and at the end a footnote through Format > Footnote.
-    QVERIFY(click(FirstPaneText));
+    QVERIFY(click(FirstPaneText, TextEditor));
     QVERIFY(type(QStringLiteral("The rain had not stopped ")));
     QVERIFY(keys(QStringLiteral("ctrl+b")));
     QVERIFY(type(QStringLiteral("for days")));
@@ -211,22 +210,32 @@ void tst_MainWindowSession::aWritersSession()
     // Split: the second pane opens below with the same text. Made active, it
     // shows the other text, chosen in the binder.
     QVERIFY(keys(QStringLiteral("ctrl+equal")));
+    // The second pane draws the text's first line where the window showed
+    // nothing before.
+    const QRect secondPane = SecondPaneLine.translated(m_window.topLeft());
+    QVERIFY2(program->waitForChange(secondPane, typed.copy(SecondPaneLine)), qPrintable(program->failure()));
     const QImage split = shoot(QStringLiteral("split"));
-    QVERIFY(split != typed);
-    QVERIFY(click(SecondPaneText));
-    QVERIFY(click(DraftRow));
+    QVERIFY(click(SecondPaneText, TextEditor));
+    QVERIFY(click(DraftRow, BinderTree));
     QVERIFY(keys(QStringLiteral("Down")));
-    const QImage before = shoot(QStringLiteral("other-text"));
+    // The second pane shows the other text once the screen stops changing
+    // there (the binder has the keyboard: no cursor blinks in the panes).
+    QImage before = shoot(QStringLiteral("other-text"));
+    QVERIFY2(program->waitForScreen(
+                 m_window,
+                 [&](const QImage &now) {
+                     const bool same = now.copy(SecondPaneLine) == before.copy(SecondPaneLine) &&
+                                       now.copy(FirstPaneLines) == before.copy(FirstPaneLines);
+                     before = now;
+                     return same && now.copy(SecondPaneLine) != split.copy(SecondPaneLine);
+                 },
+                 QStringLiteral("the second pane did not settle on the other text")),
+             qPrintable(program->failure()));
+    FOLScreen::save(before, QStringLiteral("tst_mainwindowsession-%1-other-text").arg(m_shots));
 
     QVERIFY(keys(QStringLiteral("ctrl+s")));
     QVERIFY(keys(QStringLiteral("ctrl+q")));
-    if (program->state() != QProcess::NotRunning && !program->waitForFinished(30000)) {
-        m_window = QRect(0, 0, 1280, 1024);
-        shoot(QStringLiteral("still-running"));
-        QFAIL("the program did not end");
-    }
-    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program->exitCode(), 0);
+    QVERIFY2(program->waitForEnd(), qPrintable(program->failure()));
 
     // The project holds the new text with its formats, and the window's two
     // panes with what they showed.
@@ -264,16 +273,28 @@ void tst_MainWindowSession::aWritersSession()
     // lines of each pane's text, in their formats, draw the same.
     program = launch(path);
     QVERIFY(program);
-    QVERIFY2(!showWindow(title).isEmpty(), "no project window after the restart");
-    const QImage after = shoot(QStringLiteral("restarted"));
+    QVERIFY2(!showWindow(title).isEmpty(), qPrintable(program->failure()));
+    const auto sameLines = [&](const QImage &after) {
+        for (const QRect &line : {FirstPaneLines, SecondPaneLine}) {
+            if (FOLScreen::compare(after.copy(line), before.copy(line), FOLScreen::windowTolerance).share >
+                0.01)
+                return false;
+        }
+        return true;
+    };
+    QImage after;
+    const bool same = program->waitForScreen(
+        m_window, sameLines, QStringLiteral("the panes did not show their texts as they were left"), &after);
+    FOLScreen::save(after, QStringLiteral("tst_mainwindowsession-%1-restarted").arg(++m_shots));
     for (const QRect &line : {FirstPaneLines, SecondPaneLine}) {
         QString report;
         QVERIFY2(FOLScreen::matches(after.copy(line), before.copy(line), FOLScreen::windowTolerance, 0.01,
                                     QStringLiteral("tst_mainwindowsession-line"), &report),
                  qPrintable(report));
     }
+    QVERIFY2(same, qPrintable(program->failure()));
     QVERIFY(keys(QStringLiteral("ctrl+q")));
-    QVERIFY(program->state() == QProcess::NotRunning || program->waitForFinished(30000));
+    QVERIFY2(program->waitForEnd(), qPrintable(program->failure()));
 
     // LibreOffice reads the same text from the document's file, the footnote
     // standing as its number.

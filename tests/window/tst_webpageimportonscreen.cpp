@@ -63,7 +63,8 @@ void tst_WebPageImportOnScreen::aPageBecomesAResearchItem()
     const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
     QVERIFY2(!window.isEmpty(), "no window for the project");
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+alt+w")));
-    const QRect dialog = FOLScreen::findWindow(QStringLiteral("^Import Web Page$"), 10000);
+    const QRect dialog =
+        FOLScreen::findWindow(QStringLiteral("^Import Web Page$"), FOLRunningProgram::Deadline);
     if (dialog.isEmpty())
         FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("tst_webpageimportonscreen-nodialog"));
     QVERIFY2(!dialog.isEmpty(), "no Import Web Page dialog");
@@ -75,27 +76,25 @@ void tst_WebPageImportOnScreen::aPageBecomesAResearchItem()
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(dialog), QStringLiteral("tst_webpageimportonscreen-dialog"));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests, QStringList{QStringLiteral("/page")}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests, QStringList{QStringLiteral("/page")},
+                              FOLRunningProgram::Deadline);
 
-    // The first import of a run asks whether to go on.
-    const QRect warning = FOLScreen::findWindow(QStringLiteral("^Import Files$"), 10000);
-    if (!warning.isEmpty()) {
-        QTest::qWait(300);
-        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    }
-    QTest::qWait(1000);
+    // Before the page goes into the project the writer is warned about
+    // imports, as at every import while the preference is on; the page is
+    // imported once the warning is answered.
+    const QString warning = QStringLiteral("^Import Files$");
+    QVERIFY2(!m_program->focusWindow(warning).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(warning), qPrintable(m_program->failure()));
+    // With no window manager the keyboard goes back to the window only when told.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("tst_webpageimportonscreen-binder"));
-    // With no window manager the keyboard goes back to the window only when told.
-    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                QStringLiteral("^Folianter - Novel"), QStringLiteral("windowfocus"),
-                                QStringLiteral("--sync")}));
     // The new item's title is open for editing: keep it, and quit, which saves.
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QTest::qWait(300);
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
-    QVERIFY(m_program->waitForFinished(20000));
-    QCOMPARE(m_program->exitCode(), 0);
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
