@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -301,10 +302,28 @@ void tst_Outline::synopsisCells()
     auto *editor = qobject_cast<QPlainTextEdit *>(o.editor(12, 2));
     QVERIFY(editor);
     QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("Anna finds the letter."));
-    QTest::keyClicks(editor, QStringLiteral("A new synopsis"));
+    QTest::keyClicks(editor, QStringLiteral("A new"));
+    // The row announces changes while the writer types (its text typed a
+    // moment ago, a label set elsewhere): what is typed stays.
+    o.project.model()->setLabelID(o.project.at(12), 1);
+    emit o.project.model()->dataChanged(o.project.at(12), o.project.at(12));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("A new"));
+    QTest::keyClicks(editor, QStringLiteral(" synopsis"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!o.editor(12, 2));
     QCOMPARE(o.project.model()->synopsisText(o.project.at(12)), QStringLiteral("A new synopsis"));
+
+    // The title cell likewise.
+    o.tree()->edit(o.project.row(12, 0));
+    auto *title = qobject_cast<QLineEdit *>(o.editor(12, 0));
+    QVERIFY(title);
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Anna"));
+    emit o.project.model()->dataChanged(o.project.at(12), o.project.at(12));
+    QCOMPARE(title->text(), QStringLiteral("Anna"));
+    QTest::keyClick(title, Qt::Key_Return);
+    QTRY_VERIFY(!o.editor(12, 0));
+    QCOMPARE(o.project.model()->title(o.project.at(12)), QStringLiteral("Anna"));
 
     applicationOptions()->setBool(FOLSettings::ReturnEndsEditingSynopsis, false);
     o.tree()->edit(o.project.row(12, 2));
