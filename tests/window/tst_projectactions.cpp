@@ -110,11 +110,11 @@ void tst_ProjectActions::actions_data()
     row("outlineViewAction", "&Outline", "ToolBar/Outliner", "Ctrl+3", 1, "Show Outline View");
     row("setTemplatesFolderAction", "Set As Templates Folder");
     row("clearTemplatesFolderAction", "Clear Templates Folder");
-    row("openInAlternateEditorAction", "in Alternate Editor");
-    row("openOnAlternateCorkboardAction", "on Alternate Editor Corkboard");
-    row("openOnEditorCorkboardAction", "on Editor Corkboard");
-    row("openInExternalEditorAction", "in External Editor", "ToolBar/Open Externally");
-    row("openOriginalURLAction", "Original URL in Browser");
+    row("openInAlternateEditorAction", "in Alternate Editor", "", "", 4);
+    row("openOnAlternateCorkboardAction", "on Alternate Editor Corkboard", "", "", 4);
+    row("openOnEditorCorkboardAction", "on Editor Corkboard", "", "", 4);
+    row("openInExternalEditorAction", "in External Editor", "ToolBar/Open Externally", "", 4);
+    row("openOriginalURLAction", "Original URL in Browser", "", "", 4);
     row("groupAction", "&Group");
     row("ungroupAction", "&Ungroup");
     row("convertAction", "&Convert to File", "ToolBar/Convert");
@@ -154,9 +154,9 @@ void tst_ProjectActions::actions_data()
     row("takeSnapshotWithTitleAction", "Take Snapshot With &Title", "ToolBar/Snapshot with Title",
         "Ctrl+Shift+D");
     row("snapshotSelectedAction", "Take Snapshot of Selected Documents");
-    row("snapshotAllAction", "Take Snapshot of All Text Documents");
-    row("loadPreviousSnapshotAction", "Load Previous Snapshot");
-    row("loadNextSnapshotAction", "Load Next Snapshot");
+    row("snapshotAllAction", "Take Snapshot of All Text Documents", "", "", 4);
+    row("loadPreviousSnapshotAction", "Load Previous Snapshot", "", "", 4);
+    row("loadNextSnapshotAction", "Load Next Snapshot", "", "", 4);
     row("insertImageAction", "Image From File...");
     row("insertLineBreakAction", "&Line Break");
     row("insertParagraphBreakAction", "Paragraph Break");
