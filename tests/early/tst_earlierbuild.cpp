@@ -432,7 +432,8 @@ void TestEarlierBuild::mainProgramSizeBoxSetsTheSizeAlone()
     QVERIFY(formats.second.fontWeight() != QFont::Bold);
 }
 
-// Opens a project window, sizes it, hides the binder and closes it; then the
+// Opens a project window, sizes it, hides the binder, shows an outline in
+// both panes and closes it; then the
 // keys of the project's settings (the window's and its outliners'), and
 // whether the window opened next has that size and shows its binder.
 static QStringList closeAndReopenWindow(bool *sameSize, bool *binderShown)
@@ -442,6 +443,7 @@ static QStringList closeAndReopenWindow(bool *sameSize, bool *binderShown)
     project.open();
     const QString path = project.path;
     const QString settingsFile = project.model->projectSettings()->fileName();
+    const QPersistentModelIndex folder = project.at(3).parent();
     QPointer<FOLMainWindow> window = new FOLMainWindow(project.model.release());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
@@ -449,6 +451,11 @@ static QStringList closeAndReopenWindow(bool *sameSize, bool *binderShown)
     window->move(30, 40);
     const QSize chosen = window->size();
     window->findChild<FOLBinder *>()->hide();
+    // Both panes' outliners live in this session.
+    for (FOLEditorPane *pane : {window->firstPane(), window->secondPane()}) {
+        pane->setSource(folder);
+        pane->setViewMode(FOLSelectionPane::OutlineMode);
+    }
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QSettings stored(settingsFile, QSettings::IniFormat);
