@@ -1,5 +1,7 @@
 #include "foloptions.h"
 
+#include "follengths.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -284,6 +286,33 @@ qreal FOLOptions::defaultReal(RealKey id) const
 {
     const int index = tableIndex(id, 0, realKeyCount);
     return index < 0 ? FOLSettings::defaultReal(id) : realDefaults[index];
+}
+
+// The ranges the preferences dialog offers. A file written elsewhere may hold
+// anything, and a ruler step of a billionth of a point would keep the ruler
+// painting for ever.
+bool FOLOptions::acceptsString(StringKey id, const QString &value) const
+{
+    if (id != RulerMeasure && id != RulerSnap)
+        return true;
+    qreal points = 0;
+    if (!parseLength(value, nullptr, nullptr, nullptr, &points, nullptr))
+        return false;
+    // A little slack, so that a step the dialog wrote in another unit still reads.
+    const qreal slack = 0.001;
+    if (id == RulerMeasure)
+        return points >= 2 * 72 / 2.54 - slack && points <= 100 + slack;
+    // The snap box goes up to 99.99 of the unit shown, inches the largest.
+    return points >= 0 && points <= 99.99 * 72 + slack;
+}
+
+bool FOLOptions::acceptsReal(RealKey id, qreal value) const
+{
+    // The editor's margin also places the ruler's scale: a huge negative one
+    // would have it count ticks for ever.
+    if (id == TextMargin)
+        return value >= 0 && value <= 100;
+    return true;
 }
 
 int FOLOptions::defaultInt(IntKey id) const

@@ -52,6 +52,8 @@ public:
     qreal defaultReal(RealKey id) const override;
     int defaultInt(IntKey id) const override;
     bool defaultBool(BoolKey id) const override;
+    bool acceptsString(StringKey id, const QString &value) const override;
+    bool acceptsReal(RealKey id, qreal value) const override;
 
     QString blockFormatKeyName(BlockFormatKey id) const override;
     QString charFormatKeyName(CharFormatKey id) const override;

@@ -102,7 +102,12 @@ void FOLSettings::setInt(IntKey id, int value)
 
 qreal FOLSettings::realValue(RealKey id) const
 {
-    return storedValue(realKeyName(id), defaultReal(id)).toDouble();
+    const QString key = realKeyName(id);
+    const qreal value = storedValue(key, defaultReal(id)).toDouble();
+    if (acceptsReal(id, value))
+        return value;
+    warnOutOfRange(key);
+    return defaultReal(id);
 }
 
 void FOLSettings::setReal(RealKey id, qreal value)
@@ -112,7 +117,35 @@ void FOLSettings::setReal(RealKey id, qreal value)
 
 QString FOLSettings::stringValue(StringKey id) const
 {
-    return storedValue(stringKeyName(id), defaultString(id)).toString();
+    const QString key = stringKeyName(id);
+    const QString value = storedValue(key, defaultString(id)).toString();
+    if (acceptsString(id, value))
+        return value;
+    warnOutOfRange(key);
+    return defaultString(id);
+}
+
+bool FOLSettings::acceptsString(StringKey id, const QString &value) const
+{
+    Q_UNUSED(id)
+    Q_UNUSED(value)
+    return true;
+}
+
+bool FOLSettings::acceptsReal(RealKey id, qreal value) const
+{
+    Q_UNUSED(id)
+    Q_UNUSED(value)
+    return true;
+}
+
+void FOLSettings::warnOutOfRange(const QString &key) const
+{
+    if (m_rangeWarningGiven)
+        return;
+    m_rangeWarningGiven = true;
+    qWarning("Settings file %s: the value under \"%s\" is out of range and takes its default",
+             qPrintable(fileName()), qPrintable(key));
 }
 
 void FOLSettings::setString(StringKey id, const QString &value)

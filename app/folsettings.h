@@ -223,6 +223,11 @@ public:
     virtual int defaultInt(IntKey id) const;
     virtual bool defaultBool(BoolKey id) const;
 
+    // Whether a value read from the file is one this store can use; one that
+    // is not reads as the id's default (with one warning for the store's file).
+    virtual bool acceptsString(StringKey id, const QString &value) const;
+    virtual bool acceptsReal(RealKey id, qreal value) const;
+
     virtual QString intListKeyName(IntListKey id) const;
     virtual QString blockFormatKeyName(BlockFormatKey id) const;
     virtual QString charFormatKeyName(CharFormatKey id) const;
@@ -256,11 +261,13 @@ private:
     // Reads the format of the given type stored under key; false (with one
     // warning for the store's file) when bytes are there but hold no such format.
     bool storedFormat(const QString &key, int type, QTextFormat *format) const;
+    void warnOutOfRange(const QString &key) const;
 
     int m_timerId = -1;
     QStringList m_pendingGroups;
     QString m_groupPrefix;
     mutable bool m_formatWarningGiven = false;
+    mutable bool m_rangeWarningGiven = false;
 };
 
 // The length in points of a text such as "0.5in" or "20pt"; 0 when it does not parse.

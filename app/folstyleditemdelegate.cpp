@@ -1,5 +1,6 @@
 #include "folstyleditemdelegate.h"
 
+#include <QLineEdit>
 #include <QPainter>
 
 #include <cmath>
@@ -20,6 +21,19 @@ void FOLStyledItemDelegate::initStyleOption(QStyleOptionViewItem *option, const 
     QStyledItemDelegate::initStyleOption(option, index);
     if (option->version >= 4 && holdsShare(index))
         option->text.clear();
+}
+
+void FOLStyledItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    if (line->isModified())
+        return;
+    QStyledItemDelegate::setEditorData(editor, index);
+    line->selectAll();
 }
 
 void FOLStyledItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -323,10 +323,16 @@ QVariant FOLProjectProxyModel::displayValue(const QModelIndex &source, int colum
         return locale.toString(m_sourceModel->created(source).toLocalTime(), QLocale::ShortFormat);
     case ModifiedColumn:
         return locale.toString(m_sourceModel->modified(source).toLocalTime(), QLocale::ShortFormat);
-    case WordCountColumn:
-        return m_sourceModel->wordCount(source);
-    case CharacterCountColumn:
-        return m_sourceModel->characterCount(source);
+    // Items without a text of their own (PDF files, pictures, root folders)
+    // count -1: they show no count at all.
+    case WordCountColumn: {
+        const int count = m_sourceModel->wordCount(source);
+        return count < 0 ? QVariant() : QVariant(count);
+    }
+    case CharacterCountColumn: {
+        const int count = m_sourceModel->characterCount(source);
+        return count < 0 ? QVariant() : QVariant(count);
+    }
     case TargetTypeColumn:
         switch (m_sourceModel->targetType(source)) {
         case TargetType::Words:
@@ -382,10 +388,14 @@ QVariant FOLProjectProxyModel::toolTipValue(const QModelIndex &source, int colum
         return locale.toString(m_sourceModel->created(source).toLocalTime(), QLocale::LongFormat);
     case ModifiedColumn:
         return locale.toString(m_sourceModel->modified(source).toLocalTime(), QLocale::LongFormat);
-    case WordCountColumn:
-        return tr("%1 words").arg(m_sourceModel->wordCount(source));
-    case CharacterCountColumn:
-        return tr("%1 characters").arg(m_sourceModel->characterCount(source));
+    case WordCountColumn: {
+        const int count = m_sourceModel->wordCount(source);
+        return count < 0 ? QVariant() : QVariant(tr("%1 words").arg(count));
+    }
+    case CharacterCountColumn: {
+        const int count = m_sourceModel->characterCount(source);
+        return count < 0 ? QVariant() : QVariant(tr("%1 characters").arg(count));
+    }
     case IncludeInCompileColumn:
         return m_sourceModel->includeInCompile(source) ? tr("Include in compile")
                                                        : tr("Don't include in compile");

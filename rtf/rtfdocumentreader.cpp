@@ -118,8 +118,15 @@ RTFDocumentReader::Result RTFDocumentReader::parse()
         if (byte >= 0x20 && byte < 0x7f && byte != '\\' && byte != '{' && byte != '}' &&
             m_unicodeSkipLeft == 0 && !m_groups.empty()) {
             const RtfDestination destination = m_groups.back()->destination;
-            if (destination == RtfDestination::Text || destination == RtfDestination::FontTable) {
+            if (destination == RtfDestination::Text) {
                 m_pendingText.append(m_input.plainRun());
+                m_anyByteSeen = true;
+                continue;
+            }
+            if (destination == RtfDestination::FontTable) {
+                QString run = m_input.plainRun();
+                run.replace(QLatin1Char(';'), QChar(FontEntryEnd));
+                m_pendingText.append(run);
                 m_anyByteSeen = true;
                 continue;
             }
@@ -203,7 +210,9 @@ void RTFDocumentReader::appendCharacter(uchar byte)
     if (state->destination != RtfDestination::Text && state->destination != RtfDestination::FontTable &&
         state->destination != RtfDestination::LevelText)
         return;
-    if (byte < 0x80)
+    if (byte == ';' && state->destination == RtfDestination::FontTable)
+        m_pendingText.append(QChar(FontEntryEnd));
+    else if (byte < 0x80)
         appendUnicode(byte);
     else
         appendByte8(byte);

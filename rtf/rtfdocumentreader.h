@@ -60,6 +60,10 @@ public:
     static constexpr int MaxWordLength = 29;
     static constexpr int MaxParameterDigits = 19;
     static constexpr int MaxFonts = 16384;
+    // Stands in the pending text of the font table for a raw ";", which ends
+    // an entry, so that an escaped one stays part of the family. No text of the
+    // file can give it: control characters are dropped as they arrive.
+    static constexpr ushort FontEntryEnd = 0x1f;
     static constexpr int MaxColors = 16384;
     static constexpr int MaxFileNameBytes = 4096;
     // The decoded pictures of one document take at most this many bytes

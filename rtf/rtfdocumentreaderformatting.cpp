@@ -527,7 +527,7 @@ void RTFDocumentReader::handleColorWord(RtfWord word, qint64 value, bool hasValu
 void RTFDocumentReader::flushFontName()
 {
     QString name = m_pendingText;
-    name.remove(QLatin1Char(';'));
+    name.remove(QChar(FontEntryEnd));
     name = name.trimmed();
     if (name.isEmpty() || m_currentFont < 0)
         return;

@@ -842,27 +842,60 @@ bool RTFDocumentWriter::writeFragment(const QTextFragment &fragment, const QText
     return true;
 }
 
+namespace {
+
+enum NoteKind { NoNote, AnnotationNote, FootnoteNote };
+
+NoteKind noteKind(const QTextCharFormat &format)
+{
+    if (format.boolProperty(AnnotationProperty))
+        return AnnotationNote;
+    if (format.boolProperty(FootnoteProperty))
+        return FootnoteNote;
+    return NoNote;
+}
+
+} // namespace
+
 // The runs of a paragraph. Neighbouring runs that would be written alike
 // are written as one: the reader would join them, and the next save would
-// write them as one.
+// write them as one. Neighbouring runs of one footnote or comment share one
+// note group, however their words are formatted: other programs count every
+// group as a note of its own.
 void RTFDocumentWriter::writeRuns(const QTextBlock &block)
 {
     QTextBlock::iterator it = block.begin();
+    NoteKind openNote = NoNote;
     while (!it.atEnd()) {
         const QTextFragment fragment = it.fragment();
         ++it;
         if (!fragment.isValid())
             continue;
         if (fragment.charFormat().isImageFormat()) {
+            if (openNote != NoNote) {
+                put("}\n");
+                openNote = NoNote;
+            }
             writeFragment(fragment, block, false);
             continue;
         }
-        const RunFrame frame = runFrame(fragment.charFormat());
+        const NoteKind kind = noteKind(fragment.charFormat());
+        if (kind != openNote) {
+            if (openNote != NoNote)
+                put("}\n");
+            if (kind == AnnotationNote)
+                put("{\\*\\annotation\n");
+            else if (kind == FootnoteNote)
+                put("{\\*\\footnote\n");
+            openNote = kind;
+        }
+        const bool inNote = kind != NoNote;
+        const RunFrame frame = runFrame(fragment.charFormat(), inNote);
         QString text = fragment.text();
         while (!it.atEnd()) {
             const QTextFragment next = it.fragment();
-            if (!next.isValid() || next.charFormat().isImageFormat() ||
-                !(runFrame(next.charFormat()) == frame))
+            if (!next.isValid() || next.charFormat().isImageFormat() || noteKind(next.charFormat()) != kind ||
+                !(runFrame(next.charFormat(), inNote) == frame))
                 break;
             text += next.text();
             ++it;
@@ -871,11 +904,13 @@ void RTFDocumentWriter::writeRuns(const QTextBlock &block)
         writeText(text);
         put(frame.closing);
     }
+    if (openNote != NoNote)
+        put("}\n");
 }
 
 // What a text run is written in: its groups and words before its text, and
 // what closes them after it.
-RTFDocumentWriter::RunFrame RTFDocumentWriter::runFrame(const QTextCharFormat &format)
+RTFDocumentWriter::RunFrame RTFDocumentWriter::runFrame(const QTextCharFormat &format, bool inNote)
 {
     QByteArray outer;
     std::swap(outer, m_buffer);
@@ -885,9 +920,9 @@ RTFDocumentWriter::RunFrame RTFDocumentWriter::runFrame(const QTextCharFormat &f
     const bool footnote = !annotation && format.boolProperty(FootnoteProperty);
     const bool link = !annotation && !footnote && format.isAnchor() && !format.anchorHref().isEmpty();
 
-    if (annotation) {
+    if (annotation && !inNote) {
         put("{\\*\\annotation\n");
-    } else if (footnote) {
+    } else if (footnote && !inNote) {
         put("{\\*\\footnote\n");
     } else if (link) {
         put("{\\field{\\*\\fldinst HYPERLINK \"");
@@ -930,7 +965,7 @@ RTFDocumentWriter::RunFrame RTFDocumentWriter::runFrame(const QTextCharFormat &f
     if (background)
         put('}');
     put("}}");
-    if (annotation || footnote)
+    if ((annotation || footnote) && !inNote)
         put("}\n");
     frame.closing = m_buffer;
 

@@ -99,7 +99,9 @@ private:
             return opening == other.opening && closing == other.closing;
         }
     };
-    RunFrame runFrame(const QTextCharFormat &format);
+    // A run of a footnote or comment is framed inside its note's group unless
+    // inNote says the caller has opened that group for it.
+    RunFrame runFrame(const QTextCharFormat &format, bool inNote = false);
     void writeFontWord(const QTextCharFormat &format);
     void writeImage(const QTextImageFormat &format, const QTextBlock &block);
     void writeText(const QString &text);

@@ -41,12 +41,14 @@ QTextListFormat::Style bulletStyle(QChar bullet)
     case 0x25e6: // white bullet
     case 0x25cb: // white circle
     case 0x2218: // ring operator
+    case 0xe009: // LibreOffice's circle of its symbol font
         return QTextListFormat::ListCircle;
     case 0x25aa: // black small square
     case 0x25a0: // black square
     case 0x25fe: // black medium small square
     case 0xf0a7: // small square of the Wingdings font
     case 0xf06e: // square of the Wingdings font
+    case 0xe00b: // LibreOffice's square of its symbol font
         return QTextListFormat::ListSquare;
     default:
         return QTextListFormat::ListDisc;
@@ -178,10 +180,11 @@ void RtfListReader::beginItem(QTextCursor &cursor, const QTextBlockFormat &group
         m_item.block = cursor.block();
         bind();
     } else if (m_item.paragraphEnded || m_item.block != cursor.block()) {
-        // The next item of the list in force.
+        // The next item of the list in force. A paragraph without \ilvl is of
+        // the first level: \pard takes the level back to 0, and many programs
+        // write no \ilvl0.
         m_item.block = cursor.block();
-        if (level >= 0)
-            m_item.level = qBound(0, level, MaxLevels - 1);
+        m_item.level = qBound(0, level, MaxLevels - 1);
         bind();
     } else if (level >= 0 && qBound(0, level, MaxLevels - 1) != m_item.level) {
         m_item.level = qBound(0, level, MaxLevels - 1);

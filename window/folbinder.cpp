@@ -10,6 +10,7 @@
 #include "folsearchresults.h"
 #include "folselection.h"
 #include "folstatusbar.h"
+#include "folstyleditemdelegate.h"
 #include "foltabbar.h"
 
 #include <QAbstractProxyModel>
@@ -40,6 +41,8 @@ FOLBinder::FOLBinder(QWidget *parent) : QFrame(parent)
     m_tree = new QTreeView(treePage);
     m_tree->setObjectName(QStringLiteral("binderTree"));
     m_tree->setHeaderHidden(true);
+    // Its title editor keeps what the writer types when a save names the item meanwhile.
+    m_tree->setItemDelegate(new FOLStyledItemDelegate(m_tree));
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tree->setDragEnabled(true);

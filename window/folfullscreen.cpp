@@ -343,6 +343,20 @@ void FOLFullScreen::updatePaperGeometry()
         break;
     }
     m_paper->setGeometry(x, 0, d, height());
+    wrapAtPaperWidth();
+}
+
+// The editors of the paper wrap their text at its width. The project window's
+// editors may show none of the texts (a corkboard shows cards): left to them,
+// the texts would stand in a narrow column at the paper's left edge.
+void FOLFullScreen::wrapAtPaperWidth()
+{
+    const int width = editWidth();
+    if (width <= 0 || width == m_wrapWidth)
+        return;
+    m_wrapWidth = width;
+    m_textEdit->setLineWrapColumnOrWidth(width);
+    m_multiTextEdit->setLineWrapWidth(width);
 }
 
 int FOLFullScreen::barHeight() const

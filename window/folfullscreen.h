@@ -111,6 +111,7 @@ private:
     void paintBar();
     int barHeight() const;
     bool barIsMoving() const;
+    void wrapAtPaperWidth();
 
     QStackedWidget *m_paper = nullptr;
     FOLMultiTextEdit *m_multiTextEdit = nullptr;
@@ -123,6 +124,7 @@ private:
     QSequentialAnimationGroup *m_barStartUp = nullptr;
     QTimer *m_settingsTimer = nullptr;
     int m_barPosition = 0;
+    int m_wrapWidth = -1;
     QColor m_backdropColor;
     QList<QPersistentModelIndex> m_indexes;
 };

@@ -153,6 +153,10 @@ QString readBack(FOLSettings &store, const QString &getter)
         return described(options->colorValue(FOLSettings::DividerColor));
     if (options && getter == QLatin1String("string"))
         return options->stringValue(FOLSettings::RulerMeasure);
+    if (options && getter == QLatin1String("snap"))
+        return options->stringValue(FOLSettings::RulerSnap);
+    if (options && getter == QLatin1String("margin"))
+        return QString::number(options->realValue(FOLSettings::TextMargin));
     if (options && getter == QLatin1String("font"))
         return options->fontValue(FOLSettings::TitleFont).toString();
     if (project && getter == QLatin1String("windowMaximized"))
@@ -413,6 +417,23 @@ void tst_SettingsFiles::hostileValuesReadTheDefault_data()
     QTest::newRow("date and time") << "options"
                                    << QByteArray("Ruler\\measure=@DateTime(\\0\\0\\0\\x10\\0\\0\\0\\0)\n")
                                    << "string";
+    // Values that read but lie outside what the preferences dialog offers: the
+    // ruler would paint the first ones for ever.
+    QTest::newRow("ruler step of a billionth of a point")
+        << "options" << QByteArray("Ruler\\measure=1e-9pt\n") << "string";
+    QTest::newRow("ruler step of a hundredth of a point")
+        << "options" << QByteArray("Ruler\\measure=0.01pt\n") << "string";
+    QTest::newRow("ruler step of no length") << "options" << QByteArray("Ruler\\measure=0in\n") << "string";
+    QTest::newRow("ruler step longer than any offered")
+        << "options" << QByteArray("Ruler\\measure=1e300pt\n") << "string";
+    QTest::newRow("ruler step that is no length") << "options" << QByteArray("Ruler\\measure=wide\n")
+                                                  << "string";
+    QTest::newRow("snap backwards") << "options" << QByteArray("Ruler\\snap=-1in\n") << "snap";
+    QTest::newRow("snap of a mile") << "options" << QByteArray("Ruler\\snap=63360in\n") << "snap";
+    QTest::newRow("editor margin far to the left")
+        << "options" << QByteArray("TextEditing\\margin=-1e300\n") << "margin";
+    QTest::newRow("editor margin that is not a number")
+        << "options" << QByteArray("TextEditing\\margin=nan\n") << "margin";
     QTest::newRow("size in words") << "project" << QByteArray("windowSize=@Size(wide tall)\n")
                                    << "windowSize";
     QTest::newRow("size with a third number")

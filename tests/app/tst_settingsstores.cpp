@@ -2,6 +2,7 @@
 #include "folapplicationstate.h"
 #include "folcompilesettings.h"
 #include "foliniformat.h"
+#include "follengths.h"
 #include "foloptions.h"
 #include "folprojectsettings.h"
 
@@ -98,8 +99,12 @@ QVariant writeOtherValue(FOLSettings &store, const QString &type, int id, const 
         return current.toDouble() + 0.25;
     }
     if (type == QLatin1String("string")) {
-        store.setString(FOLSettings::StringKey(id), current.toString() + QLatin1String("x"));
-        return current.toString() + QLatin1String("x");
+        // A length stays one the preferences offer, or it would read as its default.
+        const QString other = parseLength(current.toString(), nullptr, nullptr, nullptr, nullptr, nullptr)
+                                  ? QStringLiteral("6pi")
+                                  : current.toString() + QLatin1String("x");
+        store.setString(FOLSettings::StringKey(id), other);
+        return other;
     }
     if (type == QLatin1String("color")) {
         const QColor other(1, 2, 3);

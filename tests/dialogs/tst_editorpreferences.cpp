@@ -73,8 +73,8 @@ void tst_EditorPreferences::measureSelectsRulerUnits_data()
     QTest::addColumn<int>("units");
 
     QTest::newRow("centimetres") << "2cm" << int(FOLEditorPreferences::Centimeters);
-    QTest::newRow("millimetres") << "15mm" << int(FOLEditorPreferences::Centimeters);
-    QTest::newRow("decimetres") << "1dm" << int(FOLEditorPreferences::Centimeters);
+    QTest::newRow("millimetres") << "20mm" << int(FOLEditorPreferences::Centimeters);
+    QTest::newRow("decimetres") << "0.2dm" << int(FOLEditorPreferences::Centimeters);
     QTest::newRow("picas") << "6pi" << int(FOLEditorPreferences::Picas);
     QTest::newRow("points") << "100pt" << int(FOLEditorPreferences::Points);
     QTest::newRow("inches") << "1in" << int(FOLEditorPreferences::Inches);

@@ -459,22 +459,29 @@ void tst_Ruler::followsThePreferences()
 void tst_Ruler::scaleInTheChosenUnit_data()
 {
     QTest::addColumn<QString>("measure");
-    QTest::addColumn<qreal>("step"); // points between labels; 0 for no scale
-    QTest::newRow("inches") << "1in" << 72.0;
-    QTest::newRow("two centimetres") << "2cm" << 2 * 72 / 2.54;
-    QTest::newRow("a measure that does not parse") << "wide" << 0.0;
-    QTest::newRow("a measure of nothing") << "0in" << 0.0;
+    QTest::addColumn<QString>("read"); // the measure the ruler takes from the preferences
+    QTest::addColumn<qreal>("step");   // points between labels
+    QTest::newRow("inches") << "1in" << "1in" << 72.0;
+    QTest::newRow("two centimetres") << "2cm" << "2cm" << 2 * 72 / 2.54;
+    QTest::newRow("points") << "100pt" << "100pt" << 100.0;
+    // A preference file may hold anything; the ruler draws its default scale
+    // rather than nothing, or painting for ever.
+    QTest::newRow("a measure that does not parse") << "wide" << "1in" << 72.0;
+    QTest::newRow("a measure of nothing") << "0in" << "1in" << 72.0;
+    QTest::newRow("a billionth of a point") << "1e-9pt" << "1in" << 72.0;
+    QTest::newRow("a hundredth of a point") << "0.01pt" << "1in" << 72.0;
 }
 
 void tst_Ruler::scaleInTheChosenUnit()
 {
     QFETCH(QString, measure);
+    QFETCH(QString, read);
     QFETCH(qreal, step);
 
     applicationOptions()->setString(FOLSettings::RulerMeasure, measure);
     QCoreApplication::processEvents();
     FOLRuler ruler;
-    QCOMPARE(ruler.measure(), measure);
+    QCOMPARE(ruler.measure(), read);
     ruler.resize(400, ruler.sizeHint().height());
     QImage image(ruler.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -490,10 +497,6 @@ void tst_Ruler::scaleInTheChosenUnit()
     for (int y = H + 1; y < image.height(); ++y) {
         for (int x = 40; x < image.width(); ++x) // right of the indent markers
             below += dark(x, y);
-    }
-    if (step == 0) {
-        QCOMPARE(below, 0);
-        return;
     }
     QVERIFY(below > 0);
     // Labelled ticks reach down towards the labels, the mid ticks four

@@ -431,10 +431,13 @@ void TestProjectProxyModel::totalsInRootMode()
     QCOMPARE(f.value(11, 9), QVariant(3));
     QCOMPARE(f.value(13, 10), QVariant(0));
 
-    // Root folders and research files have no text of their own and add
-    // nothing to the totals of the rows that hold them.
+    // Root folders and research files have no text of their own: they show
+    // no count, and add nothing to the totals of the rows that hold them.
     f.showChildrenOf(1);
-    QCOMPARE(f.value(20, 7), QVariant(-1));
+    for (int column : {7, 8}) {
+        QCOMPARE(f.value(20, column), QVariant());
+        QCOMPARE(f.value(20, column, Qt::ToolTipRole), QVariant());
+    }
     QCOMPARE(f.value(20, 9), QVariant(0));
     QCOMPARE(f.value(21, 9), QVariant(2));
 }

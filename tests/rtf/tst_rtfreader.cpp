@@ -76,7 +76,7 @@ private:
 
 // The fonts and colours that the formatting rows refer to.
 const QByteArray head = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss DejaVu Sans;}{\\f1\\fmodern\\fprq1 DejaVu Sans "
-                        "Mono;}{\\f2 Nonexistent Family Name;}}"
+                        "Mono;}{\\f2 Nonexistent Family Name;}{\\f3 Semi\\'3bcolon Sans;}\\f4 Bare;\\f5 Entries;}"
                         "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n";
 
 } // namespace
@@ -422,6 +422,12 @@ void tst_RtfReader::characterFormat_data()
                                     << QVariant(QString("DejaVu Sans"));
     QTest::newRow("missing font keeps its name")
         << QByteArray("\\f2") << int(QTextFormat::FontFamily) << QVariant(QString("Nonexistent Family Name"));
+    QTest::newRow("escaped semicolon belongs to the family")
+        << QByteArray("\\f3") << int(QTextFormat::FontFamily) << QVariant(QString("Semi;colon Sans"));
+    QTest::newRow("entries without groups end at their semicolons")
+        << QByteArray("\\f4") << int(QTextFormat::FontFamily) << QVariant(QString("Bare"));
+    QTest::newRow("last entry without a group")
+        << QByteArray("\\f5") << int(QTextFormat::FontFamily) << QVariant(QString("Entries"));
     QTest::newRow("fixed pitch font")
         << QByteArray("\\f1") << int(QTextFormat::FontFixedPitch) << QVariant(true);
     QTest::newRow("font number without entry")

@@ -604,6 +604,28 @@ void tst_RtfTables::listsFromOtherPrograms_data()
                                  "second a <a.>",       "second b <b.>", "second c <c.>", "c i <i.>",
                                  "second d <d.>",       "d i <i.>",      "disc <disc>",   "circle <circle>",
                                  "square <square>",     "A heading",     "End."};
+    // Word's order: each paragraph's bullet text before its \\pard, and no
+    // \\ilvl0 for the first level.
+    QTest::newRow("bullet text first") << "bullet-text-first-lists.rtf"
+                                       << QStringList{"One <1.>",   "Sub one <a.>", "Sub two <b.>",
+                                                      "Two <2.>",   "Three <3.>",   "Sub three <a.>",
+                                                      "End.",       ""};
+    // LibreOffice's own conversion of the HTML beside it: a parent item
+    // without a sub-list between two with one, and the bullets LibreOffice
+    // draws from its symbol font for circles and squares.
+    QTest::newRow("LibreOffice, nested") << "libreoffice-nested-lists.rtf"
+                                         << QStringList{"One <1.>",
+                                                        "Sub one <a.>",
+                                                        "Sub two <b.>",
+                                                        "Two <2.>",
+                                                        "Three <3.>",
+                                                        "Sub three <a.>",
+                                                        "Between",
+                                                        "Disc <disc>",
+                                                        "Circle <circle>",
+                                                        "Square <square>",
+                                                        "Disc two <disc>",
+                                                        ""};
 }
 
 // Another list, or an item of a higher level, starts the numbers again; a

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QXmlStreamReader>
 
 // Other word processors must read what we write: LibreOffice extracts the
 // same plain text from our RTF as from the same document saved as ODF.
@@ -24,9 +25,11 @@ private slots:
     void sameTextAsOdf_data();
     void sameTextAsOdf();
     void notesLeaveTheTextAroundThem();
+    void formattedNoteIsOneNote();
 
 private:
     QString convertedText(const QString &name, const QString &kind) const;
+    bool convert(const QStringList &inputs, const QString &filter, QByteArray *output) const;
 
     QTemporaryDir m_dir;
     QStringList m_fixtures;
@@ -48,6 +51,47 @@ QString normalised(QByteArray bytes)
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines.join(QLatin1Char('\n'));
+}
+
+struct FoundNote
+{
+    QString kind; // "footnote" or "comment"
+    QString text;
+};
+
+// The footnotes and comments of a flat ODF text, each with its own text.
+QList<FoundNote> notesOf(QByteArray bytes)
+{
+    QList<FoundNote> notes;
+    QXmlStreamReader xml(bytes);
+    int noteDepth = 0; // the depth of the open note element, 0 outside one
+    int skipDepth = 0; // inside a note's number or a comment's author and date
+    int depth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            ++depth;
+            const QStringRef name = xml.name();
+            if (noteDepth == 0 && (name == QLatin1String("note") || name == QLatin1String("annotation"))) {
+                noteDepth = depth;
+                notes.append({name == QLatin1String("note") ? QStringLiteral("footnote") : QStringLiteral("comment"),
+                              QString()});
+            } else if (noteDepth != 0 && skipDepth == 0 &&
+                       (name == QLatin1String("note-citation") || name == QLatin1String("creator") ||
+                        name == QLatin1String("date"))) {
+                skipDepth = depth;
+            }
+        } else if (xml.isEndElement()) {
+            if (depth == skipDepth)
+                skipDepth = 0;
+            if (depth == noteDepth)
+                noteDepth = 0;
+            --depth;
+        } else if (xml.isCharacters() && noteDepth != 0 && skipDepth == 0) {
+            notes.last().text += xml.text();
+        }
+    }
+    return notes;
 }
 
 } // namespace
@@ -105,20 +149,68 @@ void tst_RTFWriterInterop::initTestCase()
         inputs << rtf.fileName();
     }
 
-    // One run for all files: starting LibreOffice takes seconds. It gets a
-    // profile of its own, so that it never touches or waits for another.
+    // Notes whose words carry several formats.
+    {
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        QTextCharFormat footnote;
+        footnote.setProperty(FootnoteProperty, true);
+        QTextCharFormat bold = footnote;
+        bold.setFontWeight(QFont::Bold);
+        QTextCharFormat italic = footnote;
+        italic.setFontItalic(true);
+        QTextCharFormat comment;
+        comment.setProperty(AnnotationProperty, true);
+        QTextCharFormat underlined = comment;
+        underlined.setFontUnderline(true);
+        cursor.insertText(QStringLiteral("First."), QTextCharFormat());
+        cursor.insertText(QStringLiteral("First footnote."), footnote);
+        cursor.insertText(QStringLiteral(" Second."), QTextCharFormat());
+        cursor.insertText(QStringLiteral("Second footnote with "), footnote);
+        cursor.insertText(QStringLiteral("bold"), bold);
+        cursor.insertText(QStringLiteral(" and "), footnote);
+        cursor.insertText(QStringLiteral("italic"), italic);
+        cursor.insertText(QStringLiteral(" text."), footnote);
+        cursor.insertText(QStringLiteral(" Third."), QTextCharFormat());
+        cursor.insertText(QStringLiteral("A comment "), comment);
+        cursor.insertText(QStringLiteral("underlined"), underlined);
+        cursor.insertText(QStringLiteral(" in part."), comment);
+        // A footnote straight after a comment is a note of its own.
+        cursor.insertText(QStringLiteral("Last footnote."), footnote);
+        QSaveFile rtf(m_dir.filePath(QStringLiteral("formattednotes.rtf")));
+        QVERIFY(rtf.open(QIODevice::WriteOnly));
+        RTFDocumentWriter writer(&rtf);
+        QVERIFY(writer.write(&document));
+        QVERIFY(rtf.commit());
+    }
+
+    // One run for all files: starting LibreOffice takes seconds.
+    QByteArray output;
+    QVERIFY2(convert(inputs, QStringLiteral("txt:Text (encoded):UTF8"), &output), output.constData());
+    QVERIFY2(convert({m_dir.filePath(QStringLiteral("formattednotes.rtf"))}, QStringLiteral("fodt"), &output),
+             output.constData());
+}
+
+// It gets a profile of its own, so that it never touches or waits for another.
+bool tst_RTFWriterInterop::convert(const QStringList &inputs, const QString &filter, QByteArray *output) const
+{
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(soffice,
+    process.start(QStandardPaths::findExecutable(QStringLiteral("soffice")),
                   QStringList{QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath("profile"),
-                              QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                              QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
-                              m_dir.path()}
+                              QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter,
+                              QStringLiteral("--outdir"), m_dir.path()}
                       << inputs);
-    QVERIFY(process.waitForStarted());
-    QVERIFY2(process.waitForFinished(300000), "soffice did not finish");
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             process.readAll().constData());
+    if (!process.waitForStarted()) {
+        *output = "soffice did not start";
+        return false;
+    }
+    if (!process.waitForFinished(300000)) {
+        *output = "soffice did not finish";
+        return false;
+    }
+    *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 QString tst_RTFWriterInterop::convertedText(const QString &name, const QString &kind) const
@@ -159,6 +251,25 @@ void tst_RTFWriterInterop::notesLeaveTheTextAroundThem()
     QVERIFY2(before >= 0 && after > before && more > after && end > more, qPrintable(text));
     QVERIFY2(!text.contains(QLatin1String("annotation")) && !text.contains(QLatin1String("footnote")),
              qPrintable(text));
+}
+
+// A note written as one group per formatted run would reach another program as
+// one note per run.
+void tst_RTFWriterInterop::formattedNoteIsOneNote()
+{
+    QFile file(m_dir.filePath(QStringLiteral("formattednotes.fodt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<FoundNote> notes = notesOf(file.readAll());
+    QStringList found;
+    for (const FoundNote &note : notes)
+        found << note.kind + QStringLiteral(": ") + note.text.simplified();
+    const QStringList expected = {
+        QStringLiteral("footnote: First footnote."),
+        QStringLiteral("footnote: Second footnote with bold and italic text."),
+        QStringLiteral("comment: A comment underlined in part."),
+        QStringLiteral("footnote: Last footnote."),
+    };
+    QCOMPARE(found, expected);
 }
 
 QTEST_MAIN(tst_RTFWriterInterop)

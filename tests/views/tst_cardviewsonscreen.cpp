@@ -265,6 +265,30 @@ void tst_CardViewsOnScreen::outline()
     QTRY_COMPARE(childIDs(o.project.model(), o.project.at(10)), QStringLiteral("11 14 12"));
     QCOMPARE(childIDs(o.project.model(), o.project.at(0)), QStringLiteral("10 13"));
     QVERIFY(FOLScreen::showsWindow(&o.outline, QStringLiteral("outline-dragged"), &screen));
+
+    // A picture has no text to count: its count cell stays empty where a text
+    // of no words shows its 0.
+    o.project.proxy()->setSourceRoot(o.project.at(1));
+    QTRY_VERIFY(o.project.row(20).isValid());
+    QVERIFY(!tree->isColumnHidden(7));
+    tree->scrollTo(o.project.row(21, 7));
+    QVERIFY(tree->viewport()->rect().contains(tree->visualRect(o.project.row(21, 7))));
+    QVERIFY(FOLScreen::showsWindow(&o.outline, QStringLiteral("outline-picture-count"), &screen));
+    const QPoint outlineOrigin = o.outline.mapToGlobal(QPoint());
+    auto inkIn = [&](const QModelIndex &cell) {
+        const QRect shown = tree->visualRect(cell).adjusted(2, 2, -2, -2);
+        int ink = 0;
+        for (int y = shown.top(); y <= shown.bottom(); ++y) {
+            for (int x = shown.left(); x <= shown.right(); ++x) {
+                const QPoint at = tree->viewport()->mapToGlobal(QPoint(x, y)) - outlineOrigin;
+                ink += qGray(screen.pixel(at)) < 128;
+            }
+        }
+        return ink;
+    };
+    QCOMPARE(inkIn(o.project.row(20, 7)), 0);
+    QVERIFY(inkIn(o.project.row(21, 7)) > 0);
+    QVERIFY(inkIn(o.project.row(20, 0)) > 0);
 }
 
 QTEST_MAIN(tst_CardViewsOnScreen)

@@ -30,6 +30,7 @@ private slots:
     void tabsSwapRowsAndClose();
     void dragMovesAnItemIntoAFolder();
     void returnStartsATitledText();
+    void aSaveWhileNamingKeepsTheName();
 
 private:
     FOLProjectModel *model() const { return m_fixture->model.get(); }
@@ -184,6 +185,53 @@ void tst_BinderOnScreen::returnStartsATitledText()
     QCOMPARE(child(chapter, QStringLiteral("Epilogue")).row(), departure.row() + 1);
     QCOMPARE(model()->type(child(chapter, QStringLiteral("Epilogue"))), BinderItemType::Text);
     QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("binder-new-text-titled")));
+}
+
+// A save names every untitled item "Untitled", the new one being named too:
+// what the writer has typed stays, and an untouched editor shows the new
+// name selected, so that typing replaces it.
+void tst_BinderOnScreen::aSaveWhileNamingKeepsTheName()
+{
+    QTreeView *tree = m_binder->treeView();
+    const QModelIndex chapter = m_fixture->at(10);
+    const auto openEditor = [&]() -> QLineEdit * {
+        return qobject_cast<QLineEdit *>(tree->indexWidget(tree->currentIndex()));
+    };
+    const auto type = [](const QString &text) {
+        return FOLScreen::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    };
+
+    // Half typed when the save comes.
+    QVERIFY(FOLScreen::click(centreOf(m_fixture->at(11))));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_VERIFY(openEditor());
+    QLineEdit *editor = openEditor();
+    const QPersistentModelIndex first = tree->currentIndex();
+    QVERIFY(type(QStringLiteral("Chap")));
+    QTRY_COMPARE(editor->text(), QStringLiteral("Chap"));
+    QVERIFY(model()->save(true));
+    QCOMPARE(model()->title(first), QStringLiteral("Untitled"));
+    QCOMPARE(editor->text(), QStringLiteral("Chap"));
+    QVERIFY(type(QStringLiteral("ter 2")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_COMPARE(model()->title(first), QStringLiteral("Chapter 2"));
+
+    // Saved before a key was typed.
+    QTRY_VERIFY(!openEditor());
+    QVERIFY(FOLScreen::click(centreOf(m_fixture->at(11))));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_VERIFY(openEditor());
+    editor = openEditor();
+    const QPersistentModelIndex second = tree->currentIndex();
+    QVERIFY(model()->save(true));
+    QCOMPARE(editor->text(), QStringLiteral("Untitled"));
+    QCOMPARE(editor->selectedText(), QStringLiteral("Untitled"));
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("binder-new-text-named-on-save")));
+    QVERIFY(type(QStringLiteral("Chapter 3")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_COMPARE(model()->title(second), QStringLiteral("Chapter 3"));
+    QCOMPARE(model()->parent(second), chapter);
 }
 
 QTEST_MAIN(tst_BinderOnScreen)

@@ -5,6 +5,7 @@
 #include "folbinder.h"
 #include "foleditorpane.h"
 #include "folformatactions.h"
+#include "folmultitextedit.h"
 #include "folfullscreen.h"
 #include "folscreen.h"
 #include "foltextedit.h"
@@ -19,6 +20,7 @@
 #include <QMainWindow>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -32,6 +34,7 @@ private slots:
     void initTestCase();
     void formatBarActsOnTheFocusedEditor();
     void writingInFullScreen();
+    void foldersTextFillsThePaper();
 
 private:
     static QPoint centreOf(QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }
@@ -224,6 +227,84 @@ void tst_FullScreenOnScreen::writingInFullScreen()
     QTRY_VERIFY(!fullScreen->isVisible());
     QCOMPARE(ProjectWindows::text(model, scene),
              QStringLiteral("It was a dark and stormy night. Thunder rolled."));
+}
+
+// A folder's cards on the corkboard of the project window; in full screen its
+// texts run one below the other across the whole paper.
+void tst_FullScreenOnScreen::foldersTextFillsThePaper()
+{
+    ProjectWindows projects;
+    FOLMainWindow *window = projects.open(QStringLiteral("Novel"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex chapter = ProjectWindows::find(model, QStringLiteral("Chapter"));
+    const QModelIndex one = ProjectWindows::find(model, QStringLiteral("One"));
+    FOLTextDocument *text = model->textDocument(one);
+    QVERIFY(text);
+    text->setPlainText(QStringLiteral("The rain fell in torrents, except at occasional intervals, when it was "
+                                      "checked by a violent gust of wind which swept up the streets and "
+                                      "rattled along the housetops."));
+    model->releaseDocument(text);
+    window->resize(1000, 640);
+    QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
+
+    QTreeView *binder = nullptr;
+    for (QTreeView *tree : window->binder()->findChildren<QTreeView *>()) {
+        if (tree->isVisible())
+            binder = tree;
+    }
+    QVERIFY(binder);
+    binder->expandAll();
+    const QModelIndexList rows = binder->model()->match(binder->model()->index(0, 0), Qt::DisplayRole,
+                                                        QStringLiteral("Chapter"), 1, Qt::MatchRecursive);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(FOLScreen::click(binder->viewport()->mapToGlobal(binder->visualRect(rows.first()).center())));
+    QTRY_VERIFY(binder->hasFocus());
+    QTRY_COMPARE(window->activePane()->sourceIndexes(), QList<QPersistentModelIndex>{chapter});
+    // Its cards, not its text.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+2")));
+    QTRY_COMPARE(int(window->activePane()->viewMode()), int(FOLEditorPane::CorkboardMode));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("F11")));
+    FOLFullScreen *fullScreen = nullptr;
+    QTRY_VERIFY((fullScreen = window->findChild<FOLFullScreen *>()) && fullScreen->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(fullScreen));
+    QTRY_COMPARE(fullScreen->multiTextEdit()->editors().size(), 3);
+    const QRect paper = fullScreen->paper()->geometry();
+    QVERIFY2(paper.width() > 900 && qAbs(paper.center().x() - 640) <= 1, qPrintable(QString::number(paper.width())));
+
+    // The first line of the long text reaches across most of the paper.
+    FOLTextEdit *oneEditor = nullptr;
+    for (FOLTextEdit *editor : fullScreen->multiTextEdit()->editors()) {
+        if (editor->documentIndex() == one)
+            oneEditor = editor;
+    }
+    QVERIFY(oneEditor);
+    QTRY_VERIFY(oneEditor->document()->firstBlock().layout()->lineCount() > 0);
+    const qreal firstLine = oneEditor->document()->firstBlock().layout()->lineAt(0).naturalTextWidth();
+    QVERIFY2(firstLine > paper.width() / 2, qPrintable(QString::number(firstLine)));
+
+    // And so it shows: ink on the right half of the paper.
+    QTRY_COMPARE_WITH_TIMEOUT(fullScreen->barPosition(), 0, 6000);
+    const QRect lineOnScreen(oneEditor->viewport()->mapToGlobal(QPoint(0, 0)),
+                             QSize(oneEditor->viewport()->width(), 40));
+    int ink = 0;
+    QImage shot;
+    const auto rightHalfInked = [&] {
+        shot = FOLScreen::grabScreen();
+        ink = 0;
+        for (int y = lineOnScreen.top(); y < lineOnScreen.bottom(); ++y) {
+            for (int x = paper.center().x(); x < paper.right(); ++x)
+                ink += brightness(shot.pixelColor(x, y)) < 100;
+        }
+        return ink > 50;
+    };
+    QTRY_VERIFY(rightHalfInked());
+    FOLScreen::save(shot, QStringLiteral("fullscreen-folder"));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QTRY_VERIFY(!fullScreen->isVisible());
+    model->markProjectAsUnmodified();
 }
 
 QTEST_MAIN(tst_FullScreenOnScreen)
