@@ -3,6 +3,45 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The length of an open file as the disk holds it now: QFileDevice::size()
+// answers 0 once a flush has failed, however much did reach the disk.
+qint64 lengthOnDisk(const QFileDevice &file)
+{
+    struct stat status;
+    const int descriptor = file.handle();
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0)
+        return 0;
+    return status.st_size;
+}
+
+// Why the disk took no more than onDisk bytes. Qt's own write keeps the
+// system's error only when not a single byte went through, so the file is
+// asked again, one byte past its end (the file is dropped anyway).
+QString systemReason(const QFileDevice &file, qint64 onDisk)
+{
+    const int descriptor = file.handle();
+    const char byte = 0;
+    if (descriptor >= 0 && ::pwrite(descriptor, &byte, 1, onDisk) < 0)
+        return qt_error_string(errno);
+    return file.error() != QFileDevice::NoError ? file.errorString() : QString();
+}
+
+QString shortfall(qint64 onDisk, qint64 meant, const QString &reason)
+{
+    QString text = FOLSaveFile::tr("Only %1 of %2 bytes could be written").arg(onDisk).arg(meant);
+    text += reason.isEmpty() ? FOLSaveFile::tr("; the disk may be full") : QStringLiteral(": ") + reason;
+    return text;
+}
+
+} // namespace
+
 FOLSaveFile::FOLSaveFile(const QString &name, QObject *parent) : QSaveFile(name, parent) {}
 
 bool FOLSaveFile::open(OpenMode mode)
@@ -22,22 +61,24 @@ bool FOLSaveFile::open(OpenMode mode)
 
 qint64 FOLSaveFile::writeData(const char *data, qint64 length)
 {
-    const qint64 start = pos();
-    const qint64 written = QSaveFile::writeData(data, length);
-    if (written > 0)
-        m_extent = qMax(m_extent, start + written);
-    return written;
+    m_extent = qMax(m_extent, pos() + length);
+    return QSaveFile::writeData(data, length);
 }
 
 bool FOLSaveFile::commit()
 {
-    if (isOpen() && (!flush() || size() < m_extent)) {
-        const qint64 onDisk = size();
-        cancelWriting();
-        QSaveFile::commit();
-        setErrorString(
-            tr("Only %1 of %2 bytes could be written; the disk may be full").arg(onDisk).arg(m_extent));
-        return false;
+    if (isOpen()) {
+        const bool flushed = flush();
+        const qint64 onDisk = lengthOnDisk(*this);
+        if (!flushed || onDisk < m_extent) {
+            // The system's reason, such as "No space left on device", is gone
+            // once the temporary file is dropped.
+            const QString reason = systemReason(*this, onDisk);
+            cancelWriting();
+            QSaveFile::commit();
+            setErrorString(shortfall(onDisk, m_extent, reason));
+            return false;
+        }
     }
     return QSaveFile::commit();
 }
@@ -55,7 +96,33 @@ bool FOLSaveFile::writeFile(const QString &path, const QByteArray &data, QString
     return ok;
 }
 
+bool FOLSaveFile::writeWhole(QFileDevice &file, const QByteArray &data, QString *error)
+{
+    const qint64 written = file.write(data);
+    const bool flushed = written == data.size() && file.flush();
+    const qint64 onDisk = lengthOnDisk(file);
+    if (flushed && onDisk >= data.size())
+        return true;
+    if (error) {
+        const QString reason = systemReason(file, onDisk);
+        *error = file.fileName() + QStringLiteral(": ") + shortfall(onDisk, data.size(), reason);
+    }
+    if (auto *saveFile = qobject_cast<QSaveFile *>(&file))
+        saveFile->cancelWriting();
+    return false;
+}
+
 QString FOLSaveFile::failure() const
 {
+    // A write the disk cut short leaves Qt without the system's reason, and
+    // may not even count as an error: what was written tells. Bytes still in
+    // the buffer are no shortfall, so they go first.
+    if (isOpen()) {
+        const_cast<FOLSaveFile *>(this)->flush();
+        const qint64 onDisk = lengthOnDisk(*this);
+        if (onDisk < m_extent)
+            return fileName() + QStringLiteral(": ") +
+                   shortfall(onDisk, m_extent, systemReason(*this, onDisk));
+    }
     return fileName() + QStringLiteral(": ") + errorString();
 }

@@ -37,14 +37,23 @@ public:
     // file then stays as it was.
     static bool writeFile(const QString &path, const QByteArray &data, QString *error = nullptr);
 
-    // "<path>: <reason>" of the last failure, for logs and last-error texts.
+    // Writes data into a file opened elsewhere (Qt's settings store opens a
+    // save file of its own and commits it itself), then flushes it and checks
+    // that the disk holds every byte, so that the owner's commit can only put
+    // a whole file in place. On failure a save file's writing is cancelled,
+    // so that no commit puts it in place, and error (when given) says why.
+    static bool writeWhole(QFileDevice &file, const QByteArray &data, QString *error = nullptr);
+
+    // "<path>: <reason>" of the last failure, for logs and the reasons a
+    // failed save shows.
     QString failure() const;
 
 protected:
     qint64 writeData(const char *data, qint64 length) override;
 
 private:
-    // The end of what was written, wherever writes went (archives seek back).
+    // The end of what the caller meant to write, wherever writes went
+    // (archives seek back), counting writes that failed.
     qint64 m_extent = 0;
 };
 

@@ -125,6 +125,10 @@ void tst_SaveFile::failuresLeaveOldFileAndSayWhy()
     }
     QVERIFY(!written);
     QVERIFY2(error.startsWith(name + ": ") && error.size() > name.size() + 2, qPrintable(error));
+    // What reached the disk before it filled, and the system's own words.
+    if (fault == "full")
+        QVERIFY2(error.endsWith(": Only 4096 of 8192 bytes could be written: File too large"),
+                 qPrintable(error));
     if (fault == "folder")
         QVERIFY(QFileInfo(name).isDir());
     else if (fault != "missing")
