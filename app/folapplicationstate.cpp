@@ -2,6 +2,8 @@
 
 #include "foliniformat.h"
 
+#include <QEvent>
+
 namespace {
 const QString recentKey = QStringLiteral("Recent");
 const QString tutorialPathKey = QStringLiteral("TutorialPath");
@@ -13,7 +15,29 @@ FOLApplicationState::FOLApplicationState(QObject *parent)
                 QStringLiteral("Folianter"), parent)
 {}
 
-FOLApplicationState::~FOLApplicationState() = default;
+FOLApplicationState::~FOLApplicationState()
+{
+    sync();
+}
+
+bool FOLApplicationState::sync(QString *error)
+{
+    QString reason;
+    const bool ok = FOLIniFormat::sync(*this, &reason);
+    if (!ok)
+        qWarning("Settings were not saved: %s", qPrintable(reason));
+    if (error)
+        *error = reason;
+    return ok;
+}
+
+bool FOLApplicationState::event(QEvent *event)
+{
+    if (event->type() != QEvent::UpdateRequest)
+        return QSettings::event(event);
+    sync();
+    return true;
+}
 
 QStringList FOLApplicationState::recentProjects() const
 {

@@ -15,12 +15,19 @@ public:
     explicit FOLApplicationState(QObject *parent = nullptr);
     ~FOLApplicationState() override;
 
+    // Writes the changes now through FOLIniFormat::sync (hides QSettings::sync);
+    // false, with the reason in error, when they could not be written.
+    bool sync(QString *error = nullptr);
+
     QStringList recentProjects() const;
     void setRecentProjects(const QStringList &paths);
     QString tutorialPath() const;
     void setTutorialPath(const QString &path);
     bool showSpellCheckerLoadErrors() const;
     void setShowSpellCheckerLoadErrors(bool show);
+
+protected:
+    bool event(QEvent *event) override;
 };
 
 #endif // FOLAPPLICATIONSTATE_H

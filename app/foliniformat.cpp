@@ -1,9 +1,11 @@
 #include "foliniformat.h"
 
+#include "folsavefile.h"
 #include "folstreamdecoder.h"
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -597,6 +599,22 @@ QString writtenText(const QString &key, const QVariant &value)
     return text;
 }
 
+// What the last write of a settings file on this thread gave, for sync() to
+// report: QSettings keeps only a status that, once an error, stays one.
+struct LastWrite
+{
+    QString path;
+    bool ok = false;
+    qint64 size = 0;
+    QString error;
+};
+
+LastWrite &lastWrite()
+{
+    thread_local LastWrite write;
+    return write;
+}
+
 QString deviceName(const QIODevice &device)
 {
     if (const auto *file = qobject_cast<const QFile *>(&device))
@@ -776,5 +794,62 @@ bool FOLIniFormat::readDevice(QIODevice &device, QSettings::SettingsMap &map)
 bool FOLIniFormat::writeDevice(QIODevice &device, const QSettings::SettingsMap &map)
 {
     const QByteArray text = compose(map);
-    return device.write(text) == text.size();
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    if (!file)
+        return device.write(text) == text.size();
+    // QSettings commits the file after this returns true, and its commit takes
+    // a write the disk cut short for a whole one: check it here.
+    LastWrite &write = lastWrite();
+    write = LastWrite();
+    write.path = QFileInfo(file->fileName()).absoluteFilePath();
+    write.size = text.size();
+    write.ok = FOLSaveFile::writeWhole(*file, text, &write.error);
+    if (!write.ok)
+        qWarning("Settings file %s", qPrintable(write.error));
+    return write.ok;
+}
+
+bool FOLIniFormat::sync(QSettings &settings, QString *error)
+{
+    const QString path = QFileInfo(settings.fileName()).absoluteFilePath();
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (QFileInfo(path).isSymLink()) {
+        // The store read its keys through the link: a file of its own takes
+        // the link's place with them, and only then are the changes written.
+        QFile target(path);
+        QByteArray keys;
+        if (QFileInfo(path).isFile() && target.size() <= maximumFileSize && target.open(QIODevice::ReadOnly))
+            keys = target.readAll();
+        target.close();
+        QString reason;
+        if (!FOLSaveFile::writeFile(path, keys, &reason))
+            return fail(reason);
+    }
+
+    lastWrite() = LastWrite();
+    settings.sync();
+    const LastWrite write = lastWrite();
+    if (write.path == path) {
+        if (!write.ok)
+            return fail(write.error);
+        const QFileInfo written(path);
+        if (written.isSymLink() || written.size() != write.size)
+            return fail(path + QStringLiteral(": ") +
+                        FOLSaveFile::tr("The new file could not take the old one's place"));
+        return true;
+    }
+    // Nothing was written: either nothing had changed, or the file could not
+    // even be begun. The status cannot tell, as it keeps an earlier error, so
+    // try to begin it the way every save does.
+    if (settings.status() == QSettings::NoError)
+        return true;
+    FOLSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        return fail(probe.failure());
+    probe.cancelWriting();
+    return true;
 }

@@ -48,6 +48,13 @@ public:
     // device that cannot be read or holds more than maximumFileSize bytes.
     static bool readDevice(QIODevice &device, QSettings::SettingsMap &map);
     static bool writeDevice(QIODevice &device, const QSettings::SettingsMap &map);
+
+    // Writes the changes of a store over this format to its file now. The
+    // file is replaced as FOLSaveFile replaces one: a link in its place is
+    // replaced rather than written through, and a write the disk cut short
+    // leaves the old file. False, with "<path>: <reason>" in error, when the
+    // changes could not be written; they stay in the store for a later try.
+    static bool sync(QSettings &settings, QString *error = nullptr);
 };
 
 #endif // FOLINIFORMAT_H

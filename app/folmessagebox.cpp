@@ -188,7 +188,7 @@ QString shownPath(int kind, const QString &path)
 
 FOLMessageBox::Button show(QWidget *parent, const Texts *texts, QMessageBox::Icon icon, const QString &name,
                            const QString &path, FOLMessageBox::Buttons buttons,
-                           FOLMessageBox::Button defaultButton)
+                           FOLMessageBox::Button defaultButton, const QStringList &reasons = QStringList())
 {
     if (!texts)
         return QMessageBox::Cancel;
@@ -203,18 +203,31 @@ FOLMessageBox::Button show(QWidget *parent, const Texts *texts, QMessageBox::Ico
         return translated.contains(QLatin1String("%1")) ? translated.arg(value) : translated;
     };
     box.setText(fill(texts->text, name));
-    if (texts->informative)
-        box.setInformativeText(fill(texts->informative, path));
+    QString informative = texts->informative ? fill(texts->informative, path) : QString();
+    if (!reasons.isEmpty()) {
+        // A long list stays whole in the details, the box itself no taller than the screen.
+        const int shown = 8;
+        QStringList lines = reasons.mid(0, shown);
+        if (reasons.size() > shown) {
+            lines.append(FOLMessageBox::tr("... and %n more", nullptr, reasons.size() - shown));
+            box.setDetailedText(reasons.join(QLatin1Char('\n')));
+        }
+        if (!informative.isEmpty())
+            informative += QLatin1String("\n\n");
+        informative += lines.join(QLatin1Char('\n'));
+    }
+    if (!informative.isEmpty())
+        box.setInformativeText(informative);
     return FOLMessageBox::run(&box);
 }
 
 template <int N>
 FOLMessageBox::Button warn(const Texts (&table)[N], QWidget *parent, FOLMessageBox::Kind kind,
                            const QString &path, FOLMessageBox::Buttons buttons,
-                           FOLMessageBox::Button defaultButton)
+                           FOLMessageBox::Button defaultButton, const QStringList &reasons = QStringList())
 {
     return show(parent, findTexts(table, kind), QMessageBox::Warning, shownName(kind, path),
-                shownPath(kind, path), buttons, defaultButton);
+                shownPath(kind, path), buttons, defaultButton, reasons);
 }
 
 } // namespace
@@ -248,6 +261,20 @@ FOLMessageBox::Button FOLMessageBox::couldNotSave(QWidget *parent, Kind kind, co
                                                   Buttons buttons, Button defaultButton)
 {
     return warn(couldNotSaveTexts, parent, kind, path, buttons, defaultButton);
+}
+
+FOLMessageBox::Button FOLMessageBox::couldNotCreate(QWidget *parent, Kind kind, const QString &path,
+                                                    const QStringList &reasons, Buttons buttons,
+                                                    Button defaultButton)
+{
+    return warn(couldNotCreateTexts, parent, kind, path, buttons, defaultButton, reasons);
+}
+
+FOLMessageBox::Button FOLMessageBox::couldNotSave(QWidget *parent, Kind kind, const QString &path,
+                                                  const QStringList &reasons, Buttons buttons,
+                                                  Button defaultButton)
+{
+    return warn(couldNotSaveTexts, parent, kind, path, buttons, defaultButton, reasons);
 }
 
 FOLMessageBox::Button FOLMessageBox::couldNotRead(QWidget *parent, Kind kind, const QString &path,

@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 
@@ -49,6 +50,13 @@ public:
                                Button defaultButton = QMessageBox::NoButton);
     static Button couldNotRemove(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
                                  Button defaultButton = QMessageBox::NoButton);
+
+    // The same failures, saying why: reasons holds one "<file>: <the system's
+    // error>" line for each thing that failed, shown under the box's text.
+    static Button couldNotCreate(QWidget *parent, Kind kind, const QString &path, const QStringList &reasons,
+                                 Buttons buttons, Button defaultButton = QMessageBox::NoButton);
+    static Button couldNotSave(QWidget *parent, Kind kind, const QString &path, const QStringList &reasons,
+                               Buttons buttons, Button defaultButton = QMessageBox::NoButton);
     static Button projectIncompatible(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
                                       Button defaultButton = QMessageBox::NoButton);
     static Button projectNeedsNewerVersion(QWidget *parent, Kind kind, const QString &path, Buttons buttons,

@@ -6,6 +6,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QRegularExpression>
@@ -61,7 +62,27 @@ FOLSettings::FOLSettings(const QString &iniFilePath, QObject *parent)
     : QSettings(iniFilePath, FOLIniFormat::format(), parent)
 {}
 
-FOLSettings::~FOLSettings() = default;
+FOLSettings::~FOLSettings()
+{
+    // Before QSettings writes the changes its own way.
+    if (!sync())
+        qWarning("Settings were not saved: %s", qPrintable(m_lastError));
+}
+
+bool FOLSettings::sync()
+{
+    m_lastError.clear();
+    return FOLIniFormat::sync(*this, &m_lastError);
+}
+
+bool FOLSettings::event(QEvent *event)
+{
+    if (event->type() != QEvent::UpdateRequest)
+        return QSettings::event(event);
+    if (!sync())
+        qWarning("Settings were not saved: %s", qPrintable(m_lastError));
+    return true;
+}
 
 void FOLSettings::setGroupPrefix(const QString &prefix)
 {
@@ -309,11 +330,9 @@ void FOLSettings::reset()
     emit settingsReset();
 }
 
-bool FOLSettings::exportToFile(const QString &path)
+bool FOLSettings::exportToFile(const QString &path, QString *error)
 {
     QSettings file(path, FOLIniFormat::format());
-    if (!file.isWritable())
-        return false;
     if (!m_groupPrefix.isEmpty())
         file.beginGroup(m_groupPrefix);
     file.remove(QString());
@@ -325,8 +344,7 @@ bool FOLSettings::exportToFile(const QString &path)
     // it restores this state.
     if (keys.isEmpty())
         writeDefaults(file);
-    file.sync();
-    return file.status() == QSettings::NoError && QFileInfo(path).isFile();
+    return FOLIniFormat::sync(file, error);
 }
 
 void FOLSettings::writeDefaults(QSettings &file) const

@@ -170,6 +170,15 @@ public:
     explicit FOLSettings(const QString &iniFilePath, QObject *parent = nullptr);
     ~FOLSettings() override;
 
+    // Writes the store's changes to its file now, through FOLIniFormat::sync
+    // (hides QSettings::sync, which cannot tell a cut-off write from a whole
+    // one). False, with the reason in lastError(), when they could not be
+    // written. Qt's own writes, when control returns to the event loop and at
+    // destruction, come here too.
+    bool sync();
+    // "<path>: <reason>" of the last failed write; empty after a good one.
+    QString lastError() const { return m_lastError; }
+
     // Makes every key of this store relative to the group prefix.
     void setGroupPrefix(const QString &prefix);
     QString groupPrefix() const { return m_groupPrefix; }
@@ -205,8 +214,8 @@ public:
     // Removes every key of this store (only those under the prefix) and emits settingsReset.
     void reset();
     // Copies every key of this store into the INI file at path; false when the
-    // file cannot be written.
-    bool exportToFile(const QString &path);
+    // file cannot be written, with the reason in error when given.
+    bool exportToFile(const QString &path, QString *error = nullptr);
     // Replaces every key of this store with those of the INI file at path and
     // emits settingsReset. Refuses (false, store untouched) a file that does not
     // exist, cannot be read or holds no key for this store.
@@ -244,6 +253,7 @@ signals:
     void settingsReset();
 
 protected:
+    bool event(QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
     // Where id lies in a store's table of ids that starts at first; -1 outside it.
@@ -268,6 +278,7 @@ private:
     QString m_groupPrefix;
     mutable bool m_formatWarningGiven = false;
     mutable bool m_rangeWarningGiven = false;
+    QString m_lastError;
 };
 
 // The length in points of a text such as "0.5in" or "20pt"; 0 when it does not parse.

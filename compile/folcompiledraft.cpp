@@ -150,7 +150,8 @@ void FOLCompileDraft::saveSettings()
     m_elements->saveSettings(m_settings);
     m_separators->saveSettings(m_settings);
     m_textOptions->saveSettings(m_settings);
-    m_settings->sync();
+    if (!m_settings->sync())
+        qWarning("Compile settings were not saved: %s", qPrintable(m_settings->lastError()));
     if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr) {
         project->setCompileFormat(m_ui->compileCombo->currentFormat());
         project->setCompilePreset(shownPresetPath());

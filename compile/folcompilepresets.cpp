@@ -3,11 +3,11 @@
 #include "folcompilesettings.h"
 #include "foliniformat.h"
 #include "folmessagebox.h"
+#include "folsavefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -85,9 +85,13 @@ QString FOLCompilePresets::save(FOLCompileSettings *settings, const QString &nam
         FOLMessageBox::alreadyExists(parent, FOLMessageBox::CompileSettings, presetName(path),
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return QString();
-    if (QDir().mkpath(userFolder()) && settings->exportToFile(path))
+    QString error;
+    if (!QDir().mkpath(userFolder()))
+        error = tr("%1: the folder could not be made").arg(userFolder());
+    else if (settings->exportToFile(path, &error))
         return path;
-    FOLMessageBox::couldNotSave(parent, FOLMessageBox::CompileSettings, presetName(path), QMessageBox::Ok);
+    FOLMessageBox::couldNotSave(parent, FOLMessageBox::CompileSettings, presetName(path), {error},
+                                QMessageBox::Ok);
     return QString();
 }
 
@@ -97,11 +101,13 @@ bool FOLCompilePresets::isReadable(const QString &path)
     return readPresetFile(path, &bytes) && !FOLIniFormat::parse(bytes).isEmpty();
 }
 
-bool FOLCompilePresets::copy(const QString &source, const QString &target)
+bool FOLCompilePresets::copy(const QString &source, const QString &target, QString *error)
 {
     QByteArray bytes;
-    if (!readPresetFile(source, &bytes))
+    if (!readPresetFile(source, &bytes)) {
+        if (error)
+            *error = tr("%1: could not be read").arg(source);
         return false;
-    QSaveFile file(target);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    }
+    return FOLSaveFile::writeFile(target, bytes, error);
 }

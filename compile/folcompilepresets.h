@@ -1,6 +1,7 @@
 #ifndef FOLCOMPILEPRESETS_H
 #define FOLCOMPILEPRESETS_H
 
+#include <QCoreApplication>
 #include <QString>
 
 class FOLCompileSettings;
@@ -14,6 +15,8 @@ class QWidget;
 // reader (FOLSettings::importFromFile), whatever it holds.
 class FOLCompilePresets
 {
+    Q_DECLARE_TR_FUNCTIONS(FOLCompilePresets)
+
 public:
     // The resource folder of the built-in presets; a program whose presets
     // differ installs its own folder once at start-up.
@@ -46,7 +49,8 @@ public:
     static bool isReadable(const QString &path);
     // Copies a preset file (a built-in one out of the resources) to target,
     // replacing target only once the copy is complete.
-    static bool copy(const QString &source, const QString &target);
+    // False, with the reason in error when given, when either failed.
+    static bool copy(const QString &source, const QString &target, QString *error = nullptr);
 
     FOLCompilePresets() = delete;
 };

@@ -118,7 +118,9 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
         written = writer->write(document.get()) && file.commit();
     }
     if (!written) {
-        FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, QMessageBox::Ok);
+        const QString reason = file.failure();
+        file.cancelWriting();
+        FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, {reason}, QMessageBox::Ok);
         return false;
     }
     return true;

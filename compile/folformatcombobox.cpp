@@ -115,11 +115,13 @@ bool writePdf(QTextDocument *document, QIODevice *device)
     return device->pos() > 0;
 }
 
-bool writeFile(QTextDocument *document, const QString &path, int format)
+bool writeFile(QTextDocument *document, const QString &path, int format, QString *error)
 {
     FOLSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.failure();
         return false;
+    }
     bool written = false;
     switch (format) {
     case FOLFormatComboBox::PDF:
@@ -140,7 +142,16 @@ bool writeFile(QTextDocument *document, const QString &path, int format)
     default:
         break;
     }
-    return written && file.commit();
+    if (!written) {
+        *error = file.failure();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.failure();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -172,9 +183,10 @@ bool FOLFormatComboBox::writeDocumentAs(QTextDocument *document, const QString &
                                      QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::NoButton) != QMessageBox::Yes)
         return false;
-    if (writeFile(document, target, format))
+    QString error;
+    if (writeFile(document, target, format, &error))
         return true;
-    FOLMessageBox::couldNotSave(window(), FOLMessageBox::File, target, QMessageBox::Ok);
+    FOLMessageBox::couldNotSave(window(), FOLMessageBox::File, target, {error}, QMessageBox::Ok);
     return false;
 }
 

@@ -130,11 +130,13 @@ void FOLLoadCompileSettings::exportSettings()
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const QString source = current.data(Qt::EditRole).toString();
-    if (FOLCompilePresets::copy(source, chosen)) {
+    QString error;
+    if (FOLCompilePresets::copy(source, chosen, &error)) {
         rebuildAndChoose(source);
         return;
     }
-    FOLMessageBox::couldNotSave(this, FOLMessageBox::ExportedCompileSettings, chosen, QMessageBox::Ok);
+    FOLMessageBox::couldNotSave(this, FOLMessageBox::ExportedCompileSettings, chosen, {error},
+                                QMessageBox::Ok);
 }
 
 void FOLLoadCompileSettings::deleteCurrent()

@@ -122,23 +122,31 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     // same. A complete copy is saved into a temporary folder first and the
     // backup made from it; the temporary folder goes in every case.
     bool written = false;
+    QStringList reasons;
+    QString error;
     if (!liesWithin(path, projectFolder)) {
         QTemporaryDir staging;
         const QString copy = staging.isValid()
                                  ? QDir(staging.path()).filePath(QFileInfo(projectFolder).fileName())
                                  : QString();
-        if (!copy.isEmpty() && model->save(copy))
-            written = asZIP ? writeZip(copy, path) : copyFolder(copy, path);
+        if (copy.isEmpty())
+            reasons << tr("%1: no temporary folder could be made").arg(QDir::tempPath());
+        else if (!model->save(copy))
+            reasons << model->saveErrors();
+        else if (asZIP ? writeZip(copy, path, &error) : copyFolder(copy, path))
+            written = true;
+        else if (!error.isEmpty())
+            reasons << error;
     }
     if (!written) {
         FOLMessageBox::couldNotCreate(messageParent, asZIP ? FOLMessageBox::File : FOLMessageBox::Project,
-                                      path, QMessageBox::Ok);
+                                      path, reasons, QMessageBox::Ok);
         return false;
     }
     return true;
 }
 
-bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path)
+bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path, QString *error)
 {
     // An archive inside the project would take in the archive being written.
     if (!QFileInfo(projectFolder).isDir() || liesWithin(path, projectFolder) ||
@@ -146,17 +154,36 @@ bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path
         return false;
     // A failed backup leaves any earlier archive of that name as it was.
     FOLSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.failure();
         return false;
+    }
     FOLZipArchive archive(&file);
-    if (!archive.open(FOLZipArchive::WriteOnly))
+    if (!archive.open(FOLZipArchive::WriteOnly)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + archive.errorString();
         return false;
+    }
     // One folder at the top of the archive: the project folder by its own name.
     const QDir root = QFileInfo(projectFolder).dir();
     const bool added = archive.addDirectory(root.relativeFilePath(projectFolder)) &&
                        zipDirectory(archive, projectFolder, root, entriesLeftOut(projectFolder));
     const bool closed = archive.close();
-    return added && closed && file.commit();
+    if (!added || !closed) {
+        if (error)
+            *error = file.error() != QFileDevice::NoError
+                         ? file.failure()
+                         : path + QStringLiteral(": ") + archive.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.failure();
+        return false;
+    }
+    return true;
 }
 
 bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &path)

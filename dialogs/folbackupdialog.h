@@ -37,7 +37,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    bool writeZip(const QString &projectFolder, const QString &path);
+    bool writeZip(const QString &projectFolder, const QString &path, QString *error = nullptr);
     bool copyFolder(const QString &projectFolder, const QString &path);
 
     std::unique_ptr<Ui::FOLBackupDialog> m_ui;

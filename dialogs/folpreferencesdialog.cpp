@@ -171,16 +171,18 @@ void FOLPreferencesDialog::saveSettings()
         return;
     QTemporaryDir folder;
     bool written = false;
+    QString error;
     if (folder.isValid()) {
         FOLOptions file(folder.filePath(QStringLiteral("saved.prefs")));
         // Keys of an existing file that the pages do not write stay in it.
         if (QFileInfo(path).isFile())
             file.importFromFile(path);
         writePanes(&file);
-        written = file.exportToFile(path);
+        written = file.exportToFile(path, &error);
     }
     if (!written)
-        FOLMessageBox::couldNotSave(this, FOLMessageBox::ApplicationSettings, path, QMessageBox::Ok);
+        FOLMessageBox::couldNotSave(this, FOLMessageBox::ApplicationSettings, path,
+                                    error.isEmpty() ? QStringList() : QStringList{error}, QMessageBox::Ok);
 }
 
 void FOLPreferencesDialog::accept()

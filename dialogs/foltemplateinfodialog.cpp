@@ -4,6 +4,7 @@
 #include "folfilenames.h"
 #include "folmessagebox.h"
 #include "folprojectmodel.h"
+#include "folsavefile.h"
 #include "templatenames.h"
 #include "ui_foltemplateinfodialog.h"
 #include "usertemplatesfolder.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -137,14 +137,24 @@ void FOLTemplateInfoDialog::saveIconAsFile()
     QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
     if (format.isEmpty())
         format = "png";
-    QSaveFile file(fileName);
-    bool saved = formats.contains(format) && file.open(QIODevice::WriteOnly);
-    if (saved) {
+    FOLSaveFile file(fileName);
+    QStringList reasons;
+    if (!formats.contains(format)) {
+        reasons.append(tr("%1: no picture can be written in the format \"%2\"")
+                           .arg(fileName, QString::fromLatin1(format)));
+    } else if (!file.open(QIODevice::WriteOnly)) {
+        reasons.append(file.failure());
+    } else {
         QImageWriter writer(&file, format);
-        saved = writer.write(m_image) && file.commit();
+        if (!writer.write(m_image)) {
+            reasons.append(fileName + QStringLiteral(": ") + writer.errorString());
+            file.cancelWriting();
+        } else if (!file.commit()) {
+            reasons.append(file.failure());
+        }
     }
-    if (!saved)
-        FOLMessageBox::couldNotSave(this, FOLMessageBox::File, fileName, QMessageBox::Ok);
+    if (!reasons.isEmpty())
+        FOLMessageBox::couldNotSave(this, FOLMessageBox::File, fileName, reasons, QMessageBox::Ok);
 }
 
 bool FOLTemplateInfoDialog::saveProjectAsTemplate(FOLProjectModel *model, QWidget *window)
@@ -170,7 +180,7 @@ bool FOLTemplateInfoDialog::saveProjectAsTemplate(FOLProjectModel *model, QWidge
             QMessageBox::Yes)
         return false;
     if (!model->saveAsTemplate(path)) {
-        FOLMessageBox::couldNotSave(window, FOLMessageBox::File, path, QMessageBox::Ok);
+        FOLMessageBox::couldNotSave(window, FOLMessageBox::File, path, model->saveErrors(), QMessageBox::Ok);
         return false;
     }
     return true;

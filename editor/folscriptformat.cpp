@@ -1,12 +1,12 @@
 #include "folscriptformat.h"
 
+#include "folsavefile.h"
 #include "folxmlwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -440,21 +440,23 @@ bool FOLScriptFormat::write(QIODevice *device, const QList<ScriptElement> &eleme
 
 bool FOLScriptFormat::write(const QString &path, const QList<ScriptElement> &elements, QString *error)
 {
-    QSaveFile file(path);
+    FOLSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = file.failure();
         return false;
     }
     if (!write(&file, elements)) {
+        const QString reason = file.failure();
         file.cancelWriting();
         if (error)
-            *error = file.errorString();
+            *error = reason;
         return false;
     }
+    // Catches what the XML writer buffered and the disk then refused.
     if (!file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = file.failure();
         return false;
     }
     return true;

@@ -384,8 +384,9 @@ void FOLScriptSettings::saveToFile()
         tr("XML files (scriptformat.xml)"));
     if (path.isEmpty())
         return;
-    if (!FOLScriptFormat::write(path, m_elements))
-        FOLMessageBox::couldNotSave(this, FOLMessageBox::File, path, QMessageBox::Ok);
+    QString error;
+    if (!FOLScriptFormat::write(path, m_elements, &error))
+        FOLMessageBox::couldNotSave(this, FOLMessageBox::File, path, {error}, QMessageBox::Ok);
 }
 
 void FOLScriptSettings::accept()
@@ -397,7 +398,7 @@ void FOLScriptSettings::accept()
             m_mode->setCurrentElement(element ? element->name : QString());
             QString error;
             if (!shared->save(&error))
-                FOLMessageBox::couldNotSave(this, FOLMessageBox::File, shared->store()->location(),
+                FOLMessageBox::couldNotSave(this, FOLMessageBox::File, shared->store()->location(), {error},
                                             QMessageBox::Ok);
         }
     }

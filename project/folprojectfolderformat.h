@@ -1,6 +1,7 @@
 #ifndef FOLPROJECTFOLDERFORMAT_H
 #define FOLPROJECTFOLDERFORMAT_H
 
+#include "folerrorlist.h"
 #include "folprojectfolders.h"
 #include "folprojectlayout.h"
 #include "folprojectlinks.h"
@@ -45,6 +46,9 @@ public:
     // The version written into the folder's XML files.
     virtual QString formatVersion() const;
     QString lastError() const { return m_lastError; }
+    // Every failure since clearErrors(), in the order they happened.
+    QStringList errors() const { return m_lastError.all(); }
+    void clearErrors() { m_lastError.clear(); }
 
     // Settings/ui.ini; null when the Settings folder cannot be made or entered.
     QString uiSettingsPath(const QString &path) const;
@@ -255,7 +259,7 @@ private:
     bool notesFolder(const QString &path, QDir *folder);
 
     FOLSnapshotCache m_snapshotCache;
-    QString m_lastError;
+    FOLErrorList m_lastError;
     QList<KeptFile> m_keptFiles;
 };
 

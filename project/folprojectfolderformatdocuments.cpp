@@ -113,25 +113,31 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
     return reader.read(document);
 }
 
-bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *document)
+bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *document, QString *error)
 {
     FOLSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.failure();
         return false;
+    }
+    bool written = false;
     if (kind == SynopsisKind) {
         const QByteArray bytes = synopsisText(document).toUtf8();
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return false;
-        }
+        written = file.write(bytes) == bytes.size();
     } else {
         const auto writer = RTFDialect::current().createWriter(&file);
-        if (!writer->write(document)) {
-            file.cancelWriting();
-            return false;
-        }
+        written = writer->write(document);
     }
-    return file.commit();
+    if (!written) {
+        *error = file.failure();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.failure();
+        return false;
+    }
+    return true;
 }
 
 // The links stored for the texts on disk, for documents whose new text could
@@ -251,11 +257,18 @@ bool FOLProjectFolderFormat::writeDocumentFile(const QString &path, int itemId, 
     const QDir docs = docsDirectory(path, &ok);
     const QString fileName = docs.absoluteFilePath(documentFileName(itemId, document->kind()));
     const QString title = document->item() ? document->item()->title : QString();
-    const auto write = [&] { return ok && writeDocumentContents(fileName, document->kind(), document); };
-    if (documentReadFailed(document))
-        return replaceDamagedFile(fileName, title, document, write);
+    QString reason;
+    const auto write = [&] {
+        return ok && writeDocumentContents(fileName, document->kind(), document, &reason);
+    };
+    if (documentReadFailed(document)) {
+        const bool replaced = replaceDamagedFile(fileName, title, document, write);
+        if (!replaced && !reason.isEmpty())
+            m_lastError = reason;
+        return replaced;
+    }
     if (!write()) {
-        m_lastError = couldNotSave(fileName, title);
+        m_lastError = couldNotSave(fileName, title) + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         return false;
     }
     return true;
@@ -364,17 +377,23 @@ bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId,
         notesLinks = documentLinksOf(notes);
 
     FOLSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+    const auto failed = [&]() {
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName) +
+                      QLatin1Char(' ') + file.failure();
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     FOLXmlWriter writer(&file);
     writer.writeStartDocument();
     writeLinksXml(writer, textLinks, notesLinks);
     writer.writeEndDocument();
-    if (writer.hasError() || !file.commit()) {
-        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName);
+    if (writer.hasError()) {
+        failed();
+        file.cancelWriting();
         return false;
     }
+    if (!file.commit())
+        return failed();
     return textOk && notesOk && synopsisOk;
 }

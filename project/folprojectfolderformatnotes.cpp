@@ -155,13 +155,17 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
         if (!note)
             continue;
         const QString fileName = folder.absoluteFilePath(noteFileName(it.key()));
+        QString reason;
         const auto write = [&] {
             FOLSaveFile file(fileName);
-            if (!file.open(QIODevice::WriteOnly))
+            if (!file.open(QIODevice::WriteOnly)) {
+                reason = file.failure();
                 return false;
+            }
             const auto writer = RTFDialect::current().createWriter(&file);
             if (writer->write(note) && file.commit())
                 return true;
+            reason = file.failure();
             file.cancelWriting();
             return false;
         };
@@ -172,11 +176,13 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
                                     write)) {
                 unread.append(it.key());
                 allWritten = allWritten && !note->isModified();
+                if (!reason.isEmpty())
+                    m_lastError = reason;
             }
             continue;
         }
         if (!write()) {
-            m_lastError = translate("Could not save the file at %1.").arg(fileName);
+            m_lastError = translate("Could not save the file at %1.").arg(fileName) + QLatin1Char(' ') + reason;
             allWritten = false;
         }
     }
@@ -205,17 +211,22 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
     }
 
     FOLSaveFile file(indexName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug() << "failed to open project notes" << indexName << file.errorString();
-        m_lastError = translate("Could not save the file at %1.").arg(indexName);
+    const auto failed = [&]() {
+        m_lastError =
+            translate("Could not save the file at %1.").arg(indexName) + QLatin1Char(' ') + file.failure();
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     FOLXmlWriter writer(&file);
     writeNotesIndex(writer, notes, storedLinks);
-    if (writer.hasError() || !file.commit()) {
-        m_lastError = translate("Could not save the file at %1.").arg(indexName);
+    if (writer.hasError()) {
+        failed();
+        file.cancelWriting();
         return false;
     }
+    if (!file.commit())
+        return failed();
     return allWritten;
 }
 

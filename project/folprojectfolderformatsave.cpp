@@ -21,9 +21,11 @@ bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *m
                           .arg(folder.absolutePath());
         return false;
     }
-    if (!writeFormatVersion(path)) {
+    QString reason;
+    if (!writeFormatVersion(path, &reason)) {
         m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.")
-                          .arg(filesEntryPath(path, QStringLiteral("version.txt")));
+                          .arg(filesEntryPath(path, QStringLiteral("version.txt"))) +
+                      (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         return false;
     }
     // Through a temporary file: a failed write leaves the last good project
@@ -37,10 +39,9 @@ bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *m
     }
     FOLXmlWriter writer(&file);
     if (!FOLProjectFileWriter::writeProjectFile(writer, model, model->rootItem()) || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
         m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName) +
-                      QLatin1Char(' ') + reason;
+                      QLatin1Char(' ') + file.failure();
+        file.cancelWriting();
         return false;
     }
     // Only from a project file that is whole: the copy is what an open falls

@@ -229,18 +229,21 @@ bool FOLProjectFolderFormat::writeSnapshotIndex(const QString &path, int itemId,
         return false;
     }
     FOLSaveFile file(folder.absoluteFilePath(IndexFileName));
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug() << "failed to open file" << file.fileName() << file.errorString();
-        m_lastError = translate("Could not save the file at %1.").arg(file.fileName());
+    const auto failed = [&]() {
+        m_lastError = translate("Could not save the file at %1.").arg(file.fileName()) + QLatin1Char(' ') +
+                      file.failure();
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     FOLXmlWriter writer(&file);
     writeSnapshotIndexXml(writer, list);
-    if (writer.hasError() || !file.commit()) {
-        m_lastError = translate("Could not save the file at %1.").arg(file.fileName());
+    if (writer.hasError()) {
+        failed();
+        file.cancelWriting();
         return false;
     }
-    return true;
+    return file.commit() || failed();
 }
 
 bool FOLProjectFolderFormat::normalizeSnapshotFolder(const QString &path, int itemId)
@@ -307,8 +310,9 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
         written = writer->write(text) && file.commit();
     }
     if (!written) {
+        m_lastError =
+            translate("Could not save the file at %1.").arg(fileName) + QLatin1Char(' ') + file.failure();
         file.cancelWriting();
-        m_lastError = translate("Could not save the file at %1.").arg(fileName);
         if (list.isEmpty())
             removeFolder(snapshotsPathOf(path, itemId));
         return false;

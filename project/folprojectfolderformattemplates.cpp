@@ -202,16 +202,20 @@ bool FOLProjectFolderFormat::writeTemplateInfo(const QString &path, const Templa
         return false;
     }
     FOLSaveFile file(settings.absoluteFilePath(TemplateInfoFileName));
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = translate("Could not save the file at %1.").arg(file.fileName());
+    const auto failed = [&]() {
+        m_lastError = translate("Could not save the file at %1.").arg(file.fileName()) + QLatin1Char(' ') +
+                      file.failure();
+        file.cancelWriting();
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     FOLXmlWriter writer(&file);
     writeDescription(writer, TemplateInfoRoot, info);
     writer.writeEndElement();
     writer.writeEndDocument();
     if (writer.hasError() || !file.commit()) {
-        m_lastError = translate("Could not save the file at %1.").arg(file.fileName());
+        failed();
         return false;
     }
     return true;
@@ -241,7 +245,8 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
     QTemporaryFile archiveFile(QFileInfo(templatePath).absolutePath() +
                                QStringLiteral("/.template-XXXXXX.zip"));
     if (!archiveFile.open()) {
-        m_lastError = translate("Could not save the file at %1.").arg(templatePath);
+        m_lastError = translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') +
+                      archiveFile.fileTemplate() + QStringLiteral(": ") + archiveFile.errorString();
         return false;
     }
     FOLZipArchive archive(&archiveFile);
@@ -281,20 +286,22 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
     }
 
     FOLSaveFile file(templatePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = translate("Could not save the file at %1.").arg(templatePath);
+    const auto failed = [&]() {
+        m_lastError =
+            translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') + file.failure();
+        file.cancelWriting();
         return false;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     archiveFile.seek(0);
     FOLXmlWriter writer(&file);
     writeDescription(writer, TemplateRoot, model->templateInfo());
     writeHexElement(writer, QStringLiteral("ProjectZipData"), &archiveFile);
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError() || archiveFile.error() != QFileDevice::NoError || !file.commit()) {
-        m_lastError = translate("Could not save the file at %1.").arg(templatePath);
-        return false;
-    }
+    if (writer.hasError() || archiveFile.error() != QFileDevice::NoError || !file.commit())
+        return failed();
     return true;
 }
 

@@ -180,17 +180,14 @@ int readFormatVersion(const QString &path)
     return int(negative ? -version : version);
 }
 
-bool writeFormatVersion(const QString &path)
+bool writeFormatVersion(const QString &path, QString *error)
 {
     bool ok = false;
     const QDir files = filesDirectory(path, &ok);
     if (!ok)
         return false;
-    FOLSaveFile file(files.absoluteFilePath(VersionFileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = QByteArray::number(ProjectFormatVersion);
-    return file.write(text) == text.size() && file.commit();
+    return FOLSaveFile::writeFile(files.absoluteFilePath(VersionFileName),
+                                  QByteArray::number(ProjectFormatVersion), error);
 }
 
 namespace {

@@ -39,7 +39,7 @@ constexpr int ProjectFormatVersion = 16;
 // skipped, anything after it ignored); 0 when the file is missing or does not
 // begin with a number.
 int readFormatVersion(const QString &path);
-bool writeFormatVersion(const QString &path);
+bool writeFormatVersion(const QString &path, QString *error = nullptr);
 
 // Mode 1: whether the path is an existing project this program opens (its
 // project file exists and its version is ours), looked up without writing.

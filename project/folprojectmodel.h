@@ -130,6 +130,9 @@ public:
     static QString projectFolderForNewPath(const QString &path);
     // A string literal would choose save(bool): say QString.
     bool save(const char *path) = delete;
+    // Every failure of the last save, save as or copy, one "what: why" text
+    // each (the file and the system's reason); empty after a good one.
+    QStringList saveErrors() const { return m_saveErrors; }
 
     // Identity and navigation.
     BinderItem *rootItem() const { return m_rootItem; }
@@ -507,6 +510,8 @@ private:
     bool saveProject(const QString &path, DocumentsTarget target = DocumentsTarget::OwnFolder);
     // Makes a complete copy at the path, ready to take over (saveAs) or not.
     bool saveCopy(const QString &path, QString *folder, QString *stagedIn);
+    // The folder format's failures since the save began.
+    QStringList failureTexts() const;
     void stopAutosave();
     // Loading documents fills a cache: it changes nothing a reader of the
     // model could tell, so the const getters may do it.
@@ -573,6 +578,7 @@ private:
     QPrinter *m_printer = nullptr;
     FOLSpellChecker *m_spellChecker = nullptr;
     FOLProjectSettings *m_projectSettings = nullptr;
+    QStringList m_saveErrors;
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;
     std::unique_ptr<FOLSearchIndex> m_searchIndex;

@@ -85,6 +85,9 @@ void FOLProjectModel::stopAutosave()
 
 bool FOLProjectModel::save(bool force)
 {
+    m_saveErrors.clear();
+    if (m_folderFormat)
+        m_folderFormat->clearErrors();
     bool ok = true;
     if (!m_saved) {
         ok = saveProject(m_path);
@@ -95,6 +98,8 @@ bool FOLProjectModel::save(bool force)
     } else if (force) {
         ok = saveProject(m_path);
     }
+    if (!ok)
+        m_saveErrors = failureTexts();
     stopAutosave();
     return ok;
 }
@@ -109,12 +114,15 @@ QString FOLProjectModel::projectFolderForNewPath(const QString &path)
 
 bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *stagedIn)
 {
+    m_saveErrors.clear();
     *folder = projectFolderForNewPath(path);
     if (!m_folderFormat)
         return false;
+    m_folderFormat->clearErrors();
     const QString staging = m_folderFormat->beginProjectCopy(m_path, *folder);
     if (staging.isEmpty()) {
         qDebug() << "failed to copy" << m_path << "to" << *folder << ":" << m_folderFormat->lastError();
+        m_saveErrors = failureTexts();
         return false;
     }
     if (saveProject(staging, DocumentsTarget::Copy) && m_folderFormat->finishProjectCopy(staging, *folder)) {
@@ -123,8 +131,18 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     }
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
     m_folderFormat->takeKeptFiles();
+    m_saveErrors = failureTexts();
     removeDirectoryRecursively(staging);
     return false;
+}
+
+QStringList FOLProjectModel::failureTexts() const
+{
+    QStringList texts = m_folderFormat ? m_folderFormat->errors() : QStringList();
+    // A failure that left no text still tells the writer which project it was.
+    if (texts.isEmpty())
+        texts.append(tr("%1: not every file could be written").arg(m_path));
+    return texts;
 }
 
 bool FOLProjectModel::save(const QString &path)
@@ -211,7 +229,10 @@ bool FOLProjectModel::saveAsTemplate(const QString &path)
         return false;
     // The packed project carries the description just given, not the one
     // of its last save.
-    if (hasDescription(m_templateInfo) && !m_folderFormat->writeTemplateInfo(m_path, m_templateInfo))
+    if ((hasDescription(m_templateInfo) && !m_folderFormat->writeTemplateInfo(m_path, m_templateInfo)) ||
+        !m_folderFormat->saveAsTemplate(path, this)) {
+        m_saveErrors = failureTexts();
         return false;
-    return m_folderFormat->saveAsTemplate(path, this);
+    }
+    return true;
 }

@@ -66,8 +66,10 @@ public:
     // file that cannot be read whole is not trusted at all.
     void load(const QString &path);
     // Writes the values and the document files' checksums into the project
-    // folder, after reloading what is stale.
-    void save(const QString &path);
+    // folder, after reloading what is stale. False, with "<file>: <reason>"
+    // in error when given, when a file could not be written; the old one
+    // then stays, and its checksums with it.
+    bool save(const QString &path, QString *error = nullptr);
 
     // Whether the index is kept in the project folder while the project is
     // closed. A program that keeps none (the earlier build) neither reads nor

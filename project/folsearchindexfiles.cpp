@@ -11,6 +11,7 @@
 #include "folxmlreader.h"
 #include "folxmlwriter.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
@@ -292,19 +293,26 @@ void FOLSearchIndex::load(const QString &path)
     m_changedItems.clear();
 }
 
-void FOLSearchIndex::save(const QString &path)
+bool FOLSearchIndex::save(const QString &path, QString *error)
 {
     refreshStaleProperties();
     if (!keptInProjectFolder())
-        return;
+        return true;
 
+    const auto fail = [error](const QString &reason) {
+        qWarning("Search index not saved: %s", qPrintable(reason));
+        if (error)
+            *error = reason;
+        return false;
+    };
     bool ok = false;
     const QDir files = filesDirectory(path, &ok);
+    if (!ok)
+        return fail(QCoreApplication::translate("FOLSearchIndex", "%1: the Files folder could not be made")
+                        .arg(QDir(path).absolutePath()));
     FOLSaveFile file(files.absoluteFilePath(IndexFileName));
-    if (!ok || !file.open(QIODevice::WriteOnly)) {
-        qDebug() << "could not write to search indexes file";
-        return;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.failure());
     FOLXmlWriter writer(&file);
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("SearchIndexes"));
@@ -320,9 +328,8 @@ void FOLSearchIndex::save(const QString &path)
     rows.setForwardOnly(true);
     if (!rows.exec(QStringLiteral(
             "SELECT identity, type, propertyValue FROM DocumentSearchProperties ORDER BY identity, type"))) {
-        qDebug() << "sql error" << rows.lastQuery() << rows.lastError().text();
         file.cancelWriting();
-        return;
+        return fail(file.fileName() + QStringLiteral(": ") + rows.lastError().text());
     }
     QList<int> IDs;
     QString values[5];
@@ -354,15 +361,19 @@ void FOLSearchIndex::save(const QString &path)
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError() || !file.commit()) {
-        // The old checksums stay with the old values.
-        qDebug() << "could not write to search indexes file";
-        return;
+    if (writer.hasError()) {
+        const QString reason = file.failure();
+        file.cancelWriting();
+        return fail(reason);
     }
+    // The old checksums stay with the old values.
+    if (!file.commit())
+        return fail(file.failure());
 
     const QDir docs = docsDirectory(path, &ok);
     if (!ok)
-        return;
+        return fail(QCoreApplication::translate("FOLSearchIndex", "%1: the Docs folder could not be made")
+                        .arg(QDir(path).absolutePath()));
     QMap<QString, QString> checksums; // sorted by file name
     QStringList names;
     // A file of an item whose rows did not change since the index was loaded
@@ -396,16 +407,14 @@ void FOLSearchIndex::save(const QString &path)
     QByteArray text;
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it)
         text += it.key().toUtf8() + '=' + it.value().toLatin1() + '\n';
-    FOLSaveFile checksumFile(docs.absoluteFilePath(ChecksumFileName));
-    if (!checksumFile.open(QIODevice::WriteOnly) || checksumFile.write(text) != text.size() ||
-        !checksumFile.commit()) {
-        qDebug() << "could not write" << checksumFile.fileName();
-        return;
-    }
+    QString reason;
+    if (!FOLSaveFile::writeFile(docs.absoluteFilePath(ChecksumFileName), text, &reason))
+        return fail(reason);
     m_knownChecksums.clear();
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
         if (it.value() != UnsavedChecksum)
             m_knownChecksums.insert(it.key(), it.value());
     }
     m_changedItems.clear();
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "folcollectionmetadata.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folsavefile.h"
 #include "folsearchindex.h"
 #include "folsearchmatcher.h"
 
@@ -41,9 +42,8 @@ public:
             const int ID = m_model->identity(m_model->index(row, 0, draft));
             m_model->setTitle(m_model->index(row, 0, draft), QStringLiteral("Title %1").arg(row));
             for (int kind = 0; kind < 3; ++kind) {
-                QFile file(docs.absoluteFilePath(documentFileName(ID, kind)));
-                if (file.open(QIODevice::WriteOnly))
-                    file.write(kind == 2 ? QByteArray("a synopsis") : QByteArray(texts[row]));
+                FOLSaveFile::writeFile(docs.absoluteFilePath(documentFileName(ID, kind)),
+                                       kind == 2 ? QByteArray("a synopsis") : QByteArray(texts[row]));
             }
         }
         m_model->searchIndex()->save(m_path);
@@ -74,11 +74,9 @@ int fuzzSearchIndexFiles(const uint8_t *data, size_t size)
     FuzzProject project;
     const QString name = data[0] % 2 == 0 ? QStringLiteral("/Files/search.indexes")
                                           : QStringLiteral("/Files/Docs/docs.checksum");
-    QFile file(project.path() + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!FOLSaveFile::writeFile(project.path() + name,
+                                QByteArray(reinterpret_cast<const char *>(data + 1), int(size - 1))))
         return 0;
-    file.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
-    file.close();
 
     FOLSearchIndex index(project.model());
     index.load(project.path());

@@ -1,12 +1,13 @@
 #include "folziparchive.h"
 
+#include "folsavefile.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextCodec>
 
 #include <quazip/quazip.h>
@@ -59,7 +60,7 @@ bool FOLZipArchive::open(Mode mode)
     }
     m_zip = std::make_unique<QuaZip>(m_device);
     // The device is closed (or committed) by whoever opened it: QuaZip would
-    // commit a QSaveFile behind the caller's back.
+    // commit a save file behind the caller's back.
     m_zip->setAutoClose(false);
     // Names without the UTF-8 flag are in the code page the ZIP format names.
     if (QTextCodec *codec = QTextCodec::codecForName("IBM437"))
@@ -89,8 +90,8 @@ bool FOLZipArchive::close()
     const bool closed = m_zip->getZipError() == 0;
     m_zip.reset();
     if (m_openedDevice) {
-        // A QSaveFile cannot be closed, only committed or cancelled.
-        if (auto *saveFile = qobject_cast<QSaveFile *>(m_device)) {
+        // A save file cannot be closed, only committed or cancelled.
+        if (auto *saveFile = qobject_cast<FOLSaveFile *>(m_device)) {
             if (!saveFile->commit())
                 m_writeFailed = true;
         } else {
@@ -278,10 +279,10 @@ bool FOLZipArchive::extractFile(const Entry &entry, const QString &target, qint6
     QuaZipFile source(m_zip.get());
     if (!source.open(QIODevice::ReadOnly))
         return fail(tr("Could not read %1 from the archive.").arg(name));
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    FOLSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
         source.close();
-        return fail(tr("Could not write %1.").arg(target));
+        return fail(tr("Could not write %1.").arg(target) + QLatin1Char(' ') + file.failure());
     }
     bool ok = true;
     qint64 written = 0;
@@ -297,20 +298,22 @@ bool FOLZipArchive::extractFile(const Entry &entry, const QString &target, qint6
             break;
         }
         if (file.write(chunk) != chunk.size())
-            ok = fail(tr("Could not write %1.").arg(target));
+            ok = fail(tr("Could not write %1.").arg(target) + QLatin1Char(' ') + file.failure());
     }
     // A read that fails ends like the data does: the error and the size tell
     // them apart. Closing checks the CRC of data read to its end.
     const bool readFailed = source.getZipError() != 0 || written != entry.size;
     source.close();
-    file.close();
     if (ok && (readFailed || source.getZipError() != 0))
         ok = fail(tr("The archive entry %1 is damaged.").arg(name));
-    if (ok && file.error() != QFileDevice::NoError)
-        ok = fail(tr("Could not write %1.").arg(target));
-    if (ok)
-        file.setPermissions(FilePermissions);
-    return ok;
+    if (!ok) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return fail(tr("Could not write %1.").arg(target) + QLatin1Char(' ') + file.failure());
+    QFile::setPermissions(target, FilePermissions);
+    return true;
 }
 
 bool FOLZipArchive::extractAll(const QString &folder)

@@ -20,7 +20,7 @@ class QuaZip;
 // that would unpack to more than the limits below.
 //
 // The device stays the caller's. It may be given closed (it is then opened
-// and closed here) or open, such as a QSaveFile, which the caller commits
+// and closed here) or open, such as a FOLSaveFile, which the caller commits
 // after close() succeeded.
 class FOLZipArchive
 {

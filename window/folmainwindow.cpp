@@ -376,7 +376,8 @@ void FOLMainWindow::writeState()
         settings->setValueAndNotify(QStringLiteral("startDialogPosition"), pos());
         settings->setValueAndNotify(QStringLiteral("startDialogSize"),
                                     QSize(geometry().width(), geometry().height()));
-        settings->sync();
+        if (!settings->sync())
+            qWarning("The window's layout was not saved: %s", qPrintable(settings->lastError()));
         return;
     }
     settings->setWindowPosition(pos());
@@ -417,7 +418,8 @@ void FOLMainWindow::writeState()
     settings->setIntList(FOLSettings::FirstEditorSource, ids(m_firstPane->shownIndexes()));
     settings->setIntList(FOLSettings::SecondEditorSource, ids(m_secondPane->shownIndexes()));
     settings->setIntList(FOLSettings::ExpandedBinderItems, collectExpandedIds(QModelIndex()));
-    settings->sync();
+    if (!settings->sync())
+        qWarning("The window's layout was not saved: %s", qPrintable(settings->lastError()));
 }
 
 QList<int> FOLMainWindow::collectExpandedIds(const QModelIndex &parent) const
@@ -439,7 +441,8 @@ void FOLMainWindow::saveProject()
 {
     // A save the writer asked for says when it failed; the title's mark alone is easily missed.
     if (m_projectModel && !m_projectModel->forceSave())
-        FOLMessageBox::couldNotSave(this, FOLMessageBox::Project, m_projectModel->path(), QMessageBox::Ok);
+        FOLMessageBox::couldNotSave(this, FOLMessageBox::Project, m_projectModel->path(),
+                                    m_projectModel->saveErrors(), QMessageBox::Ok);
 }
 
 bool FOLMainWindow::closeWithoutSaving()
@@ -448,9 +451,15 @@ bool FOLMainWindow::closeWithoutSaving()
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setText(tr("Could Not Save Project %1.").arg(m_projectModel->projectName()));
-    box.setInformativeText(tr("The project at %1 could not be saved. If you close it now, the changes "
-                              "made since it was last saved are lost.")
-                               .arg(project.absoluteFilePath()));
+    QString informative = tr("The project at %1 could not be saved. If you close it now, the changes "
+                             "made since it was last saved are lost.")
+                              .arg(project.absoluteFilePath());
+    const QStringList reasons = m_projectModel->saveErrors();
+    if (!reasons.isEmpty())
+        informative += QLatin1String("\n\n") + reasons.mid(0, 8).join(QLatin1Char('\n'));
+    if (reasons.size() > 8)
+        box.setDetailedText(reasons.join(QLatin1Char('\n')));
+    box.setInformativeText(informative);
     QPushButton *close = box.addButton(tr("Close Without Saving"), QMessageBox::DestructiveRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -505,7 +514,9 @@ bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
     if (!model->saveAs(name)) {
-        FOLMessageBox::couldNotSave(parent, FOLMessageBox::Project, model->path(), QMessageBox::Ok);
+        // The project keeps its old path: the box names the one that failed.
+        FOLMessageBox::couldNotSave(parent, FOLMessageBox::Project, target, model->saveErrors(),
+                                    QMessageBox::Ok);
         return false;
     }
     if (host)

@@ -63,6 +63,8 @@ private slots:
     void kindsWithoutTextShowNothing();
     void buttonsAreThoseGiven();
     void escapeAnswersNo();
+    void failuresSayWhy_data();
+    void failuresSayWhy();
 };
 
 void tst_MessageBox::cleanup()
@@ -232,6 +234,52 @@ void tst_MessageBox::escapeAnswersNo()
                                           QMessageBox::Yes | QMessageBox::No),
              QMessageBox::No);
     QVERIFY(pressed);
+}
+
+void tst_MessageBox::failuresSayWhy_data()
+{
+    QTest::addColumn<FOLMessageBox::Kind>("kind");
+    QTest::addColumn<int>("reasons");
+    QTest::addColumn<QString>("informativeStart");
+
+    QTest::newRow("under the box's own text")
+        << FOLMessageBox::Project << 2 << "Could not save the project at /w/Novel.folia.\n\n";
+    QTest::newRow("a kind without informative text") << FOLMessageBox::CompileSettings << 1 << "";
+    QTest::newRow("a long list is cut, and whole in the details")
+        << FOLMessageBox::Project << 12 << "Could not save the project at ";
+}
+
+void tst_MessageBox::failuresSayWhy()
+{
+    QFETCH(FOLMessageBox::Kind, kind);
+    QFETCH(int, reasons);
+    QFETCH(QString, informativeStart);
+
+    QStringList given;
+    for (int i = 1; i <= reasons; ++i)
+        given << QStringLiteral("/w/Novel.folia/Files/Docs/%1.rtf: No space left on device").arg(i);
+    QString informative;
+    QString details;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        informative = box->informativeText();
+        details = box->detailedText();
+        return QMessageBox::Ok;
+    });
+    QCOMPARE(
+        FOLMessageBox::couldNotSave(nullptr, kind, QStringLiteral("/w/Novel.folia"), given, QMessageBox::Ok),
+        QMessageBox::Ok);
+    QVERIFY2(informative.startsWith(informativeStart), qPrintable(informative));
+    const int shown = qMin(reasons, 8);
+    for (int i = 0; i < shown; ++i)
+        QVERIFY2(informative.contains(given.at(i)), qPrintable(informative));
+    if (reasons > shown) {
+        QVERIFY2(!informative.contains(given.last()), qPrintable(informative));
+        QVERIFY2(informative.endsWith(QStringLiteral("... and %1 more").arg(reasons - shown)),
+                 qPrintable(informative));
+        QCOMPARE(details, given.join(QLatin1Char('\n')));
+    } else {
+        QVERIFY(details.isEmpty());
+    }
 }
 
 QTEST_MAIN(tst_MessageBox)

@@ -16,9 +16,13 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVector>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
 
 class tst_SettingsFiles : public QObject
 {
@@ -42,6 +46,8 @@ private slots:
     void storesReadBackWhatTheyWrote();
     void filesQtWroteStillRead();
     void applicationStateSharesTheReader();
+    void aFailedWriteKeepsTheFileAndSaysWhy();
+    void aLinkIsReplacedWithTheKeysItHeld();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -951,6 +957,64 @@ void tst_SettingsFiles::applicationStateSharesTheReader()
     QCOMPARE(state.tutorialPath(), QStringLiteral("/t/Tutorial.folia"));
     const FOLOptions options;
     QCOMPARE(options.intValue(FOLSettings::SaveInterval), 9);
+}
+
+void tst_SettingsFiles::aFailedWriteKeepsTheFileAndSaysWhy()
+{
+    const QString file = writeFile("ui.ini", "[Window]\nsize=1\n");
+    FOLProjectSettings settings(file);
+    settings.setIntList(FOLSettings::ExpandedBinderItems, QVector<int>(3000, 123456).toList());
+
+    // Files may not grow past 4 KB, as on a disk that has filled up.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool written = settings.sync();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    QVERIFY2(settings.lastError().startsWith(file + ": ") && settings.lastError().endsWith("File too large"),
+             qPrintable(settings.lastError()));
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("[Window]\nsize=1\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ui.ini"});
+
+    // The changes wait in the store for a disk with room.
+    QVERIFY2(settings.sync(), qPrintable(settings.lastError()));
+    QVERIFY(settings.lastError().isEmpty());
+    FOLProjectSettings reread(file);
+    QCOMPARE(reread.intListValue(FOLSettings::ExpandedBinderItems).size(), 3000);
+}
+
+void tst_SettingsFiles::aLinkIsReplacedWithTheKeysItHeld()
+{
+    // Written when control returns to the event loop, as the program's stores are.
+    const QString outside = path("outside.conf");
+    {
+        FOLOptions stored(outside);
+        stored.setString(FOLSettings::RulerMeasure, QStringLiteral("cm"));
+        QVERIFY(stored.sync());
+    }
+    QFile target(outside);
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    const QByteArray before = target.readAll();
+    target.close();
+    const QString file = path("Folianter.conf");
+    QVERIFY(QFile::link(outside, file));
+    FOLOptions options(file);
+    options.setString(FOLSettings::CorkboardPattern, QStringLiteral("linen"));
+    QTRY_VERIFY(!QFileInfo(file).isSymLink());
+
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), before);
+    FOLOptions reread(file);
+    QCOMPARE(reread.stringValue(FOLSettings::RulerMeasure), QStringLiteral("cm"));
+    QCOMPARE(reread.stringValue(FOLSettings::CorkboardPattern), QStringLiteral("linen"));
 }
 
 QTEST_MAIN(tst_SettingsFiles)

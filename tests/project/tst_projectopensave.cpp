@@ -44,6 +44,7 @@ private slots:
     void textsCutShortNeverStopTheSave();
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
+    void everyFailureOfASaveIsListed();
     void saveAsMovesToCompleteNewFolder();
     void saveAsReplacesAnotherProjectWhole();
     void saveAsRefusesNestedFolders_data();
@@ -537,6 +538,36 @@ void tst_ProjectOpenSave::failedSaveKeepsEverything()
         QVERIFY(QDir().rmdir(projectFile));
     QVERIFY(model->save());
     QVERIFY(storedText(path, 3).startsWith("A longer text"));
+}
+
+void tst_ProjectOpenSave::everyFailureOfASaveIsListed()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    QVERIFY(model->insertRows(0, 1, model->draftFolderIndex()));
+    const int second = model->identity(model->index(0, 0, model->draftFolderIndex()));
+    type(model.get(), 3, "Changed words.");
+    type(model.get(), second, "New words.");
+    // A folder where each text goes: neither can be written, and the writer
+    // hears of both, each with its reason.
+    QStringList blocked;
+    for (const int ID : {3, second}) {
+        const QString file = docsPathOf(path).filePath(documentFileName(ID, FOLTextDocument::MainText));
+        QFile::remove(file);
+        QVERIFY(QDir().mkpath(file));
+        blocked << file;
+    }
+    QVERIFY(!model->save());
+    const QStringList errors = model->saveErrors();
+    for (const QString &file : qAsConst(blocked))
+        QVERIFY2(errors.filter(file + ": A folder stands at").size() == 1, qPrintable(errors.join('\n')));
+
+    for (const QString &file : qAsConst(blocked))
+        QVERIFY(QDir().rmdir(file));
+    QVERIFY(model->save());
+    QVERIFY(model->saveErrors().isEmpty());
+    QCOMPARE(storedText(path, second), QString("New words."));
 }
 
 void tst_ProjectOpenSave::saveAsMovesToCompleteNewFolder()

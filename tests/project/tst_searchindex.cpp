@@ -838,8 +838,10 @@ void tst_SearchIndex::failedWriteKeepsTheOldFiles()
     QFile blocker(m_path);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QTest::ignoreMessage(QtDebugMsg, "could not write to search indexes file");
-    index->save(m_path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Search index not saved: "));
+    QString reason;
+    QVERIFY(!index->save(m_path, &reason));
+    QVERIFY2(reason.startsWith(m_path), qPrintable(reason));
     QVERIFY(QFile::remove(m_path));
     QVERIFY(QDir().rename(moved, m_path));
 
@@ -851,8 +853,8 @@ void tst_SearchIndex::failedWriteKeepsTheOldFiles()
     index->unconfirmProperty(lighthouse, FOLSearchIndex::Text);
     QVERIFY(QFile::remove(indexFile()));
     QVERIFY(QDir().mkpath(indexFile()));
-    QTest::ignoreMessage(QtDebugMsg, "could not write to search indexes file");
-    index->save(m_path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Search index not saved: .*A folder stands at"));
+    QVERIFY(!index->save(m_path));
     QVERIFY(checksums.open(QIODevice::ReadOnly));
     QCOMPARE(checksums.readAll(), before);
 }

@@ -53,6 +53,7 @@ private slots:
     void setUpGivesActionSets();
     void saveProjectAs_data();
     void saveProjectAs();
+    void failedSaveAsNamesTheNewPathAndWhy();
 
 private:
     static void type(FOLProjectModel *model, const QString &text);
@@ -62,6 +63,7 @@ private:
     FOLWindowActionSets m_actionSets;
     Host m_host;
     QStringList m_boxes;
+    QStringList m_informativeTexts;
     QList<QMessageBox::StandardButton> m_answers;
     QStringList m_fileAnswers;
 };
@@ -72,6 +74,7 @@ void tst_SaveProjectAs::initTestCase()
     FOLMainWindowHost::install(&m_host);
     FOLMessageBox::setAnswer([this](QMessageBox *box) {
         m_boxes << box->text();
+        m_informativeTexts << box->informativeText();
         return m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
     });
     FOLFileDialog::setAnswer([this](const FOLFileDialog::Request &) {
@@ -83,6 +86,7 @@ void tst_SaveProjectAs::init()
 {
     applicationOptions()->setInt(FOLSettings::SaveInterval, 2);
     m_boxes.clear();
+    m_informativeTexts.clear();
     m_answers.clear();
     m_fileAnswers.clear();
     m_host.recent.clear();
@@ -175,6 +179,35 @@ void tst_SaveProjectAs::saveProjectAs()
     for (FOLMainWindow *open : {window.data(), other.data()})
         QVERIFY(open->close());
     QTRY_VERIFY(!window && !other);
+}
+
+void tst_SaveProjectAs::failedSaveAsNamesTheNewPathAndWhy()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Novel.folia");
+    QPointer<FOLMainWindow> window = new FOLMainWindow(m_format.openProjectFolder(path, QString(), nullptr));
+    FOLProjectModel *model = window->projectModel();
+    QVERIFY(model->save());
+    type(model, "Latest words.");
+    // A file where the new project's folder would need a folder.
+    QFile blocking(dir.filePath("Shelf"));
+    QVERIFY(blocking.open(QIODevice::WriteOnly));
+    blocking.close();
+    m_fileAnswers << dir.filePath("Shelf/Copy");
+    m_answers << QMessageBox::Ok;
+
+    QVERIFY(!FOLMainWindow::saveProjectAs(window, model));
+    QCOMPARE(model->path(), path);
+    QCOMPARE(m_boxes.last(), QString("Could Not Save Project Copy."));
+    const QString informative = m_informativeTexts.last();
+    const QString target = dir.filePath("Shelf/Copy.folia");
+    QVERIFY2(informative.startsWith(QString("Could not save the project at %1.\n\n").arg(target)),
+             qPrintable(informative));
+    // The reason names what could not be made.
+    QVERIFY2(informative.mid(informative.indexOf("\n\n")).contains(dir.filePath("Shelf")),
+             qPrintable(informative));
+    QVERIFY(window->close());
+    QTRY_VERIFY(!window);
 }
 
 QTEST_MAIN(tst_SaveProjectAs)
