@@ -997,7 +997,7 @@ void tst_SettingsFiles::aLinkIsReplacedWithTheKeysItHeld()
     const QString outside = path("outside.conf");
     {
         FOLOptions stored(outside);
-        stored.setString(FOLSettings::RulerMeasure, QStringLiteral("cm"));
+        stored.setValueAndNotify(QStringLiteral("Probe/kept"), QStringLiteral("yes"));
         QVERIFY(stored.sync());
     }
     QFile target(outside);
@@ -1013,7 +1013,7 @@ void tst_SettingsFiles::aLinkIsReplacedWithTheKeysItHeld()
     QVERIFY(target.open(QIODevice::ReadOnly));
     QCOMPARE(target.readAll(), before);
     FOLOptions reread(file);
-    QCOMPARE(reread.stringValue(FOLSettings::RulerMeasure), QStringLiteral("cm"));
+    QCOMPARE(reread.value(QStringLiteral("Probe/kept")).toString(), QStringLiteral("yes"));
     QCOMPARE(reread.stringValue(FOLSettings::CorkboardPattern), QStringLiteral("linen"));
 }
 
