@@ -199,7 +199,7 @@ void tst_WidgetsOnScreen::toolButtonBox()
 
     // Pressed on the second, released on the first: nothing.
     QVERIFY(FOLScreen::drag(box->mapToGlobal(QPoint(41 + 20, 15)), box->mapToGlobal(QPoint(10, 15))));
-    QTest::qWait(200);
+    QVERIFY(FOLScreen::flush());
     QCOMPARE(triggered.count(), 1);
     // Pressed on the first and released far to the left of the box: still the first.
     QVERIFY(FOLScreen::drag(box->mapToGlobal(QPoint(10, 15)), box->mapToGlobal(QPoint(-30, 40))));

@@ -65,7 +65,7 @@ void tst_CompilePresetsOnScreen::aWriterChoosesAPresetToLoad()
     };
     const QString before = dialog.currentPath();
     QVERIFY(clickRow(3));
-    QTest::qWait(100);
+    QVERIFY(FOLScreen::flush());
     QCOMPARE(dialog.currentPath(), before);
     QVERIFY(clickRow(4));
     QTRY_COMPARE(dialog.currentPath(), FOLCompilePresets::userFolder() + QStringLiteral("/Thriller.ini"));

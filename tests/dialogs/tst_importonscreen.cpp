@@ -7,6 +7,7 @@
 #include "folprojectmodel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +17,24 @@
 #include <QVBoxLayout>
 
 #include <memory>
+
+namespace {
+
+// Counts the ends of drags over a widget: a drop, taken or refused, or the
+// drag leaving it.
+class DragEnds : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Drop || event->type() == QEvent::DragLeave)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
 
 // A binder-like tree over a project in a real window, driven with the mouse
 // and keyboard on a virtual X screen: items dragged onto folders, a drag the
@@ -139,7 +158,7 @@ void tst_ImportOnScreen::dragItemOntoFolder()
     QVERIFY(dragSlowly(centreOf(child(draft, QStringLiteral("Loose Scene"))), centreOf(clippings)));
     QTRY_COMPARE(titlesUnder(clippings), QStringList{QStringLiteral("Loose Scene")});
     // The view does not take the moved item away afterwards.
-    QTest::qWait(200);
+    QVERIFY(FOLScreen::flush());
     QCOMPARE(titlesUnder(draft), (QStringList{QStringLiteral("Opening"), QStringLiteral("Chapter")}));
     QCOMPARE(titlesUnder(clippings), QStringList{QStringLiteral("Loose Scene")});
     m_view->expandAll();
@@ -151,8 +170,12 @@ void tst_ImportOnScreen::refusedDragMovesNothing()
     const QModelIndex draft = m_model->draftFolderIndex();
     const QModelIndex research = m_model->researchFolderIndex();
     const QModelIndex chapter = child(draft, QStringLiteral("Chapter"));
+    DragEnds ends;
+    m_view->viewport()->installEventFilter(&ends);
     QVERIFY(dragSlowly(centreOf(child(research, QStringLiteral("Photo"))), centreOf(chapter)));
-    QTest::qWait(2500);
+    // By the drag's end over the tree the drop was refused or taken.
+    QTRY_VERIFY_WITH_TIMEOUT(ends.count > 0, 60000);
+    m_view->viewport()->removeEventFilter(&ends);
     QCOMPARE(titlesUnder(chapter), QStringList());
     QCOMPARE(titlesUnder(research), (QStringList{QStringLiteral("Clippings"), QStringLiteral("Photo")}));
     QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("refused-drag")));

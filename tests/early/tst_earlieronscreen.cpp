@@ -174,7 +174,7 @@ void tst_EarlierOnScreen::aWriterOpensTheMenus()
 
     // Alt+F opens nothing: the menus have no mnemonics.
     QVERIFY(FOLScreen::key(QStringLiteral("alt+f")));
-    QTest::qWait(200);
+    QVERIFY(FOLScreen::flush());
     QVERIFY(!qobject_cast<QMenu *>(QApplication::activePopupWidget()));
     QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
 

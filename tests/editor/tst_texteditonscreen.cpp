@@ -144,7 +144,7 @@ void tst_TextEditOnScreen::clickedLinkOpensItsItem()
     QTRY_COMPARE(clicked.count(), 1);
     QCOMPARE(clicked.first().first().toModelIndex(), project.scene);
     QVERIFY(FOLScreen::click(editor.mapToGlobal(rectAt(&editor, 20).center() + QPoint(2, 0))));
-    QTest::qWait(200);
+    QVERIFY(FOLScreen::flush());
     QCOMPARE(clicked.count(), 1);
 }
 

@@ -316,6 +316,61 @@ bool parkMouse()
     return moveMouse(QPoint(screen.width() - 1, screen.height() - 1));
 }
 
+namespace {
+
+class Sentinel : public QWidget
+{
+public:
+    Sentinel()
+        : QWidget(nullptr,
+                  Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    int entered = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Enter)
+            ++entered;
+        return QWidget::event(event);
+    }
+};
+
+} // namespace
+
+bool flush(int timeoutMs)
+{
+    static Sentinel *sentinel = nullptr;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QRect place(screen.width() - 8, screen.height() - 8, 8, 8);
+    if (!sentinel) {
+        sentinel = new Sentinel;
+        sentinel->setGeometry(place);
+        sentinel->show();
+        if (!QTest::qWaitForWindowExposed(sentinel, timeoutMs))
+            return false;
+    }
+    sentinel->raise();
+    const int before = sentinel->entered;
+    // Off it, then onto it: an Enter even when the pointer was parked there.
+    if (!moveMouse(place.topLeft() - QPoint(4, 4)) || !moveMouse(place.center()))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (sentinel->entered == before) {
+        if (timer.elapsed() > timeoutMs) {
+            qWarning("the pointer's move onto the corner window did not come back within %d s",
+                     timeoutMs / 1000);
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
 bool key(const QString &keys)
 {
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +

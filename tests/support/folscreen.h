@@ -92,6 +92,13 @@ bool parkMouse();
 // Keys in xdotool's names, one after the other: "Down Return", "ctrl+s".
 bool key(const QString &keys);
 
+// Waits until this program has handled every event that the mouse and keys
+// sent before caused, so that a test can check that something did not
+// happen: the pointer goes onto a small window of the test's own in the
+// screen's bottom right corner, and its Enter event arrives after all of
+// them. Not while a menu or popup holds the pointer. The pointer stays there.
+bool flush(int timeoutMs = 60000);
+
 } // namespace FOLScreen
 
 #endif // FOLSCREEN_H

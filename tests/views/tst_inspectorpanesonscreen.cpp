@@ -181,7 +181,7 @@ void tst_InspectorPanesOnScreen::followALinkByItsIcon()
     QVERIFY(FOLScreen::click(view->viewport()->mapToGlobal(QPoint(row.left() + 10, row.center().y())),
                              Qt::LeftButton, 2));
     QTRY_COMPARE(m_window->opened, QList<QModelIndex>{m_project->indexForIdentity(10)});
-    QTest::qWait(200);
+    QVERIFY(FOLScreen::flush());
     QVERIFY(!view->indexWidget(chapter));
 }
 
@@ -262,7 +262,7 @@ void tst_InspectorPanesOnScreen::renameAKeywordInUse()
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QTRY_COMPARE(keywords->title(hero), QStringLiteral("Villain"));
     QTRY_VERIFY(!tree->indexWidget(hero));
-    QTest::qWait(300);
+    QVERIFY(FOLScreen::flush());
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(m_project->keywordTitles(m_scene), (QStringList{"Villain", "Harbour"}));
     QTRY_COMPARE(m_keywords->listModel()->stringList(), (QStringList{"Villain", "Harbour"}));

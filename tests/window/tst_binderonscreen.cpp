@@ -139,6 +139,8 @@ void tst_BinderOnScreen::tabsSwapRowsAndClose()
     // Clearing the field afterwards keeps them away.
     QVERIFY(FOLScreen::click(m_search->clearButton()->mapToGlobal(m_search->clearButton()->rect().center())));
     QTRY_VERIFY(m_search->text().isEmpty());
+    // Longer than the field waits after the last change before it searches
+    // (half a second): a timer that fired late under load has fired by then.
     QTest::qWait(700);
     QVERIFY(!bar->isVisible());
 }
