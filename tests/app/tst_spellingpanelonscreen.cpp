@@ -116,14 +116,17 @@ void tst_SpellingPanelOnScreen::thePanelKeepsItsPlaceWhileTheFindDialogHasTheFoc
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+f")));
     FOLFindDialog *find = window->findDialog();
     QTRY_VERIFY_WITH_TIMEOUT(find && find->isVisible(), Deadline);
-    auto *field = find->findChild<QLineEdit *>();
+    auto *field = find->findChild<QLineEdit *>(QStringLiteral("findEdit"));
     QVERIFY(field);
     QVERIFY(FOLScreen::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
                                 QString::number(find->winId())}));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == find, Deadline);
     QVERIFY(FOLScreen::click(centreOf(field)));
-    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), Deadline);
+    const bool focused = QTest::qWaitFor([&] { return field->hasFocus(); }, Deadline);
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("tst_spellingpanelonscreen-find"));
+    QVERIFY2(focused, qPrintable(QStringLiteral("the focus is at %1").arg(
+                          QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "none")));
 
     // The panel still shows the word it was at, in the same text.
     QCOMPARE(panel->textEdit(), editor);

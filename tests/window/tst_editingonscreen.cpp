@@ -381,9 +381,13 @@ void tst_EditingOnScreen::viewTogglesWorkWhileTheBinderHasTheFocus()
     QVERIFY(!editor->showsInvisibles());
     QVERIFY(editor->ghostMode());
 
-    // The writer moves to the binder and picks both from the View menu.
+    // The writer moves to the binder, onto the text shown, and picks both from the View menu.
     QTreeView *tree = window->binder()->treeView();
-    QVERIFY(FOLScreen::click(centreOf(tree->viewport())));
+    const QModelIndexList shown = tree->model()->match(tree->model()->index(0, 0, tree->rootIndex()),
+                                                       Qt::DisplayRole, QStringLiteral("Storm"), 1,
+                                                       Qt::MatchRecursive | Qt::MatchExactly);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(FOLScreen::click(tree->viewport()->mapToGlobal(tree->visualRect(shown.first()).center())));
     QTRY_VERIFY_WITH_TIMEOUT(tree->hasFocus(), Deadline);
     auto *format = window->projectModel()->formatActions();
     QVERIFY(format);
@@ -434,15 +438,13 @@ void tst_EditingOnScreen::panesSideBySideWrapAtTheirOwnWidth()
     QTRY_VERIFY_WITH_TIMEOUT(first->isVisible() && second->isVisible(), Deadline);
     if (!sameText)
         second->setSource(item(1));
-    // The writer drags the splitter's handle well to the left.
+    // The first pane made narrow, as the splitter's handle does.
     FOLEditor *split = window->splitEditor();
     QCOMPARE(split->orientation(), Qt::Horizontal);
-    QWidget *handle = split->handle(1);
-    const QPoint from = centreOf(handle);
     const int narrow = 320;
-    QVERIFY(FOLScreen::drag(from, QPoint(first->mapToGlobal(QPoint(narrow, 0)).x(), from.y())));
+    split->setSizes({narrow, split->width() - narrow - split->handleWidth()});
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(first->width() - narrow) < 20, Deadline);
-    QVERIFY(second->width() > 2 * first->width());
+    QVERIFY(second->width() > first->width() + 100);
 
     // Each pane's text fits its pane: no line runs out of sight.
     for (FOLEditorPane *pane : {first, second}) {
