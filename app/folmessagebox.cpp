@@ -283,6 +283,35 @@ FOLMessageBox::Button FOLMessageBox::couldNotRead(QWidget *parent, Kind kind, co
     return warn(couldNotReadTexts, parent, kind, path, buttons, defaultButton);
 }
 
+FOLMessageBox::Button FOLMessageBox::couldNotReadFiles(QWidget *parent, const QStringList &paths,
+                                                       Buttons buttons, Button defaultButton)
+{
+    if (paths.isEmpty())
+        return QMessageBox::Cancel;
+    if (paths.size() == 1)
+        return couldNotRead(parent, File, paths.first(), buttons, defaultButton);
+    // A box no taller than the screen, however many files a drop brought.
+    const int listed = 10;
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setStandardButtons(buttons);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    box.setText(tr("Could Not Read %n Files.", nullptr, paths.size()));
+    QStringList lines;
+    for (const QString &path : paths.mid(0, listed))
+        lines << tr("Could not read the file at %1.").arg(shownPath(File, path));
+    if (paths.size() > listed) {
+        lines << tr("And %n more: see the details.", nullptr, paths.size() - listed);
+        QStringList all;
+        for (const QString &path : paths)
+            all << shownPath(File, path);
+        box.setDetailedText(all.join(QLatin1Char('\n')));
+    }
+    box.setInformativeText(lines.join(QLatin1Char('\n')));
+    return run(&box);
+}
+
 FOLMessageBox::Button FOLMessageBox::couldNotRemove(QWidget *parent, Kind kind, const QString &path,
                                                     Buttons buttons, Button defaultButton)
 {

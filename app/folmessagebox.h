@@ -48,6 +48,11 @@ public:
                                Button defaultButton = QMessageBox::NoButton);
     static Button couldNotRead(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
                                Button defaultButton = QMessageBox::NoButton);
+    // One box for several files: it names every one of them, the first few
+    // in its text and all in its details when there are many. One path gives
+    // the box of couldNotRead.
+    static Button couldNotReadFiles(QWidget *parent, const QStringList &paths, Buttons buttons,
+                                    Button defaultButton = QMessageBox::NoButton);
     static Button couldNotRemove(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
                                  Button defaultButton = QMessageBox::NoButton);
 

@@ -15,8 +15,7 @@ bool FOLImportDialogService::confirmImport(FOLProjectModel *model, QWidget *wind
 
 void FOLImportDialogService::reportFailedImports(FOLProjectModel *, QWidget *window, const QStringList &paths)
 {
-    // One message, for the first of them: a failed drop of a thousand files
-    // must not bring a thousand boxes.
-    if (!paths.isEmpty())
-        FOLMessageBox::couldNotRead(window, FOLMessageBox::File, paths.first(), QMessageBox::Ok);
+    // One message naming them all: a failed drop of a thousand files must
+    // not bring a thousand boxes.
+    FOLMessageBox::couldNotReadFiles(window, paths, QMessageBox::Ok);
 }

@@ -62,8 +62,29 @@ void FOLScriptAction::insertParentheses()
         if (it.fragment().text().startsWith(QLatin1Char('(')))
             return;
     }
-    cursor.insertText(QStringLiteral("()"));
-    cursor.movePosition(QTextCursor::PreviousCharacter);
+    if (!cursor.hasSelection()) {
+        cursor.insertText(QStringLiteral("()"));
+        cursor.movePosition(QTextCursor::PreviousCharacter);
+        m_editor->setTextCursor(cursor);
+        return;
+    }
+    // Selected text is the writer's: it is never typed over. Within one
+    // paragraph the parentheses go around it; across paragraphs none are
+    // added, since they would have to join the paragraphs.
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    if (cursor.document()->findBlock(end).blockNumber() != block.blockNumber() ||
+        cursor.document()->findBlock(start).blockNumber() != block.blockNumber())
+        return;
+    QTextCursor edit(cursor.document());
+    edit.beginEditBlock();
+    edit.setPosition(end);
+    edit.insertText(QStringLiteral(")"), cursor.charFormat());
+    edit.setPosition(start);
+    edit.insertText(QStringLiteral("("), cursor.charFormat());
+    edit.endEditBlock();
+    cursor.setPosition(start + 1);
+    cursor.setPosition(end + 1, QTextCursor::KeepAnchor);
     m_editor->setTextCursor(cursor);
 }
 

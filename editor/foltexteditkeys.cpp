@@ -115,7 +115,9 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
     // inside the document's own report of the change.
     // Only a key that types a character: an undo that brings one back is
     // no typing.
-    const bool typing = event->text().size() == 1 && event->text().at(0).isPrint() &&
+    // A tab ends a word as a space does.
+    const bool typing = event->text().size() == 1 &&
+                        (event->text().at(0).isPrint() || event->text().at(0) == QLatin1Char('\t')) &&
                         !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
     if (typing && m_typedChanges.size() == 1 && m_typedChanges.first().added == 1 &&
         m_typedChanges.first().removed == 0)

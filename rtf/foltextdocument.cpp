@@ -121,13 +121,22 @@ void FOLTextDocument::applyEditorSettings()
     FOLOptions *options = applicationOptions();
     if (!options)
         return;
-    // A margin is no change to the text: it must not reach the model as one.
-    const bool wasModified = isModified();
-    m_applyingSettings = true;
-    setUndoRedoEnabled(false);
-    setDocumentMargin(options->realValue(FOLSettings::TextMargin));
     documentLayout()->setProperty("cursorWidth", options->intValue(FOLSettings::CursorWidth));
-    setUndoRedoEnabled(true);
+    const qreal margin = options->realValue(FOLSettings::TextMargin);
+    if (qFuzzyCompare(margin, documentMargin()))
+        return;
+    // A margin is no change to the text: it must not reach the model as one.
+    // The toolkit records a margin as an undo step. Without a history (a new
+    // or freshly read document) undo is off meanwhile; with one it stays on,
+    // since switching it off would throw the writer's history away.
+    const bool wasModified = isModified();
+    const bool noHistory = availableUndoSteps() == 0 && availableRedoSteps() == 0;
+    m_applyingSettings = true;
+    if (noHistory)
+        setUndoRedoEnabled(false);
+    setDocumentMargin(margin);
+    if (noHistory)
+        setUndoRedoEnabled(true);
     setModified(wasModified);
     m_applyingSettings = false;
 }

@@ -401,6 +401,8 @@ void FOLEditorPane::setSplitState(int state)
     m_splitV->setVisible(state != 2);
     m_splitH->setVisible(state != 1);
     updateHeader();
+    if (m_widestViewSize >= 0)
+        applyWrapWidth();
 }
 
 void FOLEditorPane::updateHeader()
@@ -433,7 +435,46 @@ void FOLEditorPane::showRulers(bool shown)
 
 void FOLEditorPane::setWidestViewSize(int width)
 {
+    m_widestViewSize = width;
+    applyWrapWidth();
+}
+
+// The other panes of the same editor area.
+QList<FOLEditorPane *> FOLEditorPane::panesBeside() const
+{
+    QList<FOLEditorPane *> panes;
+    if (parentWidget()) {
+        panes = parentWidget()->findChildren<FOLEditorPane *>(QString(), Qt::FindDirectChildrenOnly);
+        panes.removeAll(const_cast<FOLEditorPane *>(this));
+    }
+    return panes;
+}
+
+void FOLEditorPane::applyWrapWidth()
+{
+    int width = m_widestViewSize;
+    // Side by side, the text wraps inside its own pane: at the wider pane's
+    // width the narrow one would show half of each line.
+    if (m_splitState == 2) {
+        width = qMin(width, this->width());
+        // A text shown in both panes has one layout, so it fits the narrower.
+        FOLTextDocument *shown = currentTextDocument();
+        for (const FOLEditorPane *other : panesBeside()) {
+            if (shown && other->isVisible() && other->currentTextDocument() == shown)
+                width = qMin(width, other->width());
+        }
+    }
     m_document->setWrapWidth(width - 30);
+}
+
+void FOLEditorPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_splitState != 2 || m_widestViewSize < 0)
+        return;
+    applyWrapWidth();
+    for (FOLEditorPane *other : panesBeside())
+        other->applyWrapWidth();
 }
 
 QSize FOLEditorPane::sizeHint() const

@@ -108,6 +108,9 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 public slots:
     void setSource(const QList<QPersistentModelIndex> &indexes);
     // An invalid index shows nothing.
@@ -148,6 +151,8 @@ private slots:
 
 private:
     void showCurrentEntry();
+    void applyWrapWidth();
+    QList<FOLEditorPane *> panesBeside() const;
     void updateHistoryButtons();
 
     EditorHistory m_history;
@@ -177,6 +182,7 @@ private:
     bool m_firstPane;
     ViewMode m_viewMode = DocumentMode;
     int m_splitState = 0;
+    int m_widestViewSize = -1;
 };
 
 Q_DECLARE_METATYPE(FOLSelectionPane::ViewMode)

@@ -15,6 +15,7 @@
 #include "foltextedit.h"
 
 #include <QAction>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -42,6 +43,11 @@ void FOLMainWindow::updateFormatActionsTextEdit(QWidget *old, QWidget *now)
     // Focus changes in other windows, the find dialog, the keywords window
     // and the full-screen window included, leave this window as it is.
     if (!now || !liesIn(this, now))
+        return;
+    // A menu opened from the keyboard gives the menu bar the focus until it
+    // closes. Its commands are for the widget the writer was working in, so
+    // everything stays bound to that.
+    if (qobject_cast<QMenuBar *>(now))
         return;
 
     if (m_projectActions) {

@@ -10,6 +10,7 @@
 #include "folfocusaction.h"
 #include "folformatactions.h"
 #include "folinspector.h"
+#include "folkeysequences.h"
 #include "folprojectactions.h"
 #include "folsearchedit.h"
 #include "foltoggleviewaction.h"
@@ -235,6 +236,8 @@ void FOLMainWindow::createMenus()
         help->addAction(application->videoTutorialAction());
         help->addAction(application->reportBugAction());
     }
+
+    FOLKeySequences::addTypedShortcuts(bar);
 }
 
 void FOLMainWindow::createToolBars()

@@ -32,6 +32,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -560,8 +561,12 @@ void FOLProjectManager::applyFocusChange(QWidget *, QWidget *now)
     // The writer working in the Spelling panel keeps the editor it checks.
     if (m_spellingPopup && now->window() == m_spellingPopup.get())
         return;
+    // The menu bar holds the focus only while the writer picks from its menus
+    // with the keyboard; the focus then goes back where it was.
+    if (qobject_cast<QMenuBar *>(now))
+        return;
     auto *editor = qobject_cast<FOLTextEdit *>(now);
-    QWidget *owner = now;
+    QWidget *owner = nullptr;
     if (!now->isWindow()) {
         for (FOLMainWindow *window : qAsConst(m_windows)) {
             if (now->window() == window) {
@@ -569,6 +574,14 @@ void FOLProjectManager::applyFocusChange(QWidget *, QWidget *now)
                 break;
             }
         }
+    }
+    if (!owner) {
+        // Outside the project windows only an editor of a project's text
+        // counts (full screen). The find dialog, a message box or a format
+        // preview leave the panel on its document and its place.
+        if (!editor || !editor->documentIndex().isValid())
+            return;
+        owner = now;
     }
     m_currentEditor = editor;
     emit currentEditChanged(owner, editor);

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -744,11 +745,37 @@ void tst_ProjectManager::focusIsFollowedToTheEditor()
     QCOMPARE(changes.last().at(1).value<QTextEdit *>(), nullptr);
     QCOMPARE(manager->currentEditor(), nullptr);
     QCOMPARE(manager->spellingPopup()->textEdit(), nullptr);
-    // An editor outside the project windows counts too.
+    focus(editor);
+    QCOMPARE(manager->spellingPopup()->textEdit(), editor);
+
+    // A window that is no project window leaves the panel on its editor: a dialog's field, a
+    // message box, an editor of no project's text (a format preview).
+    QWidget dialog;
+    auto *field = new QLineEdit(&dialog);
+    dialog.show();
+    const int changesBeforeDialog = changes.size();
+    focus(field);
+    focus(scratch);
+    QCOMPARE(changes.size(), changesBeforeDialog);
+    QCOMPARE(manager->currentEditor(), editor);
+    QCOMPARE(manager->spellingPopup()->textEdit(), editor);
+    // Nor does the window's own menu bar, which holds the focus while a menu is opened from the keyboard.
+    focus(editor);
+    const int changesBeforeMenu = changes.size();
+    emit qApp->focusChanged(editor, window->menuBar());
+    QCOMPARE(changes.size(), changesBeforeMenu);
+    QCOMPARE(manager->spellingPopup()->textEdit(), editor);
+
+    // An editor of a project's text outside the project windows counts (full screen shows one).
+    FOLProjectModel *model = window->projectModel();
+    QVERIFY(model->insertRows(0, 1, model->draftFolderIndex()));
+    scratch->setIndex(model->index(0, 0, model->draftFolderIndex()));
+    QVERIFY(scratch->documentIndex().isValid());
     focus(scratch);
     QCOMPARE(changes.last().at(0).value<QWidget *>(), scratch);
     QCOMPARE(manager->currentEditor(), scratch);
     QCOMPARE(manager->spellingPopup()->textEdit(), scratch);
+    scratch->setTextDocument(nullptr);
 }
 
 void tst_ProjectManager::helpShowsTheVersionAndTheSite()

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -113,12 +114,42 @@ void tst_ImportDialogService::failedFilesAreReportedOnce()
     auto *model = new FOLProjectModel(folder.filePath("Novel.folia"), &format, &window);
     model->setUpProject();
     const QString missing = folder.filePath("Gone.txt");
-    QVERIFY(
-        !model->importFiles({missing, folder.filePath("Also gone.pdf")}, -1, model->researchFolderIndex()));
+    // Another missing file and a folder: nothing can be made of either.
+    const QString broken = folder.filePath("Also gone.pdf");
+    const QString directory = folder.filePath("Chapters.txt");
+    QVERIFY(QDir().mkpath(directory));
+    const QStringList failed = {missing, broken, directory};
+    QVERIFY(!model->importFiles(failed, -1, model->researchFolderIndex()));
     QCOMPARE(texts.size(), 1);
-    QVERIFY2(texts.first().contains(QStringLiteral("Could not read the file at %1.").arg(missing)),
-             qPrintable(texts.first()));
+    // Every one of them is named.
+    QVERIFY2(texts.first().startsWith(QStringLiteral("Could Not Read 3 Files.|")), qPrintable(texts.first()));
+    for (const QString &path : failed)
+        QVERIFY2(texts.first().contains(QStringLiteral("Could not read the file at %1.").arg(path)),
+                 qPrintable(texts.first()));
     QCOMPARE(parents.first(), &window);
+
+    // One file: the usual box.
+    texts.clear();
+    QVERIFY(!model->importFiles({missing}, -1, model->researchFolderIndex()));
+    QCOMPARE(texts, QStringList{QStringLiteral("Could Not Read the File Gone.txt.|Could not read the file at %1.")
+                                    .arg(missing)});
+
+    // Many: the box stays small and its details name them all.
+    QStringList many;
+    for (int i = 0; i < 25; ++i)
+        many << folder.filePath(QStringLiteral("Lost %1.txt").arg(i));
+    QString details;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        texts << box->text() + QLatin1Char('|') + box->informativeText();
+        details = box->detailedText();
+        return QMessageBox::Ok;
+    });
+    texts.clear();
+    QVERIFY(!model->importFiles(many, -1, model->researchFolderIndex()));
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().count(QStringLiteral("Could not read the file at")), 10);
+    QVERIFY2(texts.first().contains(QStringLiteral("And 15 more: see the details.")), qPrintable(texts.first()));
+    QCOMPARE(details.split(QLatin1Char('\n')), many);
 }
 
 QTEST_MAIN(tst_ImportDialogService)

@@ -99,6 +99,8 @@ private slots:
     void applyingFormats();
     void generalTextKeepsOtherFormats();
     void parentheses();
+    void parenthesesKeepTheSelection_data();
+    void parenthesesKeepTheSelection();
     void keysWithoutElement();
     void switchingOffAppliesNothing();
 
@@ -391,6 +393,52 @@ void tst_ScriptKeys::parentheses()
     QVERIFY(!editor->action->isLineEmpty());
 }
 
+void tst_ScriptKeys::parenthesesKeepTheSelection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("selected");
+
+    // The footer's element box applies the element to whatever is selected.
+    QTest::newRow("across two paragraphs: both kept apart, no parentheses")
+        << "first line\nsecond line" << 6 << 17 << "first line\nsecond line"
+        << QString("line") + QChar(QChar::ParagraphSeparator) + "second";
+    QTest::newRow("a whole paragraph: put in parentheses")
+        << "quietly" << 0 << 7 << "(quietly)" << "quietly";
+    QTest::newRow("a word inside a paragraph: put in parentheses")
+        << "very quietly now" << 5 << 12 << "very (quietly) now" << "quietly";
+    QTest::newRow("backwards selection")
+        << "quietly" << 7 << 0 << "(quietly)" << "quietly";
+    QTest::newRow("a paragraph with its parenthesis already")
+        << "(softly" << 1 << 7 << "(softly" << "softly";
+}
+
+void tst_ScriptKeys::parenthesesKeepTheSelection()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, expected);
+    QFETCH(QString, selected);
+
+    ScriptEditor *editor = startIn(QString());
+    setText(editor, text);
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+
+    editor->action->applyElement(QStringLiteral("Parenthetical"));
+    QCOMPARE(editor->toPlainText(), expected);
+    QCOMPARE(editor->textCursor().selectedText(), selected);
+    // The selected text carries the element.
+    QTextCursor inside(editor->document());
+    inside.setPosition(editor->textCursor().selectionStart() + 1);
+    QCOMPARE(inside.charFormat().stringProperty(ScriptElementProperty), QStringLiteral("Parenthetical"));
+}
+
 // While no element is current the editor takes every key, except Return on an
 // empty line, which offers the elements.
 void tst_ScriptKeys::keysWithoutElement()
@@ -398,7 +446,8 @@ void tst_ScriptKeys::keysWithoutElement()
     ScriptEditor *editor = startIn(QString());
     QVERIFY(!editor->mode->currentElement());
     type(editor, QStringLiteral("ab\tc\n"));
-    QCOMPARE(editor->toPlainText(), QStringLiteral("ab\tc\n"));
+    // The tab is typed, and ends the sentence's first word as a space would.
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Ab\tc\n"));
     QVERIFY(!editor->action->popup()->isVisible());
     type(editor, QStringLiteral("\n"));
     QVERIFY(editor->action->popupShowsElements());

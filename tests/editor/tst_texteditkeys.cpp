@@ -141,6 +141,14 @@ void tst_TextEditKeys::typing_data()
                                       << "Well-known " << none << false << "Well-known ";
     QTest::newRow("dashes off") << ""
                                 << "A--b" << QStringList{"dashes"} << false << "A--b";
+    // A typed tab ends a word like a space.
+    QTest::newRow("tab after a sentence's first word")
+        << ""
+        << "hello there. world\t" << none << false << "Hello there. World\t";
+    QTest::newRow("tab after a lone i") << "Yes"
+                                        << " i\t" << none << false << "Yes I\t";
+    QTest::newRow("tab after two hyphens") << ""
+                                           << "A--\t" << none << false << "A\u2014\t";
     // Script mode.
     QTest::newRow("script mode keeps full stops and quotes")
         << ""

@@ -283,13 +283,24 @@ void tst_TextDocument::editorSettings()
     QVERIFY(groups.wait());
     QVERIFY(document.isUndoAvailable());
 
-    options->setReal(FOLSettings::TextMargin, 33.0);
+    // A change of the editing group that leaves the margin keeps every undo step as it was.
+    QTextCursor(&document).insertText(" more");
+    const int steps = document.availableUndoSteps();
+    QVERIFY(steps > 0);
     options->setInt(FOLSettings::CursorWidth, 4);
     QVERIFY(groups.wait());
-    QCOMPARE(document.documentMargin(), 33.0);
     QCOMPARE(document.documentLayout()->property("cursorWidth").toInt(), 4);
-    QVERIFY(!document.isUndoAvailable());
+    QCOMPARE(document.availableUndoSteps(), steps);
+
+    // A new margin keeps the history too: the writer's edits can still be undone.
+    options->setReal(FOLSettings::TextMargin, 33.0);
+    QVERIFY(groups.wait());
+    QCOMPARE(document.documentMargin(), 33.0);
     QVERIFY(document.isUndoRedoEnabled());
+    QVERIFY(document.availableUndoSteps() >= steps);
+    while (document.isUndoAvailable())
+        document.undo();
+    QCOMPARE(document.toPlainText(), QString());
     // A new margin is not a change of the text.
     QCOMPARE(itemDocument.documentMargin(), 33.0);
     QVERIFY(owner.changes.isEmpty());

@@ -230,12 +230,28 @@ void FOLFormatActions::setTextEdit(FOLTextEdit *editor)
     }
 
     updateActions(editor->currentCharFormat());
-    m_invisibles->setChecked(editor->showsInvisibles());
-    m_ghostNotes->setChecked(editor->ghostMode());
+    setViewEditor(editor);
     m_scriptMode->setChecked(editor->scriptMode() && editor->scriptMode()->isEnabled());
     connectEditor();
     for (QAction *action : {m_scriptMode, m_scriptSettings, m_elementsMenu})
         action->setEnabled(true);
+}
+
+// How the text is shown is no format: the View menu's two toggles stay with
+// the last editor while the binder or another view has the focus, so that
+// they can be switched from there.
+void FOLFormatActions::setViewEditor(FOLTextEdit *editor)
+{
+    if (editor == m_viewEditor)
+        return;
+    for (const QMetaObject::Connection &connection : qAsConst(m_viewConnections))
+        disconnect(connection);
+    m_viewConnections.clear();
+    m_viewEditor = editor;
+    m_invisibles->setChecked(editor->showsInvisibles());
+    m_ghostNotes->setChecked(editor->ghostMode());
+    m_viewConnections.append(connect(m_invisibles, &QAction::toggled, editor, &FOLTextEdit::showInvisibles));
+    m_viewConnections.append(connect(m_ghostNotes, &QAction::toggled, editor, &FOLTextEdit::setGhostMode));
 }
 
 void FOLFormatActions::connectEditor()
@@ -272,8 +288,6 @@ void FOLFormatActions::connectEditor()
 
     add(connect(m_table, &QAction::triggered, e, &FOLTextEdit::insertTable));
     add(connect(m_list, &QAction::triggered, e, qOverload<>(&FOLTextEdit::insertList)));
-    add(connect(m_invisibles, &QAction::toggled, e, &FOLTextEdit::showInvisibles));
-    add(connect(m_ghostNotes, &QAction::toggled, e, &FOLTextEdit::setGhostMode));
     // Splitting lives in editors that can hand a document's end to a new item.
     const struct
     {

@@ -162,6 +162,7 @@ private:
     void createColorMenus();
     void uncheckMirroredActions();
     void connectEditor();
+    void setViewEditor(FOLTextEdit *editor);
     void disconnectEditor();
     void updateCombos(const QFont &font);
     QFont defaultFont() const;
@@ -210,6 +211,9 @@ private:
     QAction *m_elementsMenu = nullptr;
 
     FOLTextEdit *m_editor = nullptr;
+    // The editor the View menu's Show Invisibles and Ghost Notes Mode act on.
+    QPointer<FOLTextEdit> m_viewEditor;
+    QList<QMetaObject::Connection> m_viewConnections;
     QList<QAction *> m_mirrored;
     QActionGroup *m_alignmentGroup = nullptr;
     QColor m_lastHighlightColor;
