@@ -277,8 +277,14 @@ void tst_EditingOnScreen::everyMenuShortcutReachesItsAction()
     for (QAction *action : qAsConst(actions)) {
         if (action->shortcut().isEmpty())
             continue;
-        // Each action answers here whatever its state: the catcher keeps it from running.
+        // Each action answers here whatever its state: the catcher keeps it from running. The
+        // window enables and disables actions as its selection's summary is refreshed, which may
+        // come at any time during the loop, so they are kept enabled until the test ends.
         action->setEnabled(true);
+        connect(action, &QAction::changed, &catcher, [action] {
+            if (!action->isEnabled())
+                action->setEnabled(true);
+        });
         action->installEventFilter(&catcher);
         withShortcut << action;
     }
@@ -310,13 +316,20 @@ void tst_EditingOnScreen::everyMenuShortcutReachesItsAction()
         catcher.reached.removeAll(&marker);
         if (!catcher.ambiguous.isEmpty())
             failures << name + QStringLiteral(": more than one action has it");
-        else if (catcher.reached != QList<QAction *>{action})
-            failures << name + QStringLiteral(": did not fire");
+        else if (catcher.reached != QList<QAction *>{action}) {
+            QStringList reached;
+            for (const QAction *other : qAsConst(catcher.reached))
+                reached << other->objectName();
+            failures << name + QStringLiteral(": did not fire (reached: %1)")
+                                   .arg(reached.join(QStringLiteral(", ")));
+        }
         QVERIFY2(!QApplication::activePopupWidget(), qPrintable(name));
         QVERIFY2(QApplication::activeWindow() == window, qPrintable(name));
     }
-    for (QAction *action : qAsConst(withShortcut))
+    for (QAction *action : qAsConst(withShortcut)) {
         action->removeEventFilter(&catcher);
+        disconnect(action, nullptr, &catcher, nullptr);
+    }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n"))));
 }
 
