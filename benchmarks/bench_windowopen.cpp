@@ -12,6 +12,7 @@
 #include "folwindowactionsets.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -93,12 +94,16 @@ int main(int argc, char **argv)
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
     FOLWindowActionSets actionSets;
     FOLActionSetService::install(&actionSets);
+    // "bench_windowopen FOLDER" makes the project in FOLDER and keeps it
+    // there, for profiling the program on it afterwards.
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Bench.folia"));
+    const QStringList arguments = app.arguments();
+    const QString path = arguments.size() > 1 ? QDir(arguments.at(1)).absoluteFilePath(QStringLiteral("Bench.folia"))
+                                              : folder.filePath(QStringLiteral("Bench.folia"));
     FOLProjectFolderFormat format;
 
     // 50 chapters of 100 scenes in the Draft, every scene with a short text.
-    {
+    if (!QFile::exists(path)) {
         std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
         const QModelIndex draft = model->draftFolderIndex();
         model->insertRows(0, 49, draft);
