@@ -2,6 +2,7 @@
 
 #include "foltextdocument.h"
 
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -68,4 +69,13 @@ QModelIndex SampleProject::describe(const QModelIndex &index, BinderItemType typ
         m_model->releaseDocument(document);
     }
     return index;
+}
+
+void isolateFromTheBuilder(const QTemporaryDir &home)
+{
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -12,7 +12,13 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+class QTemporaryDir;
 class QTextDocument;
+
+// Points HOME and the XDG folders at home, and the platform at offscreen
+// unless one is set, so that what a tool makes does not depend on the
+// preferences of whoever builds it. Call it before the application is made.
+void isolateFromTheBuilder(const QTemporaryDir &home);
 
 // One paragraph of sample text and how it looks.
 struct Paragraph
