@@ -2,6 +2,7 @@
 
 #include "foliniformat.h"
 #include "folsavefile.h"
+#include "folscreenplayphrases.h"
 #include "scriptelement.h"
 
 #include <QCoreApplication>
@@ -109,14 +110,6 @@ ScriptElement defaultElement(const QString &name, bool capitals, bool parenthesi
     element.nextElementOnEmptyLineTab = onEmptyTab;
     setTabAfterTyping(element, onTabAfterTyping, tabText);
     return element;
-}
-
-void addCompletions(ScriptElement &element, const QStringList &phrases, bool newLineAfter)
-{
-    for (const QString &phrase : phrases) {
-        element.addCompletion(phrase);
-        element.setNewLineAfterAt(element.completionCount() - 1, newLineAfter);
-    }
 }
 
 } // namespace
@@ -277,38 +270,20 @@ QList<ScriptElement> FOLScriptIniFile::defaultElements() const
 
     ScriptElement heading = defaultElement(sceneHeading, true, false, left, 37.5, 487.5, 2, action, action,
                                            QString(), QStringLiteral(" - "));
-    addCompletions(heading,
-                   {QStringLiteral("INT."), QStringLiteral("EXT."), QStringLiteral("INT./EXT."),
-                    QStringLiteral("I/E."), QStringLiteral("FADE IN:"), QStringLiteral("FULL SHOT"),
-                    QStringLiteral("P.O.V.")},
-                   false);
-    addCompletions(heading,
-                   {QStringLiteral("DAY"), QStringLiteral("NIGHT"), QStringLiteral("MORNING"),
-                    QStringLiteral("AFTERNOON"), QStringLiteral("EVENING"), QStringLiteral("LATER"),
-                    QStringLiteral("MOMENTS LATER"), QStringLiteral("CONTINUOUS"),
-                    QStringLiteral("THE NEXT DAY")},
-                   true);
+    heading.addCompletions(FOLScreenplayPhrases::sceneOpenings(), false);
+    heading.addCompletions(FOLScreenplayPhrases::sceneTimes(), true);
     ScriptElement actionElement =
         defaultElement(action, false, false, left, 37.5, 487.5, 1, action, character, action);
     ScriptElement characterElement =
         defaultElement(character, true, false, left, 187.5, 468.75, 1, dialogue, transition, parenthetical);
-    addCompletions(characterElement,
-                   {QStringLiteral("(O.C.)"), QStringLiteral("(O.S.)"), QStringLiteral("(V.O.)"),
-                    QStringLiteral("(CONT'D)"), QStringLiteral("(SUBTITLE)")},
-                   true);
+    characterElement.addCompletions(FOLScreenplayPhrases::characterExtensions(), true);
     ScriptElement parentheticalElement =
         defaultElement(parenthetical, false, true, left, 150.0, 337.5, 0, dialogue, dialogue, dialogue);
     ScriptElement dialogueElement =
         defaultElement(dialogue, false, false, left, 112.5, 375.0, 0, action, parenthetical, parenthetical);
     ScriptElement transitionElement = defaultElement(transition, true, false, right, 337.5, 6.1 * 75, 1,
                                                      sceneHeading, sceneHeading, sceneHeading);
-    addCompletions(transitionElement,
-                   {QStringLiteral("FADE IN:"), QStringLiteral("FADE OUT."), QStringLiteral("FADE TO:"),
-                    QStringLiteral("FADE TO BLACK."), QStringLiteral("CUT TO:"),
-                    QStringLiteral("DISSOLVE TO:"), QStringLiteral("BACK TO:"),
-                    QStringLiteral("MATCH CUT TO:"), QStringLiteral("JUMP CUT TO:"),
-                    QStringLiteral("INTERCUT WITH:")},
-                   true);
+    transitionElement.addCompletions(FOLScreenplayPhrases::transitions(), true);
     ScriptElement shotElement = defaultElement(shot, true, false, left, 37.5, 487.5, 2, action, shot, shot);
     return {heading,         actionElement,     characterElement, parentheticalElement,
             dialogueElement, transitionElement, shotElement};

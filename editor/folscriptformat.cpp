@@ -1,6 +1,7 @@
 #include "folscriptformat.h"
 
 #include "folsavefile.h"
+#include "folscreenplayphrases.h"
 #include "folxmlwriter.h"
 
 #include <QCoreApplication>
@@ -389,14 +390,6 @@ void setMoves(ScriptElement &element, const QString &onReturn, const QString &on
     element.nextElementOnTabAfterTyping = onTabAfterTyping;
 }
 
-void addCompletions(ScriptElement &element, const QStringList &phrases, bool newLineAfter)
-{
-    for (const QString &phrase : phrases) {
-        element.addCompletion(phrase);
-        element.setNewLineAfterAt(element.completionCount() - 1, newLineAfter);
-    }
-}
-
 } // namespace
 
 FOLScriptFormat::Result FOLScriptFormat::read(const QString &path)
@@ -470,17 +463,8 @@ QList<ScriptElement> FOLScriptFormat::defaultElements()
              QStringLiteral("Scene Heading"));
     sceneHeading.keepWithNext = true;
     sceneHeading.textToInsertOnTab = QStringLiteral("( - )");
-    addCompletions(sceneHeading,
-                   {QStringLiteral("INT."), QStringLiteral("EXT."), QStringLiteral("INT./EXT."),
-                    QStringLiteral("I/E."), QStringLiteral("FADE IN:"), QStringLiteral("FULL SHOT"),
-                    QStringLiteral("P.O.V.")},
-                   false);
-    addCompletions(sceneHeading,
-                   {QStringLiteral("DAY"), QStringLiteral("NIGHT"), QStringLiteral("MORNING"),
-                    QStringLiteral("AFTERNOON"), QStringLiteral("EVENING"), QStringLiteral("LATER"),
-                    QStringLiteral("MOMENTS LATER"), QStringLiteral("CONTINUOUS"),
-                    QStringLiteral("THE NEXT DAY")},
-                   true);
+    sceneHeading.addCompletions(FOLScreenplayPhrases::sceneOpenings(), false);
+    sceneHeading.addCompletions(FOLScreenplayPhrases::sceneTimes(), true);
     sceneHeading.appendProjectAutoCompleteList = true;
     sceneHeading.automaticallyAddPhrasesToProjectList = true;
     sceneHeading.phraseStartDelimiter = QStringLiteral("(. )");
@@ -496,10 +480,7 @@ QList<ScriptElement> FOLScriptFormat::defaultElements()
     setMoves(character, QStringLiteral("Dialogue"), QStringLiteral("Transition"),
              QStringLiteral("NewElement"), QStringLiteral("Parenthetical"));
     character.keepWithNext = true;
-    addCompletions(character,
-                   {QStringLiteral("(O.C.)"), QStringLiteral("(O.S.)"), QStringLiteral("(V.O.)"),
-                    QStringLiteral("(CONT'D)"), QStringLiteral("(SUBTITLE)")},
-                   true);
+    character.addCompletions(FOLScreenplayPhrases::characterExtensions(), true);
     character.appendProjectAutoCompleteList = true;
     character.automaticallyAddPhrasesToProjectList = true;
     character.phraseEndDelimiter = QStringLiteral("(()");
@@ -522,13 +503,7 @@ QList<ScriptElement> FOLScriptFormat::defaultElements()
         defaultElement(QStringLiteral("Transition"), QLatin1Char('t'), true, 1, 337.5, 457.4999999999999, 12);
     setMoves(transition, QStringLiteral("Scene Heading"), QStringLiteral("Scene Heading"),
              QStringLiteral("NewElement"), QStringLiteral("Scene Heading"));
-    addCompletions(transition,
-                   {QStringLiteral("FADE IN:"), QStringLiteral("FADE OUT."), QStringLiteral("FADE TO:"),
-                    QStringLiteral("FADE TO BLACK."), QStringLiteral("CUT TO:"),
-                    QStringLiteral("DISSOLVE TO:"), QStringLiteral("BACK TO:"),
-                    QStringLiteral("MATCH CUT TO:"), QStringLiteral("JUMP CUT TO:"),
-                    QStringLiteral("INTERCUT WITH:")},
-                   true);
+    transition.addCompletions(FOLScreenplayPhrases::transitions(), true);
     transition.projectListAutoCompleteBehavior = QStringLiteral("GoToNextLine");
 
     ScriptElement shot = defaultElement(QStringLiteral("Shot"), QLatin1Char('h'), true, 2, 37.5, 487.5, 12);

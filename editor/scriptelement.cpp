@@ -10,6 +10,14 @@ void ScriptElement::addCompletion(const QString &text)
     m_newLineAfter.append(false);
 }
 
+void ScriptElement::addCompletions(const QStringList &phrases, bool newLineAfter)
+{
+    for (const QString &phrase : phrases) {
+        addCompletion(phrase);
+        m_newLineAfter.last() = newLineAfter;
+    }
+}
+
 void ScriptElement::removeCompletion(const QString &text)
 {
     removeCompletionAt(m_completions.indexOf(text));

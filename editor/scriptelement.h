@@ -59,6 +59,8 @@ struct ScriptElement
     int completionCount() const { return m_completions.size(); }
     // Appends a phrase whose new-line flag is off.
     void addCompletion(const QString &text);
+    // Appends the phrases, each with the new-line flag given.
+    void addCompletions(const QStringList &phrases, bool newLineAfter);
     // The first phrase equal to the text (case-sensitive), and its flag.
     void removeCompletion(const QString &text);
     void removeCompletionAt(int index);
