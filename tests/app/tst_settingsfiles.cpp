@@ -1,5 +1,7 @@
 // The settings files themselves: what any content of a file reads as, what the
-// stores write, and that files Qt's own INI format wrote read the same.
+// stores write, and that files Qt's own INI format wrote read the same. It
+// passes 1,000 lines with its tables of file contents; split it by store when
+// it grows.
 #include "folapplicationstate.h"
 #include "folcompilesettings.h"
 #include "foliniformat.h"

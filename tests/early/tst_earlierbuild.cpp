@@ -1,3 +1,6 @@
+// What the earlier build does differently, each difference beside what the
+// main program does. One program, though it passes 1,000 lines: every case
+// needs the earlier build's seams installed as its program installs them.
 #include "../compile/compileproject.h"
 #include "../views/cardviews.h"
 

@@ -1,3 +1,7 @@
+// Tables and lists, read, written and read back, and the files other programs
+// write. One program, though it passes 1,000 lines: its cases share the
+// reader, the writer and the interop fixtures, and most of its length is
+// tables of cases.
 #include "foltextformat.h"
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
