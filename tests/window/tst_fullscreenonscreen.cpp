@@ -5,8 +5,8 @@
 #include "folbinder.h"
 #include "foleditorpane.h"
 #include "folformatactions.h"
-#include "folmultitextedit.h"
 #include "folfullscreen.h"
+#include "folmultitextedit.h"
 #include "folscreen.h"
 #include "foltextedit.h"
 
@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,17 +201,24 @@ void tst_FullScreenOnScreen::writingInFullScreen()
     QVERIFY(FOLScreen::moveMouse(QPoint(640, 500)));
     // The last frames of the bar reach the screen a moment after it stopped.
     QTRY_VERIFY(brightness(FOLScreen::grabScreen(QRect(640, 1020, 1, 1)).pixelColor(0, 0)) > 200);
-    shot = FOLScreen::grabScreen();
+    // The text's line is repainted after the bar's last frame on a busy
+    // machine: wait for its ink.
+    auto inkOnTop = [&paper](const QImage &image) {
+        int ink = 0;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = paper.left(); x < paper.right(); ++x)
+                ink += brightness(image.pixelColor(x, y)) < 100;
+        }
+        return ink;
+    };
+    const QDeadlineTimer deadline(60000);
+    while (inkOnTop(shot = FOLScreen::grabScreen()) <= 50 && !deadline.hasExpired())
+        QTest::qWait(50);
     FOLScreen::save(shot, QStringLiteral("fullscreen-writing"));
+    QVERIFY2(inkOnTop(shot) > 50, "no text on the paper");
     QVERIFY(FOLScreen::near(shot.pixelColor(paper.left() / 2, 500), Qt::black, 8));
     QVERIFY(brightness(shot.pixelColor(paper.left() + 20, 900)) > 200);
     QVERIFY(brightness(shot.pixelColor(640, 1020)) > 200);
-    int ink = 0;
-    for (int y = 0; y < 60; ++y) {
-        for (int x = paper.left(); x < paper.right(); ++x)
-            ink += brightness(shot.pixelColor(x, y)) < 100;
-    }
-    QVERIFY2(ink > 50, "no text on the paper");
 
     // The pointer at the bottom edge brings the bar back.
     QVERIFY(FOLScreen::moveMouse(QPoint(640, 1022)));
@@ -241,9 +249,10 @@ void tst_FullScreenOnScreen::foldersTextFillsThePaper()
     const QModelIndex one = ProjectWindows::find(model, QStringLiteral("One"));
     FOLTextDocument *text = model->textDocument(one);
     QVERIFY(text);
-    text->setPlainText(QStringLiteral("The rain fell in torrents, except at occasional intervals, when it was "
-                                      "checked by a violent gust of wind which swept up the streets and "
-                                      "rattled along the housetops."));
+    text->setPlainText(
+        QStringLiteral("The rain fell in torrents, except at occasional intervals, when it was "
+                       "checked by a violent gust of wind which swept up the streets and "
+                       "rattled along the housetops."));
     model->releaseDocument(text);
     window->resize(1000, 640);
     QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
@@ -271,7 +280,8 @@ void tst_FullScreenOnScreen::foldersTextFillsThePaper()
     QVERIFY(QTest::qWaitForWindowExposed(fullScreen));
     QTRY_COMPARE(fullScreen->multiTextEdit()->editors().size(), 3);
     const QRect paper = fullScreen->paper()->geometry();
-    QVERIFY2(paper.width() > 900 && qAbs(paper.center().x() - 640) <= 1, qPrintable(QString::number(paper.width())));
+    QVERIFY2(paper.width() > 900 && qAbs(paper.center().x() - 640) <= 1,
+             qPrintable(QString::number(paper.width())));
 
     // The first line of the long text reaches across most of the paper.
     FOLTextEdit *oneEditor = nullptr;
