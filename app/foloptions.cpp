@@ -45,6 +45,7 @@ const char *const boolKeys[] = {
 const int boolKeyCount = int(sizeof(boolKeys) / sizeof(boolKeys[0]));
 
 bool dropOnCardsOption = true;
+bool noLabelIndicator = false;
 
 const char *const intKeys[] = {
     "FullScreen/paperPosition", "General/saveInterval",    "Appearance/labelTintOpacity",
@@ -164,13 +165,19 @@ FOLOptions::LabelIndicator FOLOptions::labelIndicator() const
 {
     const QString text =
         value(QStringLiteral("IndexCard/labelIndicator"), QStringLiteral("CornerGradient")).toString();
-    return text == QLatin1String("Pin") ? Pin : CornerGradient;
+    if (text == QLatin1String("Pin"))
+        return Pin;
+    return noLabelIndicator && text != QLatin1String("CornerGradient") ? NoIndicator : CornerGradient;
 }
 
 void FOLOptions::setLabelIndicator(LabelIndicator value)
 {
-    setValueAndNotify(QStringLiteral("IndexCard/labelIndicator"),
-                      value == Pin ? QStringLiteral("Pin") : QStringLiteral("CornerGradient"));
+    QString text = QStringLiteral("CornerGradient");
+    if (value == Pin)
+        text = QStringLiteral("Pin");
+    else if (value == NoIndicator && noLabelIndicator)
+        text = QStringLiteral("NoIndicator");
+    setValueAndNotify(QStringLiteral("IndexCard/labelIndicator"), text);
 }
 
 FOLOptions::CornerStyle FOLOptions::cornerStyle() const
@@ -396,6 +403,16 @@ void FOLOptions::setHasDropOnCardsOption(bool has)
 bool FOLOptions::hasDropOnCardsOption()
 {
     return dropOnCardsOption;
+}
+
+void FOLOptions::setHasNoLabelIndicator(bool has)
+{
+    noLabelIndicator = has;
+}
+
+bool FOLOptions::hasNoLabelIndicator()
+{
+    return noLabelIndicator;
 }
 
 QString FOLOptions::boolKeyName(BoolKey id) const

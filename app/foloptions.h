@@ -15,7 +15,9 @@ public:
     // Where several documents' texts are joined.
     enum SeparatorContext { Foliations = 0, MergedDocuments = 1, Clippings = 2 };
     enum SeparatorType { SingleReturn = 0, EmptyLine = 1, CustomSeparator = 2 };
-    enum LabelIndicator { CornerGradient = 0, Pin = 1 };
+    // A program without the choice of no indicator reads every word but "Pin"
+    // as the corner mark.
+    enum LabelIndicator { CornerGradient = 0, Pin = 1, NoIndicator = 2 };
     enum CornerStyle { Square = 0, Rounded = 1 };
 
     // Over the platform's per-user store.
@@ -39,6 +41,12 @@ public:
     // as off and never stores it; the Corkboard page then offers no check box.
     static void setHasDropOnCardsOption(bool has);
     static bool hasDropOnCardsOption();
+
+    // Whether index cards may go without a label indicator: stored as
+    // "NoIndicator", and so read from any word but "CornerGradient" and "Pin".
+    // Without it, NoIndicator is stored as the corner mark.
+    static void setHasNoLabelIndicator(bool has);
+    static bool hasNoLabelIndicator();
 
     static QString colorTitle(ColorKey id);
     static QString colorGroupTitle(int group);

@@ -6,24 +6,6 @@
 
 #include <QEvent>
 
-namespace {
-
-bool noIndicatorOffered = false;
-
-const QString indicatorKey = QStringLiteral("IndexCard/labelIndicator");
-
-} // namespace
-
-void FOLCorkboardOptions::setOffersNoIndicator(bool offers)
-{
-    noIndicatorOffered = offers;
-}
-
-bool FOLCorkboardOptions::offersNoIndicator()
-{
-    return noIndicatorOffered;
-}
-
 FOLCorkboardOptions::FOLCorkboardOptions(QWidget *parent)
     : FOLPreferencesPane(parent), m_ui(std::make_unique<Ui::FOLCorkboardOptions>())
 {
@@ -41,7 +23,7 @@ FOLCorkboardOptions::FOLCorkboardOptions(QWidget *parent)
 
 void FOLCorkboardOptions::nameIndicators()
 {
-    if (!noIndicatorOffered)
+    if (!FOLOptions::hasNoLabelIndicator())
         return;
     QComboBox *box = m_ui->labelIndicatorCombo;
     if (box->count() == 2)
@@ -58,14 +40,12 @@ void FOLCorkboardOptions::readSettings(FOLOptions *store)
     m_ui->shadowSlider->setValue(store->intValue(FOLSettings::ShadowOpacity));
     m_ui->statusSlider->setValue(store->intValue(FOLSettings::StatusOpacity));
     m_ui->allowDropOns->setChecked(store->boolValue(FOLSettings::AllowDropOn));
-    if (noIndicatorOffered) {
-        const QString indicator = store->value(indicatorKey, QStringLiteral("CornerGradient")).toString();
-        m_ui->labelIndicatorCombo->setCurrentIndex(indicator == QLatin1String("CornerGradient") ? 1
-                                                   : indicator == QLatin1String("Pin")          ? 2
-                                                                                                : 0);
-    } else {
-        m_ui->labelIndicatorCombo->setCurrentIndex(store->labelIndicator() == FOLOptions::Pin ? 1 : 0);
-    }
+    // With "None" first, the box lists the indicators in the order of their values shifted by one.
+    const int indicator = store->labelIndicator();
+    if (FOLOptions::hasNoLabelIndicator())
+        m_ui->labelIndicatorCombo->setCurrentIndex(indicator == FOLOptions::NoIndicator ? 0 : indicator + 1);
+    else
+        m_ui->labelIndicatorCombo->setCurrentIndex(indicator == FOLOptions::Pin ? 1 : 0);
     m_ui->cornerCombo->setCurrentIndex(store->cornerStyle() == FOLOptions::Rounded ? 1 : 0);
     m_titleFont = store->fontValue(FOLSettings::TitleFont);
     m_synopsisFont = store->fontValue(FOLSettings::SynopsisFont);
@@ -79,10 +59,10 @@ void FOLCorkboardOptions::writeSettings(FOLOptions *store)
     store->setInt(FOLSettings::StatusOpacity, m_ui->statusSlider->value());
     store->setBool(FOLSettings::AllowDropOn, m_ui->allowDropOns->isChecked());
     const int indicator = m_ui->labelIndicatorCombo->currentIndex();
-    if (noIndicatorOffered)
-        store->setValueAndNotify(indicatorKey, indicator == 1   ? QStringLiteral("CornerGradient")
-                                               : indicator == 2 ? QStringLiteral("Pin")
-                                                                : QStringLiteral("NoIndicator"));
+    if (FOLOptions::hasNoLabelIndicator())
+        store->setLabelIndicator(indicator == 1   ? FOLOptions::CornerGradient
+                                 : indicator == 2 ? FOLOptions::Pin
+                                                  : FOLOptions::NoIndicator);
     else
         store->setLabelIndicator(indicator == 1 ? FOLOptions::Pin : FOLOptions::CornerGradient);
     store->setCornerStyle(m_ui->cornerCombo->currentIndex() == 1 ? FOLOptions::Rounded : FOLOptions::Square);

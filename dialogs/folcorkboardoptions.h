@@ -27,11 +27,6 @@ public:
     void readSettings(FOLOptions *store) override;
     void writeSettings(FOLOptions *store) override;
 
-    // Whether the label indicator box also offers "None" (first, stored as
-    // "NoIndicator") besides "Corner Mark" and "Pin".
-    static void setOffersNoIndicator(bool offers);
-    static bool offersNoIndicator();
-
     // Shows each chosen font's family and size, in that family at the page's size.
     void updateFontDisplays();
 

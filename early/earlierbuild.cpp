@@ -5,7 +5,6 @@
 #include "folappearancesettings.h"
 #include "folcompileengine.h"
 #include "folcompilepresets.h"
-#include "folcorkboardoptions.h"
 #include "folcorkdelegate.h"
 #include "foldocument.h"
 #include "folearliercompiledraft.h"
@@ -44,7 +43,7 @@ void installEarlierBuild()
     FOLPreferencesDialog::setMaker(&FOLEarlierPreferencesDialog::make);
     // Index cards may also go without a label indicator, and "Use Default
     // Color" takes the colour's own value out of the preferences.
-    FOLCorkboardOptions::setOffersNoIndicator(true);
+    FOLOptions::setHasNoLabelIndicator(true);
     FOLAppearanceSettings::setResetRemovesColor(true);
     // There is no option to drop dragged items onto index cards: they never take drops.
     FOLOptions::setHasDropOnCardsOption(false);

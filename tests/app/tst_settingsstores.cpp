@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,6 +38,8 @@ private slots:
     void separators_data();
     void separators();
     void labelIndicatorAndCornerStyle();
+    void labelIndicatorWords_data();
+    void labelIndicatorWords();
     void colorTitlesAndGroups();
 
     void projectWindowState();
@@ -588,6 +591,54 @@ void tst_SettingsStores::labelIndicatorAndCornerStyle()
     QCOMPARE(options.cornerStyle(), FOLOptions::Square);
     options.setValue(QStringLiteral("IndexCard/indexCardCornerStyle"), QStringLiteral("Rounded"));
     QCOMPARE(options.cornerStyle(), FOLOptions::Rounded);
+}
+
+void tst_SettingsStores::labelIndicatorWords_data()
+{
+    QTest::addColumn<bool>("noneOffered");
+    QTest::addColumn<QString>("stored"); // empty: no key
+    QTest::addColumn<int>("indicator");
+    QTest::addColumn<QString>("storedAgain");
+
+    const int corner = FOLOptions::CornerGradient;
+    const int pin = FOLOptions::Pin;
+    const int none = FOLOptions::NoIndicator;
+    QTest::newRow("corner mark by default") << false << "" << corner << "CornerGradient";
+    QTest::newRow("pin") << false << "Pin" << pin << "Pin";
+    QTest::newRow("no indicator is a corner mark where it is not offered")
+        << false << "NoIndicator" << corner << "CornerGradient";
+    QTest::newRow("offered: corner mark by default") << true << "" << corner << "CornerGradient";
+    QTest::newRow("offered: corner mark") << true << "CornerGradient" << corner << "CornerGradient";
+    QTest::newRow("offered: pin") << true << "Pin" << pin << "Pin";
+    QTest::newRow("offered: no indicator") << true << "NoIndicator" << none << "NoIndicator";
+    QTest::newRow("offered: any other word is none") << true << "pin" << none << "NoIndicator";
+}
+
+// The stored word gives the indicator, and storing that indicator gives the
+// word back; a program that does not offer "None" keeps the corner mark.
+void tst_SettingsStores::labelIndicatorWords()
+{
+    QFETCH(bool, noneOffered);
+    QFETCH(QString, stored);
+    QFETCH(int, indicator);
+    QFETCH(QString, storedAgain);
+
+    FOLOptions::setHasNoLabelIndicator(noneOffered);
+    const auto restore = qScopeGuard([] { FOLOptions::setHasNoLabelIndicator(false); });
+    const QString key = QStringLiteral("IndexCard/labelIndicator");
+    FOLOptions options(iniPath(QStringLiteral("indicator.prefs")));
+    options.remove(key);
+    if (!stored.isEmpty())
+        options.setValue(key, stored);
+    QCOMPARE(int(options.labelIndicator()), indicator);
+    options.setLabelIndicator(FOLOptions::LabelIndicator(indicator));
+    QCOMPARE(options.value(key).toString(), storedAgain);
+    QCOMPARE(int(options.labelIndicator()), indicator);
+
+    // Asked for no indicator, a program without it stores the corner mark.
+    options.setLabelIndicator(FOLOptions::NoIndicator);
+    QCOMPARE(options.value(key).toString(),
+             noneOffered ? QStringLiteral("NoIndicator") : QStringLiteral("CornerGradient"));
 }
 
 void tst_SettingsStores::colorTitlesAndGroups()

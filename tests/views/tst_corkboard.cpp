@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -72,6 +73,8 @@ private slots:
     void paintsTheCardParts();
     void paintsPictureAndCorners();
     void pins();
+    void labelIndicators_data();
+    void labelIndicators();
     void background();
     void editorsOpenWhereTheWriterClicks();
     void tabWalksTheCards();
@@ -382,6 +385,59 @@ void tst_Corkboard::pins()
             opaque += qAlpha(top.pixel(x, y)) > 200 ? 1 : 0;
     }
     QVERIFY(opaque > 0);
+}
+
+void tst_Corkboard::labelIndicators_data()
+{
+    QTest::addColumn<bool>("noneOffered");
+    QTest::addColumn<int>("indicator");
+    QTest::addColumn<bool>("cornerMark");
+    QTest::addColumn<bool>("pin");
+
+    QTest::newRow("corner mark") << false << int(FOLOptions::CornerGradient) << true << false;
+    QTest::newRow("pin") << false << int(FOLOptions::Pin) << false << true;
+    QTest::newRow("none, where it is offered") << true << int(FOLOptions::NoIndicator) << false << false;
+    QTest::newRow("none, where it is not: the corner mark")
+        << false << int(FOLOptions::NoIndicator) << true << false;
+}
+
+// A labelled card shows its label by the chosen indicator, or not at all.
+void tst_Corkboard::labelIndicators()
+{
+    QFETCH(bool, noneOffered);
+    QFETCH(int, indicator);
+    QFETCH(bool, cornerMark);
+    QFETCH(bool, pin);
+
+    FOLOptions::setHasNoLabelIndicator(noneOffered);
+    const auto restore = qScopeGuard([] { FOLOptions::setHasNoLabelIndicator(false); });
+    applicationOptions()->setLabelIndicator(FOLOptions::LabelIndicator(indicator));
+    CardViewsProject project;
+    FOLCorkDelegate delegate;
+    delegate.setProjectModel(project.model());
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 220, 140);
+    option.palette = QApplication::palette();
+    option.fontMetrics = QFontMetrics(delegate.titleFont());
+    QImage image(220, 160, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, project.row(12));
+    }
+
+    // The red corner mark at the title's right end, which gives way to it.
+    const QRect content = delegate.elementRect(FOLCorkDelegate::Content, option, project.row(12));
+    const QColor markColor = image.pixelColor(content.right() - 16, content.top() + 8);
+    QCOMPARE(markColor.red() > 150 && markColor.green() < 60, cornerMark);
+    QCOMPARE(delegate.elementRect(FOLCorkDelegate::LabelMark, option, project.row(12)).isNull(), !cornerMark);
+    // The pin stands in the card's top margin, in its middle, above the card's border.
+    int opaque = 0;
+    for (int y = 0; y < content.top() - 3; ++y) {
+        for (int x = 90; x < 130; ++x)
+            opaque += qAlpha(image.pixel(x, y)) > 200 ? 1 : 0;
+    }
+    QCOMPARE(opaque > 0, pin);
 }
 
 void tst_Corkboard::background()
