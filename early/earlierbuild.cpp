@@ -104,6 +104,8 @@ void installEarlierBuild()
     // in the element chosen before, and the footer names that element after
     // what Tab and Return start next, without an element selector.
     FOLScriptSettings::setOffersShortcutsTabsAndFiles(false);
+    // It keeps the capitals as modes: all, to the first tab, or for a number of characters.
+    FOLScriptSettings::setEditsCapitalsModes(true);
     FOLScriptMode::setForgetsElementWhenSwitchedOn(false);
     FOLDocument::setHasElementSelector(false);
     FOLScriptElements::setInstance(

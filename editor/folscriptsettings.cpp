@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QInputDialog>
+#include <QIntValidator>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -48,6 +49,7 @@ QString documentsFolder()
 }
 
 bool shortcutsTabsAndFilesOffered = true;
+bool capitalsModesEdited = false;
 
 } // namespace
 
@@ -59,6 +61,16 @@ void FOLScriptSettings::setOffersShortcutsTabsAndFiles(bool offers)
 bool FOLScriptSettings::offersShortcutsTabsAndFiles()
 {
     return shortcutsTabsAndFilesOffered;
+}
+
+void FOLScriptSettings::setEditsCapitalsModes(bool edits)
+{
+    capitalsModesEdited = edits;
+}
+
+bool FOLScriptSettings::editsCapitalsModes()
+{
+    return capitalsModesEdited;
 }
 
 FOLScriptSettings::FOLScriptSettings(QWidget *parent, Qt::WindowFlags flags)
@@ -74,6 +86,9 @@ FOLScriptSettings::FOLScriptSettings(QWidget *parent, Qt::WindowFlags flags)
         for (QWidget *control : notOffered)
             control->hide();
     }
+    // The number of characters in capitals.
+    if (capitalsModesEdited)
+        m_ui->fontCharsNo->setValidator(new QIntValidator(0, 9999, m_ui->fontCharsNo));
 }
 
 FOLScriptSettings::~FOLScriptSettings()
@@ -274,15 +289,33 @@ void FOLScriptSettings::showCurrentElement()
     m_ui->fontParenthesis->setChecked(element->parenthetical);
 
     m_ui->fontEndingsGroup->setEnabled(true);
-    m_ui->fontAllCaps->setChecked(element->allCaps);
-    if (element->styleDelimiter == tabDelimiter)
-        m_ui->fontFirstTab->setChecked(true);
-    else if (!element->styleDelimiter.isEmpty())
-        m_ui->fontChars->setChecked(true);
-    else
-        m_ui->fontEOL->setChecked(true);
-    m_ui->fontCharsNo->setText(ScriptElement::withoutParentheses(element->styleDelimiter));
-    m_ui->fontCharsNo->setEnabled(element->allCaps && m_ui->fontChars->isChecked());
+    if (capitalsModesEdited) {
+        const bool capitals =
+            element->allCaps || element->capitalsAfterFirstTab || element->capitalsForCharacters;
+        m_ui->fontAllCaps->setChecked(capitals);
+        // One mode shows, in the order of precedence the element file gives them.
+        if (element->allCaps)
+            m_ui->fontEOL->setChecked(true);
+        else if (element->capitalsAfterFirstTab)
+            m_ui->fontFirstTab->setChecked(true);
+        else if (element->capitalsForCharacters)
+            m_ui->fontChars->setChecked(true);
+        else
+            m_ui->fontEOL->setChecked(true);
+        m_ui->fontCharsNo->setText(element->capitalsLength != 0 ? QString::number(element->capitalsLength)
+                                                                : QString());
+        m_ui->fontCharsNo->setEnabled(capitals && m_ui->fontChars->isChecked());
+    } else {
+        m_ui->fontAllCaps->setChecked(element->allCaps);
+        if (element->styleDelimiter == tabDelimiter)
+            m_ui->fontFirstTab->setChecked(true);
+        else if (!element->styleDelimiter.isEmpty())
+            m_ui->fontChars->setChecked(true);
+        else
+            m_ui->fontEOL->setChecked(true);
+        m_ui->fontCharsNo->setText(ScriptElement::withoutParentheses(element->styleDelimiter));
+        m_ui->fontCharsNo->setEnabled(element->allCaps && m_ui->fontChars->isChecked());
+    }
     m_ui->fontShortCutChar->setText(element->keyEquivalent.isNull() ? QString()
                                                                     : QString(element->keyEquivalent));
 
@@ -453,9 +486,27 @@ void FOLScriptSettings::parenthesisChanged(bool checked)
 
 void FOLScriptSettings::allCapsChanged(bool checked)
 {
+    m_ui->fontCharsNo->setEnabled(checked && m_ui->fontChars->isChecked());
+    if (capitalsModesEdited) {
+        storeCapitalsMode();
+        return;
+    }
     if (ScriptElement *element = current(); element && !m_showing)
         element->allCaps = checked;
-    m_ui->fontCharsNo->setEnabled(checked && m_ui->fontChars->isChecked());
+}
+
+// One mode at most: all capitals, capitals to the first tab, or capitals for
+// the number of characters typed beside the choice.
+void FOLScriptSettings::storeCapitalsMode()
+{
+    ScriptElement *element = current();
+    if (m_showing || !element)
+        return;
+    const bool capitals = m_ui->fontAllCaps->isChecked();
+    element->capitalsAfterFirstTab = capitals && m_ui->fontFirstTab->isChecked();
+    element->capitalsForCharacters = capitals && m_ui->fontChars->isChecked();
+    element->allCaps = capitals && !element->capitalsAfterFirstTab && !element->capitalsForCharacters;
+    element->capitalsLength = m_ui->fontCharsNo->text().toInt();
 }
 
 // Where the capitals end: at the end of the line (nothing stored), at the first
@@ -463,6 +514,10 @@ void FOLScriptSettings::allCapsChanged(bool checked)
 void FOLScriptSettings::endingChanged(bool)
 {
     m_ui->fontCharsNo->setEnabled(m_ui->fontChars->isChecked());
+    if (capitalsModesEdited) {
+        storeCapitalsMode();
+        return;
+    }
     ScriptElement *element = current();
     if (m_showing || !element)
         return;
@@ -476,6 +531,10 @@ void FOLScriptSettings::endingChanged(bool)
 
 void FOLScriptSettings::capsLengthChanged(const QString &text)
 {
+    if (capitalsModesEdited) {
+        storeCapitalsMode();
+        return;
+    }
     ScriptElement *element = current();
     if (m_showing || !element)
         return;

@@ -41,6 +41,14 @@ public:
     static void setOffersShortcutsTabsAndFiles(bool offers);
     static bool offersShortcutsTabsAndFiles();
 
+    // Whether the Caps choices edit the element's capitals modes (all
+    // capitals, capitals to the first tab, capitals for a number of
+    // characters typed beside "Character(s):") rather than where the
+    // capitals end (its style delimiter): what a store that keeps the modes
+    // reads back at the next start.
+    static void setEditsCapitalsModes(bool edits);
+    static bool editsCapitalsModes();
+
     // The elements as edited so far, and the one being edited (-1 for none).
     QList<ScriptElement> editedElements() const { return m_elements; }
     int editedRow() const { return m_current; }
@@ -91,6 +99,8 @@ private:
     void showCurrentElement();
     void fillFontSizes(const QString &family, double selected);
     void updateTabControls();
+    // The capitals mode the Caps choices show, into the current element.
+    void storeCapitalsMode();
     void connectControls();
     void loadFromFile();
     void saveToFile();

@@ -14,6 +14,7 @@
 #include "scriptelement.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,8 @@ private slots:
     void footerNamesTheElementWithoutASelector();
     void switchingOnKeepsTheElement();
     void settingsOfferOnlyWhatTheFileKeeps();
+    void capitalsChoiceIsKept_data();
+    void capitalsChoiceIsKept();
 
 private:
     QString scriptFile() const
@@ -161,6 +164,91 @@ void TestEarlierScript::settingsOfferOnlyWhatTheFileKeeps()
     QCOMPARE(values.value(QStringLiteral("element3/tabATText")).toString(), QStringLiteral("(CONT'D)"));
     const FOLScriptStore::Loaded loaded = FOLScriptIniFile(scriptFile()).load();
     QCOMPARE(loaded.elements.at(2).insertedTabText(), QStringLiteral("(CONT'D)"));
+}
+
+void TestEarlierScript::capitalsChoiceIsKept_data()
+{
+    QTest::addColumn<QString>("choice"); // empty: "All Caps to:" unchecked
+    QTest::addColumn<QString>("characters");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("no capitals") << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("to the end of the line") << "fontEOL"
+                                            << ""
+                                            << "fontEOL";
+    QTest::newRow("to the first tab") << "fontFirstTab"
+                                      << ""
+                                      << "fontFirstTab";
+    QTest::newRow("for characters") << "fontChars"
+                                    << "12"
+                                    << "fontChars";
+}
+
+// The Caps choice reaches "script.ini" in its own key and shows again as it was chosen.
+void TestEarlierScript::capitalsChoiceIsKept()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, characters);
+    QFETCH(QString, key);
+
+    const auto showDialog = [](FOLScriptSettings &dialog, FOLScriptMode &mode) {
+        mode.setCurrentElement(QStringLiteral("Dialogue"));
+        dialog.setScriptMode(&mode);
+        dialog.show();
+        return QTest::qWaitForWindowExposed(&dialog);
+    };
+    {
+        FOLScriptMode mode;
+        FOLScriptSettings dialog;
+        QVERIFY(showDialog(dialog, mode));
+        auto *capitals = dialog.findChild<QCheckBox *>(QStringLiteral("fontAllCaps"));
+        QVERIFY(capitals);
+        // Another choice first, so that each row changes the element.
+        if (!capitals->isChecked())
+            capitals->click();
+        dialog
+            .findChild<QRadioButton *>(choice == QLatin1String("fontChars") ? QStringLiteral("fontFirstTab")
+                                                                            : QStringLiteral("fontChars"))
+            ->click();
+        if (choice.isEmpty()) {
+            capitals->click();
+        } else {
+            auto *button = dialog.findChild<QRadioButton *>(choice);
+            QVERIFY(button && button->isEnabled());
+            button->click();
+        }
+        auto *count = dialog.findChild<QLineEdit *>(QStringLiteral("fontCharsNo"));
+        QCOMPARE(count->isEnabled(), choice == "fontChars");
+        if (count->isEnabled()) {
+            count->clear();
+            QTest::keyClicks(count, characters + QStringLiteral("x"));
+            QCOMPARE(count->text(), characters);
+        }
+        dialog.accept();
+    }
+
+    QFile file(scriptFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QSettings::SettingsMap values = FOLIniFormat::parse(file.readAll());
+    QCOMPARE(values.value(QStringLiteral("element5/name")).toString(), QStringLiteral("Dialogue"));
+    for (const char *name : {"fontEOL", "fontFirstTab", "fontChars"})
+        QCOMPARE(values.value(QStringLiteral("element5/") + name).toInt(), key == name ? 1 : 0);
+    if (!characters.isEmpty())
+        QCOMPARE(values.value(QStringLiteral("element5/fontCharsNo")).toString(), characters);
+
+    // At the next start the dialog shows the choice made.
+    const FOLScriptStore::Loaded loaded = FOLScriptIniFile(scriptFile()).load();
+    QCOMPARE(loaded.status, FOLScriptStore::Loaded::Read);
+    FOLScriptElements reread(std::make_unique<FOLScriptIniFile>(scriptFile()));
+    FOLScriptMode mode(nullptr, &reread);
+    FOLScriptSettings dialog;
+    QVERIFY(showDialog(dialog, mode));
+    QCOMPARE(dialog.findChild<QCheckBox *>(QStringLiteral("fontAllCaps"))->isChecked(), !choice.isEmpty());
+    if (!choice.isEmpty())
+        QVERIFY(dialog.findChild<QRadioButton *>(choice)->isChecked());
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("fontCharsNo"))->text(), characters);
 }
 
 QTEST_MAIN(TestEarlierScript)
