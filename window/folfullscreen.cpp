@@ -24,8 +24,10 @@
 #include <QScreen>
 #include <QSequentialAnimationGroup>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTimer>
+#include <QtMath>
 #include <QWindow>
 
 namespace {
@@ -217,6 +219,8 @@ void FOLFullScreen::switchEditors(bool composite)
                    &FOLFullScreen::updateCurrentItem);
     } else {
         m_multiTextEdit->setIndexes(m_indexes);
+        // Its texts' margins are known now.
+        wrapAtPaperWidth();
         m_textEdit->setIndex(QModelIndex());
         updateStatistics(m_multiTextEdit->wordCount(), m_multiTextEdit->characterCount());
         updateCurrentItem(m_multiTextEdit->focusedEditor());
@@ -348,15 +352,27 @@ void FOLFullScreen::updatePaperGeometry()
 
 // The editors of the paper wrap their text at its width. The project window's
 // editors may show none of the texts (a corkboard shows cards): left to them,
-// the texts would stand in a narrow column at the paper's left edge.
+// the texts would stand in a narrow column at the paper's left edge. What an
+// editor takes beside the text comes off: its frame, room for its vertical
+// scroll bar, and in the composite editor the margins around each text; wider,
+// every line would run under the paper's edge and a horizontal scroll bar
+// would show for those few pixels.
 void FOLFullScreen::wrapAtPaperWidth()
 {
-    const int width = editWidth();
-    if (width <= 0 || width == m_wrapWidth)
+    const int paper = editWidth();
+    if (paper <= 0)
         return;
-    m_wrapWidth = width;
-    m_textEdit->setLineWrapColumnOrWidth(width);
-    m_multiTextEdit->setLineWrapWidth(width);
+    const int scrollBar = m_paper->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int single = qMax(1, paper - 2 * m_textEdit->frameWidth() - scrollBar);
+    // Each of these lays the texts out again, even without a change.
+    if (m_textEdit->lineWrapColumnOrWidth() != single)
+        m_textEdit->setLineWrapColumnOrWidth(single);
+    qreal margin = 0;
+    for (const FOLTextEdit *editor : m_multiTextEdit->editors())
+        margin = qMax(margin, editor->document()->documentMargin());
+    const int composite = qMax(1, paper - 2 * m_multiTextEdit->frameWidth() - scrollBar - 2 * qCeil(margin));
+    if (m_multiTextEdit->lineWrapWidth() != composite)
+        m_multiTextEdit->setLineWrapWidth(composite);
 }
 
 int FOLFullScreen::barHeight() const

@@ -124,7 +124,6 @@ private:
     QSequentialAnimationGroup *m_barStartUp = nullptr;
     QTimer *m_settingsTimer = nullptr;
     int m_barPosition = 0;
-    int m_wrapWidth = -1;
     QColor m_backdropColor;
     QList<QPersistentModelIndex> m_indexes;
 };

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -247,13 +248,16 @@ void tst_FullScreenOnScreen::foldersTextFillsThePaper()
     FOLProjectModel *model = window->projectModel();
     const QModelIndex chapter = ProjectWindows::find(model, QStringLiteral("Chapter"));
     const QModelIndex one = ProjectWindows::find(model, QStringLiteral("One"));
-    FOLTextDocument *text = model->textDocument(one);
-    QVERIFY(text);
-    text->setPlainText(
+    const QString rain =
         QStringLiteral("The rain fell in torrents, except at occasional intervals, when it was "
                        "checked by a violent gust of wind which swept up the streets and "
-                       "rattled along the housetops."));
-    model->releaseDocument(text);
+                       "rattled along the housetops.");
+    for (const QModelIndex &index : {one, chapter}) {
+        FOLTextDocument *text = model->textDocument(index);
+        QVERIFY(text);
+        text->setPlainText(rain);
+        model->releaseDocument(text);
+    }
     window->resize(1000, 640);
     QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
 
@@ -311,6 +315,25 @@ void tst_FullScreenOnScreen::foldersTextFillsThePaper()
     };
     QTRY_VERIFY(rightHalfInked());
     FOLScreen::save(shot, QStringLiteral("fullscreen-folder"));
+    // Wrapped at the paper, the texts need no scrolling sideways.
+    FOLMultiTextEdit *texts = fullScreen->multiTextEdit();
+    QVERIFY2(!texts->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("%1 pixels to scroll").arg(texts->horizontalScrollBar()->maximum())));
+
+    // Nor does the folder's own text alone.
+    fullScreen->setComposite(false);
+    FOLTextEdit *single = nullptr;
+    for (FOLTextEdit *editor : fullScreen->findChildren<FOLTextEdit *>()) {
+        if (editor->documentIndex() == chapter && editor->isVisible())
+            single = editor;
+    }
+    QVERIFY(single);
+    QTRY_VERIFY(single->document()->firstBlock().layout()->lineCount() > 1);
+    QVERIFY(single->document()->firstBlock().layout()->lineAt(0).naturalTextWidth() > paper.width() / 2);
+    QVERIFY2(!single->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("%1 pixels to scroll").arg(single->horizontalScrollBar()->maximum())));
+    QTRY_VERIFY(rightHalfInked());
+    FOLScreen::save(shot, QStringLiteral("fullscreen-folder-text"));
 
     QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
     QTRY_VERIFY(!fullScreen->isVisible());
