@@ -128,6 +128,11 @@ const RtfControlWord *rtfControlWord(const QByteArray &name)
         {"shppict", {F::Destination, W::shppict}},
         {"pict", {F::Destination, W::pict}},
         {"nonshppict", {F::Destination, W::nonshppict}},
+        // A drawing shape: its properties, and what a program that cannot draw it shows instead.
+        {"shpinst", {F::Destination, W::shpinst}},
+        {"sn", {F::Destination, W::sn}},
+        {"sv", {F::Destination, W::sv}},
+        {"shprslt", {F::Destination, W::shprslt}},
         {"listtable", {F::Destination, W::listtable}},
         // Colours.
         {"red", {F::ColorTable, W::red}},

@@ -112,6 +112,10 @@ enum class RtfWord {
     shppict,
     pict,
     nonshppict,
+    shpinst,
+    sn,
+    sv,
+    shprslt,
     listtable,
     // colours
     red,

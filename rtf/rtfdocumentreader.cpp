@@ -95,6 +95,7 @@ RTFDocumentReader::Result RTFDocumentReader::parse()
 {
     m_depth = 0;
     m_picture = PictureState();
+    m_shape = ShapeState();
     m_rtfSeen = false;
     m_anyByteSeen = false;
     m_unicodeSkipLeft = 0;
@@ -208,7 +209,8 @@ void RTFDocumentReader::appendCharacter(uchar byte)
     if (byte != ' ')
         m_groupStart = false;
     if (state->destination != RtfDestination::Text && state->destination != RtfDestination::FontTable &&
-        state->destination != RtfDestination::LevelText)
+        state->destination != RtfDestination::LevelText &&
+        state->destination != RtfDestination::ShapePropertyName)
         return;
     if (byte == ';' && state->destination == RtfDestination::FontTable)
         m_pendingText.append(QChar(FontEntryEnd));
@@ -386,6 +388,17 @@ RTFDocumentReader::Result RTFDocumentReader::handleControlWord(const QByteArray 
     }
 
     const RtfControlWord info = *known;
+    // A shape's properties format nothing: only the words that lead to its
+    // picture count, and \bin, whose bytes are never RTF.
+    if (state->destination == RtfDestination::Shape ||
+        state->destination == RtfDestination::ShapePropertyName) {
+        const RtfWord word = info.word;
+        if (word != RtfWord::sn && word != RtfWord::sv && word != RtfWord::pict && word != RtfWord::shpinst &&
+            word != RtfWord::bin) {
+            m_destinationWordPending = false;
+            return Ok;
+        }
+    }
     switch (info.family) {
     case RtfWordFamily::Character:
         if (info.word == RtfWord::u) {
@@ -508,6 +521,8 @@ void RTFDocumentReader::popGroup()
     m_groupStart = false;
     if (m_picture.depth > m_depth)
         finishPicture();
+    if (m_shape.depth > m_depth)
+        m_shape.depth = 0;
     if (m_note.depth > m_depth)
         m_note = NoteState();
     if (m_ignorableDepth >= m_depth) {
@@ -566,6 +581,9 @@ void RTFDocumentReader::flushText()
         break;
     case RtfDestination::LevelText:
         m_lists.levelText(m_pendingText);
+        break;
+    case RtfDestination::ShapePropertyName:
+        m_shape.propertyName += m_pendingText;
         break;
     default:
         break;

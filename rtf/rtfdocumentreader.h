@@ -237,6 +237,17 @@ private:
         qint64 scaleY = 100;
     };
     PictureState m_picture;
+    // The drawing shape being read: a picture shape (other programs write
+    // pictures anchored to a paragraph this way) gives its picture through
+    // its "pib" property, and its stand-in for programs that cannot draw
+    // shapes is then left out.
+    struct ShapeState
+    {
+        int depth = 0;            // of the shape's properties group; 0 outside one
+        QString propertyName;     // of the property being read
+        bool pictureRead = false; // the last shape's picture is in the document
+    };
+    ShapeState m_shape;
     int m_pictureCount = 0;
     qint64 m_pictureLimit = MaxPictureBytes;
     qint64 m_pictureBytesLeft = MaxPictureBytes;

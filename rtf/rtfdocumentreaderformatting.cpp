@@ -478,6 +478,29 @@ void RTFDocumentReader::handleDestinationWord(RtfWord word)
     case RtfWord::listtable:
         state->destination = RtfDestination::ListTable;
         break;
+    case RtfWord::shpinst:
+        state->destination = RtfDestination::Shape;
+        m_shape = ShapeState();
+        m_shape.depth = m_depth;
+        break;
+    case RtfWord::sn:
+        if (state->destination == RtfDestination::Shape) {
+            state->destination = RtfDestination::ShapePropertyName;
+            m_shape.propertyName.clear();
+        }
+        break;
+    case RtfWord::sv:
+        // Of a shape's values only its picture is read.
+        if (state->destination == RtfDestination::Shape &&
+            m_shape.propertyName.trimmed() != QLatin1String("pib"))
+            state->destination = RtfDestination::Skip;
+        break;
+    case RtfWord::shprslt:
+        // The stand-in of a shape whose picture is in already would show it twice.
+        if (m_shape.pictureRead)
+            state->destination = RtfDestination::Skip;
+        m_shape.pictureRead = false;
+        break;
     default:
         break;
     }

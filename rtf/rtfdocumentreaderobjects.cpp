@@ -188,6 +188,8 @@ void RTFDocumentReader::finishPicture()
 
 void RTFDocumentReader::insertImage(const QImage &image, const QSizeF &size)
 {
+    if (m_shape.depth != 0)
+        m_shape.pictureRead = true;
     const QUrl name(QStringLiteral("rtf-picture-%1").arg(++m_pictureCount));
     m_document->addResource(QTextDocument::ImageResource, name, image);
     QTextImageFormat format;

@@ -7,14 +7,16 @@
 
 // Where the characters of a group go.
 enum class RtfDestination {
-    Text = 2,       // into the document
-    Skip = 3,       // nowhere; control words are ignored too
-    Info = 4,       // document information: dropped
-    FontTable = 5,  // names the current font-table entry
-    ColorTable = 6, // dropped; only the colour words count
-    Picture = 7,    // the picture bytes
-    ListTable = 8,  // dropped; the list words count
-    LevelText = 9   // the text a list level draws before its items
+    Text = 2,              // into the document
+    Skip = 3,              // nowhere; control words are ignored too
+    Info = 4,              // document information: dropped
+    FontTable = 5,         // names the current font-table entry
+    ColorTable = 6,        // dropped; only the colour words count
+    Picture = 7,           // the picture bytes
+    ListTable = 8,         // dropped; the list words count
+    LevelText = 9,         // the text a list level draws before its items
+    Shape = 10,            // a shape's properties: nothing of them is text, but its picture
+    ShapePropertyName = 11 // the name of one shape property
 };
 
 // A footnote or comment that a group and the groups inside it belong to.

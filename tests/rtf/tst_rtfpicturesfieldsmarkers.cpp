@@ -199,12 +199,27 @@ void tst_RTFPicturesFieldsMarkers::picturesFromOtherPrograms_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("pictures");
+    QTest::addColumn<QString>("text"); // null: not compared
 
     // Where each picture stands, its size in pixels, and the size it is
     // shown at when that is another.
     QTest::newRow("LibreOffice") << "libreoffice-pictures.rtf"
-                                 << QStringList{"text 8x6 shown 144x108", "cell 8x6 shown 36x27"};
-    QTest::newRow("Word") << "word-pictures.rtf" << QStringList{"text 40x30 shown 45x33.75", "cell 8x6"};
+                                 << QStringList{"text 8x6 shown 144x108", "cell 8x6 shown 36x27"}
+                                 << QString();
+    QTest::newRow("Word") << "word-pictures.rtf" << QStringList{"text 40x30 shown 45x33.75", "cell 8x6"}
+                          << QString();
+    // Pictures of a single pixel, inline and anchored to their paragraph or
+    // a character: the anchored ones come as drawing shapes, the picture in
+    // the shape's "pib" property and no stand-in.
+    QTest::newRow("LibreOffice, pixels inline and anchored")
+        << "libreoffice-anchored-pixels.rtf" << QStringList{"text 1x1", "text 1x1", "text 1x1"}
+        << QString::fromUtf8("Inline \uFFFC pixel.\n\uFFFCParagraph  pixel.\nCharacter \uFFFC pixel.\n");
+    // A shape's picture stands in for its stand-in, which comes in only when
+    // the picture is of a kind that cannot be shown; no other property of the
+    // shape (a fill picture) is read.
+    QTest::newRow("Word, pixels as shapes")
+        << "word-shape-pixels.rtf" << QStringList{"text 1x1", "text 1x1"}
+        << QString::fromUtf8("Shape \uFFFC pixel.\nFallback \uFFFC pixel.\n");
 }
 
 // Pictures that other programs write in their own forms are read, at the
@@ -214,6 +229,7 @@ void tst_RTFPicturesFieldsMarkers::picturesFromOtherPrograms()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, pictures);
+    QFETCH(QString, text);
 
     QFile rtf(QStringLiteral(FOLIANTER_TEST_DATA "/pictures/") + file);
     QTextDocument document;
@@ -239,6 +255,8 @@ void tst_RTFPicturesFieldsMarkers::picturesFromOtherPrograms()
     }
     QCOMPARE(found, pictures);
     QVERIFY(!document.toPlainText().contains(QLatin1String("0100")));
+    if (!text.isNull())
+        QCOMPARE(document.toPlainText(), text);
 }
 
 // A picture's claimed size is checked before it is decoded: a few bytes that
