@@ -96,6 +96,44 @@ bool FOLSaveFile::writeFile(const QString &path, const QByteArray &data, QString
     return ok;
 }
 
+bool FOLSaveFile::copyFile(const QString &source, const QString &destination, QString *error)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = source + QStringLiteral(": ") + from.errorString();
+        return false;
+    }
+    FOLSaveFile to(destination);
+    if (!to.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = to.failure();
+        return false;
+    }
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = from.read(piece.data(), piece.size());
+        if (read < 0) {
+            if (error)
+                *error = source + QStringLiteral(": ") + from.errorString();
+            to.cancelWriting();
+            return false;
+        }
+        if (read == 0)
+            break;
+        if (to.write(piece.constData(), read) != read)
+            break; // the commit names the shortfall
+    }
+    if (!to.commit()) {
+        if (error)
+            *error = to.failure();
+        return false;
+    }
+    // As a copy keeps them: a script or a read-only original stays so.
+    QFile::setPermissions(destination, from.permissions());
+    return true;
+}
+
 bool FOLSaveFile::writeWhole(QFileDevice &file, const QByteArray &data, QString *error)
 {
     const qint64 written = file.write(data);
@@ -110,6 +148,14 @@ bool FOLSaveFile::writeWhole(QFileDevice &file, const QByteArray &data, QString 
     if (auto *saveFile = qobject_cast<QSaveFile *>(&file))
         saveFile->cancelWriting();
     return false;
+}
+
+bool FOLSaveFile::fellShort() const
+{
+    if (!isOpen())
+        return false;
+    const_cast<FOLSaveFile *>(this)->flush();
+    return lengthOnDisk(*this) < m_extent;
 }
 
 QString FOLSaveFile::failure() const

@@ -37,6 +37,13 @@ public:
     // file then stays as it was.
     static bool writeFile(const QString &path, const QByteArray &data, QString *error = nullptr);
 
+    // Copies the file at source to destination the same way, whole or not at
+    // all, keeping the source's permissions; a piece at a time, so that a
+    // film among the research costs no more memory than a letter. False, with
+    // "<file>: <reason>" in error (when given), when it could not be read or
+    // written; the destination is then as it was.
+    static bool copyFile(const QString &source, const QString &destination, QString *error = nullptr);
+
     // Writes data into a file opened elsewhere (Qt's settings store opens a
     // save file of its own and commits it itself), then flushes it and checks
     // that the disk holds every byte, so that the owner's commit can only put
@@ -47,6 +54,9 @@ public:
     // "<path>: <reason>" of the last failure, for logs and the reasons a
     // failed save shows.
     QString failure() const;
+    // Whether the disk holds less than was written so far, as when it filled
+    // up: then the failure of whatever wrote through this file is the file's.
+    bool fellShort() const;
 
 protected:
     qint64 writeData(const char *data, qint64 length) override;

@@ -34,7 +34,7 @@ QStringList entriesLeftOut(const QString &projectFolder)
     return {QFileInfo(filesEntryPath(projectFolder, QStringLiteral("user.lock"))).absoluteFilePath()};
 }
 
-bool copyDirectory(const QString &from, const QString &to, const QStringList &skipped)
+bool copyDirectory(const QString &from, const QString &to, const QStringList &skipped, QString *error)
 {
     const QFileInfoList entries = backupEntries(from);
     for (const QFileInfo &entry : entries) {
@@ -42,9 +42,13 @@ bool copyDirectory(const QString &from, const QString &to, const QStringList &sk
             continue;
         const QString target = QDir(to).filePath(entry.fileName());
         if (entry.isDir()) {
-            if (!QDir().mkdir(target) || !copyDirectory(entry.absoluteFilePath(), target, skipped))
+            if (!QDir().mkdir(target)) {
+                *error = target + QStringLiteral(": ") + FOLBackupDialog::tr("the folder could not be made");
                 return false;
-        } else if (!QFile::copy(entry.absoluteFilePath(), target)) {
+            }
+            if (!copyDirectory(entry.absoluteFilePath(), target, skipped, error))
+                return false;
+        } else if (!FOLSaveFile::copyFile(entry.absoluteFilePath(), target, error)) {
             return false;
         }
     }
@@ -133,7 +137,7 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
             reasons << tr("%1: no temporary folder could be made").arg(QDir::tempPath());
         else if (!model->save(copy))
             reasons << model->saveErrors();
-        else if (asZIP ? writeZip(copy, path, &error) : copyFolder(copy, path))
+        else if (asZIP ? writeZip(copy, path, &error) : copyFolder(copy, path, &error))
             written = true;
         else if (!error.isEmpty())
             reasons << error;
@@ -172,7 +176,7 @@ bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path
     const bool closed = archive.close();
     if (!added || !closed) {
         if (error)
-            *error = file.error() != QFileDevice::NoError
+            *error = file.error() != QFileDevice::NoError || file.fellShort()
                          ? file.failure()
                          : path + QStringLiteral(": ") + archive.errorString();
         file.cancelWriting();
@@ -186,8 +190,9 @@ bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path
     return true;
 }
 
-bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &path)
+bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &path, QString *error)
 {
+    QString reason;
     // Never into the project itself (the copy would never end), never over or
     // into an existing folder.
     if (!QFileInfo(projectFolder).isDir() || liesWithin(path, projectFolder) || QFileInfo::exists(path) ||
@@ -202,8 +207,13 @@ bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &pa
         QFileInfo(path).fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
     if (!QDir().mkdir(staging))
         return false;
-    if (copyDirectory(projectFolder, staging, entriesLeftOut(projectFolder)) && QDir().rename(staging, path))
-        return true;
+    if (copyDirectory(projectFolder, staging, entriesLeftOut(projectFolder), &reason)) {
+        if (QDir().rename(staging, path))
+            return true;
+        reason = path + QStringLiteral(": ") + tr("the copy could not take this name");
+    }
+    if (error)
+        *error = reason;
     QDir(staging).removeRecursively();
     return false;
 }

@@ -33,13 +33,16 @@ public:
     // "Novel [5_3_10_2_07_PM]".
     static QString defaultName(const QString &projectName, const QDateTime &time);
 
+    // The backup of a project folder as a ZIP archive at path, or as a copy
+    // of the folder there; each written whole or not at all. False, with
+    // "<file>: <reason>" in error where one is known, when it failed.
+    static bool writeZip(const QString &projectFolder, const QString &path, QString *error = nullptr);
+    static bool copyFolder(const QString &projectFolder, const QString &path, QString *error = nullptr);
+
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    bool writeZip(const QString &projectFolder, const QString &path, QString *error = nullptr);
-    bool copyFolder(const QString &projectFolder, const QString &path);
-
     std::unique_ptr<Ui::FOLBackupDialog> m_ui;
 };
 

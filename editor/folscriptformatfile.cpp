@@ -1,10 +1,10 @@
 #include "folscriptformatfile.h"
 
+#include "folsavefile.h"
 #include "folscriptformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 FOLScriptFormatFile::FOLScriptFormatFile(const QString &path)
@@ -57,13 +57,7 @@ bool FOLScriptFormatFile::keepDamagedFile(QString *error)
         }
         kept = m_path + QStringLiteral(".damaged.%1").arg(i);
     }
-    QFile file(m_path);
-    if (!file.copy(kept)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return FOLSaveFile::copyFile(m_path, kept, error);
 }
 
 bool FOLScriptFormatFile::save(const QList<ScriptElement> &elements, QString *error)

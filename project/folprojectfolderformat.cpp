@@ -169,7 +169,11 @@ bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int 
             allCopied = false;
             continue;
         }
-        allCopied = QFile::copy(docs.absoluteFilePath(name), docs.absoluteFilePath(target)) && allCopied;
+        QString reason;
+        if (!FOLSaveFile::copyFile(docs.absoluteFilePath(name), docs.absoluteFilePath(target), &reason)) {
+            m_lastError = reason;
+            allCopied = false;
+        }
     }
     return allCopied;
 }

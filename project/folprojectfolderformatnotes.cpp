@@ -182,7 +182,8 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
             continue;
         }
         if (!write()) {
-            m_lastError = translate("Could not save the file at %1.").arg(fileName) + QLatin1Char(' ') + reason;
+            m_lastError =
+                translate("Could not save the file at %1.").arg(fileName) + QLatin1Char(' ') + reason;
             allWritten = false;
         }
     }
@@ -201,8 +202,10 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
         if (state != IndexRead::Read) {
             const QString damaged = folder.absoluteFilePath(DamagedIndexFileName);
             QFile::remove(damaged);
-            if (!QFile::copy(indexName, damaged)) {
+            QString reason;
+            if (!FOLSaveFile::copyFile(indexName, damaged, &reason)) {
                 m_lastError = translate("Could not save the file at %1.").arg(damaged);
+                m_lastError = reason;
                 return false;
             }
         }

@@ -70,7 +70,7 @@ bool FOLProjectFolderFormat::keepDamagedFile(const QString &fileName, QString *k
             }
             continue;
         }
-        if (!QFile::copy(fileName, candidate))
+        if (!FOLSaveFile::copyFile(fileName, candidate))
             return false;
         *kept = candidate;
         return true;
@@ -227,8 +227,11 @@ bool FOLProjectFolderFormat::copyProject(const QString &source, const QString &d
         m_lastError = translate("Could not create directory at %1.").arg(to);
         return false;
     }
-    if (!copyDirectoryRecursively(from, to)) {
+    QString reason;
+    if (!copyDirectoryRecursively(from, to, QStringList(), &reason)) {
         m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
+        if (!reason.isEmpty())
+            m_lastError = reason;
         return false;
     }
     if (!rename)

@@ -1,8 +1,11 @@
 #include "folprojectfolders.h"
 
+#include "folsavefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 
 namespace {
 
@@ -48,12 +51,20 @@ bool removeDirectoryRecursively(const QString &folder)
     return QDir().rmdir(folder);
 }
 
-bool copyDirectoryRecursively(const QString &source, const QString &destination, const QStringList &skipped)
+bool copyDirectoryRecursively(const QString &source, const QString &destination, const QStringList &skipped,
+                              QString *error)
 {
     const QDir from(source);
     const QDir to(destination);
-    if (!from.exists() || !to.exists())
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
         return false;
+    };
+    if (!from.exists())
+        return fail(source + QStringLiteral(": ") + QObject::tr("no such folder"));
+    if (!to.exists())
+        return fail(destination + QStringLiteral(": ") + QObject::tr("no such folder"));
     const QFileInfoList entries = from.entryInfoList(EveryEntry, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
         if (skipped.contains(entry.fileName()))
@@ -61,18 +72,20 @@ bool copyDirectoryRecursively(const QString &source, const QString &destination,
         const QString target = to.absoluteFilePath(entry.fileName());
         const QFileInfo targetInfo(target);
         if (targetInfo.exists() || targetInfo.isSymLink())
-            return false;
-        bool ok = false;
-        if (entry.isSymLink())
-            ok = QFile::link(entry.symLinkTarget(), target);
-        else if (entry.isDir())
-            ok = to.mkdir(entry.fileName()) && copyDirectoryRecursively(entry.filePath(), target);
-        else if (entry.isFile())
-            ok = QFile::copy(entry.filePath(), target);
-        else
-            ok = true; // a pipe or device node is no part of a project
-        if (!ok)
-            return false;
+            return fail(target + QStringLiteral(": ") + QObject::tr("already exists"));
+        if (entry.isSymLink()) {
+            if (!QFile::link(entry.symLinkTarget(), target))
+                return fail(target + QStringLiteral(": ") + QObject::tr("the link could not be made"));
+        } else if (entry.isDir()) {
+            if (!to.mkdir(entry.fileName()))
+                return fail(target + QStringLiteral(": ") + QObject::tr("the folder could not be made"));
+            if (!copyDirectoryRecursively(entry.filePath(), target, QStringList(), error))
+                return false;
+        } else if (entry.isFile()) {
+            if (!FOLSaveFile::copyFile(entry.filePath(), target, error))
+                return false;
+        }
+        // A pipe or device node is no part of a project.
     }
     return true;
 }

@@ -16,9 +16,11 @@ bool removeDirectoryRecursively(const QString &folder);
 
 // Copies everything in source into destination, which must exist; entries
 // must not exist there yet. Names listed in skipped (directly in source)
-// are left out. False at the first failure, leaving what was copied so far.
+// are left out. Each file is copied whole or not at all. False at the first
+// failure, with "<file>: <reason>" in error (when given), leaving what was
+// copied so far.
 bool copyDirectoryRecursively(const QString &source, const QString &destination,
-                              const QStringList &skipped = QStringList());
+                              const QStringList &skipped = QStringList(), QString *error = nullptr);
 
 // Whether inner is folder itself or lies anywhere below it, links resolved.
 bool isSameOrInside(const QString &inner, const QString &folder);

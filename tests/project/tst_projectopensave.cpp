@@ -4,6 +4,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
+#include "folsavefile.h"
 #include "foltextdocument.h"
 #include "folziparchive.h"
 
@@ -51,6 +52,7 @@ private slots:
     void saveAsRefusesNestedFolders();
     void copyForBackupLeavesProjectAsItWas();
     void copyProjectRenamesProjectFile();
+    void aCopyCutShortLeavesNoHalfFile();
     void removingNeverFollowsLinks();
     void closingSavesAndDropsOnlyOwnLock();
 
@@ -697,6 +699,51 @@ void tst_ProjectOpenSave::copyProjectRenamesProjectFile()
     // A folder that already holds a Files folder is no place for a copy.
     QVERIFY(!m_format.copyProject(path, copy, false));
     QVERIFY(!m_format.copyProject(path, path + "/Files/Inner.folia", false));
+}
+
+// A copy of a project that the disk cuts short fails and says which file
+// and why, and leaves no file half-written: the copy holds only whole files,
+// and Save As leaves nothing at the new place.
+void tst_ProjectOpenSave::aCopyCutShortLeavesNoHalfFile()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    // A picture among the research, larger than the disk lets a file grow.
+    QByteArray picture(16384, Qt::Uninitialized);
+    for (int i = 0; i < picture.size(); ++i)
+        picture[i] = char(i * 7);
+    QVERIFY(FOLSaveFile::writeFile(path + "/Files/Docs/9.png", picture));
+    const QString copy = m_dir.filePath("Copy.folia");
+    const QString moved = m_dir.filePath("Moved.folia");
+
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    m_format.clearErrors();
+    const bool copied = m_format.copyProject(path, copy, false);
+    const QString copyError = m_format.errors().join('\n');
+    const bool saved = model->saveAs(moved);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!copied);
+    QVERIFY2(copyError.contains(": Only") && copyError.contains("File too large"), qPrintable(copyError));
+    const QMap<QString, QByteArray> original = folderContents(path);
+    const QMap<QString, QByteArray> inCopy = folderContents(copy);
+    QVERIFY(!inCopy.contains("Files/Docs/9.png"));
+    for (auto it = inCopy.cbegin(); it != inCopy.cend(); ++it)
+        QVERIFY2(original.value(it.key()) == it.value(), qPrintable(it.key()));
+
+    QVERIFY(!saved);
+    const QString saveError = model->saveErrors().join('\n');
+    QVERIFY2(saveError.contains(": Only") && saveError.contains("File too large"), qPrintable(saveError));
+    QVERIFY(!QFileInfo::exists(moved));
+    QVERIFY2(hiddenEntries(m_dir.path()).isEmpty(), qPrintable(hiddenEntries(m_dir.path()).join(", ")));
+    QCOMPARE(model->path(), path);
 }
 
 void tst_ProjectOpenSave::removingNeverFollowsLinks()
