@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 
 class FOLProjectActions;
 class FOLProjectModel;
@@ -177,6 +178,9 @@ private slots:
     void itemsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
 
 private:
+    // Shows why snapshots were not taken, when anything failed.
+    void tellSnapshotFailures(const QStringList &reasons);
+
     struct InsertionPoint
     {
         QModelIndex parent;

@@ -7,6 +7,7 @@
 #include "folfiledialog.h"
 #include "folfilenames.h"
 #include "folitemdialogservice.h"
+#include "folmessagebox.h"
 #include "foloptions.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
@@ -439,7 +440,17 @@ void FOLSelection::takeSnapshot()
     if (!current.isValid())
         return;
     playSnapshotSound();
-    m_model->takeSnapshot(current, QString());
+    if (!m_model->takeSnapshot(current, QString()))
+        tellSnapshotFailures(m_model->snapshotErrors());
+}
+
+// A snapshot the writer asked for and did not get: the writer goes on
+// believing the text is kept, unless told.
+void FOLSelection::tellSnapshotFailures(const QStringList &reasons)
+{
+    if (!reasons.isEmpty())
+        FOLMessageBox::couldNotSave(QApplication::activeWindow(), FOLMessageBox::Project, m_model->path(),
+                                    reasons, QMessageBox::Ok);
 }
 
 void FOLSelection::takeSnapshotWithTitle()
@@ -452,7 +463,8 @@ void FOLSelection::takeSnapshotWithTitle()
     if (!dialogs->snapshotTitle(QApplication::activeWindow(), &title) || !current.isValid())
         return;
     playSnapshotSound();
-    m_model->takeSnapshot(current, title);
+    if (!m_model->takeSnapshot(current, title))
+        tellSnapshotFailures(m_model->snapshotErrors());
 }
 
 void FOLSelection::takeSnapshotOfSelection()
@@ -461,8 +473,12 @@ void FOLSelection::takeSnapshotOfSelection()
     if (selection.isEmpty())
         return;
     playSnapshotSound();
-    for (const QModelIndex &index : selection)
-        m_model->takeSnapshot(index, QString());
+    QStringList reasons;
+    for (const QModelIndex &index : selection) {
+        if (!m_model->takeSnapshot(index, QString()))
+            reasons << m_model->snapshotErrors();
+    }
+    tellSnapshotFailures(reasons);
 }
 
 void FOLSelection::exportFiles()

@@ -111,19 +111,29 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
 
-    FOLSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        const auto writer = RTFDialect::current().createWriter(&file);
-        written = writer->write(document.get()) && file.commit();
-    }
-    if (!written) {
-        const QString reason = file.failure();
-        file.cancelWriting();
+    QString reason;
+    if (!writeFile(document.get(), path, &reason)) {
         FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, {reason}, QMessageBox::Ok);
         return false;
     }
     return true;
+}
+
+bool FOLExportAnnotations::writeFile(QTextDocument *document, const QString &path, QString *reason)
+{
+    FOLSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        const auto writer = RTFDialect::current().createWriter(&file);
+        written = writer->write(document) && file.commit();
+    }
+    if (!written) {
+        if (reason)
+            *reason = file.failure();
+        if (file.isOpen())
+            file.cancelWriting();
+    }
+    return written;
 }
 
 void FOLExportAnnotations::changeEvent(QEvent *event)

@@ -33,6 +33,9 @@ public:
     // given items, or all documents of the project; with their titles or not.
     static QTextDocument *annotationsDocument(FOLProjectModel *model, const QModelIndexList &indexes,
                                               bool selectedOnly, bool includeTitles);
+    // Writes the document as RTF at path, whole or not at all; false, with
+    // "<file>: <reason>" in reason (when given), when it could not be.
+    static bool writeFile(QTextDocument *document, const QString &path, QString *reason = nullptr);
 
 protected:
     void changeEvent(QEvent *event) override;

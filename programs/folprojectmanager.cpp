@@ -517,7 +517,10 @@ void FOLProjectManager::quit()
         closed = window->close() && closed;
     folTraceQuit(QStringLiteral("windows-closed"));
     if (closed) {
-        // The pad writes its text as it goes.
+        // The pad writes its text as it goes; a text it could not write is
+        // lost now, so the writer is told once more.
+        if (m_scratchPad)
+            m_scratchPad->saveOrTell(true);
         m_scratchPad.reset();
         folTraceQuit(QStringLiteral("scratchpad-closed"));
         QCoreApplication::quit();

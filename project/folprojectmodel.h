@@ -367,6 +367,10 @@ public:
     // Replaces the item's text by the snapshot's and remembers the snapshot's
     // date as the item's; a snapshot that cannot be read leaves both as they were.
     bool rollBackToSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot);
+    // Why the last of the snapshot operations above failed: one
+    // "<file>: <reason>" line for each thing that went wrong; empty after
+    // one that succeeded.
+    QStringList snapshotErrors() const { return m_snapshotErrors; }
     // The date of the snapshot the text was last rolled back to; null once
     // the text changed since.
     QDateTime snapshotDate(const QModelIndex &index) const;
@@ -512,6 +516,11 @@ private:
     bool saveCopy(const QString &path, QString *folder, QString *stagedIn);
     // The folder format's failures since the save began.
     QStringList failureTexts() const;
+    // The reasons of a snapshot operation: forgotten as one starts, taken
+    // from the folder format when it fails (fallback names the project when
+    // the format gave none). The second always gives false.
+    void startSnapshotOperation();
+    bool snapshotOperationFailed(const QString &fallback);
     void stopAutosave();
     // Loading documents fills a cache: it changes nothing a reader of the
     // model could tell, so the const getters may do it.
@@ -579,6 +588,7 @@ private:
     FOLSpellChecker *m_spellChecker = nullptr;
     FOLProjectSettings *m_projectSettings = nullptr;
     QStringList m_saveErrors;
+    QStringList m_snapshotErrors;
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;
     std::unique_ptr<FOLSearchIndex> m_searchIndex;

@@ -492,25 +492,28 @@ bool FOLProjectModel::takeSnapshot(const QModelIndex &index, const QString &titl
 
 bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot)
 {
+    startSnapshotOperation();
     BinderItem *item = ownItem(index);
     if (!hasSnapshots(item) || !m_folderFormat)
         return false;
     FOLTextDocument *text = textDocument(index);
     const bool added = text && m_folderFormat->addSnapshot(m_path, item->ID, snapshot, text);
     releaseDocument(text);
-    if (added) {
-        emit snapshotsChanged(index, index);
-        emit dataChanged(index, index);
-    }
-    return added;
+    if (!added)
+        return snapshotOperationFailed(tr("%1: the snapshot could not be written").arg(m_path));
+    emit snapshotsChanged(index, index);
+    emit dataChanged(index, index);
+    return true;
 }
 
 bool FOLProjectModel::setSnapshotTitle(const QModelIndex &index, const QDateTime &date, const QString &title)
 {
+    startSnapshotOperation();
     BinderItem *item = ownItem(index);
-    if (!hasSnapshots(item) || !m_folderFormat ||
-        !m_folderFormat->setSnapshotTitle(m_path, item->ID, date, title))
+    if (!hasSnapshots(item) || !m_folderFormat)
         return false;
+    if (!m_folderFormat->setSnapshotTitle(m_path, item->ID, date, title))
+        return snapshotOperationFailed(tr("%1: the snapshot could not be written").arg(m_path));
     emit snapshotsChanged(index, index);
     emit dataChanged(index, index);
     return true;
@@ -518,9 +521,12 @@ bool FOLProjectModel::setSnapshotTitle(const QModelIndex &index, const QDateTime
 
 bool FOLProjectModel::removeSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot)
 {
+    startSnapshotOperation();
     BinderItem *item = ownItem(index);
-    if (!hasSnapshots(item) || !m_folderFormat || !m_folderFormat->removeSnapshot(m_path, item->ID, snapshot))
+    if (!hasSnapshots(item) || !m_folderFormat)
         return false;
+    if (!m_folderFormat->removeSnapshot(m_path, item->ID, snapshot))
+        return snapshotOperationFailed(tr("%1: the snapshot could not be written").arg(m_path));
     emit dataChanged(index, index);
     return true;
 }
@@ -536,6 +542,7 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
 
 bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot)
 {
+    startSnapshotOperation();
     BinderItem *item = ownItem(index);
     if (!hasSnapshots(item) || !m_folderFormat)
         return false;
@@ -545,7 +552,22 @@ bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnap
     if (read)
         item->snapshotDate = snapshot.date();
     releaseDocument(text);
-    return read;
+    return read || snapshotOperationFailed(tr("%1: the snapshot could not be read").arg(m_path));
+}
+
+void FOLProjectModel::startSnapshotOperation()
+{
+    m_snapshotErrors.clear();
+    if (m_folderFormat)
+        m_folderFormat->clearErrors();
+}
+
+bool FOLProjectModel::snapshotOperationFailed(const QString &fallback)
+{
+    m_snapshotErrors = m_folderFormat->errors();
+    if (m_snapshotErrors.isEmpty())
+        m_snapshotErrors.append(fallback);
+    return false;
 }
 
 QDateTime FOLProjectModel::snapshotDate(const QModelIndex &index) const

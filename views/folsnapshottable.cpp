@@ -58,6 +58,12 @@ namespace {
 
 bool everyItemChange = false;
 
+// What failed, under a box's own words.
+QString withReasons(const QStringList &reasons)
+{
+    return reasons.isEmpty() ? QString() : QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 void FOLSnapshotTable::setFollowsEveryItemChange(bool follows)
@@ -154,8 +160,17 @@ void FOLSnapshotTable::snapshotIndexSelected(const QModelIndex &index)
 
 void FOLSnapshotTable::takeSnapshot()
 {
-    if (FOLProjectModel *model = projectModel())
-        model->takeSnapshot(m_index, QString());
+    FOLProjectModel *model = projectModel();
+    if (model && !model->takeSnapshot(m_index, QString()))
+        tellFailure(model);
+}
+
+// The writer asked for a change of the snapshots that did not happen.
+void FOLSnapshotTable::tellFailure(FOLProjectModel *model)
+{
+    const QStringList reasons = model->snapshotErrors();
+    if (!reasons.isEmpty())
+        FOLMessageBox::couldNotSave(this, FOLMessageBox::Project, model->path(), reasons, QMessageBox::Ok);
 }
 
 void FOLSnapshotTable::applyUserChange(const QModelIndex &topLeft, const QModelIndex &bottomRight)
@@ -172,8 +187,13 @@ void FOLSnapshotTable::applyUserChange(const QModelIndex &topLeft, const QModelI
     if (title == snapshot.title())
         return;
     m_storingTitle = true;
-    model->setSnapshotTitle(m_index, snapshot.date(), title);
+    const bool stored = model->setSnapshotTitle(m_index, snapshot.date(), title);
     m_storingTitle = false;
+    if (!stored) {
+        tellFailure(model);
+        // The row shows the title the snapshot kept.
+        QMetaObject::invokeMethod(this, &FOLSnapshotTable::refresh, Qt::QueuedConnection);
+    }
 }
 
 void FOLSnapshotTable::rollBack()
@@ -207,7 +227,8 @@ void FOLSnapshotTable::rollBack()
                            this);
         failed.setInformativeText(tr("The current version of the document '%1' could not be kept as a "
                                      "snapshot, so it was not rolled back.")
-                                      .arg(title));
+                                      .arg(title) +
+                                  withReasons(model->snapshotErrors()));
         FOLMessageBox::run(&failed);
         return;
     }
@@ -215,7 +236,8 @@ void FOLSnapshotTable::rollBack()
         QMessageBox failed(QMessageBox::Warning, QString(), tr("Could Not Roll Back."), QMessageBox::Ok,
                            this);
         failed.setInformativeText(
-            tr("The snapshot could not be read. The document '%1' was left as it was.").arg(title));
+            tr("The snapshot could not be read. The document '%1' was left as it was.").arg(title) +
+            withReasons(model->snapshotErrors()));
         FOLMessageBox::run(&failed);
     }
 }
@@ -238,7 +260,8 @@ void FOLSnapshotTable::remove()
     if (!model || !current.isValid() || !m_items)
         return;
     const auto snapshot = m_items->index(current.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
-    model->removeSnapshot(m_index, snapshot);
+    if (!model->removeSnapshot(m_index, snapshot))
+        tellFailure(model);
     // The model announces removed snapshots as a change of the item only.
     refresh();
     QModelIndex next = currentIndex();

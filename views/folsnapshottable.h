@@ -60,6 +60,8 @@ private slots:
 private:
     FOLProjectModel *projectModel() const;
     void retranslate();
+    // Shows why the model's last snapshot operation failed, when it said.
+    void tellFailure(FOLProjectModel *model);
 
     QPersistentModelIndex m_index;
     QPointer<FOLProjectModel> m_followedModel;

@@ -7,6 +7,7 @@
 #include "folitemmenu.h"
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
+#include "folmessagebox.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
 #include "foltextdocument.h"
@@ -72,11 +73,11 @@ FOLScratchPad::FOLScratchPad(QWidget *parent)
     updateCheckBox();
 
     // The application may end without the quit command, when its last window closes.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &FOLScratchPad::save);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { save(); });
     m_saveTimer = new QTimer(this);
     m_saveTimer->setSingleShot(true);
     m_saveTimer->setInterval(2000);
-    connect(m_saveTimer, &QTimer::timeout, this, &FOLScratchPad::save);
+    connect(m_saveTimer, &QTimer::timeout, this, [this] { saveOrTell(); });
     connect(m_form->textEdit->document(), &QTextDocument::contentsChanged, m_saveTimer,
             qOverload<>(&QTimer::start));
 }
@@ -94,30 +95,48 @@ QString FOLScratchPad::filePath()
            QStringLiteral("/ScratchPad.rtf");
 }
 
-bool FOLScratchPad::save()
+bool FOLScratchPad::save(QString *reason)
 {
     m_saveTimer->stop();
     QTextDocument *document = m_form->textEdit->document();
     if (!document->isModified())
         return true;
     const QString path = filePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        qWarning("Could not create the folder of %s", qPrintable(path));
+    const auto fail = [reason](const QString &why) {
+        qWarning("Could not write the scratch pad: %s", qPrintable(why));
+        if (reason)
+            *reason = why;
         return false;
-    }
+    };
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail(tr("%1: its folder could not be made").arg(path));
     FOLSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("Could not write the scratch pad: %s", qPrintable(file.failure()));
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.failure());
     RTFDocumentWriter writer(&file);
     if (!writer.write(document) || !file.commit()) {
-        qWarning("Could not write the scratch pad: %s", qPrintable(file.failure()));
-        return false;
+        const QString why = file.failure();
+        if (file.isOpen())
+            file.cancelWriting();
+        return fail(why);
     }
     document->setModified(false);
     m_unreadable = false;
+    m_failureTold = false;
     return true;
+}
+
+bool FOLScratchPad::saveOrTell(bool evenIfTold)
+{
+    QString reason;
+    if (save(&reason))
+        return true;
+    if (!m_failureTold || evenIfTold) {
+        m_failureTold = true;
+        FOLMessageBox::couldNotSave(isVisible() ? this : nullptr, FOLMessageBox::File, filePath(), {reason},
+                                    QMessageBox::Ok);
+    }
+    return false;
 }
 
 QTextEdit *FOLScratchPad::textEdit() const
@@ -347,5 +366,6 @@ void FOLScratchPad::changeEvent(QEvent *event)
 void FOLScratchPad::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    save();
+    // Put away, its text should be safe: a failure told before is told again.
+    saveOrTell(true);
 }

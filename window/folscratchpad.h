@@ -44,8 +44,13 @@ public:
     static QString filePath();
     // Writes the text to the pad's file, making its folder first, unless it
     // is unchanged since it was read or written. False when the write failed
-    // (the file then keeps what it held).
-    bool save();
+    // (the file then keeps what it held), with "<file>: <reason>" in reason
+    // when given.
+    bool save(QString *reason = nullptr);
+    // Saves, and when that fails tells the writer why: once until a write
+    // succeeds again (the pad saves every few seconds while it is typed in),
+    // unless asked to tell again.
+    bool saveOrTell(bool evenIfTold = false);
 
     QTextEdit *textEdit() const;
     QPushButton *sendToButton() const;
@@ -85,6 +90,8 @@ private:
     QTimer *m_saveTimer = nullptr;
     // The file was there but could not be read: it is not replaced until the writer types.
     bool m_unreadable = false;
+    // The writer was told of a failed write and has not seen one succeed since.
+    bool m_failureTold = false;
 };
 
 #endif // FOLSCRATCHPAD_H

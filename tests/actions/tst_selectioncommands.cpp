@@ -4,10 +4,14 @@
 #include "folexportservice.h"
 #include "folfiledialog.h"
 #include "folitemdialogservice.h"
+#include "folmessagebox.h"
 #include "foloptions.h"
+#include "folprojectlayout.h"
+#include "folsavefile.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -141,6 +145,7 @@ private slots:
     void templatesFolder();
     void snapshots();
     void snapshotWithTitle();
+    void aSnapshotNotTakenSaysWhy();
     void snapshotSoundPlays();
     void exportSelection();
 };
@@ -727,6 +732,54 @@ void tst_SelectionCommands::snapshots()
     FakeDialogs dialogs;
     selection->showSnapshots();
     QCOMPARE(dialogs.shownSnapshots, QModelIndexList{fixture.at(11)});
+}
+
+// A snapshot the writer asked for and did not get is no silent loss: one
+// box names the project, and each snapshot that failed with its file and why.
+void tst_SelectionCommands::aSnapshotNotTakenSaysWhy()
+{
+    BinderFixture fixture;
+    QItemSelectionModel binder(fixture.model.get());
+    auto *selection = new CountingSelection(fixture.model.get());
+    selection->setSelectionModel(&binder);
+    QStringList boxes;
+    FOLMessageBox::setAnswer([&boxes](QMessageBox *box) {
+        boxes << box->text() + QLatin1Char('\n') + box->informativeText();
+        return QMessageBox::Ok;
+    });
+    const auto restore = qScopeGuard([] { FOLMessageBox::setAnswer(FOLMessageBox::Answer()); });
+    // A file stands where the snapshots of items 11 and 12 would go.
+    for (int ID : {11, 12}) {
+        QVERIFY(QDir().mkpath(QFileInfo(snapshotsPathOf(fixture.path, ID)).absolutePath()));
+        QVERIFY(FOLSaveFile::writeFile(snapshotsPathOf(fixture.path, ID), "not a folder"));
+    }
+
+    binder.select(fixture.at(11), QItemSelectionModel::Select);
+    binder.setCurrentIndex(fixture.at(11), QItemSelectionModel::NoUpdate);
+    selection->takeSnapshot();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(QStringLiteral("Could Not Save Project Novel.")),
+             qPrintable(boxes.first()));
+    QVERIFY2(boxes.first().contains(snapshotsPathOf(fixture.path, 11)), qPrintable(boxes.first()));
+
+    // A whole selection: one box for every snapshot that failed; the good one is taken.
+    boxes.clear();
+    QItemSelection several(fixture.at(11), fixture.at(13));
+    binder.select(several, QItemSelectionModel::ClearAndSelect);
+    selection->takeSnapshotOfSelection();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(snapshotsPathOf(fixture.path, 11)) &&
+                 boxes.first().contains(snapshotsPathOf(fixture.path, 12)),
+             qPrintable(boxes.first()));
+    QCOMPARE(fixture.model->snapshots(fixture.at(13)).size(), 1);
+
+    // Nothing failed, nothing shown.
+    boxes.clear();
+    binder.select(fixture.at(14), QItemSelectionModel::ClearAndSelect);
+    binder.setCurrentIndex(fixture.at(14), QItemSelectionModel::NoUpdate);
+    selection->takeSnapshot();
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(fixture.model->snapshots(fixture.at(14)).size(), 1);
 }
 
 void tst_SelectionCommands::snapshotWithTitle()

@@ -2,6 +2,7 @@
 // projects, and how it fades while the application is not active.
 #include "fullscreenproject.h"
 
+#include "folmessagebox.h"
 #include "folsavefile.h"
 #include "folscratchpad.h"
 #include "foltoggleviewaction.h"
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
@@ -207,14 +209,40 @@ void tst_ScratchPad::anUnreadableFileIsKeptUntilTheWriterTypes()
 
 void tst_ScratchPad::aFailedWriteIsReported()
 {
+    QStringList boxes;
+    FOLMessageBox::setAnswer([&boxes](QMessageBox *box) {
+        boxes << box->text() + QLatin1Char('\n') + box->informativeText();
+        return QMessageBox::Ok;
+    });
+    const auto restore = qScopeGuard([] { FOLMessageBox::setAnswer(FOLMessageBox::Answer()); });
     // A folder stands where the file should go.
     QVERIFY(QDir().mkpath(FOLScratchPad::filePath()));
     FOLScratchPad pad;
+    pad.show();
     type(&pad, QStringLiteral("Nowhere to go"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Could not write the scratch pad")));
-    QVERIFY(!pad.save());
+    QString reason;
+    QVERIFY(!pad.save(&reason));
+    QVERIFY2(reason.startsWith(FOLScratchPad::filePath() + QStringLiteral(": ")), qPrintable(reason));
     // Still unsaved, so the next chance tries again.
     QVERIFY(pad.textEdit()->document()->isModified());
+    QVERIFY(boxes.isEmpty());
+
+    // The writes made while typing tell the writer once, with the reason...
+    for (int i = 0; i < 2; ++i) {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Could not write the scratch pad")));
+        QVERIFY(!pad.saveOrTell());
+    }
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(QStringLiteral("Could Not Save the File ScratchPad.rtf.")) &&
+                 boxes.first().contains(reason),
+             qPrintable(boxes.first()));
+    // ...and putting the pad away tells again.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Could not write the scratch pad")));
+    pad.hide();
+    QCOMPARE(boxes.size(), 2);
+
     QVERIFY(QDir(FOLScratchPad::filePath()).removeRecursively());
     QVERIFY(pad.save());
     QVERIFY(readFile().contains(QStringLiteral("Nowhere to go")));

@@ -1,21 +1,26 @@
 #include "folapplicationoptions.h"
+#include "folbackupdialog.h"
 #include "folcompilepresets.h"
 #include "folcompilesettings.h"
+#include "folexportannotations.h"
 #include "folformatcombobox.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
+#include "folsavefile.h"
 #include "folscratchpad.h"
 #include "folscriptformat.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "foltextformat.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -70,6 +75,33 @@ struct Bench
         model->releaseDocument(document);
         return true;
     }
+    // An annotation of the text in place of the text.
+    bool annotate(const QString &text)
+    {
+        FOLTextDocument *document = model->textDocument(scene());
+        if (!document)
+            return false;
+        QTextCursor cursor(document);
+        cursor.select(QTextCursor::Document);
+        QTextCharFormat format;
+        format.setProperty(AnnotationProperty, true);
+        cursor.insertText(text, format);
+        model->releaseDocument(document);
+        return true;
+    }
+    bool exportAnnotations(QString *reason)
+    {
+        const std::unique_ptr<QTextDocument> annotations(
+            FOLExportAnnotations::annotationsDocument(model.get(), QModelIndexList(), false, true));
+        return FOLExportAnnotations::writeFile(annotations.get(), dir.filePath(QStringLiteral("notes.rtf")),
+                                               reason);
+    }
+    bool snapshotTaken(const FOLSnapshotInfo &snapshot, QString *reason)
+    {
+        const bool taken = model->addSnapshot(scene(), snapshot);
+        *reason = model->snapshotErrors().join(QLatin1Char('\n'));
+        return taken;
+    }
     bool saveProject(QString *reason)
     {
         const bool saved = model->save();
@@ -116,8 +148,6 @@ struct Writer
     std::function<bool(Bench &)> change;
     // False when the write failed, with what the writer was told in reason.
     std::function<bool(Bench &, QString *reason)> write;
-    // Whether the writer hands its reason on (some only log it).
-    bool tellsWhy = true;
 };
 
 QList<int> manyNumbers()
@@ -174,11 +204,10 @@ const QList<Writer> &writers()
                         : QString();
          },
          [](Bench &b) { return b.type(longText()); },
-         [](Bench &b, QString *) {
+         [](Bench &b, QString *reason) {
              const QDateTime second(QDate(2026, 1, 2), QTime(9, 0), Qt::UTC);
-             return b.model->addSnapshot(b.scene(), FOLSnapshotInfo("Second", second));
-         },
-         false},
+             return b.snapshotTaken(FOLSnapshotInfo("Second", second), reason);
+         }},
         {"snapshot index",
          [](Bench &b) {
              const QDateTime first(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
@@ -187,11 +216,10 @@ const QList<Writer> &writers()
                         : QString();
          },
          [](Bench &) { return true; },
-         [](Bench &b, QString *) {
+         [](Bench &b, QString *reason) {
              const QDateTime second(QDate(2026, 1, 2), QTime(9, 0), Qt::UTC);
-             return b.model->addSnapshot(b.scene(), FOLSnapshotInfo(longText(), second));
-         },
-         false},
+             return b.snapshotTaken(FOLSnapshotInfo(longText(), second), reason);
+         }},
         {"search index",
          [](Bench &b) {
              return b.openProject() && b.model->searchIndex()->save(b.projectPath())
@@ -311,7 +339,32 @@ const QList<Writer> &writers()
              b.scratchPad->textEdit()->document()->setModified(true);
              return true;
          },
-         [](Bench &b, QString *) { return b.scratchPad->save(); }, false},
+         [](Bench &b, QString *reason) { return b.scratchPad->save(reason); }},
+        {"exported annotations",
+         [](Bench &b) {
+             QString reason;
+             return b.openProject() && b.annotate(QStringLiteral("Check the date.")) &&
+                            b.exportAnnotations(&reason)
+                        ? b.dir.filePath(QStringLiteral("notes.rtf"))
+                        : QString();
+         },
+         [](Bench &b) { return b.annotate(longText()); },
+         [](Bench &b, QString *reason) { return b.exportAnnotations(reason); }},
+        {"backup as ZIP",
+         [](Bench &b) {
+             const QString path = b.dir.filePath(QStringLiteral("Novel.zip"));
+             return b.openProject() && FOLBackupDialog::writeZip(b.projectPath(), path) ? path : QString();
+         },
+         [](Bench &b) {
+             // A picture among the research: what packs no smaller.
+             QByteArray noise(8192, Qt::Uninitialized);
+             QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+             return FOLSaveFile::writeFile(b.projectPath() + QStringLiteral("/Files/Docs/9.png"), noise);
+         },
+         [](Bench &b, QString *reason) {
+             return FOLBackupDialog::writeZip(b.projectPath(), b.dir.filePath(QStringLiteral("Novel.zip")),
+                                              reason);
+         }},
         {"compile output as RTF",
          [](Bench &b) {
              b.formats = std::make_unique<FOLFormatComboBox>();
@@ -406,8 +459,8 @@ bool readOnlyFoldersBind()
 // Every writer of the program against the same faults: a disk that fills up
 // (the file size limit, which binds root too), a folder that may not be
 // written, and a link in the file's place. A fault leaves the old file byte
-// for byte and nothing beside it, and the writer is told, with the reason
-// where it passes one on; a link is replaced, never written through.
+// for byte and nothing beside it, and the writer is told, with the reason;
+// a link is replaced, never written through.
 class tst_WriterFaults : public QObject
 {
     Q_OBJECT
@@ -510,13 +563,11 @@ void tst_WriterFaults::faults()
         return;
     }
     QCOMPARE(bytesOf(path), old);
-    if (w.tellsWhy) {
-        // The file and the system's reason, e.g. "File too large".
-        QVERIFY2(reason.contains(QFileInfo(path).fileName()) || reason.contains(folder), qPrintable(reason));
-        QVERIFY2(reason.contains(fault == "disk full" ? QStringLiteral("File too large")
-                                                      : QStringLiteral("ermission denied")),
-                 qPrintable(reason));
-    }
+    // The file and the system's reason, e.g. "File too large".
+    QVERIFY2(reason.contains(QFileInfo(path).fileName()) || reason.contains(folder), qPrintable(reason));
+    QVERIFY2(reason.contains(fault == "disk full" ? QStringLiteral("File too large")
+                                                  : QStringLiteral("ermission denied")),
+             qPrintable(reason));
 }
 
 QTEST_MAIN(tst_WriterFaults)
