@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -320,19 +321,31 @@ void tst_FullScreenOnScreen::foldersTextFillsThePaper()
     QVERIFY2(!texts->horizontalScrollBar()->isVisible(),
              qPrintable(QStringLiteral("%1 pixels to scroll").arg(texts->horizontalScrollBar()->maximum())));
 
-    // Nor does the folder's own text alone.
+    // Nor does the folder's own text alone, the only text on the paper: its two lines.
     fullScreen->setComposite(false);
-    FOLTextEdit *single = nullptr;
-    for (FOLTextEdit *editor : fullScreen->findChildren<FOLTextEdit *>()) {
-        if (editor->documentIndex() == chapter && editor->isVisible())
-            single = editor;
-    }
+    auto *single =
+        qobject_cast<FOLTextEdit *>(static_cast<QStackedWidget *>(fullScreen->paper())->currentWidget());
     QVERIFY(single);
+    QCOMPARE(single->documentIndex(), QModelIndex(chapter));
     QTRY_VERIFY(single->document()->firstBlock().layout()->lineCount() > 1);
     QVERIFY(single->document()->firstBlock().layout()->lineAt(0).naturalTextWidth() > paper.width() / 2);
     QVERIFY2(!single->horizontalScrollBar()->isVisible(),
              qPrintable(QStringLiteral("%1 pixels to scroll").arg(single->horizontalScrollBar()->maximum())));
-    QTRY_VERIFY(rightHalfInked());
+    const QRect inside = paper.adjusted(10, 0, -10, 0);
+    const auto linesShown = [&] {
+        shot = FOLScreen::grabScreen();
+        int lines = 0;
+        bool inked = false;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            bool row = false;
+            for (int x = inside.left(); x <= inside.right() && !row; ++x)
+                row = brightness(shot.pixelColor(x, y)) < 100;
+            lines += row && !inked ? 1 : 0;
+            inked = row;
+        }
+        return lines;
+    };
+    QTRY_COMPARE(linesShown(), 2);
     FOLScreen::save(shot, QStringLiteral("fullscreen-folder-text"));
 
     QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
