@@ -224,7 +224,7 @@ void RTFDocumentReader::insertImage(const QImage &image, const QSizeF &size)
 }
 
 // A picture kept as a file beside the RTF file: the name runs up to the next
-// control word and ends with a blank. Only a plain file name in the RTF
+// control word or brace and ends with a blank. Only a plain file name in the RTF
 // file's own folder is taken, never a path that leads elsewhere.
 void RTFDocumentReader::readNeXTGraphic()
 {
@@ -245,7 +245,9 @@ void RTFDocumentReader::readNeXTGraphic()
     auto *file = qobject_cast<QFile *>(m_device);
     if (!file || bytes.isEmpty())
         return;
-    bytes.chop(1);
+    // The blank that ends the name is no part of it; a brace may end it too.
+    if (bytes.endsWith(' '))
+        bytes.chop(1);
     const QString name = QString::fromUtf8(bytes);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))

@@ -309,6 +309,8 @@ void tst_RTFPicturesFieldsMarkers::pictureFileBesideTheRtf_data()
     QTest::newRow("sub-folder") << QByteArray("sub/picture.png") << 0 << size;
     QTest::newRow("absolute path") << QByteArray("OUTSIDE") << 0 << size;
     QTest::newRow("name ended by its group") << QByteArray("picture.png") << 1 << QByteArray(" ");
+    // Without the blank the name is whole up to the brace.
+    QTest::newRow("name ended by its group without a blank") << QByteArray("picture.png") << 1 << QByteArray();
 }
 
 void tst_RTFPicturesFieldsMarkers::pictureFileBesideTheRtf()
