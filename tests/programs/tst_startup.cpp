@@ -94,7 +94,10 @@ QStringList tst_Startup::trace(const QString &traceName) const
     QFile file(tracePath(traceName));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Each step also says when it began; here only their order counts.
+    lines.replaceInStrings(QRegularExpression(QStringLiteral("^(step \\d+) \\+\\d+\\.\\d$")), QStringLiteral("\\1"));
+    return lines;
 }
 
 // The text after "what " on the first such line of the trace.
