@@ -13,14 +13,18 @@
 #include <phonon/MediaObject>
 #include <phonon/Path>
 
-FOLSelection::FOLSelection(FOLProjectModel *model) : QObject(model), m_model(model)
+Phonon::MediaObject *FOLSelection::snapshotSound()
 {
-    if (playsSnapshotSound()) {
+    if (!m_snapshotSound && playsSnapshotSound()) {
         m_snapshotSound = new Phonon::MediaObject(this);
         m_audioOutput = new Phonon::AudioOutput(Phonon::MusicCategory, this);
         Phonon::createPath(m_snapshotSound, m_audioOutput);
     }
+    return m_snapshotSound;
+}
 
+FOLSelection::FOLSelection(FOLProjectModel *model) : QObject(model), m_model(model)
+{
     // A change to a selected item (its type, label, words...) changes the
     // summary; any change may change what the actions can do.
     connect(model, &QAbstractItemModel::dataChanged, this, &FOLSelection::itemsChanged);

@@ -75,7 +75,9 @@ public:
     static QString importFilter(bool intoDraft);
     static QString defaultImportFilter(bool intoDraft);
     // Whether taking a snapshot plays the camera sound; without, a selection
-    // controller has no media object (snapshotSound() is null).
+    // controller has no media object (snapshotSound() is null). With it, the
+    // media object is made the first time it is asked for: loading the sound
+    // back-end costs a window's opening more than anything it shows.
     static void setPlaysSnapshotSound(bool plays);
     static bool playsSnapshotSound();
     ~FOLSelection() override;
@@ -118,7 +120,7 @@ public:
     QModelIndex currentIndex(FOLProjectProxyModel *proxy = nullptr) const;
 
     // Plays the snapshot sound.
-    Phonon::MediaObject *snapshotSound() const { return m_snapshotSound; }
+    Phonon::MediaObject *snapshotSound();
 
 public slots:
     void updateSelection();

@@ -419,11 +419,11 @@ void FOLSelection::clearTemplateFolder()
 
 void FOLSelection::playSnapshotSound()
 {
-    if (!m_snapshotSound)
+    Phonon::MediaObject *sound = snapshotSound();
+    if (!sound)
         return;
-    m_snapshotSound->setCurrentSource(
-        Phonon::MediaSource(QUrl(QStringLiteral("qrc:///Sounds/Camera Click"))));
-    m_snapshotSound->play();
+    sound->setCurrentSource(Phonon::MediaSource(QUrl(QStringLiteral("qrc:///Sounds/Camera Click"))));
+    sound->play();
 }
 
 void FOLSelection::showSnapshots()

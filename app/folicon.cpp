@@ -1,6 +1,7 @@
 #include "folicon.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
@@ -23,7 +24,16 @@ const IconVariant iconVariants[] = {
 };
 
 using NamedIconCache = QMap<QPair<QString, QString>, FOLIcon>;
-using BinderIconTable = QMap<QPair<int, int>, QIcon>;
+// A binder icon's picture is read the first time the icon is asked for:
+// reading all of them took a noticeable part of the program's start, and a
+// project shows only a few kinds of items.
+struct BinderIconEntry
+{
+    QString name;
+    QIcon icon;
+    bool read = false;
+};
+using BinderIconTable = QMap<QPair<int, int>, BinderIconEntry>;
 using SwatchCache = QMap<QRgb, FOLIcon>;
 
 NamedIconCache &namedIconCache()
@@ -56,7 +66,13 @@ SwatchCache &swatchCache(bool square)
 void addIconVariants(QIcon &icon, const QString &base)
 {
     for (const IconVariant &variant : iconVariants) {
-        const QImage image(base + QLatin1String(variant.suffix));
+        const QString path = base + QLatin1String(variant.suffix);
+        // Most variants have no picture. Asking first spares the image
+        // reader's search for one under every file name extension it knows,
+        // which made the icons the largest part of opening a window.
+        if (!QFile::exists(path))
+            continue;
+        const QImage image(path);
         if (!image.isNull())
             icon.addPixmap(QPixmap::fromImage(image), variant.mode, variant.state);
     }
@@ -85,7 +101,7 @@ FOLIcon namedIcon(const QString &folder, const QString &name)
 
 void addBinderIcon(const QString &name, int type, int flags)
 {
-    binderIconTable().insert(qMakePair(type, flags), QIcon(QStringLiteral(":/BinderIcons/%1").arg(name)));
+    binderIconTable().insert(qMakePair(type, flags), BinderIconEntry{name, QIcon(), false});
 }
 
 void registerBinderIcons()
@@ -159,18 +175,25 @@ void registerBinderIcons()
 
 QIcon binderIcon(int type, int flags)
 {
-    const BinderIconTable &table = binderIconTable();
+    BinderIconTable &table = binderIconTable();
     // Views of models built outside the program's start-up (tools, tests) still get icons.
     if (table.isEmpty())
         registerBinderIcons();
 
-    const auto exact = table.constFind(qMakePair(type, flags));
-    if (exact != table.constEnd())
-        return exact.value();
+    const auto read = [](BinderIconEntry &entry) {
+        if (!entry.read) {
+            entry.icon = QIcon(QStringLiteral(":/BinderIcons/%1").arg(entry.name));
+            entry.read = true;
+        }
+        return entry.icon;
+    };
+    const auto exact = table.find(qMakePair(type, flags));
+    if (exact != table.end())
+        return read(exact.value());
     for (int mask : qAsConst(binderFallbackMasks())) {
-        const auto found = table.constFind(qMakePair(type, flags & mask));
-        if (found != table.constEnd())
-            return found.value();
+        const auto found = table.find(qMakePair(type, flags & mask));
+        if (found != table.end())
+            return read(found.value());
     }
     return QIcon();
 }

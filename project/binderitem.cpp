@@ -6,19 +6,24 @@
 
 BinderItem::BinderItem(int ID, BinderItem *parent)
 {
-    init(ID, parent, parent ? parent->children.size() : 0);
+    init(ID, parent, parent ? parent->children.size() : 0, QDateTime::currentDateTime());
 }
 
 BinderItem::BinderItem(int ID, BinderItem *parent, int row)
 {
-    init(ID, parent, row);
+    init(ID, parent, row, QDateTime::currentDateTime());
 }
 
-void BinderItem::init(int id, BinderItem *parentItem, int row)
+BinderItem::BinderItem(int ID, BinderItem *parent, const QDateTime &created)
+{
+    init(ID, parent, parent ? parent->children.size() : 0, created);
+}
+
+void BinderItem::init(int id, BinderItem *parentItem, int row, const QDateTime &createdAt)
 {
     ID = id;
     parent = parentItem;
-    created = QDateTime::currentDateTime();
+    created = createdAt;
     modified = created;
     if (parent)
         parent->children.insert(qBound(0, row, parent->children.size()), this);

@@ -59,6 +59,9 @@ public:
     BinderItem(int ID, BinderItem *parent);
     // Inserts the new item into the parent's children at the row.
     BinderItem(int ID, BinderItem *parent, int row);
+    // Appends the new item, created and modified at the given time: a reader
+    // that sets both from its file need not ask the clock for every item.
+    BinderItem(int ID, BinderItem *parent, const QDateTime &created);
     ~BinderItem();
 
     BinderItem(const BinderItem &) = delete;
@@ -114,7 +117,7 @@ public:
     int sessionCharacterBase = -1;
 
 private:
-    void init(int ID, BinderItem *parent, int row);
+    void init(int ID, BinderItem *parent, int row, const QDateTime &created);
 };
 
 // Records a change to the item's own fields: moves its modification date and

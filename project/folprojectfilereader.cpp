@@ -11,10 +11,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QSignalBlocker>
+
+#include <dirent.h>
 
 namespace {
 
@@ -114,9 +118,10 @@ bool FOLProjectFileReader::readProjectXml(FOLProjectModel *model, BinderItem *ro
                 return false;
             model->setProjectReferences(references);
         } else if (name == QLatin1String("PrintSettings")) {
-            auto *printer = new QPrinter(QPrinter::PrinterResolution);
-            readPrintSettings(printer);
-            model->setPrinter(printer);
+            // Applied when the printer is first needed: see FOLProjectModel::printer.
+            const QXmlStreamAttributes attributes = m_reader.attributes();
+            model->setPrinterSetUp(
+                [attributes](QPrinter *printer) { readPrintSettings(attributes, printer); });
             // The page set-up is the last section written; nothing after it is read.
             break;
         } else {
@@ -426,9 +431,8 @@ QStringList FOLProjectFileReader::readAutoCompleteList()
     return completions;
 }
 
-bool FOLProjectFileReader::readPrintSettings(QPrinter *printer)
+bool FOLProjectFileReader::readPrintSettings(const QXmlStreamAttributes &attributes, QPrinter *printer)
 {
-    const QXmlStreamAttributes attributes = m_reader.attributes();
     if (attributes.hasAttribute(QLatin1String("PaperType"))) {
         const int id = paperSizeNames().value(attributes.value(QLatin1String("PaperType")).toString());
         printer->setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(id)));
@@ -494,7 +498,7 @@ bool FOLProjectFileReader::readBinderItem(BinderItem *parent)
     }
     m_itemIDs.insert(id);
 
-    BinderItem *item = new BinderItem(id, parent);
+    BinderItem *item = new BinderItem(id, parent, QDateTime());
     // A null date is stored as empty text: that is no damage worth a warning.
     const QString created = attributes.value(QLatin1String("Created")).toString();
     const QString modified = attributes.value(QLatin1String("Modified")).toString();
@@ -728,15 +732,37 @@ QList<FOLReference> FOLProjectFileReader::readReferenceList()
     return references;
 }
 
+namespace {
+
+// The names of the files in the folder, hidden ones included. Read straight
+// from the folder: the toolkit's listing of a project's thousands of document
+// files took longer than reading the rest of the project file.
+QSet<QString> fileNames(const QString &folder)
+{
+    QSet<QString> names;
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (entry->d_type == DT_REG ||
+            ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+             QFileInfo(folder + QLatin1Char('/') + name).isFile()))
+            names.insert(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+} // namespace
+
 void FOLProjectFileReader::readDocumentFileFlags(BinderItem *item)
 {
     if (!m_docsListed) {
         QDir docs = m_reader.projectFolder();
         m_hasDocs = docs.cd(QStringLiteral("Files")) && docs.cd(QStringLiteral("Docs"));
-        if (m_hasDocs) {
-            const QStringList names = docs.entryList(QDir::Files | QDir::Hidden);
-            m_docsFiles = QSet<QString>(names.cbegin(), names.cend());
-        }
+        if (m_hasDocs)
+            m_docsFiles = fileNames(docs.path());
         m_docsListed = true;
     }
     if (!m_hasDocs) {

@@ -23,6 +23,7 @@ class MetaDataField;
 class QDir;
 class QIODevice;
 class QPrinter;
+class QXmlStreamAttributes;
 class SessionTarget;
 class Status;
 
@@ -63,7 +64,7 @@ private:
     bool readCustomMetaDataSettings(QList<MetaDataField> *fields);
     bool readProjectTargets(DraftTarget *draft, SessionTarget *session);
     bool readProjectReferences(QList<FOLReference> *references);
-    bool readPrintSettings(QPrinter *printer);
+    static bool readPrintSettings(const QXmlStreamAttributes &attributes, QPrinter *printer);
     bool readFavorites(FOLProjectModel *model);
     QStringList readAutoCompleteList();
 

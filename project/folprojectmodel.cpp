@@ -28,7 +28,6 @@ FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *fo
     m_statuses = {Status(-1, tr("No Status"))};
     // Views keep snapshot records in item-model roles.
     FOLSnapshotInfo::registerMetaType();
-    m_printer = new QPrinter(QPrinter::PrinterResolution);
     m_rootItem = new BinderItem(-1, nullptr);
     m_keywordModel = new FOLKeywordModel(this);
     connect(m_keywordModel, &FOLKeywordModel::rowsAboutToBeRemoved, this,

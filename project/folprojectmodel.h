@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -429,9 +430,15 @@ public:
     void setAutoCompleteList(const QStringList &list) { m_autoCompleteList = list; }
     TemplateInfo templateInfo() const { return m_templateInfo; }
     void setTemplateInfo(const TemplateInfo &info) { m_templateInfo = info; }
-    QPrinter *printer() const { return m_printer; }
+    // The page set-up, made the first time it is asked for: making a printer
+    // loads the print system's plug-in and asks it for its printers, which
+    // opening a project need not wait for.
+    QPrinter *printer() const;
     // Takes the printer over.
     void setPrinter(QPrinter *printer);
+    // The settings read from the project file, applied to the printer when it
+    // is made; in place of the printer made so far, as setPrinter does.
+    void setPrinterSetUp(const std::function<void(QPrinter *)> &setUp);
 
     // The project's search index; null until set-up made it (a model without
     // a folder format has no files to index and gets none).
@@ -584,7 +591,8 @@ private:
     QList<FOLReference> m_projectReferences;
     TemplateInfo m_templateInfo;
     FOLProjectFolderFormat *m_folderFormat = nullptr;
-    QPrinter *m_printer = nullptr;
+    mutable QPrinter *m_printer = nullptr;
+    mutable std::function<void(QPrinter *)> m_printerSetUp;
     FOLSpellChecker *m_spellChecker = nullptr;
     FOLProjectSettings *m_projectSettings = nullptr;
     QStringList m_saveErrors;

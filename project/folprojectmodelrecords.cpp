@@ -13,12 +13,31 @@
 
 // Project records ----------------------------------------------------------
 
+QPrinter *FOLProjectModel::printer() const
+{
+    if (!m_printer) {
+        m_printer = new QPrinter(QPrinter::PrinterResolution);
+        if (m_printerSetUp)
+            m_printerSetUp(m_printer);
+        m_printerSetUp = nullptr;
+    }
+    return m_printer;
+}
+
 void FOLProjectModel::setPrinter(QPrinter *printer)
 {
     if (printer == m_printer)
         return;
     delete m_printer;
     m_printer = printer;
+    m_printerSetUp = nullptr;
+}
+
+void FOLProjectModel::setPrinterSetUp(const std::function<void(QPrinter *)> &setUp)
+{
+    delete m_printer;
+    m_printer = nullptr;
+    m_printerSetUp = setUp;
 }
 
 // Labels and statuses --------------------------------------------------------

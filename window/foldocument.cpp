@@ -76,10 +76,6 @@ FOLDocument::FOLDocument(QWidget *parent) : QWidget(parent)
     m_selectorSlot = m_footer->addWidget(m_selector);
     m_selectorSlot->setVisible(false);
 
-    m_mediaViewer = new FOLMediaPlayer(this);
-    m_imageViewer = new FOLImageView(this);
-    m_webViewer = new FOLWebArchiveView(this);
-    m_pdfViewer = new FOLPDFView(this);
     m_compositeEdit = new FOLMultiTextEdit(this);
     m_compositeEdit->setObjectName(QStringLiteral("compositeEditor"));
     m_textEdit = new FOLTextEdit(this);
@@ -93,10 +89,12 @@ FOLDocument::FOLDocument(QWidget *parent) : QWidget(parent)
 
     m_pages->addWidget(m_textPage);
     m_pages->addWidget(m_compositePage);
-    m_pages->addWidget(m_mediaViewer);
-    m_pages->addWidget(m_imageViewer);
-    m_pages->addWidget(m_webViewer);
-    m_pages->addWidget(m_pdfViewer);
+    // The research viewers are made when an item of their kind is first
+    // shown: the media, web and PDF back-ends behind them cost the window's
+    // opening more than everything it shows. Until then an empty page keeps
+    // each one's place.
+    for (Page page : {MediaPage, ImagePage, WebPage, PDFPage})
+        m_pages->insertWidget(page, new QWidget(this));
     outer->addLayout(m_pages, 1);
     outer->addWidget(m_footer);
 
@@ -268,36 +266,74 @@ void FOLDocument::rebuild()
         return;
     }
 
+    FOLProjectModel *project = m_model->sourceModel();
+    Page page = m_composite ? CompositePage : TextPage;
+    switch (project ? project->type(root) : BinderItemType::Other) {
+    case BinderItemType::Image:
+        page = ImagePage;
+        break;
+    case BinderItemType::PDF:
+        page = PDFPage;
+        break;
+    case BinderItemType::Media:
+        page = MediaPage;
+        break;
+    case BinderItemType::WebArchive:
+        page = WebPage;
+        break;
+    default:
+        break;
+    }
+
     // The media viewer stops what it plays before any viewer loads.
-    m_mediaViewer->loadIndex(QModelIndex());
+    if (m_mediaViewer)
+        m_mediaViewer->loadIndex(QModelIndex());
+    makeViewer(page);
     for (FOLDocumentInterface *viewer : std::initializer_list<FOLDocumentInterface *>{
-             m_mediaViewer, m_imageViewer, m_webViewer, m_pdfViewer})
-        viewer->loadIndex(root);
+             m_mediaViewer, m_imageViewer, m_webViewer, m_pdfViewer}) {
+        if (viewer)
+            viewer->loadIndex(root);
+    }
     m_textEdit->setIndex(root);
 
     m_compositeIndexes = {QPersistentModelIndex(root)};
     m_compositeStale = true;
-    FOLProjectModel *project = m_model->sourceModel();
-    switch (project ? project->type(root) : BinderItemType::Other) {
-    case BinderItemType::Image:
-        showPage(ImagePage);
-        break;
-    case BinderItemType::PDF:
-        showPage(PDFPage);
-        break;
-    case BinderItemType::Media:
-        showPage(MediaPage);
-        break;
-    case BinderItemType::WebArchive:
-        showPage(WebPage);
-        break;
-    default:
-        showPage(m_composite ? CompositePage : TextPage);
-        break;
-    }
+    showPage(page);
     // Hidden, the composite editor holds no documents; it is filled as its page comes up.
     if (currentPage() != CompositePage)
         m_compositeEdit->clear();
+}
+
+void FOLDocument::makeViewer(Page page)
+{
+    QWidget *made = nullptr;
+    switch (page) {
+    case MediaPage:
+        if (!m_mediaViewer)
+            made = m_mediaViewer = new FOLMediaPlayer(this);
+        break;
+    case ImagePage:
+        if (!m_imageViewer)
+            made = m_imageViewer = new FOLImageView(this);
+        break;
+    case WebPage:
+        if (!m_webViewer)
+            made = m_webViewer = new FOLWebArchiveView(this);
+        break;
+    case PDFPage:
+        if (!m_pdfViewer)
+            made = m_pdfViewer = new FOLPDFView(this);
+        break;
+    default:
+        break;
+    }
+    if (!made)
+        return;
+    // In the empty page's place, which the stack keeps showing meanwhile.
+    QWidget *placeholder = m_pages->widget(page);
+    m_pages->insertWidget(page, made);
+    m_pages->removeWidget(placeholder);
+    delete placeholder;
 }
 
 void FOLDocument::reflectChanges()

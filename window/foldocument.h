@@ -104,6 +104,8 @@ private slots:
 
 private:
     void showPage(Page page);
+    // Makes the viewer of a viewer's page when it is not made yet.
+    void makeViewer(Page page);
     void fillElementSelector();
     void updateScriptFooter();
     // The root item in the project model; invalid without one.

@@ -29,6 +29,7 @@ private slots:
     void translation();
     void startWithoutPathReopensTheLatestProject_data();
     void startWithoutPathReopensTheLatestProject();
+    void windowShowsBeforeTheBackEndsLoad();
 
 private:
     QProcess *launch(const QString &traceName, const QStringList &arguments = {},
@@ -309,6 +310,32 @@ void tst_Startup::startWithoutPathReopensTheLatestProject()
     const QStringList opens =
         trace(QStringLiteral("first")).filter(QRegularExpression(QStringLiteral("^open ")));
     QCOMPARE(opens, opened.isEmpty() ? QStringList() : QStringList{QStringLiteral("open ") + opened});
+}
+
+// The sound and video, printing and web back-ends are loaded when something
+// first uses them, not for the first window: by then the project window has
+// painted without them.
+void tst_Startup::windowShowsBeforeTheBackEndsLoad()
+{
+    // A project folder of our version, which the program opens as an empty project.
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/Files")));
+    QFile version(path + QStringLiteral("/Files/version.txt"));
+    QVERIFY(version.open(QIODevice::WriteOnly));
+    version.write("16");
+    version.close();
+    QProcess *program = launch(QStringLiteral("open"), {path});
+    QVERIFY(program);
+    QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("open")).contains(QStringLiteral("ready")) &&
+                                 !traced(QStringLiteral("open"), QStringLiteral("painted")).isEmpty(),
+                             startTimeout);
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program->processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt5Widgets"));
+    for (const char *backEnd : {"phonon_gstreamer", "/gstreamer-1.0/", "libcupsprintersupport", "libcups."})
+        QVERIFY2(!mapped.contains(backEnd), backEnd);
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)
