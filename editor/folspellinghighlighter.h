@@ -32,6 +32,12 @@ public:
     // How a misspelt word is marked.
     static QTextCharFormat misspellingFormat();
 
+    // Whether the paragraph's underline is that of its text as it stands, for
+    // the checker as it stands: highlighted since the paragraph last changed
+    // and since the checker last learnt, ignored or was switched. Highlighting
+    // such a paragraph again would change nothing.
+    bool isHighlighted(const QTextBlock &block) const;
+
 public slots:
     // Re-runs over the whole document; in an item's document without
     // reporting a change of its text.
@@ -44,7 +50,12 @@ protected:
     virtual void highlightTextBlock(const QTextBlock &block);
 
 private:
+    // Remembered for the paragraph being highlighted, see isHighlighted.
+    void markHighlighted();
+
     QPointer<FOLSpellChecker> m_checker;
+    // Moves on whenever highlighting the same text may give another underline.
+    quint64 m_generation;
 };
 
 #endif // FOLSPELLINGHIGHLIGHTER_H

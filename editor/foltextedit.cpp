@@ -5,6 +5,8 @@
 #include "folprojectmodel.h"
 #include "folscriptaction.h"
 #include "folscriptmode.h"
+#include "folspellchecker.h"
+#include "folspellinghighlighter.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
 #include "folwordcount.h"
@@ -479,8 +481,23 @@ void FOLTextEdit::resizeEvent(QResizeEvent *event)
 void FOLTextEdit::flushPendingWork()
 {
     m_flushQueued = false;
-    if (m_rehighlightFirst >= 0 && m_document)
-        m_document->rehighlightBlocks(m_rehighlightFirst, m_rehighlightLast);
+    if (m_rehighlightFirst >= 0 && m_document) {
+        // The highlighter went over most changed paragraphs already, as the
+        // document reported their change. Going over them again would lay
+        // them out again, and the edit block around it would have the whole
+        // document counted again: on a long text the larger part of a key's
+        // cost. Only the paragraphs it has not seen as they stand are left.
+        int first = m_rehighlightFirst;
+        int last = qMin(m_rehighlightLast, m_document->blockCount() - 1);
+        if (const auto *highlighter = qobject_cast<FOLSpellingHighlighter *>(m_document->spellingHighlighter())) {
+            while (first <= last && highlighter->isHighlighted(m_document->findBlockByNumber(first)))
+                ++first;
+            while (last >= first && highlighter->isHighlighted(m_document->findBlockByNumber(last)))
+                --last;
+        }
+        if (first <= last)
+            m_document->rehighlightBlocks(first, last);
+    }
     m_rehighlightFirst = m_rehighlightLast = -1;
     if (m_rebuildSelections)
         updateSelectionsFromDocumentFormat();
