@@ -1,0 +1,227 @@
+// Prints the processor time the running program spends on each character a
+// writer types: the real program on an X screen, a document of 30,000 words
+// in its editor with the spelling underline on, 200 characters typed into it
+// with xdotool, and the program's processor time taken from /proc before the
+// first key and once it is idle again after the last. Best and median of a
+// few runs, with the machine's load: a busy machine makes every figure
+// larger.
+//
+// Needs an X screen with xdotool: run it as
+//   tests/run-on-screen.sh build/benchmarks/bench_typing
+
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folrunningprogram.h"
+#include "folscreen.h"
+#include "foltextdocument.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextStream>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int Runs = 5;
+constexpr int Characters = 200;
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The processor time (user and system) a process has taken, in milliseconds.
+double processorMs(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+// Waits until the process has taken no processor time for half a second
+// (at most a minute); its processor time then.
+double idleProcessorMs(qint64 pid)
+{
+    QElapsedTimer deadline;
+    deadline.start();
+    double last = processorMs(pid);
+    QElapsedTimer still;
+    still.start();
+    while (deadline.elapsed() < 60000) {
+        QThread::msleep(50);
+        const double now = processorMs(pid);
+        if (now != last) {
+            last = now;
+            still.restart();
+        } else if (still.elapsed() >= 500) {
+            break;
+        }
+    }
+    return last;
+}
+
+// Draft > "Scene": 30,000 words in 250 paragraphs, a misspelt word now and then.
+QString makeProject(const QString &path, int *sceneID)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return QStringLiteral("could not make the project");
+    const QModelIndex scene = model->index(0, 0, model->draftFolderIndex());
+    model->setTitle(scene, QStringLiteral("Scene"));
+    *sceneID = model->identity(scene);
+    static const QStringList words =
+        QStringLiteral("the rain had not stopped since ferry left and nobody on quay believed letter she "
+                       "walked along harbour wall counting boats waiting for her brother who never came back "
+                       "from sea village was quiet except gulls")
+            .split(QLatin1Char(' '));
+    QString text;
+    for (int paragraph = 0; paragraph < 250; ++paragraph) {
+        for (int word = 0; word < 120; ++word) {
+            const QString next = word == 60 && paragraph % 5 == 0
+                                     ? QStringLiteral("recieve")
+                                     : words.at((paragraph * 11 + word * 7 + word / 3) % words.size());
+            text += word == 0 ? next.at(0).toUpper() + next.mid(1) : next;
+            text += word == 119 ? QStringLiteral(".") : QStringLiteral(" ");
+        }
+        if (paragraph < 249)
+            text += QLatin1Char('\n');
+    }
+    FOLTextDocument *document = model->textDocument(scene);
+    QTextCursor(document).insertText(text);
+    model->releaseDocument(document);
+    return model->save(true) ? QString() : QStringLiteral("could not save the project");
+}
+
+// One run: the processor time per typed character, or -1 with the reason.
+double typingRun(const QString &program, const QString &project, const QString &documentFile, QString *failure)
+{
+    FOLRunningProgram running;
+    if (!running.launch(program, {project})) {
+        *failure = QStringLiteral("the program did not start");
+        return -1;
+    }
+    const QRect window = running.focusWindow(QStringLiteral("^Folianter - "));
+    if (window.isEmpty()) {
+        *failure = running.failure();
+        return -1;
+    }
+    FOLScreen::parkMouse();
+    // The scene's row in the binder, then a line of its text in the editor.
+    if (!FOLScreen::click(window.topLeft() + QPoint(86, 99)) ||
+        !FOLScreen::click(window.topLeft() + QPoint(400, 200)) || !running.waitForFocus(QStringLiteral("FOLTextEdit"))) {
+        *failure = QStringLiteral("the editor took no focus: %1").arg(running.failure());
+        return -1;
+    }
+    FOLScreen::parkMouse();
+    const QDateTime saved = QFileInfo(documentFile).lastModified();
+
+    const double before = idleProcessorMs(running.processId());
+    const QString typed = QStringLiteral("so she went on then the rain came ").repeated(8).left(Characters);
+    if (!FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed})) {
+        *failure = QStringLiteral("xdotool could not type");
+        return -1;
+    }
+    const double after = idleProcessorMs(running.processId());
+
+    // The keys reached the document: saved, its file changes.
+    FOLScreen::key(QStringLiteral("ctrl+s"));
+    QElapsedTimer deadline;
+    deadline.start();
+    while (QFileInfo(documentFile).lastModified() == saved && deadline.elapsed() < 60000)
+        QThread::msleep(50);
+    if (QFileInfo(documentFile).lastModified() == saved) {
+        *failure = QStringLiteral("the typed text did not reach the document");
+        return -1;
+    }
+    return (after - before) / Characters;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The program runs with a home of its own, so that a writer's preferences stay as they are.
+    QTemporaryDir home;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QString why;
+    if (!FOLScreen::isAvailable(&why)) {
+        out << "needs an X screen and xdotool (" << why << "): tests/run-on-screen.sh " << argv[0] << "\n";
+        return 1;
+    }
+#ifdef FOLIANTER_PROGRAM
+    const QString folianter = QStringLiteral(FOLIANTER_PROGRAM);
+#else
+    const QString folianter;
+#endif
+    if (folianter.isEmpty() || !QFile::exists(folianter)) {
+        out << "the program is not built\n";
+        return 1;
+    }
+    {
+        // No autosave while the figure is taken: the save is measured elsewhere.
+        QSettings store(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) +
+                            QStringLiteral("/Folianter/Folianter.conf"),
+                        QSettings::IniFormat);
+        store.setValue(QStringLiteral("Options/General/saveInterval"), 600);
+    }
+
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("Typing.folia"));
+    int sceneID = -1;
+    const QString failed = makeProject(project, &sceneID);
+    if (!failed.isEmpty()) {
+        out << failed << "\n";
+        return 1;
+    }
+    const QString documentFile = project + QStringLiteral("/Files/Docs/%1.rtf").arg(sceneID);
+
+    out << "load average before: " << loadAverage() << "\n";
+    out.flush();
+    QVector<double> perCharacter;
+    for (int run = 0; run < Runs; ++run) {
+        QString failure;
+        const double ms = typingRun(folianter, project, documentFile, &failure);
+        if (ms < 0)
+            out << "run " << run << ": " << failure << "\n";
+        else
+            perCharacter << ms;
+        QFile::remove(project + QStringLiteral("/Files/user.lock"));
+    }
+    if (perCharacter.isEmpty()) {
+        out << "processor time per typed character: not measured\n";
+        return 1;
+    }
+    std::sort(perCharacter.begin(), perCharacter.end());
+    out << QStringLiteral("processor time per typed character, 30,000 words, spelling underline on: best %1 ms, "
+                          "median %2 ms (%3 characters, %4 runs)\n")
+               .arg(perCharacter.first(), 0, 'f', 2)
+               .arg(perCharacter.at(perCharacter.size() / 2), 0, 'f', 2)
+               .arg(Characters)
+               .arg(perCharacter.size());
+    out << "load average after: " << loadAverage() << "\n";
+    return 0;
+}
