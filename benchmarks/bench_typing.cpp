@@ -7,7 +7,9 @@
 // larger.
 //
 // Needs an X screen with xdotool: run it as
-//   tests/run-on-screen.sh build/benchmarks/bench_typing
+//   tests/run-on-screen.sh build/benchmarks/bench_typing [PROGRAM]
+// PROGRAM, when given, is measured in place of this build's program (another
+// build's, to compare).
 
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
@@ -173,10 +175,12 @@ int main(int argc, char **argv)
         return 1;
     }
 #ifdef FOLIANTER_PROGRAM
-    const QString folianter = QStringLiteral(FOLIANTER_PROGRAM);
+    QString folianter = QStringLiteral(FOLIANTER_PROGRAM);
 #else
-    const QString folianter;
+    QString folianter;
 #endif
+    if (app.arguments().size() > 1)
+        folianter = app.arguments().at(1);
     if (folianter.isEmpty() || !QFile::exists(folianter)) {
         out << "the program is not built\n";
         return 1;

@@ -275,7 +275,7 @@ void collectTexts(FOLProjectModel *model, const QModelIndex &parent, QModelIndex
 
 // Every document of the project shown once in the window's editor, as a
 // writer reading through it would: the memory resident then, and after the
-// next save, which lets go of the documents nobody shows.
+// writer's next Save, which lets go of the documents nobody shows.
 int measureMemory(QTextStream &out, const QString &path)
 {
     FOLProjectFolderFormat format;
@@ -297,7 +297,8 @@ int measureMemory(QTextStream &out, const QString &path)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const double shown = residentMb();
     const int loaded = model->loadedItems().size();
-    model->save();
+    // The writer's Save, which writes the project whether or not it changed.
+    window->saveProject();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     out << QStringLiteral("memory resident, 5,000 documents: window open %1 MB; every document shown once "
                           "(%2 items) %3 MB, %4 items' documents loaded (at most %5); after a save %6 MB, %7 "
