@@ -11,7 +11,8 @@
 //
 // "bench_windowopen FOLDER" makes the projects in FOLDER and keeps them there,
 // for profiling the program on them by hand (remove Files/user.lock before
-// running the program on one).
+// running the program on one). "bench_windowopen FOLDER PROGRAM" starts
+// PROGRAM in place of this build's program (another build's, to compare).
 
 #include "folactionsetservice.h"
 #include "folmainwindow.h"
@@ -345,10 +346,12 @@ int main(int argc, char **argv)
     }
 
 #ifdef FOLIANTER_PROGRAM
-    const QString folianter = QStringLiteral(FOLIANTER_PROGRAM);
+    QString folianter = QStringLiteral(FOLIANTER_PROGRAM);
 #else
-    const QString folianter;
+    QString folianter;
 #endif
+    if (arguments.size() > 2)
+        folianter = arguments.at(2);
     if (!folianter.isEmpty() && QFile::exists(folianter)) {
         measureProgram(out, folianter, large,
                        QStringLiteral("folianter PATH to the window painted, 5,000 documents, 1M words"));
