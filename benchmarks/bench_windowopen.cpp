@@ -222,10 +222,14 @@ void measureProgram(QTextStream &out, const QString &program, const QString &pro
 {
     // One home for every run, as one writer's; the lock a killed run leaves is this program's own.
     QTemporaryDir home;
+    // A run that is killed leaves its lock; one of a run by hand on a kept
+    // project would stop this one at the question whether to open it anyway.
+    const QString lock = project + QStringLiteral("/Files/user.lock");
     QVector<double> wall;
     QVector<double> processor;
     QMap<QString, QVector<double>> steps;
     for (int run = 0; run < Runs; ++run) {
+        QFile::remove(lock);
         const ProgramRun measured = programRun(program, project, home.path());
         if (measured.wallMs < 0) {
             out << "  run " << run << ": no window within 30 s\n";
@@ -236,6 +240,7 @@ void measureProgram(QTextStream &out, const QString &program, const QString &pro
         for (auto it = measured.steps.constBegin(); it != measured.steps.constEnd(); ++it)
             steps[it.key()] << it.value();
     }
+    QFile::remove(lock);
     if (wall.isEmpty()) {
         out << what << ": not measured\n";
         return;
