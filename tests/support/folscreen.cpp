@@ -371,6 +371,45 @@ bool flush(int timeoutMs)
     return true;
 }
 
+namespace {
+
+class ReleaseCounter : public QObject
+{
+public:
+    int released = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && event->spontaneous())
+            ++released;
+        return false;
+    }
+};
+
+} // namespace
+
+bool clickHandled(const QPoint &global, Qt::MouseButton button, int timeoutMs)
+{
+    // The filter sees the release just before a widget takes it, in the same
+    // dispatch: once the loop below runs again, the widget has handled it.
+    ReleaseCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    bool handled = click(global, button);
+    QElapsedTimer timer;
+    timer.start();
+    while (handled && counter.released == 0) {
+        if (timer.elapsed() > timeoutMs) {
+            qWarning("the click at %d,%d did not come back within %d s", global.x(), global.y(),
+                     timeoutMs / 1000);
+            handled = false;
+        }
+        QTest::qWait(10);
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    return handled;
+}
+
 bool key(const QString &keys)
 {
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +

@@ -99,6 +99,11 @@ bool key(const QString &keys);
 // them. Not while a menu or popup holds the pointer. The pointer stays there.
 bool flush(int timeoutMs = 60000);
 
+// Clicks, and waits until this program has handled the click: its release has
+// reached a widget. Also while a menu or popup holds the pointer, where flush()
+// cannot tell.
+bool clickHandled(const QPoint &global, Qt::MouseButton button = Qt::LeftButton, int timeoutMs = 60000);
+
 } // namespace FOLScreen
 
 #endif // FOLSCREEN_H
