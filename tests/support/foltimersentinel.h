@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 // For a test that checks that something a timer would do did not happen (a
 // second save, a search after the last one): a timer of the test's own,
 // started after the program's and coming due after it, however long a busy
@@ -18,17 +20,29 @@ public:
     // late); false if that took more than a minute past the interval.
     static bool waitPast(int intervalMs)
     {
-        bool fired = false;
-        QTimer sentinel;
-        sentinel.setSingleShot(true);
-        sentinel.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&sentinel, &QTimer::timeout, [&fired] { fired = true; });
-        sentinel.start(intervalMs + intervalMs / 20 + 1);
+        return runAfter(intervalMs + intervalMs / 20 + 1, [] {});
+    }
+
+    // Runs the step from a timer due ms from now, so that it comes before
+    // every timer of this thread due later (a change that restarts the
+    // program's timer in time, a check before it fires), and handles events
+    // until it ran; false if that took more than a minute past the time.
+    static bool runAfter(int ms, const std::function<void()> &step)
+    {
+        bool done = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            step();
+            done = true;
+        });
+        timer.start(ms);
         QElapsedTimer waited;
         waited.start();
-        while (!fired && waited.elapsed() < intervalMs + 60000)
+        while (!done && waited.elapsed() < ms + 60000)
             QTest::qWait(10);
-        return fired;
+        return done;
     }
 };
 

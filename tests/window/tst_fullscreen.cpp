@@ -27,7 +27,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 
 class tst_FullScreen : public QObject
@@ -482,28 +481,17 @@ void tst_FullScreen::settingsAreWrittenTwoSecondsAfterTheLastChange()
     // A drag: several values, one write two seconds after the last. Each
     // step comes from a timer due before the write would be, so that a busy
     // machine holding the test up cannot let the write in between.
-    const auto afterPause = [](int ms, const std::function<void()> &step) {
-        bool done = false;
-        QTimer::singleShot(ms, Qt::PreciseTimer, [&] {
-            step();
-            done = true;
-        });
-        QElapsedTimer waited;
-        waited.start();
-        while (!done && waited.elapsed() < ms + 60000)
-            QTest::qWait(10);
-        return done;
-    };
     m_fullScreen->setOpacity(140);
-    QVERIFY(afterPause(300, [&] { m_fullScreen->setOpacity(170); }));
-    QVERIFY(afterPause(300, [&] { m_fullScreen->setOpacity(200); }));
+    QVERIFY(FOLTimerSentinel::runAfter(300, [&] { m_fullScreen->setOpacity(170); }));
+    QVERIFY(FOLTimerSentinel::runAfter(300, [&] { m_fullScreen->setOpacity(200); }));
     QElapsedTimer sinceLastChange;
-    QVERIFY(afterPause(300, [&] {
+    QVERIFY(FOLTimerSentinel::runAfter(300, [&] {
         width->setValue(50);
         sinceLastChange.start();
     }));
     int storedMeanwhile = -1;
-    QVERIFY(afterPause(1500, [&] { storedMeanwhile = options->intValue(FOLSettings::BackgroundOpacity); }));
+    QVERIFY(FOLTimerSentinel::runAfter(
+        1500, [&] { storedMeanwhile = options->intValue(FOLSettings::BackgroundOpacity); }));
     QCOMPARE(storedMeanwhile, 128);
     QTRY_COMPARE_WITH_TIMEOUT(options->intValue(FOLSettings::BackgroundOpacity), 200, 60000);
     // A coarse timer may fire a little early, never a second early.
