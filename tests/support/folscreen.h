@@ -15,6 +15,7 @@
 // folder (screenshots/), where a person can look at it.
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -98,6 +99,14 @@ bool key(const QString &keys);
 // screen's bottom right corner, and its Enter event arrives after all of
 // them. Not while a menu or popup holds the pointer. The pointer stays there.
 bool flush(int timeoutMs = 60000);
+
+// Drags with the left button from one place of this program's windows through
+// the others in the path (the last one where it drops), as a hand does, each
+// step sent once the program has handled the one before: the press, a first
+// move that starts the drag, each move of the path, the release. A drag runs an
+// event loop of its own, from which the steps after its start are sent. False,
+// with a warning that says how far it came, when a step was not handled in time.
+bool dragHandled(const QPoint &from, const QList<QPoint> &path, int timeoutMs = 60000);
 
 // Clicks, and waits until this program has handled the click: its release has
 // reached a widget. Also while a menu or popup holds the pointer, where flush()
