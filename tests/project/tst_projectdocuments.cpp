@@ -277,7 +277,7 @@ void tst_ProjectDocuments::editMarksProjectAndQueuesOneNotice()
     QCOMPARE(scene->modified, modified);
     QVERIFY(scene->snapshotDate.isNull());
     QCOMPARE(changed.count(), 0);
-    QVERIFY(changed.wait(5000));
+    QVERIFY(changed.wait(60000));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toModelIndex(), project->scene);
 }

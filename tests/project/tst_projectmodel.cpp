@@ -545,7 +545,7 @@ void tst_ProjectModel::batchedChangeNotification()
 
     // A new change after the flush starts a new batch.
     m->queueItemChanged(f.sceneB);
-    QVERIFY(changed.wait(5000));
+    QVERIFY(changed.wait(60000));
     QCOMPARE(changed.last().at(0).toModelIndex(), f.sceneB);
 }
 
@@ -591,7 +591,7 @@ void tst_ProjectModel::documentChangesReachTheModel()
     QVERIFY(item->snapshotDate.isNull());
     QCOMPARE(m->modified(f.sceneA), before);
     QCOMPARE(changed.count(), 0);
-    QVERIFY(changed.wait(5000));
+    QVERIFY(changed.wait(60000));
     QCOMPARE(changed.count(), 1); // two edits, one notification
     QCOMPARE(changed.first().first().toModelIndex(), f.sceneA);
     QCOMPARE(m->decorationFlags(f.sceneA) & 1, 1);

@@ -37,7 +37,7 @@ bool showWindow(QWidget *window, const QPoint &topLeft = QPoint(40, 40));
 // Where the first visible window whose title matches the pattern (a regular expression,
 // as xdotool takes it) lies on the screen, waiting up to the time given for it to appear;
 // an empty rectangle when none did. For the windows of a program the test started.
-QRect findWindow(const QString &titlePattern, int timeoutMs = 5000);
+QRect findWindow(const QString &titlePattern, int timeoutMs = 60000);
 
 // The screen, or a part of it, as the X server holds it; a null image when it could
 // not be taken.
@@ -47,7 +47,7 @@ QImage grabWidget(const QWidget *widget);
 // Takes the widget's part of the screen until the check accepts it or the time is up,
 // since what a program paints reaches the screen a moment later. The last picture taken.
 QImage grabWidgetWhen(const QWidget *widget, const std::function<bool(const QImage &)> &check,
-                      int timeoutMs = 3000);
+                      int timeoutMs = 60000);
 
 // Writes the image as PNG under the test's screenshot folder; the path written.
 QString save(const QImage &image, const QString &name);

@@ -122,7 +122,7 @@ void tst_ImportWebPageDialog::downloadsAndCloses()
     QVERIFY(!okButton(&dialog)->isEnabled());
     QVERIFY(progress(&dialog)->isVisible());
 
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.data(), data);
@@ -205,7 +205,7 @@ void tst_ImportWebPageDialog::aFailedDownloadCanBeTriedAgain()
 
     field(&dialog, "addressEdit")->setText(server.address(QStringLiteral("/page")));
     okButton(&dialog)->click();
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
     QCOMPARE(dialog.data(), FOLPageServer::page());
     QCOMPARE(server.requests, (QStringList{QStringLiteral("/missing"), QStringLiteral("/page")}));

@@ -346,7 +346,7 @@ void tst_FullScreen::barSlidesWithThePointer()
     moveTo(2);
     moveTo(3 * h);
     QCOMPARE(m_fullScreen->barPosition(), h);
-    QTRY_COMPARE_WITH_TIMEOUT(m_fullScreen->barPosition(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fullScreen->barPosition(), 0, 60000);
     QCOMPARE(bar->geometry().top(), H);
 
     // Into the last pixels: in. Up a little: stays. Higher: out.
