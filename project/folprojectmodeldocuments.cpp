@@ -6,6 +6,7 @@
 #include "folprojectfolderformat.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "foltrace.h"
 
 #include <QDebug>
 #include <QPlainTextDocumentLayout>
@@ -290,8 +291,12 @@ void FOLProjectModel::queueItemChanged(const QModelIndex &index)
     const QPersistentModelIndex persistent(index);
     if (!m_pendingChanges.contains(persistent))
         m_pendingChanges << persistent;
-    if (m_changeTimer == -1)
+    if (m_changeTimer == -1) {
         m_changeTimer = startTimer(ChangeNotificationInterval);
+        // The tests that drive the program from outside wait for the
+        // announcement, which comes a moment after the typing.
+        folTrace(QStringLiteral("changes queued"));
+    }
 }
 
 void FOLProjectModel::documentContentsChanged(FOLTextDocument *document)
@@ -316,6 +321,7 @@ void FOLProjectModel::flushPendingChanges()
     m_pendingChanges.clear();
     killTimer(m_changeTimer);
     m_changeTimer = -1;
+    folTrace(QStringLiteral("changes announced"));
     for (const QPersistentModelIndex &index : pending) {
         if (index.isValid())
             emit dataChanged(index, index);

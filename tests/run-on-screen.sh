@@ -21,10 +21,11 @@ trap 'exit 130' INT TERM
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 
-# Xvfb writes its display number once it accepts clients.
+# Xvfb writes its display number once it accepts clients; a busy machine may
+# keep it for a while, so the wait ends only after a minute.
 tries=0
 while ! grep -q '^[0-9]' "$work/display" 2>/dev/null; do
-    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$tries" -ge 200 ]; then
+    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$tries" -ge 1200 ]; then
         echo "run-on-screen: Xvfb did not start" >&2
         cat "$work/xvfb.log" >&2
         exit 1

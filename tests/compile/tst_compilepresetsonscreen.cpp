@@ -103,23 +103,19 @@ void tst_CompilePresetsOnScreen::theComboDrawsHeadersAndSeparators()
     QVERIFY(FOLScreen::click(combo->mapToGlobal(combo->rect().center())));
     QAbstractItemView *popup = combo->view();
     QTRY_VERIFY(popup->isVisible());
-    QTest::qWait(300); // the popup's opening animation
-    QVERIFY(FOLScreen::parkMouse());
-    const QImage screen =
-        FOLScreen::grabScreen(QRect(popup->window()->mapToGlobal(QPoint()), popup->window()->size()));
-    FOLScreen::save(screen, QStringLiteral("format-as-popup"));
+    // Once the screen shows the popup as it painted itself, it has opened.
+    QVERIFY(FOLScreen::showsWindow(popup->window(), QStringLiteral("format-as-popup")));
 
     // A header row cannot be chosen from the list; a preset can.
     const auto rowCentre = [&](int row) {
         return popup->viewport()->mapToGlobal(popup->visualRect(model.index(row)).center());
     };
-    QVERIFY(FOLScreen::click(rowCentre(0)));
-    QTest::qWait(200);
+    QVERIFY(FOLScreen::clickHandled(rowCentre(0)));
     QCOMPARE(combo->currentIndex(), model.customRow());
     if (!popup->isVisible()) {
         QVERIFY(FOLScreen::click(combo->mapToGlobal(combo->rect().center())));
         QTRY_VERIFY(popup->isVisible());
-        QTest::qWait(300);
+        QVERIFY(FOLScreen::showsWindow(popup->window(), QStringLiteral("format-as-popup-again")));
     }
     QVERIFY(FOLScreen::click(rowCentre(1)));
     QTRY_COMPARE(combo->currentText(), QStringLiteral("Novel Standard Manuscript Format"));

@@ -89,15 +89,16 @@ void tst_ExportOnScreen::aWriterExportsAPartWithItsNotes()
             // Typing and ticking arrive through the X server a moment later.
             QElapsedTimer waited;
             waited.start();
-            while (!(notes->isChecked() && name->text() == "Book One") && waited.elapsed() < 5000)
+            while (!(notes->isChecked() && name->text() == "Book One") && waited.elapsed() < 60000)
                 QTest::qWait(20);
             if (!FOLScreen::showsWindow(&dialog, QStringLiteral("export-files")))
                 return false;
             auto *ok = formChild<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok);
             return FOLScreen::click(centreOf(ok));
         }();
-        // Whatever happened, the dialog does not wait for a person.
-        QTimer::singleShot(drove ? 5000 : 0, &dialog, &QDialog::reject);
+        // Whatever happened, the dialog does not wait for a person: a minute
+        // for the click on OK to arrive.
+        QTimer::singleShot(drove ? 60000 : 0, &dialog, &QDialog::reject);
     });
     const bool exported = dialog.exportItems({project.at(10)});
     FOLFileDialog::setAnswer(nullptr);

@@ -1,6 +1,7 @@
 // The Project Targets window: the targets it shows and writes back into the
 // project, the totals it counts under the Draft, its progress bars, and how
 // it follows the project's changes and the session reset.
+#include "../support/foltimersentinel.h"
 #include "compileproject.h"
 #include "folprojecttargets.h"
 #include "formchild.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -205,8 +207,11 @@ void tst_ProjectTargets::followsChangesWhileShown()
 
     // A hidden window does not count; it counts again when shown.
     window.hide();
+    QSignalSpy announced(model, &QAbstractItemModel::dataChanged);
     appendText(model, project.at(13), QStringLiteral(" nine"));
-    QTest::qWait(2 * FOLProjectModel::ChangeNotificationInterval);
+    // The change announced, and the window's pause before a count past.
+    QVERIFY(announced.wait(60000));
+    QVERIFY(FOLTimerSentinel::waitPast(FOLProjectTargets::RecountDelay));
     QCOMPARE(window.draftWords(), 10);
     window.show();
     QCOMPARE(window.draftWords(), 11);

@@ -120,18 +120,11 @@ void tst_ImportOnScreen::init()
 
 bool tst_ImportOnScreen::dragSlowly(const QPoint &from, const QPoint &to)
 {
-    const auto move = [](const QPoint &point) {
-        return QStringList{QStringLiteral("mousemove"), QString::number(point.x()),
-                           QString::number(point.y()), QStringLiteral("sleep"), QStringLiteral("0.15")};
-    };
-    QStringList arguments = move(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+    QList<QPoint> path;
     for (int step = 1; step <= 6; ++step)
-        arguments += move(from + (to - from) * step / 6);
-    arguments += move(to + QPoint(1, 0));
-    arguments += move(to);
-    arguments += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
-    // Run beside the event loop, so that the drag sees each move as it comes.
-    return QProcess::startDetached(QStringLiteral("xdotool"), arguments);
+        path << from + (to - from) * step / 6;
+    path << to + QPoint(1, 0) << to;
+    return FOLScreen::dragHandled(from, path);
 }
 
 QModelIndex tst_ImportOnScreen::child(const QModelIndex &parent, const QString &title) const
@@ -193,17 +186,21 @@ void tst_ImportOnScreen::importThroughTheWarning()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("Questions.") == 10);
     file.close();
 
+    // The box runs its own event loop: it is looked for from inside it, and
+    // photographed and answered once the screen shows it.
     bool photographed = false;
-    QTimer::singleShot(300, m_model, [&] {
+    QTimer poll;
+    poll.setInterval(50);
+    connect(&poll, &QTimer::timeout, m_model, [&] {
         auto *box = qobject_cast<FOLImportWarningBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
-        const QImage shot =
-            FOLScreen::grabWidgetWhen(box, [](const QImage &image) { return !image.isNull(); });
-        FOLScreen::save(shot, QStringLiteral("import-warning"));
-        photographed = !shot.isNull();
+        poll.stop();
+        photographed = QTest::qWaitForWindowExposed(box) &&
+                       FOLScreen::showsWindow(box, QStringLiteral("import-warning"));
         FOLScreen::key(QStringLiteral("Return"));
     });
+    poll.start();
     const QModelIndex research = m_model->researchFolderIndex();
     QVERIFY(m_model->importFiles({path}, -1, research));
     QVERIFY(photographed);

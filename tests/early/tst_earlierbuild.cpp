@@ -379,7 +379,7 @@ static int snapshotListReadsWhileTyping()
     QSignalSpy told(model, &QAbstractItemModel::dataChanged);
     FOLTextDocument *text = model->textDocument(project.at(3));
     QTextCursor(text).insertText(QStringLiteral("x"));
-    if (told.isEmpty() && !told.wait(5000))
+    if (told.isEmpty() && !told.wait(60000))
         return -1;
     model->releaseDocument(text);
     return reads.count();

@@ -276,11 +276,15 @@ void tst_FindDialog::menuCommandsPressTheButtons()
     Recorder target;
     m_dialog->setSearchTarget(&target);
 
-    // Disabled buttons: the commands do nothing, also on a hidden dialog.
+    // Disabled buttons: the commands do nothing, also on a hidden dialog. A
+    // command presses its button at once and lets it go a moment later: none
+    // is pressed. Any click that slipped through would stand before the calls
+    // below.
     next.trigger();
     previous.trigger();
     replace.trigger();
-    QTest::qWait(200);
+    for (const char *name : {"nextButton", "previousButton", "replaceButton"})
+        QVERIFY2(!button(name)->isDown(), name);
     QVERIFY(target.calls.isEmpty());
 
     edit("findEdit")->setText(QStringLiteral("cat"));

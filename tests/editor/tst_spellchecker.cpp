@@ -364,9 +364,11 @@ void tst_SpellChecker::followsCheckSpellingAsYouType()
     // The checker still answers: the highlighter decides what to show.
     QCOMPARE(checker.check(QStringLiteral("wrongg")).size(), 1);
 
-    // Another auto-correction preference changes nothing.
+    // Another auto-correction preference changes nothing: the checker has
+    // heard of it before the test does.
+    QSignalSpy announced(options, &FOLSettings::groupsChanged);
     options->setBool(FOLSettings::SmartQuotes, false);
-    QTest::qWait(20);
+    QVERIFY(announced.wait());
     QCOMPARE(enabled.count(), 1);
 
     // A checker made while the preference is off starts off.

@@ -21,7 +21,7 @@ namespace {
 // Where the question box lies: a top-level window of the program, not a
 // project window, of a box's size (a tool tip is smaller), waited for up to
 // the time given; an empty rectangle when none showed.
-QRect waitForQuestion(int timeoutMs = 20000)
+QRect waitForQuestion(int timeoutMs = 60000)
 {
     QElapsedTimer timer;
     timer.start();

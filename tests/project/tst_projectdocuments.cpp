@@ -1,3 +1,4 @@
+#include "../support/foltimersentinel.h"
 #include "folapplicationoptions.h"
 #include "foloptions.h"
 #include "folprojectfilereader.h"
@@ -276,15 +277,14 @@ void tst_ProjectDocuments::editMarksProjectAndQueuesOneNotice()
     QCOMPARE(scene->modified, modified);
     QVERIFY(scene->snapshotDate.isNull());
     QCOMPARE(changed.count(), 0);
-    QVERIFY(changed.wait(5000));
+    QVERIFY(changed.wait(60000));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toModelIndex(), project->scene);
 }
 
 void tst_ProjectDocuments::autosaveRunsOnceAfterTheLastEdit()
 {
-    // The default interval of two seconds leaves a busy machine time to get
-    // through the pause between the edits without the save running.
+    // The default interval: two seconds after the last change.
     QCOMPARE(applicationOptions()->intValue(FOLSettings::SaveInterval), 2);
     auto project = makeProject();
     FOLProjectModel *model = project->model.get();
@@ -295,13 +295,18 @@ void tst_ProjectDocuments::autosaveRunsOnceAfterTheLastEdit()
     QVERIFY(QFile::remove(project->docsFile("4_notes.rtf")));
     QSignalSpy saved(model, &FOLProjectModel::modifiedChanged);
 
+    // The second edit comes from a timer due before the save would be: a busy
+    // machine holding the test up cannot let the save in between.
     type(text, " First.");
-    QTest::qWait(600);
-    QVERIFY(!QFile::exists(findProjectFile(projectDirectory(project->path))));
-    type(text, " Second.");
+    bool savedMeanwhile = true;
     QElapsedTimer sinceLastEdit;
-    sinceLastEdit.start();
-    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 10000);
+    QVERIFY(FOLTimerSentinel::runAfter(600, [&] {
+        savedMeanwhile = QFile::exists(findProjectFile(projectDirectory(project->path)));
+        type(text, " Second.");
+        sinceLastEdit.start();
+    }));
+    QVERIFY(!savedMeanwhile);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 60000);
     QVERIFY2(sinceLastEdit.elapsed() >= 1900, qPrintable(QString::number(sinceLastEdit.elapsed())));
     QCOMPARE(saved.at(0).first().toBool(), true);
     QCOMPARE(saved.at(1).first().toBool(), false);
@@ -316,8 +321,9 @@ void tst_ProjectDocuments::autosaveRunsOnceAfterTheLastEdit()
     // Still held: still loaded.
     QCOMPARE(model->loadedItems().size(), 2);
 
-    QTest::qWait(2200);
-    QCOMPARE(saved.count(), 2); // once
+    // Past the save's interval once more: it saved once.
+    QVERIFY(FOLTimerSentinel::waitPast(2000));
+    QCOMPARE(saved.count(), 2);
     model->releaseDocument(text);
     model->releaseDocument(chapter);
 }

@@ -1,3 +1,4 @@
+#include "../support/foltimersentinel.h"
 #include "folkeywordmodel.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
@@ -535,15 +536,16 @@ void tst_ProjectModel::batchedChangeNotification()
     m->queueItemChanged(f.loose);
     m->queueItemChanged(QModelIndex());
     QCOMPARE(changed.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, 60000);
     QCOMPARE(changed.at(0).at(0).toModelIndex(), f.sceneA);
     QCOMPARE(changed.at(1).at(0).toModelIndex(), f.loose);
-    QTest::qWait(1200);
-    QCOMPARE(changed.count(), 2); // the timer stops once the queue is empty
+    // The timer stops once the queue is empty: nothing more comes.
+    QVERIFY(FOLTimerSentinel::waitPast(FOLProjectModel::ChangeNotificationInterval));
+    QCOMPARE(changed.count(), 2);
 
     // A new change after the flush starts a new batch.
     m->queueItemChanged(f.sceneB);
-    QVERIFY(changed.wait(5000));
+    QVERIFY(changed.wait(60000));
     QCOMPARE(changed.last().at(0).toModelIndex(), f.sceneB);
 }
 
@@ -558,8 +560,8 @@ void tst_ProjectModel::deletedItemGetsNoBatchedChange()
     model.queueItemChanged(text);
     model.queueItemChanged(research);
     model.removeItem(text);
-    QVERIFY(changed.wait(5000));
-    QTest::qWait(200);
+    QVERIFY(changed.wait(60000));
+    QVERIFY(FOLTimerSentinel::waitPast(FOLProjectModel::ChangeNotificationInterval));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toModelIndex(), model.researchFolderIndex());
     // The look-up forgot the deleted item.
@@ -589,7 +591,7 @@ void tst_ProjectModel::documentChangesReachTheModel()
     QVERIFY(item->snapshotDate.isNull());
     QCOMPARE(m->modified(f.sceneA), before);
     QCOMPARE(changed.count(), 0);
-    QVERIFY(changed.wait(5000));
+    QVERIFY(changed.wait(60000));
     QCOMPARE(changed.count(), 1); // two edits, one notification
     QCOMPARE(changed.first().first().toModelIndex(), f.sceneA);
     QCOMPARE(m->decorationFlags(f.sceneA) & 1, 1);

@@ -76,6 +76,35 @@ bool FOLRunningProgram::poll(const std::function<bool()> &reached, int timeoutMs
     return true;
 }
 
+bool FOLRunningProgram::waitUntil(const std::function<bool()> &reached, const QString &what, int timeoutMs)
+{
+    return poll(reached, timeoutMs, what);
+}
+
+QStringList FOLRunningProgram::traceLines() const
+{
+    QFile file(m_tracePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringList();
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool FOLRunningProgram::waitForTrace(const QStringList &lines, int mark, int timeoutMs)
+{
+    return poll(
+        [&] {
+            const QStringList traced = traceLines();
+            int next = 0;
+            for (int at = mark; at < traced.size() && next < lines.size(); ++at) {
+                if (traced.at(at) == lines.at(next))
+                    ++next;
+            }
+            return next == lines.size();
+        },
+        timeoutMs,
+        QStringLiteral("the program did not trace \"%1\"").arg(lines.join(QStringLiteral("\", \""))));
+}
+
 QStringList FOLRunningProgram::windows(bool onlyUntitled) const
 {
     QStringList names;

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -50,6 +51,16 @@ public:
     // Waits for the program to end (after Ctrl+Q, say) and checks that it
     // ended on its own with exit code 0.
     bool waitForEnd(int timeoutMs = Deadline);
+    // Waits until the program has traced these lines in this order (other
+    // lines may stand between them) after the first mark lines of its trace:
+    // "focus QLineEdit", "changes announced".
+    bool waitForTrace(const QStringList &lines, int mark = 0, int timeoutMs = Deadline);
+    // Waits until the reached check holds; what says what it waits for.
+    bool waitUntil(const std::function<bool()> &reached, const QString &what, int timeoutMs = Deadline);
+
+    // The lines the program has traced so far; their number is the mark of
+    // this moment for waitForTrace.
+    QStringList traceLines() const;
 
     // What the last failed wait saw.
     QString failure() const { return m_failure; }

@@ -1,19 +1,25 @@
 #include "folscreen.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -369,6 +375,174 @@ bool flush(int timeoutMs)
         QTest::qWait(10);
     }
     return true;
+}
+
+namespace {
+
+class ReleaseCounter : public QObject
+{
+public:
+    int released = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && event->spontaneous())
+            ++released;
+        return false;
+    }
+};
+
+} // namespace
+
+namespace {
+
+// Sends the steps of a drag one by one, each once the one before arrived: it
+// watches every event of the program, also those inside the drag's own loop.
+class DragDriver : public QObject
+{
+public:
+    DragDriver(const QPoint &from, const QList<QPoint> &path) : m_from(from), m_path(path)
+    {
+        const QPoint way = path.isEmpty() ? QPoint(1, 0) : path.first() - from;
+        const double length = qMax(1.0, std::hypot(way.x(), way.y()));
+        // Steps long enough for any widget to start a drag; some take a move
+        // or two before they do.
+        const int reach = 2 * QApplication::startDragDistance();
+        m_step = QPointF(way) * (reach / length);
+    }
+
+    enum Stage { Pressing, Starting, Moving, Releasing, Failed };
+    Stage stage = Pressing;
+    int moved = 0;
+
+    void begin(const QPoint &from)
+    {
+        if (!moveMouse(from) || !xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
+            stage = Failed;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (stage) {
+        case Pressing:
+            if (event->type() == QEvent::MouseButtonPress && event->spontaneous()) {
+                stage = Starting;
+                startMove();
+            }
+            break;
+        case Starting:
+        case Moving: {
+            if (stage == Starting && event->type() == QEvent::MouseMove && event->spontaneous() &&
+                static_cast<QMouseEvent *>(event)->globalPos() == m_at) {
+                // Once the widget has had the move: another, unless it started the drag.
+                QTimer::singleShot(0, this, [this] {
+                    if (stage == Starting)
+                        startMove();
+                });
+                break;
+            }
+            if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove)
+                break;
+            QPoint at = m_at;
+            if (stage == Moving) {
+                auto *widget = qobject_cast<QWidget *>(watched);
+                if (!widget ||
+                    widget->mapToGlobal(static_cast<QDropEvent *>(event)->pos()) != m_path.at(moved))
+                    break;
+                at = m_path.at(moved++);
+            }
+            stage = Moving;
+            // A move to where the pointer is already makes no event.
+            while (moved < m_path.size() && m_path.at(moved) == at)
+                ++moved;
+            if (moved < m_path.size()) {
+                send(position(m_path.at(moved)));
+            } else {
+                stage = Releasing;
+                send({QStringLiteral("mouseup"), QStringLiteral("1")});
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void startMove()
+    {
+        if (++m_starts > 6) {
+            stage = Failed;
+            return;
+        }
+        m_at = m_from + (m_step * m_starts).toPoint();
+        send(position(m_at));
+    }
+
+    void send(const QStringList &arguments)
+    {
+        // After the event at hand is handled, from whichever loop runs then.
+        QTimer::singleShot(0, this, [this, arguments] {
+            if (!xdotool(arguments))
+                stage = Failed;
+        });
+    }
+
+    QPoint m_from;
+    QList<QPoint> m_path;
+    QPointF m_step;
+    QPoint m_at;
+    int m_starts = 0;
+};
+
+} // namespace
+
+bool dragHandled(const QPoint &from, const QList<QPoint> &path, int timeoutMs)
+{
+    DragDriver driver(from, path);
+    QCoreApplication::instance()->installEventFilter(&driver);
+    driver.begin(from);
+    QElapsedTimer timer;
+    timer.start();
+    // This loop runs again only once the drag's own loop has ended, which the
+    // release ends.
+    while (driver.stage != DragDriver::Releasing && driver.stage != DragDriver::Failed &&
+           timer.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    QCoreApplication::instance()->removeEventFilter(&driver);
+    if (driver.stage == DragDriver::Releasing)
+        return true;
+    static const char *const stages[] = {"the press", "the start of the drag", "a move of the drag", "",
+                                         "xdotool"};
+    qWarning("the drag from %d,%d stopped at %s, after %d of %d moves", from.x(), from.y(),
+             stages[driver.stage], driver.moved, int(path.size()));
+    // Let go of the button whatever happened.
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    return false;
+}
+
+bool clickHandled(const QPoint &global, Qt::MouseButton button, int timeoutMs)
+{
+    // The filter sees the release just before a widget takes it, in the same
+    // dispatch: once the loop below runs again, the widget has handled it.
+    ReleaseCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    bool handled = click(global, button);
+    QElapsedTimer timer;
+    timer.start();
+    while (handled && counter.released == 0) {
+        if (timer.elapsed() > timeoutMs) {
+            qWarning("the click at %d,%d did not come back within %d s", global.x(), global.y(),
+                     timeoutMs / 1000);
+            handled = false;
+        }
+        QTest::qWait(10);
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    return handled;
 }
 
 bool key(const QString &keys)

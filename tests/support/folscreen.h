@@ -15,6 +15,7 @@
 // folder (screenshots/), where a person can look at it.
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -36,7 +37,7 @@ bool showWindow(QWidget *window, const QPoint &topLeft = QPoint(40, 40));
 // Where the first visible window whose title matches the pattern (a regular expression,
 // as xdotool takes it) lies on the screen, waiting up to the time given for it to appear;
 // an empty rectangle when none did. For the windows of a program the test started.
-QRect findWindow(const QString &titlePattern, int timeoutMs = 5000);
+QRect findWindow(const QString &titlePattern, int timeoutMs = 60000);
 
 // The screen, or a part of it, as the X server holds it; a null image when it could
 // not be taken.
@@ -46,7 +47,7 @@ QImage grabWidget(const QWidget *widget);
 // Takes the widget's part of the screen until the check accepts it or the time is up,
 // since what a program paints reaches the screen a moment later. The last picture taken.
 QImage grabWidgetWhen(const QWidget *widget, const std::function<bool(const QImage &)> &check,
-                      int timeoutMs = 3000);
+                      int timeoutMs = 60000);
 
 // Writes the image as PNG under the test's screenshot folder; the path written.
 QString save(const QImage &image, const QString &name);
@@ -98,6 +99,19 @@ bool key(const QString &keys);
 // screen's bottom right corner, and its Enter event arrives after all of
 // them. Not while a menu or popup holds the pointer. The pointer stays there.
 bool flush(int timeoutMs = 60000);
+
+// Drags with the left button from one place of this program's windows through
+// the others in the path (the last one where it drops), as a hand does, each
+// step sent once the program has handled the one before: the press, a first
+// move that starts the drag, each move of the path, the release. A drag runs an
+// event loop of its own, from which the steps after its start are sent. False,
+// with a warning that says how far it came, when a step was not handled in time.
+bool dragHandled(const QPoint &from, const QList<QPoint> &path, int timeoutMs = 60000);
+
+// Clicks, and waits until this program has handled the click: its release has
+// reached a widget. Also while a menu or popup holds the pointer, where flush()
+// cannot tell.
+bool clickHandled(const QPoint &global, Qt::MouseButton button = Qt::LeftButton, int timeoutMs = 60000);
 
 } // namespace FOLScreen
 

@@ -30,20 +30,11 @@ QPoint globalCentre(const QWidget *widget, const QRect &rect)
     return widget->mapToGlobal(rect.center());
 }
 
-// Drags with the left button from one place to another as a hand does: the
-// rest of the movement and the release come from timers, which run inside
-// the drag's own event loop once the first movement has started it.
-void realDrag(const QPoint &from, const QPoint &to)
+// Drags with the left button from one place to another as a hand does,
+// over the middle and a little past the place before settling on it.
+bool realDrag(const QPoint &from, const QPoint &to)
 {
-    FOLScreen::moveMouse(from);
-    FOLScreen::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    QTest::qWait(100);
-    QTimer::singleShot(300, [from, to] { FOLScreen::moveMouse((from + to) / 2); });
-    QTimer::singleShot(600, [to] { FOLScreen::moveMouse(to + QPoint(2, 0)); });
-    QTimer::singleShot(900, [to] { FOLScreen::moveMouse(to); });
-    QTimer::singleShot(1200, [] { FOLScreen::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}); });
-    FOLScreen::moveMouse(from + QPoint(30, 0));
-    QTest::qWait(1500);
+    return FOLScreen::dragHandled(from, {(from + to) / 2, to + QPoint(2, 0), to});
 }
 
 // The IDs of the items in the folder, in binder order.
@@ -184,9 +175,9 @@ void tst_CardViewsOnScreen::corkboard()
     // The writer drags the last card onto the upper half of the first: it
     // moves to the front of the group (cards take no drops onto them by default).
     QCOMPARE(childIDs(board.project.model(), board.project.at(0)), QStringLiteral("10 12 13"));
-    realDrag(globalCentre(view->viewport(), board.element(13, FOLCorkDelegate::Synopsis)),
-             view->viewport()->mapToGlobal(board.element(10, FOLCorkDelegate::Content).topLeft() +
-                                           QPoint(40, 40)));
+    QVERIFY(realDrag(globalCentre(view->viewport(), board.element(13, FOLCorkDelegate::Synopsis)),
+                     view->viewport()->mapToGlobal(board.element(10, FOLCorkDelegate::Content).topLeft() +
+                                                   QPoint(40, 40))));
     QTRY_COMPARE(childIDs(board.project.model(), board.project.at(0)), QStringLiteral("13 10 12"));
     QCOMPARE(board.project.proxy()->rowCount(), 3);
     QVERIFY(FOLScreen::showsWindow(&board.corkboard, QStringLiteral("corkboard-dragged"), &screen));
@@ -260,8 +251,8 @@ void tst_CardViewsOnScreen::outline()
     // Rows take drops onto them: Scene B dragged onto Chapter goes into it.
     const QRect sceneB = tree->visualRect(o.project.row(12));
     const QRect chapterRow = tree->visualRect(o.project.row(10));
-    realDrag(tree->viewport()->mapToGlobal(sceneB.center()),
-             tree->viewport()->mapToGlobal(chapterRow.center()));
+    QVERIFY(realDrag(tree->viewport()->mapToGlobal(sceneB.center()),
+                     tree->viewport()->mapToGlobal(chapterRow.center())));
     QTRY_COMPARE(childIDs(o.project.model(), o.project.at(10)), QStringLiteral("11 14 12"));
     QCOMPARE(childIDs(o.project.model(), o.project.at(0)), QStringLiteral("10 13"));
     QVERIFY(FOLScreen::showsWindow(&o.outline, QStringLiteral("outline-dragged"), &screen));

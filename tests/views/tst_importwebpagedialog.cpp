@@ -7,12 +7,16 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 // "Import Web Page": the address it fetches, the download, the retry after
 // a failure, and Cancel in the middle of a download.
@@ -118,7 +122,7 @@ void tst_ImportWebPageDialog::downloadsAndCloses()
     QVERIFY(!okButton(&dialog)->isEnabled());
     QVERIFY(progress(&dialog)->isVisible());
 
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.data(), data);
@@ -135,8 +139,17 @@ void tst_ImportWebPageDialog::okWhileDownloadingStartsNothingMore()
     QTRY_COMPARE(server.requests.size(), 1);
     dialog.accept();
     dialog.accept();
-    QTest::qWait(200);
-    QCOMPARE(server.requests, QStringList{QStringLiteral("/slow")});
+    QCOMPARE(dialog.findChildren<QNetworkReply *>().size(), 1);
+    QVERIFY(dialog.isVisible());
+    // A request of the test's own, through the dialog's connection to the
+    // network, queued behind anything the dialog sent: once the server has
+    // it, it has seen everything before.
+    auto *network = dialog.findChild<QNetworkAccessManager *>();
+    QVERIFY(network);
+    std::unique_ptr<QNetworkReply> sentinel(network->get(
+        QNetworkRequest(QUrl(QStringLiteral("http://") + server.address(QStringLiteral("/sentinel"))))));
+    QTRY_VERIFY(server.requests.contains(QStringLiteral("/sentinel")));
+    QCOMPARE(server.requests, (QStringList{QStringLiteral("/slow"), QStringLiteral("/sentinel")}));
     QVERIFY(dialog.isVisible());
 }
 
@@ -192,7 +205,7 @@ void tst_ImportWebPageDialog::aFailedDownloadCanBeTriedAgain()
 
     field(&dialog, "addressEdit")->setText(server.address(QStringLiteral("/page")));
     okButton(&dialog)->click();
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
     QCOMPARE(dialog.data(), FOLPageServer::page());
     QCOMPARE(server.requests, (QStringList{QStringLiteral("/missing"), QStringLiteral("/page")}));

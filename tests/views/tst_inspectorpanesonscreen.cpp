@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
@@ -29,31 +28,17 @@
 
 namespace {
 
-// A drag the way a hand makes it: press, a few moves with pauses, release. xdotool
-// runs beside the event loop, so the program follows each step as it comes.
-bool dragSlowly(const QPoint &from, const QPoint &to)
+// A drag the way a hand makes it: press, a few moves, release, each step once
+// the program has handled the one before. Over the places in between only
+// when they take drops: the program hears of no moves elsewhere.
+bool dragSlowly(const QPoint &from, const QPoint &to, bool alongTheWay = true)
 {
-    QStringList arguments{"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown",
-                          "1"};
-    for (int step = 1; step <= 6; ++step) {
-        const QPoint at = from + (to - from) * step / 6;
-        arguments << "sleep"
-                  << "0.1"
-                  << "mousemove" << QString::number(at.x()) << QString::number(at.y());
+    QList<QPoint> path;
+    if (alongTheWay) {
+        for (int step = 1; step < 6; ++step)
+            path << from + (to - from) * step / 6;
     }
-    arguments << "sleep"
-              << "0.2"
-              << "mouseup"
-              << "1";
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    if (!xdotool.waitForStarted())
-        return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (xdotool.state() != QProcess::NotRunning && timer.elapsed() < 10000)
-        QTest::qWait(20);
-    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    return FOLScreen::dragHandled(from, path << to + QPoint(1, 0) << to);
 }
 
 } // namespace
@@ -213,7 +198,7 @@ void tst_InspectorPanesOnScreen::dragKeywordsFromThePanelToThePane()
     const QRect storm = tree->visualRect(keywords->indexForTitle(QStringLiteral("Storm")));
     QListView *list = m_keywords->listView();
     QVERIFY(dragSlowly(tree->viewport()->mapToGlobal(storm.center()),
-                       list->viewport()->mapToGlobal(QPoint(20, list->viewport()->height() - 20))));
+                       list->viewport()->mapToGlobal(QPoint(20, list->viewport()->height() - 20)), false));
     QTRY_COMPARE(m_project->keywordTitles(m_scene), (QStringList{"Storm", "Hero", "Harbour"}));
     QCOMPARE(m_keywords->listModel()->stringList(), (QStringList{"Storm", "Hero", "Harbour"}));
     // Copied, not moved: the panel keeps its keyword.

@@ -327,7 +327,8 @@ void tst_InspectorReferences::pendingChangesFollowTheirList()
     QCOMPARE(titles(p.project->projectReferences()), QStringList{"City library"});
     QCOMPARE(titles(other->projectReferences()), QStringList{"Museum"});
     QCOMPARE(titles(list(p)->references()), QStringList{"Museum"});
-    QTest::qWait(2 * FOLInspectorReferences::WriteBackDelay);
+    // Nothing is left to be written back later, to either project.
+    QVERIFY(!p.pane->writeBackTimer()->isActive());
     QCOMPARE(titles(other->projectReferences()), QStringList{"Museum"});
     p.pane->setModel(nullptr);
 }

@@ -409,9 +409,9 @@ void tst_PDFRenderer::pressOnTheSelectionDragsIt()
     QVERIFY(renderer.loadFile(m_words));
     dragSelect(renderer, onPage(renderer, 1, QPointF(80, 95)), onPage(renderer, 1, QPointF(120, 95)));
 
-    // The drag runs until the button is let go; let it go a moment later.
+    // The drag runs until the button is let go: let go from inside its loop.
     const QPointF inBeta = onPage(renderer, 1, QPointF(120, 96));
-    QTimer::singleShot(50, &renderer, [&renderer, inBeta] {
+    QTimer::singleShot(0, &renderer, [&renderer, inBeta] {
         const QPoint pos = inViewport(renderer, inBeta);
         QApplication::postEvent(renderer.viewport(),
                                 new QMouseEvent(QEvent::MouseButtonRelease, pos,

@@ -1,5 +1,6 @@
 #include "../project/binderfixture.h"
 #include "../support/folscreen.h"
+#include "../support/foltimersentinel.h"
 #include "folbinder.h"
 #include "folcollectionmetadata.h"
 #include "folicononlybutton.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
-#include <QProcess>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -139,9 +139,9 @@ void tst_BinderOnScreen::tabsSwapRowsAndClose()
     // Clearing the field afterwards keeps them away.
     QVERIFY(FOLScreen::click(m_search->clearButton()->mapToGlobal(m_search->clearButton()->rect().center())));
     QTRY_VERIFY(m_search->text().isEmpty());
-    // Longer than the field waits after the last change before it searches
-    // (half a second): a timer that fired late under load has fired by then.
-    QTest::qWait(700);
+    // Past the field's pause after the last change before it searches (half
+    // a second): no search comes.
+    QVERIFY(FOLTimerSentinel::waitPast(500));
     QVERIFY(!bar->isVisible());
 }
 
@@ -149,25 +149,10 @@ void tst_BinderOnScreen::dragMovesAnItemIntoAFolder()
 {
     const QModelIndex loose = m_fixture->at(17);
     const QModelIndex clippings = m_fixture->at(21);
-    // A drag runs an event loop of its own, which must see each step of the
-    // pointer: the steps run beside the test, which keeps handling events.
     const QPoint from = centreOf(loose);
     const QPoint to = centreOf(clippings);
-    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                      QStringLiteral("sleep"),     QStringLiteral("0.3"),     QStringLiteral("mousedown"),
-                      QStringLiteral("1")};
-    for (const QPoint &point : {from + QPoint(0, 4), from + QPoint(0, 12), (from + to) / 2, to - QPoint(0, 2),
-                                to, to + QPoint(1, 0)}) {
-        steps << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mousemove")
-              << QString::number(point.x()) << QString::number(point.y());
-    }
-    steps << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
-          << QStringLiteral("1");
-    QProcess pointer;
-    pointer.start(QStringLiteral("xdotool"), steps);
-    QVERIFY(pointer.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(pointer.state() == QProcess::NotRunning, 10000);
-    QCOMPARE(pointer.exitCode(), 0);
+    QVERIFY(FOLScreen::dragHandled(from, {from + QPoint(0, 4), from + QPoint(0, 12), (from + to) / 2,
+                                          to - QPoint(0, 2), to, to + QPoint(1, 0)}));
     QTRY_COMPARE(model()->parent(m_fixture->at(17)), m_fixture->at(21));
     QCOMPARE(m_fixture->tree(m_fixture->at(1)), QStringLiteral("20 21(22 17)"));
 }

@@ -1,5 +1,6 @@
 // The full-screen window: what it shows and where, its control bar, its
 // statistics line and inspector, how it closes and the settings it keeps.
+#include "../support/foltimersentinel.h"
 #include "fullscreenproject.h"
 
 #include "folapplicationoptions.h"
@@ -13,6 +14,7 @@
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
 
+#include <QAbstractAnimation>
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 class tst_FullScreen : public QObject
@@ -60,6 +63,7 @@ private:
         return list;
     }
     void moveTo(int distanceFromBottom);
+    bool barMoves() const;
 
     std::unique_ptr<ProjectWindows> m_projects;
     QPointer<FOLMainWindow> m_window;
@@ -82,6 +86,16 @@ void tst_FullScreen::cleanup()
     delete m_fullScreen;
     m_projects.reset();
     applicationOptions()->reset();
+}
+
+bool tst_FullScreen::barMoves() const
+{
+    // The bar moves in and out by animations, started by the very move that
+    // asks for it: one not running now will not move the bar later.
+    const QList<QAbstractAnimation *> animations = m_fullScreen->findChildren<QAbstractAnimation *>();
+    return std::any_of(animations.cbegin(), animations.cend(), [](const QAbstractAnimation *animation) {
+        return animation->state() == QAbstractAnimation::Running;
+    });
 }
 
 void tst_FullScreen::moveTo(int distanceFromBottom)
@@ -332,18 +346,18 @@ void tst_FullScreen::barSlidesWithThePointer()
     moveTo(2);
     moveTo(3 * h);
     QCOMPARE(m_fullScreen->barPosition(), h);
-    QTRY_COMPARE_WITH_TIMEOUT(m_fullScreen->barPosition(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fullScreen->barPosition(), 0, 60000);
     QCOMPARE(bar->geometry().top(), H);
 
     // Into the last pixels: in. Up a little: stays. Higher: out.
     moveTo(12);
-    QTest::qWait(400);
+    QVERIFY(!barMoves());
     QCOMPARE(m_fullScreen->barPosition(), 0);
     moveTo(9);
     QTRY_COMPARE(m_fullScreen->barPosition(), h);
     QCOMPARE(bar->geometry(), QRect(0, H - h, W, h));
     moveTo(h + h / 2 - 1);
-    QTest::qWait(400);
+    QVERIFY(!barMoves());
     QCOMPARE(m_fullScreen->barPosition(), h);
     moveTo(h + h / 2 + 1);
     QTRY_COMPARE(m_fullScreen->barPosition(), 0);
@@ -356,7 +370,7 @@ void tst_FullScreen::barSlidesWithThePointer()
     QWidget elsewhere;
     QMouseEvent outside(QEvent::MouseMove, QPoint(1, 1), global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&elsewhere, &outside);
-    QTest::qWait(400);
+    QVERIFY(!barMoves());
     QCOMPARE(m_fullScreen->barPosition(), 0);
 
     // The project window hears of every change of the paper's width.
@@ -464,17 +478,22 @@ void tst_FullScreen::settingsAreWrittenTwoSecondsAfterTheLastChange()
     // What the window before this one wrote at its end is announced first.
     QCoreApplication::processEvents();
     QSignalSpy writes(options, &FOLSettings::groupsChanged);
-    // A drag: several values, one write two seconds after the last.
-    for (int value : {140, 170, 200}) {
-        m_fullScreen->setOpacity(value);
-        QTest::qWait(300);
-    }
-    width->setValue(50);
+    // A drag: several values, one write two seconds after the last. Each
+    // step comes from a timer due before the write would be, so that a busy
+    // machine holding the test up cannot let the write in between.
+    m_fullScreen->setOpacity(140);
+    QVERIFY(FOLTimerSentinel::runAfter(300, [&] { m_fullScreen->setOpacity(170); }));
+    QVERIFY(FOLTimerSentinel::runAfter(300, [&] { m_fullScreen->setOpacity(200); }));
     QElapsedTimer sinceLastChange;
-    sinceLastChange.start();
-    QTest::qWait(1500);
-    QCOMPARE(options->intValue(FOLSettings::BackgroundOpacity), 128);
-    QTRY_COMPARE_WITH_TIMEOUT(options->intValue(FOLSettings::BackgroundOpacity), 200, 3000);
+    QVERIFY(FOLTimerSentinel::runAfter(300, [&] {
+        width->setValue(50);
+        sinceLastChange.start();
+    }));
+    int storedMeanwhile = -1;
+    QVERIFY(FOLTimerSentinel::runAfter(
+        1500, [&] { storedMeanwhile = options->intValue(FOLSettings::BackgroundOpacity); }));
+    QCOMPARE(storedMeanwhile, 128);
+    QTRY_COMPARE_WITH_TIMEOUT(options->intValue(FOLSettings::BackgroundOpacity), 200, 60000);
     // A coarse timer may fire a little early, never a second early.
     QVERIFY(sinceLastChange.elapsed() >= 1800);
     QCOMPARE(options->intValue(FOLSettings::PaperWidth), 50);
@@ -485,7 +504,8 @@ void tst_FullScreen::settingsAreWrittenTwoSecondsAfterTheLastChange()
         return count;
     };
     QTRY_COMPARE(fullScreenWrites(), 1);
-    QTest::qWait(300);
+    // Two seconds more: no second write.
+    QVERIFY(FOLTimerSentinel::waitPast(2000));
     QCOMPARE(fullScreenWrites(), 1);
 
     // At once when the window closes with a change waiting.

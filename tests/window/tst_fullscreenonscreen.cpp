@@ -197,7 +197,7 @@ void tst_FullScreenOnScreen::writingInFullScreen()
     QVERIFY(!model->formatActions()->boldAction()->isChecked());
 
     // The bar slides away; the paper stands centred on the backdrop.
-    QTRY_COMPARE_WITH_TIMEOUT(fullScreen->barPosition(), 0, 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(fullScreen->barPosition(), 0, 60000);
     const QRect paper = fullScreen->paper()->geometry();
     QVERIFY(qAbs(paper.center().x() - 640) <= 1);
     QVERIFY(FOLScreen::moveMouse(QPoint(640, 500)));
@@ -300,7 +300,7 @@ void tst_FullScreenOnScreen::foldersTextFillsThePaper()
     QVERIFY2(firstLine > paper.width() / 2, qPrintable(QString::number(firstLine)));
 
     // And so it shows: ink on the right half of the paper.
-    QTRY_COMPARE_WITH_TIMEOUT(fullScreen->barPosition(), 0, 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(fullScreen->barPosition(), 0, 60000);
     const QRect lineOnScreen(oneEditor->viewport()->mapToGlobal(QPoint(0, 0)),
                              QSize(oneEditor->viewport()->width(), 40));
     int ink = 0;

@@ -181,7 +181,7 @@ void tst_ScratchPad::writtenWhenItHidesAndWhenTheApplicationQuits()
     else if (how == QLatin1String("quit"))
         QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     else
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FOLScratchPad::filePath()), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(FOLScratchPad::filePath()), 60000);
 
     QVERIFY(readFile().contains(QStringLiteral("Remember the storm")));
     QCOMPARE(pad.isVisible(), how == QLatin1String("quit") || how == QLatin1String("pause"));

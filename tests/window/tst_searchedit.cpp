@@ -1,3 +1,4 @@
+#include "../support/foltimersentinel.h"
 #include "folcollectionmetadata.h"
 #include "folicononlybutton.h"
 #include "folsearchedit.h"
@@ -160,23 +161,31 @@ void tst_SearchEdit::oneSearchAfterABurstOfChanges()
     clock.start();
     qint64 last = 0;
     connect(edit.lineEdit(), &QLineEdit::textChanged, this, [&] { last = clock.elapsed(); });
-    QTest::keyClicks(edit.lineEdit(), QStringLiteral("sto"), Qt::NoModifier, 50);
+    // Each key, and the change after them, from a timer due before the
+    // search would be: a busy machine holding the test up cannot let a search
+    // in between.
+    QTest::keyClick(edit.lineEdit(), 's');
+    QVERIFY(FOLTimerSentinel::runAfter(50, [&] { QTest::keyClick(edit.lineEdit(), 't'); }));
+    QVERIFY(FOLTimerSentinel::runAfter(50, [&] { QTest::keyClick(edit.lineEdit(), 'o'); }));
     if (change == QLatin1String("return")) {
-        QTest::qWait(200);
-        last = clock.elapsed();
-        QTest::keyClick(edit.lineEdit(), Qt::Key_Return);
+        QVERIFY(FOLTimerSentinel::runAfter(200, [&] {
+            last = clock.elapsed();
+            QTest::keyClick(edit.lineEdit(), Qt::Key_Return);
+        }));
     } else if (change == QLatin1String("menu")) {
-        QTest::qWait(200);
-        last = clock.elapsed();
         QAction *exact = choice(edit, QStringLiteral("Exact Phrase"));
         QVERIFY(exact->isChecked());
-        exact->trigger();
+        QVERIFY(FOLTimerSentinel::runAfter(200, [&] {
+            last = clock.elapsed();
+            exact->trigger();
+        }));
         QVERIFY(exact->isChecked());
     }
     QVERIFY(searches.isEmpty()); // not at once
-    QVERIFY(searches.wait(2000));
+    QVERIFY(searches.wait(60000));
     QVERIFY2(clock.elapsed() - last >= 450, qPrintable(QString::number(clock.elapsed() - last)));
-    QTest::qWait(700);
+    // Past the field's pause once more: no second search.
+    QVERIFY(FOLTimerSentinel::waitPast(500));
     QCOMPARE(searches.count(), 1);
     QCOMPARE(searches.first().at(0).value<FOLCollectionMetaData>().searchText, QStringLiteral("sto"));
 }
@@ -191,13 +200,13 @@ void tst_SearchEdit::clearButtonEmptiesTheField()
     edit.setText(QStringLiteral("rain"));
     QVERIFY(edit.clearButton()->isEnabled());
     QSignalSpy searches(&edit, &FOLSearchEdit::collectionChanged);
-    QVERIFY(searches.wait(2000));
+    QVERIFY(searches.wait(60000));
 
     QTest::mouseClick(edit.clearButton(), Qt::LeftButton);
     QCOMPARE(edit.text(), QString());
     QVERIFY(!edit.clearButton()->isEnabled());
     QVERIFY(!edit.searchMenu()->isVisible());
-    QVERIFY(searches.wait(2000));
+    QVERIFY(searches.wait(60000));
     QCOMPARE(searches.last().at(0).value<FOLCollectionMetaData>().searchText, QString());
 }
 

@@ -39,6 +39,11 @@ const QString Idea = QStringLiteral("Idea: a flood.");
 // header just after typing in the text is kept, though the text's change is
 // announced while the title is typed; the scratch pad's idea, sent to the
 // text, follows it as a paragraph of its own in the text's format.
+//
+// The X server hands the program the clicks and keys in the order they were
+// sent, so the test sends them on without pausing, and waits only where what
+// it sends next needs a state of the program: a window up, a menu open, the
+// change announced.
 class tst_WritersKeepOnScreen : public QObject
 {
     Q_OBJECT
@@ -49,9 +54,9 @@ private slots:
     void whatTheWriterTypedStays();
 
 private:
-    bool click(const QPoint &global);
-    bool keys(const QString &keys);
-    bool type(const QString &text, int delayMs = 25);
+    // Whether every change typed so far has been announced: the model's
+    // timer for the next announcement is not running.
+    bool changesAnnounced() const;
     QImage shoot(const QRect &area, const QString &name);
 
     QTemporaryDir m_dir;
@@ -72,38 +77,70 @@ void tst_WritersKeepOnScreen::cleanup()
     m_program.reset();
 }
 
-// The pauses only pace the events like a hand; each result below is waited
-// for or read from the saved project.
-bool tst_WritersKeepOnScreen::click(const QPoint &global)
+bool tst_WritersKeepOnScreen::changesAnnounced() const
 {
-    const bool clicked = FOLScreen::click(global);
-    QTest::qWait(400);
-    return clicked;
-}
-
-bool tst_WritersKeepOnScreen::keys(const QString &keys)
-{
-    const bool pressed = FOLScreen::key(keys);
-    QTest::qWait(400);
-    return pressed;
-}
-
-bool tst_WritersKeepOnScreen::type(const QString &text, int delayMs)
-{
-    const bool typed = FOLScreen::xdotool(
-        {QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delayMs), text});
-    QTest::qWait(200);
-    return typed;
+    const QStringList lines = m_program->traceLines();
+    for (int at = lines.size() - 1; at >= 0; --at) {
+        if (lines.at(at) == QLatin1String("changes queued"))
+            return false;
+        if (lines.at(at) == QLatin1String("changes announced"))
+            return true;
+    }
+    return true;
 }
 
 QImage tst_WritersKeepOnScreen::shoot(const QRect &area, const QString &name)
 {
-    FOLScreen::parkMouse();
-    QTest::qWait(500);
     const QImage shot = FOLScreen::grabScreen(area);
     FOLScreen::save(shot, QStringLiteral("%1-%2").arg(++m_shots).arg(name));
     return shot;
 }
+
+namespace {
+
+// Whether the picture shows the paper of a text with writing on it: mostly
+// white, some of it dark. The corkboard is neither.
+bool showsPaper(const QImage &image)
+{
+    int white = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            white += grey > 240;
+            dark += grey < 100;
+        }
+    }
+    return white > image.width() * image.height() * 8 / 10 && dark > 50;
+}
+
+// The keys that type the text, for xdotool's key command: unlike its type
+// command, more commands may follow it in one call.
+QStringList typing(const QString &text)
+{
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' '))
+            keys << QStringLiteral("space");
+        else if (c == QLatin1Char('.'))
+            keys << QStringLiteral("period");
+        else if (c == QLatin1Char(':'))
+            keys << QStringLiteral("colon");
+        else if (c.isUpper())
+            keys << QStringLiteral("shift+") + c.toLower();
+        else
+            keys << c;
+    }
+    return keys;
+}
+
+QStringList clicking(const QPoint &global)
+{
+    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+            QStringLiteral("click"), QStringLiteral("1")};
+}
+
+} // namespace
 
 void tst_WritersKeepOnScreen::whatTheWriterTypedStays()
 {
@@ -124,64 +161,101 @@ void tst_WritersKeepOnScreen::whatTheWriterTypedStays()
 
     m_program = std::make_unique<FOLRunningProgram>();
     QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
-    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"), 30000);
-    QVERIFY2(!window.isEmpty(), "no project window");
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
     QCOMPARE(window.size(), QSize(1000, 800));
     const QPoint at = window.topLeft();
+    const QRect lines = PaneLines.translated(at);
 
-    // The scene, chosen in the binder, shows in the pane.
-    QVERIFY(click(at + DraftRow));
-    QVERIFY(keys(QStringLiteral("Down")));
-    const QImage shown = shoot(window, QStringLiteral("scene-shown"));
+    // The scene, chosen in the binder, shows in the pane; the Draft, chosen
+    // first, shows its corkboard.
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    QVERIFY2(m_program->waitForScreen(
+                 lines, [](const QImage &now) { return !showsPaper(now); }, QStringLiteral("no corkboard")),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QImage shown;
+    QVERIFY2(m_program->waitForScreen(lines, showsPaper, QStringLiteral("no text in the pane"), &shown),
+             qPrintable(m_program->failure()));
+    shoot(window, QStringLiteral("scene-shown"));
 
     // A click on the binder's empty space below its items leaves the pane
     // showing the text, and the writer types on at its end.
-    QVERIFY(click(at + EmptyBinder));
-    const QImage beside = shoot(window, QStringLiteral("binder-clicked"));
+    int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::click(at + EmptyBinder));
+    QVERIFY(FOLScreen::click(at + PaneText));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    // In the text: every click before was handled.
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("focus FOLTextEdit")}, mark),
+             qPrintable(m_program->failure()));
+    QImage beside;
+    const bool same = m_program->waitForScreen(
+        lines,
+        [&](const QImage &now) {
+            const FOLScreen::Difference difference =
+                FOLScreen::compare(now, shown, FOLScreen::windowTolerance);
+            return !difference.sizesDiffer && difference.share <= 0.01;
+        },
+        QStringLiteral("the pane's lines not as before"), &beside);
     QString report;
-    QVERIFY2(FOLScreen::matches(beside.copy(PaneLines), shown.copy(PaneLines), FOLScreen::windowTolerance,
-                                0.01, QStringLiteral("lines"), &report),
+    QVERIFY2(same || !FOLScreen::matches(beside, shown, FOLScreen::windowTolerance, 0.01,
+                                         QStringLiteral("lines"), &report),
              qPrintable(report));
-    QVERIFY(click(at + PaneText));
-    QVERIFY(keys(QStringLiteral("ctrl+End")));
-    QVERIFY(type(Typed.chopped(1)));
+    shoot(window, QStringLiteral("binder-clicked"));
 
-    // The sentence's full stop, and at once, without a pause, a new title in
-    // the pane's header, typed slowly: the text's change is announced a
-    // second after the full stop, while the title is being typed.
-    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), Typed.right(1)}));
-    QVERIFY(FOLScreen::click(at + PaneTitle));
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
-    QVERIFY(type(Title, 150));
+    // The sentence, and at once a new title in the pane's header: the text's
+    // change is announced a second after its first key, while the title is
+    // being typed. All of it reaches the program in one go, so that the
+    // announcement cannot come before the title's first keys are in; none
+    // is waiting from before.
+    QVERIFY2(m_program->waitUntil([this] { return changesAnnounced(); },
+                                  QStringLiteral("changes still to be announced")),
+             qPrintable(m_program->failure()));
+    mark = m_program->traceLines().size();
+    const int half = Title.indexOf(QLatin1Char(' '), 4);
+    QVERIFY(FOLScreen::xdotool(typing(Typed) + clicking(at + PaneTitle) +
+                               QStringList{QStringLiteral("key"), QStringLiteral("ctrl+a")} +
+                               typing(Title.left(half))));
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("focus QLineEdit"), QStringLiteral("changes announced")},
+                                     mark),
+             qPrintable(m_program->failure()));
+    shoot(window, QStringLiteral("title-announced"));
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::xdotool(typing(Title.mid(half))));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    // Return leaves the header for the pane's editor.
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("focus QStackedWidget")}, mark),
+             qPrintable(m_program->failure()));
     shoot(window, QStringLiteral("title-typed"));
-    QVERIFY(keys(QStringLiteral("Return")));
 
     // The scratch pad: an idea, sent to the end of the scene through
     // "Send to Project..." > "Append Text To" > Novel > Draft > the scene.
-    QVERIFY(keys(QStringLiteral("ctrl+slash")));
-    const QRect pad = m_program->focusWindow(QStringLiteral("^Scratch Pad$"), 10000);
-    QVERIFY2(!pad.isEmpty(), "no scratch pad");
-    QVERIFY(click(pad.topLeft() + PadText));
-    QVERIFY(keys(QStringLiteral("ctrl+a Delete")));
-    QVERIFY(type(Idea));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+slash")));
+    const QRect pad = m_program->focusWindow(QStringLiteral("^Scratch Pad$"));
+    QVERIFY2(!pad.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(pad.topLeft() + PadText));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a Delete")));
+    QVERIFY(FOLScreen::xdotool(typing(Idea)));
+    QVERIFY(FOLScreen::click(QPoint(pad.left(), pad.bottom()) + PadSendTo));
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
     shoot(pad, QStringLiteral("pad"));
-    QVERIFY(click(QPoint(pad.left(), pad.bottom()) + PadSendTo));
-    shoot(QRect(), QStringLiteral("send-to-menu"));
-    QVERIFY(keys(QStringLiteral("Down Down Right")));
-    QVERIFY(keys(QStringLiteral("Right")));
-    QVERIFY(keys(QStringLiteral("Right")));
+    // Each Right opens the next menu; the pointer stays still meanwhile, as a
+    // move would close a submenu a moment later.
+    QVERIFY(FOLScreen::key(QStringLiteral("Down Down Right")));
+    QVERIFY2(m_program->waitForPopups(2), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Right")));
+    QVERIFY2(m_program->waitForPopups(3), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Right")));
+    QVERIFY2(m_program->waitForPopups(4), qPrintable(m_program->failure()));
     shoot(QRect(), QStringLiteral("send-to-scene"));
-    QVERIFY(keys(QStringLiteral("Return")));
-    QVERIFY(m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isValid());
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+    QVERIFY2(m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isValid(),
+             qPrintable(m_program->failure()));
     shoot(window, QStringLiteral("sent"));
 
-    QVERIFY(keys(QStringLiteral("ctrl+q")));
-    if (m_program->state() != QProcess::NotRunning && !m_program->waitForFinished(30000)) {
-        shoot(QRect(), QStringLiteral("still-running"));
-        QFAIL("the program did not end");
-    }
-    QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program->exitCode(), 0);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
