@@ -371,7 +371,12 @@ void FOLEditorPane::commitTitle()
 
 void FOLEditorPane::endEditing()
 {
-    m_stack->setFocus(Qt::OtherFocusReason);
+    // The stack takes no keys itself: what it shows does, so that the words
+    // typed after Return in the title go into the text.
+    QWidget *shown = m_stack->currentWidget();
+    if (shown == m_document && m_document->currentEditor())
+        shown = m_document->currentEditor();
+    (shown ? shown : m_stack)->setFocus(Qt::OtherFocusReason);
 }
 
 void FOLEditorPane::checkIfActivated(QWidget *old, QWidget *now)

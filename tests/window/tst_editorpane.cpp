@@ -372,7 +372,8 @@ void tst_EditorPane::titleField()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(m_fixture->model->title(m_fixture->at(11)), QStringLiteral("Arrival"));
     QVERIFY(!field->hasFocus());
-    QVERIFY(m_pane->stack()->hasFocus());
+    // The text takes the keys typed next, not the stack around it.
+    QVERIFY(m_pane->documentView()->textEditor()->hasFocus());
 
     // A rename elsewhere shows at once.
     m_fixture->model->setData(m_fixture->at(11), QStringLiteral("Departure"), Qt::EditRole);

@@ -29,6 +29,7 @@ const QPoint PadSendTo(60, -20);
 const QString Opening = QStringLiteral("It was a dark and stormy night.");
 const QString Typed = QStringLiteral(" The wind rose.");
 const QString Title = QStringLiteral("The Long Night Falls");
+const QString More = QStringLiteral(" Rain fell.");
 const QString Idea = QStringLiteral("Idea: a flood.");
 
 } // namespace
@@ -223,9 +224,10 @@ void tst_WritersKeepOnScreen::whatTheWriterTypedStays()
     mark = m_program->traceLines().size();
     QVERIFY(FOLScreen::xdotool(typing(Title.mid(half))));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    // Return leaves the header for the pane's editor.
-    QVERIFY2(m_program->waitForTrace({QStringLiteral("focus QStackedWidget")}, mark),
+    // Return leaves the header for the pane's editor, and typing goes on in the text.
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("focus FOLTextEdit")}, mark),
              qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool(typing(More)));
     shoot(window, QStringLiteral("title-typed"));
 
     // The scratch pad: an idea, sent to the end of the scene through
@@ -264,7 +266,7 @@ void tst_WritersKeepOnScreen::whatTheWriterTypedStays()
     QCOMPARE(model->title(index), Title);
     FOLTextDocument *document = model->textDocument(index);
     QVERIFY(document);
-    QCOMPARE(document->toPlainText(), Opening + Typed + QLatin1Char('\n') + Idea);
+    QCOMPARE(document->toPlainText(), Opening + Typed + More + QLatin1Char('\n') + Idea);
     // The idea's paragraph in the scene's own font, not the pad's.
     const QTextBlock first = document->firstBlock();
     const QTextBlock last = document->lastBlock();
