@@ -204,9 +204,12 @@ void tst_BinderOnScreen::aSaveWhileNamingKeepsTheName()
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QTRY_COMPARE(model()->title(first), QStringLiteral("Chapter 2"));
 
-    // Saved before a key was typed.
+    // Saved before a key was typed. Up goes back to the chapter: a click on
+    // it, were it still selected, would open its own editor a moment later.
     QTRY_VERIFY(!openEditor());
-    QVERIFY(FOLScreen::click(centreOf(m_fixture->at(11))));
+    QCOMPARE(tree->currentIndex(), QModelIndex(first));
+    QVERIFY(FOLScreen::key(QStringLiteral("Up")));
+    QTRY_COMPARE(tree->currentIndex(), m_fixture->at(11));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QTRY_VERIFY(openEditor());
     editor = openEditor();
