@@ -2,6 +2,7 @@
 // imported media, deleting and copying, checksums.
 #include "folprojectfolderformat.h"
 
+#include "folbackgroundwriter.h"
 #include "folsavefile.h"
 
 #include <QCryptographicHash>
@@ -25,9 +26,16 @@ bool isPlainExtension(const QString &extension)
 
 } // namespace
 
-FOLProjectFolderFormat::FOLProjectFolderFormat() = default;
+FOLProjectFolderFormat::FOLProjectFolderFormat() : m_backgroundWriter(std::make_unique<FOLBackgroundWriter>())
+{}
 
+// The background writer waits for its copies before it goes.
 FOLProjectFolderFormat::~FOLProjectFolderFormat() = default;
+
+void FOLProjectFolderFormat::waitForBackgroundWrites()
+{
+    m_backgroundWriter->waitForAll();
+}
 
 QString FOLProjectFolderFormat::formatVersion() const
 {

@@ -17,7 +17,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
+class FOLBackgroundWriter;
 class FOLProjectModel;
 class FOLTextDocument;
 class TemplateInfo;
@@ -69,13 +71,21 @@ public:
     // read, or when a project file stands without its Files folder.
     FOLProjectModel *openProjectFolder(const QString &path, const QString &templatePath, QObject *parent);
 
-    // Writes "version.txt", the project file of the model and, once that file
-    // is in place, "binder.autosave", each through a temporary file, making
-    // the project folder when it is missing. The model writes its documents
+    // Writes "version.txt" and the project file of the model, each through a
+    // temporary file, making the project folder when it is missing; once
+    // the project file is in place, "binder.autosave" is made from it in the
+    // background (waitForBackgroundWrites). The model writes its documents
     // and notes afterwards, only when this succeeded. False, with lastError,
     // when the version or the project file could not be written; a copy that
     // could not be renewed only leaves the older copy.
     bool saveProject(const QString &path, FOLProjectModel *model);
+    // Writes "version.txt" (unless it holds the version already); false,
+    // with lastError, when it could not be written.
+    bool saveFormatVersion(const QString &path);
+    // Returns once the copies that saves left to the background are on disk:
+    // called before a project folder is copied, packed or removed, when a
+    // project closes and when the program ends.
+    void waitForBackgroundWrites();
     // Deletes the project folder of the path with everything in it, hidden
     // files included. Links inside are deleted as links, never followed; a
     // project folder that is itself a link loses the link only. False, with
@@ -85,6 +95,8 @@ public:
     // Files/<name> as a ZIP archive whose one entry is the source file, under
     // its file name.
     bool writeZipFile(const QString &path, const QString &name, const QString &source);
+    // The same into the archive at archivePath; safe in any thread.
+    static bool zipFileInto(const QString &archivePath, const QString &source);
     // The bytes of the archive's entry of that name; false when the archive or
     // the entry is missing or damaged.
     static bool readZipFile(const QString &archivePath, const QString &entryName, QByteArray *data);
@@ -260,6 +272,7 @@ private:
 
     FOLSnapshotCache m_snapshotCache;
     FOLErrorList m_lastError;
+    std::unique_ptr<FOLBackgroundWriter> m_backgroundWriter;
     QList<KeptFile> m_keptFiles;
 };
 

@@ -12,6 +12,7 @@
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -268,7 +269,8 @@ bool FOLProjectFolderFormat::writeDocumentFile(const QString &path, int itemId, 
         return replaced;
     }
     if (!write()) {
-        m_lastError = couldNotSave(fileName, title) + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
+        m_lastError =
+            couldNotSave(fileName, title) + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         return false;
     }
     return true;
@@ -376,24 +378,19 @@ bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId,
     if (notesHaveLinks)
         notesLinks = documentLinksOf(notes);
 
-    FOLSaveFile file(fileName);
-    const auto failed = [&]() {
-        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName) +
-                      QLatin1Char(' ') + file.failure();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    FOLXmlWriter writer(&file);
+    // Typing seldom changes the links: their file is then left alone.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    FOLXmlWriter writer(&buffer);
     writer.writeStartDocument();
     writeLinksXml(writer, textLinks, notesLinks);
     writer.writeEndDocument();
-    if (writer.hasError()) {
-        failed();
-        file.cancelWriting();
+    QString reason;
+    if (writer.hasError() || !FOLSaveFile::writeFileUnlessSame(fileName, bytes, &reason)) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName) +
+                      (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         return false;
     }
-    if (!file.commit())
-        return failed();
     return textOk && notesOk && synopsisOk;
 }

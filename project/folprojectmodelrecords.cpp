@@ -26,6 +26,9 @@ QPrinter *FOLProjectModel::printer() const
 
 void FOLProjectModel::setPrinter(QPrinter *printer)
 {
+    // Given again after a page set-up: its settings may have changed, and
+    // the next save writes them.
+    m_projectFileChanged = true;
     if (printer == m_printer)
         return;
     delete m_printer;
