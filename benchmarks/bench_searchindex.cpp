@@ -2,7 +2,7 @@
 // texts and 1,000,000 words: building the index from the documents, searching
 // titles and texts with each operator, saving its files and restoring it from
 // them when nothing changed. Aims: every search under 50 ms, reopening with
-// nothing changed under 200 ms. Searches and reopening are the best of five
+// nothing changed under 100 ms. Searches and reopening are the best of five
 // runs, so that other work on the machine does not count.
 //
 // bench_searchindex [texts] [words per text]
