@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -20,6 +21,7 @@
 #include <memory>
 
 class FOLBackgroundWriter;
+class FOLCommitBatch;
 class FOLProjectModel;
 class FOLTextDocument;
 class TemplateInfo;
@@ -35,6 +37,10 @@ QByteArray documentChecksum(const QString &path, int itemId, int kind);
 // Whether any file of the item is left in Docs or in Snapshots; an item ID
 // with files left behind must not be given to a new item.
 bool itemFilesExist(const QString &path, int itemId);
+// The same in two parts, for many IDs at once: the IDs of which files are
+// left in Docs (one listing of the folder), and whether an item's snapshots are.
+QSet<int> itemIdsWithDocsFiles(const QString &path);
+bool itemSnapshotsExist(const QString &path, int itemId);
 
 // The application's one reader and writer of project folders: the layout,
 // the lock and version files and the links (the headers above), and here
@@ -170,6 +176,11 @@ public:
     // Stores an imported file whole as Docs/<id>.<extension>. False, leaving
     // no file, when the source is empty or anything could not be written.
     bool writeMediaFile(const QString &path, int itemId, const QString &extension, QIODevice *source);
+    // While a batch is set, the media files and the (undamaged) documents
+    // written are handed to it, tagged with their item's ID, and take their
+    // place when the caller commits it: many new files reach the disk
+    // together (an import of many files). Null ends that.
+    void setCommitBatch(FOLCommitBatch *batch) { m_commitBatch = batch; }
     // Deletes the item's writable files in Docs (read-only files stay) and its
     // snapshots. False when one of them could not be deleted.
     bool deleteItemFiles(const QString &path, int itemId);
@@ -273,6 +284,7 @@ private:
     FOLSnapshotCache m_snapshotCache;
     FOLErrorList m_lastError;
     std::unique_ptr<FOLBackgroundWriter> m_backgroundWriter;
+    FOLCommitBatch *m_commitBatch = nullptr;
     QList<KeptFile> m_keptFiles;
 };
 

@@ -615,7 +615,10 @@ bool FOLProjectModel::isIdentityFree(int ID)
         return false;
     // Files that an earlier session failed to delete would otherwise turn up
     // as the text of a new item: such an ID counts as used.
-    if (m_folderFormat && itemFilesExist(m_path, ID)) {
+    const bool filesExist = m_idsWithDocsFiles
+                                ? m_idsWithDocsFiles->contains(ID) || itemSnapshotsExist(m_path, ID)
+                                : itemFilesExist(m_path, ID);
+    if (m_folderFormat && filesExist) {
         m_usedIDs.insert(ID);
         return false;
     }

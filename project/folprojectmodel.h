@@ -575,6 +575,8 @@ private:
     // A detached item of the content (null when nothing could be stored) and
     // the insertion of the items that were made.
     BinderItem *makeImportedItem(const QString &extension, QIODevice *device);
+    // Deletes an item made for an import, with its files, and frees its ID.
+    void discardImportedItem(BinderItem *item);
     void insertImportedItems(BinderItem *parentItem, int row, const QList<BinderItem *> &items);
 
     QString m_name;
@@ -622,6 +624,8 @@ private:
     QList<BinderItem *> m_loadedItems;
     ProjectNotes m_projectNotes;
     QStringList m_failedImports;
+    // While files are imported: the IDs that files in Docs name (itemIdsWithDocsFiles).
+    const QSet<int> *m_idsWithDocsFiles = nullptr;
     // ID look-up cache; rebuilt from the tree when it misses, since the file
     // reader builds the tree directly, and dropped whenever rows go.
     mutable QHash<int, BinderItem *> m_itemsByID;

@@ -67,7 +67,7 @@ private:
         QString text;
         QString informative;
     };
-    // A project saved once: Draft(0) > Scene(3, "First words."), Research(1), Trash(2).
+    // A project saved once, all on disk: Draft(0) > Scene(3, "First words."), Research(1), Trash(2).
     std::unique_ptr<FOLProjectModel> makeProject(const QString &path);
     static void type(FOLProjectModel *model, int ID, const QString &text);
     static QString storedText(const QString &path, int ID);
@@ -113,6 +113,8 @@ std::unique_ptr<FOLProjectModel> tst_ProjectOpenSave::makeProject(const QString 
     model->setTitle(model->indexForIdentity(3), "Scene");
     if (!model->save())
         model.reset();
+    // Its zipped copy as well, which the save leaves to the background.
+    m_format.waitForBackgroundWrites();
     return model;
 }
 
