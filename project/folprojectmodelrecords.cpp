@@ -367,6 +367,7 @@ void FOLProjectModel::appendStandardCollections(bool titled)
 
 void FOLProjectModel::setCollections(const QList<FOLCollectionMetaData> &collections)
 {
+    m_projectFileChanged = true;
     m_collections = collections;
     dropUnknownCollectionIDs();
     appendStandardCollections(false);

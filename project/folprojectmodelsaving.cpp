@@ -152,6 +152,8 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
     m_folderFormat->takeKeptFiles();
     m_saveErrors = failureTexts();
+    // The copy's zipped project file may still be on its way into it.
+    m_folderFormat->waitForBackgroundWrites();
     removeDirectoryRecursively(staging);
     return false;
 }
