@@ -266,67 +266,11 @@ void FOLSearchIndex::setProperty(int ID, int type, const QString &value)
 
 void FOLSearchIndex::restoreValues(const QHash<QPair<int, int>, QString> &values)
 {
-    if (values.isEmpty())
-        return;
-    // Setting the values one by one makes SQLite grow each row in place and
-    // shift its neighbours, page after page. Writing the table anew, row
-    // after row in the order it had, leaves the same rows in a fraction of
-    // the time. Should that fail, the values are set one by one after all.
-    struct Row
-    {
-        int ID;
-        int type;
-        QVariant value;
-        bool confirmed;
-    };
-    QVector<Row> table;
+    // One transaction for all: a large project restores thousands.
     const bool begun = beginTransaction();
-    bool rebuilt = begun;
-    if (begun) {
-        QSqlQuery rows(m_connection);
-        rows.setForwardOnly(true);
-        rebuilt = rows.exec(QStringLiteral("SELECT identity, type, propertyValue, confirmed FROM "
-                                           "DocumentSearchProperties ORDER BY rowid"));
-        while (rebuilt && rows.next())
-            table.append(
-                {rows.value(0).toInt(), rows.value(1).toInt(), rows.value(2), rows.value(3).toBool()});
-        rebuilt = rebuilt && !rows.lastError().isValid();
-        if (!rebuilt)
-            reportError(rows);
-    }
-    if (rebuilt) {
-        QSqlQuery clear(m_connection);
-        rebuilt = clear.exec(QStringLiteral("DELETE FROM DocumentSearchProperties"));
-        if (!rebuilt)
-            reportError(clear);
-    }
-    if (rebuilt) {
-        QSqlQuery insert = prepared(m_connection, InsertStatement);
-        for (const Row &row : qAsConst(table)) {
-            const auto value = values.constFind(qMakePair(row.ID, row.type));
-            insert.bindValue(0, row.ID);
-            insert.bindValue(1, row.type);
-            insert.bindValue(2, value != values.constEnd() ? QVariant(storable(*value)) : row.value);
-            insert.bindValue(3, value != values.constEnd() || row.confirmed);
-            if (!run(insert)) {
-                rebuilt = false;
-                break;
-            }
-        }
-    }
-    if (!rebuilt) {
-        if (begun && !m_connection.rollback())
-            qDebug() << "sql error"
-                     << "ROLLBACK" << m_connection.lastError().text();
-        const bool again = beginTransaction();
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-            setProperty(it.key().first, it.key().second, it.value());
-        commitTransaction(again);
-        return;
-    }
-    commitTransaction(begun);
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        m_changedItems.insert(it.key().first);
+        setProperty(it.key().first, it.key().second, it.value());
+    commitTransaction(begun);
 }
 
 void FOLSearchIndex::unconfirmProperty(int ID, int type)

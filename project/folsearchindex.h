@@ -91,8 +91,7 @@ private:
     bool registerMatchFunction();
     bool beginTransaction();
     void commitTransaction(bool begun);
-    // Sets the values of the rows (ID, type) given, each confirmed, as
-    // setProperty would one by one.
+    // Sets the values of the rows (ID, type) given, each confirmed.
     void restoreValues(const QHash<QPair<int, int>, QString> &values);
 
     QSqlDatabase m_connection;
