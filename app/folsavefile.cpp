@@ -134,6 +134,24 @@ bool FOLSaveFile::copyFile(const QString &source, const QString &destination, QS
     return true;
 }
 
+bool FOLSaveFile::holds(const QString &path, const QByteArray &data)
+{
+    // A link in the file's place is replaced by a save, never kept.
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != data.size())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stored = file.read(data.size() + 1);
+    return stored == data;
+}
+
+bool FOLSaveFile::writeFileUnlessSame(const QString &path, const QByteArray &data, QString *error)
+{
+    return holds(path, data) || writeFile(path, data, error);
+}
+
 bool FOLSaveFile::writeWhole(QFileDevice &file, const QByteArray &data, QString *error)
 {
     const qint64 written = file.write(data);

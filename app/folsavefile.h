@@ -36,6 +36,12 @@ public:
     // with the reason in error (when given), when anything failed; the old
     // file then stays as it was.
     static bool writeFile(const QString &path, const QByteArray &data, QString *error = nullptr);
+    // The same, except that a regular file at path that already holds exactly
+    // these bytes is left alone: a save rewrites many files that did not
+    // change, and each replacement waits for the disk.
+    static bool writeFileUnlessSame(const QString &path, const QByteArray &data, QString *error = nullptr);
+    // Whether the regular file (not a link) at path holds exactly these bytes.
+    static bool holds(const QString &path, const QByteArray &data);
 
     // Copies the file at source to destination the same way, whole or not at
     // all, keeping the source's permissions; a piece at a time, so that a

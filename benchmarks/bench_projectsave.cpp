@@ -1,8 +1,13 @@
 // Prints what whole-project work costs for a project of 5,000 documents and
 // 1,000,000 words: opening it to a model that views can use (documents load
-// only when asked for), saving after one edit (only the changed files are
-// written), a save when nothing changed, and Save As to a new folder. Each
+// only when asked for), saving after one typed character and after a title
+// change, a save when nothing changed, and Save As to a new folder. Each
 // figure is the best and the median of a few runs.
+//
+// A save keeps the writer waiting until it returns; the zipped copy of the
+// project file is made after that, in the background. Both times are given:
+// "waits" until the save returns, "on disk" until the copy is there too, and
+// the processor time of the save's thread, which a busy machine changes less.
 
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
@@ -19,6 +24,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -51,6 +57,32 @@ int filesWrittenSince(const QString &folder, const QDateTime &since)
     }
     return count;
 }
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct SaveFigures
+{
+    QVector<double> waits;
+    QVector<double> onDisk;
+    QVector<double> cpu;
+
+    template <typename Save> void measure(FOLProjectFolderFormat &format, Save save)
+    {
+        QElapsedTimer timer;
+        const double cpuBefore = threadCpuMs();
+        timer.start();
+        save();
+        waits << timer.nsecsElapsed() / 1e6;
+        cpu << threadCpuMs() - cpuBefore;
+        format.waitForBackgroundWrites();
+        onDisk << timer.nsecsElapsed() / 1e6;
+    }
+};
 
 } // namespace
 
@@ -96,8 +128,10 @@ int main(int argc, char **argv)
         std::unique_ptr<FOLProjectModel>(format.openProjectFolder(path, QString(), nullptr));
     }
 
-    QVector<double> opens, edits, unchangedSaves, saveAs;
-    int written = 0;
+    QVector<double> opens, unchangedSaves, saveAs;
+    SaveFigures typed, retitled;
+    int typedWritten = 0;
+    int retitledWritten = 0;
     for (int run = 0; run < Runs; ++run) {
         timer.start();
         std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
@@ -107,11 +141,15 @@ int main(int argc, char **argv)
         const QModelIndex scene = model->index(0, 0, model->index(3, 0, model->draftFolderIndex()));
         FOLTextDocument *document = model->textDocument(scene);
         QTextCursor(document).insertText(QStringLiteral("x"));
-        const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
-        timer.start();
-        model->save();
-        edits << timer.nsecsElapsed() / 1e6;
-        written = filesWrittenSince(path, before);
+        QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+        typed.measure(format, [&] { model->save(); });
+        typedWritten = filesWrittenSince(path, before);
+
+        // A new title changes the project file itself.
+        model->setTitle(scene, QStringLiteral("Scene %1").arg(run));
+        before = QDateTime::currentDateTime().addMSecs(-1);
+        retitled.measure(format, [&] { model->save(); });
+        retitledWritten = filesWrittenSince(path, before);
         model->releaseDocument(document);
 
         timer.start();
@@ -135,8 +173,14 @@ int main(int argc, char **argv)
                    .arg(f.median, 0, 'f', 1);
     };
     print("open to a usable model", opens);
-    print("save after one edit", edits);
-    out << "  files written by it: " << written << "\n";
+    print("save after one typed character, waits", typed.waits);
+    print("  the same, until on disk", typed.onDisk);
+    print("  the same, processor time of the saving thread", typed.cpu);
+    out << "  files written by it: " << typedWritten << "\n";
+    print("save after a title change, waits", retitled.waits);
+    print("  the same, until on disk", retitled.onDisk);
+    print("  the same, processor time of the saving thread", retitled.cpu);
+    out << "  files written by it: " << retitledWritten << "\n";
     print("save with nothing changed", unchangedSaves);
     print("Save As to a new folder", saveAs);
     return 0;

@@ -2,7 +2,7 @@
 // texts and 1,000,000 words: building the index from the documents, searching
 // titles and texts with each operator, saving its files and restoring it from
 // them when nothing changed. Aims: every search under 50 ms, reopening with
-// nothing changed under 200 ms. Searches and reopening are the best of five
+// nothing changed under 100 ms. Searches and reopening are the best of five
 // runs, so that other work on the machine does not count.
 //
 // bench_searchindex [texts] [words per text]
@@ -17,7 +17,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QVector>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <random>
 
@@ -54,6 +57,13 @@ public:
 private:
     QStringList m_words;
 };
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 double msSince(const QElapsedTimer &timer)
 {
@@ -192,8 +202,10 @@ int main(int argc, char **argv)
     // Reopening with nothing changed: a new index over the same model
     // restores every value from the files, and the refresh finds nothing to read.
     double bestReopen = 1e9, bestLoad = 0, firstReopen = 0;
+    QVector<double> reopenCpu;
     int stale = -1;
     for (int run = 0; run < runs; ++run) {
+        const double cpuBefore = threadCpuMs();
         timer.restart();
         FOLSearchIndex reopened(model.get());
         const double rowsMs = msSince(timer);
@@ -202,6 +214,7 @@ int main(int argc, char **argv)
         stale = reopened.staleProperties().size();
         reopened.refreshStaleProperties();
         const double reopenMs = msSince(timer);
+        reopenCpu << threadCpuMs() - cpuBefore;
         if (run == 0)
             firstReopen = reopenMs;
         if (reopenMs < bestReopen) {
@@ -217,6 +230,12 @@ int main(int argc, char **argv)
                .arg(bestReopen, 0, 'f', 0)
                .arg(bestLoad, 0, 'f', 0)
                .arg(stale);
+    const double firstCpu = reopenCpu.first();
+    std::sort(reopenCpu.begin(), reopenCpu.end());
+    out << QStringLiteral("  processor time of the reopening thread: first %1 ms, best %2 ms, median %3 ms\n")
+               .arg(firstCpu, 0, 'f', 0)
+               .arg(reopenCpu.first(), 0, 'f', 0)
+               .arg(reopenCpu.at(reopenCpu.size() / 2), 0, 'f', 0);
     index.reset();
     return 0;
 }

@@ -2,6 +2,8 @@
 // imported media, deleting and copying, checksums.
 #include "folprojectfolderformat.h"
 
+#include "folbackgroundwriter.h"
+#include "folcommitbatch.h"
 #include "folsavefile.h"
 
 #include <QCryptographicHash>
@@ -25,9 +27,16 @@ bool isPlainExtension(const QString &extension)
 
 } // namespace
 
-FOLProjectFolderFormat::FOLProjectFolderFormat() = default;
+FOLProjectFolderFormat::FOLProjectFolderFormat() : m_backgroundWriter(std::make_unique<FOLBackgroundWriter>())
+{}
 
+// The background writer waits for its copies before it goes.
 FOLProjectFolderFormat::~FOLProjectFolderFormat() = default;
+
+void FOLProjectFolderFormat::waitForBackgroundWrites()
+{
+    m_backgroundWriter->waitForAll();
+}
 
 QString FOLProjectFolderFormat::formatVersion() const
 {
@@ -91,8 +100,9 @@ bool FOLProjectFolderFormat::writeMediaFile(const QString &path, int itemId, con
     const QDir docs = docsDirectory(path, &ok);
     if (!ok)
         return false;
-    FOLSaveFile file(docs.absoluteFilePath(QString::number(itemId) + QLatin1Char('.') + extension));
-    if (!file.open(QIODevice::WriteOnly))
+    auto saveFile = std::make_unique<FOLSaveFile>(
+        docs.absoluteFilePath(QString::number(itemId) + QLatin1Char('.') + extension));
+    if (!saveFile->open(QIODevice::WriteOnly))
         return false;
     // Copied in pieces: imported films and recordings can be large.
     qint64 written = 0;
@@ -101,17 +111,21 @@ bool FOLProjectFolderFormat::writeMediaFile(const QString &path, int itemId, con
         buffer = source->read(1 << 20);
         if (buffer.isEmpty())
             break;
-        if (file.write(buffer) != buffer.size()) {
-            file.cancelWriting();
+        if (saveFile->write(buffer) != buffer.size()) {
+            saveFile->cancelWriting();
             return false;
         }
         written += buffer.size();
     }
     if (written == 0) {
-        file.cancelWriting();
+        saveFile->cancelWriting();
         return false;
     }
-    return file.commit();
+    if (m_commitBatch) {
+        m_commitBatch->add(std::move(saveFile), itemId);
+        return true;
+    }
+    return saveFile->commit();
 }
 
 bool FOLProjectFolderFormat::deleteItemFiles(const QString &path, int itemId)
@@ -145,8 +159,36 @@ bool itemFilesExist(const QString &path, int itemId)
     QDir docs = docsPathOf(path);
     docs.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     docs.setNameFilters(itemFileFilters(itemId));
-    return !docs.entryList().isEmpty() || QFileInfo(snapshotsPathOf(path, itemId)).exists() ||
-           QFileInfo(snapshotsPathOf(path, itemId)).isSymLink();
+    return !docs.entryList().isEmpty() || itemSnapshotsExist(path, itemId);
+}
+
+bool itemSnapshotsExist(const QString &path, int itemId)
+{
+    const QFileInfo snapshots(snapshotsPathOf(path, itemId));
+    return snapshots.exists() || snapshots.isSymLink();
+}
+
+QSet<int> itemIdsWithDocsFiles(const QString &path)
+{
+    // The names itemFileFilters matches: the ID, then ".", "_notes.rtf",
+    // "_synopsis.txt" or "_icImages.".
+    QSet<int> IDs;
+    QDir docs = docsPathOf(path);
+    docs.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    const QStringList names = docs.entryList();
+    for (const QString &name : names) {
+        int digits = 0;
+        while (digits < name.size() && digits < 6 && name.at(digits).isDigit() &&
+               name.at(digits).unicode() < 128)
+            ++digits;
+        if (digits == 0 || (digits > 1 && name.at(0) == QLatin1Char('0')))
+            continue;
+        const QStringRef rest = name.midRef(digits);
+        if (rest.startsWith(QLatin1Char('.')) || rest == QLatin1String("_notes.rtf") ||
+            rest == QLatin1String("_synopsis.txt") || rest.startsWith(QLatin1String("_icImages.")))
+            IDs.insert(name.leftRef(digits).toInt());
+    }
+    return IDs;
 }
 
 bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int toId)

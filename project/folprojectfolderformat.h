@@ -13,11 +13,15 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
+class FOLBackgroundWriter;
+class FOLCommitBatch;
 class FOLProjectModel;
 class FOLTextDocument;
 class TemplateInfo;
@@ -33,6 +37,10 @@ QByteArray documentChecksum(const QString &path, int itemId, int kind);
 // Whether any file of the item is left in Docs or in Snapshots; an item ID
 // with files left behind must not be given to a new item.
 bool itemFilesExist(const QString &path, int itemId);
+// The same in two parts, for many IDs at once: the IDs of which files are
+// left in Docs (one listing of the folder), and whether an item's snapshots are.
+QSet<int> itemIdsWithDocsFiles(const QString &path);
+bool itemSnapshotsExist(const QString &path, int itemId);
 
 // The application's one reader and writer of project folders: the layout,
 // the lock and version files and the links (the headers above), and here
@@ -69,13 +77,21 @@ public:
     // read, or when a project file stands without its Files folder.
     FOLProjectModel *openProjectFolder(const QString &path, const QString &templatePath, QObject *parent);
 
-    // Writes "version.txt", the project file of the model and, once that file
-    // is in place, "binder.autosave", each through a temporary file, making
-    // the project folder when it is missing. The model writes its documents
+    // Writes "version.txt" and the project file of the model, each through a
+    // temporary file, making the project folder when it is missing; once
+    // the project file is in place, "binder.autosave" is made from it in the
+    // background (waitForBackgroundWrites). The model writes its documents
     // and notes afterwards, only when this succeeded. False, with lastError,
     // when the version or the project file could not be written; a copy that
     // could not be renewed only leaves the older copy.
     bool saveProject(const QString &path, FOLProjectModel *model);
+    // Writes "version.txt" (unless it holds the version already); false,
+    // with lastError, when it could not be written.
+    bool saveFormatVersion(const QString &path);
+    // Returns once the copies that saves left to the background are on disk:
+    // called before a project folder is copied, packed or removed, when a
+    // project closes and when the program ends.
+    void waitForBackgroundWrites();
     // Deletes the project folder of the path with everything in it, hidden
     // files included. Links inside are deleted as links, never followed; a
     // project folder that is itself a link loses the link only. False, with
@@ -85,6 +101,8 @@ public:
     // Files/<name> as a ZIP archive whose one entry is the source file, under
     // its file name.
     bool writeZipFile(const QString &path, const QString &name, const QString &source);
+    // The same into the archive at archivePath; safe in any thread.
+    static bool zipFileInto(const QString &archivePath, const QString &source);
     // The bytes of the archive's entry of that name; false when the archive or
     // the entry is missing or damaged.
     static bool readZipFile(const QString &archivePath, const QString &entryName, QByteArray *data);
@@ -158,6 +176,11 @@ public:
     // Stores an imported file whole as Docs/<id>.<extension>. False, leaving
     // no file, when the source is empty or anything could not be written.
     bool writeMediaFile(const QString &path, int itemId, const QString &extension, QIODevice *source);
+    // While a batch is set, the media files and the (undamaged) documents
+    // written are handed to it, tagged with their item's ID, and take their
+    // place when the caller commits it: many new files reach the disk
+    // together (an import of many files). Null ends that.
+    void setCommitBatch(FOLCommitBatch *batch) { m_commitBatch = batch; }
     // Deletes the item's writable files in Docs (read-only files stay) and its
     // snapshots. False when one of them could not be deleted.
     bool deleteItemFiles(const QString &path, int itemId);
@@ -260,6 +283,8 @@ private:
 
     FOLSnapshotCache m_snapshotCache;
     FOLErrorList m_lastError;
+    std::unique_ptr<FOLBackgroundWriter> m_backgroundWriter;
+    FOLCommitBatch *m_commitBatch = nullptr;
     QList<KeptFile> m_keptFiles;
 };
 

@@ -3,6 +3,7 @@
 
 #include "binderitem.h"
 #include "folapplicationoptions.h"
+#include "folcommitbatch.h"
 #include "foloptions.h"
 #include "folsavefile.h"
 #include "foltextdocument.h"
@@ -12,6 +13,7 @@
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -113,28 +115,35 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
     return reader.read(document);
 }
 
-bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *document, QString *error)
+// With a batch, the file is handed to it whole and put in place when the
+// batch is committed.
+bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *document, QString *error,
+                           FOLCommitBatch *batch = nullptr, int tag = -1)
 {
-    FOLSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.failure();
+    auto saveFile = std::make_unique<FOLSaveFile>(fileName);
+    if (!saveFile->open(QIODevice::WriteOnly)) {
+        *error = saveFile->failure();
         return false;
     }
     bool written = false;
     if (kind == SynopsisKind) {
         const QByteArray bytes = synopsisText(document).toUtf8();
-        written = file.write(bytes) == bytes.size();
+        written = saveFile->write(bytes) == bytes.size();
     } else {
-        const auto writer = RTFDialect::current().createWriter(&file);
+        const auto writer = RTFDialect::current().createWriter(saveFile.get());
         written = writer->write(document);
     }
     if (!written) {
-        *error = file.failure();
-        file.cancelWriting();
+        *error = saveFile->failure();
+        saveFile->cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        *error = file.failure();
+    if (batch) {
+        batch->add(std::move(saveFile), tag);
+        return true;
+    }
+    if (!saveFile->commit()) {
+        *error = saveFile->failure();
         return false;
     }
     return true;
@@ -258,8 +267,10 @@ bool FOLProjectFolderFormat::writeDocumentFile(const QString &path, int itemId, 
     const QString fileName = docs.absoluteFilePath(documentFileName(itemId, document->kind()));
     const QString title = document->item() ? document->item()->title : QString();
     QString reason;
+    // A damaged file is replaced only once it was kept aside: never later.
+    FOLCommitBatch *batch = documentReadFailed(document) ? nullptr : m_commitBatch;
     const auto write = [&] {
-        return ok && writeDocumentContents(fileName, document->kind(), document, &reason);
+        return ok && writeDocumentContents(fileName, document->kind(), document, &reason, batch, itemId);
     };
     if (documentReadFailed(document)) {
         const bool replaced = replaceDamagedFile(fileName, title, document, write);
@@ -268,7 +279,8 @@ bool FOLProjectFolderFormat::writeDocumentFile(const QString &path, int itemId, 
         return replaced;
     }
     if (!write()) {
-        m_lastError = couldNotSave(fileName, title) + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
+        m_lastError =
+            couldNotSave(fileName, title) + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         return false;
     }
     return true;
@@ -376,24 +388,19 @@ bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId,
     if (notesHaveLinks)
         notesLinks = documentLinksOf(notes);
 
-    FOLSaveFile file(fileName);
-    const auto failed = [&]() {
-        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName) +
-                      QLatin1Char(' ') + file.failure();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    FOLXmlWriter writer(&file);
+    // Typing seldom changes the links: their file is then left alone.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    FOLXmlWriter writer(&buffer);
     writer.writeStartDocument();
     writeLinksXml(writer, textLinks, notesLinks);
     writer.writeEndDocument();
-    if (writer.hasError()) {
-        failed();
-        file.cancelWriting();
+    QString reason;
+    if (writer.hasError() || !FOLSaveFile::writeFileUnlessSame(fileName, bytes, &reason)) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName) +
+                      (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         return false;
     }
-    if (!file.commit())
-        return failed();
     return textOk && notesOk && synopsisOk;
 }

@@ -11,6 +11,7 @@
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -157,17 +158,16 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
         const QString fileName = folder.absoluteFilePath(noteFileName(it.key()));
         QString reason;
         const auto write = [&] {
-            FOLSaveFile file(fileName);
-            if (!file.open(QIODevice::WriteOnly)) {
-                reason = file.failure();
+            // Most saves find a note as it was: its file is then left alone.
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            const auto writer = RTFDialect::current().createWriter(&buffer);
+            if (!writer->write(note)) {
+                reason = fileName + QStringLiteral(": ") + translate("The note could not be written.");
                 return false;
             }
-            const auto writer = RTFDialect::current().createWriter(&file);
-            if (writer->write(note) && file.commit())
-                return true;
-            reason = file.failure();
-            file.cancelWriting();
-            return false;
+            return FOLSaveFile::writeFileUnlessSame(fileName, bytes, &reason);
         };
         if (documentReadFailed(note)) {
             // What was read of it replaces nothing until the writer edits it.
@@ -213,23 +213,17 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
             storedLinks.insert(id, index.value(id).second);
     }
 
-    FOLSaveFile file(indexName);
-    const auto failed = [&]() {
-        m_lastError =
-            translate("Could not save the file at %1.").arg(indexName) + QLatin1Char(' ') + file.failure();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    FOLXmlWriter writer(&file);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    FOLXmlWriter writer(&buffer);
     writeNotesIndex(writer, notes, storedLinks);
-    if (writer.hasError()) {
-        failed();
-        file.cancelWriting();
+    QString reason;
+    if (writer.hasError() || !FOLSaveFile::writeFileUnlessSame(indexName, bytes, &reason)) {
+        m_lastError = translate("Could not save the file at %1.").arg(indexName) +
+                      (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         return false;
     }
-    if (!file.commit())
-        return failed();
     return allWritten;
 }
 

@@ -83,7 +83,8 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
 {
     m_lastError.clear();
     const QDir project = projectDirectory(path);
-    if (!project.exists() && !templatePath.isEmpty() && !unpackTemplate(templatePath, path))
+    const bool unpacked = !project.exists() && !templatePath.isEmpty();
+    if (unpacked && !unpackTemplate(templatePath, path))
         qDebug() << "could not unpack template" << templatePath << ":" << m_lastError;
 
     const QString projectFile = findProjectFile(project);
@@ -127,8 +128,12 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
         if (file.open(QIODevice::ReadOnly)) {
             model = FOLProjectFileReader::readProjectModel(&file, project, this, &error);
             file.close();
-            if (model)
+            if (model) {
                 writeZipFile(path, BackupFileName, projectFile);
+                // A template's project file is the template's until saved.
+                if (!unpacked)
+                    model->setProjectFileRead(FOLFileStamp::of(projectFile));
+            }
         } else {
             error = file.errorString();
         }
@@ -189,10 +194,15 @@ bool FOLProjectFolderFormat::writeZipFile(const QString &path, const QString &na
     const QDir files = filesDirectory(path, &ok);
     if (!ok)
         return false;
+    return zipFileInto(files.absoluteFilePath(name), source);
+}
+
+bool FOLProjectFolderFormat::zipFileInto(const QString &archivePath, const QString &source)
+{
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly))
         return false;
-    FOLSaveFile output(files.absoluteFilePath(name));
+    FOLSaveFile output(archivePath);
     if (!output.open(QIODevice::WriteOnly))
         return false;
     FOLZipArchive archive(&output);
@@ -216,6 +226,8 @@ bool FOLProjectFolderFormat::readZipFile(const QString &archivePath, const QStri
 
 bool FOLProjectFolderFormat::copyProject(const QString &source, const QString &destination, bool rename)
 {
+    // A copy of the project file still being made would be copied half-way.
+    waitForBackgroundWrites();
     const QString from = absoluteProjectPath(source);
     const QString to = absoluteProjectPath(destination);
     if (!QFileInfo(from).isDir() || isSameOrInside(to, from)) {
@@ -274,6 +286,8 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
 
 bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QString &destination)
 {
+    // The copy's own zipped project file goes with it, whole.
+    waitForBackgroundWrites();
     const QString to = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
     const QFileInfo target(to);
     QString aside;

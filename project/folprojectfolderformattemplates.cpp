@@ -225,6 +225,7 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
 {
     if (!model)
         return false;
+    waitForBackgroundWrites();
     const QDir project = projectDirectory(model->path());
     const QString projectName = project.dirName();
     const QString projectFileName = QFileInfo(findProjectFile(project)).fileName();

@@ -186,8 +186,8 @@ bool writeFormatVersion(const QString &path, QString *error)
     const QDir files = filesDirectory(path, &ok);
     if (!ok)
         return false;
-    return FOLSaveFile::writeFile(files.absoluteFilePath(VersionFileName),
-                                  QByteArray::number(ProjectFormatVersion), error);
+    return FOLSaveFile::writeFileUnlessSame(files.absoluteFilePath(VersionFileName),
+                                            QByteArray::number(ProjectFormatVersion), error);
 }
 
 namespace {

@@ -66,6 +66,10 @@ FOLProjectModel::~FOLProjectModel()
         m_searchIndex.reset();
     }
     folTraceQuit(QStringLiteral("search-index-saved"));
+    // The zipped copy of the project file made meanwhile is on disk before
+    // the project counts as closed.
+    if (m_folderFormat)
+        m_folderFormat->waitForBackgroundWrites();
     delete m_rootItem;
     m_rootItem = nullptr;
     if (m_setUp && m_folderFormat)
@@ -75,7 +79,11 @@ FOLProjectModel::~FOLProjectModel()
 
 void FOLProjectModel::setUpProject()
 {
+    // What set-up adds or drops is not in the project file yet.
+    const int collectionsRead = m_collections.size();
+    bool itemsMended = false;
     if (m_rootItem->children.isEmpty()) {
+        m_projectFileChanged = true;
         const struct
         {
             BinderItemType type;
@@ -107,14 +115,19 @@ void FOLProjectModel::setUpProject()
         addProjectNote(tr("General"));
     if (m_collections.isEmpty())
         appendStandardCollections(true);
-    forEachItem([this](BinderItem *item) {
+    forEachItem([this, &itemsMended](BinderItem *item) {
         m_usedIDs.insert(item->ID);
         // A damaged file may name keywords it does not list; a new keyword
         // given such an ID must not appear on the item.
-        item->keywordIDs.erase(std::remove_if(item->keywordIDs.begin(), item->keywordIDs.end(),
-                                              [this](int ID) { return !m_keywordModel->contains(ID); }),
-                               item->keywordIDs.end());
+        const auto unknown = std::remove_if(item->keywordIDs.begin(), item->keywordIDs.end(),
+                                            [this](int ID) { return !m_keywordModel->contains(ID); });
+        if (unknown != item->keywordIDs.end()) {
+            item->keywordIDs.erase(unknown, item->keywordIDs.end());
+            itemsMended = true;
+        }
     });
+    if (itemsMended || m_collections.size() != collectionsRead)
+        m_projectFileChanged = true;
     m_itemsByID.clear();
     setUpSettingsAndServices();
     setUpSearchIndex();
@@ -602,7 +615,10 @@ bool FOLProjectModel::isIdentityFree(int ID)
         return false;
     // Files that an earlier session failed to delete would otherwise turn up
     // as the text of a new item: such an ID counts as used.
-    if (m_folderFormat && itemFilesExist(m_path, ID)) {
+    const bool filesExist = m_idsWithDocsFiles
+                                ? m_idsWithDocsFiles->contains(ID) || itemSnapshotsExist(m_path, ID)
+                                : itemFilesExist(m_path, ID);
+    if (m_folderFormat && filesExist) {
         m_usedIDs.insert(ID);
         return false;
     }

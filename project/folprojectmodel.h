@@ -5,6 +5,7 @@
 #include "drafttarget.h"
 #include "folcollectionmetadata.h"
 #include "foldocumentowner.h"
+#include "folfilestamp.h"
 #include "folnestinglimit.h"
 #include "folprojectnotes.h"
 #include "folreference.h"
@@ -491,6 +492,10 @@ public slots:
     // For a project just read from its files: storing what was read is no
     // change, so there is nothing to save and no autosave to run.
     void markProjectAsUnmodified();
+    // For a project just read from its project file: that file, as stamped,
+    // describes the project, and a save leaves it alone until the project
+    // changes beyond its documents and project notes.
+    void setProjectFileRead(const FOLFileStamp &stamp);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -509,6 +514,9 @@ private:
     bool isIdentityFree(int ID);
     void flushPendingChanges();
     void autosave();
+    // A change that only documents or project notes hold: the project is
+    // modified, but its project file still describes it.
+    void markDocumentsModified();
     // Where a save writes the template description and the changed
     // documents: into the project's own folder, marking the documents
     // written and unloading those nobody holds, or into a copy at the save's
@@ -519,6 +527,9 @@ private:
     // target says. Everything that can be written is written; false when
     // anything failed.
     bool saveProject(const QString &path, DocumentsTarget target = DocumentsTarget::OwnFolder);
+    // The format version and the project file, the latter only when it no
+    // longer describes the project (always into a copy).
+    bool saveProjectFile(const QString &path, DocumentsTarget target);
     // Makes a complete copy at the path, ready to take over (saveAs) or not.
     bool saveCopy(const QString &path, QString *folder, QString *stagedIn);
     // The folder format's failures since the save began.
@@ -564,12 +575,22 @@ private:
     // A detached item of the content (null when nothing could be stored) and
     // the insertion of the items that were made.
     BinderItem *makeImportedItem(const QString &extension, QIODevice *device);
+    // Deletes an item made for an import, with its files, and frees its ID.
+    void discardImportedItem(BinderItem *item);
     void insertImportedItems(BinderItem *parentItem, int row, const QList<BinderItem *> &items);
 
     QString m_name;
     QString m_path;
     bool m_saved = true;
     bool m_setUp = false;
+    // Whether the project file on disk may no longer describe the project.
+    // Every change but those of documents and project notes sets it: most
+    // saves follow typing alone, and rewriting a large project file would
+    // keep the writer waiting. A save that wrote the file clears it.
+    bool m_projectFileChanged = true;
+    // The project file as it was last written or read: one that anybody
+    // replaced since is written again.
+    FOLFileStamp m_projectFileStamp;
     int m_autosaveTimer = -1;
     int m_changeTimer = -1;
     QList<Status> m_statuses;
@@ -603,6 +624,8 @@ private:
     QList<BinderItem *> m_loadedItems;
     ProjectNotes m_projectNotes;
     QStringList m_failedImports;
+    // While files are imported: the IDs that files in Docs name (itemIdsWithDocsFiles).
+    const QSet<int> *m_idsWithDocsFiles = nullptr;
     // ID look-up cache; rebuilt from the tree when it misses, since the file
     // reader builds the tree directly, and dropped whenever rows go.
     mutable QHash<int, BinderItem *> m_itemsByID;

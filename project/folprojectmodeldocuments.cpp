@@ -232,6 +232,18 @@ void FOLProjectModel::markProjectAsModified(bool modified)
 {
     if (!modified)
         return;
+    m_projectFileChanged = true;
+    markDocumentsModified();
+}
+
+void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp)
+{
+    m_projectFileChanged = !stamp.isValid();
+    m_projectFileStamp = stamp;
+}
+
+void FOLProjectModel::markDocumentsModified()
+{
     if (m_saved) {
         m_saved = false;
         emit modifiedChanged(true);
@@ -306,7 +318,7 @@ void FOLProjectModel::documentContentsChanged(FOLTextDocument *document)
         return;
     const QModelIndex index = indexForItem(item);
     item->snapshotDate = QDateTime();
-    markProjectAsModified(true);
+    markDocumentsModified();
     if (m_searchIndex)
         m_searchIndex->unconfirmProperty(item->ID, searchPropertyOf(document->kind()));
     if (notifiesDocumentChangesAtOnce())
@@ -429,7 +441,7 @@ void FOLProjectModel::adoptProjectNote(QTextDocument *note)
     connect(note, &QTextDocument::modificationChanged, this, [this, note](bool modified) {
         if (!modified)
             return;
-        markProjectAsModified(true);
+        markDocumentsModified();
         // A note read only in part stays modified once edited: only then
         // may a save replace its file, keeping the old one aside.
         if (!FOLProjectFolderFormat::documentReadFailed(note))

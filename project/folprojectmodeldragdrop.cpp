@@ -2,12 +2,14 @@
 #include "folprojectmodel.h"
 
 #include "folapplicationoptions.h"
+#include "folcommitbatch.h"
 #include "folfilenames.h"
 #include "folimportservice.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "folunlaidlayout.h"
 #include "rtfdocumentreader.h"
 
 #include <QDataStream>
@@ -250,13 +252,20 @@ bool FOLProjectModel::importFile(const QString &extension, QIODevice *device, Bi
         return false;
     FOLTextDocument document;
     document.setKind(FOLTextDocument::MainText);
+    // Only written, never shown: laying its lines out would be wasted work.
+    document.setDocumentLayout(new FOLUnlaidLayout(&document));
     if (extension == QLatin1String("rtf")) {
         // A file that is not whole RTF is refused rather than imported in part.
         RTFDocumentReader reader(device);
         if (!reader.read(&document))
             return false;
     } else {
-        const QByteArray bytes = device->read(MaximumTextImportSize + 1);
+        // No more than the file holds: a buffer of the largest size allowed,
+        // made and dropped for every file, cost more than reading it.
+        const qint64 limit = device->isSequential()
+                                 ? MaximumTextImportSize + 1
+                                 : qMin(device->size() - device->pos(), MaximumTextImportSize) + 1;
+        const QByteArray bytes = device->read(limit);
         if (bytes.size() > MaximumTextImportSize)
             return false;
         if (extension == QLatin1String("txt"))
@@ -278,13 +287,19 @@ BinderItem *FOLProjectModel::makeImportedItem(const QString &extension, QIODevic
     item->statusID = m_defaultStatusID;
     if (importFile(extension, device, item))
         return item;
+    discardImportedItem(item);
+    return nullptr;
+}
+
+void FOLProjectModel::discardImportedItem(BinderItem *item)
+{
     // Nothing of the item stays: no file, and its ID is free again.
+    const int ID = item->ID;
     delete item;
     if (m_folderFormat)
         m_folderFormat->deleteItemFiles(m_path, ID);
     m_usedIDs.remove(ID);
     m_lowestFreeID = qMin(m_lowestFreeID, ID);
-    return nullptr;
 }
 
 void FOLProjectModel::insertImportedItems(BinderItem *parentItem, int row, const QList<BinderItem *> &items)
@@ -317,7 +332,18 @@ bool FOLProjectModel::importFiles(const QStringList &paths, int row, const QMode
     if (!prepareImport(extensions, parent, &row, &parentItem))
         return false;
 
+    // The files of all items reach the disk together, before the import
+    // counts as done: one after another, each waiting for the disk, a
+    // thousand files took many seconds.
+    FOLCommitBatch batch;
+    if (m_folderFormat)
+        m_folderFormat->setCommitBatch(&batch);
+    // The IDs that files in Docs still name, listed once rather than for
+    // every new item.
+    const QSet<int> withFiles = m_folderFormat ? itemIdsWithDocsFiles(m_path) : QSet<int>();
+    m_idsWithDocsFiles = &withFiles;
     QList<BinderItem *> made;
+    QHash<int, QString> sources;
     for (int i = 0; i < paths.size(); ++i) {
         const QString &path = paths.at(i);
         BinderItem *item = nullptr;
@@ -332,6 +358,25 @@ bool FOLProjectModel::importFiles(const QStringList &paths, int row, const QMode
         }
         item->title = QFileInfo(path).baseName();
         made << item;
+        sources.insert(item->ID, path);
+    }
+    m_idsWithDocsFiles = nullptr;
+    if (m_folderFormat)
+        m_folderFormat->setCommitBatch(nullptr);
+    if (!batch.commit()) {
+        const QList<QPair<int, QString>> failures = batch.failures();
+        for (const auto &failure : failures) {
+            qWarning().noquote() << "could not import" << sources.value(failure.first) << ":"
+                                 << failure.second;
+            const auto item = std::find_if(made.begin(), made.end(), [&failure](const BinderItem *made) {
+                return made->ID == failure.first;
+            });
+            if (item == made.end())
+                continue;
+            m_failedImports << sources.value(failure.first);
+            discardImportedItem(*item);
+            made.erase(item);
+        }
     }
     insertImportedItems(parentItem, row, made);
     if (!made.isEmpty())

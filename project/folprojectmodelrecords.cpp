@@ -26,6 +26,9 @@ QPrinter *FOLProjectModel::printer() const
 
 void FOLProjectModel::setPrinter(QPrinter *printer)
 {
+    // Given again after a page set-up: its settings may have changed, and
+    // the next save writes them.
+    m_projectFileChanged = true;
     if (printer == m_printer)
         return;
     delete m_printer;
@@ -364,6 +367,7 @@ void FOLProjectModel::appendStandardCollections(bool titled)
 
 void FOLProjectModel::setCollections(const QList<FOLCollectionMetaData> &collections)
 {
+    m_projectFileChanged = true;
     m_collections = collections;
     dropUnknownCollectionIDs();
     appendStandardCollections(false);

@@ -33,13 +33,14 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
             if (!item->title.isEmpty())
                 return;
             item->title = tr("Untitled");
+            m_projectFileChanged = true;
             if (m_searchIndex)
                 m_searchIndex->setProperty(item->ID, FOLSearchIndex::Title, item->title);
             const QModelIndex index = indexForItem(item);
             emit dataChanged(index, index);
         });
     }
-    if (!m_folderFormat || !m_folderFormat->saveProject(path, this)) {
+    if (!m_folderFormat || !saveProjectFile(path, target)) {
         qDebug() << "failed to write" << path << ":"
                  << (m_folderFormat ? m_folderFormat->lastError() : QString());
         return false;
@@ -73,6 +74,25 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
     if (!ok)
         qDebug() << "failed to write" << path << ":" << m_folderFormat->lastError();
     return ok;
+}
+
+bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget target)
+{
+    const bool ownFolder = target == DocumentsTarget::OwnFolder && path == m_path;
+    const QString fileName = findProjectFile(projectDirectory(path));
+    if (ownFolder && !m_projectFileChanged && m_projectFileStamp.isValid() &&
+        FOLFileStamp::of(fileName) == m_projectFileStamp) {
+        // Only documents changed since the project file was written, and it
+        // is still the one written: it describes the project as it stands.
+        return m_folderFormat->saveFormatVersion(path);
+    }
+    if (!m_folderFormat->saveProject(path, this))
+        return false;
+    if (ownFolder) {
+        m_projectFileChanged = false;
+        m_projectFileStamp = FOLFileStamp::of(fileName);
+    }
+    return true;
 }
 
 void FOLProjectModel::stopAutosave()
@@ -132,6 +152,8 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
     m_folderFormat->takeKeptFiles();
     m_saveErrors = failureTexts();
+    // The copy's zipped project file may still be on its way into it.
+    m_folderFormat->waitForBackgroundWrites();
     removeDirectoryRecursively(staging);
     return false;
 }
@@ -166,6 +188,8 @@ bool FOLProjectModel::saveAs(const QString &path)
 
     const QString oldPath = m_path;
     m_path = folder;
+    // Written into the copy, which the next save compares nothing with.
+    m_projectFileChanged = true;
     m_name = ::projectName(folder);
     acceptKeptFiles(staging);
     // Every document is now on disk as it stands, in the project's new folder.

@@ -147,9 +147,11 @@ FOLSearchIndex::FOLSearchIndex(FOLProjectModel *model) : m_model(model)
     QSqlQuery create(m_connection);
     // Before the table exists: the values are kept as the program's own
     // UTF-16, so that neither storing nor matching converts them, in pages
-    // large enough for a scene's text, and the whole table stays in memory.
-    // Each only makes the index faster.
-    for (const char *pragma : {"PRAGMA page_size = 16384", "PRAGMA cache_size = -262144"}) {
+    // large enough for a scene's text, and the whole table stays in memory,
+    // its rollback journal too (a private database that goes with the
+    // connection needs none on disk). Each only makes the index faster.
+    for (const char *pragma :
+         {"PRAGMA page_size = 16384", "PRAGMA cache_size = -262144", "PRAGMA journal_mode = MEMORY"}) {
         if (!create.exec(QString::fromLatin1(pragma)))
             reportError(create);
     }
@@ -260,6 +262,15 @@ void FOLSearchIndex::setProperty(int ID, int type, const QString &value)
     set.bindValue(QStringLiteral(":t"), type);
     run(set);
     m_changedItems.insert(ID);
+}
+
+void FOLSearchIndex::restoreValues(const QHash<QPair<int, int>, QString> &values)
+{
+    // One transaction for all: a large project restores thousands.
+    const bool begun = beginTransaction();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        setProperty(it.key().first, it.key().second, it.value());
+    commitTransaction(begun);
 }
 
 void FOLSearchIndex::unconfirmProperty(int ID, int type)

@@ -91,6 +91,8 @@ private:
     bool registerMatchFunction();
     bool beginTransaction();
     void commitTransaction(bool begun);
+    // Sets the values of the rows (ID, type) given, each confirmed.
+    void restoreValues(const QHash<QPair<int, int>, QString> &values);
 
     QSqlDatabase m_connection;
     FOLProjectModel *m_model = nullptr;

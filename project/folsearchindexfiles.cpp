@@ -160,12 +160,11 @@ QHash<QString, QString> readChecksums(const QString &fileName)
     return checksums;
 }
 
-// Reads a whole index file, handing each value of a Document with a numeric
-// ID to restore (ID, index in StoredValues, text) as it comes, when wanted
-// (ID, index) asks for it. False for a file that is not a whole, well-formed
-// index; the caller then takes back what it restored.
-template <typename Wanted, typename Restore>
-bool readIndexFile(QIODevice *device, Wanted wanted, Restore restore)
+// Reads a whole index file, handing each value slot of every Document with a
+// numeric ID to take (ID, index in StoredValues, text) as it comes; a slot
+// the Document does not name comes with an empty text, since empty values
+// are not written. False for a file that is not a whole, well-formed index.
+template <typename Take> bool readIndexFile(QIODevice *device, Take take)
 {
     // From the device rather than from memory: the reader would decode a
     // whole file in memory at once, and large allocations cost more than the
@@ -189,20 +188,19 @@ bool readIndexFile(QIODevice *device, Wanted wanted, Restore restore)
                 if (reader.name() == QLatin1String(StoredValues[i].element))
                     slot = i;
             }
-            // Titles come from the project file, comments have no row.
-            if (ok && slot >= 0 && wanted(ID, slot)) {
+            // Titles come from the project file.
+            if (ok && slot >= 0) {
                 const QString value = reader.readElementText();
                 if (!reader.hasError())
-                    restore(ID, slot, value);
+                    take(ID, slot, value);
                 seen[slot] = true;
             } else {
                 reader.skipCurrentElement();
             }
         }
-        // Empty values are not written: a missing element stands for one.
         for (int slot = 0; ok && !reader.hasError() && slot < 4; ++slot) {
-            if (!seen[slot] && wanted(ID, slot))
-                restore(ID, slot, QString());
+            if (!seen[slot])
+                take(ID, slot, QString());
         }
     }
     // Whatever follows Documents must still be a well-formed end.
@@ -246,43 +244,52 @@ void FOLSearchIndex::load(const QString &path)
     if (!docs.exists())
         return;
 
-    // The files that have a line that can match get their checksum now.
+    // The files that have a line that can match get their checksum, in
+    // threads of their own while the index file is read.
     const QHash<QString, QString> stored = readChecksums(docs.absoluteFilePath(ChecksumFileName));
     QStringList names;
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
         if (isDocumentFileName(it.key()) && isChecksumText(it.value()))
             names << it.key();
     }
-    const QHash<QString, QString> current = FileChecksums(docs, names).result();
+    FileChecksums checksums(docs, names);
+    struct Value
+    {
+        int ID;
+        int slot;
+        QString text;
+    };
+    QVector<Value> values;
+    const bool whole = readIndexFile(&file, [&values](int ID, int slot, const QString &text) {
+        // Comments have no row.
+        if (StoredValues[slot].type <= Notes)
+            values.append({ID, slot, text});
+    });
+    const QHash<QString, QString> current = checksums.result();
+    if (!whole) {
+        // Nothing of a file that is not whole is trusted.
+        qDebug() << "search indexes file damaged; it is rebuilt from the documents";
+        return;
+    }
 
     // A value is restored when its document file is as it was when the value
     // was stored, or when there was no file then and there is none now.
     const auto unchanged = [&](int ID, int slot) {
-        const StoredValue &value = StoredValues[slot];
-        if (value.type > Notes)
-            return false;
-        const QString name = documentFileName(ID, value.kind);
+        const QString name = documentFileName(ID, StoredValues[slot].kind);
         const auto entry = stored.constFind(name);
         if (entry == stored.constEnd())
             return !QFileInfo::exists(docs.absoluteFilePath(name));
         const QString checksum = current.value(name);
         return !checksum.isEmpty() && checksum.compare(*entry, Qt::CaseInsensitive) == 0;
     };
-    QList<QPair<int, int>> restored;
-    const auto restore = [&](int ID, int slot, const QString &value) {
-        setProperty(ID, StoredValues[slot].type, value);
-        restored << qMakePair(ID, StoredValues[slot].type);
-    };
-    const bool begun = beginTransaction();
-    if (!readIndexFile(&file, unchanged, restore)) {
-        // Nothing of a file that is not whole is trusted.
-        qDebug() << "search indexes file damaged; it is rebuilt from the documents";
-        for (const auto &property : qAsConst(restored))
-            unconfirmProperty(property.first, property.second);
-        commitTransaction(begun);
-        return;
+    QHash<QPair<int, int>, QString> restored;
+    restored.reserve(values.size());
+    for (const Value &value : qAsConst(values)) {
+        if (unchanged(value.ID, value.slot))
+            restored.insert(qMakePair(value.ID, StoredValues[value.slot].type), value.text);
     }
-    commitTransaction(begun);
+    values.clear();
+    restoreValues(restored);
     // The rows restored just now are as their files: only later changes make
     // a save read a file again.
     m_knownChecksums.clear();

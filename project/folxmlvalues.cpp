@@ -1,16 +1,64 @@
 #include "folxmlvalues.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtMath>
+
+#include <limits>
 
 namespace {
 
 const QString spacePattern = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString fileNamePattern = QStringLiteral("yyyy-MM-dd-hh-mm-ss");
 const int patternLength = 19;
+
+// Local date-times reach UTC through the system's time zone functions, which
+// look at the zone's file on every call: the dates of a large project file
+// took most of the time to write it. The offset from UTC holds for a whole
+// hour of local time, so it is taken once an hour and kept for a moment (the
+// zone may change meanwhile). Hours next to a change of the clocks are left
+// to the toolkit: one that comes twice needs the date-time's own knowledge
+// of which it is.
+QDateTime toUtc(const QDateTime &dateTime)
+{
+    if (dateTime.timeSpec() != Qt::LocalTime)
+        return dateTime.toUTC();
+    constexpr int NoSingleOffset = std::numeric_limits<int>::min();
+    thread_local QHash<qint64, int> offsets;
+    thread_local QElapsedTimer age;
+    if (!age.isValid() || age.elapsed() > 1000 || offsets.size() > 100000) {
+        offsets.clear();
+        age.start();
+    }
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    const qint64 hour = date.toJulianDay() * 24 + time.hour();
+    auto found = offsets.constFind(hour);
+    if (found == offsets.constEnd()) {
+        const QDateTime first(date, QTime(time.hour(), 0), Qt::LocalTime);
+        const QDateTime last(date, QTime(time.hour(), 59, 59, 999), Qt::LocalTime);
+        const QDateTime around[] = {first.addSecs(-3600), first, last, last.addSecs(3600)};
+        int offset = first.offsetFromUtc();
+        for (const QDateTime &moment : around) {
+            if (!moment.isValid() || moment.offsetFromUtc() != offset)
+                offset = NoSingleOffset;
+        }
+        found = offsets.insert(hour, offset);
+    }
+    if (*found == NoSingleOffset)
+        return dateTime.toUTC();
+    return QDateTime(date, time, Qt::UTC).addSecs(-*found);
+}
+
+void appendDigits(QString &text, int value, int digits)
+{
+    for (int divisor = digits == 4 ? 1000 : 10; divisor > 0; divisor /= 10)
+        text.append(QLatin1Char(char('0' + value / divisor % 10)));
+}
 
 QDateTime dateTimeParseFailure(const QString &text, bool fileNameForm)
 {
@@ -25,8 +73,32 @@ QString formatDateTime(const QDateTime &dateTime, bool fileNameForm)
 {
     if (dateTime.isNull())
         return QString();
+    const QDateTime utc = toUtc(dateTime);
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    if (date.year() >= 0 && date.year() <= 9999) {
+        // By hand: the pattern is fixed, and the locale's general formatter
+        // costs more than everything else a project file writes of an item.
+        const char dateSeparator = '-';
+        const char middleSeparator = fileNameForm ? '-' : ' ';
+        const char timeSeparator = fileNameForm ? '-' : ':';
+        QString text;
+        text.reserve(patternLength + 6);
+        appendDigits(text, date.year(), 4);
+        text.append(QLatin1Char(dateSeparator));
+        appendDigits(text, date.month(), 2);
+        text.append(QLatin1Char(dateSeparator));
+        appendDigits(text, date.day(), 2);
+        text.append(QLatin1Char(middleSeparator));
+        appendDigits(text, time.hour(), 2);
+        text.append(QLatin1Char(timeSeparator));
+        appendDigits(text, time.minute(), 2);
+        text.append(QLatin1Char(timeSeparator));
+        appendDigits(text, time.second(), 2);
+        text.append(fileNameForm ? QLatin1String("+0000") : QLatin1String(" +0000"));
+        return text;
+    }
     // The C locale keeps the digits ASCII whatever the user's language.
-    const QDateTime utc = dateTime.toUTC();
     if (fileNameForm)
         return QLocale::c().toString(utc, fileNamePattern) + QStringLiteral("+0000");
     return QLocale::c().toString(utc, spacePattern) + QStringLiteral(" +0000");

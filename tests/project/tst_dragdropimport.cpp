@@ -367,21 +367,36 @@ void tst_DragDropImport::failedFilesLeaveNoItems()
              f.model->identity(f.model->index(1, 0, f.at(21))) + rows - 2);
 }
 
+// A thousand files dropped at once (texts and files stored as they are) come
+// in one insertion, and every one of them is on disk whole once the drop
+// returns: their files reach the disk together.
 void tst_DragDropImport::thousandFilesInOneInsertion()
 {
     BinderFixture f;
     QList<QUrl> urls;
-    for (int i = 0; i < 1000; ++i)
-        urls << QUrl::fromLocalFile(file(QStringLiteral("many/Note %1.txt").arg(i), QByteArray::number(i)));
+    const auto contents = [](int i) { return QByteArray::number(i).repeated(i % 7 + 1); };
+    for (int i = 0; i < 1000; ++i) {
+        const QString name = (i % 2 ? QStringLiteral("many/Note %1.txt") : QStringLiteral("many/Data %1.dat")).arg(i);
+        urls << QUrl::fromLocalFile(file(name, contents(i)));
+    }
     QMimeData data;
     data.setUrls(urls);
     QSignalSpy inserted(f.model.get(), &QAbstractItemModel::rowsInserted);
     QVERIFY(f.model->dropMimeData(&data, Qt::CopyAction, -1, 0, f.at(1)));
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(f.model->rowCount(f.at(1)), 1002);
-    QCOMPARE(f.model->title(f.model->index(2, 0, f.at(1))), QStringLiteral("Note 0"));
+    QCOMPARE(f.model->title(f.model->index(2, 0, f.at(1))), QStringLiteral("Data 0"));
     QCOMPARE(f.model->title(f.model->index(1001, 0, f.at(1))), QStringLiteral("Note 999"));
-    QCOMPARE(f.storedText(f.model->identity(f.model->index(1001, 0, f.at(1)))), QStringLiteral("999"));
+    for (int i = 0; i < 1000; ++i) {
+        const int ID = f.model->identity(f.model->index(i + 2, 0, f.at(1)));
+        if (i % 2) {
+            QCOMPARE(f.storedText(ID), QString::fromLatin1(contents(i)));
+        } else {
+            QFile stored(docsPathOf(f.path).filePath(QStringLiteral("%1.dat").arg(ID)));
+            QVERIFY(stored.open(QIODevice::ReadOnly));
+            QCOMPARE(stored.readAll(), contents(i));
+        }
+    }
 }
 
 void tst_DragDropImport::importWarning()

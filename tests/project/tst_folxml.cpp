@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <ctime>
+
 Q_DECLARE_METATYPE(const FOLNameTable *)
 
 // A device that accepts nothing, as a full disk does.
@@ -29,6 +31,8 @@ private slots:
     void parseDate_data();
     void parseDate();
     void dateRoundTrip();
+    void localDatesAcrossClockChanges_data();
+    void localDatesAcrossClockChanges();
     void colorText_data();
     void colorText();
     void textColor_data();
@@ -107,6 +111,42 @@ void tst_FOLXml::parseDate()
         QCOMPARE(parsed.toUTC(), date);
         QCOMPARE(parsed.timeSpec(), Qt::LocalTime);
     }
+}
+
+// Local times of a zone with summer time, every few minutes through the days
+// the clocks change, a day between and an hour that exists twice, give the
+// UTC texts the toolkit's own conversion gives. Each row has days of its own:
+// the offsets of the hours just converted are kept for a moment.
+void tst_FOLXml::localDatesAcrossClockChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("Berlin, clocks forward") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31);
+    QTest::newRow("Berlin, clocks back") << QByteArray("Europe/Berlin") << QDate(2024, 10, 27);
+    QTest::newRow("Berlin, summer") << QByteArray("Europe/Berlin") << QDate(2024, 7, 14);
+    QTest::newRow("New York, clocks back") << QByteArray("America/New_York") << QDate(2024, 11, 3);
+    QTest::newRow("Lord Howe, half an hour forward")
+        << QByteArray("Australia/Lord_Howe") << QDate(2024, 10, 6);
+    QTest::newRow("UTC") << QByteArray("UTC") << QDate(2024, 5, 1);
+}
+
+void tst_FOLXml::localDatesAcrossClockChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, day);
+    const QByteArray previous = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    for (int minute = -60; minute < 25 * 60; minute += 7) {
+        for (int second : {0, 59}) {
+            const QDateTime local = QDateTime(day, QTime(0, 0), Qt::LocalTime).addSecs(minute * 60 + second);
+            const QString expected =
+                QLocale::c().toString(local.toUTC(), QStringLiteral("yyyy-MM-dd hh:mm:ss")) + " +0000";
+            QCOMPARE(formatDateTime(local), expected);
+        }
+    }
+    qputenv("TZ", previous);
+    tzset();
 }
 
 void tst_FOLXml::dateRoundTrip()

@@ -26,7 +26,7 @@ private slots:
     void storedTextKeepsTheDefaultFont();
     void documentsAndLinksSurviveARoundTrip_data();
     void documentsAndLinksSurviveARoundTrip();
-    void editingOnlyTheNotesRewritesOnlyNotesAndLinks();
+    void editingOnlyTheNotesRewritesOnlyTheNotes();
     void unchangedDocumentIsNotWritten();
     void linkFileIsAppliedToTextAndNotes();
     void webLinksSurviveReading();
@@ -236,7 +236,7 @@ void tst_ItemDocuments::documentsAndLinksSurviveARoundTrip()
     QCOMPARE(documentLinksOf(read.text.get()).links.size(), 2);
 }
 
-void tst_ItemDocuments::editingOnlyTheNotesRewritesOnlyNotesAndLinks()
+void tst_ItemDocuments::editingOnlyTheNotesRewritesOnlyTheNotes()
 {
     Item item = makeItem();
     edit(item.text.get(), QStringLiteral("Text"));
@@ -260,7 +260,8 @@ void tst_ItemDocuments::editingOnlyTheNotesRewritesOnlyNotesAndLinks()
     QCOMPARE(QFileInfo(docsFile("5.rtf")).lastModified(), old.toLocalTime());
     QCOMPARE(QFileInfo(docsFile("5_synopsis.txt")).lastModified(), old.toLocalTime());
     QVERIFY(QFileInfo(docsFile("5_notes.rtf")).lastModified() != old.toLocalTime());
-    QVERIFY(QFileInfo(docsFile("5.links")).lastModified() != old.toLocalTime());
+    // The links came out as they were: their file stays.
+    QCOMPARE(QFileInfo(docsFile("5.links")).lastModified(), old.toLocalTime());
     QCOMPARE(fileContent(QStringLiteral("5_synopsis.txt")), QByteArray("Synopsis"));
 }
 

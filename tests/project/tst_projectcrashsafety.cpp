@@ -74,6 +74,41 @@ int runSavingChild(int argc, char **argv)
     }
 }
 
+// The child of killedRightAfterSaveLosesNothing: one change of the round's
+// text (and, in odd rounds, of a title), one save, then it waits to be killed.
+const char *const SaveOnceOption = "--save-once";
+
+QString titleOfRound(int round)
+{
+    return QStringLiteral("Title of round %1").arg(round);
+}
+
+int runSaveOnceChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const int round = QString::fromLatin1(argv[3]).toInt();
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return 3;
+    const QModelIndex scene = model->indexForIdentity(3);
+    FOLTextDocument *document = model->textDocument(scene);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(roundText(round, 3));
+    model->releaseDocument(document);
+    if (round % 2 == 1)
+        model->setTitle(scene, titleOfRound(round));
+    if (!model->save())
+        return 4;
+    std::printf("saved %d\n", round);
+    std::fflush(stdout);
+    // Whatever the save left to the background may still be under way.
+    std::getchar();
+    return 0;
+}
+
 } // namespace
 
 // A project saved by a process that is killed at any moment is never left
@@ -84,6 +119,7 @@ class tst_ProjectCrashSafety : public QObject
     Q_OBJECT
 private slots:
     void killedWhileSavingLeavesWholeDocuments();
+    void killedRightAfterSaveLosesNothing();
 
 private:
     // Several projects, each saved by a child of its own, so that the kills
@@ -268,10 +304,75 @@ void tst_ProjectCrashSafety::killedWhileSavingLeavesWholeDocuments()
     FOLMessageBox::setAnswer(nullptr);
 }
 
+// What a save said it wrote is on disk the moment it returns: a child that
+// saved is killed at once, and the project it leaves opens with the text and
+// the title of that save, from its own project file; the zipped copy, which
+// the save leaves to the background, is still a whole copy.
+void tst_ProjectCrashSafety::killedRightAfterSaveLosesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    m_boxes = 0;
+    FOLMessageBox::setAnswer([this](QMessageBox *) {
+        ++m_boxes;
+        return QMessageBox::Ok;
+    });
+    const QString path = dir.filePath("Killed.folia");
+    {
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        // Enough items that the project file takes a while to zip.
+        QVERIFY(model->insertRows(0, 2000, model->draftFolderIndex()));
+        QVERIFY(model->save());
+    }
+    QString title = QStringLiteral("Scene");
+    {
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        model->setTitle(model->indexForIdentity(3), title);
+        QVERIFY(model->save());
+    }
+    for (int round = 1; round <= 8; ++round) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {SaveOnceOption, path, QString::number(round)});
+        QByteArray output;
+        const QByteArray said = "saved " + QByteArray::number(round) + "\n";
+        QElapsedTimer clock;
+        clock.start();
+        while (!output.contains(said)) {
+            QVERIFY2(child.state() != QProcess::NotRunning,
+                     qPrintable("the child ended by itself after saying: " + output));
+            QVERIFY2(clock.elapsed() < 60000, qPrintable("the child did not save; it said: " + output));
+            child.waitForReadyRead(100);
+            output += child.readAllStandardOutput();
+        }
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        if (round % 2 == 1)
+            title = titleOfRound(round);
+
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY2(model, qPrintable(m_format.lastError()));
+        QCOMPARE(m_boxes, 0); // no copy was needed
+        QCOMPARE(model->title(model->indexForIdentity(3)), title);
+        FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
+        QCOMPARE(document->toPlainText(), roundText(round, 3));
+        model->releaseDocument(document);
+        model.reset();
+        QByteArray copy;
+        QVERIFY(FOLProjectFolderFormat::readZipFile(dir.filePath("Killed.folia/Files/binder.autosave"),
+                                                    "project.foliax", &copy));
+        QVERIFY(copy.startsWith("<?xml") && copy.trimmed().endsWith("</FolianterProject>"));
+    }
+    FOLMessageBox::setAnswer(nullptr);
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 4 && qstrcmp(argv[1], ChildOption) == 0)
         return runSavingChild(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], SaveOnceOption) == 0)
+        return runSaveOnceChild(argc, argv);
     QApplication app(argc, argv);
     tst_ProjectCrashSafety test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,4 +1,5 @@
 #include "folapplicationoptions.h"
+#include "folfilestamp.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
@@ -10,6 +11,8 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -41,6 +44,8 @@ private slots:
     void failedOpensChangeNothing_data();
     void failedOpensChangeNothing();
     void saveWritesOnlyWhenModifiedOrForced();
+    void saveRewritesOnlyWhatChanged_data();
+    void saveRewritesOnlyWhatChanged();
     void openingAndSavingChangesNoByte();
     void textsCutShortNeverStopTheSave();
     void failedSaveKeepsEverything_data();
@@ -62,7 +67,7 @@ private:
         QString text;
         QString informative;
     };
-    // A project saved once: Draft(0) > Scene(3, "First words."), Research(1), Trash(2).
+    // A project saved once, all on disk: Draft(0) > Scene(3, "First words."), Research(1), Trash(2).
     std::unique_ptr<FOLProjectModel> makeProject(const QString &path);
     static void type(FOLProjectModel *model, int ID, const QString &text);
     static QString storedText(const QString &path, int ID);
@@ -108,6 +113,8 @@ std::unique_ptr<FOLProjectModel> tst_ProjectOpenSave::makeProject(const QString 
     model->setTitle(model->indexForIdentity(3), "Scene");
     if (!model->save())
         model.reset();
+    // Its zipped copy as well, which the save leaves to the background.
+    m_format.waitForBackgroundWrites();
     return model;
 }
 
@@ -182,6 +189,8 @@ void tst_ProjectOpenSave::newFolderBecomesProjectAndFirstSaveWrites()
     QVERIFY(model->save());
     QCOMPARE(readFormatVersion(path), 16);
     QVERIFY(QFileInfo(projectFile).isFile());
+    // The zipped copy is made after the save returned.
+    m_format.waitForBackgroundWrites();
     QByteArray copy;
     QVERIFY(FOLProjectFolderFormat::readZipFile(path + "/Files/binder.autosave", "project.foliax", &copy));
     QCOMPARE(copy, fileBytes(projectFile));
@@ -345,10 +354,8 @@ void tst_ProjectOpenSave::failedOpensChangeNothing()
         // The copies name Novel.foliax; without it the project file is
         // taken to be project.foliax, which neither copy holds.
         QVERIFY(QFile::rename(projectFile, path + "/Novel.foliax"));
-        {
-            std::unique_ptr<FOLProjectModel> renamed(m_format.openProjectFolder(path, QString(), nullptr));
-            QVERIFY(renamed && renamed->forceSave());
-        }
+        QVERIFY(m_format.writeZipFile(path, "binder.autosave", path + "/Novel.foliax"));
+        QVERIFY(m_format.writeZipFile(path, "binder.backup", path + "/Novel.foliax"));
         QVERIFY(QFile::remove(path + "/Novel.foliax"));
     } else {
         QVERIFY(removeDirectoryRecursively(path + "/Files"));
@@ -388,6 +395,112 @@ void tst_ProjectOpenSave::saveWritesOnlyWhenModifiedOrForced()
     QCOMPARE(QFileInfo(docsPathOf(path).filePath("3.rtf")).lastModified(), sceneWritten);
 }
 
+// A save puts in place every file whose contents changed, and no other: a
+// project file after a change of the project itself (whoever made it, and
+// also when another program replaced the file meanwhile), a text after
+// typing, a note after an edit of it. Reopened, the project holds the change.
+void tst_ProjectOpenSave::saveRewritesOnlyWhatChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("written");
+
+    const QString project = "project.foliax";
+    QTest::newRow("typing") << "typing" << QStringList{"Files/Docs/3.rtf"};
+    QTest::newRow("a title") << "title" << QStringList{project};
+    QTest::newRow("a title edited in the binder") << "setData" << QStringList{project};
+    QTest::newRow("a label") << "label" << QStringList{project};
+    QTest::newRow("a new item") << "insert" << QStringList{project};
+    QTest::newRow("a page set-up") << "printer" << QStringList{project};
+    QTest::newRow("a project note") << "note" << QStringList{"Files/ProjectNotes/Note-10.rtf"};
+    QTest::newRow("typing, with the project file replaced meanwhile")
+        << "replaced" << QStringList{project, "Files/Docs/3.rtf"};
+    QTest::newRow("nothing, saved on request") << "nothing" << QStringList{};
+}
+
+void tst_ProjectOpenSave::saveRewritesOnlyWhatChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, written);
+
+    const QString path = m_dir.filePath("Novel.folia");
+    {
+        auto model = makeProject(path);
+        QVERIFY(model);
+    }
+    const QString older = m_dir.filePath("older.foliax");
+    QVERIFY(QFile::copy(path + "/project.foliax", older));
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    // Every file of the project once written by this model.
+    type(model.get(), 3, "Second words.");
+    model->setTitle(model->indexForIdentity(3), "Scene, the second");
+    model->projectNote(10)->setPlainText("A note.");
+    QVERIFY(model->save());
+    m_format.waitForBackgroundWrites();
+
+    const QStringList files{"project.foliax",
+                            "Files/version.txt",
+                            "Files/binder.autosave",
+                            "Files/Docs/3.rtf",
+                            "Files/Docs/3.links",
+                            "Files/ProjectNotes/Note-10.rtf",
+                            "Files/ProjectNotes/index.xml"};
+    QMap<QString, FOLFileStamp> before;
+    for (const QString &file : files) {
+        before.insert(file, FOLFileStamp::of(path + '/' + file));
+        QVERIFY2(before.value(file).isValid(), qPrintable(file));
+    }
+
+    const QModelIndex scene = model->indexForIdentity(3);
+    if (change == "typing" || change == "replaced")
+        type(model.get(), 3, "Third words.");
+    if (change == "replaced") {
+        QVERIFY(QFile::remove(path + "/project.foliax"));
+        QVERIFY(QFile::copy(older, path + "/project.foliax"));
+        before.insert("project.foliax", FOLFileStamp::of(path + "/project.foliax"));
+    } else if (change == "title") {
+        model->setTitle(scene, "Scene, the third");
+    } else if (change == "setData") {
+        QVERIFY(model->setData(scene, "Scene, the third"));
+    } else if (change == "label") {
+        model->setLabelID(scene, 1);
+    } else if (change == "insert") {
+        QVERIFY(model->insertRows(1, 1, model->draftFolderIndex()));
+    } else if (change == "printer") {
+        QPrinter *printer = model->printer();
+        printer->setPageOrientation(QPageLayout::Landscape);
+        model->setPrinter(printer);
+    } else if (change == "note") {
+        model->projectNote(10)->setPlainText("Another note.");
+    }
+    QVERIFY(model->forceSave());
+    m_format.waitForBackgroundWrites();
+
+    for (const QString &file : files) {
+        const bool replaced = FOLFileStamp::of(path + '/' + file) != before.value(file);
+        // The zipped copy follows the project file.
+        const bool expected =
+            written.contains(file) || (file == "Files/binder.autosave" && written.contains("project.foliax"));
+        QVERIFY2(replaced == expected, qPrintable(file + (replaced ? " was written" : " was not written")));
+    }
+    QByteArray copy;
+    QVERIFY(FOLProjectFolderFormat::readZipFile(path + "/Files/binder.autosave", "project.foliax", &copy));
+    QCOMPARE(copy, fileBytes(path + "/project.foliax"));
+
+    model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndex reopened = model->indexForIdentity(3);
+    const bool retitled = change == "title" || change == "setData";
+    QCOMPARE(model->title(reopened), QString(retitled ? "Scene, the third" : "Scene, the second"));
+    QCOMPARE(storedText(path, 3),
+             QString(change == "typing" || change == "replaced" ? "Third words." : "Second words."));
+    QCOMPARE(model->labelID(reopened), change == "label" ? 1 : -1);
+    QCOMPARE(model->rowCount(model->draftFolderIndex()), change == "insert" ? 2 : 1);
+    QCOMPARE(model->printer()->pageLayout().orientation(),
+             change == "printer" ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QCOMPARE(model->projectNote(10)->toPlainText(), QString(change == "note" ? "Another note." : "A note."));
+}
+
 // A project file with lists of its own (None entries named and coloured
 // otherwise than a new project's, items with labels, statuses, keywords,
 // collections and references): opened and saved without an edit, it is
@@ -407,6 +520,9 @@ void tst_ProjectOpenSave::openingAndSavingChangesNoByte()
     QVERIFY(model);
     QVERIFY(!model->isModified());
     QCOMPARE(model->labels().first().title, QString("Unlabelled"));
+    // A save leaves a project file alone while it describes the project:
+    // a page set-up that kept every setting makes it write the file anew.
+    model->setPrinter(model->printer());
     QVERIFY(model->forceSave());
     QCOMPARE(QString::fromUtf8(fileBytes(projectFile)), QString::fromUtf8(stored));
 

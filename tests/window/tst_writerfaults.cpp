@@ -522,6 +522,8 @@ void tst_WriterFaults::faults()
         !path.isEmpty() && QFileInfo(path).isFile(),
         qPrintable("the first, good write: " + path + " among " + entriesUnder(b.dir.path()).join(", ")));
     QVERIFY(w.change(b));
+    // Whatever a save left to the background is on disk before the files are counted.
+    b.format.waitForBackgroundWrites();
     const QByteArray old = bytesOf(path);
     const QString folder = QFileInfo(path).absolutePath();
     // Project writers may touch any file of the project; the others their folder.
