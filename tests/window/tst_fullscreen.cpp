@@ -348,6 +348,8 @@ void tst_FullScreen::barSlidesWithThePointer()
     QCOMPARE(m_fullScreen->barPosition(), h);
     QTRY_COMPARE_WITH_TIMEOUT(m_fullScreen->barPosition(), 0, 60000);
     QCOMPARE(bar->geometry().top(), H);
+    // The animation that reached the end stops a frame later.
+    QTRY_VERIFY(!barMoves());
 
     // Into the last pixels: in. Up a little: stays. Higher: out.
     moveTo(12);
@@ -356,11 +358,13 @@ void tst_FullScreen::barSlidesWithThePointer()
     moveTo(9);
     QTRY_COMPARE(m_fullScreen->barPosition(), h);
     QCOMPARE(bar->geometry(), QRect(0, H - h, W, h));
+    QTRY_VERIFY(!barMoves());
     moveTo(h + h / 2 - 1);
     QVERIFY(!barMoves());
     QCOMPARE(m_fullScreen->barPosition(), h);
     moveTo(h + h / 2 + 1);
     QTRY_COMPARE(m_fullScreen->barPosition(), 0);
+    QTRY_VERIFY(!barMoves());
 
     // Moves with a button held, and moves outside the window, are not the pointer coming near.
     const QPoint global = m_fullScreen->mapToGlobal(QPoint(W / 2, H - 4));
