@@ -30,6 +30,28 @@
 
 #include <memory>
 
+namespace {
+// Clicks the one item of that title in the window's shown binder tree; the
+// tree, or null when there is no such item or the click could not be made.
+QTreeView *clickInBinder(FOLMainWindow *window, const QString &title)
+{
+    QTreeView *binder = nullptr;
+    for (QTreeView *tree : window->binder()->findChildren<QTreeView *>()) {
+        if (tree->isVisible())
+            binder = tree;
+    }
+    if (!binder)
+        return nullptr;
+    binder->expandAll();
+    const QModelIndexList rows =
+        binder->model()->match(binder->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchRecursive);
+    if (rows.size() != 1 ||
+        !FOLScreen::click(binder->viewport()->mapToGlobal(binder->visualRect(rows.first()).center())))
+        return nullptr;
+    return binder;
+}
+} // namespace
+
 class tst_FullScreenOnScreen : public QObject
 {
     Q_OBJECT
@@ -72,19 +94,9 @@ void tst_FullScreenOnScreen::formatBarActsOnTheFocusedEditor()
     QToolBar *bar = window->formatToolBar();
     QComboBox *sizes = actions->sizeCombo();
     QVERIFY(bar && sizes);
-    QTreeView *binder = nullptr;
-    for (QTreeView *tree : window->binder()->findChildren<QTreeView *>()) {
-        if (tree->isVisible())
-            binder = tree;
-    }
-    QVERIFY(binder);
-    binder->expandAll();
-    const QModelIndexList rows = binder->model()->match(binder->model()->index(0, 0), Qt::DisplayRole,
-                                                        QStringLiteral("Scene"), 1, Qt::MatchRecursive);
-    QCOMPARE(rows.size(), 1);
-
     // Chosen in the binder, which keeps the focus: nothing to format yet.
-    QVERIFY(FOLScreen::click(binder->viewport()->mapToGlobal(binder->visualRect(rows.first()).center())));
+    QTreeView *binder = clickInBinder(window, QStringLiteral("Scene"));
+    QVERIFY(binder);
     QTRY_VERIFY(binder->hasFocus());
     FOLTextEdit *editor = nullptr;
     const auto shownEditor = [&] {
@@ -262,17 +274,8 @@ void tst_FullScreenOnScreen::foldersTextFillsThePaper()
     window->resize(1000, 640);
     QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
 
-    QTreeView *binder = nullptr;
-    for (QTreeView *tree : window->binder()->findChildren<QTreeView *>()) {
-        if (tree->isVisible())
-            binder = tree;
-    }
+    QTreeView *binder = clickInBinder(window, QStringLiteral("Chapter"));
     QVERIFY(binder);
-    binder->expandAll();
-    const QModelIndexList rows = binder->model()->match(binder->model()->index(0, 0), Qt::DisplayRole,
-                                                        QStringLiteral("Chapter"), 1, Qt::MatchRecursive);
-    QCOMPARE(rows.size(), 1);
-    QVERIFY(FOLScreen::click(binder->viewport()->mapToGlobal(binder->visualRect(rows.first()).center())));
     QTRY_VERIFY(binder->hasFocus());
     QTRY_COMPARE(window->activePane()->sourceIndexes(), QList<QPersistentModelIndex>{chapter});
     // Its cards, not its text.
