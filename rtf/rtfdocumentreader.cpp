@@ -597,9 +597,14 @@ void RTFDocumentReader::insertText()
     RtfGroupState *state = current();
     if (m_dialect.removesKeepWithNextPlaceholder())
         m_pendingText.remove(QLatin1String("<$FolKeepWithNext>"));
-    // A surrogate without its partner cannot be shown or saved.
+    // A surrogate without its partner cannot be shown or saved; the mark
+    // that ends a font table entry stands for the semicolon it was.
     for (int i = 0; i < m_pendingText.size(); ++i) {
         const QChar c = m_pendingText.at(i);
+        if (c.unicode() == FontEntryEnd) {
+            m_pendingText[i] = QLatin1Char(';');
+            continue;
+        }
         if (!c.isSurrogate())
             continue;
         if (c.isHighSurrogate() && i + 1 < m_pendingText.size() && m_pendingText.at(i + 1).isLowSurrogate()) {

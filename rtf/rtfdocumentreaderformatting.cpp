@@ -347,6 +347,11 @@ void RTFDocumentReader::handleParagraphControlWord(RtfWord word)
         break;
     case RtfWord::rtlch:
     case RtfWord::ltrch:
+        // The text read so far belongs to the destination it was read in.
+        if (state->destination != RtfDestination::Text && !m_pendingText.isEmpty()) {
+            flushText();
+            state = current();
+        }
         state->destination = RtfDestination::Text;
         break;
     default:

@@ -34,6 +34,8 @@ void RTFDocumentReader::handleTableWord(RtfWord word, qint64 value, bool hasValu
         break;
     case RtfWord::intbl:
         if (m_tables->isOpen()) {
+            if (current()->destination != RtfDestination::Text && !m_pendingText.isEmpty())
+                flushText();
             current()->destination = RtfDestination::Text;
             // In a file that gives nesting levels, a table paragraph without
             // one stands in the outermost table; whether it has one shows
