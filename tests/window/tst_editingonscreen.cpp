@@ -1,6 +1,7 @@
 #include "folactionsetservice.h"
 #include "folapplicationactions.h"
 #include "folbinder.h"
+#include "foldocument.h"
 #include "foleditor.h"
 #include "foleditorpane.h"
 #include "folfocusaction.h"
@@ -8,6 +9,7 @@
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
+#include "folmultitextedit.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
@@ -161,6 +163,8 @@ private slots:
     void viewTogglesWorkWhileTheBinderHasTheFocus();
     void panesSideBySideWrapAtTheirOwnWidth_data();
     void panesSideBySideWrapAtTheirOwnWidth();
+    void aFolderAsOneTextScrollsOnlyDownwards_data();
+    void aFolderAsOneTextScrollsOnlyDownwards();
 
 private:
     FOLMainWindow *openWindow();
@@ -477,6 +481,80 @@ void tst_EditingOnScreen::panesSideBySideWrapAtTheirOwnWidth()
     FOLScreen::save(FOLScreen::grabWidget(window),
                     sameText ? QStringLiteral("tst_editingonscreen-sidebyside-same")
                              : QStringLiteral("tst_editingonscreen-sidebyside"));
+}
+
+void tst_EditingOnScreen::aFolderAsOneTextScrollsOnlyDownwards_data()
+{
+    QTest::addColumn<int>("split");
+    QTest::newRow("one pane") << 0;
+    QTest::newRow("panes one above the other") << 1;
+    QTest::newRow("panes side by side") << 2;
+}
+
+// The Draft's texts shown one after the other in a pane wrap inside it, as a
+// single text does: the pane scrolls down through them and never sideways.
+void tst_EditingOnScreen::aFolderAsOneTextScrollsOnlyDownwards()
+{
+    QFETCH(int, split);
+    FOLMainWindow *window = openWindow();
+    QVERIFY(window);
+    FOLProjectActions *project = window->projectModel()->projectActions();
+    QVERIFY(project);
+    FOLEditorPane *pane = window->firstPane();
+    if (split != 0) {
+        (split == 1 ? project->splitHorizontallyAction() : project->splitVerticallyAction())->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window->secondPane()->isVisible(), Deadline);
+    }
+    // Side by side, the pane made the narrower one.
+    if (split == 2) {
+        FOLEditor *editor = window->splitEditor();
+        editor->setSizes({320, editor->width() - 320 - editor->handleWidth()});
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(pane->width() - 320) < 20, Deadline);
+    }
+    // More than the pane can show, so that its scroll bar takes room beside the texts.
+    FOLProjectModel *model = window->projectModel();
+    FOLTextDocument *harbour = model->textDocument(item(1));
+    QVERIFY(harbour);
+    QTextCursor cursor(harbour);
+    cursor.movePosition(QTextCursor::End);
+    for (int paragraph = 0; paragraph < 12; ++paragraph)
+        cursor.insertText(QStringLiteral("\nThe gulls came back at dawn and sat on the harbour wall."));
+    model->releaseDocument(harbour);
+
+    // The writer picks the Draft in the binder and asks for its combined text.
+    QTreeView *tree = window->binder()->treeView();
+    const QModelIndexList draft =
+        tree->model()->match(tree->model()->index(0, 0, tree->rootIndex()), Qt::DisplayRole,
+                             QStringLiteral("Draft"), 1, Qt::MatchRecursive | Qt::MatchExactly);
+    QCOMPARE(draft.size(), 1);
+    QVERIFY(FOLScreen::click(tree->viewport()->mapToGlobal(tree->visualRect(draft.first()).center())));
+    QTRY_VERIFY_WITH_TIMEOUT(tree->hasFocus(), Deadline);
+    QTRY_COMPARE_WITH_TIMEOUT(pane->sourceIndexes().size(), 1, Deadline);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+1")));
+    FOLMultiTextEdit *composite = pane->documentView()->compositeEditor();
+    QTRY_VERIFY_WITH_TIMEOUT(composite->isVisible() && composite->editors().size() >= 2, Deadline);
+
+    // Once the window has handled all that, the view stands as the writer sees it.
+    QVERIFY(FOLScreen::flush());
+    QVERIFY2(composite->verticalScrollBar()->isVisible(), "the texts fit the pane");
+    QVERIFY2(!composite->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("%1 pixels to scroll sideways in a view %2 wide")
+                            .arg(composite->horizontalScrollBar()->maximum())
+                            .arg(composite->viewport()->width())));
+    for (FOLTextEdit *editor : composite->editors()) {
+        QVERIFY(editor->width() <= composite->viewport()->width());
+        // Nor does a text slide sideways inside its own editor.
+        QCOMPARE(editor->horizontalScrollBar()->maximum(), 0);
+    }
+    // Its lines use the pane's room, as the text alone does.
+    const FOLTextEdit *first = composite->editors().first();
+    QVERIFY2(first->lineWrapColumnOrWidth() > composite->viewport()->width() - 60,
+             qPrintable(QStringLiteral("wraps at %1 in a view %2 wide")
+                            .arg(first->lineWrapColumnOrWidth())
+                            .arg(composite->viewport()->width())));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabWidget(window),
+                    QStringLiteral("combined-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
 }
 
 QTEST_MAIN(tst_EditingOnScreen)
