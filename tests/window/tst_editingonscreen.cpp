@@ -3,6 +3,7 @@
 #include "folbinder.h"
 #include "foldocument.h"
 #include "foleditor.h"
+#include "foleditormenus.h"
 #include "foleditorpane.h"
 #include "folfocusaction.h"
 #include "folformatactions.h"
@@ -21,6 +22,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -29,6 +32,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTextCursor>
 #include <QTreeView>
 
@@ -161,6 +165,7 @@ private slots:
     void everyMenuShortcutReachesItsAction();
     void menusFromTheKeyboardActOnTheFocusedView();
     void viewTogglesWorkWhileTheBinderHasTheFocus();
+    void aContextMenuWalkedWithKeysActsOnItsText();
     void panesSideBySideWrapAtTheirOwnWidth_data();
     void panesSideBySideWrapAtTheirOwnWidth();
     void aFolderAsOneTextScrollsOnlyDownwards_data();
@@ -433,6 +438,70 @@ void tst_EditingOnScreen::viewTogglesWorkWhileTheBinderHasTheFocus()
     QVERIFY(format->invisiblesAction()->isChecked());
     format->invisiblesAction()->trigger();
     QVERIFY(!editor->showsInvisibles());
+}
+
+// The editor's context menu, opened with the Menu key and walked with the
+// arrow keys, takes the keyboard; its edit commands still act on the text.
+void tst_EditingOnScreen::aContextMenuWalkedWithKeysActsOnItsText()
+{
+    // The program's own entries of the menu: the edit commands among them.
+    FOLEditorMenus menus;
+    FOLEditorMenuService::install(&menus);
+    const std::unique_ptr<FOLEditorMenus, void (*)(FOLEditorMenus *)> uninstall(
+        &menus, [](FOLEditorMenus *) { FOLEditorMenuService::install(nullptr); });
+    FOLMainWindow *window = openWindow();
+    QVERIFY(window);
+    FOLTextEdit *editor = window->firstPane()->textEdit();
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible() && editor->isEnabled(), Deadline);
+    QVERIFY(FOLScreen::click(centreOf(editor->viewport())));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), Deadline);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home shift+ctrl+Right")));
+    QTRY_COMPARE_WITH_TIMEOUT(editor->textCursor().selectedText(), QStringLiteral("The "), Deadline);
+    QApplication::clipboard()->clear();
+
+    FOLFormatActions *format = window->projectModel()->formatActions();
+    QVERIFY(format);
+    // The menu runs a loop of its own until it closes: the walk through it is
+    // driven from inside that loop, a step each time the menu has handled the last.
+    int step = 0;
+    QAction *first = nullptr;
+    QStringList disabled;
+    QDeadlineTimer deadline(Deadline);
+    QTimer walk;
+    walk.setInterval(20);
+    connect(&walk, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (deadline.hasExpired()) {
+            if (menu)
+                menu->close();
+            walk.stop();
+            return;
+        }
+        if (step == 0 && menu && menu->isVisible() && menu->actions().contains(format->copyAction())) {
+            // The first arrow key gives the menu the keyboard.
+            first = menu->activeAction();
+            step = FOLScreen::key(QStringLiteral("Down")) ? 1 : 3;
+        } else if (step == 1 && menu && menu->activeAction() && menu->activeAction() != first) {
+            for (QAction *action : {format->cutAction(), format->copyAction(), format->pasteAction(),
+                                    format->selectAllAction()}) {
+                if (!action->isEnabled())
+                    disabled << action->text();
+            }
+            FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("context-menu-from-keys"));
+            menu->setActiveAction(format->copyAction());
+            step = FOLScreen::key(QStringLiteral("Return")) ? 2 : 3;
+        } else if (step >= 2 && !menu) {
+            walk.stop();
+        }
+    });
+    walk.start();
+    QVERIFY(FOLScreen::key(QStringLiteral("Menu")));
+    QTRY_VERIFY_WITH_TIMEOUT(!walk.isActive(), Deadline);
+    QCOMPARE(step, 2);
+    QVERIFY2(disabled.isEmpty(), qPrintable(disabled.join(QStringLiteral(", "))));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("The "), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), Deadline);
+    QCOMPARE(format->textEdit(), editor);
 }
 
 void tst_EditingOnScreen::panesSideBySideWrapAtTheirOwnWidth_data()
