@@ -1,5 +1,6 @@
 #include "folactionsetservice.h"
 #include "folapplicationactions.h"
+#include "folapplicationoptions.h"
 #include "folbinder.h"
 #include "foldocument.h"
 #include "foleditor.h"
@@ -11,6 +12,7 @@
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
 #include "folmultitextedit.h"
+#include "foloptions.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
@@ -32,10 +34,14 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTimer>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -166,6 +172,7 @@ private slots:
     void menusFromTheKeyboardActOnTheFocusedView();
     void viewTogglesWorkWhileTheBinderHasTheFocus();
     void aContextMenuWalkedWithKeysActsOnItsText();
+    void undoAfterANewMarginTakesBackTheTyping();
     void panesSideBySideWrapAtTheirOwnWidth_data();
     void panesSideBySideWrapAtTheirOwnWidth();
     void aFolderAsOneTextScrollsOnlyDownwards_data();
@@ -502,6 +509,46 @@ void tst_EditingOnScreen::aContextMenuWalkedWithKeysActsOnItsText()
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("The "), Deadline);
     QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), Deadline);
     QCOMPARE(format->textEdit(), editor);
+}
+
+// The writer types, sets a wider margin in the preferences, and presses
+// Ctrl+Z: the typing goes, the text keeps the new margin.
+void tst_EditingOnScreen::undoAfterANewMarginTakesBackTheTyping()
+{
+    FOLOptions *options = applicationOptions();
+    QVERIFY(options);
+    const qreal before = options->realValue(FOLSettings::TextMargin);
+    const std::unique_ptr<FOLOptions, std::function<void(FOLOptions *)>> restore(
+        options, [before](FOLOptions *kept) { kept->setReal(FOLSettings::TextMargin, before); });
+    FOLMainWindow *window = openWindow();
+    QVERIFY(window);
+    FOLTextEdit *editor = window->firstPane()->textEdit();
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible() && editor->isEnabled(), Deadline);
+    QVERIFY(FOLScreen::click(centreOf(editor->viewport())));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), Deadline);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                QStringLiteral("Gulls")}));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->toPlainText().endsWith(QStringLiteral("Gulls")), Deadline);
+    const QString typed = editor->toPlainText();
+
+    // What the preferences dialog's OK does.
+    const qreal margin = before + 30;
+    options->setReal(FOLSettings::TextMargin, margin);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->document()->documentMargin(), margin, Deadline);
+    const auto textLeft = [editor] { return editor->document()->firstBlock().layout()->position().x(); };
+    QTRY_VERIFY_WITH_TIMEOUT(textLeft() >= margin, Deadline);
+    const qreal left = textLeft();
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), Deadline);
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+z")));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->toPlainText().contains(QStringLiteral("Gulls")), Deadline);
+    QCOMPARE(editor->toPlainText(), typed.chopped(5));
+    // The text stands where the new margin puts it.
+    QCOMPARE(editor->document()->rootFrame()->frameFormat().margin(), margin);
+    QCOMPARE(textLeft(), left);
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabWidget(window), QStringLiteral("undo-after-margin"));
 }
 
 void tst_EditingOnScreen::panesSideBySideWrapAtTheirOwnWidth_data()
