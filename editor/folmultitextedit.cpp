@@ -195,7 +195,10 @@ void FOLMultiTextEdit::updateStatistics()
 }
 
 // Layout: the editors stand one below the other, each as high as its
-// document and as wide as the widest above it, the viewport at least.
+// document and as wide as the widest above it, the viewport at least. An
+// editor needs its wrap width and its frame, no more: the wrap width already
+// holds the document's margins, and anything wider than the viewport shows a
+// horizontal scroll bar that scrolls over nothing but blank paper.
 
 void FOLMultiTextEdit::updateSizes()
 {
@@ -206,7 +209,7 @@ void FOLMultiTextEdit::updateSizes()
     int total = 0;
     for (FOLTextEdit *editor : qAsConst(m_editors)) {
         const qreal margin = editor->document()->documentMargin();
-        width = qMax(width, int(editor->lineWrapColumnOrWidth() + 2 * margin));
+        width = qMax(width, editor->lineWrapColumnOrWidth() + 2 * editor->frameWidth());
         // Most calls change one editor at most: the others are left alone.
         if (editor->width() != width)
             editor->resize(width, editor->height());

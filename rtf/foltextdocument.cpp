@@ -17,6 +17,20 @@
 
 namespace {
 
+// Sets a document's margin when it is taken back: what changes while an undo
+// step is taken back is not recorded as a step of its own.
+class MarginSetter : public QAbstractUndoItem
+{
+public:
+    MarginSetter(QTextDocument *document, qreal margin) : m_document(document), m_margin(margin) {}
+    void undo() override { m_document->setDocumentMargin(m_margin); }
+    void redo() override {}
+
+private:
+    QTextDocument *m_document;
+    qreal m_margin;
+};
+
 bool hasAllProperties(const QTextCharFormat &format, const QTextCharFormat &properties)
 {
     const QMap<int, QVariant> wanted = properties.properties();
@@ -125,19 +139,28 @@ void FOLTextDocument::applyEditorSettings()
     const qreal margin = options->realValue(FOLSettings::TextMargin);
     if (qFuzzyCompare(margin, documentMargin()))
         return;
-    // A margin is no change to the text: it must not reach the model as one.
-    // The toolkit records a margin as an undo step. Without a history (a new
-    // or freshly read document) undo is off meanwhile; with one it stays on,
-    // since switching it off would throw the writer's history away.
+    // A margin is no change to the text: it must not reach the model as one,
+    // nor the undo history, where the toolkit records it as a step of its own
+    // that the writer's next Undo would take back instead of the last edit.
+    // Without a history (a new or freshly read document) undo is off
+    // meanwhile. With one, switching it off would throw the history away: the
+    // margin is set while a step of our own is taken back, and that step is
+    // dropped; only the steps to redo are lost with it.
     const bool wasModified = isModified();
-    const bool noHistory = availableUndoSteps() == 0 && availableRedoSteps() == 0;
     m_applyingSettings = true;
-    if (noHistory)
+    if (!isUndoRedoEnabled()) {
+        setDocumentMargin(margin);
+    } else if (!isUndoAvailable() && !isRedoAvailable()) {
         setUndoRedoEnabled(false);
-    setDocumentMargin(margin);
-    if (noHistory)
+        setDocumentMargin(margin);
         setUndoRedoEnabled(true);
-    setModified(wasModified);
+    } else {
+        appendUndoItem(new MarginSetter(this, margin));
+        undo();
+        clearUndoRedoStacks(RedoStack);
+    }
+    if (isModified() != wasModified)
+        setModified(wasModified);
     m_applyingSettings = false;
 }
 

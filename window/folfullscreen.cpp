@@ -27,7 +27,6 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTimer>
-#include <QtMath>
 #include <QWindow>
 
 namespace {
@@ -219,8 +218,6 @@ void FOLFullScreen::switchEditors(bool composite)
                    &FOLFullScreen::updateCurrentItem);
     } else {
         m_multiTextEdit->setIndexes(m_indexes);
-        // Its texts' margins are known now.
-        wrapAtPaperWidth();
         m_textEdit->setIndex(QModelIndex());
         updateStatistics(m_multiTextEdit->wordCount(), m_multiTextEdit->characterCount());
         updateCurrentItem(m_multiTextEdit->focusedEditor());
@@ -353,10 +350,10 @@ void FOLFullScreen::updatePaperGeometry()
 // The editors of the paper wrap their text at its width. The project window's
 // editors may show none of the texts (a corkboard shows cards): left to them,
 // the texts would stand in a narrow column at the paper's left edge. What an
-// editor takes beside the text comes off: its frame, room for its vertical
-// scroll bar, and in the composite editor the margins around each text; wider,
-// every line would run under the paper's edge and a horizontal scroll bar
-// would show for those few pixels.
+// editor takes beside the text comes off: its frame and room for its vertical
+// scroll bar, and in the composite editor the frame of each of its editors;
+// wider, every line would run under the paper's edge and a horizontal scroll
+// bar would show for those few pixels.
 void FOLFullScreen::wrapAtPaperWidth()
 {
     const int paper = editWidth();
@@ -367,10 +364,9 @@ void FOLFullScreen::wrapAtPaperWidth()
     // Each of these lays the texts out again, even without a change.
     if (m_textEdit->lineWrapColumnOrWidth() != single)
         m_textEdit->setLineWrapColumnOrWidth(single);
-    qreal margin = 0;
-    for (const FOLTextEdit *editor : m_multiTextEdit->editors())
-        margin = qMax(margin, editor->document()->documentMargin());
-    const int composite = qMax(1, paper - 2 * m_multiTextEdit->frameWidth() - scrollBar - 2 * qCeil(margin));
+    // Its editors are text editors like the single one, framed alike.
+    const int composite =
+        qMax(1, paper - 2 * m_multiTextEdit->frameWidth() - scrollBar - 2 * m_textEdit->frameWidth());
     if (m_multiTextEdit->lineWrapWidth() != composite)
         m_multiTextEdit->setLineWrapWidth(composite);
 }

@@ -49,6 +49,10 @@ void FOLMainWindow::updateFormatActionsTextEdit(QWidget *old, QWidget *now)
     // everything stays bound to that.
     if (qobject_cast<QMenuBar *>(now))
         return;
+    // So does a pop-up: a context menu walked with the arrow keys takes the
+    // focus, and its Copy or Move is still for the text or the tree it opened on.
+    if (now->window()->windowType() == Qt::Popup)
+        return;
 
     if (m_projectActions) {
         const bool tree = now->inherits("QTreeView");
@@ -59,10 +63,10 @@ void FOLMainWindow::updateFormatActionsTextEdit(QWidget *old, QWidget *now)
     if (m_formatActions)
         m_formatActions->retargetFocusActions(now);
 
-    // Menus, completion lists and tool bar widgets such as the search field
-    // keep the editor bound and the menu selection where it was.
+    // Tool bar widgets such as the search field keep the editor bound and the
+    // menu selection where it was.
     const bool workArea = liesIn(m_inspector, now) || liesIn(m_binder, now) || liesIn(m_splitEditor, now);
-    if (now->windowType() == Qt::Popup || !workArea)
+    if (!workArea)
         return;
 
     auto *editor = qobject_cast<FOLTextEdit *>(now);

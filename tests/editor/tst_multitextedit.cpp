@@ -236,20 +236,31 @@ void tst_MultiTextEdit::widensToTheViewport()
     composite.setIndexes({project.part});
     composite.resize(300, 200);
     composite.show();
-    const int margin = int(composite.editors().first()->document()->documentMargin());
+    // The wrap width holds the text's margins: an editor needs it and its frame.
+    const int frame = composite.editors().first()->frameWidth();
     for (FOLTextEdit *editor : composite.editors())
-        QCOMPARE(editor->width(), 500 + 2 * margin);
-    QCOMPARE(composite.horizontalScrollBar()->maximum(), 500 + 2 * margin - composite.viewport()->width());
+        QCOMPARE(editor->width(), 500 + 2 * frame);
+    QCOMPARE(composite.horizontalScrollBar()->maximum(), 500 + 2 * frame - composite.viewport()->width());
 
     composite.resize(900, 200);
     for (FOLTextEdit *editor : composite.editors())
         QTRY_COMPARE(editor->width(), composite.viewport()->width());
     QCOMPARE(composite.horizontalScrollBar()->maximum(), 0);
 
+    // Wrapped to just fit the view, nothing scrolls sideways: neither the
+    // column nor a text inside its own editor.
+    composite.setLineWrapWidth(composite.viewport()->width() - 2 * frame);
+    for (FOLTextEdit *editor : composite.editors()) {
+        QCOMPARE(editor->width(), composite.viewport()->width());
+        QCOMPARE(editor->horizontalScrollBar()->maximum(), 0);
+    }
+    QCOMPARE(composite.horizontalScrollBar()->maximum(), 0);
+
     composite.setLineWrapWidth(1000);
     for (FOLTextEdit *editor : composite.editors()) {
         QCOMPARE(editor->lineWrapColumnOrWidth(), 1000);
-        QCOMPARE(editor->width(), 1000 + 2 * margin);
+        QCOMPARE(editor->width(), 1000 + 2 * frame);
+        QCOMPARE(editor->horizontalScrollBar()->maximum(), 0);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 
 class BinderItem;
 
@@ -292,15 +293,23 @@ void tst_TextDocument::editorSettings()
     QCOMPARE(document.documentLayout()->property("cursorWidth").toInt(), 4);
     QCOMPARE(document.availableUndoSteps(), steps);
 
-    // A new margin keeps the history too: the writer's edits can still be undone.
+    // A new margin keeps the history too, and is no step of it: Undo takes
+    // back the writer's last edit, and the text stays at the new margin.
     options->setReal(FOLSettings::TextMargin, 33.0);
     QVERIFY(groups.wait());
     QCOMPARE(document.documentMargin(), 33.0);
     QVERIFY(document.isUndoRedoEnabled());
-    QVERIFY(document.availableUndoSteps() >= steps);
+    QCOMPARE(document.availableUndoSteps(), steps);
+    document.undo();
+    QCOMPARE(document.toPlainText(), QStringLiteral("typed"));
+    QCOMPARE(document.documentMargin(), 33.0);
+    QCOMPARE(document.rootFrame()->frameFormat().margin(), 33.0);
     while (document.isUndoAvailable())
         document.undo();
     QCOMPARE(document.toPlainText(), QString());
+    QCOMPARE(document.rootFrame()->frameFormat().margin(), 33.0);
+    document.redo();
+    QCOMPARE(document.toPlainText(), QStringLiteral("typed"));
     // A new margin is not a change of the text.
     QCOMPARE(itemDocument.documentMargin(), 33.0);
     QVERIFY(owner.changes.isEmpty());

@@ -1,13 +1,18 @@
 #include "folactionsetservice.h"
 #include "folapplicationactions.h"
+#include "folapplicationoptions.h"
 #include "folbinder.h"
+#include "foldocument.h"
 #include "foleditor.h"
+#include "foleditormenus.h"
 #include "foleditorpane.h"
 #include "folfocusaction.h"
 #include "folformatactions.h"
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
+#include "folmultitextedit.h"
+#include "foloptions.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
@@ -19,6 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -27,9 +34,14 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTimer>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -159,8 +171,12 @@ private slots:
     void everyMenuShortcutReachesItsAction();
     void menusFromTheKeyboardActOnTheFocusedView();
     void viewTogglesWorkWhileTheBinderHasTheFocus();
+    void aContextMenuWalkedWithKeysActsOnItsText();
+    void undoAfterANewMarginTakesBackTheTyping();
     void panesSideBySideWrapAtTheirOwnWidth_data();
     void panesSideBySideWrapAtTheirOwnWidth();
+    void aFolderAsOneTextScrollsOnlyDownwards_data();
+    void aFolderAsOneTextScrollsOnlyDownwards();
 
 private:
     FOLMainWindow *openWindow();
@@ -431,6 +447,110 @@ void tst_EditingOnScreen::viewTogglesWorkWhileTheBinderHasTheFocus()
     QVERIFY(!editor->showsInvisibles());
 }
 
+// The editor's context menu, opened with the Menu key and walked with the
+// arrow keys, takes the keyboard; its edit commands still act on the text.
+void tst_EditingOnScreen::aContextMenuWalkedWithKeysActsOnItsText()
+{
+    // The program's own entries of the menu: the edit commands among them.
+    FOLEditorMenus menus;
+    FOLEditorMenuService::install(&menus);
+    const std::unique_ptr<FOLEditorMenus, void (*)(FOLEditorMenus *)> uninstall(
+        &menus, [](FOLEditorMenus *) { FOLEditorMenuService::install(nullptr); });
+    FOLMainWindow *window = openWindow();
+    QVERIFY(window);
+    FOLTextEdit *editor = window->firstPane()->textEdit();
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible() && editor->isEnabled(), Deadline);
+    QVERIFY(FOLScreen::click(centreOf(editor->viewport())));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), Deadline);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home shift+ctrl+Right")));
+    QTRY_COMPARE_WITH_TIMEOUT(editor->textCursor().selectedText(), QStringLiteral("The "), Deadline);
+    QApplication::clipboard()->clear();
+
+    FOLFormatActions *format = window->projectModel()->formatActions();
+    QVERIFY(format);
+    // The menu runs a loop of its own until it closes: the walk through it is
+    // driven from inside that loop, a step each time the menu has handled the last.
+    int step = 0;
+    QAction *first = nullptr;
+    QStringList disabled;
+    QDeadlineTimer deadline(Deadline);
+    QTimer walk;
+    walk.setInterval(20);
+    connect(&walk, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (deadline.hasExpired()) {
+            if (menu)
+                menu->close();
+            walk.stop();
+            return;
+        }
+        if (step == 0 && menu && menu->isVisible() && menu->actions().contains(format->copyAction())) {
+            // The first arrow key gives the menu the keyboard.
+            first = menu->activeAction();
+            step = FOLScreen::key(QStringLiteral("Down")) ? 1 : 3;
+        } else if (step == 1 && menu && menu->activeAction() && menu->activeAction() != first) {
+            for (QAction *action : {format->cutAction(), format->copyAction(), format->pasteAction(),
+                                    format->selectAllAction()}) {
+                if (!action->isEnabled())
+                    disabled << action->text();
+            }
+            FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("context-menu-from-keys"));
+            menu->setActiveAction(format->copyAction());
+            step = FOLScreen::key(QStringLiteral("Return")) ? 2 : 3;
+        } else if (step >= 2 && !menu) {
+            walk.stop();
+        }
+    });
+    walk.start();
+    QVERIFY(FOLScreen::key(QStringLiteral("Menu")));
+    QTRY_VERIFY_WITH_TIMEOUT(!walk.isActive(), Deadline);
+    QCOMPARE(step, 2);
+    QVERIFY2(disabled.isEmpty(), qPrintable(disabled.join(QStringLiteral(", "))));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QStringLiteral("The "), Deadline);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), Deadline);
+    QCOMPARE(format->textEdit(), editor);
+}
+
+// The writer types, sets a wider margin in the preferences, and presses
+// Ctrl+Z: the typing goes, the text keeps the new margin.
+void tst_EditingOnScreen::undoAfterANewMarginTakesBackTheTyping()
+{
+    FOLOptions *options = applicationOptions();
+    QVERIFY(options);
+    const qreal before = options->realValue(FOLSettings::TextMargin);
+    const std::unique_ptr<FOLOptions, std::function<void(FOLOptions *)>> restore(
+        options, [before](FOLOptions *kept) { kept->setReal(FOLSettings::TextMargin, before); });
+    FOLMainWindow *window = openWindow();
+    QVERIFY(window);
+    FOLTextEdit *editor = window->firstPane()->textEdit();
+    QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible() && editor->isEnabled(), Deadline);
+    QVERIFY(FOLScreen::click(centreOf(editor->viewport())));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), Deadline);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                QStringLiteral("Gulls")}));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->toPlainText().endsWith(QStringLiteral("Gulls")), Deadline);
+    const QString typed = editor->toPlainText();
+
+    // What the preferences dialog's OK does.
+    const qreal margin = before + 30;
+    options->setReal(FOLSettings::TextMargin, margin);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->document()->documentMargin(), margin, Deadline);
+    const auto textLeft = [editor] { return editor->document()->firstBlock().layout()->position().x(); };
+    QTRY_VERIFY_WITH_TIMEOUT(textLeft() >= margin, Deadline);
+    const qreal left = textLeft();
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), Deadline);
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+z")));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->toPlainText().contains(QStringLiteral("Gulls")), Deadline);
+    QCOMPARE(editor->toPlainText(), typed.chopped(5));
+    // The text stands where the new margin puts it.
+    QCOMPARE(editor->document()->rootFrame()->frameFormat().margin(), margin);
+    QCOMPARE(textLeft(), left);
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabWidget(window), QStringLiteral("undo-after-margin"));
+}
+
 void tst_EditingOnScreen::panesSideBySideWrapAtTheirOwnWidth_data()
 {
     QTest::addColumn<bool>("sameText");
@@ -477,6 +597,80 @@ void tst_EditingOnScreen::panesSideBySideWrapAtTheirOwnWidth()
     FOLScreen::save(FOLScreen::grabWidget(window),
                     sameText ? QStringLiteral("tst_editingonscreen-sidebyside-same")
                              : QStringLiteral("tst_editingonscreen-sidebyside"));
+}
+
+void tst_EditingOnScreen::aFolderAsOneTextScrollsOnlyDownwards_data()
+{
+    QTest::addColumn<int>("split");
+    QTest::newRow("one pane") << 0;
+    QTest::newRow("panes one above the other") << 1;
+    QTest::newRow("panes side by side") << 2;
+}
+
+// The Draft's texts shown one after the other in a pane wrap inside it, as a
+// single text does: the pane scrolls down through them and never sideways.
+void tst_EditingOnScreen::aFolderAsOneTextScrollsOnlyDownwards()
+{
+    QFETCH(int, split);
+    FOLMainWindow *window = openWindow();
+    QVERIFY(window);
+    FOLProjectActions *project = window->projectModel()->projectActions();
+    QVERIFY(project);
+    FOLEditorPane *pane = window->firstPane();
+    if (split != 0) {
+        (split == 1 ? project->splitHorizontallyAction() : project->splitVerticallyAction())->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window->secondPane()->isVisible(), Deadline);
+    }
+    // Side by side, the pane made the narrower one.
+    if (split == 2) {
+        FOLEditor *editor = window->splitEditor();
+        editor->setSizes({320, editor->width() - 320 - editor->handleWidth()});
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(pane->width() - 320) < 20, Deadline);
+    }
+    // More than the pane can show, so that its scroll bar takes room beside the texts.
+    FOLProjectModel *model = window->projectModel();
+    FOLTextDocument *harbour = model->textDocument(item(1));
+    QVERIFY(harbour);
+    QTextCursor cursor(harbour);
+    cursor.movePosition(QTextCursor::End);
+    for (int paragraph = 0; paragraph < 12; ++paragraph)
+        cursor.insertText(QStringLiteral("\nThe gulls came back at dawn and sat on the harbour wall."));
+    model->releaseDocument(harbour);
+
+    // The writer picks the Draft in the binder and asks for its combined text.
+    QTreeView *tree = window->binder()->treeView();
+    const QModelIndexList draft =
+        tree->model()->match(tree->model()->index(0, 0, tree->rootIndex()), Qt::DisplayRole,
+                             QStringLiteral("Draft"), 1, Qt::MatchRecursive | Qt::MatchExactly);
+    QCOMPARE(draft.size(), 1);
+    QVERIFY(FOLScreen::click(tree->viewport()->mapToGlobal(tree->visualRect(draft.first()).center())));
+    QTRY_VERIFY_WITH_TIMEOUT(tree->hasFocus(), Deadline);
+    QTRY_COMPARE_WITH_TIMEOUT(pane->sourceIndexes().size(), 1, Deadline);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+1")));
+    FOLMultiTextEdit *composite = pane->documentView()->compositeEditor();
+    QTRY_VERIFY_WITH_TIMEOUT(composite->isVisible() && composite->editors().size() >= 2, Deadline);
+
+    // Once the window has handled all that, the view stands as the writer sees it.
+    QVERIFY(FOLScreen::flush());
+    QVERIFY2(composite->verticalScrollBar()->isVisible(), "the texts fit the pane");
+    QVERIFY2(!composite->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("%1 pixels to scroll sideways in a view %2 wide")
+                            .arg(composite->horizontalScrollBar()->maximum())
+                            .arg(composite->viewport()->width())));
+    for (FOLTextEdit *editor : composite->editors()) {
+        QVERIFY(editor->width() <= composite->viewport()->width());
+        // Nor does a text slide sideways inside its own editor.
+        QCOMPARE(editor->horizontalScrollBar()->maximum(), 0);
+    }
+    // Its lines use the pane's room, as the text alone does.
+    const FOLTextEdit *first = composite->editors().first();
+    QVERIFY2(first->lineWrapColumnOrWidth() > composite->viewport()->width() - 60,
+             qPrintable(QStringLiteral("wraps at %1 in a view %2 wide")
+                            .arg(first->lineWrapColumnOrWidth())
+                            .arg(composite->viewport()->width())));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabWidget(window),
+                    QStringLiteral("combined-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
 }
 
 QTEST_MAIN(tst_EditingOnScreen)

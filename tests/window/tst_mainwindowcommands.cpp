@@ -653,8 +653,9 @@ void tst_MainWindowCommands::focusRetargetsTheActions_data()
                                                << "second" << true;
     QTest::newRow("search field") << "search" << false << "second"
                                   << "second" << true;
+    // Walked with the keys, the menu has the focus; its Copy is still for the text.
     QTest::newRow("context menu over the editor") << "popup" << false << "second"
-                                                  << "second" << false;
+                                                  << "second" << true;
     QTest::newRow("find dialog") << "find" << false << "second"
                                  << "second" << true;
     QTest::newRow("another window") << "other window" << false << "second"
