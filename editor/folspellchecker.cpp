@@ -106,6 +106,10 @@ FOLSpellChecker::FOLSpellChecker(QObject *parent) : QObject(parent)
     if (FOLOptions *options = applicationOptions())
         connect(options, &FOLSettings::groupsChanged, this, &FOLSpellChecker::reflectSettings);
     readEnabled();
+    // A learnt or ignored word is no longer misspelt, and a word no longer
+    // ignored is misspelt again.
+    connect(this, &FOLSpellChecker::personalListChanged, this, [this] { m_checkedRuns.clear(); });
+    connect(this, &FOLSpellChecker::sessionListChanged, this, [this] { m_checkedRuns.clear(); });
 }
 
 FOLSpellChecker::~FOLSpellChecker()
@@ -156,6 +160,48 @@ QList<QStringRef> FOLSpellChecker::check(const QString &text) const
     QList<QStringRef> ranges;
     if (!m_documentChecker || text.isEmpty())
         return ranges;
+    // A key changes one word of its paragraph, and the paragraph is checked
+    // again: each run between spaces is looked up in what the speller said
+    // of it before, and only a new one goes to Aspell. Aspell never finds a
+    // word, nor a web address it leaves out, across an ASCII space (a NUL
+    // ends its text, and stands for a space), so a run checked alone gives
+    // what it gives inside its paragraph.
+    const auto isSeparator = [](QChar c) {
+        const ushort u = c.unicode();
+        return u == ' ' || (u >= '\t' && u <= '\r') || u == 0;
+    };
+    const int size = text.size();
+    for (int i = 0; i < size;) {
+        if (isSeparator(text.at(i))) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < size && !isSeparator(text.at(i)))
+            ++i;
+        const QString run = text.mid(start, i - start);
+        QVector<QPair<int, int>> found;
+        const auto known = m_checkedRuns.constFind(run);
+        if (known != m_checkedRuns.constEnd()) {
+            found = *known;
+        } else {
+            found = misspelt(run);
+            // A run of that length is no word: kept, it would only take memory.
+            if (run.size() <= MaxKeptRunLength) {
+                if (m_checkedRuns.size() >= MaxCheckedRuns)
+                    m_checkedRuns.clear();
+                m_checkedRuns.insert(run, found);
+            }
+        }
+        for (const auto &range : qAsConst(found))
+            ranges.append(text.midRef(start + range.first, range.second));
+    }
+    return ranges;
+}
+
+QVector<QPair<int, int>> FOLSpellChecker::misspelt(const QString &text) const
+{
+    QVector<QPair<int, int>> ranges;
     QString checked = toAspellWord(text);
     // Aspell ends the text at a NUL character; a space, one for one, keeps
     // the words behind it and their positions.
@@ -205,7 +251,7 @@ QList<QStringRef> FOLSpellChecker::check(const QString &text) const
         const int end = start + int(token.len);
         if (start < 0 || end > n)
             continue;
-        ranges.append(text.midRef(positions[start], positions[end] - positions[start]));
+        ranges.append(qMakePair(positions[start], positions[end] - positions[start]));
     }
     aspell_document_checker_reset(m_documentChecker);
     return ranges;
