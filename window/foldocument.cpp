@@ -358,9 +358,15 @@ void FOLDocument::reflectChanges()
 
 void FOLDocument::countsChanged(int words, int characters)
 {
-    // The script footer follows the cursor's element, at once.
+    // The script footer follows the cursor's element, at once, and the
+    // counts shown first after it come at once too.
     FOLScriptMode *mode = m_textEdit->scriptMode();
-    if ((mode && mode->isEnabled()) || !m_statisticsTimer->isActive()) {
+    if (mode && mode->isEnabled()) {
+        m_statisticsTimer->stop();
+        updateStatistics(words, characters);
+        return;
+    }
+    if (!m_statisticsTimer->isActive()) {
         updateStatistics(words, characters);
         m_statisticsTimer->start();
         return;

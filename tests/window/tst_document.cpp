@@ -409,11 +409,10 @@ void tst_Document::scriptModeShowsTheElements()
     QTRY_VERIFY(choices->isVisible());
     choices->close();
 
-    // Script mode off: the counts and the target come back (a moment later
-    // when counts were shown just before).
+    // Script mode off: the counts and the target come back.
     mode->setEnabled(false);
     editor->updateStatistics();
-    QTRY_VERIFY(!m_view->selectorSlot()->isVisible());
+    QVERIFY(!m_view->selectorSlot()->isVisible());
     QVERIFY(m_view->targetButton()->isVisible());
     QCOMPARE(m_view->statisticsLabel()->text(), QStringLiteral("Words 2 Chars 10"));
     elementsMenu->trigger();
