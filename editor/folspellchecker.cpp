@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 #include <aspell.h>
 
 namespace {
@@ -106,6 +108,10 @@ FOLSpellChecker::FOLSpellChecker(QObject *parent) : QObject(parent)
     if (FOLOptions *options = applicationOptions())
         connect(options, &FOLSettings::groupsChanged, this, &FOLSpellChecker::reflectSettings);
     readEnabled();
+    // A learnt or ignored word is no longer misspelt, and a word no longer
+    // ignored is misspelt again.
+    connect(this, &FOLSpellChecker::personalListChanged, this, [this] { m_checkedRuns.clear(); });
+    connect(this, &FOLSpellChecker::sessionListChanged, this, [this] { m_checkedRuns.clear(); });
 }
 
 FOLSpellChecker::~FOLSpellChecker()
@@ -156,6 +162,81 @@ QList<QStringRef> FOLSpellChecker::check(const QString &text) const
     QList<QStringRef> ranges;
     if (!m_documentChecker || text.isEmpty())
         return ranges;
+    // A key changes one word of its paragraph, and the paragraph is checked
+    // again: each run between spaces is looked up in what the speller said
+    // of it before, and only the runs it has not seen go to Aspell, together
+    // in one text, a space apart. Aspell never finds a word, nor a web
+    // address it leaves out, across an ASCII space (a NUL ends its text, and
+    // stands for a space), so a run checked so gives what it gives inside its
+    // paragraph.
+    const auto isSeparator = [](QChar c) {
+        const ushort u = c.unicode();
+        return u == ' ' || (u >= '\t' && u <= '\r') || u == 0;
+    };
+    struct Run
+    {
+        int start;
+        QString text;
+    };
+    QVector<Run> runs;
+    const int size = text.size();
+    for (int i = 0; i < size;) {
+        if (isSeparator(text.at(i))) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < size && !isSeparator(text.at(i)))
+            ++i;
+        runs.append({start, text.mid(start, i - start)});
+    }
+
+    // Started afresh when it grew too large, before any run is looked up.
+    if (m_checkedRuns.size() >= MaxCheckedRuns)
+        m_checkedRuns.clear();
+    // Where each unseen run starts in the text that goes to Aspell.
+    QHash<QString, QVector<QPair<int, int>>> fresh;
+    QVector<QPair<int, QString>> unseenAt;
+    QString unseen;
+    for (const Run &run : qAsConst(runs)) {
+        if (m_checkedRuns.contains(run.text) || fresh.contains(run.text))
+            continue;
+        fresh.insert(run.text, {});
+        if (!unseen.isEmpty())
+            unseen += QLatin1Char(' ');
+        unseenAt.append({unseen.size(), run.text});
+        unseen += run.text;
+    }
+    if (!unseen.isEmpty()) {
+        for (const auto &range : misspelt(unseen)) {
+            auto at = std::upper_bound(
+                unseenAt.cbegin(), unseenAt.cend(), range.first,
+                [](int position, const QPair<int, QString> &run) { return position < run.first; });
+            if (at == unseenAt.cbegin())
+                continue;
+            --at;
+            fresh[at->second].append({range.first - at->first, range.second});
+        }
+        for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+            // A run of that length is no word: kept, it would only take memory.
+            if (it.key().size() <= MaxKeptRunLength)
+                m_checkedRuns.insert(it.key(), it.value());
+        }
+    }
+
+    for (const Run &run : qAsConst(runs)) {
+        auto known = fresh.constFind(run.text);
+        if (known == fresh.constEnd())
+            known = m_checkedRuns.constFind(run.text);
+        for (const auto &range : *known)
+            ranges.append(text.midRef(run.start + range.first, range.second));
+    }
+    return ranges;
+}
+
+QVector<QPair<int, int>> FOLSpellChecker::misspelt(const QString &text) const
+{
+    QVector<QPair<int, int>> ranges;
     QString checked = toAspellWord(text);
     // Aspell ends the text at a NUL character; a space, one for one, keeps
     // the words behind it and their positions.
@@ -205,7 +286,7 @@ QList<QStringRef> FOLSpellChecker::check(const QString &text) const
         const int end = start + int(token.len);
         if (start < 0 || end > n)
             continue;
-        ranges.append(text.midRef(positions[start], positions[end] - positions[start]));
+        ranges.append(qMakePair(positions[start], positions[end] - positions[start]));
     }
     aspell_document_checker_reset(m_documentChecker);
     return ranges;

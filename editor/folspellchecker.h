@@ -1,10 +1,13 @@
 #ifndef FOLSPELLCHECKER_H
 #define FOLSPELLCHECKER_H
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 #include <QStringRef>
+#include <QVector>
 
 struct AspellDocumentChecker;
 struct AspellSpeller;
@@ -88,6 +91,8 @@ public slots:
     void reflectSettings(const QStringList &groups);
 
 private:
+    // The misspelt words of the text as (position, length).
+    QVector<QPair<int, int>> misspelt(const QString &text) const;
     void readEnabled();
     void saveWordLists();
     // The settings of the project this checker belongs to, or null.
@@ -97,6 +102,11 @@ private:
     AspellSpeller *m_speller = nullptr;
     AspellDocumentChecker *m_documentChecker = nullptr;
     bool m_enabled = true;
+    // What Aspell found in each run of text between spaces checked so far,
+    // until the word lists change; started afresh when it grows too large.
+    static constexpr int MaxCheckedRuns = 100000;
+    static constexpr int MaxKeptRunLength = 256;
+    mutable QHash<QString, QVector<QPair<int, int>>> m_checkedRuns;
 };
 
 #endif // FOLSPELLCHECKER_H

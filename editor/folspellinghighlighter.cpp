@@ -95,7 +95,7 @@ void FOLSpellingHighlighter::highlightBlock(const QString &text)
     markHighlighted();
     if (!m_checker || !m_checker->isEnabled())
         return;
-    const QTextCharFormat format = misspellingFormat();
+    static const QTextCharFormat format = misspellingFormat();
     for (const QStringRef &range : m_checker->check(text))
         setFormat(range.position(), range.length(), format);
 }

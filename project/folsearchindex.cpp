@@ -251,6 +251,7 @@ void FOLSearchIndex::insertItem(int ID)
     QSqlQuery insert = prepared(m_connection, InsertStatement);
     insertProperties(index, insert);
     m_changedItems.insert(ID);
+    forgetUnconfirmed(ID);
 }
 
 void FOLSearchIndex::setProperty(int ID, int type, const QString &value)
@@ -262,6 +263,7 @@ void FOLSearchIndex::setProperty(int ID, int type, const QString &value)
     set.bindValue(QStringLiteral(":t"), type);
     run(set);
     m_changedItems.insert(ID);
+    m_unconfirmed.remove(qMakePair(ID, type));
 }
 
 void FOLSearchIndex::restoreValues(const QHash<QPair<int, int>, QString> &values)
@@ -275,12 +277,16 @@ void FOLSearchIndex::restoreValues(const QHash<QPair<int, int>, QString> &values
 
 void FOLSearchIndex::unconfirmProperty(int ID, int type)
 {
+    m_changedItems.insert(ID);
+    const QPair<int, int> row(ID, type);
+    if (m_unconfirmed.contains(row))
+        return;
     QSqlQuery &unconfirm = m_statements->unconfirm;
     unconfirm.bindValue(QStringLiteral(":c"), false);
     unconfirm.bindValue(QStringLiteral(":i"), ID);
     unconfirm.bindValue(QStringLiteral(":t"), type);
-    run(unconfirm);
-    m_changedItems.insert(ID);
+    if (run(unconfirm))
+        m_unconfirmed.insert(row);
 }
 
 void FOLSearchIndex::removeItem(int ID)
@@ -289,6 +295,13 @@ void FOLSearchIndex::removeItem(int ID)
     remove.bindValue(QStringLiteral(":i"), ID);
     run(remove);
     m_changedItems.insert(ID);
+    forgetUnconfirmed(ID);
+}
+
+void FOLSearchIndex::forgetUnconfirmed(int ID)
+{
+    for (int type = Title; type <= Notes; ++type)
+        m_unconfirmed.remove(qMakePair(ID, type));
 }
 
 QList<QPair<int, int>> FOLSearchIndex::staleProperties() const

@@ -93,6 +93,7 @@ private:
     void commitTransaction(bool begun);
     // Sets the values of the rows (ID, type) given, each confirmed.
     void restoreValues(const QHash<QPair<int, int>, QString> &values);
+    void forgetUnconfirmed(int ID);
 
     QSqlDatabase m_connection;
     FOLProjectModel *m_model = nullptr;
@@ -101,6 +102,9 @@ private:
     // the files of those, not every document of the project.
     QHash<QString, QString> m_knownChecksums;
     QSet<int> m_changedItems;
+    // Rows whose last statement unconfirmed them: typing reports a change
+    // with every key, and the row stays unconfirmed until it is set again.
+    QSet<QPair<int, int>> m_unconfirmed;
     // Statements run for every edit, prepared once.
     std::unique_ptr<Statements> m_statements;
 };

@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QStackedLayout>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,6 +76,14 @@ FOLDocument::FOLDocument(QWidget *parent) : QWidget(parent)
     m_selector->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     m_selectorSlot = m_footer->addWidget(m_selector);
     m_selectorSlot->setVisible(false);
+    // Each new text of the counts lays the window out again and repaints
+    // the footer: on a key of its own, that would cost typing as much as
+    // the paragraph's own layout.
+    m_statisticsTimer = new QTimer(this);
+    m_statisticsTimer->setObjectName(QStringLiteral("statisticsTimer"));
+    m_statisticsTimer->setSingleShot(true);
+    m_statisticsTimer->setInterval(250);
+    connect(m_statisticsTimer, &QTimer::timeout, this, &FOLDocument::showPendingStatistics);
 
     m_compositeEdit = new FOLMultiTextEdit(this);
     m_compositeEdit->setObjectName(QStringLiteral("compositeEditor"));
@@ -220,6 +229,8 @@ void FOLDocument::showPage(Page page)
     QWidget *counted = page == TextPage        ? static_cast<QWidget *>(m_textEdit)
                        : page == CompositePage ? static_cast<QWidget *>(m_compositeEdit)
                                                : nullptr;
+    // Counts that wait belong to what was shown before.
+    m_statisticsPending = false;
     if (page == CompositePage)
         fillCompositeEditor();
     m_pages->setCurrentIndex(page);
@@ -232,11 +243,10 @@ void FOLDocument::showPage(Page page)
     if (counted == m_countedEditor)
         return;
     if (m_countedEditor)
-        disconnect(m_countedEditor, SIGNAL(statisticsChanged(int, int)), this,
-                   SLOT(updateStatistics(int, int)));
+        disconnect(m_countedEditor, SIGNAL(statisticsChanged(int, int)), this, SLOT(countsChanged(int, int)));
     m_countedEditor = counted;
     if (m_countedEditor)
-        connect(m_countedEditor, SIGNAL(statisticsChanged(int, int)), this, SLOT(updateStatistics(int, int)));
+        connect(m_countedEditor, SIGNAL(statisticsChanged(int, int)), this, SLOT(countsChanged(int, int)));
 }
 
 void FOLDocument::fillCompositeEditor()
@@ -346,8 +356,38 @@ void FOLDocument::reflectChanges()
         updateStatistics(m_compositeEdit->wordCount(), m_compositeEdit->characterCount());
 }
 
+void FOLDocument::countsChanged(int words, int characters)
+{
+    // The script footer follows the cursor's element, at once, and the
+    // counts shown first after it come at once too.
+    FOLScriptMode *mode = m_textEdit->scriptMode();
+    if (mode && mode->isEnabled()) {
+        m_statisticsTimer->stop();
+        updateStatistics(words, characters);
+        return;
+    }
+    if (!m_statisticsTimer->isActive()) {
+        updateStatistics(words, characters);
+        m_statisticsTimer->start();
+        return;
+    }
+    m_pendingWords = words;
+    m_pendingCharacters = characters;
+    m_statisticsPending = true;
+}
+
+void FOLDocument::showPendingStatistics()
+{
+    if (!m_statisticsPending)
+        return;
+    updateStatistics(m_pendingWords, m_pendingCharacters);
+    m_statisticsTimer->start();
+}
+
 void FOLDocument::updateStatistics(int words, int characters)
 {
+    // What waited is older than these counts.
+    m_statisticsPending = false;
     FOLScriptMode *mode = m_textEdit->scriptMode();
     if (mode && mode->isEnabled()) {
         fillElementSelector();
@@ -370,17 +410,23 @@ void FOLDocument::updateStatistics(int words, int characters)
         m_progressBar->setRange(0, target);
         m_progressBar->setEnabled(true);
         m_progressBar->setValue(qMin(counted, target));
-        m_targetButton->setIcon(namedIcon(QStringLiteral("Style"), counted >= target
-                                                                       ? QStringLiteral("TargetMet")
-                                                                       : QStringLiteral("TargetNotMet"))
-                                    .icon);
+        setTargetIcon(counted >= target ? QStringLiteral("TargetMet") : QStringLiteral("TargetNotMet"));
         m_progressSlot->setVisible(true);
     } else {
-        m_targetButton->setIcon(namedIcon(QStringLiteral("Style"), QStringLiteral("TargetUnset")).icon);
+        setTargetIcon(QStringLiteral("TargetUnset"));
         m_progressBar->setRange(0, 0);
         m_progressBar->setEnabled(false);
         m_progressSlot->setVisible(false);
     }
+}
+
+void FOLDocument::setTargetIcon(const QString &name)
+{
+    // A new icon lays the footer out again.
+    if (name == m_targetIconName)
+        return;
+    m_targetIconName = name;
+    m_targetButton->setIcon(namedIcon(QStringLiteral("Style"), name).icon);
 }
 
 void FOLDocument::fillElementSelector()

@@ -26,6 +26,7 @@ class QItemSelectionModel;
 class QLabel;
 class QProgressBar;
 class QStackedLayout;
+class QTimer;
 
 // The first page of an editor pane: the pane's items in the editor or viewer
 // that suits them. One text item (or a folder's own text) in the text editor
@@ -95,6 +96,10 @@ signals:
 
 private slots:
     void rebuild();
+    // The counted editor's counts changed: shown at once after a pause,
+    // and while the writer types on, a few times a second.
+    void countsChanged(int words, int characters);
+    void showPendingStatistics();
     void updateStatistics(int words, int characters);
     void editSingleTarget();
     void reflectChanges();
@@ -107,6 +112,7 @@ private:
     // Makes the viewer of a viewer's page when it is not made yet.
     void makeViewer(Page page);
     void fillElementSelector();
+    void setTargetIcon(const QString &name);
     void updateScriptFooter();
     // The root item in the project model; invalid without one.
     QModelIndex rootIndex() const;
@@ -135,9 +141,16 @@ private:
     QAction *m_progressSlot = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QAction *m_targetButton = nullptr;
+    QString m_targetIconName = QStringLiteral("TargetUnset");
     FOLStatusBar *m_footer = nullptr;
     // The editor whose counts the footer shows.
     QPointer<QWidget> m_countedEditor;
+    // Runs for a moment after the footer showed new counts; counts that
+    // arrive meanwhile wait for it.
+    QTimer *m_statisticsTimer = nullptr;
+    bool m_statisticsPending = false;
+    int m_pendingWords = 0;
+    int m_pendingCharacters = 0;
     // What the composite editor shows once its page comes up.
     QList<QPersistentModelIndex> m_compositeIndexes;
     bool m_compositeStale = false;

@@ -122,7 +122,19 @@ FOLFullScreen::FOLFullScreen(FOLMainWindow *parent)
     connect(m_form->paperPositionCombo, qOverload<int>(&QComboBox::activated), m_settingsTimer,
             qOverload<>(&QTimer::start));
 
-    connect(m_textEdit, &FOLTextEdit::statisticsChanged, this, &FOLFullScreen::updateStatistics);
+    connect(m_textEdit, &FOLTextEdit::statisticsChanged, this, &FOLFullScreen::countsChanged);
+    // Each new text of the counts lays the bar out again: on every key, that
+    // would cost typing about as much as the paragraph's own layout.
+    m_statisticsTimer = new QTimer(this);
+    m_statisticsTimer->setObjectName(QStringLiteral("statisticsTimer"));
+    m_statisticsTimer->setSingleShot(true);
+    m_statisticsTimer->setInterval(250);
+    connect(m_statisticsTimer, &QTimer::timeout, this, [this] {
+        if (m_statisticsPending) {
+            updateStatistics(m_pendingWords, m_pendingCharacters);
+            m_statisticsTimer->start();
+        }
+    });
 
     m_backdropColor =
         options ? options->colorValue(FOLSettings::FullScreenBackgroundColor) : QColor(Qt::black);
@@ -230,16 +242,15 @@ void FOLFullScreen::switchEditors(bool composite)
         return;
     if (isComposite())
         disconnect(m_multiTextEdit, &FOLMultiTextEdit::statisticsChanged, this,
-                   &FOLFullScreen::updateStatistics);
+                   &FOLFullScreen::countsChanged);
     else
-        disconnect(m_textEdit, &FOLTextEdit::statisticsChanged, this, &FOLFullScreen::updateStatistics);
+        disconnect(m_textEdit, &FOLTextEdit::statisticsChanged, this, &FOLFullScreen::countsChanged);
     m_paper->setCurrentWidget(chosen);
     setFocusProxy(chosen);
     if (composite)
-        connect(m_multiTextEdit, &FOLMultiTextEdit::statisticsChanged, this,
-                &FOLFullScreen::updateStatistics);
+        connect(m_multiTextEdit, &FOLMultiTextEdit::statisticsChanged, this, &FOLFullScreen::countsChanged);
     else
-        connect(m_textEdit, &FOLTextEdit::statisticsChanged, this, &FOLFullScreen::updateStatistics);
+        connect(m_textEdit, &FOLTextEdit::statisticsChanged, this, &FOLFullScreen::countsChanged);
 }
 
 void FOLFullScreen::setCursorPosition(int position, const QModelIndex &item)
@@ -288,8 +299,22 @@ void FOLFullScreen::updateCurrentItem(FOLTextEdit *editor)
         m_formatActions->setTextEdit(editor);
 }
 
+void FOLFullScreen::countsChanged(int words, int characters)
+{
+    if (!m_statisticsTimer->isActive()) {
+        updateStatistics(words, characters);
+        m_statisticsTimer->start();
+        return;
+    }
+    m_pendingWords = words;
+    m_pendingCharacters = characters;
+    m_statisticsPending = true;
+}
+
 void FOLFullScreen::updateStatistics(int words, int characters)
 {
+    // What waited is older than these counts.
+    m_statisticsPending = false;
     int target = 0;
     TargetType type = TargetType::Words;
     if (m_indexes.size() == 1) {

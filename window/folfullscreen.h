@@ -92,6 +92,9 @@ public slots:
     void setupNextBarAnim();
     void writeSettings();
     void updateStatistics(int words, int characters);
+    // The shown editor's counts changed: shown at once after a pause, and
+    // while the writer types on, a few times a second.
+    void countsChanged(int words, int characters);
     void showInspector();
     void updateCurrentItem(FOLTextEdit *editor);
     void checkSettingsGroup(const QStringList &groups);
@@ -123,6 +126,12 @@ private:
     QPropertyAnimation *m_barAnimation = nullptr;
     QSequentialAnimationGroup *m_barStartUp = nullptr;
     QTimer *m_settingsTimer = nullptr;
+    // Runs for a moment after the line showed new counts; counts that arrive
+    // meanwhile wait for it.
+    QTimer *m_statisticsTimer = nullptr;
+    bool m_statisticsPending = false;
+    int m_pendingWords = 0;
+    int m_pendingCharacters = 0;
     int m_barPosition = 0;
     QColor m_backdropColor;
     QList<QPersistentModelIndex> m_indexes;

@@ -136,6 +136,16 @@ void tst_SpellChecker::check_data()
     row("a NUL character does not end the text", QStringLiteral("wrongg") + QChar(0) + QStringLiteral("teh"),
         {"wrongg", "teh"});
     row("line separator and object characters", QStringLiteral("a\u2028wrongg\uFFFCteh"), {"wrongg", "teh"});
+    row("tabs and line ends part words", QStringLiteral("wrongg\tteh\rwrongg"), {"wrongg", "teh", "wrongg"});
+    // Words are looked up run by run between spaces: what Aspell leaves out
+    // of its text is left out of each run alone as well.
+    const QString addresses = QStringLiteral("www.teh.com/wrongg and teh@wrongg.org, then wrongg");
+    QTest::newRow("web and mail addresses are left out")
+        << addresses
+        << QList<Found>{{int(addresses.lastIndexOf(QStringLiteral("wrongg"))), QStringLiteral("wrongg")}};
+    const QString joined = QStringLiteral("www.teh.com/x\u00A0wrongg teh");
+    QTest::newRow("an address joined by a no-break space is left out whole")
+        << joined << QList<Found>{{int(joined.lastIndexOf(QStringLiteral("teh"))), QStringLiteral("teh")}};
 }
 
 void tst_SpellChecker::check()

@@ -515,6 +515,15 @@ void tst_SearchIndex::changedDocumentsAreReadAgain()
     QCOMPARE(searchTitles(searchFor("candles", SearchOperator::Any)), QStringList{"The Lighthouse"});
     QCOMPARE(searchTitles(searchFor("lamp", SearchOperator::Any)), QStringList());
 
+    // Read again, the value is the index's once more; the next changes (one
+    // report for each key typed) make it stale again.
+    QVERIFY(index->staleProperties().isEmpty());
+    writeDocument(lighthouse, 0, "oil lamps");
+    index->unconfirmProperty(lighthouse, FOLSearchIndex::Text);
+    index->unconfirmProperty(lighthouse, FOLSearchIndex::Text);
+    QCOMPARE(index->staleProperties(), (QList<QPair<int, int>>{{lighthouse, FOLSearchIndex::Text}}));
+    QCOMPARE(searchTitles(searchFor("oil", SearchOperator::Any)), QStringList{"The Lighthouse"});
+
     // A value set by the model needs no reading.
     index->unconfirmProperty(lighthouse, FOLSearchIndex::Notes);
     index->setProperty(lighthouse, FOLSearchIndex::Notes, "moon phases");

@@ -48,6 +48,7 @@ private slots:
     void aListOfItemsGoesToTheCompositeEditor();
     void footerShowsCountsAndTarget_data();
     void footerShowsCountsAndTarget();
+    void footerCountsAreExactOnceTypingPauses();
     void theTargetDialogStoresWhatItShows();
     void anItemGoneWhileTheTargetDialogIsOpenIsLeftAlone();
     void scriptModeShowsTheElements();
@@ -227,10 +228,11 @@ void tst_Document::footerShowsCountsAndTarget()
     QStringList text;
     for (int i = 0; i < words; ++i)
         text << QStringLiteral("word");
-    // Typed into the editor, the footer follows each change.
+    // Typed into the editor, the footer follows the change, at the latest
+    // a moment later.
     m_view->textEditor()->selectAll();
     m_view->textEditor()->insertPlainText(text.join(QLatin1Char(' ')));
-    QCOMPARE(m_view->statisticsLabel()->text(), label);
+    QTRY_COMPARE(m_view->statisticsLabel()->text(), label);
     QVERIFY(hasIcon(m_view->targetButton(), qPrintable(icon)));
     QVERIFY(m_view->targetButton()->isVisible());
     QVERIFY(!m_view->selectorSlot()->isVisible());
@@ -242,6 +244,37 @@ void tst_Document::footerShowsCountsAndTarget()
     } else {
         QCOMPARE(m_view->progressBar()->maximum(), 0);
     }
+}
+
+void tst_Document::footerCountsAreExactOnceTypingPauses()
+{
+    m_view->show();
+    showRoot(11);
+    FOLTextEdit *editor = m_view->textEditor();
+    QLabel *label = m_view->statisticsLabel();
+    const auto counts = [editor] {
+        return QStringLiteral("Words %1 Chars %2").arg(editor->wordCount()).arg(editor->characterCount());
+    };
+    auto *timer = m_view->findChild<QTimer *>(QStringLiteral("statisticsTimer"));
+    QVERIFY(timer);
+
+    // While keys come, the footer may lag behind them; once they pause, it
+    // shows the text as it stands, and nothing shows over it later.
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral(" one two three, and the rest"));
+    QTRY_COMPARE(label->text(), counts());
+    QTRY_VERIFY(!timer->isActive());
+    QCOMPARE(label->text(), QStringLiteral("Words 9 Chars 39"));
+
+    // Counts of one item still waiting when another comes up are not shown
+    // over the new item's.
+    QTest::keyClicks(editor, QStringLiteral(" four five six"));
+    showRoot(12);
+    QCOMPARE(label->text(), counts());
+    QTRY_VERIFY(!timer->isActive());
+    QCOMPARE(label->text(), counts());
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Text of 12."));
 }
 
 void tst_Document::theTargetDialogStoresWhatItShows()

@@ -321,11 +321,13 @@ void tst_FullScreen::statisticsLine()
     m_fullScreen->setComposite(shown.size() > 1);
     QCOMPARE(label->text(), line);
 
-    // Typing counts at once, in whichever editor shows.
+    // Typing counts, in whichever editor shows; what is typed right after
+    // other keys is counted a moment later.
     FOLTextEdit *editor =
         shown.size() > 1 ? m_fullScreen->multiTextEdit()->editors().first() : m_fullScreen->textEdit();
     editor->moveCursor(QTextCursor::End);
-    editor->insertPlainText(QStringLiteral(" Rain"));
+    editor->insertPlainText(QStringLiteral(" Ra"));
+    editor->insertPlainText(QStringLiteral("in"));
     QTRY_COMPARE(label->text(), afterTyping);
 }
 
