@@ -164,11 +164,12 @@ int main(int argc, char **argv)
     edits.push_back({"include in compile", [](FOLProjectModel *model, const QModelIndex &scene, int) {
                          model->setIncludeInCompile(scene, !model->includeInCompile(scene));
                      }});
-    edits.push_back({"one item moved in the binder", [](FOLProjectModel *model, const QModelIndex &scene, int) {
-                         // To the top of the next chapter.
-                         const QModelIndex chapter = scene.parent();
-                         model->moveIndexes(chapter.sibling(chapter.row() + 1, 0), {scene}, 0);
-                     }});
+    edits.push_back(
+        {"one item moved in the binder", [](FOLProjectModel *model, const QModelIndex &scene, int) {
+             // To the top of the next chapter.
+             const QModelIndex chapter = scene.parent();
+             model->moveIndexes(chapter.sibling(chapter.row() + 1, 0), {scene}, 0);
+         }});
 
     std::vector<SaveFigures> figures(edits.size());
     std::vector<int> written(edits.size());

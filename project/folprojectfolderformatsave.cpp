@@ -2,12 +2,9 @@
 #include "folprojectfolderformat.h"
 
 #include "folbackgroundwriter.h"
-#include "folprojectfilewriter.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
-#include "folxmlwriter.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -42,14 +39,8 @@ bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *m
     }
     // Made in memory and handed over at once: the XML writer's thousands of
     // small pieces cost more in a file's buffer than the writing itself.
-    QByteArray bytes;
-    // Room for what the file held, and some: growing it would copy it over and over.
-    bytes.reserve(int(qBound<qint64>(4096, QFileInfo(fileName).size() + (qint64(1) << 16), qint64(1) << 30)));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    FOLXmlWriter writer(&buffer);
-    if (!FOLProjectFileWriter::writeProjectFile(writer, model, model->rootItem()) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
+    const QByteArray bytes = model->projectFileBytes();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
         m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName) +
                       QLatin1Char(' ') + file.failure();
         file.cancelWriting();

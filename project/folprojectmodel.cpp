@@ -4,6 +4,7 @@
 #include "folapplicationoptions.h"
 #include "folicon.h"
 #include "folkeywordmodel.h"
+#include "folprojectfileassembler.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectsettings.h"

@@ -31,6 +31,7 @@
 
 class FOLFormatActions;
 class FOLKeywordModel;
+class FOLProjectFileAssembler;
 class FOLProjectActions;
 class FOLProjectFolderFormat;
 class FOLProjectSettings;
@@ -135,6 +136,9 @@ public:
     // Every failure of the last save, save as or copy, one "what: why" text
     // each (the file and the system's reason); empty after a good one.
     QStringList saveErrors() const { return m_saveErrors; }
+    // The project file's bytes as the project stands, made from what is kept
+    // of the last ones: only items that changed since are written anew.
+    QByteArray projectFileBytes();
 
     // Identity and navigation.
     BinderItem *rootItem() const { return m_rootItem; }
@@ -621,6 +625,7 @@ private:
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;
     std::unique_ptr<FOLSearchIndex> m_searchIndex;
+    std::unique_ptr<FOLProjectFileAssembler> m_projectFileAssembler;
     QList<BinderItem *> m_loadedItems;
     ProjectNotes m_projectNotes;
     QStringList m_failedImports;

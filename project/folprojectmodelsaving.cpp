@@ -5,6 +5,7 @@
 #include "folapplicationoptions.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
+#include "folprojectfileassembler.h"
 #include "folprojectfolderformat.h"
 #include "folprojectsettings.h"
 #include "folsearchindex.h"
@@ -93,6 +94,13 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         m_projectFileStamp = FOLFileStamp::of(fileName);
     }
     return true;
+}
+
+QByteArray FOLProjectModel::projectFileBytes()
+{
+    if (!m_projectFileAssembler)
+        m_projectFileAssembler = std::make_unique<FOLProjectFileAssembler>();
+    return m_projectFileAssembler->projectFile(this);
 }
 
 void FOLProjectModel::stopAutosave()
