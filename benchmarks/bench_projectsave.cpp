@@ -6,10 +6,11 @@
 // changed, and Save As to a new folder. Each figure is the best and the
 // median of a few runs.
 //
-// A save keeps the writer waiting until it returns; the zipped copy of the
-// project file is made after that, in the background. Both times are given:
-// "waits" until the save returns, "on disk" until the copy is there too, and
-// the processor time of the save's thread, which a busy machine changes less.
+// A save keeps the writer waiting until it returns; the project file and its
+// zipped copy reach the disk after that, in the background. Both times are
+// given: "waits" until the save returns, "on disk" until the save has ended
+// and the copy is there too, and the processor time of the save's thread,
+// which a busy machine changes less.
 
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
@@ -75,16 +76,22 @@ struct SaveFigures
     QVector<double> onDisk;
     QVector<double> cpu;
 
-    template <typename Save> void measure(FOLProjectFolderFormat &format, Save save)
+    // The save Ctrl+S and the autosave make: it returns once the project
+    // file is left to the background; the save has ended when the model
+    // says so, with every file, the zipped copy included, on disk.
+    void measure(FOLProjectFolderFormat &format, FOLProjectModel *model)
     {
         QElapsedTimer timer;
         const double cpuBefore = threadCpuMs();
         timer.start();
-        save();
+        model->saveInBackground(false);
         waits << timer.nsecsElapsed() / 1e6;
         cpu << threadCpuMs() - cpuBefore;
+        model->finishBackgroundSave();
         format.waitForBackgroundWrites();
         onDisk << timer.nsecsElapsed() / 1e6;
+        if (model->isModified())
+            QTextStream(stdout) << "the save failed: " << model->saveErrors().join(QLatin1Char(' ')) << "\n";
     }
 };
 
@@ -183,7 +190,7 @@ int main(int argc, char **argv)
         for (int e = 0; e < int(edits.size()); ++e) {
             edits[e].make(model.get(), model->index(e, 0, chapter), run);
             const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
-            figures[e].measure(format, [&] { model->save(); });
+            figures[e].measure(format, model.get());
             written[e] = filesWrittenSince(path, before);
         }
 

@@ -6,7 +6,10 @@
 #include "folxmlwriter.h"
 
 #include <QBuffer>
+#include <QList>
+#include <QPair>
 
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -14,10 +17,10 @@
 namespace {
 
 // Every field of an item that FOLProjectFileWriter::writeBinderItemHead
-// writes, and nothing it does not: a field missing here would leave an edit
-// out of the file. The likeliest to change come first, since the comparison
-// stops at the first that differs.
-auto fieldsOf(const BinderItem &item)
+// writes: a field missing here would leave an edit out of the file. The
+// likeliest to change come first, since the comparison stops at the first
+// that differs.
+template <typename Item> auto fieldsOf(Item &item)
 {
     return std::tie(item.ID, item.modified, item.title, item.labelID, item.statusID, item.includeInCompile,
                     item.keywordIDs, item.type, item.created, item.breakBeforeParagraph, item.compileAsIs,
@@ -48,9 +51,25 @@ const int BinderStartLength = 7; // "<Binder"
 struct FOLProjectFileAssembler::Entry
 {
     ItemValues values;
-    QByteArray head;
     int depth = -1;
+    // Made from the values when empty; until then only the snapshot that
+    // found the values changed reads or writes it.
+    QByteArray head;
     quint32 pass = 0;
+};
+
+struct FOLProjectFileAssembler::Snapshot
+{
+    struct Node
+    {
+        std::shared_ptr<Entry> entry;
+        int depth = 0;
+        int children = 0;
+    };
+    QByteArray whole;        // the file, when it was made at once
+    QByteArray before;       // the file up to its binder's items
+    QByteArray after;        // and from the binder's end
+    std::vector<Node> nodes; // the items in binder order
 };
 
 // A file writer standing as deep in the file as the items it writes: the
@@ -97,11 +116,16 @@ FOLProjectFileAssembler::~FOLProjectFileAssembler() = default;
 void FOLProjectFileAssembler::clear()
 {
     m_entries.clear();
-    m_headWriters.clear();
 }
 
 QByteArray FOLProjectFileAssembler::projectFile(FOLProjectModel *model)
 {
+    return assemble(*take(model));
+}
+
+std::shared_ptr<const FOLProjectFileAssembler::Snapshot> FOLProjectFileAssembler::take(FOLProjectModel *model)
+{
+    auto snapshot = std::make_shared<Snapshot>();
     // The file around the binder, by the file writer itself.
     BinderItem emptyRoot(-1, nullptr, QDateTime());
     QByteArray around;
@@ -113,36 +137,55 @@ QByteArray FOLProjectFileAssembler::projectFile(FOLProjectModel *model)
     }
     const int at = around.indexOf(EmptyBinder);
     const BinderItem *root = model->rootItem();
-    if (at < 0 || root->children.isEmpty()) {
-        if (root->children.isEmpty())
-            return around;
+    if (root->children.isEmpty()) {
+        snapshot->whole = around;
+        return snapshot;
+    }
+    if (at < 0) {
         // Not the file this was made for: written whole, as the writer does.
         clear();
-        QByteArray whole;
-        QBuffer buffer(&whole);
+        QBuffer buffer(&snapshot->whole);
         buffer.open(QIODevice::WriteOnly);
         FOLXmlWriter writer(&buffer);
         FOLProjectFileWriter::writeProjectFile(writer, model, model->rootItem());
-        return whole;
+        return snapshot;
     }
+    snapshot->before = around.left(at + BinderStartLength);
+    snapshot->after = around.mid(at + EmptyBinder.size());
 
     ++m_pass;
-    m_itemsThisPass = 0;
-    QByteArray bytes;
-    bytes.reserve(m_lastSize + around.size() + (1 << 16));
-    bytes.append(around.constData(), at + BinderStartLength);
-    bytes.append('>');
-    for (const BinderItem *item : root->children)
-        appendItem(bytes, item, 2);
-    bytes.append('\n');
-    bytes.append(indentation(1));
-    bytes.append("</Binder>");
-    const int after = at + EmptyBinder.size();
-    bytes.append(around.constData() + after, around.size() - after);
-    m_lastSize = bytes.size();
+    int items = 0;
+    snapshot->nodes.reserve(m_entries.size() + 16);
+    // Binder order, each item with its depth in the file: an item's
+    // children stand two elements deeper (inside its Children element).
+    QList<QPair<const BinderItem *, int>> stack;
+    for (auto it = root->children.crbegin(); it != root->children.crend(); ++it)
+        stack.append(qMakePair(*it, 2));
+    while (!stack.isEmpty()) {
+        const QPair<const BinderItem *, int> top = stack.takeLast();
+        const BinderItem *item = top.first;
+        const int depth = top.second;
+        std::shared_ptr<Entry> entry = m_entries.value(item->ID);
+        if (!entry) {
+            entry = std::make_shared<Entry>();
+            m_entries.insert(item->ID, entry);
+        }
+        if (entry->depth != depth || !(entry->values == fieldsOf(*item))) {
+            entry->values = valuesOf(fieldsOf(*item));
+            entry->depth = depth;
+            entry->head.clear();
+        }
+        if (entry->pass != m_pass) {
+            entry->pass = m_pass;
+            ++items;
+        }
+        snapshot->nodes.push_back({entry, depth, int(item->children.size())});
+        for (auto child = item->children.crbegin(); child != item->children.crend(); ++child)
+            stack.append(qMakePair(*child, depth + 2));
+    }
 
     // Items gone from the project leave their pieces behind.
-    if (m_entries.size() > m_itemsThisPass) {
+    if (m_entries.size() > items) {
         for (auto it = m_entries.begin(); it != m_entries.end();) {
             if ((*it)->pass != m_pass)
                 it = m_entries.erase(it);
@@ -150,40 +193,50 @@ QByteArray FOLProjectFileAssembler::projectFile(FOLProjectModel *model)
                 ++it;
         }
     }
-    return bytes;
+    return snapshot;
 }
 
-void FOLProjectFileAssembler::appendItem(QByteArray &bytes, const BinderItem *item, int depth)
+QByteArray FOLProjectFileAssembler::assemble(const Snapshot &snapshot)
 {
-    std::shared_ptr<Entry> entry = m_entries.value(item->ID);
-    if (!entry) {
-        entry = std::make_shared<Entry>();
-        m_entries.insert(item->ID, entry);
-    }
-    if (entry->depth != depth || !(entry->values == fieldsOf(*item))) {
-        entry->values = valuesOf(fieldsOf(*item));
-        entry->depth = depth;
-        entry->head = headWriter(depth).head(item);
-    }
-    if (entry->pass != m_pass) {
-        entry->pass = m_pass;
-        ++m_itemsThisPass;
-    }
-    bytes.append(entry->head);
-    const QByteArray indent = indentation(depth);
-    if (!item->children.isEmpty()) {
+    if (snapshot.nodes.empty())
+        return snapshot.whole;
+    QByteArray bytes;
+    bytes.reserve(m_lastSize + snapshot.before.size() + snapshot.after.size() + (1 << 16));
+    bytes.append(snapshot.before);
+    bytes.append('>');
+    // Written as the item it stands for would be, from its values.
+    BinderItem scratch(-1, nullptr, QDateTime());
+    std::size_t next = 0;
+    const std::function<void()> appendItem = [&] {
+        const Snapshot::Node &node = snapshot.nodes[next++];
+        Entry &entry = *node.entry;
+        if (entry.head.isEmpty()) {
+            fieldsOf(scratch) = entry.values;
+            entry.head = headWriter(node.depth).head(&scratch);
+        }
+        bytes.append(entry.head);
+        if (node.children > 0) {
+            bytes.append('\n');
+            bytes.append(indentation(node.depth + 1));
+            bytes.append("<Children>");
+            for (int child = 0; child < node.children; ++child)
+                appendItem();
+            bytes.append('\n');
+            bytes.append(indentation(node.depth + 1));
+            bytes.append("</Children>");
+        }
         bytes.append('\n');
-        bytes.append(indentation(depth + 1));
-        bytes.append("<Children>");
-        for (const BinderItem *child : item->children)
-            appendItem(bytes, child, depth + 2);
-        bytes.append('\n');
-        bytes.append(indentation(depth + 1));
-        bytes.append("</Children>");
-    }
+        bytes.append(indentation(node.depth));
+        bytes.append("</BinderItem>");
+    };
+    while (next < snapshot.nodes.size())
+        appendItem();
     bytes.append('\n');
-    bytes.append(indent);
-    bytes.append("</BinderItem>");
+    bytes.append(indentation(1));
+    bytes.append("</Binder>");
+    bytes.append(snapshot.after);
+    m_lastSize = bytes.size();
+    return bytes;
 }
 
 FOLProjectFileAssembler::HeadWriter &FOLProjectFileAssembler::headWriter(int depth)

@@ -18,10 +18,12 @@ class FOLProjectModel;
 // whose values differ is written anew; nothing relies on being told.
 //
 // The rest of the file (the project's lists and settings) is small and made
-// anew each time. GUI thread only, like the model it reads.
+// anew each time.
 class FOLProjectFileAssembler
 {
 public:
+    struct Snapshot;
+
     FOLProjectFileAssembler();
     ~FOLProjectFileAssembler();
     FOLProjectFileAssembler(const FOLProjectFileAssembler &) = delete;
@@ -29,6 +31,17 @@ public:
 
     // The whole project file of the model as it stands.
     QByteArray projectFile(FOLProjectModel *model);
+
+    // The same in two steps, so that the second may run in another thread.
+    // What the file holds, taken from the model on the model's thread: the
+    // values of every item, shared rather than copied, and the rest of the
+    // file, which is small, made at once.
+    std::shared_ptr<const Snapshot> take(FOLProjectModel *model);
+    // The file's bytes from a snapshot that this assembler took, in any
+    // thread: the parts of items whose values changed are made here. One
+    // snapshot at a time, each made before the next is taken.
+    QByteArray assemble(const Snapshot &snapshot);
+
     // Forgets every kept piece.
     void clear();
 
@@ -36,15 +49,15 @@ private:
     struct Entry;
     class HeadWriter;
 
-    void appendItem(QByteArray &bytes, const BinderItem *item, int depth);
     HeadWriter &headWriter(int depth);
     const QByteArray &indentation(int depth);
 
-    QHash<int, std::shared_ptr<Entry>> m_entries;          // by item ID
+    // Taking a snapshot reads and changes these, the model's thread only.
+    QHash<int, std::shared_ptr<Entry>> m_entries; // by item ID
+    quint32 m_pass = 0;
+    // Making the bytes uses these, one thread at a time.
     QHash<int, std::shared_ptr<HeadWriter>> m_headWriters; // by depth
     QHash<int, QByteArray> m_indentations;
-    quint32 m_pass = 0;
-    int m_itemsThisPass = 0;
     int m_lastSize = 0;
 };
 

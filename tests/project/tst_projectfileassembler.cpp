@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -259,7 +260,12 @@ void tst_ProjectFileAssembler::everyEditReachesTheFile()
     const QByteArray expected = writtenWhole(model.get());
     QVERIFY2(expected != before, "the edit changed nothing the file holds");
     QVERIFY(model->isModified());
-    QVERIFY(model->save());
+    // As Ctrl+S saves: the file is made and written in the background.
+    QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
+    model->saveInBackground(false);
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(!model->isModified());
     QVERIFY2(onDisk() == expected, qPrintable(firstDifference(onDisk(), expected)));
 
     // A second save after another change starts from what the first kept.
