@@ -48,14 +48,16 @@ const int BinderStartLength = 7; // "<Binder"
 
 } // namespace
 
+// An item's values and depth as one snapshot found them, never changed
+// after: a later change makes a new entry, so a snapshot not yet assembled
+// still writes what it found.
 struct FOLProjectFileAssembler::Entry
 {
     ItemValues values;
     int depth = -1;
-    // Made from the values when empty; until then only the snapshot that
-    // found the values changed reads or writes it.
+    // Made from the values by the first assembly that needs it.
     QByteArray head;
-    quint32 pass = 0;
+    quint32 pass = 0; // of the last snapshot that found the item
 };
 
 struct FOLProjectFileAssembler::Snapshot
@@ -166,14 +168,11 @@ std::shared_ptr<const FOLProjectFileAssembler::Snapshot> FOLProjectFileAssembler
         const BinderItem *item = top.first;
         const int depth = top.second;
         std::shared_ptr<Entry> entry = m_entries.value(item->ID);
-        if (!entry) {
+        if (!entry || entry->depth != depth || !(entry->values == fieldsOf(*item))) {
             entry = std::make_shared<Entry>();
-            m_entries.insert(item->ID, entry);
-        }
-        if (entry->depth != depth || !(entry->values == fieldsOf(*item))) {
             entry->values = valuesOf(fieldsOf(*item));
             entry->depth = depth;
-            entry->head.clear();
+            m_entries.insert(item->ID, entry);
         }
         if (entry->pass != m_pass) {
             entry->pass = m_pass;
@@ -200,6 +199,7 @@ QByteArray FOLProjectFileAssembler::assemble(const Snapshot &snapshot)
 {
     if (snapshot.nodes.empty())
         return snapshot.whole;
+    const std::lock_guard<std::mutex> lock(m_assembling);
     QByteArray bytes;
     bytes.reserve(m_lastSize + snapshot.before.size() + snapshot.after.size() + (1 << 16));
     bytes.append(snapshot.before);

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <memory>
+#include <mutex>
 
 class BinderItem;
 class FOLProjectModel;
@@ -38,8 +39,9 @@ public:
     // file, which is small, made at once.
     std::shared_ptr<const Snapshot> take(FOLProjectModel *model);
     // The file's bytes from a snapshot that this assembler took, in any
-    // thread: the parts of items whose values changed are made here. One
-    // snapshot at a time, each made before the next is taken.
+    // thread, while the model's thread goes on (taking the next snapshot,
+    // too): the parts of items whose values changed are made here. Two
+    // assemblies wait for each other.
     QByteArray assemble(const Snapshot &snapshot);
 
     // Forgets every kept piece.
@@ -56,6 +58,7 @@ private:
     QHash<int, std::shared_ptr<Entry>> m_entries; // by item ID
     quint32 m_pass = 0;
     // Making the bytes uses these, one thread at a time.
+    std::mutex m_assembling;
     QHash<int, std::shared_ptr<HeadWriter>> m_headWriters; // by depth
     QHash<int, QByteArray> m_indentations;
     int m_lastSize = 0;

@@ -153,8 +153,8 @@ public:
     // of the last ones: only items that changed since are written anew.
     QByteArray projectFileBytes();
     // The same in two steps: what the file holds is taken from the project
-    // now, on its thread; the function returned makes the bytes of it in any
-    // thread, once, before the project file is asked for again.
+    // now, on its thread; the function returned makes the bytes of it later,
+    // in any thread, while the project goes on changing.
     std::function<QByteArray()> projectFileMaker();
 
     // Identity and navigation.

@@ -188,6 +188,7 @@ private slots:
     void everyEditReachesTheFile_data();
     void everyEditReachesTheFile();
     void aBinderWithoutItems();
+    void aSnapshotWritesWhatItFound();
 
 private:
     // Saved once: Draft > Opening, Chapter > (Scene 1, Scene 2, Part > Deep >
@@ -301,6 +302,37 @@ void tst_ProjectFileAssembler::aBinderWithoutItems()
     expected = writtenWhole(&model);
     assembled = assembler.projectFile(&model);
     QVERIFY2(assembled == expected, qPrintable(firstDifference(assembled, expected)));
+}
+
+// A snapshot is made into bytes later, in the background, while the project
+// goes on changing and the next snapshot may be taken: each writes the
+// project as it was when it was taken, in whatever order they are made.
+void tst_ProjectFileAssembler::aSnapshotWritesWhatItFound()
+{
+    FOLProjectModel model(m_dir.filePath("Snapshots.folia"), nullptr);
+    auto *draft = new BinderItem(0, model.rootItem());
+    draft->type = BinderItemType::DraftFolder;
+    auto *chapter = new BinderItem(1, draft);
+    chapter->type = BinderItemType::Folder;
+    auto *scene = new BinderItem(2, chapter);
+    scene->title = "First";
+    FOLProjectFileAssembler assembler;
+    QCOMPARE(assembler.projectFile(&model), writtenWhole(&model));
+
+    scene->title = "Second";
+    const QByteArray second = writtenWhole(&model);
+    const auto takenSecond = assembler.take(&model);
+    scene->title = "Third";
+    auto *moved = new BinderItem(3, draft);
+    moved->title = "New";
+    const QByteArray third = writtenWhole(&model);
+    const auto takenThird = assembler.take(&model);
+
+    const QByteArray madeThird = assembler.assemble(*takenThird);
+    const QByteArray madeSecond = assembler.assemble(*takenSecond);
+    QVERIFY2(madeSecond == second, qPrintable(firstDifference(madeSecond, second)));
+    QVERIFY2(madeThird == third, qPrintable(firstDifference(madeThird, third)));
+    QVERIFY(!madeSecond.contains("Third") && madeThird.contains("Third"));
 }
 
 QTEST_MAIN(tst_ProjectFileAssembler)
