@@ -1,8 +1,12 @@
 // Writes and reads back project files of 1,000, 5,000 and 20,000 binder items
-// with full metadata and prints the file size and the write and read times.
+// with full metadata and prints the file size and the write and read times,
+// and what making the file's bytes in memory costs: by the writer alone, by
+// the assembler that keeps each item's part the first time (nothing kept yet)
+// and after one title changed.
 
 #include "binderitem.h"
 #include "folkeywordmodel.h"
+#include "folprojectfileassembler.h"
 #include "folprojectfilereader.h"
 #include "folprojectfilewriter.h"
 #include "folprojectmodel.h"
@@ -84,7 +88,7 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
     // "parse ms" is Qt's XML parser alone over the same file: the floor for reading.
-    out << "items    file size    write ms    read ms   parse ms\n";
+    out << "items    file size    write ms    read ms   parse ms  memory ms  first ms  edited ms\n";
     for (int count : {1000, 5000, 20000}) {
         const auto model = makeProject(count);
         const QString path = folder.filePath(QStringLiteral("project%1.foliax").arg(count));
@@ -92,6 +96,9 @@ int main(int argc, char **argv)
         qint64 bestWrite = std::numeric_limits<qint64>::max();
         qint64 bestRead = std::numeric_limits<qint64>::max();
         qint64 bestParse = std::numeric_limits<qint64>::max();
+        qint64 bestMemory = std::numeric_limits<qint64>::max();
+        qint64 bestFirst = std::numeric_limits<qint64>::max();
+        qint64 bestEdited = std::numeric_limits<qint64>::max();
         for (int run = 0; run < 5; ++run) {
             QElapsedTimer timer;
             timer.start();
@@ -122,13 +129,40 @@ int main(int argc, char **argv)
             while (!parser.atEnd())
                 parser.readNext();
             bestParse = std::min(bestParse, timer.nsecsElapsed());
+
+            timer.restart();
+            QByteArray bytes;
+            {
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                FOLXmlWriter writer(&buffer);
+                FOLProjectFileWriter::writeProjectFile(writer, model.get(), model->rootItem());
+            }
+            bestMemory = std::min(bestMemory, timer.nsecsElapsed());
+
+            FOLProjectFileAssembler assembler;
+            timer.restart();
+            const QByteArray first = assembler.projectFile(model.get());
+            bestFirst = std::min(bestFirst, timer.nsecsElapsed());
+            BinderItem *scene = model->rootItem()->children.first()->children.first()->children.first();
+            scene->title = QStringLiteral("Scene of run %1").arg(run);
+            timer.restart();
+            const QByteArray edited = assembler.projectFile(model.get());
+            bestEdited = std::min(bestEdited, timer.nsecsElapsed());
+            if (first != bytes || edited == first) {
+                out << "the assembled file differs from the written one\n";
+                return 1;
+            }
         }
-        out << QStringLiteral("%1 %2 %3 %4 %5\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                    .arg(count, 5)
                    .arg(QStringLiteral("%1 KB").arg(QFileInfo(path).size() / 1024), 12)
                    .arg(bestWrite / 1e6, 11, 'f', 1)
                    .arg(bestRead / 1e6, 10, 'f', 1)
-                   .arg(bestParse / 1e6, 10, 'f', 1);
+                   .arg(bestParse / 1e6, 10, 'f', 1)
+                   .arg(bestMemory / 1e6, 10, 'f', 1)
+                   .arg(bestFirst / 1e6, 9, 'f', 1)
+                   .arg(bestEdited / 1e6, 10, 'f', 1);
         out.flush();
     }
     return 0;

@@ -1,13 +1,16 @@
 // Prints what whole-project work costs for a project of 5,000 documents and
 // 1,000,000 words: opening it to a model that views can use (documents load
-// only when asked for), saving after one typed character and after a title
-// change, a save when nothing changed, and Save As to a new folder. Each
-// figure is the best and the median of a few runs.
+// only when asked for), saving after each kind of single edit a writer makes
+// (a typed character, a title, a label, a status, a synopsis, a keyword,
+// include in compile, an item moved in the binder), a save when nothing
+// changed, and Save As to a new folder. Each figure is the best and the
+// median of a few runs.
 //
-// A save keeps the writer waiting until it returns; the zipped copy of the
-// project file is made after that, in the background. Both times are given:
-// "waits" until the save returns, "on disk" until the copy is there too, and
-// the processor time of the save's thread, which a busy machine changes less.
+// A save keeps the writer waiting until it returns; the project file and its
+// zipped copy reach the disk after that, in the background. Both times are
+// given: "waits" until the save returns, "on disk" until the save has ended
+// and the copy is there too, and the processor time of the save's thread,
+// which a busy machine changes less.
 
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
@@ -25,7 +28,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,16 +76,22 @@ struct SaveFigures
     QVector<double> onDisk;
     QVector<double> cpu;
 
-    template <typename Save> void measure(FOLProjectFolderFormat &format, Save save)
+    // The save Ctrl+S and the autosave make: it returns once the project
+    // file is left to the background; the save has ended when the model
+    // says so, with every file, the zipped copy included, on disk.
+    void measure(FOLProjectFolderFormat &format, FOLProjectModel *model)
     {
         QElapsedTimer timer;
         const double cpuBefore = threadCpuMs();
         timer.start();
-        save();
+        model->saveInBackground(false);
         waits << timer.nsecsElapsed() / 1e6;
         cpu << threadCpuMs() - cpuBefore;
+        model->finishBackgroundSave();
         format.waitForBackgroundWrites();
         onDisk << timer.nsecsElapsed() / 1e6;
+        if (model->isModified())
+            QTextStream(stdout) << "the save failed: " << model->saveErrors().join(QLatin1Char(' ')) << "\n";
     }
 };
 
@@ -128,29 +139,60 @@ int main(int argc, char **argv)
         std::unique_ptr<FOLProjectModel>(format.openProjectFolder(path, QString(), nullptr));
     }
 
+    // Every kind of single edit a writer makes, each followed by the save
+    // that Ctrl+S or the autosave makes; run again and again on other items
+    // of the same chapter, so that every save has something to write.
+    struct Edit
+    {
+        const char *what;
+        std::function<void(FOLProjectModel *, const QModelIndex &scene, int run)> make;
+    };
+    std::vector<Edit> edits;
+    edits.push_back({"one typed character", [](FOLProjectModel *model, const QModelIndex &scene, int) {
+                         FOLTextDocument *document = model->textDocument(scene);
+                         QTextCursor(document).insertText(QStringLiteral("x"));
+                         model->releaseDocument(document);
+                     }});
+    edits.push_back({"a title", [](FOLProjectModel *model, const QModelIndex &scene, int run) {
+                         model->setTitle(scene, QStringLiteral("Scene %1").arg(run));
+                     }});
+    edits.push_back({"a label", [](FOLProjectModel *model, const QModelIndex &scene, int run) {
+                         model->setLabelID(scene, run % 2);
+                     }});
+    edits.push_back({"a status", [](FOLProjectModel *model, const QModelIndex &scene, int run) {
+                         model->setStatusID(scene, 1 + run % 3);
+                     }});
+    edits.push_back({"a synopsis", [](FOLProjectModel *model, const QModelIndex &scene, int run) {
+                         model->setSynopsis(scene, QStringLiteral("What happens in run %1.").arg(run));
+                     }});
+    edits.push_back({"a keyword", [](FOLProjectModel *model, const QModelIndex &scene, int run) {
+                         model->setKeywordTitles(scene, {QStringLiteral("Keyword %1").arg(run)});
+                     }});
+    edits.push_back({"include in compile", [](FOLProjectModel *model, const QModelIndex &scene, int) {
+                         model->setIncludeInCompile(scene, !model->includeInCompile(scene));
+                     }});
+    edits.push_back(
+        {"one item moved in the binder", [](FOLProjectModel *model, const QModelIndex &scene, int) {
+             // To the top of the next chapter.
+             const QModelIndex chapter = scene.parent();
+             model->moveIndexes(chapter.sibling(chapter.row() + 1, 0), {scene}, 0);
+         }});
+
+    std::vector<SaveFigures> figures(edits.size());
+    std::vector<int> written(edits.size());
     QVector<double> opens, unchangedSaves, saveAs;
-    SaveFigures typed, retitled;
-    int typedWritten = 0;
-    int retitledWritten = 0;
     for (int run = 0; run < Runs; ++run) {
         timer.start();
         std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
         opens << timer.nsecsElapsed() / 1e6;
 
-        // One keystroke in one scene, then the save that writes it.
-        const QModelIndex scene = model->index(0, 0, model->index(3, 0, model->draftFolderIndex()));
-        FOLTextDocument *document = model->textDocument(scene);
-        QTextCursor(document).insertText(QStringLiteral("x"));
-        QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
-        typed.measure(format, [&] { model->save(); });
-        typedWritten = filesWrittenSince(path, before);
-
-        // A new title changes the project file itself.
-        model->setTitle(scene, QStringLiteral("Scene %1").arg(run));
-        before = QDateTime::currentDateTime().addMSecs(-1);
-        retitled.measure(format, [&] { model->save(); });
-        retitledWritten = filesWrittenSince(path, before);
-        model->releaseDocument(document);
+        const QModelIndex chapter = model->index(3 + run, 0, model->draftFolderIndex());
+        for (int e = 0; e < int(edits.size()); ++e) {
+            edits[e].make(model.get(), model->index(e, 0, chapter), run);
+            const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+            figures[e].measure(format, model.get());
+            written[e] = filesWrittenSince(path, before);
+        }
 
         timer.start();
         model->save();
@@ -173,14 +215,13 @@ int main(int argc, char **argv)
                    .arg(f.median, 0, 'f', 1);
     };
     print("open to a usable model", opens);
-    print("save after one typed character, waits", typed.waits);
-    print("  the same, until on disk", typed.onDisk);
-    print("  the same, processor time of the saving thread", typed.cpu);
-    out << "  files written by it: " << typedWritten << "\n";
-    print("save after a title change, waits", retitled.waits);
-    print("  the same, until on disk", retitled.onDisk);
-    print("  the same, processor time of the saving thread", retitled.cpu);
-    out << "  files written by it: " << retitledWritten << "\n";
+    for (std::size_t e = 0; e < edits.size(); ++e) {
+        print(qPrintable(QStringLiteral("save after %1, waits").arg(QLatin1String(edits[e].what))),
+              figures[e].waits);
+        print("  the same, until on disk", figures[e].onDisk);
+        print("  the same, processor time of the saving thread", figures[e].cpu);
+        out << "  files written by it: " << written[e] << "\n";
+    }
     print("save with nothing changed", unchangedSaves);
     print("Save As to a new folder", saveAs);
     return 0;

@@ -264,6 +264,18 @@ void FOLProjectFileWriter::writePrintSettings(FOLXmlWriter &writer, const FOLPro
 
 void FOLProjectFileWriter::writeBinderItem(FOLXmlWriter &writer, const BinderItem *item)
 {
+    writeBinderItemHead(writer, item);
+    if (!item->children.isEmpty()) {
+        writer.writeStartElement(QStringLiteral("Children"));
+        for (const BinderItem *child : item->children)
+            writeBinderItem(writer, child);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement(); // BinderItem
+}
+
+void FOLProjectFileWriter::writeBinderItemHead(FOLXmlWriter &writer, const BinderItem *item)
+{
     writer.writeStartElement(QStringLiteral("BinderItem"));
     writer.writeAttribute(QStringLiteral("ID"), QString::number(item->ID));
     writer.writeAttribute(QStringLiteral("Created"), formatDateTime(item->created));
@@ -289,14 +301,6 @@ void FOLProjectFileWriter::writeBinderItem(FOLXmlWriter &writer, const BinderIte
         writeItemKeywords(writer, item);
     if (!item->references.isEmpty())
         writeItemReferences(writer, item);
-
-    if (!item->children.isEmpty()) {
-        writer.writeStartElement(QStringLiteral("Children"));
-        for (const BinderItem *child : item->children)
-            writeBinderItem(writer, child);
-        writer.writeEndElement();
-    }
-    writer.writeEndElement(); // BinderItem
 }
 
 void FOLProjectFileWriter::writeItemMetaData(FOLXmlWriter &writer, const BinderItem *item)

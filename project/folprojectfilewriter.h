@@ -21,6 +21,10 @@ public:
 
     // One BinderItem element with its whole subtree.
     static void writeBinderItem(FOLXmlWriter &writer, const BinderItem *item);
+    // What the item's element holds of the item itself: its start with every
+    // field, but not its children, and not its end (the element stays open).
+    // The fields it writes are those FOLProjectFileAssembler compares.
+    static void writeBinderItemHead(FOLXmlWriter &writer, const BinderItem *item);
 
 private:
     static void writeProjectRoot(FOLXmlWriter &writer, bool isTemplate, const QString &version);

@@ -2,6 +2,7 @@
 #define FOLPROJECTFOLDERFORMAT_H
 
 #include "folerrorlist.h"
+#include "folfilestamp.h"
 #include "folprojectfolders.h"
 #include "folprojectlayout.h"
 #include "folprojectlinks.h"
@@ -18,6 +19,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class FOLBackgroundWriter;
@@ -85,6 +87,22 @@ public:
     // when the version or the project file could not be written; a copy that
     // could not be renewed only leaves the older copy.
     bool saveProject(const QString &path, FOLProjectModel *model);
+    // How a project file written in the background ended.
+    struct ProjectFileWrite
+    {
+        bool ok = false;
+        QString failure;    // the file and the reason, when it failed
+        FOLFileStamp stamp; // of the file put in place
+    };
+    // The same as saveProject, except that only what the project file holds
+    // is taken at once, from the model as it stands: the file is made,
+    // written, put in place and made durable in the background, and
+    // "binder.autosave" made from it after. An invalid future, with lastError, when the folder or
+    // the version could not be written (nothing is then left to the
+    // background); otherwise the future tells how the write ended, and
+    // finished is called in the background thread once it holds that.
+    std::shared_future<ProjectFileWrite> saveProjectInBackground(const QString &path, FOLProjectModel *model,
+                                                                 const std::function<void()> &finished);
     // Writes "version.txt" (unless it holds the version already); false,
     // with lastError, when it could not be written.
     bool saveFormatVersion(const QString &path);

@@ -2,12 +2,9 @@
 #include "folprojectfolderformat.h"
 
 #include "folbackgroundwriter.h"
-#include "folprojectfilewriter.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
-#include "folxmlwriter.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -16,6 +13,46 @@
 namespace {
 
 const QString AutosaveFileName = QStringLiteral("binder.autosave");
+
+} // namespace
+
+namespace {
+
+// What a failed write of the project file says, in the words of the thread
+// that asked for it: the texts are translated there.
+struct ProjectFileTexts
+{
+    QString couldNotOpen;
+    QString couldNotSave;
+};
+
+ProjectFileTexts projectFileTexts(const QString &fileName)
+{
+    return {QCoreApplication::translate("QObject", "Could not open binder file."),
+            QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName)};
+}
+
+// Replaces the project file with the bytes, through a temporary file: a
+// failed write leaves the last good project file in place. Touches nothing
+// but the file, so any thread may run it.
+FOLProjectFolderFormat::ProjectFileWrite writeProjectFile(const QString &fileName, const QByteArray &bytes,
+                                                          const ProjectFileTexts &texts)
+{
+    FOLProjectFolderFormat::ProjectFileWrite result;
+    FOLSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.failure = texts.couldNotOpen + QLatin1Char(' ') + file.failure();
+        return result;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        result.failure = texts.couldNotSave + QLatin1Char(' ') + file.failure();
+        file.cancelWriting();
+        return result;
+    }
+    result.ok = true;
+    result.stamp = FOLFileStamp::of(fileName);
+    return result;
+}
 
 } // namespace
 
@@ -31,28 +68,13 @@ bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *m
     }
     if (!saveFormatVersion(path))
         return false;
-    // Through a temporary file: a failed write leaves the last good project
-    // file in place.
     const QString fileName = findProjectFile(folder);
-    FOLSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = QCoreApplication::translate("QObject", "Could not open binder file.") +
-                      QLatin1Char(' ') + file.failure();
-        return false;
-    }
     // Made in memory and handed over at once: the XML writer's thousands of
     // small pieces cost more in a file's buffer than the writing itself.
-    QByteArray bytes;
-    // Room for what the file held, and some: growing it would copy it over and over.
-    bytes.reserve(int(qBound<qint64>(4096, QFileInfo(fileName).size() + (qint64(1) << 16), qint64(1) << 30)));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    FOLXmlWriter writer(&buffer);
-    if (!FOLProjectFileWriter::writeProjectFile(writer, model, model->rootItem()) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
-        m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName) +
-                      QLatin1Char(' ') + file.failure();
-        file.cancelWriting();
+    const ProjectFileWrite written =
+        writeProjectFile(fileName, model->projectFileBytes(), projectFileTexts(fileName));
+    if (!written.ok) {
+        m_lastError = written.failure;
         return false;
     }
     // Only from a project file that is whole: the copy is what an open falls
@@ -71,6 +93,47 @@ bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *m
             qDebug() << "could not write binder.autosave for" << fileName;
     });
     return true;
+}
+
+std::shared_future<FOLProjectFolderFormat::ProjectFileWrite>
+FOLProjectFolderFormat::saveProjectInBackground(const QString &path, FOLProjectModel *model,
+                                                const std::function<void()> &finished)
+{
+    if (!model)
+        return {};
+    const QDir folder = projectDirectory(path);
+    if (!folder.exists() && !QDir().mkpath(folder.absolutePath())) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not create project directory: %1")
+                          .arg(folder.absolutePath());
+        return {};
+    }
+    if (!saveFormatVersion(path))
+        return {};
+    const QString fileName = findProjectFile(folder);
+    // Taken from the project now; the bytes are made in the background too.
+    const std::function<QByteArray()> bytes = model->projectFileMaker();
+    const ProjectFileTexts texts = projectFileTexts(fileName);
+    bool filesOk = false;
+    const QString archive = filesDirectory(path, &filesOk).absoluteFilePath(AutosaveFileName);
+
+    auto promise = std::make_shared<std::promise<ProjectFileWrite>>();
+    std::shared_future<ProjectFileWrite> outcome = promise->get_future().share();
+    // A name of its own: a write that someone waits for is never merged
+    // with another one.
+    static quint64 writes = 0;
+    const QString name = fileName + QStringLiteral("#%1").arg(++writes);
+    m_backgroundWriter->schedule(name, [=] {
+        const ProjectFileWrite written = writeProjectFile(fileName, bytes(), texts);
+        promise->set_value(written);
+        if (finished)
+            finished();
+        // As after a save that waited: the copy only from a whole file.
+        if (!written.ok)
+            return;
+        if (!filesOk || !zipFileInto(archive, fileName))
+            qDebug() << "could not write binder.autosave for" << fileName;
+    });
+    return outcome;
 }
 
 bool FOLProjectFolderFormat::saveFormatVersion(const QString &path)

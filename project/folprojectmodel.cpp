@@ -5,6 +5,7 @@
 #include "folicon.h"
 #include "folkeywordmodel.h"
 #include "foloptions.h"
+#include "folprojectfileassembler.h"
 #include "folprojectfolderformat.h"
 #include "folprojectsettings.h"
 #include "folsearchindex.h"
@@ -51,6 +52,7 @@ FOLProjectModel::~FOLProjectModel()
 {
     // A model that was never set up (a project file that failed to read)
     // holds nothing to save, and its lock is its opener's to deal with.
+    finishBackgroundSave();
     if (m_setUp && !m_saved) {
         if (!saveProject(m_path))
             qWarning() << "could not save" << m_path << "while closing it";

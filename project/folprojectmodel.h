@@ -31,6 +31,7 @@
 
 class FOLFormatActions;
 class FOLKeywordModel;
+class FOLProjectFileAssembler;
 class FOLProjectActions;
 class FOLProjectFolderFormat;
 class FOLProjectSettings;
@@ -135,6 +136,26 @@ public:
     // Every failure of the last save, save as or copy, one "what: why" text
     // each (the file and the system's reason); empty after a good one.
     QStringList saveErrors() const { return m_saveErrors; }
+    // The save that Ctrl+S and the autosave make: the same as save(force),
+    // except that the project file is written and made durable in the
+    // background, so that the writer need not wait for it. saveFinished
+    // tells how it ended, once everything is on disk or something failed
+    // (at once when nothing was left to the background); only then is the
+    // project saved (modifiedChanged), and only when nothing changed
+    // meanwhile. A failure leaves the project modified, with its reasons in
+    // saveErrors(). Every other save, and closing, first waits for it.
+    void saveInBackground(bool force);
+    // Returns once a save left to the background has ended, with its outcome
+    // applied (saveFinished emitted); at once when none is under way.
+    void finishBackgroundSave();
+    bool isSavingInBackground() const { return bool(m_pendingSave); }
+    // The project file's bytes as the project stands, made from what is kept
+    // of the last ones: only items that changed since are written anew.
+    QByteArray projectFileBytes();
+    // The same in two steps: what the file holds is taken from the project
+    // now, on its thread; the function returned makes the bytes of it later,
+    // in any thread, while the project goes on changing.
+    std::function<QByteArray()> projectFileMaker();
 
     // Identity and navigation.
     BinderItem *rootItem() const { return m_rootItem; }
@@ -457,6 +478,8 @@ signals:
     void labelTitleChanged(const QString &title);
     void statusTitleChanged(const QString &title);
     void modifiedChanged(bool modified);
+    // A save by saveInBackground ended; ok when everything it wrote is on disk.
+    void saveFinished(bool ok);
     void snapshotsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void projectNoteAboutToBeRemoved(int ID);
     void projectNoteRemoved(int ID);
@@ -540,6 +563,12 @@ private:
     void startSnapshotOperation();
     bool snapshotOperationFailed(const QString &fallback);
     void stopAutosave();
+    // The end of a save: the project counts as saved when the save
+    // succeeded and nothing changed since changeCount was taken.
+    void endSave(bool ok, quint64 changeCount);
+    // The outcome of the save left to the background with this number, when
+    // that is the one under way.
+    void finishBackgroundSave(quint64 number);
     // Loading documents fills a cache: it changes nothing a reader of the
     // model could tell, so the const getters may do it.
     BinderItem *itemWithDocuments(const QModelIndex &index) const;
@@ -588,6 +617,13 @@ private:
     // saves follow typing alone, and rewriting a large project file would
     // keep the writer waiting. A save that wrote the file clears it.
     bool m_projectFileChanged = true;
+    // Changes so far: a save left to the background makes the project
+    // saved only when none came while it was under way.
+    quint64 m_changeCount = 0;
+    // While a save runs that leaves the project file to the background.
+    bool m_projectFileInBackground = false;
+    struct PendingSave;
+    std::shared_ptr<PendingSave> m_pendingSave;
     // The project file as it was last written or read: one that anybody
     // replaced since is written again.
     FOLFileStamp m_projectFileStamp;
@@ -621,6 +657,7 @@ private:
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;
     std::unique_ptr<FOLSearchIndex> m_searchIndex;
+    std::unique_ptr<FOLProjectFileAssembler> m_projectFileAssembler;
     QList<BinderItem *> m_loadedItems;
     ProjectNotes m_projectNotes;
     QStringList m_failedImports;

@@ -244,6 +244,7 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp)
 
 void FOLProjectModel::markDocumentsModified()
 {
+    ++m_changeCount;
     if (m_saved) {
         m_saved = false;
         emit modifiedChanged(true);
@@ -345,7 +346,7 @@ void FOLProjectModel::autosave()
     // A failed autosave leaves the project modified; the next change starts
     // the timer again.
     if (!m_saved)
-        save(false);
+        saveInBackground(false);
     stopAutosave();
 }
 

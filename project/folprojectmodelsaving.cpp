@@ -5,6 +5,7 @@
 #include "folapplicationoptions.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
+#include "folprojectfileassembler.h"
 #include "folprojectfolderformat.h"
 #include "folprojectsettings.h"
 #include "folsearchindex.h"
@@ -13,6 +14,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+
+#include <future>
 
 namespace {
 
@@ -23,6 +26,16 @@ bool hasDescription(const TemplateInfo &info)
 }
 
 } // namespace
+
+// A save whose project file is on its way to the disk.
+struct FOLProjectModel::PendingSave
+{
+    quint64 number = 0;
+    std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> outcome;
+    bool othersOk = true; // everything written at once
+    QStringList errors;   // and what of it failed
+    quint64 changeCount = 0;
+};
 
 bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
 {
@@ -86,6 +99,24 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         // is still the one written: it describes the project as it stands.
         return m_folderFormat->saveFormatVersion(path);
     }
+    if (m_projectFileInBackground && ownFolder) {
+        static quint64 numbers = 0;
+        const quint64 number = ++numbers;
+        // Told from the background thread; the model waits for that thread
+        // before it goes.
+        const auto outcome = m_folderFormat->saveProjectInBackground(path, this, [this, number] {
+            QMetaObject::invokeMethod(
+                this, [this, number] { finishBackgroundSave(number); }, Qt::QueuedConnection);
+        });
+        if (!outcome.valid())
+            return false;
+        m_pendingSave = std::make_shared<PendingSave>();
+        m_pendingSave->number = number;
+        m_pendingSave->outcome = outcome;
+        // Its bytes are taken: a change from now on is one it does not hold.
+        m_projectFileChanged = false;
+        return true;
+    }
     if (!m_folderFormat->saveProject(path, this))
         return false;
     if (ownFolder) {
@@ -93,6 +124,20 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         m_projectFileStamp = FOLFileStamp::of(fileName);
     }
     return true;
+}
+
+QByteArray FOLProjectModel::projectFileBytes()
+{
+    return projectFileMaker()();
+}
+
+std::function<QByteArray()> FOLProjectModel::projectFileMaker()
+{
+    if (!m_projectFileAssembler)
+        m_projectFileAssembler = std::make_unique<FOLProjectFileAssembler>();
+    FOLProjectFileAssembler *assembler = m_projectFileAssembler.get();
+    const auto snapshot = assembler->take(this);
+    return [assembler, snapshot] { return assembler->assemble(*snapshot); };
 }
 
 void FOLProjectModel::stopAutosave()
@@ -103,8 +148,70 @@ void FOLProjectModel::stopAutosave()
     }
 }
 
+void FOLProjectModel::endSave(bool ok, quint64 changeCount)
+{
+    if (ok && !m_saved && changeCount == m_changeCount) {
+        m_saved = true;
+        emit modifiedChanged(false);
+    }
+    emit saveFinished(ok);
+}
+
+void FOLProjectModel::saveInBackground(bool force)
+{
+    finishBackgroundSave();
+    m_saveErrors.clear();
+    if (m_folderFormat)
+        m_folderFormat->clearErrors();
+    if (m_saved && !force) {
+        stopAutosave();
+        emit saveFinished(true);
+        return;
+    }
+    const quint64 changeCount = m_changeCount;
+    m_projectFileInBackground = true;
+    const bool ok = saveProject(m_path);
+    m_projectFileInBackground = false;
+    stopAutosave();
+    if (!ok)
+        m_saveErrors = failureTexts();
+    if (m_pendingSave) {
+        m_pendingSave->othersOk = ok;
+        m_pendingSave->errors = m_saveErrors;
+        m_pendingSave->changeCount = changeCount;
+        return;
+    }
+    endSave(ok, changeCount);
+}
+
+void FOLProjectModel::finishBackgroundSave()
+{
+    if (m_pendingSave)
+        finishBackgroundSave(m_pendingSave->number);
+}
+
+void FOLProjectModel::finishBackgroundSave(quint64 number)
+{
+    if (!m_pendingSave || m_pendingSave->number != number)
+        return;
+    const std::shared_ptr<PendingSave> pending = std::move(m_pendingSave);
+    m_pendingSave.reset();
+    const FOLProjectFolderFormat::ProjectFileWrite written = pending->outcome.get();
+    m_saveErrors = pending->errors;
+    if (written.ok) {
+        m_projectFileStamp = written.stamp;
+    } else {
+        // The file on disk is the one before: the next save writes it again.
+        m_projectFileChanged = true;
+        qDebug() << "failed to write" << m_path << ":" << written.failure;
+        m_saveErrors.prepend(written.failure);
+    }
+    endSave(written.ok && pending->othersOk, pending->changeCount);
+}
+
 bool FOLProjectModel::save(bool force)
 {
+    finishBackgroundSave();
     m_saveErrors.clear();
     if (m_folderFormat)
         m_folderFormat->clearErrors();
@@ -134,6 +241,7 @@ QString FOLProjectModel::projectFolderForNewPath(const QString &path)
 
 bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *stagedIn)
 {
+    finishBackgroundSave();
     m_saveErrors.clear();
     *folder = projectFolderForNewPath(path);
     if (!m_folderFormat)

@@ -31,6 +31,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_projectModel(model)
 {
     setObjectName(QStringLiteral("FOLMainWindow"));
@@ -96,6 +98,7 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
         // The mark starts as the project is: a new project is unsaved.
         setWindowModified(m_projectModel->isModified());
         connect(m_projectModel, &FOLProjectModel::modifiedChanged, this, &QWidget::setWindowModified);
+        connect(m_projectModel, &FOLProjectModel::saveFinished, this, &FOLMainWindow::projectSaveFinished);
     }
     connect(qApp, &QApplication::focusChanged, this, &FOLMainWindow::updateFormatActionsTextEdit);
     if (m_projectActions) {
@@ -439,8 +442,19 @@ QList<int> FOLMainWindow::collectExpandedIds(const QModelIndex &parent) const
 
 void FOLMainWindow::saveProject()
 {
-    // A save the writer asked for says when it failed; the title's mark alone is easily missed.
-    if (m_projectModel && !m_projectModel->forceSave())
+    if (!m_projectModel)
+        return;
+    // The project file reaches the disk in the background; the writer goes on meanwhile.
+    m_reportSave = true;
+    m_projectModel->saveInBackground(true);
+}
+
+void FOLMainWindow::projectSaveFinished(bool ok)
+{
+    // A save the writer asked for says when it failed; the title's mark alone
+    // is easily missed. A failed autosave keeps the mark, as it always did.
+    const bool asked = std::exchange(m_reportSave, false);
+    if (!ok && asked && m_projectModel)
         FOLMessageBox::couldNotSave(this, FOLMessageBox::Project, m_projectModel->path(),
                                     m_projectModel->saveErrors(), QMessageBox::Ok);
 }

@@ -188,6 +188,7 @@ private:
     void writeState();
     // Asked after a failed save: whether to close all the same.
     bool closeWithoutSaving();
+    void projectSaveFinished(bool ok);
     void updateTitle();
     static QString windowTitleFor(const QString &projectName);
     FOLApplicationActions *applicationActions() const;
@@ -242,6 +243,8 @@ private:
     MiniSplitter *m_inspectorSplitter = nullptr;
     int m_groupViewMode = 2;
     bool m_updatingViewActions = false;
+    // Ctrl+S's save is under way in the background: its failure is shown.
+    bool m_reportSave = false;
     bool m_registered = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -75,8 +76,11 @@ int runSavingChild(int argc, char **argv)
 }
 
 // The child of killedRightAfterSaveLosesNothing: one change of the round's
-// text (and, in odd rounds, of a title), one save, then it waits to be killed.
+// text (and, in odd rounds, of a title), one save, waited for or, as Ctrl+S
+// and the autosave save, left to the background until the model says it
+// ended; then it waits to be killed.
 const char *const SaveOnceOption = "--save-once";
+const char *const InBackground = "background";
 
 QString titleOfRound(int round)
 {
@@ -100,8 +104,23 @@ int runSaveOnceChild(int argc, char **argv)
     model->releaseDocument(document);
     if (round % 2 == 1)
         model->setTitle(scene, titleOfRound(round));
-    if (!model->save())
+    if (qstrcmp(argv[4], InBackground) == 0) {
+        QEventLoop loop;
+        bool ended = false;
+        bool saved = false;
+        QObject::connect(model.get(), &FOLProjectModel::saveFinished, &loop, [&](bool ok) {
+            ended = true;
+            saved = ok;
+            loop.quit();
+        });
+        model->saveInBackground(false);
+        if (!ended)
+            loop.exec();
+        if (!saved || model->isModified())
+            return 4;
+    } else if (!model->save()) {
         return 4;
+    }
     std::printf("saved %d\n", round);
     std::fflush(stdout);
     // Whatever the save left to the background may still be under way.
@@ -119,6 +138,7 @@ class tst_ProjectCrashSafety : public QObject
     Q_OBJECT
 private slots:
     void killedWhileSavingLeavesWholeDocuments();
+    void killedRightAfterSaveLosesNothing_data();
     void killedRightAfterSaveLosesNothing();
 
 private:
@@ -304,12 +324,20 @@ void tst_ProjectCrashSafety::killedWhileSavingLeavesWholeDocuments()
     FOLMessageBox::setAnswer(nullptr);
 }
 
-// What a save said it wrote is on disk the moment it returns: a child that
+void tst_ProjectCrashSafety::killedRightAfterSaveLosesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a save waited for") << "waited";
+    QTest::newRow("a save left to the background") << InBackground;
+}
+
+// What a save said it wrote is on disk the moment it says so: a child that
 // saved is killed at once, and the project it leaves opens with the text and
 // the title of that save, from its own project file; the zipped copy, which
 // the save leaves to the background, is still a whole copy.
 void tst_ProjectCrashSafety::killedRightAfterSaveLosesNothing()
 {
+    QFETCH(QString, how);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     m_boxes = 0;
@@ -334,7 +362,8 @@ void tst_ProjectCrashSafety::killedRightAfterSaveLosesNothing()
     for (int round = 1; round <= 8; ++round) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {SaveOnceOption, path, QString::number(round)});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {SaveOnceOption, path, QString::number(round), how});
         QByteArray output;
         const QByteArray said = "saved " + QByteArray::number(round) + "\n";
         QElapsedTimer clock;
@@ -371,7 +400,7 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && qstrcmp(argv[1], ChildOption) == 0)
         return runSavingChild(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], SaveOnceOption) == 0)
+    if (argc == 5 && qstrcmp(argv[1], SaveOnceOption) == 0)
         return runSaveOnceChild(argc, argv);
     QApplication app(argc, argv);
     tst_ProjectCrashSafety test;

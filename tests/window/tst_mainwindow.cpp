@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -117,6 +118,7 @@ private slots:
     void menuCommandsActOnTheBindersSelection();
     void aFailedSaveKeepsTheWindowAsItWas();
     void aFailedSaveIsSaidAndTheNotesStayTheItems();
+    void aSaveLeftToTheBackgroundIsSaidWhenItFails();
 
 private:
     FOLMainWindow *openWindow(const QString &name,
@@ -708,6 +710,57 @@ void tst_MainWindow::aFailedSaveIsSaidAndTheNotesStayTheItems()
         }
         return QMessageBox::NoButton;
     });
+    QVERIFY(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+}
+
+// Save writes the project file in the background; when that write fails,
+// the writer who asked is told as the save ends, and the window keeps its
+// modified mark. A failed autosave only keeps the mark, as ever.
+void tst_MainWindow::aSaveLeftToTheBackgroundIsSaidWhenItFails()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Background.folia"));
+    FOLProjectModel *model = m_format.openProjectFolder(path, QString(), nullptr);
+    QVERIFY(model);
+    QPointer<FOLMainWindow> window = new FOLMainWindow(model);
+    QVERIFY(model->save(true));
+    const auto asked = std::make_shared<QStringList>();
+    FOLMessageBox::setAnswer([asked](QMessageBox *box) {
+        *asked << box->text();
+        return QMessageBox::Ok;
+    });
+    const auto writable = [&](bool yes) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner |
+                                        (yes ? QFile::WriteOwner : QFile::Permissions()));
+    };
+
+    model->setTitle(model->indexForIdentity(3), QStringLiteral("Renamed"));
+    QVERIFY(window->isWindowModified());
+    writable(false);
+    QSignalSpy finished(model, &FOLProjectModel::saveFinished);
+    model->projectActions()->saveAction()->trigger();
+    const bool ended = finished.count() == 1 || finished.wait(60000);
+    m_format.waitForBackgroundWrites();
+    QVERIFY(ended);
+    QCOMPARE(*asked, QStringList{QStringLiteral("Could Not Save Project Background.")});
+    QVERIFY(window->isWindowModified());
+
+    // As the autosave saves: no box.
+    model->saveInBackground(false);
+    const bool autosaveEnded = finished.count() == 2 || finished.wait(60000);
+    m_format.waitForBackgroundWrites();
+    writable(true);
+    QVERIFY(autosaveEnded);
+    QCOMPARE(finished.last().first().toBool(), false);
+    QCOMPARE(asked->size(), 1);
+    QVERIFY(window->isWindowModified());
+
+    model->projectActions()->saveAction()->trigger();
+    QVERIFY(finished.count() == 3 || finished.wait(60000));
+    QCOMPARE(finished.last().first().toBool(), true);
+    QCOMPARE(asked->size(), 1);
+    QVERIFY(!window->isWindowModified());
     QVERIFY(window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });

@@ -1,0 +1,189 @@
+#include "folapplicationoptions.h"
+#include "folmessagebox.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <csignal>
+#include <sys/resource.h>
+
+// The save Ctrl+S and the autosave make: the project file is made and
+// written in the background, and the save says how it ended once it has.
+class tst_ProjectSaveInBackground : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void aFailedWriteInTheBackgroundIsReported_data();
+    void aFailedWriteInTheBackgroundIsReported();
+    void aChangeWhileWritingKeepsTheProjectModified();
+
+private:
+    // A project saved once, all on disk: Draft(0) > Scene(3), Research(1), Trash(2).
+    std::unique_ptr<FOLProjectModel> makeProject(const QString &path);
+    static QByteArray fileBytes(const QString &fileName);
+    static QStringList hiddenEntries(const QString &folder);
+
+    QTemporaryDir m_dir;
+    FOLProjectFolderFormat m_format;
+};
+
+void tst_ProjectSaveInBackground::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+}
+
+void tst_ProjectSaveInBackground::init()
+{
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 2);
+    applicationOptions()->setBool(FOLSettings::RenameUntitledOnSave, false);
+}
+
+void tst_ProjectSaveInBackground::cleanup()
+{
+    QDir(m_dir.filePath("Novel.folia")).removeRecursively();
+}
+
+std::unique_ptr<FOLProjectModel> tst_ProjectSaveInBackground::makeProject(const QString &path)
+{
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return model;
+    model->setTitle(model->indexForIdentity(3), "Scene");
+    if (!model->save())
+        model.reset();
+    m_format.waitForBackgroundWrites();
+    return model;
+}
+
+QByteArray tst_ProjectSaveInBackground::fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList tst_ProjectSaveInBackground::hiddenEntries(const QString &folder)
+{
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+        .filter(QRegularExpression("^\\."));
+}
+
+void tst_ProjectSaveInBackground::aFailedWriteInTheBackgroundIsReported_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("disk full") << "full";
+    QTest::newRow("a folder in the project file's place") << "folder";
+    QTest::newRow("read-only project folder") << "read-only";
+}
+
+// The save Ctrl+S and the autosave make leaves the project file to the
+// background; when that write fails, the save says so as it ends, the
+// project stays modified, and the last good project file and its copy stay.
+void tst_ProjectSaveInBackground::aFailedWriteInTheBackgroundIsReported()
+{
+    QFETCH(QString, fault);
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    const QString projectFile = path + "/project.foliax";
+    const QString copy = path + "/Files/binder.autosave";
+    model->setTitle(model->indexForIdentity(3),
+                    QString("A title longer than the disk can take. ").repeated(60));
+    if (fault == "folder") {
+        QVERIFY(QFile::remove(projectFile));
+        QVERIFY(QDir().mkdir(projectFile));
+    }
+    const QByteArray fileBefore = fault == "folder" ? QByteArray() : fileBytes(projectFile);
+    const QByteArray copyBefore = fileBytes(copy);
+    QVERIFY(fault == "folder" || fileBefore.size() > 2048);
+
+    QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (fault == "full") {
+        // Files may not grow past 2 KB, as on a disk that has filled up.
+        struct rlimit small = old;
+        small.rlim_cur = 2048;
+        setrlimit(RLIMIT_FSIZE, &small);
+    } else if (fault == "read-only") {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    model->saveInBackground(true);
+    const bool ended = finished.count() == 1 || finished.wait(60000);
+    m_format.waitForBackgroundWrites();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(ended);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(model->isModified());
+    const QStringList errors = model->saveErrors();
+    QVERIFY2(errors.filter(projectFile).size() == 1, qPrintable(errors.join('\n')));
+    if (fault != "folder")
+        QCOMPARE(fileBytes(projectFile), fileBefore);
+    QCOMPARE(fileBytes(copy), copyBefore);
+    QVERIFY(hiddenEntries(path).isEmpty());
+
+    // Once the fault is gone, the next save writes the project file.
+    if (fault == "folder")
+        QVERIFY(QDir().rmdir(projectFile));
+    QVERIFY(model->save());
+    QVERIFY(!model->isModified());
+    QVERIFY(fileBytes(projectFile).contains("A title longer than the disk can take."));
+}
+
+// The project counts as saved only when nothing changed while its file was
+// on its way to the disk: a change made meanwhile waits for the next save.
+void tst_ProjectSaveInBackground::aChangeWhileWritingKeepsTheProjectModified()
+{
+    // No autosave in between, however long the write takes.
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 600);
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    const QString projectFile = path + "/project.foliax";
+    model->setTitle(model->indexForIdentity(3), "Written first");
+    QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
+    QSignalSpy modified(model.get(), &FOLProjectModel::modifiedChanged);
+    model->saveInBackground(false);
+    // The outcome is taken in this thread, so the change comes before it
+    // however soon the write ends.
+    model->setTitle(model->indexForIdentity(3), "Written second");
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(model->isModified());
+    QVERIFY(model->isAutosavePending());
+    QVERIFY(modified.isEmpty());
+    QVERIFY(fileBytes(projectFile).contains("Written first"));
+
+    // The next save waits for nothing and holds the change.
+    model->saveInBackground(false);
+    QVERIFY(finished.count() == 2 || finished.wait(60000));
+    QCOMPARE(finished.last().first().toBool(), true);
+    QVERIFY(!model->isModified());
+    QCOMPARE(modified.size(), 1);
+    QCOMPARE(modified.first().first().toBool(), false);
+    QVERIFY(fileBytes(projectFile).contains("Written second"));
+    m_format.waitForBackgroundWrites();
+    QByteArray copy;
+    QVERIFY(FOLProjectFolderFormat::readZipFile(path + "/Files/binder.autosave", "project.foliax", &copy));
+    QCOMPARE(copy, fileBytes(projectFile));
+}
+
+QTEST_MAIN(tst_ProjectSaveInBackground)
+#include "tst_projectsaveinbackground.moc"
