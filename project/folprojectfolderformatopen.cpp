@@ -7,6 +7,7 @@
 #include "folprojectfolders.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
+#include "foltrace.h"
 #include "folziparchive.h"
 #include "templateinfo.h"
 
@@ -129,6 +130,7 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
             model = FOLProjectFileReader::readProjectModel(&file, project, this, &error);
             file.close();
             if (model) {
+                folTraceStart(QStringLiteral("phase backup-copy"));
                 writeZipFile(path, BackupFileName, projectFile);
                 // A template's project file is the template's until saved.
                 if (!unpacked)
@@ -172,6 +174,7 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
         }
     }
 
+    folTraceStart(QStringLiteral("phase set-up"));
     model->setParent(parent);
     TemplateInfo info;
     if (QFileInfo::exists(project.absoluteFilePath(QStringLiteral("Settings/templateinfo.xml"))) &&

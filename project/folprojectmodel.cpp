@@ -130,6 +130,7 @@ void FOLProjectModel::setUpProject()
         m_projectFileChanged = true;
     m_itemsByID.clear();
     setUpSettingsAndServices();
+    folTraceStart(QStringLiteral("phase search-index"));
     setUpSearchIndex();
     m_setUp = true;
 }
