@@ -154,8 +154,9 @@ void FOLProjectModel::setUpSearchIndex()
     if (m_searchIndex || !m_folderFormat)
         return;
     m_searchIndex = std::make_unique<FOLSearchIndex>(this);
-    m_searchIndex->load(m_path);
-    m_searchIndex->refreshStaleProperties();
+    // After the window shows: a large project's index takes a while to read,
+    // and every search waits for it.
+    m_searchIndex->loadInBackground(m_path);
 }
 
 // Item model -------------------------------------------------------------
