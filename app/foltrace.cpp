@@ -27,3 +27,13 @@ void folTraceQuit(const QString &step)
         sinceAsked.start();
     folTrace(QStringLiteral("quit %1 +%2").arg(step).arg(sinceAsked.elapsed()));
 }
+
+void folTraceStart(const QString &name)
+{
+    if (!folTraceEnabled())
+        return;
+    static QElapsedTimer sinceFirst;
+    if (!sinceFirst.isValid())
+        sinceFirst.start();
+    folTrace(QStringLiteral("%1 +%2").arg(name).arg(sinceFirst.nsecsElapsed() / 1e6, 0, 'f', 1));
+}

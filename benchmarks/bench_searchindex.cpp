@@ -3,7 +3,10 @@
 // titles and texts with each operator, saving its files and restoring it from
 // them when nothing changed. Aims: every search under 50 ms, reopening with
 // nothing changed under 100 ms. Searches and reopening are the best of five
-// runs, so that other work on the machine does not count.
+// runs, so that other work on the machine does not count. Then reopening as
+// an open project does, in the background: how long the caller waits, when
+// the rows are filled, and the longest the event loop was kept from the
+// writer meanwhile.
 //
 // bench_searchindex [texts] [words per text]
 
@@ -236,6 +239,35 @@ int main(int argc, char **argv)
                .arg(firstCpu, 0, 'f', 0)
                .arg(reopenCpu.first(), 0, 'f', 0)
                .arg(reopenCpu.at(reopenCpu.size() / 2), 0, 'f', 0);
+
+    // Reopening as a project does: the files are read in a thread and the
+    // rows filled in slices from the event loop, so what the writer waits
+    // for is the time until the index is made and the longest slice.
+    QVector<double> made, filled, longest;
+    for (int run = 0; run < runs; ++run) {
+        timer.restart();
+        FOLSearchIndex reopened(model.get());
+        reopened.loadInBackground(path);
+        made << msSince(timer);
+        double slowest = 0;
+        while (reopened.isLoading()) {
+            QElapsedTimer slice;
+            slice.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            slowest = qMax(slowest, msSince(slice));
+        }
+        filled << msSince(timer);
+        longest << slowest;
+    }
+    const auto bestAndMedian = [](QVector<double> values) {
+        std::sort(values.begin(), values.end());
+        return QStringLiteral("best %1 ms, median %2 ms")
+            .arg(values.first(), 0, 'f', 1)
+            .arg(values.at(values.size() / 2), 0, 'f', 1);
+    };
+    out << QStringLiteral("reopen in the background, nothing changed: made in %1; filled after %2; "
+                          "longest pass of the event loop %3\n")
+               .arg(bestAndMedian(made), bestAndMedian(filled), bestAndMedian(longest));
     index.reset();
     return 0;
 }

@@ -206,9 +206,9 @@ ProgramRun programRun(const QString &program, const QString &project, const QStr
     if (run.wallMs < 0)
         return run;
 
-    // "step N +MS": MS after the first step, which the process reached when
-    // the trace first showed it.
-    const QRegularExpression stepLine(QStringLiteral("^step (\\d+) \\+([0-9.]+)$"));
+    // "step N +MS" and "phase NAME +MS": MS after the first step, which the
+    // process reached when the trace first showed it.
+    const QRegularExpression stepLine(QStringLiteral("^((?:step|phase) \\S+) \\+([0-9.]+)$"));
     for (const QString &line : traceLines(trace)) {
         const QRegularExpressionMatch match = stepLine.match(line);
         if (match.hasMatch())
@@ -253,18 +253,15 @@ void measureProgram(QTextStream &out, const QString &program, const QString &pro
                .arg(w.median, 0, 'f', 1)
                .arg(p.best, 0, 'f', 0)
                .arg(p.median, 0, 'f', 0);
-    // The steps of start-up in their order (step 12 opens the project and shows its window).
-    QStringList names = steps.keys();
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const bool aNumber = a.at(0).isDigit();
-        const bool bNumber = b.at(0).isDigit();
-        return aNumber != bNumber ? aNumber : aNumber ? a.toInt() < b.toInt() : a < b;
-    });
+    // The steps of start-up and the phases of opening the project (within
+    // step 12), in the order they began.
+    QVector<QPair<double, QString>> began;
+    for (auto it = steps.constBegin(); it != steps.constEnd(); ++it)
+        began << qMakePair(median(it.value()), it.key());
+    std::sort(began.begin(), began.end());
     out << "  median time each step began:";
-    for (const QString &name : names) {
-        out << (name.at(0).isDigit() ? QStringLiteral(" step %1").arg(name) : QStringLiteral(" %1").arg(name))
-            << QStringLiteral(" %1").arg(median(steps.value(name)), 0, 'f', 1);
-    }
+    for (const auto &step : qAsConst(began))
+        out << QStringLiteral(" %1 %2").arg(step.second).arg(step.first, 0, 'f', 1);
     out << " ms\n";
     out.flush();
 }

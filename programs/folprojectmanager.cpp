@@ -188,9 +188,11 @@ bool FOLProjectManager::openProject(const QString &path)
         FOLMessageBox::projectIncompatible(nullptr, FOLMessageBox::Project, folder, QMessageBox::Ok);
         return false;
     }
+    folTraceStart(QStringLiteral("phase lock"));
     if (!takeUserLock(path))
         return false;
 
+    folTraceStart(QStringLiteral("phase project-file"));
     FOLProjectModel *model = m_folderFormat->openProjectFolder(path, QString(), this);
     if (!model) {
         // Nothing could be read: no lock of ours may make the project look open.
@@ -278,9 +280,11 @@ private:
 
 void FOLProjectManager::showProject(FOLProjectModel *model)
 {
+    folTraceStart(QStringLiteral("phase window"));
     auto *window = new FOLMainWindow(model);
     if (folTraceEnabled())
         new FirstPaintTrace(window, model->path());
+    folTraceStart(QStringLiteral("phase show"));
     raiseWindow(window);
     // Closed only now that a window stands in its place: closing the last window would end the program.
     if (m_assistant && m_assistant->isVisible())

@@ -22,16 +22,9 @@
 
 namespace {
 
-// "step N +MS": when the step began, counted from the first, for the
-// benchmark that finds out where start-up spends its time.
 void step(int number)
 {
-    if (!folTraceEnabled())
-        return;
-    static QElapsedTimer sinceFirst;
-    if (!sinceFirst.isValid())
-        sinceFirst.start();
-    folTrace(QStringLiteral("step %1 +%2").arg(number).arg(sinceFirst.nsecsElapsed() / 1e6, 0, 'f', 1));
+    folTraceStart(QStringLiteral("step %1").arg(number));
 }
 
 // What the tests check of a started program, from inside it, once the event loop runs.

@@ -121,6 +121,8 @@ public:
     bool writeZipFile(const QString &path, const QString &name, const QString &source);
     // The same into the archive at archivePath; safe in any thread.
     static bool zipFileInto(const QString &archivePath, const QString &source);
+    // The archive at archivePath with one entry of that name, what the device gives.
+    static bool zipInto(const QString &archivePath, const QString &entryName, QIODevice *input);
     // The bytes of the archive's entry of that name; false when the archive or
     // the entry is missing or damaged.
     static bool readZipFile(const QString &archivePath, const QString &entryName, QByteArray *data);

@@ -2,11 +2,13 @@
 // copying and removing whole projects.
 #include "folprojectfolderformat.h"
 
+#include "folbackgroundwriter.h"
 #include "folmessagebox.h"
 #include "folprojectfilereader.h"
 #include "folprojectfolders.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
+#include "foltrace.h"
 #include "folziparchive.h"
 #include "templateinfo.h"
 
@@ -126,10 +128,40 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
         QString error;
         QFile file(projectFile);
         if (file.open(QIODevice::ReadOnly)) {
-            model = FOLProjectFileReader::readProjectModel(&file, project, this, &error);
+            // Read once, for the model and for the backup copy made from it
+            // in the background: compressing a large project file takes
+            // longer than reading it, and the window need not wait for the
+            // copy. A file too large to hold is read as it goes and copied
+            // from the disk.
+            QByteArray bytes;
+            if (file.size() <= MaxProjectFileSize)
+                bytes = file.readAll();
+            QBuffer buffer(&bytes);
+            const bool inMemory = file.error() == QFileDevice::NoError && bytes.size() == file.size();
+            if (inMemory)
+                buffer.open(QIODevice::ReadOnly);
+            else
+                file.seek(0);
+            model = FOLProjectFileReader::readProjectModel(
+                inMemory ? static_cast<QIODevice *>(&buffer) : &file, project, this, &error);
             file.close();
             if (model) {
-                writeZipFile(path, BackupFileName, projectFile);
+                folTraceStart(QStringLiteral("phase backup-copy"));
+                bool filesOk = false;
+                const QString archive = filesDirectory(path, &filesOk).absoluteFilePath(BackupFileName);
+                const QString entryName = projectFileInfo.fileName();
+                if (!filesOk) {
+                    qDebug() << "could not write binder.backup for" << projectFile;
+                } else if (inMemory) {
+                    m_backgroundWriter->schedule(archive, [archive, entryName, bytes] {
+                        QBuffer input;
+                        input.setData(bytes);
+                        if (!input.open(QIODevice::ReadOnly) || !zipInto(archive, entryName, &input))
+                            qDebug() << "could not write binder.backup from" << entryName;
+                    });
+                } else if (!zipFileInto(archive, projectFile)) {
+                    qDebug() << "could not write binder.backup for" << projectFile;
+                }
                 // A template's project file is the template's until saved.
                 if (!unpacked)
                     model->setProjectFileRead(FOLFileStamp::of(projectFile));
@@ -172,6 +204,7 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
         }
     }
 
+    folTraceStart(QStringLiteral("phase set-up"));
     model->setParent(parent);
     TemplateInfo info;
     if (QFileInfo::exists(project.absoluteFilePath(QStringLiteral("Settings/templateinfo.xml"))) &&
@@ -202,12 +235,16 @@ bool FOLProjectFolderFormat::zipFileInto(const QString &archivePath, const QStri
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly))
         return false;
+    return zipInto(archivePath, QFileInfo(source).fileName(), &input);
+}
+
+bool FOLProjectFolderFormat::zipInto(const QString &archivePath, const QString &entryName, QIODevice *input)
+{
     FOLSaveFile output(archivePath);
     if (!output.open(QIODevice::WriteOnly))
         return false;
     FOLZipArchive archive(&output);
-    if (!archive.open(FOLZipArchive::WriteOnly) || !archive.addFile(QFileInfo(source).fileName(), &input) ||
-        !archive.close()) {
+    if (!archive.open(FOLZipArchive::WriteOnly) || !archive.addFile(entryName, input) || !archive.close()) {
         output.cancelWriting();
         return false;
     }

@@ -132,6 +132,7 @@ void FOLProjectModel::setUpProject()
         m_projectFileChanged = true;
     m_itemsByID.clear();
     setUpSettingsAndServices();
+    folTraceStart(QStringLiteral("phase search-index"));
     setUpSearchIndex();
     m_setUp = true;
 }
@@ -155,8 +156,9 @@ void FOLProjectModel::setUpSearchIndex()
     if (m_searchIndex || !m_folderFormat)
         return;
     m_searchIndex = std::make_unique<FOLSearchIndex>(this);
-    m_searchIndex->load(m_path);
-    m_searchIndex->refreshStaleProperties();
+    // After the window shows: a large project's index takes a while to read,
+    // and every search waits for it.
+    m_searchIndex->loadInBackground(m_path);
 }
 
 // Item model -------------------------------------------------------------

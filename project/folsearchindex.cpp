@@ -8,13 +8,18 @@
 #include "folsearchmatcher.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QUuid>
 #include <QVariant>
 
 #include <sqlite3.h>
+
+#include <future>
+#include <limits>
 
 namespace {
 
@@ -134,6 +139,37 @@ struct FOLSearchIndex::Statements
     QSqlQuery unconfirm;
 };
 
+struct FOLSearchIndex::Loading
+{
+    ~Loading()
+    {
+        // The thread may still read the files; it must not outlive what it reports to.
+        if (files.valid())
+            files.wait();
+    }
+
+    std::future<StoredIndex> files;
+    StoredIndex stored;
+    bool filesRead = false;
+    bool restored = false; // every value of stored is in its row
+    bool staleListed = false;
+    QList<QPair<int, int>> stale;
+    // The next value of stored to restore, then the next of stale to reload.
+    int next = 0;
+    bool busy = false; // a slice is under way
+    bool done = false;
+    // Slices run as this object's: they end with it.
+    QObject context;
+};
+
+namespace {
+
+// How long one slice of a load in the background keeps the event loop from
+// the writer's input and the window's painting.
+constexpr qint64 SliceNanoseconds = 8 * 1000 * 1000;
+
+} // namespace
+
 FOLSearchIndex::FOLSearchIndex(FOLProjectModel *model) : m_model(model)
 {
     m_connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QUuid::createUuid().toString());
@@ -176,6 +212,7 @@ FOLSearchIndex::FOLSearchIndex(FOLProjectModel *model) : m_model(model)
 
 FOLSearchIndex::~FOLSearchIndex()
 {
+    m_loading.reset();
     // Every query must end before the connection can be removed.
     m_statements.reset();
     const QString name = m_connection.connectionName();
@@ -243,6 +280,7 @@ void FOLSearchIndex::insertItemTree(const QModelIndex &index, QSqlQuery &insert)
 
 void FOLSearchIndex::insertItem(int ID)
 {
+    settle();
     if (!m_model)
         return;
     const QModelIndex index = m_model->indexForIdentity(ID);
@@ -256,6 +294,12 @@ void FOLSearchIndex::insertItem(int ID)
 
 void FOLSearchIndex::setProperty(int ID, int type, const QString &value)
 {
+    settle();
+    setValue(ID, type, value);
+}
+
+void FOLSearchIndex::setValue(int ID, int type, const QString &value)
+{
     QSqlQuery &set = m_statements->set;
     set.bindValue(QStringLiteral(":v"), storable(value));
     set.bindValue(QStringLiteral(":c"), true);
@@ -266,17 +310,9 @@ void FOLSearchIndex::setProperty(int ID, int type, const QString &value)
     m_unconfirmed.remove(qMakePair(ID, type));
 }
 
-void FOLSearchIndex::restoreValues(const QHash<QPair<int, int>, QString> &values)
-{
-    // One transaction for all: a large project restores thousands.
-    const bool begun = beginTransaction();
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        setProperty(it.key().first, it.key().second, it.value());
-    commitTransaction(begun);
-}
-
 void FOLSearchIndex::unconfirmProperty(int ID, int type)
 {
+    settle();
     m_changedItems.insert(ID);
     const QPair<int, int> row(ID, type);
     if (m_unconfirmed.contains(row))
@@ -291,6 +327,7 @@ void FOLSearchIndex::unconfirmProperty(int ID, int type)
 
 void FOLSearchIndex::removeItem(int ID)
 {
+    settle();
     QSqlQuery remove = prepared(m_connection, DeleteStatement);
     remove.bindValue(QStringLiteral(":i"), ID);
     run(remove);
@@ -306,6 +343,13 @@ void FOLSearchIndex::forgetUnconfirmed(int ID)
 
 QList<QPair<int, int>> FOLSearchIndex::staleProperties() const
 {
+    // Looking is no change, but what is left of a load must be seen done.
+    const_cast<FOLSearchIndex *>(this)->settle();
+    return listStale();
+}
+
+QList<QPair<int, int>> FOLSearchIndex::listStale() const
+{
     QList<QPair<int, int>> stale;
     QSqlQuery query = prepared(m_connection, StaleStatement);
     query.bindValue(QStringLiteral(":t"), int(Title));
@@ -319,6 +363,7 @@ QList<QPair<int, int>> FOLSearchIndex::staleProperties() const
 
 QString FOLSearchIndex::propertyValue(int ID, int type) const
 {
+    const_cast<FOLSearchIndex *>(this)->settle();
     QSqlQuery query = prepared(m_connection, ValueStatement);
     query.bindValue(QStringLiteral(":t"), type);
     query.bindValue(QStringLiteral(":i"), ID);
@@ -329,7 +374,12 @@ QString FOLSearchIndex::propertyValue(int ID, int type) const
 
 void FOLSearchIndex::refreshStaleProperties()
 {
-    const QList<QPair<int, int>> stale = staleProperties();
+    settle();
+    refreshStale(listStale());
+}
+
+void FOLSearchIndex::refreshStale(const QList<QPair<int, int>> &stale)
+{
     if (stale.isEmpty() || !m_model)
         return;
     const bool begun = beginTransaction();
@@ -349,9 +399,106 @@ void FOLSearchIndex::refreshStaleProperties()
                 break;
             }
         }
-        setProperty(property.first, property.second, value);
+        setValue(property.first, property.second, value);
     }
     commitTransaction(begun);
+}
+
+void FOLSearchIndex::load(const QString &path)
+{
+    settle();
+    restore(readStoredIndex(path));
+}
+
+void FOLSearchIndex::loadInBackground(const QString &path)
+{
+    settle();
+    m_loading = std::make_unique<Loading>();
+    QObject *context = &m_loading->context;
+    m_loading->files = std::async(std::launch::async, [this, path, context] {
+        StoredIndex stored = readStoredIndex(path);
+        // The rows are filled on the thread that owns the index.
+        QMetaObject::invokeMethod(
+            context, [this] { continueLoading(); }, Qt::QueuedConnection);
+        return stored;
+    });
+}
+
+bool FOLSearchIndex::isLoading() const
+{
+    return m_loading && !m_loading->done;
+}
+
+void FOLSearchIndex::settle()
+{
+    // A load already under way on the stack (a document it reads may report
+    // back) goes on from where it is.
+    if (isLoading() && !m_loading->busy)
+        advanceLoading(std::numeric_limits<qint64>::max());
+}
+
+void FOLSearchIndex::continueLoading()
+{
+    if (!isLoading() || m_loading->busy)
+        return;
+    if (!advanceLoading(SliceNanoseconds))
+        QTimer::singleShot(0, &m_loading->context, [this] { continueLoading(); });
+}
+
+bool FOLSearchIndex::advanceLoading(qint64 nanoseconds)
+{
+    Loading &loading = *m_loading;
+    loading.busy = true;
+    QElapsedTimer timer;
+    timer.start();
+    const auto timeIsUp = [&] { return timer.nsecsElapsed() >= nanoseconds; };
+
+    if (!loading.filesRead) {
+        loading.stored = loading.files.get();
+        loading.filesRead = true;
+    }
+    const StoredIndex &stored = loading.stored;
+    if (stored.read && !loading.restored) {
+        const bool begun = beginTransaction();
+        while (loading.next < stored.values.size()) {
+            // A few at a time between looks at the clock.
+            const int end = qMin(loading.next + 64, stored.values.size());
+            for (; loading.next < end; ++loading.next) {
+                const StoredIndex::Value &value = stored.values.at(loading.next);
+                setValue(value.ID, value.type, value.text);
+            }
+            if (loading.next < stored.values.size() && timeIsUp())
+                break;
+        }
+        commitTransaction(begun);
+        if (loading.next < stored.values.size()) {
+            loading.busy = false;
+            return false;
+        }
+        // As load() leaves them.
+        m_knownChecksums = stored.checksums;
+        m_changedItems.clear();
+        loading.restored = true;
+        loading.next = 0;
+    }
+    if (!loading.staleListed) {
+        loading.stale = listStale();
+        loading.staleListed = true;
+        loading.next = 0;
+    }
+    while (loading.next < loading.stale.size()) {
+        // Each may read a document: one at a time.
+        refreshStale({loading.stale.at(loading.next++)});
+        if (loading.next < loading.stale.size() && timeIsUp()) {
+            loading.busy = false;
+            return false;
+        }
+    }
+    loading.stored = StoredIndex();
+    loading.stale.clear();
+    loading.done = true;
+    loading.busy = false;
+    return true;
 }
 
 QList<int> FOLSearchIndex::search(const FOLCollectionMetaData &settings)

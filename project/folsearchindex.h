@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -65,6 +66,14 @@ public:
     // unchanged become confirmed; everything else stays to be reloaded. A
     // file that cannot be read whole is not trusted at all.
     void load(const QString &path);
+    // load() and then refreshStaleProperties(), done after the caller
+    // returns, so that a project's window need not wait for them: the files
+    // are read in a thread of their own, and the rows are filled from the
+    // event loop in short slices. Every operation that reads or changes rows
+    // first finishes what is left of it, so none sees the index half made.
+    void loadInBackground(const QString &path);
+    // Whether loadInBackground() has yet to finish.
+    bool isLoading() const;
     // Writes the values and the document files' checksums into the project
     // folder, after reloading what is stale. False, with "<file>: <reason>"
     // in error when given, when a file could not be written; the old one
@@ -85,14 +94,43 @@ public:
 
 private:
     struct Statements;
+    struct Loading;
+    // The values of the index files whose document files are unchanged, in
+    // the files' order, and the checksums the document files have now.
+    struct StoredIndex
+    {
+        struct Value
+        {
+            int ID;
+            int type;
+            QString text;
+        };
+        bool read = false;
+        QVector<Value> values;
+        QHash<QString, QString> checksums;
+    };
+
+    // What the index files hold that still matches the document files; reads
+    // no rows and touches nothing else, so that it can run in any thread.
+    static StoredIndex readStoredIndex(const QString &path);
+    // Puts a whole StoredIndex into the rows.
+    void restore(const StoredIndex &stored);
+    // Finishes a load in the background now, waiting for its files.
+    void settle();
+    // One slice of a load in the background, from the event loop.
+    void continueLoading();
+    // Goes on with a load in the background for about the time given; true
+    // when it is done.
+    bool advanceLoading(qint64 nanoseconds);
+    void setValue(int ID, int type, const QString &value);
+    void refreshStale(const QList<QPair<int, int>> &stale);
+    QList<QPair<int, int>> listStale() const;
 
     void insertProperties(const QModelIndex &index, QSqlQuery &insert);
     void insertItemTree(const QModelIndex &index, QSqlQuery &insert);
     bool registerMatchFunction();
     bool beginTransaction();
     void commitTransaction(bool begun);
-    // Sets the values of the rows (ID, type) given, each confirmed.
-    void restoreValues(const QHash<QPair<int, int>, QString> &values);
     void forgetUnconfirmed(int ID);
 
     QSqlDatabase m_connection;
@@ -107,6 +145,8 @@ private:
     QSet<QPair<int, int>> m_unconfirmed;
     // Statements run for every edit, prepared once.
     std::unique_ptr<Statements> m_statements;
+    // A load in the background that has not finished.
+    std::unique_ptr<Loading> m_loading;
 };
 
 #endif // FOLSEARCHINDEX_H

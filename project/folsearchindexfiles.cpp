@@ -227,22 +227,23 @@ bool FOLSearchIndex::keptInProjectFolder()
     return keptOnDisk;
 }
 
-void FOLSearchIndex::load(const QString &path)
+FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path)
 {
+    StoredIndex result;
     if (!keptInProjectFolder())
-        return;
+        return result;
     QFile file(filesEntryPath(path, IndexFileName));
     if (!openRegularFile(file)) {
         qDebug() << "could not read from search indexes file";
-        return;
+        return result;
     }
     if (file.size() > MaximumIndexFileSize) {
         qDebug() << "search indexes file too large; it is rebuilt from the documents";
-        return;
+        return result;
     }
     const QDir docs = docsPathOf(path);
     if (!docs.exists())
-        return;
+        return result;
 
     // The files that have a line that can match get their checksum, in
     // threads of their own while the index file is read.
@@ -269,7 +270,7 @@ void FOLSearchIndex::load(const QString &path)
     if (!whole) {
         // Nothing of a file that is not whole is trusted.
         qDebug() << "search indexes file damaged; it is rebuilt from the documents";
-        return;
+        return result;
     }
 
     // A value is restored when its document file is as it was when the value
@@ -282,26 +283,37 @@ void FOLSearchIndex::load(const QString &path)
         const QString checksum = current.value(name);
         return !checksum.isEmpty() && checksum.compare(*entry, Qt::CaseInsensitive) == 0;
     };
-    QHash<QPair<int, int>, QString> restored;
-    restored.reserve(values.size());
-    for (const Value &value : qAsConst(values)) {
+    result.read = true;
+    result.values.reserve(values.size());
+    for (Value &value : values) {
         if (unchanged(value.ID, value.slot))
-            restored.insert(qMakePair(value.ID, StoredValues[value.slot].type), value.text);
+            result.values.append({value.ID, StoredValues[value.slot].type, std::move(value.text)});
     }
-    values.clear();
-    restoreValues(restored);
-    // The rows restored just now are as their files: only later changes make
-    // a save read a file again.
-    m_knownChecksums.clear();
     for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
         if (!it.value().isEmpty())
-            m_knownChecksums.insert(it.key(), it.value());
+            result.checksums.insert(it.key(), it.value());
     }
+    return result;
+}
+
+void FOLSearchIndex::restore(const StoredIndex &stored)
+{
+    if (!stored.read)
+        return;
+    // One transaction for all: a large project restores thousands.
+    const bool begun = beginTransaction();
+    for (const StoredIndex::Value &value : stored.values)
+        setValue(value.ID, value.type, value.text);
+    commitTransaction(begun);
+    // The rows restored just now are as their files: only later changes make
+    // a save read a file again.
+    m_knownChecksums = stored.checksums;
     m_changedItems.clear();
 }
 
 bool FOLSearchIndex::save(const QString &path, QString *error)
 {
+    settle();
     refreshStaleProperties();
     if (!keptInProjectFolder())
         return true;

@@ -216,14 +216,21 @@ void tst_ProjectOpenSave::goodOpenRenewsBackupOnly()
     // Another program's copy of the file is as good as ours: only the name counts.
     QVERIFY(QFile::rename(path + "/project.foliax", path + "/Novel.foliax"));
     const QByteArray autosave = fileBytes(path + "/Files/binder.autosave");
+    const QByteArray opened = fileBytes(path + "/Novel.foliax");
 
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
     QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(fileBytes(path + "/Files/binder.autosave"), autosave);
+    // The copy is made after the open returned, of the file as it was read:
+    // a save that replaces the file meanwhile does not reach it.
+    model->setTitle(model->indexForIdentity(3), "Scene, retitled");
+    QVERIFY(model->save());
+    QVERIFY(fileBytes(path + "/Novel.foliax") != opened);
+    m_format.waitForBackgroundWrites();
     QByteArray backup;
     QVERIFY(FOLProjectFolderFormat::readZipFile(path + "/Files/binder.backup", "Novel.foliax", &backup));
-    QCOMPARE(backup, fileBytes(path + "/Novel.foliax"));
-    QCOMPARE(fileBytes(path + "/Files/binder.autosave"), autosave);
+    QCOMPARE(backup, opened);
 }
 
 void tst_ProjectOpenSave::unreadableProjectFileOpensFromCopy_data()

@@ -123,6 +123,10 @@ private slots:
     void storedValuesOfFilesThatNeverExisted();
     void checksumFileFormat();
     void projectClosedAndOpenedAgain();
+    void searchRightAfterOpening_data();
+    void searchRightAfterOpening();
+    void editRightAfterOpeningIsKept();
+    void closedWhileTheIndexLoads();
     void damagedIndexFileIsNotTrusted_data();
     void damagedIndexFileIsNotTrusted();
     void damagedChecksumFile_data();
@@ -139,6 +143,12 @@ private:
     QStringList titlesOf(const QList<int> &IDs) const;
     QStringList searchTitles(const FOLCollectionMetaData &settings) const;
     void writeDocument(int ID, int kind, const QString &text) const;
+    // Closes the project, which writes its index files, and opens it again
+    // as the program does: the index then loads in the background.
+    void closeProject();
+    void openProject();
+    // A project of many texts, each with words of its own.
+    void makeLargeProject(int texts);
     QString docsFile(const QString &name) const { return m_path + QStringLiteral("/Files/Docs/") + name; }
     QString indexFile() const { return m_path + QStringLiteral("/Files/search.indexes"); }
     // The lines of docs.checksum for the project's files as they are now.
@@ -728,6 +738,137 @@ void tst_SearchIndex::projectClosedAndOpenedAgain()
              QStringList{"Beacon"});
     QCOMPARE(searchTitles(searchFor("beacon", SearchOperator::Exact, SearchType::Title)),
              QStringList{"Beacon"});
+}
+
+void tst_SearchIndex::closeProject()
+{
+    {
+        QFile projectFile(QDir(m_path).filePath("Novel.foliax"));
+        QVERIFY(projectFile.open(QIODevice::WriteOnly));
+        FOLXmlWriter writer(&projectFile);
+        QVERIFY(FOLProjectFileWriter::writeProjectFile(writer, m_model.get(), m_model->rootItem()));
+    }
+    m_model.reset();
+    QVERIFY(QFile::exists(indexFile()));
+}
+
+void tst_SearchIndex::openProject()
+{
+    QFile projectFile(QDir(m_path).filePath("Novel.foliax"));
+    QVERIFY(projectFile.open(QIODevice::ReadOnly));
+    m_model.reset(FOLProjectFileReader::readProjectModel(&projectFile, QDir(m_path), &m_format));
+    QVERIFY(m_model);
+    m_model->setUpProject();
+    QVERIFY(m_model->searchIndex());
+}
+
+void tst_SearchIndex::makeLargeProject(int texts)
+{
+    QList<Entry> entries;
+    for (int i = 0; i < texts; ++i) {
+        const QString number = QString::number(i);
+        entries.append({"Scene " + number, "The tide came in at dawn, word" + number + " and more.",
+                        "notes" + number, i % 2 ? QString() : "synopsis" + number});
+    }
+    makeProject(entries);
+}
+
+void tst_SearchIndex::searchRightAfterOpening_data()
+{
+    QTest::addColumn<QString>("whileClosed");
+    QTest::addColumn<bool>("waitForTheLoad");
+
+    for (const bool wait : {false, true}) {
+        const char *const when = wait ? ", searched once loaded" : ", searched at once";
+        for (const char *change : {"nothing", "index damaged", "index removed", "text rewritten"})
+            QTest::newRow(qPrintable(QString::fromLatin1(change) + QLatin1String(when))) << change << wait;
+    }
+}
+
+void tst_SearchIndex::searchRightAfterOpening()
+{
+    QFETCH(QString, whileClosed);
+    QFETCH(bool, waitForTheLoad);
+    // Large enough that reading the index files is real work.
+    const int texts = 400;
+    makeLargeProject(texts);
+    const int last = idOf("Scene 399");
+    const int rewritten = idOf("Scene 7");
+
+    closeProject();
+    if (whileClosed == "index damaged")
+        QVERIFY(replaceInFile(indexFile(), "</Documents>", "</Document>"));
+    else if (whileClosed == "index removed")
+        QVERIFY(QFile::remove(indexFile()));
+    else if (whileClosed == "text rewritten")
+        writeDocument(rewritten, 0, "rewritten while closed");
+    openProject();
+    FOLSearchIndex *index = m_model->searchIndex();
+    // Nothing ran the event loop since the project opened: the index has not been filled yet.
+    QVERIFY(index->isLoading());
+    if (waitForTheLoad) {
+        // It fills itself from the event loop, restoring what it can without reading the texts.
+        QTRY_VERIFY_WITH_TIMEOUT(!index->isLoading(), 60000);
+        if (whileClosed == "nothing")
+            QVERIFY(m_model->loadedItems().isEmpty());
+    }
+
+    QCOMPARE(searchTitles(searchFor("word" + QString::number(texts - 1), SearchOperator::Any)),
+             QStringList{"Scene 399"});
+    QCOMPARE(searchTitles(searchFor("notes0", SearchOperator::WholeWord, SearchType::Notes)),
+             QStringList{"Scene 0"});
+    QCOMPARE(searchTitles(searchFor("synopsis398", SearchOperator::Any, SearchType::Synopsis)),
+             QStringList{"Scene 398"});
+    QCOMPARE(searchTitles(searchFor("tide", SearchOperator::Any)).size(),
+             whileClosed == "text rewritten" ? texts - 1 : texts);
+    QCOMPARE(searchTitles(searchFor("rewritten while closed", SearchOperator::Exact)),
+             whileClosed == "text rewritten" ? QStringList{"Scene 7"} : QStringList());
+    QVERIFY(!index->isLoading());
+    QVERIFY(index->staleProperties().isEmpty());
+    QCOMPARE(index->propertyValue(last, FOLSearchIndex::Title), QStringLiteral("Scene 399"));
+}
+
+void tst_SearchIndex::editRightAfterOpeningIsKept()
+{
+    makeLargeProject(200);
+    const int edited = idOf("Scene 150");
+    closeProject();
+    openProject();
+    QVERIFY(m_model->searchIndex()->isLoading());
+
+    // The writer types before the index has been filled: what the files
+    // held for that text must not come back over the change.
+    FOLTextDocument *text = m_model->textDocument(m_model->indexForIdentity(edited));
+    QVERIFY(text);
+    QTextCursor cursor(text);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(QStringLiteral("a heron stood in the shallows"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->searchIndex()->isLoading(), 60000);
+
+    QCOMPARE(searchTitles(searchFor("heron", SearchOperator::Any)), QStringList{"Scene 150"});
+    QCOMPARE(searchTitles(searchFor("word150", SearchOperator::Any)), QStringList());
+    m_model->releaseDocument(text);
+}
+
+void tst_SearchIndex::closedWhileTheIndexLoads()
+{
+    makeLargeProject(200);
+    closeProject();
+    openProject();
+    QVERIFY(m_model->searchIndex()->isLoading());
+    // Closed before the event loop ran: the index files are written whole,
+    // with every value, as they were.
+    QFile file(indexFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    closeProject();
+    openProject();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QVERIFY(m_model->searchIndex()->staleProperties().isEmpty());
+    QVERIFY(m_model->loadedItems().isEmpty());
+    QCOMPARE(searchTitles(searchFor("word199", SearchOperator::Any)), QStringList{"Scene 199"});
 }
 
 void tst_SearchIndex::damagedIndexFileIsNotTrusted_data()
