@@ -19,9 +19,12 @@ const char Header[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n";
 QByteArray escapedTableText(const QString &family)
 {
     QByteArray out;
-    for (const QChar c : family) {
-        const ushort unit = c.unicode();
-        if (unit == '\\' || unit == '{' || unit == '}') {
+    for (int i = 0; i < family.size(); ++i) {
+        const ushort unit = family.at(i).unicode();
+        if (unit == '\\' && startsLikeMarker(family, i + 1)) {
+            // Not "\\" before text the reader would take for a marker.
+            appendEscapedByte(out, '\\');
+        } else if (unit == '\\' || unit == '{' || unit == '}') {
             out.append('\\');
             out.append(char(unit));
         } else if (unit == ';') {

@@ -22,18 +22,6 @@ namespace {
 const char Placeholder[] = "<$FolKeepWithNext>";
 constexpr int PlaceholderLength = int(sizeof(Placeholder)) - 1;
 
-// The reader takes an escaped backslash followed by one of these as the
-// start of an inline marker and swallows the text after it.
-bool startsLikeMarker(const QString &text, int from)
-{
-    static const char *const prefixes[] = {"Foli_", "end_F", "color", "text="};
-    for (const char *prefix : prefixes) {
-        if (text.midRef(from, 5) == QLatin1String(prefix))
-            return true;
-    }
-    return false;
-}
-
 // The name may be stored as one string or as a list of names.
 QString anchorName(const QTextCharFormat &format)
 {

@@ -4,6 +4,7 @@
 #include "rtfwindows1252.h"
 
 #include <QByteArray>
+#include <QString>
 
 // How the writer spells bytes and characters that RTF cannot hold as they are.
 
@@ -27,6 +28,18 @@ inline void appendUnicode(QByteArray &out, ushort unit)
     out.append("\\u");
     out.append(QByteArray::number(uint(unit)));
     appendEscapedByte(out, unicodeToCp1252(unit));
+}
+
+// The reader takes an escaped backslash followed by one of these as the
+// start of an inline marker and swallows the text after it.
+inline bool startsLikeMarker(const QString &text, int from)
+{
+    static const char *const prefixes[] = {"Foli_", "end_F", "color", "text="};
+    for (const char *prefix : prefixes) {
+        if (text.midRef(from, 5) == QLatin1String(prefix))
+            return true;
+    }
+    return false;
 }
 
 #endif // RTFESCAPING_H

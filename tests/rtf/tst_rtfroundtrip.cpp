@@ -103,7 +103,7 @@ void characterFormats(QTextCursor &cursor)
     mono.setFontFixedPitch(true);
     cursor.insertText(" mono", mono);
     QTextCharFormat missing = base();
-    missing.setFontFamily(QString::fromUtf8("Not Installed {Odd}; Family é"));
+    missing.setFontFamily(QString::fromUtf8("Not Installed {Odd}; \\Foli_an \\ Family é"));
     cursor.insertText(" missing font", missing);
     cursor.insertText("2023", sizes);
 }
