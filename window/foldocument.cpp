@@ -1,5 +1,6 @@
 #include "foldocument.h"
 
+#include "folcountsthrottle.h"
 #include "folformatactions.h"
 #include "folicon.h"
 #include "folimageview.h"
@@ -79,11 +80,8 @@ FOLDocument::FOLDocument(QWidget *parent) : QWidget(parent)
     // Each new text of the counts lays the window out again and repaints
     // the footer: on a key of its own, that would cost typing as much as
     // the paragraph's own layout.
-    m_statisticsTimer = new QTimer(this);
-    m_statisticsTimer->setObjectName(QStringLiteral("statisticsTimer"));
-    m_statisticsTimer->setSingleShot(true);
-    m_statisticsTimer->setInterval(250);
-    connect(m_statisticsTimer, &QTimer::timeout, this, &FOLDocument::showPendingStatistics);
+    m_countsThrottle = new FOLCountsThrottle(this);
+    connect(m_countsThrottle, &FOLCountsThrottle::show, this, &FOLDocument::updateStatistics);
 
     m_compositeEdit = new FOLMultiTextEdit(this);
     m_compositeEdit->setObjectName(QStringLiteral("compositeEditor"));
@@ -230,7 +228,7 @@ void FOLDocument::showPage(Page page)
                        : page == CompositePage ? static_cast<QWidget *>(m_compositeEdit)
                                                : nullptr;
     // Counts that wait belong to what was shown before.
-    m_statisticsPending = false;
+    m_countsThrottle->dropPending();
     if (page == CompositePage)
         fillCompositeEditor();
     m_pages->setCurrentIndex(page);
@@ -362,32 +360,17 @@ void FOLDocument::countsChanged(int words, int characters)
     // counts shown first after it come at once too.
     FOLScriptMode *mode = m_textEdit->scriptMode();
     if (mode && mode->isEnabled()) {
-        m_statisticsTimer->stop();
+        m_countsThrottle->stop();
         updateStatistics(words, characters);
         return;
     }
-    if (!m_statisticsTimer->isActive()) {
-        updateStatistics(words, characters);
-        m_statisticsTimer->start();
-        return;
-    }
-    m_pendingWords = words;
-    m_pendingCharacters = characters;
-    m_statisticsPending = true;
-}
-
-void FOLDocument::showPendingStatistics()
-{
-    if (!m_statisticsPending)
-        return;
-    updateStatistics(m_pendingWords, m_pendingCharacters);
-    m_statisticsTimer->start();
+    m_countsThrottle->countsChanged(words, characters);
 }
 
 void FOLDocument::updateStatistics(int words, int characters)
 {
     // What waited is older than these counts.
-    m_statisticsPending = false;
+    m_countsThrottle->dropPending();
     FOLScriptMode *mode = m_textEdit->scriptMode();
     if (mode && mode->isEnabled()) {
         fillElementSelector();

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class FOLCountsThrottle;
 class FOLDocumentInterface;
 class FOLImageView;
 class FOLMediaPlayer;
@@ -99,7 +100,6 @@ private slots:
     // The counted editor's counts changed: shown at once after a pause,
     // and while the writer types on, a few times a second.
     void countsChanged(int words, int characters);
-    void showPendingStatistics();
     void updateStatistics(int words, int characters);
     void editSingleTarget();
     void reflectChanges();
@@ -147,10 +147,7 @@ private:
     QPointer<QWidget> m_countedEditor;
     // Runs for a moment after the footer showed new counts; counts that
     // arrive meanwhile wait for it.
-    QTimer *m_statisticsTimer = nullptr;
-    bool m_statisticsPending = false;
-    int m_pendingWords = 0;
-    int m_pendingCharacters = 0;
+    FOLCountsThrottle *m_countsThrottle = nullptr;
     // What the composite editor shows once its page comes up.
     QList<QPersistentModelIndex> m_compositeIndexes;
     bool m_compositeStale = false;

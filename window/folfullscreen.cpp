@@ -3,6 +3,7 @@
 #include "ui_folfullscreentools.h"
 
 #include "folapplicationoptions.h"
+#include "folcountsthrottle.h"
 #include "folformatactions.h"
 #include "folinspector.h"
 #include "folmainwindow.h"
@@ -125,16 +126,8 @@ FOLFullScreen::FOLFullScreen(FOLMainWindow *parent)
     connect(m_textEdit, &FOLTextEdit::statisticsChanged, this, &FOLFullScreen::countsChanged);
     // Each new text of the counts lays the bar out again: on every key, that
     // would cost typing about as much as the paragraph's own layout.
-    m_statisticsTimer = new QTimer(this);
-    m_statisticsTimer->setObjectName(QStringLiteral("statisticsTimer"));
-    m_statisticsTimer->setSingleShot(true);
-    m_statisticsTimer->setInterval(250);
-    connect(m_statisticsTimer, &QTimer::timeout, this, [this] {
-        if (m_statisticsPending) {
-            updateStatistics(m_pendingWords, m_pendingCharacters);
-            m_statisticsTimer->start();
-        }
-    });
+    m_countsThrottle = new FOLCountsThrottle(this);
+    connect(m_countsThrottle, &FOLCountsThrottle::show, this, &FOLFullScreen::updateStatistics);
 
     m_backdropColor =
         options ? options->colorValue(FOLSettings::FullScreenBackgroundColor) : QColor(Qt::black);
@@ -301,20 +294,13 @@ void FOLFullScreen::updateCurrentItem(FOLTextEdit *editor)
 
 void FOLFullScreen::countsChanged(int words, int characters)
 {
-    if (!m_statisticsTimer->isActive()) {
-        updateStatistics(words, characters);
-        m_statisticsTimer->start();
-        return;
-    }
-    m_pendingWords = words;
-    m_pendingCharacters = characters;
-    m_statisticsPending = true;
+    m_countsThrottle->countsChanged(words, characters);
 }
 
 void FOLFullScreen::updateStatistics(int words, int characters)
 {
     // What waited is older than these counts.
-    m_statisticsPending = false;
+    m_countsThrottle->dropPending();
     int target = 0;
     TargetType type = TargetType::Words;
     if (m_indexes.size() == 1) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class FOLCountsThrottle;
 class FOLFormatActions;
 class FOLInspector;
 class FOLMainWindow;
@@ -128,10 +129,7 @@ private:
     QTimer *m_settingsTimer = nullptr;
     // Runs for a moment after the line showed new counts; counts that arrive
     // meanwhile wait for it.
-    QTimer *m_statisticsTimer = nullptr;
-    bool m_statisticsPending = false;
-    int m_pendingWords = 0;
-    int m_pendingCharacters = 0;
+    FOLCountsThrottle *m_countsThrottle = nullptr;
     int m_barPosition = 0;
     QColor m_backdropColor;
     QList<QPersistentModelIndex> m_indexes;
