@@ -505,15 +505,13 @@ bool dragHandled(const QPoint &from, const QList<QPoint> &path, int timeoutMs)
     DragDriver driver(from, path);
     QCoreApplication::instance()->installEventFilter(&driver);
     driver.begin(from);
-    QElapsedTimer timer;
-    timer.start();
-    // This loop runs again only once the drag's own loop has ended, which the
-    // release ends.
-    while (driver.stage != DragDriver::Releasing && driver.stage != DragDriver::Failed &&
-           timer.elapsed() < timeoutMs)
-        QTest::qWait(10);
+    // The state is looked at again only once the drag's own loop has ended,
+    // which the release ends.
+    const bool ended = QTest::qWaitFor(
+        [&] { return driver.stage == DragDriver::Releasing || driver.stage == DragDriver::Failed; },
+        timeoutMs);
     QCoreApplication::instance()->removeEventFilter(&driver);
-    if (driver.stage == DragDriver::Releasing)
+    if (ended && driver.stage == DragDriver::Releasing)
         return true;
     static const char *const stages[] = {"the press", "the start of the drag", "a move of the drag", "",
                                          "xdotool"};
@@ -527,19 +525,14 @@ bool dragHandled(const QPoint &from, const QList<QPoint> &path, int timeoutMs)
 bool clickHandled(const QPoint &global, Qt::MouseButton button, int timeoutMs)
 {
     // The filter sees the release just before a widget takes it, in the same
-    // dispatch: once the loop below runs again, the widget has handled it.
+    // dispatch: once the count is looked at again, the widget has handled it.
     ReleaseCounter counter;
     QCoreApplication::instance()->installEventFilter(&counter);
     bool handled = click(global, button);
-    QElapsedTimer timer;
-    timer.start();
-    while (handled && counter.released == 0) {
-        if (timer.elapsed() > timeoutMs) {
-            qWarning("the click at %d,%d did not come back within %d s", global.x(), global.y(),
-                     timeoutMs / 1000);
-            handled = false;
-        }
-        QTest::qWait(10);
+    if (handled && !QTest::qWaitFor([&] { return counter.released != 0; }, timeoutMs)) {
+        qWarning("the click at %d,%d did not come back within %d s", global.x(), global.y(),
+                 timeoutMs / 1000);
+        handled = false;
     }
     QCoreApplication::instance()->removeEventFilter(&counter);
     return handled;

@@ -1,7 +1,6 @@
 #ifndef FOLTIMERSENTINEL_H
 #define FOLTIMERSENTINEL_H
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -38,11 +37,7 @@ public:
             done = true;
         });
         timer.start(ms);
-        QElapsedTimer waited;
-        waited.start();
-        while (!done && waited.elapsed() < ms + 60000)
-            QTest::qWait(10);
-        return done;
+        return QTest::qWaitFor([&] { return done; }, ms + 60000);
     }
 };
 
