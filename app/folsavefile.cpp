@@ -1,5 +1,7 @@
 #include "folsavefile.h"
 
+#include "folregularfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -98,7 +100,7 @@ bool FOLSaveFile::writeFile(const QString &path, const QByteArray &data, QString
 
 bool FOLSaveFile::copyFile(const QString &source, const QString &destination, QString *error)
 {
-    QFile from(source);
+    FOLRegularFile from(source);
     if (!from.open(QIODevice::ReadOnly)) {
         if (error)
             *error = source + QStringLiteral(": ") + from.errorString();

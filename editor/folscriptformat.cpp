@@ -1,5 +1,6 @@
 #include "folscriptformat.h"
 
+#include "folregularfile.h"
 #include "folsavefile.h"
 #include "folscreenplayphrases.h"
 #include "folxmlwriter.h"
@@ -394,7 +395,7 @@ void setMoves(ScriptElement &element, const QString &onReturn, const QString &on
 
 FOLScriptFormat::Result FOLScriptFormat::read(const QString &path)
 {
-    QFile file(path);
+    FOLRegularFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Result result;
         result.problem = file.errorString();

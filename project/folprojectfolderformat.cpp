@@ -4,6 +4,7 @@
 
 #include "folbackgroundwriter.h"
 #include "folcommitbatch.h"
+#include "folregularfile.h"
 #include "folsavefile.h"
 
 #include <QCryptographicHash>
@@ -80,7 +81,7 @@ QString documentFileName(int itemId, int kind)
 QByteArray documentChecksum(const QString &path, int itemId, int kind)
 {
     // Reading only: no folder is made.
-    QFile file(docsPathOf(path).absoluteFilePath(documentFileName(itemId, kind)));
+    FOLRegularFile file(docsPathOf(path).absoluteFilePath(documentFileName(itemId, kind)));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Sha1);

@@ -5,6 +5,7 @@
 #include "folapplicationoptions.h"
 #include "folcommitbatch.h"
 #include "foloptions.h"
+#include "folregularfile.h"
 #include "folsavefile.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
@@ -87,7 +88,7 @@ QString synopsisText(const QTextDocument *document)
 
 bool readDocumentContents(const QString &fileName, int kind, QTextDocument *document)
 {
-    QFile file(fileName);
+    FOLRegularFile file(fileName);
     if (!file.exists()) {
         const bool undo = document->isUndoRedoEnabled();
         document->setUndoRedoEnabled(false);
@@ -153,7 +154,7 @@ bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *doc
 // not be written.
 void readStoredLinks(const QString &fileName, DocumentLinks *textLinks, DocumentLinks *notesLinks)
 {
-    QFile file(fileName);
+    FOLRegularFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
     FOLXmlReader reader(&file);
@@ -215,7 +216,7 @@ QString couldNotSave(const QString &fileName, const QString &title)
 
 QString FOLProjectFolderFormat::readSynopsis(const QString &path, int itemId) const
 {
-    QFile file(docsPathOf(path).absoluteFilePath(documentFileName(itemId, SynopsisKind)));
+    FOLRegularFile file(docsPathOf(path).absoluteFilePath(documentFileName(itemId, SynopsisKind)));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray bytes = file.readAll();
@@ -328,7 +329,8 @@ bool FOLProjectFolderFormat::readItemDocuments(const QString &path, int itemId, 
     const bool synopsisOk = !synopsis || readDocumentFile(path, itemId, synopsis);
     const bool ok = textOk && notesOk && synopsisOk;
 
-    QFile file(docsPathOf(path).absoluteFilePath(QString::number(itemId) + QStringLiteral(".links")));
+    FOLRegularFile file(
+        docsPathOf(path).absoluteFilePath(QString::number(itemId) + QStringLiteral(".links")));
     if (!file.open(QIODevice::ReadOnly))
         return ok;
     // A link file that is empty or damaged costs its links, never the texts:

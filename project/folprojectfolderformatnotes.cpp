@@ -2,6 +2,7 @@
 
 #include "folprojectfolderformat.h"
 
+#include "folregularfile.h"
 #include "folsavefile.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
@@ -85,7 +86,7 @@ IndexRead readIndexFile(QFile &file, ProjectNotesIndex &index, QString *error)
 
 bool readNoteFile(const QString &fileName, QTextDocument *note)
 {
-    QFile file(fileName);
+    FOLRegularFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     RTFDocumentReader reader(&file);
@@ -193,7 +194,7 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
     // that this project did not get to show.
     const QString indexName = folder.absoluteFilePath(IndexFileName);
     QMap<int, DocumentLinks> storedLinks;
-    QFile stored(indexName);
+    FOLRegularFile stored(indexName);
     if (stored.open(QIODevice::ReadOnly)) {
         ProjectNotesIndex index;
         QString error;
@@ -232,7 +233,7 @@ bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes 
     QDir folder;
     if (!notesFolder(path, &folder))
         return false;
-    QFile file(folder.absoluteFilePath(IndexFileName));
+    FOLRegularFile file(folder.absoluteFilePath(IndexFileName));
     if (!file.exists())
         return true;
     if (!file.open(QIODevice::ReadOnly)) {

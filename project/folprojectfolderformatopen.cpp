@@ -7,6 +7,7 @@
 #include "folprojectfilereader.h"
 #include "folprojectfolders.h"
 #include "folprojectmodel.h"
+#include "folregularfile.h"
 #include "folsavefile.h"
 #include "foltrace.h"
 #include "folziparchive.h"
@@ -35,8 +36,8 @@ QString translate(const char *text)
 
 bool sameContents(const QString &a, const QString &b)
 {
-    QFile first(a);
-    QFile second(b);
+    FOLRegularFile first(a);
+    FOLRegularFile second(b);
     if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
         first.size() != second.size())
         return false;
@@ -126,7 +127,7 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
         model = new FOLProjectModel(absoluteProjectPath(path), this);
     } else {
         QString error;
-        QFile file(projectFile);
+        FOLRegularFile file(projectFile);
         if (file.open(QIODevice::ReadOnly)) {
             // Read once, for the model and for the backup copy made from it
             // in the background: compressing a large project file takes
@@ -232,7 +233,7 @@ bool FOLProjectFolderFormat::writeZipFile(const QString &path, const QString &na
 
 bool FOLProjectFolderFormat::zipFileInto(const QString &archivePath, const QString &source)
 {
-    QFile input(source);
+    FOLRegularFile input(source);
     if (!input.open(QIODevice::ReadOnly))
         return false;
     return zipInto(archivePath, QFileInfo(source).fileName(), &input);
@@ -254,7 +255,7 @@ bool FOLProjectFolderFormat::zipInto(const QString &archivePath, const QString &
 bool FOLProjectFolderFormat::readZipFile(const QString &archivePath, const QString &entryName,
                                          QByteArray *data)
 {
-    QFile file(archivePath);
+    FOLRegularFile file(archivePath);
     if (!QFileInfo(archivePath).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
     FOLZipArchive archive(&file);

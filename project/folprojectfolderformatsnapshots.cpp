@@ -2,6 +2,7 @@
 
 #include "folprojectfolderformat.h"
 
+#include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
@@ -178,7 +179,7 @@ bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList
         return false;
     }
 
-    QFile file(QDir(folder).absoluteFilePath(IndexFileName));
+    FOLRegularFile file(QDir(folder).absoluteFilePath(IndexFileName));
     QList<FOLSnapshotInfo> indexed;
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
@@ -268,7 +269,7 @@ bool FOLProjectFolderFormat::normalizeSnapshotFolder(const QString &path, int it
     if (!list.isEmpty()) {
         // Rewritten only when it differs, so that reading a snapshot keeps
         // the list cached.
-        QFile index(dir.absoluteFilePath(IndexFileName));
+        FOLRegularFile index(dir.absoluteFilePath(IndexFileName));
         if (index.open(QIODevice::ReadOnly) && index.readAll() == indexBytes(list))
             return true;
         index.close();
@@ -382,7 +383,8 @@ bool FOLProjectFolderFormat::readSnapshot(const QString &path, int itemId, const
     // A list that cannot be read does not keep a snapshot from being shown.
     normalizeSnapshotFolder(path, itemId);
 
-    QFile file(QDir(snapshotsPathOf(path, itemId)).absoluteFilePath(snapshotFileName(snapshot.date())));
+    FOLRegularFile file(
+        QDir(snapshotsPathOf(path, itemId)).absoluteFilePath(snapshotFileName(snapshot.date())));
     if (!file.open(QIODevice::ReadOnly)) {
         m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
         return false;

@@ -4,6 +4,7 @@
 
 #include "folprojectfilewriter.h"
 #include "folprojectmodel.h"
+#include "folregularfile.h"
 #include "folsavefile.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
@@ -139,7 +140,7 @@ bool tooLargeForTemplate(const QFileInfo &file)
 
 bool FOLProjectFolderFormat::readTemplateInfoFile(const QString &fileName, TemplateInfo &info)
 {
-    QFile file(fileName);
+    FOLRegularFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         m_lastError = translate("Could not open file %1").arg(fileName);
         return false;
@@ -265,7 +266,7 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
             // into every project made from it.
             if (folder == QLatin1String("Files") && name == LockFileName)
                 continue;
-            QFile file(dir.absoluteFilePath(name));
+            FOLRegularFile file(dir.absoluteFilePath(name));
             if (!file.open(QIODevice::ReadOnly)) {
                 m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
                 return false;
@@ -315,7 +316,7 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
         projectExists ? QFileInfo(findProjectFile(project)).fileName() : newProjectFileName(project);
 
     // The archive, from the template file.
-    QFile file(templatePath);
+    FOLRegularFile file(templatePath);
     if (!file.open(QIODevice::ReadOnly)) {
         m_lastError = translate("Could not open file %1").arg(templatePath);
         return false;

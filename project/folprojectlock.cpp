@@ -3,6 +3,7 @@
 
 #include "foliniformat.h"
 #include "folprojectlayout.h"
+#include "folregularfile.h"
 #include "folsavefile.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ QUuid machineLockId()
 
     QUuid id;
     if (QFile::exists(path)) {
-        QFile file(path);
+        FOLRegularFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             qWarning() << "Could not open userlock.id file:" << path;
             return QUuid();
@@ -151,7 +152,7 @@ bool removeOwnUserLock(const QString &path)
 
 int readFormatVersion(const QString &path)
 {
-    QFile file(filesEntryPath(path, VersionFileName));
+    FOLRegularFile file(filesEntryPath(path, VersionFileName));
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     // The number that the file begins with, after any white space; whatever

@@ -7,6 +7,7 @@
 #include "folimportservice.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folregularfile.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 #include "folunlaidlayout.h"
@@ -349,7 +350,7 @@ bool FOLProjectModel::importFiles(const QStringList &paths, int row, const QMode
         BinderItem *item = nullptr;
         // Only plain files: a folder cannot be read as one, and a pipe or a
         // device would never end.
-        QFile file(path);
+        FOLRegularFile file(path);
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
             item = makeImportedItem(extensions.at(i), &file);
         if (!item) {

@@ -5,6 +5,7 @@
 
 #include "rtfunits.h"
 
+#include "folregularfile.h"
 #include "foltextformat.h"
 
 #include <QBuffer>
@@ -252,7 +253,7 @@ void RTFDocumentReader::readNeXTGraphic()
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return;
-    QFile picture(QFileInfo(file->fileName()).absolutePath() + QLatin1Char('/') + name);
+    FOLRegularFile picture(QFileInfo(file->fileName()).absolutePath() + QLatin1Char('/') + name);
     if (!picture.open(QIODevice::ReadOnly))
         return;
     bool refused = false;

@@ -1,4 +1,5 @@
 #include "binaryplistreader.h"
+#include "folregularfile.h"
 
 #include <QFile>
 #include <QMap>
@@ -327,7 +328,7 @@ std::unique_ptr<PlistNode> readBinaryPlistData(const QByteArray &data)
 
 std::unique_ptr<PlistNode> readBinaryPlist(const QString &path)
 {
-    QFile file(path);
+    FOLRegularFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumFileSize)
         return nullptr;
     const QByteArray data = file.read(MaximumFileSize + 1);

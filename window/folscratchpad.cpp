@@ -9,6 +9,7 @@
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
 #include "folprojectmodel.h"
+#include "folregularfile.h"
 #include "folsavefile.h"
 #include "foltextdocument.h"
 #include "foltoggleviewaction.h"
@@ -44,7 +45,7 @@ FOLScratchPad::FOLScratchPad(QWidget *parent)
     m_form->textEdit->installEventFilter(this);
     m_form->textEdit->viewport()->installEventFilter(this);
 
-    QFile file(filePath());
+    FOLRegularFile file(filePath());
     if (file.exists()) {
         bool read = false;
         if (file.open(QIODevice::ReadOnly)) {

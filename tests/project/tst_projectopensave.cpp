@@ -24,6 +24,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Whole projects on disk: opening a folder (new, good, or with a damaged
@@ -40,6 +41,8 @@ private slots:
     void goodOpenRenewsBackupOnly();
     void unreadableProjectFileOpensFromCopy_data();
     void unreadableProjectFileOpensFromCopy();
+    void pipesAndDevicesAreNotRead_data();
+    void pipesAndDevicesAreNotRead();
     void damagedFileKeptUnderFreeName();
     void failedOpensChangeNothing_data();
     void failedOpensChangeNothing();
@@ -309,6 +312,65 @@ void tst_ProjectOpenSave::unreadableProjectFileOpensFromCopy()
     QCOMPARE(m_boxes.size(), 1);
     if (keepsDamaged)
         QCOMPARE(fileBytes(kept), damaged);
+}
+
+void tst_ProjectOpenSave::pipesAndDevicesAreNotRead_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+
+    const QStringList files = {"project.foliax", "Files/Docs/3.rtf", "Files/Docs/3_synopsis.txt",
+                               "Files/Docs/3.links", "Files/ProjectNotes/index.xml"};
+    for (const QString &file : files) {
+        QTest::newRow(qPrintable(file + ", a pipe")) << file << "pipe";
+        QTest::newRow(qPrintable(file + ", endless")) << file << "device";
+    }
+}
+
+// A pipe where a file belongs would keep the open waiting for ever, a link
+// to a device that never ends would fill the memory: both read as files
+// that cannot be read. A save puts a file in the place of what it writes
+// (the synopsis nobody changed is left alone).
+void tst_ProjectOpenSave::pipesAndDevicesAreNotRead()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+
+    const QString path = m_dir.filePath("Novel.folia");
+    {
+        auto model = makeProject(path);
+        QVERIFY(model);
+        model->setSynopsis(model->indexForIdentity(3), "A synopsis.");
+        QVERIFY(model->save());
+        m_format.waitForBackgroundWrites();
+    }
+    const QString target = path + "/" + file;
+    QVERIFY(QFile::remove(target));
+    if (kind == "pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link("/dev/zero", target));
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY2(model, qPrintable(m_format.lastError()));
+    // What could be read is all there.
+    QCOMPARE(model->title(model->indexForIdentity(3)), QString("Scene"));
+    FOLTextDocument *text = model->textDocument(model->indexForIdentity(3));
+    QVERIFY(text);
+    if (file != "Files/Docs/3.rtf")
+        QCOMPARE(text->toPlainText(), QString("First words."));
+    model->releaseDocument(text);
+    if (file != "Files/Docs/3_synopsis.txt")
+        QCOMPARE(model->synopsisText(model->indexForIdentity(3)), QString("A synopsis."));
+
+    // A save writes whole files again, never into the pipe or the device.
+    type(model.get(), 3, "Later words.");
+    QVERIFY(model->save());
+    m_format.waitForBackgroundWrites();
+    model.reset();
+    if (file != "Files/Docs/3_synopsis.txt")
+        QVERIFY(QFileInfo(target).isFile() && !QFileInfo(target).isSymLink());
+    QCOMPARE(storedText(path, 3), QString("Later words."));
 }
 
 void tst_ProjectOpenSave::damagedFileKeptUnderFreeName()
