@@ -3,6 +3,7 @@
 
 #include "folprojectmodel.h"
 
+#include "folpicturefile.h"
 #include "folprojectfolderformat.h"
 #include "folsearchindex.h"
 
@@ -139,7 +140,8 @@ QPixmap FOLProjectModel::pixmap(const QModelIndex &index) const
         return QPixmap();
     if (!item->imageCache) {
         const QUrl url = fileUrl(index);
-        item->imageCache = new QPixmap(url.isLocalFile() ? url.toLocalFile() : QString());
+        item->imageCache = new QPixmap(
+            QPixmap::fromImage(FOLPictureFile::read(url.isLocalFile() ? url.toLocalFile() : QString())));
     }
     return *item->imageCache;
 }

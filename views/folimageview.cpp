@@ -2,11 +2,11 @@
 
 #include "folimagelabel.h"
 #include "folimageviewbubblepopup.h"
+#include "folpicturefile.h"
 #include "folprojectmodel.h"
 #include "placebubblepopup.h"
 
 #include <QEasingCurve>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -90,12 +90,7 @@ void FOLImageView::loadIndex(const QModelIndex &index)
 
 QPixmap FOLImageView::readPicture(const QString &path)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    // A few bytes can claim a picture larger than memory.
-    if (size.isValid() && qint64(size.width()) * size.height() > MaximumPixels)
-        return QPixmap();
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(FOLPictureFile::read(path));
 }
 
 void FOLImageView::refresh()

@@ -27,8 +27,6 @@ class FOLImageView : public QWidget, public FOLDocumentInterface
 public:
     static constexpr double MinimumScale = 0.1;
     static constexpr double MaximumScale = 2.0;
-    // Larger pictures are not read.
-    static constexpr qint64 MaximumPixels = 128 * 1024 * 1024;
     static constexpr int RefitDelay = 10;
 
     explicit FOLImageView(QWidget *parent = nullptr);

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +22,8 @@
 #include <QTest>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -385,7 +388,17 @@ void tst_ImageView::picturesThatCannotBeShown()
                                  project.add(BinderItemType::Image, "png", picture().left(40)),
                                  project.add(BinderItemType::Image, "bmp", bomb),
                                  project.add(BinderItemType::Image, "png"),
-                                 project.add(BinderItemType::Image, QString())};
+                                 project.add(BinderItemType::Image, QString()),
+                                 project.add(BinderItemType::Image, "png", picture()),
+                                 project.add(BinderItemType::Image, "png", picture())};
+    // A pipe in a picture's place would keep the reader waiting for ever, a
+    // link to a device that never ends would fill the memory.
+    const QString pipe = project.model()->fileUrl(bad.at(5)).toLocalFile();
+    QVERIFY(QFile::remove(pipe));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString endless = project.model()->fileUrl(bad.at(6)).toLocalFile();
+    QVERIFY(QFile::remove(endless));
+    QVERIFY(QFile::link("/dev/zero", endless));
     FOLImageView view;
     view.resize(300, 200);
     view.show();
@@ -395,6 +408,8 @@ void tst_ImageView::picturesThatCannotBeShown()
         view.loadIndex(index);
         QCOMPARE(view.currentIndex(), index);
         QVERIFY(shownImage(view).isNull());
+        // Nor does the binder's picture of the item read it.
+        QVERIFY(project.model()->pixmap(index).isNull());
         // The tools still write the item, harmlessly.
         openPopup(view);
         view.popup()->slider()->setValue(40);
