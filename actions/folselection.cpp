@@ -1,6 +1,9 @@
 // The selection's state: what is selected and current, and its summary.
 #include "folselection.h"
 
+#include "folmediaplugin.h"
+#include "folmediapluginloader.h"
+#include "folpluginsound.h"
 #include "folprojectactions.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
@@ -9,18 +12,13 @@
 #include <QAbstractProxyModel>
 #include <QItemSelectionModel>
 
-#include <phonon/AudioOutput>
-#include <phonon/MediaObject>
-#include <phonon/Path>
-
-Phonon::MediaObject *FOLSelection::snapshotSound()
+QObject *FOLSelection::snapshotSound()
 {
     if (!m_snapshotSound && playsSnapshotSound()) {
-        m_snapshotSound = new Phonon::MediaObject(this);
-        m_audioOutput = new Phonon::AudioOutput(Phonon::MusicCategory, this);
-        Phonon::createPath(m_snapshotSound, m_audioOutput);
+        if (FOLMediaPlugin *plugin = FOLMediaPluginLoader::plugin())
+            m_snapshotSound = plugin->createSound(this);
     }
-    return m_snapshotSound;
+    return m_snapshotSound ? m_snapshotSound->player() : nullptr;
 }
 
 FOLSelection::FOLSelection(FOLProjectModel *model) : QObject(model), m_model(model)

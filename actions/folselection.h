@@ -10,17 +10,13 @@
 #include <QSet>
 #include <QStringList>
 
+class FOLPluginSound;
 class FOLProjectActions;
 class FOLProjectModel;
 class FOLProjectProxyModel;
 class FOLSelectionPane;
 class QItemSelection;
 class QItemSelectionModel;
-
-namespace Phonon {
-class AudioOutput;
-class MediaObject;
-} // namespace Phonon
 
 // Stands between a view of project items and the project's actions. One
 // serves each place where items are selected: the binder, each editor pane's
@@ -77,7 +73,8 @@ public:
     // Whether taking a snapshot plays the camera sound; without, a selection
     // controller has no media object (snapshotSound() is null). With it, the
     // media object is made the first time it is asked for: loading the sound
-    // back-end costs a window's opening more than anything it shows.
+    // back-end costs a window's opening more than anything it shows. It comes
+    // from the media plugin; without the plugin no sound plays.
     static void setPlaysSnapshotSound(bool plays);
     static bool playsSnapshotSound();
     ~FOLSelection() override;
@@ -119,8 +116,8 @@ public:
     // Invalid when there is no current item.
     QModelIndex currentIndex(FOLProjectProxyModel *proxy = nullptr) const;
 
-    // Plays the snapshot sound.
-    Phonon::MediaObject *snapshotSound();
+    // The Phonon::MediaObject that plays the snapshot sound.
+    QObject *snapshotSound();
 
 public slots:
     void updateSelection();
@@ -227,8 +224,7 @@ private:
 
     bool m_updatePending = false;
 
-    Phonon::MediaObject *m_snapshotSound = nullptr;
-    Phonon::AudioOutput *m_audioOutput = nullptr;
+    FOLPluginSound *m_snapshotSound = nullptr;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FOLSelection::SelectionFlags)

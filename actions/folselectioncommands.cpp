@@ -9,6 +9,7 @@
 #include "folitemdialogservice.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
+#include "folpluginsound.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 #include "folselectionpane.h"
@@ -20,10 +21,8 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QWidget>
-
-#include <phonon/MediaObject>
-#include <phonon/MediaSource>
 
 #include <algorithm>
 
@@ -419,11 +418,9 @@ void FOLSelection::clearTemplateFolder()
 
 void FOLSelection::playSnapshotSound()
 {
-    Phonon::MediaObject *sound = snapshotSound();
-    if (!sound)
+    if (!snapshotSound())
         return;
-    sound->setCurrentSource(Phonon::MediaSource(QUrl(QStringLiteral("qrc:///Sounds/Camera Click"))));
-    sound->play();
+    m_snapshotSound->play(QUrl(QStringLiteral("qrc:///Sounds/Camera Click")));
 }
 
 void FOLSelection::showSnapshots()

@@ -12,6 +12,16 @@ function(folianter_add_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+    # From the actions up, a test may show a PDF, a web page or a film or
+    # play a sound, which the media plugin does: it is built with the test,
+    # which finds it in the build folder.
+    foreach(lib IN LISTS ARG_LIBS)
+        if(lib MATCHES "^folianter_(actions|views|compile|dialogs|window|programs|early)$"
+           AND TARGET folianter_media)
+            add_dependencies(${name} folianter_media)
+            break()
+        endif()
+    endforeach()
     # Paths relative to the folder the test runs in (its build folder), so that
     # the objects of every checkout are the same and the compiler cache shares them.
     file(RELATIVE_PATH data_dir ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/data)

@@ -2,20 +2,16 @@
 
 #include "folapplicationoptions.h"
 #include "folicon.h"
+#include "folmediaplugin.h"
+#include "folmediapluginloader.h"
 #include "foloptions.h"
+#include "folpluginmediaplayer.h"
 #include "folprojectmodel.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <phonon/AudioOutput>
-#include <phonon/MediaObject>
-#include <phonon/MediaSource>
-#include <phonon/SeekSlider>
-#include <phonon/VideoPlayer>
-#include <phonon/VolumeSlider>
 
 #include <cmath>
 
@@ -29,25 +25,29 @@ qreal storedVolume()
     return std::isfinite(volume) ? qBound(qreal(0), volume, qreal(1)) : 0.5;
 }
 
+FOLPluginMediaPlayer *createPlayer(QWidget *parent)
+{
+    FOLMediaPlugin *plugin = FOLMediaPluginLoader::plugin();
+    return plugin ? plugin->createMediaPlayer(parent) : nullptr;
+}
+
 } // namespace
 
 FOLMediaPlayer::FOLMediaPlayer(QWidget *parent)
-    : QWidget(parent), m_stack(new QStackedLayout),
-      m_videoPlayer(new Phonon::VideoPlayer(Phonon::VideoCategory, this)),
-      m_seekSlider(new Phonon::SeekSlider(m_videoPlayer->mediaObject(), this)),
-      m_volumeSlider(new Phonon::VolumeSlider(m_videoPlayer->audioOutput(), this)),
+    : QWidget(parent), m_stack(new QStackedLayout), m_player(createPlayer(this)),
       m_volumeButton(new QToolButton(this)), m_playButton(new QToolButton(this)),
       m_playIcon(namedIcon(QStringLiteral("Style"), QStringLiteral("MediaPlay")).icon),
       m_pauseIcon(namedIcon(QStringLiteral("Style"), QStringLiteral("MediaPause")).icon)
 {
     m_stack->addWidget(new QWidget(this));
-    m_stack->addWidget(m_videoPlayer);
+    if (m_player)
+        m_stack->addWidget(m_player->videoWidget());
 
-    m_seekSlider->setOrientation(Qt::Horizontal);
-    m_volumeSlider->setOrientation(Qt::Vertical);
-    m_volumeSlider->setMuteVisible(true);
-    m_volumeSlider->setWindowFlags(Qt::Popup);
-    m_volumeSlider->hide();
+    if (m_player) {
+        QWidget *volumeSlider = m_player->volumeSlider();
+        volumeSlider->setWindowFlags(Qt::Popup);
+        volumeSlider->hide();
+    }
 
     m_volumeButton->setIcon(namedIcon(QStringLiteral("Style"), QStringLiteral("MediaSound")).icon);
     m_playButton->setIcon(m_playIcon);
@@ -55,7 +55,10 @@ FOLMediaPlayer::FOLMediaPlayer(QWidget *parent)
     auto *controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(m_playButton);
-    controls->addWidget(m_seekSlider);
+    if (m_player)
+        controls->addWidget(m_player->seekSlider());
+    else
+        controls->addStretch();
     controls->addWidget(m_volumeButton);
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(0);
@@ -64,20 +67,34 @@ FOLMediaPlayer::FOLMediaPlayer(QWidget *parent)
     layout->addLayout(controls);
     setFocusPolicy(Qt::StrongFocus);
 
-    m_videoPlayer->audioOutput()->setVolume(storedVolume());
+    if (!m_player) {
+        m_playButton->setEnabled(false);
+        m_volumeButton->setEnabled(false);
+        return;
+    }
 
-    connect(m_videoPlayer->mediaObject(), &Phonon::MediaObject::hasVideoChanged, this,
-            &FOLMediaPlayer::showVideo);
+    m_player->setVolume(storedVolume());
+
+    QObject *notifier = m_player->notifier();
+    connect(notifier, SIGNAL(hasVideoChanged(bool)), this, SLOT(showVideo(bool)));
     connect(m_playButton, &QToolButton::clicked, this, &FOLMediaPlayer::togglePlay);
     connect(m_volumeButton, &QToolButton::clicked, this, &FOLMediaPlayer::volumePopup);
-    connect(m_videoPlayer->audioOutput(), &Phonon::AudioOutput::volumeChanged, this,
-            &FOLMediaPlayer::saveVolume);
+    connect(notifier, SIGNAL(volumeChanged(qreal)), this, SLOT(saveVolume(qreal)));
     // Played to the end, the button offers to play again.
-    connect(m_videoPlayer->mediaObject(), &Phonon::MediaObject::finished, this,
-            [this] { m_playButton->setIcon(m_playIcon); });
+    connect(notifier, SIGNAL(finished()), this, SLOT(showPlayIcon()));
 }
 
 FOLMediaPlayer::~FOLMediaPlayer() = default;
+
+QWidget *FOLMediaPlayer::videoPlayer() const
+{
+    return m_player ? m_player->videoWidget() : nullptr;
+}
+
+QWidget *FOLMediaPlayer::volumeSlider() const
+{
+    return m_player ? m_player->volumeSlider() : nullptr;
+}
 
 bool FOLMediaPlayer::canDisplay(const QModelIndex &) const
 {
@@ -87,11 +104,12 @@ bool FOLMediaPlayer::canDisplay(const QModelIndex &) const
 void FOLMediaPlayer::loadIndex(const QModelIndex &index)
 {
     if (const auto *model = qobject_cast<const FOLProjectModel *>(index.model())) {
-        Phonon::MediaObject *media = m_videoPlayer->mediaObject();
-        m_stack->setCurrentIndex(media->hasVideo() ? 1 : 0);
-        media->setCurrentSource(Phonon::MediaSource(model->fileUrl(index)));
+        if (m_player) {
+            m_stack->setCurrentIndex(m_player->hasVideo() ? 1 : 0);
+            m_player->setSource(model->fileUrl(index));
+        }
     }
-    m_playButton->setIcon(m_playIcon);
+    showPlayIcon();
 }
 
 int FOLMediaPlayer::currentPage() const
@@ -106,30 +124,35 @@ bool FOLMediaPlayer::showsPauseIcon() const
 
 void FOLMediaPlayer::showVideo(bool hasVideo)
 {
-    m_stack->setCurrentIndex(hasVideo ? 1 : 0);
+    m_stack->setCurrentIndex(hasVideo && m_player ? 1 : 0);
 }
 
 void FOLMediaPlayer::volumePopup()
 {
-    if (m_volumeSlider->isVisible()) {
-        m_volumeSlider->hide();
+    QWidget *slider = volumeSlider();
+    if (!slider)
+        return;
+    if (slider->isVisible()) {
+        slider->hide();
         return;
     }
-    const QSize size = m_volumeSlider->sizeHint();
+    const QSize size = slider->sizeHint();
     // Right above the button, as wide as it.
     const QPoint topLeft = m_volumeButton->mapToGlobal(QPoint(0, -size.height()));
-    m_volumeSlider->setGeometry(QRect(topLeft, QSize(m_volumeButton->width(), size.height())));
-    m_volumeSlider->show();
+    slider->setGeometry(QRect(topLeft, QSize(m_volumeButton->width(), size.height())));
+    slider->show();
 }
 
 void FOLMediaPlayer::togglePlay()
 {
-    if (m_videoPlayer->isPlaying()) {
+    if (!m_player)
+        return;
+    if (m_player->isPlaying()) {
         m_playButton->setIcon(m_playIcon);
-        m_videoPlayer->pause();
+        m_player->pause();
     } else {
         m_playButton->setIcon(m_pauseIcon);
-        m_videoPlayer->play();
+        m_player->play();
     }
 }
 
@@ -137,4 +160,9 @@ void FOLMediaPlayer::saveVolume(qreal volume)
 {
     if (FOLOptions *options = applicationOptions())
         options->setReal(FOLSettings::DefaultVolume, volume);
+}
+
+void FOLMediaPlayer::showPlayIcon()
+{
+    m_playButton->setIcon(m_playIcon);
 }

@@ -6,21 +6,17 @@
 #include <QIcon>
 #include <QWidget>
 
+class FOLPluginMediaPlayer;
 class QStackedLayout;
 class QToolButton;
-
-namespace Phonon {
-class SeekSlider;
-class VideoPlayer;
-class VolumeSlider;
-} // namespace Phonon
 
 // The research viewer of audio and video items: a video area (empty for
 // sound), a play/pause button, a seek slider and a volume button that pops up
 // a volume slider. It takes every item: each one it is given replaces what it
 // plays (nothing, for an item without a media file), which ends the playing of
 // the one before. The volume is one preference for all players, kept between
-// runs.
+// runs. Phonon plays, from the media plugin; without the plugin nothing plays
+// and the buttons are off.
 class FOLMediaPlayer : public QWidget, public FOLDocumentInterface
 {
     Q_OBJECT
@@ -32,8 +28,10 @@ public:
     // Items of the project model only; playing does not start.
     void loadIndex(const QModelIndex &index) override;
 
-    Phonon::VideoPlayer *videoPlayer() const { return m_videoPlayer; }
-    Phonon::VolumeSlider *volumeSlider() const { return m_volumeSlider; }
+    // The plugin's Phonon::VideoPlayer and Phonon::VolumeSlider; null
+    // without the plugin.
+    QWidget *videoPlayer() const;
+    QWidget *volumeSlider() const;
     QToolButton *playButton() const { return m_playButton; }
     QToolButton *volumeButton() const { return m_volumeButton; }
     // 1 while a video shows, 0 for sound.
@@ -45,12 +43,11 @@ private slots:
     void volumePopup();
     void togglePlay();
     void saveVolume(qreal volume);
+    void showPlayIcon();
 
 private:
     QStackedLayout *m_stack;
-    Phonon::VideoPlayer *m_videoPlayer;
-    Phonon::SeekSlider *m_seekSlider;
-    Phonon::VolumeSlider *m_volumeSlider;
+    FOLPluginMediaPlayer *m_player;
     QToolButton *m_volumeButton;
     QToolButton *m_playButton;
     QIcon m_playIcon;

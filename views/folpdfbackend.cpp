@@ -1,35 +1,12 @@
-// Poppler's headers use QLinkedList, which the project's cut-off for deprecated
-// Qt hides; this file alone sees Qt as of 5.14. It must come before any Qt header.
-#undef QT_DISABLE_DEPRECATED_BEFORE
-#define QT_DISABLE_DEPRECATED_BEFORE 0x050E00
-
 #include "folpdfbackend.h"
 
-#include <QDeadlineTimer>
-#include <QLoggingCategory>
+#include "folmediaplugin.h"
+#include "folmediapluginloader.h"
+#include "folpluginpdfdocument.h"
+
 #include <QtMath>
 
-#include <poppler-qt5.h>
-
 namespace {
-
-Q_LOGGING_CATEGORY(pdfLog, "folianter.pdf", QtWarningMsg)
-
-// Poppler reports every flaw of a damaged file; they matter to no writer.
-void logPopplerMessage(const QString &message, const QVariant &)
-{
-    qCDebug(pdfLog, "%s", qPrintable(message));
-}
-
-bool pastDeadline(const QVariant &deadline)
-{
-    return QDeadlineTimer::current().deadline() > deadline.toLongLong();
-}
-
-QVariant deadlineFromNow()
-{
-    return QDeadlineTimer(FOLPDFBackend::PageTimeLimit).deadline();
-}
 
 double boundedSide(double side)
 {
@@ -40,24 +17,23 @@ double boundedSide(double side)
 
 } // namespace
 
-FOLPDFBackend::FOLPDFBackend()
-{
-    static const bool quiet = [] {
-        Poppler::setDebugErrorFunction(logPopplerMessage, QVariant());
-        return true;
-    }();
-    Q_UNUSED(quiet);
-}
+FOLPDFBackend::FOLPDFBackend() = default;
 
 FOLPDFBackend::~FOLPDFBackend() = default;
 
+bool FOLPDFBackend::hasLibrary() const
+{
+    return FOLMediaPluginLoader::plugin();
+}
+
 bool FOLPDFBackend::open(const QString &path)
 {
-    std::unique_ptr<Poppler::Document> document(Poppler::Document::load(path));
-    if (!document || document->isLocked())
+    FOLMediaPlugin *plugin = FOLMediaPluginLoader::plugin();
+    if (!plugin)
         return false;
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    std::unique_ptr<FOLPluginPDFDocument> document(plugin->openPDF(path));
+    if (!document)
+        return false;
     m_document = std::move(document);
     return true;
 }
@@ -69,26 +45,20 @@ void FOLPDFBackend::close()
 
 int FOLPDFBackend::pageCount() const
 {
-    return m_document ? qMax(0, m_document->numPages()) : 0;
+    return m_document ? qMax(0, m_document->pageCount()) : 0;
 }
 
 QSizeF FOLPDFBackend::pageSize(int page) const
 {
     if (!m_document || page < 1 || page > pageCount())
         return QSizeF();
-    const std::unique_ptr<Poppler::Page> p(m_document->page(page - 1));
-    if (!p)
-        return QSizeF();
-    const QSizeF size = p->pageSizeF();
+    const QSizeF size = m_document->pageSize(page - 1);
     return QSizeF(boundedSide(size.width()), boundedSide(size.height()));
 }
 
 QImage FOLPDFBackend::render(int page, int dpi, const QSize &size) const
 {
     if (!m_document || page < 1 || page > pageCount() || size.isEmpty() || dpi < 1)
-        return QImage();
-    const std::unique_ptr<Poppler::Page> p(m_document->page(page - 1));
-    if (!p)
         return QImage();
     double resolution = dpi;
     QSize pixels = size;
@@ -98,8 +68,7 @@ QImage FOLPDFBackend::render(int page, int dpi, const QSize &size) const
         resolution = dpi * shrink;
         pixels = QSize(qMax(1, int(size.width() * shrink)), qMax(1, int(size.height() * shrink)));
     }
-    return p->renderToImage(resolution, resolution, 0, 0, pixels.width(), pixels.height(),
-                            Poppler::Page::Rotate0, nullptr, nullptr, pastDeadline, deadlineFromNow());
+    return m_document->render(page - 1, resolution, pixels, PageTimeLimit);
 }
 
 QList<FOLPDFBackend::Word> FOLPDFBackend::words(int page) const
@@ -107,22 +76,12 @@ QList<FOLPDFBackend::Word> FOLPDFBackend::words(int page) const
     QList<Word> words;
     if (!m_document || page < 1 || page > pageCount())
         return words;
-    const std::unique_ptr<Poppler::Page> p(m_document->page(page - 1));
-    if (!p)
-        return words;
-    const QList<Poppler::TextBox *> boxes =
-        p->textList(Poppler::Page::Rotate0, pastDeadline, deadlineFromNow());
-    words.reserve(qMin(boxes.size(), MaximumWords));
-    for (const Poppler::TextBox *box : boxes) {
+    const QList<QPair<QString, QRectF>> found = m_document->words(page - 1, MaximumWords, PageTimeLimit);
+    words.reserve(qMin(found.size(), MaximumWords));
+    for (const QPair<QString, QRectF> &word : found) {
         if (words.size() >= MaximumWords)
             break;
-        QString text = box->text();
-        if (!box->nextWord())
-            text += QLatin1Char('\n');
-        else if (box->hasSpaceAfter())
-            text += QLatin1Char(' ');
-        words.append({text, box->boundingBox()});
+        words.append({word.first, word.second});
     }
-    qDeleteAll(boxes);
     return words;
 }

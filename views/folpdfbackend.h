@@ -9,15 +9,14 @@
 
 #include <memory>
 
-namespace Poppler {
-class Document;
-}
+class FOLPluginPDFDocument;
 
-// What the PDF renderer needs of a PDF library, over Poppler: open a file,
-// count its pages, give their sizes in points, draw a page and list its
-// words. PDFs come from outside: sizes are bounded, a page is drawn with a
-// bounded number of pixels, and drawing or reading a page that takes too long
-// is given up.
+// What the PDF renderer needs of a PDF library, over the media plugin's
+// (Poppler): open a file, count its pages, give their sizes in points, draw a
+// page and list its words. PDFs come from outside: sizes are bounded, a page
+// is drawn with a bounded number of pixels, and drawing or reading a page that
+// takes too long is given up. Without the plugin there is no library: every
+// file fails to open.
 class FOLPDFBackend
 {
 public:
@@ -45,6 +44,9 @@ public:
     FOLPDFBackend(const FOLPDFBackend &) = delete;
     FOLPDFBackend &operator=(const FOLPDFBackend &) = delete;
 
+    // Whether the PDF library could be loaded.
+    bool hasLibrary() const;
+
     // Opens the file in place of the open one; false, keeping the open one,
     // when it cannot be read or is locked with a password.
     bool open(const QString &path);
@@ -63,7 +65,7 @@ public:
     QList<Word> words(int page) const;
 
 private:
-    std::unique_ptr<Poppler::Document> m_document;
+    std::unique_ptr<FOLPluginPDFDocument> m_document;
 };
 
 #endif // FOLPDFBACKEND_H

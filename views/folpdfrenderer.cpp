@@ -29,9 +29,16 @@ int pixelsAt(double points, int dpi)
 
 } // namespace
 
-// Poppler is linked, so the PDF library is always there: hasLibrary() holds
-// for the renderer's whole life.
-FOLPDFRenderer::FOLPDFRenderer(QWidget *parent) : QAbstractScrollArea(parent), m_backend(new FOLPDFBackend) {}
+// The PDF library comes with the media plugin; without it the renderer stays
+// empty for its whole life.
+FOLPDFRenderer::FOLPDFRenderer(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    auto backend = std::make_unique<FOLPDFBackend>();
+    if (backend->hasLibrary())
+        m_backend = std::move(backend);
+    else
+        qWarning("was not able to load pdf renderer");
+}
 
 FOLPDFRenderer::~FOLPDFRenderer() = default;
 

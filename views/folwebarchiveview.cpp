@@ -1,6 +1,9 @@
 #include "folwebarchiveview.h"
 
 #include "binaryplistreader.h"
+#include "folmediaplugin.h"
+#include "folmediapluginloader.h"
+#include "folpluginwebview.h"
 #include "folprojectmodel.h"
 #include "folstatusbar.h"
 #include "folwebarchivedata.h"
@@ -11,10 +14,6 @@
 #include <QLabel>
 #include <QTextStream>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebSettings>
-#include <QWebView>
 
 namespace {
 
@@ -29,20 +28,12 @@ const FOLProjectModel *projectModelOf(const QModelIndex &index)
 } // namespace
 
 FOLWebArchiveView::FOLWebArchiveView(QWidget *parent)
-    : QWidget(parent), m_webView(new QWebView(this)), m_network(new FOLWebArchiveNetworkAccessManager(this)),
-      m_footerLabel(new QLabel(this))
+    : QWidget(parent), m_network(new FOLWebArchiveNetworkAccessManager(this)), m_footerLabel(new QLabel(this))
 {
-    QWebPage *page = m_webView->page();
-    page->setNetworkAccessManager(m_network);
-    QWebSettings *settings = page->settings();
-    settings->setAttribute(QWebSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebSettings::JavaEnabled, false);
-    // Prefetching would look up the names of hosts the page links to.
-    QWebSettings::globalSettings()->setAttribute(QWebSettings::DnsPrefetchEnabled, false);
-    // Links lead out of the archive: the page stays, only its own anchors move it.
-    page->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
-    connect(m_webView, &QWebView::linkClicked, this, &FOLWebArchiveView::followLink);
+    // The plugin's view runs no scripts or plug-ins, and its links move it
+    // only to the page's own anchors.
+    if (FOLMediaPlugin *plugin = FOLMediaPluginLoader::plugin())
+        m_webView = plugin->createWebView(m_network, this);
 
     auto *footer = new FOLStatusBar(this);
     m_footerLabel->setAlignment(Qt::AlignCenter);
@@ -52,8 +43,25 @@ FOLWebArchiveView::FOLWebArchiveView(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_webView);
+    QWidget *page = m_webView ? m_webView->widget() : nullptr;
+    if (!page) {
+        // Without the plugin an empty area stands where the page would.
+        page = new QWidget(this);
+        page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    layout->addWidget(page);
     layout->addWidget(footer);
+}
+
+QWidget *FOLWebArchiveView::webView() const
+{
+    return m_webView ? m_webView->widget() : nullptr;
+}
+
+void FOLWebArchiveView::setHtml(const QString &html, const QUrl &baseUrl)
+{
+    if (m_webView)
+        m_webView->setHtml(html, baseUrl);
 }
 
 bool FOLWebArchiveView::canDisplay(const QModelIndex &index) const
@@ -70,7 +78,7 @@ void FOLWebArchiveView::loadIndex(const QModelIndex &index)
 {
     // Whatever comes next, the previous page never stays in view.
     m_network->clear();
-    m_webView->page()->mainFrame()->setHtml(QString(), QUrl());
+    setHtml(QString(), QUrl());
 
     const FOLProjectModel *model = projectModelOf(index);
     if (!model)
@@ -95,38 +103,27 @@ void FOLWebArchiveView::loadIndex(const QModelIndex &index)
         if (page.size() > MaximumPageFileSize || !page.open(QIODevice::ReadOnly))
             return;
         QTextStream stream(&page);
-        m_webView->page()->mainFrame()->setHtml(stream.readAll(), url);
+        setHtml(stream.readAll(), url);
     }
 }
 
 void FOLWebArchiveView::setArchive(const FOLWebArchiveData *archive)
 {
     m_network->setArchive(archive);
+    if (!m_webView)
+        return;
     // A resource of an earlier archive at the same address must not show.
-    QWebSettings::clearMemoryCaches();
-    QWebFrame *frame = m_webView->page()->mainFrame();
+    m_webView->clearMemoryCaches();
     if (!archive || !archive->hasMainResource()) {
-        frame->setHtml(QString(), QUrl());
+        m_webView->setHtml(QString(), QUrl());
         return;
     }
     const FOLWebArchiveData::Resource main = archive->mainResource();
-    frame->setContent(main.data, main.mimeType, main.url);
+    m_webView->setContent(main.data, main.mimeType, main.url);
 }
 
 bool FOLWebArchiveView::find(const QString &text, bool, QTextDocument::FindFlags flags)
 {
-    QWebPage::FindFlags options = QWebPage::FindWrapsAroundDocument;
-    if (flags & QTextDocument::FindBackward)
-        options |= QWebPage::FindBackward;
-    if (flags & QTextDocument::FindCaseSensitively)
-        options |= QWebPage::FindCaseSensitively;
-    return m_webView->findText(text, options);
-}
-
-void FOLWebArchiveView::followLink(const QUrl &url)
-{
-    QWebFrame *frame = m_webView->page()->mainFrame();
-    if (url.hasFragment() &&
-        url.adjusted(QUrl::RemoveFragment) == frame->baseUrl().adjusted(QUrl::RemoveFragment))
-        frame->scrollToAnchor(url.fragment());
+    return m_webView && m_webView->find(text, flags.testFlag(QTextDocument::FindBackward),
+                                        flags.testFlag(QTextDocument::FindCaseSensitively));
 }

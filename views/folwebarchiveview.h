@@ -6,18 +6,19 @@
 #include <QTextDocument>
 #include <QWidget>
 
+class FOLPluginWebView;
 class FOLWebArchiveData;
 class FOLWebArchiveNetworkAccessManager;
 class QLabel;
 class QUrl;
-class QWebView;
 
 // The research viewer of web archive items: a saved web archive (".webarchive")
 // or a plain HTML page (".html", ".htm"), shown in a web view over a slim
 // footer. Saved pages come from outside, so the page runs no scripts or
 // plug-ins and reaches nothing beyond the archive (see
 // FOLWebArchiveNetworkAccessManager). A file that cannot be shown leaves the
-// page blank; nothing is reported.
+// page blank; nothing is reported. The web view comes from the media plugin;
+// without it every page stays blank.
 class FOLWebArchiveView : public QWidget, public FOLDocumentInterface
 {
     Q_OBJECT
@@ -34,7 +35,8 @@ public:
     // delete the archive once this returns.
     void setArchive(const FOLWebArchiveData *archive);
 
-    QWebView *webView() const { return m_webView; }
+    // The plugin's QWebView; null without the plugin.
+    QWidget *webView() const;
     FOLWebArchiveNetworkAccessManager *networkAccessManager() const { return m_network; }
 
 public slots:
@@ -43,11 +45,10 @@ public slots:
     // argument are not used (the signature is the text editors').
     bool find(const QString &text, bool unused, QTextDocument::FindFlags flags);
 
-private slots:
-    void followLink(const QUrl &url);
-
 private:
-    QWebView *m_webView;
+    void setHtml(const QString &html, const QUrl &baseUrl);
+
+    FOLPluginWebView *m_webView = nullptr;
     FOLWebArchiveNetworkAccessManager *m_network;
     QLabel *m_footerLabel;
 };

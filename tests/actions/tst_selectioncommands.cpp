@@ -812,7 +812,8 @@ void tst_SelectionCommands::snapshotSoundPlays()
 {
     SelectionFixture fixture;
     fixture.select({11});
-    Phonon::MediaObject *sound = fixture.selection->snapshotSound();
+    auto *sound = qobject_cast<Phonon::MediaObject *>(fixture.selection->snapshotSound());
+    QVERIFY(sound);
     QSignalSpy states(sound, &Phonon::MediaObject::stateChanged);
     fixture.selection->takeSnapshot();
     // The tests' sound output plays as fast as it can.

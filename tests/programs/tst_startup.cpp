@@ -29,11 +29,13 @@ private slots:
     void translation();
     void startWithoutPathReopensTheLatestProject_data();
     void startWithoutPathReopensTheLatestProject();
+    void windowShowsBeforeTheBackEndsLoad_data();
     void windowShowsBeforeTheBackEndsLoad();
 
 private:
     QProcess *launch(const QString &traceName, const QStringList &arguments = {},
-                     const QString &workingFolder = {}, const QStringList &environment = {});
+                     const QString &workingFolder = {}, const QStringList &environment = {},
+                     const QString &program = QStringLiteral(FOLIANTER_PROGRAM));
     QString tracePath(const QString &traceName) const { return m_dir->filePath(traceName); }
     QStringList trace(const QString &traceName) const;
     QString traced(const QString &traceName, const QString &what) const;
@@ -72,7 +74,8 @@ void tst_Startup::cleanup()
 }
 
 QProcess *tst_Startup::launch(const QString &traceName, const QStringList &arguments,
-                              const QString &workingFolder, const QStringList &environment)
+                              const QString &workingFolder, const QStringList &environment,
+                              const QString &program)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -83,7 +86,7 @@ QProcess *tst_Startup::launch(const QString &traceName, const QStringList &argum
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (!workingFolder.isEmpty())
         process->setWorkingDirectory(workingFolder);
-    process->start(QStringLiteral(FOLIANTER_PROGRAM), arguments);
+    process->start(program, arguments);
     if (!process->waitForStarted(startTimeout))
         return nullptr;
     m_processes.push_back(std::move(process));
@@ -312,11 +315,20 @@ void tst_Startup::startWithoutPathReopensTheLatestProject()
     QCOMPARE(opens, opened.isEmpty() ? QStringList() : QStringList{QStringLiteral("open ") + opened});
 }
 
-// The sound and video, printing and web back-ends are loaded when something
-// first uses them, not for the first window: by then the project window has
-// painted without them.
+void tst_Startup::windowShowsBeforeTheBackEndsLoad_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("folianter") << QStringLiteral(FOLIANTER_PROGRAM);
+    QTest::newRow("folianter-early") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+}
+
+// The sound and video, printing, PDF and web back-ends are loaded when
+// something first uses them, not for the first window: by then the project
+// window has painted without them. Sound, video, PDF and web come with the
+// media plugin, which neither program links.
 void tst_Startup::windowShowsBeforeTheBackEndsLoad()
 {
+    QFETCH(QString, program);
     // A project folder of our version, which the program opens as an empty project.
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     QVERIFY(QDir().mkpath(path + QStringLiteral("/Files")));
@@ -324,17 +336,18 @@ void tst_Startup::windowShowsBeforeTheBackEndsLoad()
     QVERIFY(version.open(QIODevice::WriteOnly));
     version.write("16");
     version.close();
-    QProcess *program = launch(QStringLiteral("open"), {path});
-    QVERIFY(program);
+    QProcess *process = launch(QStringLiteral("open"), {path}, {}, {}, program);
+    QVERIFY(process);
     QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("open")).contains(QStringLiteral("ready")) &&
                                  !traced(QStringLiteral("open"), QStringLiteral("painted")).isEmpty(),
                              startTimeout);
 
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(program->processId()));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process->processId()));
     QVERIFY(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     QVERIFY(mapped.contains("libQt5Widgets"));
-    for (const char *backEnd : {"phonon_gstreamer", "/gstreamer-1.0/", "libcupsprintersupport", "libcups."})
+    for (const char *backEnd : {"phonon_gstreamer", "/gstreamer-1.0/", "libcupsprintersupport", "libcups.",
+                                "libphonon4qt5", "libpoppler", "libQt5WebKit", "folianter-media"})
         QVERIFY2(!mapped.contains(backEnd), backEnd);
 }
 

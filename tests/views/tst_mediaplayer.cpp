@@ -23,9 +23,16 @@ QString tone()
     return QStringLiteral(FOLIANTER_TEST_DATA "/tone.wav");
 }
 
+Phonon::VideoPlayer *videoOf(const FOLMediaPlayer &player)
+{
+    auto *video = qobject_cast<Phonon::VideoPlayer *>(player.videoPlayer());
+    Q_ASSERT(video);
+    return video;
+}
+
 Phonon::MediaObject *mediaOf(const FOLMediaPlayer &player)
 {
-    return player.videoPlayer()->mediaObject();
+    return videoOf(player)->mediaObject();
 }
 
 } // namespace
@@ -66,13 +73,13 @@ void tst_MediaPlayer::volumeIsOnePreference()
         options->removeAndNotify(key);
 
     FOLMediaPlayer first;
-    QVERIFY(qAbs(first.videoPlayer()->audioOutput()->volume() - volume) < 0.01);
+    QVERIFY(qAbs(videoOf(first)->audioOutput()->volume() - volume) < 0.01);
 
     // A change in one player is kept, and the next player starts there.
-    first.videoPlayer()->audioOutput()->setVolume(0.75);
+    videoOf(first)->audioOutput()->setVolume(0.75);
     QTRY_VERIFY(qAbs(options->realValue(FOLSettings::DefaultVolume) - 0.75) < 0.01);
     FOLMediaPlayer second;
-    QVERIFY(qAbs(second.videoPlayer()->audioOutput()->volume() - 0.75) < 0.01);
+    QVERIFY(qAbs(videoOf(second)->audioOutput()->volume() - 0.75) < 0.01);
 }
 
 void tst_MediaPlayer::sourceFollowsTheItem()
@@ -144,7 +151,8 @@ void tst_MediaPlayer::volumePopup()
     FOLMediaPlayer player;
     player.resize(400, 300);
     player.show();
-    Phonon::VolumeSlider *slider = player.volumeSlider();
+    auto *slider = qobject_cast<Phonon::VolumeSlider *>(player.volumeSlider());
+    QVERIFY(slider);
     QVERIFY(!slider->isVisible());
     QVERIFY(slider->windowFlags() & Qt::Popup);
     QCOMPARE(slider->orientation(), Qt::Vertical);

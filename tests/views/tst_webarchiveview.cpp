@@ -50,9 +50,17 @@ private:
     int m_finished = 0;
 };
 
+// The media plugin's web view.
+QWebView *webViewOf(const FOLWebArchiveView &view)
+{
+    auto *webView = qobject_cast<QWebView *>(view.webView());
+    Q_ASSERT(webView);
+    return webView;
+}
+
 QWebFrame *frameOf(const FOLWebArchiveView &view)
 {
-    return view.webView()->page()->mainFrame();
+    return webViewOf(view)->page()->mainFrame();
 }
 
 } // namespace
@@ -112,8 +120,8 @@ void tst_WebArchiveView::showsASavedPageFromItsArchiveAlone()
         project.add(BinderItemType::WebArchive, "webarchive", fixture("page.webarchive"));
     FOLWebArchiveView view;
     view.resize(800, 600);
-    view.webView()->page()->setViewportSize(QSize(800, 560));
-    LoadWatcher loads(view.webView());
+    webViewOf(view)->page()->setViewportSize(QSize(800, 560));
+    LoadWatcher loads(webViewOf(view));
     QSignalSpy refused(view.networkAccessManager(), &FOLWebArchiveNetworkAccessManager::requestRefused);
 
     view.loadIndex(item);
@@ -172,7 +180,7 @@ void tst_WebArchiveView::reachesNothingOutsideTheArchive()
                             QString());
 
     FOLWebArchiveView view;
-    LoadWatcher loads(view.webView());
+    LoadWatcher loads(webViewOf(view));
     QSignalSpy refused(view.networkAccessManager(), &FOLWebArchiveNetworkAccessManager::requestRefused);
     view.setArchive(&archive);
     QVERIFY(loads.waitUntilLoaded());
@@ -221,7 +229,7 @@ void tst_WebArchiveView::blankPages()
         project.add(BinderItemType::WebArchive, "webarchive", fixture("page.webarchive"));
     const QModelIndex bad = project.add(BinderItemType::WebArchive, extension, contents);
     FOLWebArchiveView view;
-    LoadWatcher loads(view.webView());
+    LoadWatcher loads(webViewOf(view));
     view.loadIndex(good);
     QVERIFY(loads.waitUntilLoaded());
     QVERIFY(frameOf(view)->toPlainText().contains("Archived Heading"));
@@ -254,7 +262,7 @@ void tst_WebArchiveView::htmlFile()
     QImage(5, 5, QImage::Format_RGB32).save(beside);
 
     FOLWebArchiveView view;
-    LoadWatcher loads(view.webView());
+    LoadWatcher loads(webViewOf(view));
     QSignalSpy refused(view.networkAccessManager(), &FOLWebArchiveNetworkAccessManager::requestRefused);
     view.loadIndex(item);
     QVERIFY(loads.waitUntilLoaded());
@@ -277,12 +285,12 @@ void tst_WebArchiveView::findWrapsBothWays()
                                          "</body></html>");
     FOLWebArchiveView view;
     view.resize(600, 400);
-    view.webView()->page()->setViewportSize(QSize(600, 360));
-    LoadWatcher loads(view.webView());
+    webViewOf(view)->page()->setViewportSize(QSize(600, 360));
+    LoadWatcher loads(webViewOf(view));
     view.loadIndex(item);
     QVERIFY(loads.waitUntilLoaded());
     QWebFrame *frame = frameOf(view);
-    QWebPage *page = view.webView()->page();
+    QWebPage *page = webViewOf(view)->page();
 
     // Backwards from the top wraps to the end of the page.
     QVERIFY(view.find("needle", false, QTextDocument::FindBackward));
