@@ -53,6 +53,14 @@ FOLWebArchiveView::FOLWebArchiveView(QWidget *parent)
     layout->addWidget(footer);
 }
 
+FOLWebArchiveView::~FOLWebArchiveView()
+{
+    // The page goes before the network it fetches through, which was made
+    // first and so would go first among the children.
+    if (m_webView)
+        delete m_webView->widget();
+}
+
 QWidget *FOLWebArchiveView::webView() const
 {
     return m_webView ? m_webView->widget() : nullptr;

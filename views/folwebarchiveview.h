@@ -24,6 +24,7 @@ class FOLWebArchiveView : public QWidget, public FOLDocumentInterface
     Q_OBJECT
 public:
     explicit FOLWebArchiveView(QWidget *parent = nullptr);
+    ~FOLWebArchiveView() override;
 
     // An item of the project model of type WebArchive whose file extension is
     // exactly "webarchive", "html" or "htm".
