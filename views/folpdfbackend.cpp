@@ -4,6 +4,7 @@
 #include "folmediapluginloader.h"
 #include "folpluginpdfdocument.h"
 
+#include <QFileInfo>
 #include <QtMath>
 
 namespace {
@@ -28,6 +29,9 @@ bool FOLPDFBackend::hasLibrary() const
 
 bool FOLPDFBackend::open(const QString &path)
 {
+    // A pipe would keep the reader waiting for ever, a device may never end.
+    if (!QFileInfo(path).isFile())
+        return false;
     FOLMediaPlugin *plugin = FOLMediaPluginLoader::plugin();
     if (!plugin)
         return false;

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString twelvePages()
@@ -450,6 +452,9 @@ void tst_PDFRenderer::damagedAndHostileFiles_data()
     QTest::newRow("pages in a circle")
         << handMadePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"})
         << true << QSize();
+    // A pipe would keep the reader waiting for ever, a device never ends.
+    QTest::newRow("a pipe") << QByteArray("<pipe>") << false << QSize();
+    QTest::newRow("a link to an endless device") << QByteArray("<device>") << false << QSize();
 }
 
 void tst_PDFRenderer::damagedAndHostileFiles()
@@ -459,7 +464,12 @@ void tst_PDFRenderer::damagedAndHostileFiles()
     QFETCH(QSize, firstSlot);
 
     const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".pdf");
-    QVERIFY(writeFile(path, bytes));
+    if (bytes == "<pipe>")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (bytes == "<device>")
+        QVERIFY(QFile::link("/dev/zero", path));
+    else
+        QVERIFY(writeFile(path, bytes));
     FOLPDFRenderer renderer;
     renderer.resize(500, 400);
     renderer.show();
