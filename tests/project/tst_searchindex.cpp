@@ -1109,6 +1109,9 @@ void tst_SearchIndex::fuzzingEntryPoints()
         const auto *data = reinterpret_cast<const uint8_t *>(input.constData());
         QCOMPARE(fuzzSearchIndexFiles(data, size_t(input.size())), 0);
         QCOMPARE(fuzzSearchText(data, size_t(input.size())), 0);
+        QCOMPARE(fuzzSearchIndexForms(data, size_t(input.size())), 0);
+        if (!input.isEmpty())
+            QCOMPARE(fuzzSearchIndexForms(data + 1, size_t(input.size() - 1)), 0);
     }
 }
 
