@@ -28,6 +28,8 @@
 #include <memory>
 #include <random>
 
+#include <sys/resource.h>
+
 namespace {
 
 QTextStream out(stdout);
@@ -67,6 +69,15 @@ double threadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Pages this thread touched for the first time: on a virtual machine each
+// costs tens of microseconds, and a process's first reopen meets many.
+long threadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 double msSince(const QElapsedTimer &timer)
@@ -207,9 +218,11 @@ int main(int argc, char **argv)
     // restores every value from the files, and the refresh finds nothing to read.
     double bestReopen = 1e9, bestLoad = 0, firstReopen = 0;
     QVector<double> reopenCpu, reopenTimes;
+    QVector<long> reopenFaults;
     int stale = -1;
     for (int run = 0; run < runs; ++run) {
         const double cpuBefore = threadCpuMs();
+        const long faultsBefore = threadPageFaults();
         timer.restart();
         FOLSearchIndex reopened(model.get());
         const double rowsMs = msSince(timer);
@@ -219,6 +232,7 @@ int main(int argc, char **argv)
         reopened.refreshStaleProperties();
         const double reopenMs = msSince(timer);
         reopenCpu << threadCpuMs() - cpuBefore;
+        reopenFaults << threadPageFaults() - faultsBefore;
         reopenTimes << reopenMs;
         if (run == 0)
             firstReopen = reopenMs;
@@ -243,6 +257,11 @@ int main(int argc, char **argv)
                .arg(firstCpu, 0, 'f', 0)
                .arg(reopenCpu.first(), 0, 'f', 0)
                .arg(reopenCpu.at(reopenCpu.size() / 2), 0, 'f', 0);
+    const long firstFaults = reopenFaults.first();
+    std::sort(reopenFaults.begin(), reopenFaults.end());
+    out << QStringLiteral("  pages first touched by the reopening thread: first %1, median %2\n")
+               .arg(firstFaults)
+               .arg(reopenFaults.at(reopenFaults.size() / 2));
 
     // Reopening as a project does: the files are read in a thread and the
     // rows filled in slices from the event loop, so what the writer waits

@@ -107,12 +107,13 @@ public:
     {
         int value = 0;
         int digits = 0;
-        while (m_p < m_end && *m_p >= '0' && *m_p <= '9' && digits < 10) {
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+            if (++digits > 9)
+                return false;
             value = value * 10 + (*m_p++ - '0');
-            ++digits;
         }
         *number = value;
-        return digits > 0 && digits <= 9;
+        return digits > 0;
     }
 
     // Character data up to the next tag, entities resolved.

@@ -138,6 +138,8 @@ void tst_SearchIndexFile::otherFormsReadAsQtReadsThem_data()
                                    << true << true;
     QTest::newRow("an ID with leading zeros")
         << file("<Document ID=\"0004\"><Text>a</Text></Document>") << true << true;
+    QTest::newRow("an ID of nine digits")
+        << QByteArray(file(document)).replace("ID=\"4\"", "ID=\"999999999\"") << true << true;
     QTest::newRow("comments kept") << file("<Document ID=\"4\"><Comments>c</Comments></Document>") << true
                                    << true;
 
