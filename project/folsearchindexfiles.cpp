@@ -18,7 +18,6 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -26,10 +25,6 @@
 #include <QVariant>
 
 #include <atomic>
-#include <cerrno>
-#include <future>
-
-#include <dirent.h>
 
 namespace {
 
@@ -130,25 +125,6 @@ private:
     QThreadPool m_pool;
 };
 
-// The names of the entries of a folder, links that lead nowhere included;
-// false when it cannot be listed whole.
-bool listFolder(const QString &folder, QSet<QString> *names)
-{
-    DIR *dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return false;
-    while (true) {
-        errno = 0;
-        const dirent *entry = readdir(dir);
-        if (!entry)
-            break;
-        names->insert(QFile::decodeName(entry->d_name));
-    }
-    const bool whole = errno == 0;
-    closedir(dir);
-    return whole;
-}
-
 // Names of the files that documents are stored in (documentFileName).
 bool isDocumentFileName(const QString &name)
 {
@@ -229,21 +205,12 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path)
             names << it.key();
     }
     FileChecksums checksums(docs, names);
-    // Which files there are, for the values whose file had no checksum: one
-    // listing in a thread of its own costs less than a look for each file.
-    std::future<QSet<QString>> listing = std::async(std::launch::async, [folder = docs.absolutePath()] {
-        QSet<QString> names;
-        if (!listFolder(folder, &names))
-            names.clear();
-        return names;
-    });
     // Whole: the values are read from these bytes without copies.
     result.source = file.readAll();
     QVector<FOLSearchIndexFile::Value> values;
     const bool whole =
         file.error() == QFileDevice::NoError && FOLSearchIndexFile::read(result.source, &values);
     const QHash<QString, QString> current = checksums.result();
-    const QSet<QString> existing = listing.get();
     if (!whole) {
         // Nothing of a file that is not whole is trusted.
         qDebug() << "search indexes file damaged; it is rebuilt from the documents";
@@ -255,11 +222,8 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path)
     const auto unchanged = [&](int ID, int slot) {
         const QString name = documentFileName(ID, StoredValues[slot].kind);
         const auto entry = stored.constFind(name);
-        if (entry == stored.constEnd()) {
-            // A folder that could not be listed holds at least "." and "..".
-            return existing.isEmpty() ? !QFileInfo::exists(docs.absoluteFilePath(name))
-                                      : !existing.contains(name);
-        }
+        if (entry == stored.constEnd())
+            return !QFileInfo::exists(docs.absoluteFilePath(name));
         const QString checksum = current.value(name);
         return !checksum.isEmpty() && checksum.compare(*entry, Qt::CaseInsensitive) == 0;
     };
