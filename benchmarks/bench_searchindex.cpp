@@ -3,12 +3,13 @@
 // titles and texts with each operator, saving its files and restoring it from
 // them when nothing changed. Aims: every search under 50 ms, reopening with
 // nothing changed under 100 ms. Searches and reopening are the best of five
-// runs, so that other work on the machine does not count. Then reopening as
+// runs (or as many as given), so that other work on the machine does not
+// count; reopening also prints its median. Then reopening as
 // an open project does, in the background: how long the caller waits, when
 // the rows are filled, and the longest the event loop was kept from the
 // writer meanwhile.
 //
-// bench_searchindex [texts] [words per text]
+// bench_searchindex [texts] [words per text] [runs]
 
 #include "folcollectionmetadata.h"
 #include "folprojectfolderformat.h"
@@ -26,6 +27,8 @@
 #include <ctime>
 #include <memory>
 #include <random>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -68,6 +71,15 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// Pages this thread touched for the first time: on a virtual machine each
+// costs tens of microseconds, and a process's first reopen meets many.
+long threadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -93,6 +105,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     const int texts = arguments.size() > 1 ? arguments.at(1).toInt() : 2000;
     const int wordsPerText = arguments.size() > 2 ? arguments.at(2).toInt() : 500;
+    const int runs = arguments.size() > 3 ? qMax(1, arguments.at(3).toInt()) : 5;
     // Debug lines of the index (a new project has no index file) are not figures.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
         if (type != QtDebugMsg)
@@ -181,9 +194,8 @@ int main(int argc, char **argv)
         {"notes, exact",
          searchFor(QStringLiteral("notes for scene 1999"), SearchOperator::Exact, SearchType::Notes)},
     };
-    // Each figure is the best of five runs: the machine may be busy with
+    // Each figure is the best of the runs: the machine may be busy with
     // other work, and the best run is the index's own cost.
-    const int runs = 5;
     for (const auto &search : searches) {
         double best = 1e9;
         int found = 0;
@@ -205,10 +217,12 @@ int main(int argc, char **argv)
     // Reopening with nothing changed: a new index over the same model
     // restores every value from the files, and the refresh finds nothing to read.
     double bestReopen = 1e9, bestLoad = 0, firstReopen = 0;
-    QVector<double> reopenCpu;
+    QVector<double> reopenCpu, reopenTimes;
+    QVector<long> reopenFaults;
     int stale = -1;
     for (int run = 0; run < runs; ++run) {
         const double cpuBefore = threadCpuMs();
+        const long faultsBefore = threadPageFaults();
         timer.restart();
         FOLSearchIndex reopened(model.get());
         const double rowsMs = msSince(timer);
@@ -218,6 +232,8 @@ int main(int argc, char **argv)
         reopened.refreshStaleProperties();
         const double reopenMs = msSince(timer);
         reopenCpu << threadCpuMs() - cpuBefore;
+        reopenFaults << threadPageFaults() - faultsBefore;
+        reopenTimes << reopenMs;
         if (run == 0)
             firstReopen = reopenMs;
         if (reopenMs < bestReopen) {
@@ -226,12 +242,14 @@ int main(int argc, char **argv)
         }
     }
     // The first run meets memory that the process never used, as an open does.
+    std::sort(reopenTimes.begin(), reopenTimes.end());
     out << QStringLiteral(
-               "reopen, nothing changed: first %1 ms, best %2 ms (of which loading the files %3 ms); "
-               "%4 rows left to read\n")
+               "reopen, nothing changed: first %1 ms, best %2 ms (of which loading the files %3 ms), "
+               "median %4 ms; %5 rows left to read\n")
                .arg(firstReopen, 0, 'f', 0)
                .arg(bestReopen, 0, 'f', 0)
                .arg(bestLoad, 0, 'f', 0)
+               .arg(reopenTimes.at(reopenTimes.size() / 2), 0, 'f', 0)
                .arg(stale);
     const double firstCpu = reopenCpu.first();
     std::sort(reopenCpu.begin(), reopenCpu.end());
@@ -239,6 +257,11 @@ int main(int argc, char **argv)
                .arg(firstCpu, 0, 'f', 0)
                .arg(reopenCpu.first(), 0, 'f', 0)
                .arg(reopenCpu.at(reopenCpu.size() / 2), 0, 'f', 0);
+    const long firstFaults = reopenFaults.first();
+    std::sort(reopenFaults.begin(), reopenFaults.end());
+    out << QStringLiteral("  pages first touched by the reopening thread: first %1, median %2\n")
+               .arg(firstFaults)
+               .arg(reopenFaults.at(reopenFaults.size() / 2));
 
     // Reopening as a project does: the files are read in a thread and the
     // rows filled in slices from the event loop, so what the writer waits

@@ -135,8 +135,16 @@ void matchQString(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 struct FOLSearchIndex::Statements
 {
+    ~Statements() { sqlite3_finalize(restore); }
+
     QSqlQuery set;
     QSqlQuery unconfirm;
+    // The set statement on SQLite's own handle, for the thousands of values
+    // an open restores: through QSqlQuery each would be converted to UTF-16
+    // and back, and bound through variants. Null when the handle is not ours.
+    sqlite3 *database = nullptr;
+    sqlite3_stmt *restore = nullptr;
+    int value = 0, confirmed = 0, identity = 0, type = 0; // parameter positions
 };
 
 struct FOLSearchIndex::Loading
@@ -174,10 +182,13 @@ FOLSearchIndex::FOLSearchIndex(FOLProjectModel *model) : m_model(model)
 {
     m_connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QUuid::createUuid().toString());
     m_connection.setDatabaseName(QString());
+    m_statements = std::make_unique<Statements>();
     if (!m_connection.open()) {
         qDebug() << "could not open QSQLITE connection" << m_connection.lastError().text();
-    } else if (!registerMatchFunction()) {
-        qDebug() << "could not register matchQString: searches will find nothing";
+    } else {
+        m_statements->database = sqliteHandle();
+        if (!registerMatchFunction(m_statements->database))
+            qDebug() << "could not register matchQString: searches will find nothing";
     }
 
     QSqlQuery create(m_connection);
@@ -194,9 +205,20 @@ FOLSearchIndex::FOLSearchIndex(FOLProjectModel *model) : m_model(model)
     if (!create.exec(QString::fromLatin1(CreateStatement)))
         qDebug() << "could not create schema:" << create.lastError().text();
 
-    m_statements = std::make_unique<Statements>();
     m_statements->set = prepared(m_connection, SetStatement);
     m_statements->unconfirm = prepared(m_connection, UnconfirmStatement);
+    if (sqlite3 *database = m_statements->database) {
+        Statements &statements = *m_statements;
+        if (sqlite3_prepare_v2(database, SetStatement, -1, &statements.restore, nullptr) == SQLITE_OK) {
+            statements.value = sqlite3_bind_parameter_index(statements.restore, ":v");
+            statements.confirmed = sqlite3_bind_parameter_index(statements.restore, ":c");
+            statements.identity = sqlite3_bind_parameter_index(statements.restore, ":id");
+            statements.type = sqlite3_bind_parameter_index(statements.restore, ":t");
+        } else {
+            sqlite3_finalize(statements.restore);
+            statements.restore = nullptr;
+        }
+    }
 
     if (!m_model)
         return;
@@ -221,19 +243,26 @@ FOLSearchIndex::~FOLSearchIndex()
     QSqlDatabase::removeDatabase(name);
 }
 
-bool FOLSearchIndex::registerMatchFunction()
+sqlite3 *FOLSearchIndex::sqliteHandle() const
 {
     const QVariant handle = m_connection.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
+        return nullptr;
     sqlite3 *database = *static_cast<sqlite3 *const *>(handle.constData());
     if (!database)
-        return false;
+        return nullptr;
     // The driver must use this very SQLite library: a handle of another
     // build must never reach our calls.
     QSqlQuery version(m_connection);
     if (!version.exec(QStringLiteral("SELECT sqlite_version()")) || !version.next() ||
         version.value(0).toString() != QLatin1String(sqlite3_libversion()))
+        return nullptr;
+    return database;
+}
+
+bool FOLSearchIndex::registerMatchFunction(sqlite3 *database)
+{
+    if (!database)
         return false;
     auto *cache = new MatchCache;
     const int result = sqlite3_create_function_v2(
@@ -308,6 +337,36 @@ void FOLSearchIndex::setValue(int ID, int type, const QString &value)
     run(set);
     m_changedItems.insert(ID);
     m_unconfirmed.remove(qMakePair(ID, type));
+}
+
+void FOLSearchIndex::restoreValues(const StoredIndex &stored, int from, int to)
+{
+    const Statements &statements = *m_statements;
+    sqlite3_stmt *restore = statements.restore;
+    for (int i = from; i < to; ++i) {
+        const StoredIndex::Value &value = stored.values.at(i);
+        if (!restore) {
+            setValue(value.ID, value.type, QString::fromUtf8(value.text));
+            continue;
+        }
+        // As valid UTF-8 the text is stored as it is: no conversion, no copy
+        // before SQLite's own. The values are bound as QSqlQuery binds them.
+        if (value.text.isNull())
+            sqlite3_bind_null(restore, statements.value);
+        else
+            sqlite3_bind_text(restore, statements.value, value.text.constData(), value.text.size(),
+                              SQLITE_STATIC);
+        sqlite3_bind_int(restore, statements.confirmed, 1);
+        sqlite3_bind_int(restore, statements.identity, value.ID);
+        sqlite3_bind_int(restore, statements.type, value.type);
+        if (sqlite3_step(restore) != SQLITE_DONE)
+            qDebug() << "sql error" << SetStatement << sqlite3_errmsg(statements.database);
+        sqlite3_reset(restore);
+        m_changedItems.insert(value.ID);
+        m_unconfirmed.remove(qMakePair(value.ID, value.type));
+    }
+    if (restore)
+        sqlite3_clear_bindings(restore);
 }
 
 void FOLSearchIndex::unconfirmProperty(int ID, int type)
@@ -463,10 +522,8 @@ bool FOLSearchIndex::advanceLoading(qint64 nanoseconds)
         while (loading.next < stored.values.size()) {
             // A few at a time between looks at the clock.
             const int end = qMin(loading.next + 64, stored.values.size());
-            for (; loading.next < end; ++loading.next) {
-                const StoredIndex::Value &value = stored.values.at(loading.next);
-                setValue(value.ID, value.type, value.text);
-            }
+            restoreValues(stored, loading.next, end);
+            loading.next = end;
             if (loading.next < stored.values.size() && timeIsUp())
                 break;
         }

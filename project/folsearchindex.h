@@ -1,6 +1,7 @@
 #ifndef FOLSEARCHINDEX_H
 #define FOLSEARCHINDEX_H
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -15,6 +16,7 @@ class FOLCollectionMetaData;
 class FOLProjectModel;
 class QModelIndex;
 class QSqlQuery;
+struct sqlite3;
 
 // The search index of an open project: for every binder item its title,
 // synopsis, text and notes as plain text, in a private SQLite database of its
@@ -103,9 +105,10 @@ private:
         {
             int ID;
             int type;
-            QString text;
+            QByteArray text; // UTF-8, null for none; may point into source
         };
         bool read = false;
+        QByteArray source; // the index file's bytes
         QVector<Value> values;
         QHash<QString, QString> checksums;
     };
@@ -115,6 +118,8 @@ private:
     static StoredIndex readStoredIndex(const QString &path);
     // Puts a whole StoredIndex into the rows.
     void restore(const StoredIndex &stored);
+    // Puts the values from .. to (not included) into their rows.
+    void restoreValues(const StoredIndex &stored, int from, int to);
     // Finishes a load in the background now, waiting for its files.
     void settle();
     // One slice of a load in the background, from the event loop.
@@ -128,7 +133,10 @@ private:
 
     void insertProperties(const QModelIndex &index, QSqlQuery &insert);
     void insertItemTree(const QModelIndex &index, QSqlQuery &insert);
-    bool registerMatchFunction();
+    // SQLite's own handle of the connection, when the driver uses the very
+    // library the program is built with; null otherwise.
+    sqlite3 *sqliteHandle() const;
+    bool registerMatchFunction(sqlite3 *database);
     bool beginTransaction();
     void commitTransaction(bool begun);
     void forgetUnconfirmed(int ID);

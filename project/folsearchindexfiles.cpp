@@ -7,8 +7,8 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
+#include "folsearchindexfile.h"
 #include "foltextdocument.h"
-#include "folxmlreader.h"
 #include "folxmlwriter.h"
 
 #include <QCoreApplication>
@@ -37,20 +37,20 @@ const QString UnsavedChecksum = QString(40, QLatin1Char('0'));
 constexpr qint64 MaximumIndexFileSize = qint64(256) << 20;
 constexpr qint64 MaximumChecksumFileSize = qint64(16) << 20;
 
-// Where each stored value comes from: the element, the document file whose
-// checksum guards it (by document kind), and the row it is restored into.
-// Comments name a type that no row has; they are read and dropped.
+// Where each stored value comes from, by its slot in the index file: the
+// document file whose checksum guards it (by document kind), and the row it
+// is restored into. Comments name a type that no row has; they are read and
+// dropped.
 struct StoredValue
 {
-    const char *element;
     int kind;
     int type;
 };
-const StoredValue StoredValues[] = {
-    {"Synopsis", 2, FOLSearchIndex::Synopsis},
-    {"Text", 0, FOLSearchIndex::Text},
-    {"Comments", 0, 4},
-    {"Notes", 1, FOLSearchIndex::Notes},
+const StoredValue StoredValues[FOLSearchIndexFile::SlotCount] = {
+    {2, FOLSearchIndex::Synopsis},
+    {0, FOLSearchIndex::Text},
+    {0, 4},
+    {1, FOLSearchIndex::Notes},
 };
 
 // Only ordinary files are read (links to them included): opening a pipe
@@ -160,55 +160,6 @@ QHash<QString, QString> readChecksums(const QString &fileName)
     return checksums;
 }
 
-// Reads a whole index file, handing each value slot of every Document with a
-// numeric ID to take (ID, index in StoredValues, text) as it comes; a slot
-// the Document does not name comes with an empty text, since empty values
-// are not written. False for a file that is not a whole, well-formed index.
-template <typename Take> bool readIndexFile(QIODevice *device, Take take)
-{
-    // From the device rather than from memory: the reader would decode a
-    // whole file in memory at once, and large allocations cost more than the
-    // parsing itself.
-    FOLXmlReader reader(device);
-    if (!reader.readNextStartElement() || reader.name() != QLatin1String("SearchIndexes"))
-        return false;
-    if (!reader.readNextStartElement() || reader.name() != QLatin1String("Documents"))
-        return false;
-    while (reader.readNextStartElement()) {
-        if (reader.name() != QLatin1String("Document")) {
-            reader.skipCurrentElement();
-            continue;
-        }
-        bool ok = false;
-        const int ID = reader.attributes().value(QLatin1String("ID")).toInt(&ok);
-        bool seen[4] = {false, false, false, false};
-        while (reader.readNextStartElement()) {
-            int slot = -1;
-            for (int i = 0; i < 4; ++i) {
-                if (reader.name() == QLatin1String(StoredValues[i].element))
-                    slot = i;
-            }
-            // Titles come from the project file.
-            if (ok && slot >= 0) {
-                const QString value = reader.readElementText();
-                if (!reader.hasError())
-                    take(ID, slot, value);
-                seen[slot] = true;
-            } else {
-                reader.skipCurrentElement();
-            }
-        }
-        for (int slot = 0; ok && !reader.hasError() && slot < 4; ++slot) {
-            if (!seen[slot])
-                take(ID, slot, QString());
-        }
-    }
-    // Whatever follows Documents must still be a well-formed end.
-    while (!reader.atEnd() && !reader.hasError())
-        reader.readNext();
-    return !reader.hasError();
-}
-
 } // namespace
 
 namespace {
@@ -254,23 +205,16 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path)
             names << it.key();
     }
     FileChecksums checksums(docs, names);
-    struct Value
-    {
-        int ID;
-        int slot;
-        QString text;
-    };
-    QVector<Value> values;
-    const bool whole = readIndexFile(&file, [&values](int ID, int slot, const QString &text) {
-        // Comments have no row.
-        if (StoredValues[slot].type <= Notes)
-            values.append({ID, slot, text});
-    });
+    // Whole: the values are read from these bytes without copies.
+    result.source = file.readAll();
+    QVector<FOLSearchIndexFile::Value> values;
+    const bool whole =
+        file.error() == QFileDevice::NoError && FOLSearchIndexFile::read(result.source, &values);
     const QHash<QString, QString> current = checksums.result();
     if (!whole) {
         // Nothing of a file that is not whole is trusted.
         qDebug() << "search indexes file damaged; it is rebuilt from the documents";
-        return result;
+        return StoredIndex();
     }
 
     // A value is restored when its document file is as it was when the value
@@ -285,8 +229,9 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path)
     };
     result.read = true;
     result.values.reserve(values.size());
-    for (Value &value : values) {
-        if (unchanged(value.ID, value.slot))
+    for (FOLSearchIndexFile::Value &value : values) {
+        // Comments have no row.
+        if (StoredValues[value.slot].type <= Notes && unchanged(value.ID, value.slot))
             result.values.append({value.ID, StoredValues[value.slot].type, std::move(value.text)});
     }
     for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
@@ -302,8 +247,7 @@ void FOLSearchIndex::restore(const StoredIndex &stored)
         return;
     // One transaction for all: a large project restores thousands.
     const bool begun = beginTransaction();
-    for (const StoredIndex::Value &value : stored.values)
-        setValue(value.ID, value.type, value.text);
+    restoreValues(stored, 0, stored.values.size());
     commitTransaction(begun);
     // The rows restored just now are as their files: only later changes make
     // a save read a file again.

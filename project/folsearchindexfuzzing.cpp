@@ -5,11 +5,14 @@
 #include "folprojectmodel.h"
 #include "folsavefile.h"
 #include "folsearchindex.h"
+#include "folsearchindexfile.h"
 #include "folsearchmatcher.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 namespace {
 
@@ -104,5 +107,24 @@ int fuzzSearchText(const uint8_t *data, size_t size)
     settings.searchType = SearchType((data[0] >> 2) & 0x0f);
     settings.caseSensitive = data[0] & 0x40;
     project.model()->searchIndex()->search(settings);
+    return 0;
+}
+
+int fuzzSearchIndexForms(const uint8_t *data, size_t size)
+{
+    ensureApplication();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(qMin(size, size_t(1) << 24)));
+    QVector<FOLSearchIndexFile::Value> straight;
+    if (!FOLSearchIndexFile::readWritten(bytes, &straight))
+        return 0;
+    QVector<FOLSearchIndexFile::Value> full;
+    if (!FOLSearchIndexFile::readAnyForm(bytes, &full) || full.size() != straight.size())
+        abort();
+    for (int i = 0; i < full.size(); ++i) {
+        const FOLSearchIndexFile::Value &a = straight.at(i);
+        const FOLSearchIndexFile::Value &b = full.at(i);
+        if (a.ID != b.ID || a.slot != b.slot || a.text != b.text || a.text.isNull() != b.text.isNull())
+            abort();
+    }
     return 0;
 }

@@ -21,4 +21,9 @@ int fuzzSearchIndexFiles(const uint8_t *data, size_t size);
 // as its flags.
 int fuzzSearchText(const uint8_t *data, size_t size);
 
+// The bytes as Files/search.indexes, read both straight and with Qt's XML
+// reader: whenever the straight reading takes them, the two must give the
+// same values, or the entry aborts.
+int fuzzSearchIndexForms(const uint8_t *data, size_t size);
+
 #endif // FOLSEARCHINDEXFUZZING_H

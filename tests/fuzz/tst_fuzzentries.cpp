@@ -40,6 +40,7 @@ const QMap<QString, Entry> &entries()
         {QStringLiteral("fuzzScriptFormat"), fuzzScriptFormat},
         {QStringLiteral("fuzzBinaryPlist"), fuzzBinaryPlist},
         {QStringLiteral("fuzzSearchIndexFiles"), fuzzSearchIndexFiles},
+        {QStringLiteral("fuzzSearchIndexForms"), fuzzSearchIndexForms},
         {QStringLiteral("fuzzSearchText"), fuzzSearchText},
     };
     return map;

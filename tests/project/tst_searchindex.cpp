@@ -121,6 +121,8 @@ private slots:
     void documentChangedWhileClosedIsReadAgain();
     void documentChangedElsewhereWhileOpenIsReadAgain();
     void storedValuesOfFilesThatNeverExisted();
+    void fileMadeWhileClosedIsRead_data();
+    void fileMadeWhileClosedIsRead();
     void checksumFileFormat();
     void projectClosedAndOpenedAgain();
     void searchRightAfterOpening_data();
@@ -680,6 +682,40 @@ void tst_SearchIndex::storedValuesOfFilesThatNeverExisted()
     QCOMPARE(reopened.propertyValue(3, FOLSearchIndex::Text), QString());
 }
 
+void tst_SearchIndex::fileMadeWhileClosedIsRead_data()
+{
+    QTest::addColumn<bool>("listable");
+    QTest::newRow("Docs can be listed") << true;
+    // Its files can still be opened by name.
+    QTest::newRow("Docs cannot be listed") << false;
+}
+
+void tst_SearchIndex::fileMadeWhileClosedIsRead()
+{
+    QFETCH(bool, listable);
+    makeProject(standardEntries());
+    const int harbour = idOf("Harbour");   // has no synopsis file
+    const int epilogue = idOf("Epilogue"); // has no notes file
+    m_model->searchIndex()->save(m_path);
+    const QByteArray document = "<Document ID=\"" + QByteArray::number(epilogue) + "\">";
+    QVERIFY(replaceInFile(indexFile(), document, document + "<Notes>kept as stored</Notes>"));
+    // Another program gives Harbour a synopsis while the project is closed.
+    QVERIFY(writeFile(docsFile(documentFileName(harbour, 2)), "a synopsis made elsewhere"));
+
+    QFile docs(m_path + QStringLiteral("/Files/Docs"));
+    const QFileDevice::Permissions permissions = docs.permissions();
+    if (!listable)
+        QVERIFY(docs.setPermissions(QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    FOLSearchIndex reopened(m_model.get());
+    reopened.load(m_path);
+    const auto stale = reopened.staleProperties();
+    docs.setPermissions(permissions);
+    QCOMPARE(stale, (QList<QPair<int, int>>{{harbour, FOLSearchIndex::Synopsis}}));
+    QCOMPARE(reopened.propertyValue(epilogue, FOLSearchIndex::Notes), QStringLiteral("kept as stored"));
+    QCOMPARE(titlesOf(reopened.search(searchFor("elsewhere", SearchOperator::Any, SearchType::Synopsis))),
+             QStringList{"Harbour"});
+}
+
 void tst_SearchIndex::checksumFileFormat()
 {
     makeProject(standardEntries());
@@ -1109,6 +1145,9 @@ void tst_SearchIndex::fuzzingEntryPoints()
         const auto *data = reinterpret_cast<const uint8_t *>(input.constData());
         QCOMPARE(fuzzSearchIndexFiles(data, size_t(input.size())), 0);
         QCOMPARE(fuzzSearchText(data, size_t(input.size())), 0);
+        QCOMPARE(fuzzSearchIndexForms(data, size_t(input.size())), 0);
+        if (!input.isEmpty())
+            QCOMPARE(fuzzSearchIndexForms(data + 1, size_t(input.size() - 1)), 0);
     }
 }
 
