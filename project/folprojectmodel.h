@@ -566,9 +566,21 @@ private:
     // The end of a save: the project counts as saved when the save
     // succeeded and nothing changed since changeCount was taken.
     void endSave(bool ok, quint64 changeCount);
+    struct PendingSave;
     // The outcome of the save left to the background with this number, when
-    // that is the one under way.
-    void finishBackgroundSave(quint64 number);
+    // that is the one under way: with wait, once every write has ended;
+    // without, only when they have.
+    void finishBackgroundSave(quint64 number, bool wait);
+    // What a write of the background save calls in its thread as it ends.
+    std::function<void()> backgroundSaveTold(quint64 number);
+    // The outcome of one item's documents written in the background; false
+    // when they failed, which leaves them to the next save.
+    bool documentsWritten(const PendingSave &pending, int itemId, bool ok, const QStringList &failures);
+    // In the save that leaves its writes to the background: takes the item's
+    // changed documents for it, which count as unchanged from now on and
+    // stay loaded until they are on disk. False when they are to be written
+    // at once (one could not be read whole when opened, or none is taken).
+    bool leaveDocumentsToBackground(BinderItem *item);
     // Loading documents fills a cache: it changes nothing a reader of the
     // model could tell, so the const getters may do it.
     BinderItem *itemWithDocuments(const QModelIndex &index) const;
@@ -620,9 +632,9 @@ private:
     // Changes so far: a save left to the background makes the project
     // saved only when none came while it was under way.
     quint64 m_changeCount = 0;
-    // While a save runs that leaves the project file to the background.
-    bool m_projectFileInBackground = false;
-    struct PendingSave;
+    // While the save that leaves its writes to the background runs.
+    bool m_savingInBackground = false;
+    // That save, from the moment it starts until its outcome is applied.
     std::shared_ptr<PendingSave> m_pendingSave;
     // The project file as it was last written or read: one that anybody
     // replaced since is written again.
