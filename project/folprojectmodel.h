@@ -137,13 +137,16 @@ public:
     // each (the file and the system's reason); empty after a good one.
     QStringList saveErrors() const { return m_saveErrors; }
     // The save that Ctrl+S and the autosave make: the same as save(force),
-    // except that the project file is written and made durable in the
-    // background, so that the writer need not wait for it. saveFinished
-    // tells how it ended, once everything is on disk or something failed
-    // (at once when nothing was left to the background); only then is the
-    // project saved (modifiedChanged), and only when nothing changed
-    // meanwhile. A failure leaves the project modified, with its reasons in
-    // saveErrors(). Every other save, and closing, first waits for it.
+    // except that the project file and the changed documents (taken as
+    // bytes at once) are written and made durable in the background, so
+    // that the writer need not wait for them; the documents stay loaded
+    // until they are on disk, and a failed one is written again by the
+    // next save. saveFinished tells how it ended, once everything is on
+    // disk or something failed (at once when nothing was left to the
+    // background); only then is the project saved (modifiedChanged), and
+    // only when nothing changed meanwhile. A failure leaves the project
+    // modified, with its reasons in saveErrors(). Every other save, closing,
+    // and what copies or removes an item's files first wait for it.
     void saveInBackground(bool force);
     // Returns once a save left to the background has ended, with its outcome
     // applied (saveFinished emitted); at once when none is under way.
