@@ -349,6 +349,9 @@ private:
     FOLSnapshotCache m_snapshotCache;
     FOLErrorList m_lastError;
     std::unique_ptr<FOLBackgroundWriter> m_backgroundWriter;
+    // Documents have a thread of their own: the disk takes their syncs
+    // side by side with the project file's.
+    std::unique_ptr<FOLBackgroundWriter> m_documentsWriter;
     FOLCommitBatch *m_commitBatch = nullptr;
     QList<KeptFile> m_keptFiles;
 };

@@ -514,7 +514,7 @@ FOLProjectFolderFormat::writeItemDocumentsInBackground(std::vector<ItemDocuments
     // A name of its own: a write that someone waits for is never merged
     // with another one.
     static quint64 jobs = 0;
-    m_backgroundWriter->schedule(QStringLiteral("documents#%1").arg(++jobs), [promise, taken, finished] {
+    m_documentsWriter->schedule(QStringLiteral("documents#%1").arg(++jobs), [promise, taken, finished] {
         std::vector<ItemDocumentsWritten> written;
         written.reserve(taken->size());
         for (const ItemDocumentsWrite &write : *taken)

@@ -122,7 +122,6 @@ FOLProjectFolderFormat::saveProjectInBackground(const QString &path, FOLProjectM
     // with another one.
     static quint64 writes = 0;
     const QString name = fileName + QStringLiteral("#%1").arg(++writes);
-    FOLBackgroundWriter *writer = m_backgroundWriter.get();
     m_backgroundWriter->schedule(name, [=] {
         const ProjectFileWrite written = writeProjectFile(fileName, bytes(), texts);
         promise->set_value(written);
@@ -131,17 +130,8 @@ FOLProjectFolderFormat::saveProjectInBackground(const QString &path, FOLProjectM
         // As after a save that waited: the copy only from a whole file.
         if (!written.ok)
             return;
-        if (!filesOk) {
+        if (!filesOk || !zipFileInto(archive, fileName))
             qDebug() << "could not write binder.autosave for" << fileName;
-            return;
-        }
-        // After the writes the save asked for meanwhile (its documents):
-        // the save has ended once they are on disk, and the copy is made
-        // from the project file as it is then.
-        writer->schedule(archive, [archive, fileName] {
-            if (!zipFileInto(archive, fileName))
-                qDebug() << "could not write binder.autosave for" << fileName;
-        });
     });
     return outcome;
 }
