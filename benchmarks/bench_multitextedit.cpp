@@ -1,8 +1,8 @@
 // Prints what the composite editor costs over a draft of 500 documents and
 // 200,000 words: the time to show them all (once with the documents read
 // from their files, once with them loaded already), and the time to find,
-// from the top, a word that only the last document holds. Aims: showing
-// under 1 s, finding under 100 ms.
+// from the top, a word that only the last document holds, and what a key
+// typed into one of them costs. Aims: showing under 1 s, finding under 100 ms.
 //
 // Run it with QT_QPA_PLATFORM=offscreen and a HOME of its own.
 
@@ -11,6 +11,7 @@
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "folwordcount.h"
 
 #include "benchtext.h"
 
@@ -25,6 +26,7 @@ namespace {
 constexpr int Documents = 500;
 constexpr int WordsEach = 400;
 constexpr int FindRuns = 20;
+constexpr int TypedKeys = 300;
 
 double milliseconds(const QElapsedTimer &timer)
 {
@@ -117,6 +119,39 @@ int main(int argc, char **argv)
     const Timing find = summarise(finds);
     out << "find the last document's word from the top: median " << find.medianUs / 1000 << " ms, p99 "
         << find.p99Us / 1000 << " ms\n";
+
+    // Typing into one document of the many: each key's whole cost, with the
+    // counts of all the documents that follow it, which must stay exact.
+    FOLTextEdit *middle = composite.editors().at(composite.editors().size() / 2);
+    middle->setFocus();
+    QApplication::processEvents();
+    middle->moveCursor(QTextCursor::End);
+    int shownWords = -1;
+    int shownCharacters = -1;
+    QObject::connect(&composite, &FOLMultiTextEdit::statisticsChanged, [&](int words, int characters) {
+        shownWords = words;
+        shownCharacters = characters;
+    });
+    QVector<qint64> keys;
+    for (int key = 0; key < TypedKeys; ++key) {
+        timer.start();
+        QTest::keyClick(middle, key % 6 == 5 ? Qt::Key_Space : Qt::Key_X);
+        keys << timer.nsecsElapsed();
+    }
+    int countedWords = 0;
+    int countedCharacters = 0;
+    for (const FOLTextEdit *editor : composite.editors()) {
+        countedWords += FOLWordCount::documentWordCount(editor->document());
+        countedCharacters += editor->document()->characterCount() - 1;
+    }
+    if (shownWords != countedWords || shownCharacters != countedCharacters) {
+        out << "the counts after typing are " << shownWords << " words and " << shownCharacters
+            << " characters, not " << countedWords << " and " << countedCharacters << "\n";
+        return 1;
+    }
+    const Timing typing = summarise(keys);
+    out << "a key typed into one of the documents, counts included: median " << typing.medianUs << " us, p99 "
+        << typing.p99Us << " us\n";
     out << "aims: show under 1000 ms, find under 100 ms\n";
     return 0;
 }

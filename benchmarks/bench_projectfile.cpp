@@ -88,7 +88,9 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
     // "parse ms" is Qt's XML parser alone over the same file: the floor for reading.
-    out << "items    file size    write ms    read ms   parse ms  memory ms  first ms  edited ms\n";
+    // "edited ms" is after one title changed; "taking ms" the part of it spent
+    // on the model's thread, taking what the file holds.
+    out << "items    file size    write ms    read ms   parse ms  memory ms  first ms  edited ms  taking ms\n";
     for (int count : {1000, 5000, 20000}) {
         const auto model = makeProject(count);
         const QString path = folder.filePath(QStringLiteral("project%1.foliax").arg(count));
@@ -99,6 +101,7 @@ int main(int argc, char **argv)
         qint64 bestMemory = std::numeric_limits<qint64>::max();
         qint64 bestFirst = std::numeric_limits<qint64>::max();
         qint64 bestEdited = std::numeric_limits<qint64>::max();
+        qint64 bestTake = 0; // of the best edited run: taking what the file holds
         for (int run = 0; run < 5; ++run) {
             QElapsedTimer timer;
             timer.start();
@@ -142,19 +145,31 @@ int main(int argc, char **argv)
 
             FOLProjectFileAssembler assembler;
             timer.restart();
-            const QByteArray first = assembler.projectFile(model.get());
+            QByteArray first = assembler.projectFile(model.get());
             bestFirst = std::min(bestFirst, timer.nsecsElapsed());
-            BinderItem *scene = model->rootItem()->children.first()->children.first()->children.first();
-            scene->title = QStringLiteral("Scene of run %1").arg(run);
-            timer.restart();
-            const QByteArray edited = assembler.projectFile(model.get());
-            bestEdited = std::min(bestEdited, timer.nsecsElapsed());
-            if (first != bytes || edited == first) {
+            if (first != bytes) {
                 out << "the assembled file differs from the written one\n";
                 return 1;
             }
+            // A save writes the bytes and lets them go before the next one.
+            first.clear();
+            BinderItem *scene = model->rootItem()->children.first()->children.first()->children.first();
+            scene->title = QStringLiteral("Scene of run %1").arg(run);
+            timer.restart();
+            const auto snapshot = assembler.take(model.get());
+            const qint64 taken = timer.nsecsElapsed();
+            const QByteArray edited = assembler.assemble(*snapshot);
+            const qint64 total = timer.nsecsElapsed();
+            if (total < bestEdited) {
+                bestEdited = total;
+                bestTake = taken;
+            }
+            if (edited == bytes || !edited.contains(scene->title.toUtf8())) {
+                out << "the assembled file does not hold the edit\n";
+                return 1;
+            }
         }
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                    .arg(count, 5)
                    .arg(QStringLiteral("%1 KB").arg(QFileInfo(path).size() / 1024), 12)
                    .arg(bestWrite / 1e6, 11, 'f', 1)
@@ -162,7 +177,8 @@ int main(int argc, char **argv)
                    .arg(bestParse / 1e6, 10, 'f', 1)
                    .arg(bestMemory / 1e6, 10, 'f', 1)
                    .arg(bestFirst / 1e6, 9, 'f', 1)
-                   .arg(bestEdited / 1e6, 10, 'f', 1);
+                   .arg(bestEdited / 1e6, 10, 'f', 1)
+                   .arg(bestTake / 1e6, 10, 'f', 1);
         out.flush();
     }
     return 0;

@@ -110,7 +110,11 @@ void FOLMultiTextEdit::addTextEdit(FOLTextEdit *editor)
         if (editor == m_focusedEditor)
             ensureCursorVisible();
     });
-    connect(editor, &FOLTextEdit::statisticsChanged, this, &FOLMultiTextEdit::updateStatistics);
+    // Each key changes one document: its counts replace what it counted
+    // before, and the others are not counted again.
+    m_counts.insert(editor, {editor->wordCount(), editor->characterCount()});
+    connect(editor, &FOLTextEdit::statisticsChanged, this,
+            [this, editor](int words, int characters) { editorCountsChanged(editor, words, characters); });
     connect(editor, &FOLTextEdit::internalLinkClicked, this, &FOLMultiTextEdit::internalLinkClicked);
     editor->installEventFilter(this);
     editor->show();
@@ -133,6 +137,7 @@ void FOLMultiTextEdit::clear()
         editor->deleteLater();
     }
     m_editors.clear();
+    m_counts.clear();
     m_focusedEditor = nullptr;
     updateSizes();
 }
@@ -191,7 +196,27 @@ int FOLMultiTextEdit::characterCount() const
 
 void FOLMultiTextEdit::updateStatistics()
 {
-    emit statisticsChanged(wordCount(), characterCount());
+    // Counted afresh, document by document.
+    m_words = 0;
+    m_characters = 0;
+    for (FOLTextEdit *editor : qAsConst(m_editors)) {
+        const Counts counts{editor->wordCount(), editor->characterCount()};
+        m_counts.insert(editor, counts);
+        m_words += counts.words;
+        m_characters += counts.characters;
+    }
+    emit statisticsChanged(m_words, m_characters);
+}
+
+void FOLMultiTextEdit::editorCountsChanged(FOLTextEdit *editor, int words, int characters)
+{
+    auto counts = m_counts.find(editor);
+    if (counts == m_counts.end())
+        return;
+    m_words += words - counts->words;
+    m_characters += characters - counts->characters;
+    *counts = {words, characters};
+    emit statisticsChanged(m_words, m_characters);
 }
 
 // Layout: the editors stand one below the other, each as high as its

@@ -2,6 +2,7 @@
 #define FOLMULTITEXTEDIT_H
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -82,6 +83,7 @@ private:
     // the cursor and the focus.
     void changeFocusedItem(FOLTextEdit *editor, bool forward);
     void attachRuler(FOLTextEdit *editor);
+    void editorCountsChanged(FOLTextEdit *editor, int words, int characters);
     void scrollToCursor(FOLTextEdit *editor);
 
     QList<FOLTextEdit *> m_editors;
@@ -92,6 +94,15 @@ private:
     QPointer<QItemSelectionModel> m_selectionModel;
     // While a list is being shown the sizes are computed once, at its end.
     bool m_filling = false;
+    // What each editor counted last, and their sums.
+    struct Counts
+    {
+        int words = 0;
+        int characters = 0;
+    };
+    QHash<const FOLTextEdit *, Counts> m_counts;
+    int m_words = 0;
+    int m_characters = 0;
 };
 
 #endif // FOLMULTITEXTEDIT_H

@@ -200,7 +200,12 @@ QByteArray FOLProjectFileAssembler::assemble(const Snapshot &snapshot)
     if (snapshot.nodes.empty())
         return snapshot.whole;
     const std::lock_guard<std::mutex> lock(m_assembling);
-    QByteArray bytes;
+    // Made in the memory of the last file, once its holder has let it go: a
+    // large project file in fresh memory costs more in page faults than
+    // all the copying (the allocator maps blocks of tens of megabytes anew
+    // each time and unmaps them when freed).
+    QByteArray &bytes = m_bytes;
+    bytes.resize(0);
     bytes.reserve(m_lastSize + snapshot.before.size() + snapshot.after.size() + (1 << 16));
     bytes.append(snapshot.before);
     bytes.append('>');

@@ -62,6 +62,8 @@ private:
     QHash<int, std::shared_ptr<HeadWriter>> m_headWriters; // by depth
     QHash<int, QByteArray> m_indentations;
     int m_lastSize = 0;
+    // The last file made, shared with whoever writes it.
+    QByteArray m_bytes;
 };
 
 #endif // FOLPROJECTFILEASSEMBLER_H

@@ -28,14 +28,17 @@ bool isPlainExtension(const QString &extension)
 
 } // namespace
 
-FOLProjectFolderFormat::FOLProjectFolderFormat() : m_backgroundWriter(std::make_unique<FOLBackgroundWriter>())
+FOLProjectFolderFormat::FOLProjectFolderFormat()
+    : m_backgroundWriter(std::make_unique<FOLBackgroundWriter>()),
+      m_documentsWriter(std::make_unique<FOLBackgroundWriter>())
 {}
 
-// The background writer waits for its copies before it goes.
+// The background writers wait for their files before they go.
 FOLProjectFolderFormat::~FOLProjectFolderFormat() = default;
 
 void FOLProjectFolderFormat::waitForBackgroundWrites()
 {
+    m_documentsWriter->waitForAll();
     m_backgroundWriter->waitForAll();
 }
 

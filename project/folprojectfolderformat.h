@@ -21,6 +21,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <vector>
 
 class FOLBackgroundWriter;
 class FOLCommitBatch;
@@ -170,6 +171,50 @@ public:
     bool writeItemDocuments(const QString &path, int itemId, FOLTextDocument *text, FOLTextDocument *notes,
                             FOLTextDocument *synopsis);
 
+    // The save Ctrl+S and the autosave make writes an item's changed
+    // documents in the background: what they hold is taken here, on their
+    // thread, as the bytes of their files and their links.
+    struct ItemDocumentsWrite
+    {
+        struct File
+        {
+            QString fileName;
+            QByteArray bytes;
+            QString failure; // what a failed write says, before the reason
+        };
+        int itemId = -1;
+        std::vector<File> files;
+        // Where the text's and the notes' files stand in files; -1 when
+        // they are not written (unchanged, or the item has none).
+        int textFile = -1;
+        int notesFile = -1;
+        DocumentLinks textLinks;
+        DocumentLinks notesLinks;
+        QString linksFileName;
+        QString linksFailure;
+    };
+    // How an item's documents written in the background ended.
+    struct ItemDocumentsWritten
+    {
+        int itemId = -1;
+        bool ok = false;
+        QStringList failures; // each file that failed, with the reason
+    };
+    // Takes the changed documents of the item (as writeItemDocuments would
+    // write them) into write. False, writing nothing, when the Docs folder
+    // cannot be made (with lastError) or when a document could not be read
+    // whole when it was opened: those are written by writeItemDocuments,
+    // which keeps the damaged file first.
+    bool prepareItemDocuments(const QString &path, int itemId, FOLTextDocument *text, FOLTextDocument *notes,
+                              FOLTextDocument *synopsis, ItemDocumentsWrite *write);
+    // Writes what was taken, item by item, in the background thread, each
+    // file through a temporary file; a link file after the documents, with
+    // the stored links of a document that failed. finished is called in
+    // that thread once the future holds the outcome.
+    std::shared_future<std::vector<ItemDocumentsWritten>>
+    writeItemDocumentsInBackground(std::vector<ItemDocumentsWrite> writes,
+                                   const std::function<void()> &finished);
+
     // The text of an item's synopsis file, without reading it into a
     // document; empty when there is none or it cannot be read.
     QString readSynopsis(const QString &path, int itemId) const;
@@ -304,6 +349,9 @@ private:
     FOLSnapshotCache m_snapshotCache;
     FOLErrorList m_lastError;
     std::unique_ptr<FOLBackgroundWriter> m_backgroundWriter;
+    // Documents have a thread of their own: the disk takes their syncs
+    // side by side with the project file's.
+    std::unique_ptr<FOLBackgroundWriter> m_documentsWriter;
     FOLCommitBatch *m_commitBatch = nullptr;
     QList<KeptFile> m_keptFiles;
 };

@@ -3,6 +3,7 @@
 
 #include "binderitem.h"
 #include "folapplicationoptions.h"
+#include "folbackgroundwriter.h"
 #include "folcommitbatch.h"
 #include "foloptions.h"
 #include "folregularfile.h"
@@ -116,6 +117,19 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
     return reader.read(document);
 }
 
+// The bytes of a document's file.
+bool documentBytes(int kind, QTextDocument *document, QByteArray *bytes)
+{
+    if (kind == SynopsisKind) {
+        *bytes = synopsisText(document).toUtf8();
+        return true;
+    }
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const auto writer = RTFDialect::current().createWriter(&buffer);
+    return writer->write(document);
+}
+
 // With a batch, the file is handed to it whole and put in place when the
 // batch is committed.
 bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *document, QString *error,
@@ -201,6 +215,30 @@ void applyStoredLinks(QTextDocument *document, const DocumentLinks &links)
         cursor.mergeCharFormat(link);
     }
     document->setUndoRedoEnabled(undo);
+}
+
+// The link file's bytes. A document that was not written (or not read
+// and left as it is) holds no links of its own: the stored ones still
+// belong to its file on disk. Touches nothing but the link file, so any
+// thread may call it.
+bool linksFileBytes(const QString &fileName, bool textOwnsLinks, const DocumentLinks &ownTextLinks,
+                    bool notesOwnLinks, const DocumentLinks &ownNotesLinks, QByteArray *bytes)
+{
+    DocumentLinks textLinks;
+    DocumentLinks notesLinks;
+    if (!textOwnsLinks || !notesOwnLinks)
+        readStoredLinks(fileName, &textLinks, &notesLinks);
+    if (textOwnsLinks)
+        textLinks = ownTextLinks;
+    if (notesOwnLinks)
+        notesLinks = ownNotesLinks;
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::WriteOnly);
+    FOLXmlWriter writer(&buffer);
+    writer.writeStartDocument();
+    writeLinksXml(writer, textLinks, notesLinks);
+    writer.writeEndDocument();
+    return !writer.hasError();
 }
 
 // Names the item as well as the file: a project holds many.
@@ -381,28 +419,109 @@ bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId,
     };
     const bool textHasLinks = ownsLinks(textOk, text);
     const bool notesHaveLinks = ownsLinks(notesOk, notes);
-    DocumentLinks textLinks;
-    DocumentLinks notesLinks;
-    if (!textHasLinks || !notesHaveLinks)
-        readStoredLinks(fileName, &textLinks, &notesLinks);
-    if (textHasLinks)
-        textLinks = documentLinksOf(text);
-    if (notesHaveLinks)
-        notesLinks = documentLinksOf(notes);
 
     // Typing seldom changes the links: their file is then left alone.
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    FOLXmlWriter writer(&buffer);
-    writer.writeStartDocument();
-    writeLinksXml(writer, textLinks, notesLinks);
-    writer.writeEndDocument();
     QString reason;
-    if (writer.hasError() || !FOLSaveFile::writeFileUnlessSame(fileName, bytes, &reason)) {
+    if (!linksFileBytes(fileName, textHasLinks, textHasLinks ? documentLinksOf(text) : DocumentLinks(),
+                        notesHaveLinks, notesHaveLinks ? documentLinksOf(notes) : DocumentLinks(), &bytes) ||
+        !FOLSaveFile::writeFileUnlessSame(fileName, bytes, &reason)) {
         m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName) +
                       (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         return false;
     }
     return textOk && notesOk && synopsisOk;
+}
+
+bool FOLProjectFolderFormat::prepareItemDocuments(const QString &path, int itemId, FOLTextDocument *text,
+                                                  FOLTextDocument *notes, FOLTextDocument *synopsis,
+                                                  ItemDocumentsWrite *write)
+{
+    for (const FOLTextDocument *document : {text, notes, synopsis}) {
+        if (document && documentReadFailed(document))
+            return false;
+    }
+    bool ok = false;
+    const QDir docs = docsDirectory(path, &ok);
+    if (!ok)
+        return false;
+    write->itemId = itemId;
+    for (FOLTextDocument *document : {text, notes, synopsis}) {
+        if (!document || document->unchanged())
+            continue;
+        ItemDocumentsWrite::File file;
+        file.fileName = docs.absoluteFilePath(documentFileName(itemId, document->kind()));
+        const QString title = document->item() ? document->item()->title : QString();
+        file.failure = couldNotSave(file.fileName, title);
+        if (!documentBytes(document->kind(), document, &file.bytes)) {
+            // As a write that failed: nothing is left to the background.
+            m_lastError = file.failure;
+            return false;
+        }
+        if (document == text)
+            write->textFile = int(write->files.size());
+        else if (document == notes)
+            write->notesFile = int(write->files.size());
+        write->files.push_back(std::move(file));
+    }
+    write->textLinks = text ? documentLinksOf(text) : DocumentLinks();
+    write->notesLinks = notes ? documentLinksOf(notes) : DocumentLinks();
+    write->linksFileName = docs.absoluteFilePath(QString::number(itemId) + QStringLiteral(".links"));
+    write->linksFailure =
+        QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(write->linksFileName);
+    return true;
+}
+
+namespace {
+
+// Touches nothing but the item's files, so any thread may run it.
+FOLProjectFolderFormat::ItemDocumentsWritten
+writePreparedDocuments(const FOLProjectFolderFormat::ItemDocumentsWrite &write)
+{
+    FOLProjectFolderFormat::ItemDocumentsWritten written;
+    written.itemId = write.itemId;
+    std::vector<bool> fileOk(write.files.size(), false);
+    for (std::size_t i = 0; i < write.files.size(); ++i) {
+        const FOLProjectFolderFormat::ItemDocumentsWrite::File &file = write.files[i];
+        QString reason;
+        fileOk[i] = FOLSaveFile::writeFile(file.fileName, file.bytes, &reason);
+        if (!fileOk[i])
+            written.failures.append(file.failure +
+                                    (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
+    }
+    const bool textOwnsLinks = write.textFile < 0 || fileOk[std::size_t(write.textFile)];
+    const bool notesOwnLinks = write.notesFile < 0 || fileOk[std::size_t(write.notesFile)];
+    QByteArray bytes;
+    QString reason;
+    if (!linksFileBytes(write.linksFileName, textOwnsLinks, write.textLinks, notesOwnLinks, write.notesLinks,
+                        &bytes) ||
+        !FOLSaveFile::writeFileUnlessSame(write.linksFileName, bytes, &reason))
+        written.failures.append(write.linksFailure +
+                                (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
+    written.ok = written.failures.isEmpty();
+    return written;
+}
+
+} // namespace
+
+std::shared_future<std::vector<FOLProjectFolderFormat::ItemDocumentsWritten>>
+FOLProjectFolderFormat::writeItemDocumentsInBackground(std::vector<ItemDocumentsWrite> writes,
+                                                       const std::function<void()> &finished)
+{
+    auto promise = std::make_shared<std::promise<std::vector<ItemDocumentsWritten>>>();
+    std::shared_future<std::vector<ItemDocumentsWritten>> outcome = promise->get_future().share();
+    auto taken = std::make_shared<std::vector<ItemDocumentsWrite>>(std::move(writes));
+    // A name of its own: a write that someone waits for is never merged
+    // with another one.
+    static quint64 jobs = 0;
+    m_documentsWriter->schedule(QStringLiteral("documents#%1").arg(++jobs), [promise, taken, finished] {
+        std::vector<ItemDocumentsWritten> written;
+        written.reserve(taken->size());
+        for (const ItemDocumentsWrite &write : *taken)
+            written.push_back(writePreparedDocuments(write));
+        promise->set_value(std::move(written));
+        if (finished)
+            finished();
+    });
+    return outcome;
 }

@@ -137,13 +137,16 @@ public:
     // each (the file and the system's reason); empty after a good one.
     QStringList saveErrors() const { return m_saveErrors; }
     // The save that Ctrl+S and the autosave make: the same as save(force),
-    // except that the project file is written and made durable in the
-    // background, so that the writer need not wait for it. saveFinished
-    // tells how it ended, once everything is on disk or something failed
-    // (at once when nothing was left to the background); only then is the
-    // project saved (modifiedChanged), and only when nothing changed
-    // meanwhile. A failure leaves the project modified, with its reasons in
-    // saveErrors(). Every other save, and closing, first waits for it.
+    // except that the project file and the changed documents (taken as
+    // bytes at once) are written and made durable in the background, so
+    // that the writer need not wait for them; the documents stay loaded
+    // until they are on disk, and a failed one is written again by the
+    // next save. saveFinished tells how it ended, once everything is on
+    // disk or something failed (at once when nothing was left to the
+    // background); only then is the project saved (modifiedChanged), and
+    // only when nothing changed meanwhile. A failure leaves the project
+    // modified, with its reasons in saveErrors(). Every other save, closing,
+    // and what copies or removes an item's files first wait for it.
     void saveInBackground(bool force);
     // Returns once a save left to the background has ended, with its outcome
     // applied (saveFinished emitted); at once when none is under way.
@@ -566,9 +569,21 @@ private:
     // The end of a save: the project counts as saved when the save
     // succeeded and nothing changed since changeCount was taken.
     void endSave(bool ok, quint64 changeCount);
+    struct PendingSave;
     // The outcome of the save left to the background with this number, when
-    // that is the one under way.
-    void finishBackgroundSave(quint64 number);
+    // that is the one under way: with wait, once every write has ended;
+    // without, only when they have.
+    void finishBackgroundSave(quint64 number, bool wait);
+    // What a write of the background save calls in its thread as it ends.
+    std::function<void()> backgroundSaveTold(quint64 number);
+    // The outcome of one item's documents written in the background; false
+    // when they failed, which leaves them to the next save.
+    bool documentsWritten(const PendingSave &pending, int itemId, bool ok, const QStringList &failures);
+    // In the save that leaves its writes to the background: takes the item's
+    // changed documents for it, which count as unchanged from now on and
+    // stay loaded until they are on disk. False when they are to be written
+    // at once (one could not be read whole when opened, or none is taken).
+    bool leaveDocumentsToBackground(BinderItem *item);
     // Loading documents fills a cache: it changes nothing a reader of the
     // model could tell, so the const getters may do it.
     BinderItem *itemWithDocuments(const QModelIndex &index) const;
@@ -620,9 +635,9 @@ private:
     // Changes so far: a save left to the background makes the project
     // saved only when none came while it was under way.
     quint64 m_changeCount = 0;
-    // While a save runs that leaves the project file to the background.
-    bool m_projectFileInBackground = false;
-    struct PendingSave;
+    // While the save that leaves its writes to the background runs.
+    bool m_savingInBackground = false;
+    // That save, from the moment it starts until its outcome is applied.
     std::shared_ptr<PendingSave> m_pendingSave;
     // The project file as it was last written or read: one that anybody
     // replaced since is written again.

@@ -146,6 +146,8 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
     const bool changed = std::any_of(documents.cbegin(), documents.cend(), [](FOLTextDocument *document) {
         return document && !document->unchanged();
     });
+    if (changed && !force && leaveDocumentsToBackground(item))
+        return true;
     if (changed) {
         written =
             m_folderFormat && m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,

@@ -122,6 +122,8 @@ bool FOLProjectModel::moveIndexes(const QModelIndex &parent, const QModelIndexLi
 
 bool FOLProjectModel::writeChangedDocuments(BinderItem *item)
 {
+    // Documents on their way to disk are there, or changed again, first.
+    finishBackgroundSave();
     if (!item || !m_loadedItems.contains(item))
         return true;
     const QList<FOLTextDocument *> documents{item->textDocument, item->notesDocument, item->synopsisDocument};
@@ -308,6 +310,9 @@ bool FOLProjectModel::deleteItemFiles(BinderItem *item)
         return false;
     if (m_searchIndex)
         m_searchIndex->removeItem(item->ID);
+    // A write left to the background must not bring back what goes now.
+    if (m_pendingSave && m_folderFormat)
+        m_folderFormat->waitForBackgroundWrites();
     for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
         if (document)
             document->setModified(false);

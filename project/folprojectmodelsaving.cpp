@@ -14,7 +14,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QPointer>
 
+#include <algorithm>
+#include <chrono>
 #include <future>
 
 namespace {
@@ -27,14 +31,35 @@ bool hasDescription(const TemplateInfo &info)
 
 } // namespace
 
-// A save whose project file is on its way to the disk.
+// A save whose project file or documents are on their way to the disk.
 struct FOLProjectModel::PendingSave
 {
     quint64 number = 0;
+    // Each invalid when nothing of its kind was left to the background.
     std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> outcome;
-    bool othersOk = true; // everything written at once
-    QStringList errors;   // and what of it failed
+    std::shared_future<std::vector<FOLProjectFolderFormat::ItemDocumentsWritten>> documents;
+    // Gathered while the save runs and handed over as it returns.
+    std::vector<FOLProjectFolderFormat::ItemDocumentsWrite> documentWrites;
+    // The documents whose text is on its way, by item: they count as
+    // unchanged meanwhile, and as changed again when their write fails.
+    struct Written
+    {
+        BinderItem *item = nullptr;
+        QList<QPointer<FOLTextDocument>> documents;
+    };
+    QHash<int, Written> written; // by item ID
+    bool othersOk = true;        // everything written at once
+    QStringList errors;          // and what of it failed
     quint64 changeCount = 0;
+
+    bool isUnderWay() const { return outcome.valid() || documents.valid(); }
+    bool hasEnded() const
+    {
+        const auto ready = [](const auto &future) {
+            return !future.valid() || future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        };
+        return ready(outcome) && ready(documents);
+    }
 };
 
 bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
@@ -99,19 +124,11 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         // is still the one written: it describes the project as it stands.
         return m_folderFormat->saveFormatVersion(path);
     }
-    if (m_projectFileInBackground && ownFolder) {
-        static quint64 numbers = 0;
-        const quint64 number = ++numbers;
-        // Told from the background thread; the model waits for that thread
-        // before it goes.
-        const auto outcome = m_folderFormat->saveProjectInBackground(path, this, [this, number] {
-            QMetaObject::invokeMethod(
-                this, [this, number] { finishBackgroundSave(number); }, Qt::QueuedConnection);
-        });
+    if (m_savingInBackground && ownFolder) {
+        const auto outcome =
+            m_folderFormat->saveProjectInBackground(path, this, backgroundSaveTold(m_pendingSave->number));
         if (!outcome.valid())
             return false;
-        m_pendingSave = std::make_shared<PendingSave>();
-        m_pendingSave->number = number;
         m_pendingSave->outcome = outcome;
         // Its bytes are taken: a change from now on is one it does not hold.
         m_projectFileChanged = false;
@@ -157,6 +174,37 @@ void FOLProjectModel::endSave(bool ok, quint64 changeCount)
     emit saveFinished(ok);
 }
 
+bool FOLProjectModel::leaveDocumentsToBackground(BinderItem *item)
+{
+    if (!m_savingInBackground || !m_pendingSave || !m_folderFormat)
+        return false;
+    FOLProjectFolderFormat::ItemDocumentsWrite write;
+    if (!m_folderFormat->prepareItemDocuments(m_path, item->ID, item->textDocument, item->notesDocument,
+                                              item->synopsisDocument, &write))
+        return false;
+    PendingSave::Written &written = m_pendingSave->written[item->ID];
+    written.item = item;
+    for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+        if (document && !document->unchanged()) {
+            // A change from now on is one this write does not hold.
+            document->setUnchanged(true);
+            written.documents.append(document);
+        }
+    }
+    m_pendingSave->documentWrites.push_back(std::move(write));
+    return true;
+}
+
+std::function<void()> FOLProjectModel::backgroundSaveTold(quint64 number)
+{
+    // Told from the background thread; the model waits for that thread
+    // before it goes.
+    return [this, number] {
+        QMetaObject::invokeMethod(
+            this, [this, number] { finishBackgroundSave(number, false); }, Qt::QueuedConnection);
+    };
+}
+
 void FOLProjectModel::saveInBackground(bool force)
 {
     finishBackgroundSave();
@@ -168,45 +216,99 @@ void FOLProjectModel::saveInBackground(bool force)
         emit saveFinished(true);
         return;
     }
+    static quint64 numbers = 0;
     const quint64 changeCount = m_changeCount;
-    m_projectFileInBackground = true;
+    const auto pending = std::make_shared<PendingSave>();
+    pending->number = ++numbers;
+    m_pendingSave = pending;
+    m_savingInBackground = true;
     const bool ok = saveProject(m_path);
-    m_projectFileInBackground = false;
+    m_savingInBackground = false;
     stopAutosave();
     if (!ok)
         m_saveErrors = failureTexts();
-    if (m_pendingSave) {
-        m_pendingSave->othersOk = ok;
-        m_pendingSave->errors = m_saveErrors;
-        m_pendingSave->changeCount = changeCount;
+    if (!pending->documentWrites.empty())
+        pending->documents = m_folderFormat->writeItemDocumentsInBackground(
+            std::move(pending->documentWrites), backgroundSaveTold(pending->number));
+    if (!pending->isUnderWay()) {
+        m_pendingSave.reset();
+        endSave(ok, changeCount);
         return;
     }
-    endSave(ok, changeCount);
+    pending->othersOk = ok;
+    pending->errors = m_saveErrors;
+    pending->changeCount = changeCount;
 }
 
 void FOLProjectModel::finishBackgroundSave()
 {
     if (m_pendingSave)
-        finishBackgroundSave(m_pendingSave->number);
+        finishBackgroundSave(m_pendingSave->number, true);
 }
 
-void FOLProjectModel::finishBackgroundSave(quint64 number)
+void FOLProjectModel::finishBackgroundSave(quint64 number, bool wait)
 {
     if (!m_pendingSave || m_pendingSave->number != number)
         return;
+    // Each write tells when it ends; the save ends with the last.
+    if (!wait && !m_pendingSave->hasEnded())
+        return;
     const std::shared_ptr<PendingSave> pending = std::move(m_pendingSave);
     m_pendingSave.reset();
-    const FOLProjectFolderFormat::ProjectFileWrite written = pending->outcome.get();
     m_saveErrors = pending->errors;
-    if (written.ok) {
-        m_projectFileStamp = written.stamp;
-    } else {
-        // The file on disk is the one before: the next save writes it again.
-        m_projectFileChanged = true;
-        qDebug() << "failed to write" << m_path << ":" << written.failure;
-        m_saveErrors.prepend(written.failure);
+    bool ok = pending->othersOk;
+    if (pending->outcome.valid()) {
+        const FOLProjectFolderFormat::ProjectFileWrite written = pending->outcome.get();
+        if (written.ok) {
+            m_projectFileStamp = written.stamp;
+        } else {
+            // The file on disk is the one before: the next save writes it again.
+            m_projectFileChanged = true;
+            qDebug() << "failed to write" << m_path << ":" << written.failure;
+            m_saveErrors.prepend(written.failure);
+            ok = false;
+        }
     }
-    endSave(written.ok && pending->othersOk, pending->changeCount);
+    if (pending->documents.valid()) {
+        const std::vector<FOLProjectFolderFormat::ItemDocumentsWritten> items = pending->documents.get();
+        for (const FOLProjectFolderFormat::ItemDocumentsWritten &written : items)
+            ok = documentsWritten(*pending, written.itemId, written.ok, written.failures) && ok;
+    }
+    endSave(ok, pending->changeCount);
+}
+
+bool FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, bool ok,
+                                       const QStringList &failures)
+{
+    const PendingSave::Written written = pending.written.value(itemId);
+    BinderItem *item = written.item;
+    // Still the item whose documents were written, with those documents.
+    const bool same = item && m_loadedItems.contains(item) &&
+                      std::all_of(written.documents.cbegin(), written.documents.cend(),
+                                  [item](const QPointer<FOLTextDocument> &document) {
+                                      return document && document->item() == item;
+                                  });
+    if (!ok) {
+        qDebug() << "failed to write" << m_path << ":" << failures;
+        m_saveErrors.append(failures);
+        // Written again at the next save; meanwhile they stay in memory.
+        for (const QPointer<FOLTextDocument> &document : written.documents) {
+            if (document)
+                document->setUnchanged(false);
+        }
+        return false;
+    }
+    // As a save that waited does: on disk now, and let go when nobody holds them.
+    if (same) {
+        const QList<FOLTextDocument *> documents{item->textDocument, item->notesDocument,
+                                                 item->synopsisDocument};
+        const bool keep = std::any_of(documents.cbegin(), documents.cend(), [](FOLTextDocument *document) {
+            return document && (document->useCount() > 0 || !document->unchanged());
+        });
+        if (!keep)
+            unloadItemDocuments(item, false);
+    }
+    return true;
 }
 
 bool FOLProjectModel::save(bool force)

@@ -11,6 +11,7 @@
 #include "folruler.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "folwordcount.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // Draft(0) > Part(3, folder) > Alpha(4), Beta(5); Picture(6, image);
@@ -97,6 +99,8 @@ private slots:
     void findInSelectionStaysInTheFocusedDocument();
     void replaceAll();
     void sumsTheCountsAndRelaysLinks();
+    void countsStayExactThroughEdits_data();
+    void countsStayExactThroughEdits();
     void editsReachEachItemsOwnDocument();
     void clearLeavesNothingToSearch();
     void rulerFollowsTheFocusedEditor();
@@ -432,6 +436,70 @@ void tst_MultiTextEdit::sumsTheCountsAndRelaysLinks()
     emit composite.editors().at(1)->internalLinkClicked(project.gamma);
     QCOMPARE(links.count(), 1);
     QCOMPARE(links.first().first().value<QModelIndex>(), project.gamma);
+}
+
+using CompositeEdit = std::function<void(FOLMultiTextEdit &, CompositeProject &)>;
+Q_DECLARE_METATYPE(CompositeEdit)
+
+void tst_MultiTextEdit::countsStayExactThroughEdits_data()
+{
+    QTest::addColumn<CompositeEdit>("edit");
+    // Each edit's counts are weighed against every document counted anew.
+    QTest::newRow("keys typed into two documents")
+        << CompositeEdit([](FOLMultiTextEdit &composite, CompositeProject &) {
+               focus(composite, 1);
+               composite.editors().at(1)->moveCursor(QTextCursor::End);
+               QTest::keyClicks(composite.editors().at(1), QStringLiteral(" The cat sleeps."));
+               focus(composite, 3);
+               QTest::keyClicks(composite.editors().at(3), QStringLiteral("Now "));
+               QTest::keyClick(composite.editors().at(3), Qt::Key_Backspace);
+           });
+    QTest::newRow("paragraphs pasted, then a selection across them deleted")
+        << CompositeEdit([](FOLMultiTextEdit &composite, CompositeProject &) {
+               FOLTextEdit *editor = composite.editors().at(2);
+               QTextCursor cursor = editor->textCursor();
+               cursor.movePosition(QTextCursor::End);
+               cursor.insertText(QStringLiteral("\nOne more.\nAnd two more words."));
+               cursor.setPosition(4);
+               cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+               cursor.removeSelectedText();
+           });
+    QTest::newRow("replace all across the documents, then undone in one")
+        << CompositeEdit([](FOLMultiTextEdit &composite, CompositeProject &) {
+               composite.replaceAll(QStringLiteral("has"), false, QTextDocument::FindFlags(),
+                                    QStringLiteral("has not one"));
+               composite.editors().at(1)->document()->undo();
+           });
+    QTest::newRow("a document changed elsewhere (another view of the item)")
+        << CompositeEdit([](FOLMultiTextEdit &, CompositeProject &project) {
+               FOLTextDocument *beta = project.model->textDocument(project.beta);
+               QTextCursor(beta).insertText(QStringLiteral("Elsewhere, "));
+               project.model->releaseDocument(beta);
+           });
+}
+
+// Each key counts its own document again and none of the others; the sums
+// are still what counting every document gives.
+void tst_MultiTextEdit::countsStayExactThroughEdits()
+{
+    QFETCH(CompositeEdit, edit);
+    CompositeProject project;
+    FOLMultiTextEdit composite;
+    composite.resize(700, 400);
+    composite.setIndexes({project.draft});
+    showActive(composite);
+    QSignalSpy statistics(&composite, &FOLMultiTextEdit::statisticsChanged);
+    edit(composite, project);
+    QVERIFY(!statistics.isEmpty());
+    int words = 0;
+    int characters = 0;
+    for (const FOLTextEdit *editor : composite.editors()) {
+        words += FOLWordCount::documentWordCount(editor->document());
+        characters += editor->document()->characterCount() - 1;
+    }
+    QCOMPARE(statistics.last(), (QVariantList{words, characters}));
+    QCOMPARE(composite.wordCount(), words);
+    QCOMPARE(composite.characterCount(), characters);
 }
 
 void tst_MultiTextEdit::editsReachEachItemsOwnDocument()

@@ -76,15 +76,26 @@ int runSavingChild(int argc, char **argv)
 }
 
 // The child of killedRightAfterSaveLosesNothing: one change of the round's
-// text (and, in odd rounds, of a title), one save, waited for or, as Ctrl+S
-// and the autosave save, left to the background until the model says it
-// ended; then it waits to be killed.
+// text (and, in odd rounds, of a title; in some, of the synopsis), one save,
+// waited for or, as Ctrl+S and the autosave save, left to the background
+// until the model says it ended; then it waits to be killed.
 const char *const SaveOnceOption = "--save-once";
 const char *const InBackground = "background";
 
 QString titleOfRound(int round)
 {
     return QStringLiteral("Title of round %1").arg(round);
+}
+
+// Some rounds change the synopsis as well.
+bool synopsisChangesIn(int round)
+{
+    return round % 4 == 2;
+}
+
+QString synopsisOfRound(int round)
+{
+    return QStringLiteral("Synopsis of round %1").arg(round);
 }
 
 int runSaveOnceChild(int argc, char **argv)
@@ -104,6 +115,8 @@ int runSaveOnceChild(int argc, char **argv)
     model->releaseDocument(document);
     if (round % 2 == 1)
         model->setTitle(scene, titleOfRound(round));
+    if (synopsisChangesIn(round))
+        model->setSynopsis(scene, synopsisOfRound(round));
     if (qstrcmp(argv[4], InBackground) == 0) {
         QEventLoop loop;
         bool ended = false;
@@ -354,6 +367,7 @@ void tst_ProjectCrashSafety::killedRightAfterSaveLosesNothing()
         QVERIFY(model->save());
     }
     QString title = QStringLiteral("Scene");
+    QString synopsis;
     {
         std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
         model->setTitle(model->indexForIdentity(3), title);
@@ -379,11 +393,14 @@ void tst_ProjectCrashSafety::killedRightAfterSaveLosesNothing()
         QVERIFY(child.waitForFinished(10000));
         if (round % 2 == 1)
             title = titleOfRound(round);
+        if (synopsisChangesIn(round))
+            synopsis = synopsisOfRound(round);
 
         std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
         QVERIFY2(model, qPrintable(m_format.lastError()));
         QCOMPARE(m_boxes, 0); // no copy was needed
         QCOMPARE(model->title(model->indexForIdentity(3)), title);
+        QCOMPARE(model->synopsisText(model->indexForIdentity(3)), synopsis);
         FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
         QCOMPARE(document->toPlainText(), roundText(round, 3));
         model->releaseDocument(document);

@@ -3,13 +3,16 @@
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "foltextdocument.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -28,11 +31,18 @@ private slots:
     void aFailedWriteInTheBackgroundIsReported_data();
     void aFailedWriteInTheBackgroundIsReported();
     void aChangeWhileWritingKeepsTheProjectModified();
+    void aDocumentChangedWhileWritingIsWrittenNextTime_data();
+    void aDocumentChangedWhileWritingIsWrittenNextTime();
+    void aFailedDocumentWriteIsReported_data();
+    void aFailedDocumentWriteIsReported();
 
 private:
     // A project saved once, all on disk: Draft(0) > Scene(3), Research(1), Trash(2).
     std::unique_ptr<FOLProjectModel> makeProject(const QString &path);
     static QByteArray fileBytes(const QString &fileName);
+    // Gives the item's document of that kind ("text" or "synopsis") the text.
+    static void setDocumentText(FOLProjectModel *model, int ID, const QString &kind, const QString &text);
+    static QString documentText(FOLProjectModel *model, int ID, const QString &kind);
     static QStringList hiddenEntries(const QString &folder);
 
     QTemporaryDir m_dir;
@@ -72,6 +82,27 @@ QByteArray tst_ProjectSaveInBackground::fileBytes(const QString &fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void tst_ProjectSaveInBackground::setDocumentText(FOLProjectModel *model, int ID, const QString &kind,
+                                                  const QString &text)
+{
+    const QModelIndex index = model->indexForIdentity(ID);
+    if (kind == "synopsis") {
+        model->setSynopsis(index, text);
+        return;
+    }
+    FOLTextDocument *document = model->textDocument(index);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    model->releaseDocument(document);
+}
+
+QString tst_ProjectSaveInBackground::documentText(FOLProjectModel *model, int ID, const QString &kind)
+{
+    const QModelIndex index = model->indexForIdentity(ID);
+    return kind == "synopsis" ? model->synopsisText(index) : model->plainText(index);
 }
 
 QStringList tst_ProjectSaveInBackground::hiddenEntries(const QString &folder)
@@ -183,6 +214,133 @@ void tst_ProjectSaveInBackground::aChangeWhileWritingKeepsTheProjectModified()
     QByteArray copy;
     QVERIFY(FOLProjectFolderFormat::readZipFile(path + "/Files/binder.autosave", "project.foliax", &copy));
     QCOMPARE(copy, fileBytes(projectFile));
+}
+
+void tst_ProjectSaveInBackground::aDocumentChangedWhileWritingIsWrittenNextTime_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("a synopsis") << "synopsis"
+                                << "3_synopsis.txt";
+    QTest::newRow("a text") << "text"
+                            << "3.rtf";
+}
+
+// A document's file is written in the background too: a change made while
+// it is on its way keeps the project modified, and the next save writes it,
+// however soon the first write ends.
+void tst_ProjectSaveInBackground::aDocumentChangedWhileWritingIsWrittenNextTime()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, fileName);
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 600);
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    const QString file = path + "/Files/Docs/" + fileName;
+    setDocumentText(model.get(), 3, kind, "Written first");
+    QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
+    QSignalSpy modified(model.get(), &FOLProjectModel::modifiedChanged);
+    model->saveInBackground(false);
+    setDocumentText(model.get(), 3, kind, "Written second");
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(model->isModified());
+    QVERIFY(modified.isEmpty());
+    QVERIFY(fileBytes(file).contains("Written first"));
+
+    model->saveInBackground(false);
+    QVERIFY(finished.count() == 2 || finished.wait(60000));
+    QCOMPARE(finished.last().first().toBool(), true);
+    QVERIFY(!model->isModified());
+    QVERIFY(fileBytes(file).contains("Written second"));
+    m_format.waitForBackgroundWrites();
+
+    // What is on disk is what the project shows when opened again.
+    model.reset();
+    model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QCOMPARE(documentText(model.get(), 3, kind), QString("Written second"));
+}
+
+void tst_ProjectSaveInBackground::aFailedDocumentWriteIsReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("a synopsis, a folder in its file's place") << "synopsis"
+                                                              << "3_synopsis.txt"
+                                                              << "folder";
+    QTest::newRow("a synopsis, the disk full") << "synopsis"
+                                               << "3_synopsis.txt"
+                                               << "full";
+    QTest::newRow("a text, a read-only Docs folder") << "text"
+                                                     << "3.rtf"
+                                                     << "read-only";
+}
+
+// When a document's file cannot be written in the background, the save
+// says so as it ends, the project stays modified, the old file stays, and
+// the document keeps its text in memory until a later save gets it out.
+void tst_ProjectSaveInBackground::aFailedDocumentWriteIsReported()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, fileName);
+    QFETCH(QString, fault);
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 600);
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    const QString docs = path + "/Files/Docs";
+    const QString file = docs + "/" + fileName;
+    setDocumentText(model.get(), 3, kind, "The old text");
+    QVERIFY(model->save());
+    QVERIFY(!model->isModified());
+    const QByteArray before = fileBytes(file);
+    QVERIFY(before.contains("The old text"));
+    const QString text = QString("A text longer than the disk can take. ").repeated(80);
+    setDocumentText(model.get(), 3, kind, text);
+    if (fault == "folder") {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+    }
+
+    QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (fault == "full") {
+        struct rlimit small = old;
+        small.rlim_cur = 2048;
+        setrlimit(RLIMIT_FSIZE, &small);
+    } else if (fault == "read-only") {
+        QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    model->saveInBackground(true);
+    const bool ended = finished.count() == 1 || finished.wait(60000);
+    m_format.waitForBackgroundWrites();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    QFile::setPermissions(docs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(ended);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(model->isModified());
+    const QStringList errors = model->saveErrors();
+    QVERIFY2(errors.filter(file).size() == 1, qPrintable(errors.join('\n')));
+    if (fault == "folder")
+        QVERIFY(QFileInfo(file).isDir());
+    else
+        QCOMPARE(fileBytes(file), before);
+    QVERIFY(hiddenEntries(docs).isEmpty());
+    QCOMPARE(documentText(model.get(), 3, kind), text);
+
+    // Once the fault is gone, the next save writes the text.
+    if (fault == "folder")
+        QVERIFY(QDir().rmdir(file));
+    QVERIFY(model->save());
+    QVERIFY(!model->isModified());
+    QVERIFY(fileBytes(file).contains("A text longer than the disk can take."));
 }
 
 QTEST_MAIN(tst_ProjectSaveInBackground)

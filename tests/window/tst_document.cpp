@@ -11,6 +11,7 @@
 #include "foltargetsettings.h"
 #include "foltextedit.h"
 #include "folwindowactionsets.h"
+#include "folwordcount.h"
 #include "scriptelement.h"
 
 #include "foldocument.h"
@@ -49,6 +50,7 @@ private slots:
     void footerShowsCountsAndTarget_data();
     void footerShowsCountsAndTarget();
     void footerCountsAreExactOnceTypingPauses();
+    void compositeFooterCountsAreExactOnceTypingPauses();
     void theTargetDialogStoresWhatItShows();
     void anItemGoneWhileTheTargetDialogIsOpenIsLeftAlone();
     void scriptModeShowsTheElements();
@@ -275,6 +277,40 @@ void tst_Document::footerCountsAreExactOnceTypingPauses()
     QTRY_VERIFY(!timer->isActive());
     QCOMPARE(label->text(), counts());
     QCOMPARE(editor->toPlainText(), QStringLiteral("Text of 12."));
+}
+
+// The composite text's footer sums every document shown; typed into one
+// and then another, it shows their sum once the typing pauses.
+void tst_Document::compositeFooterCountsAreExactOnceTypingPauses()
+{
+    m_view->show();
+    showRoot(10);
+    m_view->setComposite(true);
+    FOLMultiTextEdit *composite = m_view->compositeEditor();
+    QVERIFY(composite->editors().size() > 2);
+    QLabel *label = m_view->statisticsLabel();
+    auto *timer = m_view->findChild<QTimer *>(QStringLiteral("statisticsTimer"));
+    QVERIFY(timer);
+    const auto counts = [composite] {
+        int words = 0;
+        int characters = 0;
+        for (const FOLTextEdit *editor : composite->editors()) {
+            words += FOLWordCount::documentWordCount(editor->document());
+            characters += editor->document()->characterCount() - 1;
+        }
+        return QStringLiteral("Words %1 Chars %2").arg(words).arg(characters);
+    };
+    const QString before = counts();
+    for (int at : {1, 2}) {
+        FOLTextEdit *editor = composite->editors().at(at);
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, QStringLiteral(" one two three"));
+    }
+    QTRY_VERIFY(!timer->isActive());
+    QCOMPARE(label->text(), counts());
+    QVERIFY(label->text() != before);
+    m_view->setComposite(false);
 }
 
 void tst_Document::theTargetDialogStoresWhatItShows()
