@@ -1,5 +1,7 @@
 #include "folicon.h"
 
+#include "follazyiconengine.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QImage>
@@ -86,16 +88,28 @@ FOLIcon namedIcon(const QString &folder, const QString &name)
     if (cached != cache.constEnd())
         return cached.value();
 
-    FOLIcon result;
-    addIconVariants(result.icon, QStringLiteral(":/%1/%2").arg(folder, name));
+    QVector<FOLLazyIconEngine::Picture> pictures;
+    const auto addVariants = [&pictures](const QString &base) {
+        for (const IconVariant &variant : iconVariants) {
+            // Most variants have no picture: asking first spares the image
+            // reader's search under every file name extension it knows.
+            const QString path = base + QLatin1String(variant.suffix);
+            if (QFile::exists(path))
+                pictures.append({path, variant.mode, variant.state});
+        }
+    };
+    addVariants(QStringLiteral(":/%1/%2").arg(folder, name));
     for (int size = 0; size < 4; ++size)
-        addIconVariants(result.icon, QStringLiteral(":/%1/%2/%3").arg(folder).arg(size).arg(name));
-    cache.insert(key, result);
+        addVariants(QStringLiteral(":/%1/%2/%3").arg(folder).arg(size).arg(name));
 
+    FOLIcon result;
     // A missing picture is a packaging fault; the empty icon stays cached so that the
     // warning appears once and not on every repaint.
-    if (result.icon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty())
+    if (pictures.isEmpty())
         qWarning() << "missing image for icons" << folder << name;
+    else
+        result.icon = QIcon(new FOLLazyIconEngine(pictures));
+    cache.insert(key, result);
     return result;
 }
 
