@@ -1,12 +1,17 @@
 #include "folicon.h"
 
+#include "follazyiconengine.h"
+
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
 #include <QPair>
 #include <QPixmap>
+#include <QSet>
 #include <QVector>
 
 namespace {
@@ -61,6 +66,20 @@ SwatchCache &swatchCache(bool square)
     return square ? squares : round;
 }
 
+// The names in a folder of the compiled-in resources, listed once: asking
+// for each of an icon's two dozen possible pictures one by one made up most
+// of the time it took to make the icon.
+const QSet<QString> &resourceFolderNames(const QString &folder)
+{
+    static QHash<QString, QSet<QString>> listed;
+    auto found = listed.find(folder);
+    if (found == listed.end()) {
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        found = listed.insert(folder, QSet<QString>(names.cbegin(), names.cend()));
+    }
+    return found.value();
+}
+
 } // namespace
 
 void addIconVariants(QIcon &icon, const QString &base)
@@ -86,16 +105,30 @@ FOLIcon namedIcon(const QString &folder, const QString &name)
     if (cached != cache.constEnd())
         return cached.value();
 
-    FOLIcon result;
-    addIconVariants(result.icon, QStringLiteral(":/%1/%2").arg(folder, name));
+    QVector<FOLLazyIconEngine::Picture> pictures;
+    const auto addVariants = [&pictures](const QString &base) {
+        const int slash = base.lastIndexOf(QLatin1Char('/'));
+        const QSet<QString> &names = resourceFolderNames(base.left(slash));
+        const QString name = base.mid(slash + 1);
+        for (const IconVariant &variant : iconVariants) {
+            // Most variants have no picture: asking first spares the image
+            // reader's search under every file name extension it knows.
+            if (names.contains(name + QLatin1String(variant.suffix)))
+                pictures.append({base + QLatin1String(variant.suffix), variant.mode, variant.state});
+        }
+    };
+    addVariants(QStringLiteral(":/%1/%2").arg(folder, name));
     for (int size = 0; size < 4; ++size)
-        addIconVariants(result.icon, QStringLiteral(":/%1/%2/%3").arg(folder).arg(size).arg(name));
-    cache.insert(key, result);
+        addVariants(QStringLiteral(":/%1/%2/%3").arg(folder).arg(size).arg(name));
 
+    FOLIcon result;
     // A missing picture is a packaging fault; the empty icon stays cached so that the
     // warning appears once and not on every repaint.
-    if (result.icon.availableSizes(QIcon::Normal, QIcon::Off).isEmpty())
+    if (pictures.isEmpty())
         qWarning() << "missing image for icons" << folder << name;
+    else
+        result.icon = QIcon(new FOLLazyIconEngine(pictures));
+    cache.insert(key, result);
     return result;
 }
 

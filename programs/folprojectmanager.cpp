@@ -37,8 +37,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -102,10 +105,6 @@ FOLProjectManager::FOLProjectManager()
     setRecentList(m_applicationState->recentProjects());
 
     connect(m_actions->quitAction(), &QAction::triggered, this, &FOLProjectManager::quit);
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        m_spellingPopup.reset(new FOLSpellingPopup);
-        m_spellingPopup->setWindowFlags(Qt::Tool);
-    }
     if (qApp)
         connect(qApp, &QApplication::focusChanged, this, &FOLProjectManager::applyFocusChange);
 
@@ -152,6 +151,19 @@ void FOLProjectManager::start(const QString &path)
     }
     if (m_windows.isEmpty())
         newProject();
+    // A project window makes the panel once it has painted.
+    if (m_windows.isEmpty())
+        spellingPopup();
+}
+
+FOLSpellingPopup *FOLProjectManager::spellingPopup()
+{
+    if (!m_spellingPopup && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_spellingPopup.reset(new FOLSpellingPopup);
+        m_spellingPopup->setWindowFlags(Qt::Tool);
+        m_spellingPopup->setTextEdit(m_currentEditor);
+    }
+    return m_spellingPopup.get();
 }
 
 void FOLProjectManager::editPreferences()
@@ -253,6 +265,30 @@ bool FOLProjectManager::takeUserLock(const QString &path)
 
 namespace {
 
+// Runs a function once, after a window first painted: what the first sight
+// of the window does not need waits until it is there.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> function)
+        : QObject(window), m_function(std::move(function))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            object->removeEventFilter(this);
+            QTimer::singleShot(0, object, m_function);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_function;
+};
+
 // Traces the first time a project window paints, for the tests and
 // benchmarks that watch the program from outside.
 class FirstPaintTrace : public QObject
@@ -284,6 +320,9 @@ void FOLProjectManager::showProject(FOLProjectModel *model)
     auto *window = new FOLMainWindow(model);
     if (folTraceEnabled())
         new FirstPaintTrace(window, model->path());
+    // The Spelling panel, which the editor's menu finds among the windows.
+    if (!m_spellingPopup)
+        new AfterFirstPaint(window, [this] { spellingPopup(); });
     folTraceStart(QStringLiteral("phase show"));
     raiseWindow(window);
     // Closed only now that a window stands in its place: closing the last window would end the program.

@@ -81,7 +81,9 @@ public:
     // The text editor that has the keyboard focus, or null.
     FOLTextEdit *currentEditor() const { return m_currentEditor; }
     // The one Spelling panel; it follows the text editor that has the focus.
-    FOLSpellingPopup *spellingPopup() const { return m_spellingPopup.get(); }
+    // Made on the first call, or once the first window has painted; null
+    // without a graphical application.
+    FOLSpellingPopup *spellingPopup();
     // The scratch pad, or null before it was first shown.
     FOLScratchPad *scratchPad() const { return m_scratchPad.get(); }
 

@@ -734,24 +734,54 @@ QList<FOLReference> FOLProjectFileReader::readReferenceList()
 
 namespace {
 
-// The names of the files in the folder, hidden ones included. Read straight
-// from the folder: the toolkit's listing of a project's thousands of document
-// files took longer than reading the rest of the project file.
-QSet<QString> fileNames(const QString &folder)
+enum DocumentFile { TextFile = 1, SynopsisFile = 2, NotesFile = 4 };
+
+// The document file a name in Files/Docs is, or 0: an item's ID written as
+// the program writes it (no sign, no leading zero) and one of the three
+// endings. Read from the bytes, as thousands of names are.
+int documentFile(const char *name, int *id)
 {
-    QSet<QString> names;
+    const char *c = name;
+    if (*c < '0' || *c > '9' || (*c == '0' && c[1] >= '0' && c[1] <= '9'))
+        return 0;
+    qint64 value = 0;
+    for (; *c >= '0' && *c <= '9'; ++c) {
+        value = value * 10 + (*c - '0');
+        if (value > FOLProjectModel::MaximumIdentity)
+            return 0;
+    }
+    *id = int(value);
+    if (qstrcmp(c, ".rtf") == 0)
+        return TextFile;
+    if (qstrcmp(c, "_synopsis.txt") == 0)
+        return SynopsisFile;
+    if (qstrcmp(c, "_notes.rtf") == 0)
+        return NotesFile;
+    return 0;
+}
+
+// For each item ID, which of its document files the folder holds as regular
+// files. Read straight from the folder: the toolkit's listing of a project's
+// thousands of document files took longer than reading the rest of the
+// project file.
+QHash<int, int> documentFiles(const QString &folder)
+{
+    QHash<int, int> files;
     DIR *dir = opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return names;
+        return files;
     while (const dirent *entry = readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
+        int id = 0;
+        const int file = documentFile(entry->d_name, &id);
+        if (!file)
+            continue;
         if (entry->d_type == DT_REG ||
             ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-             QFileInfo(folder + QLatin1Char('/') + name).isFile()))
-            names.insert(name);
+             QFileInfo(folder + QLatin1Char('/') + QFile::decodeName(entry->d_name)).isFile()))
+            files[id] |= file;
     }
     closedir(dir);
-    return names;
+    return files;
 }
 
 } // namespace
@@ -762,15 +792,15 @@ void FOLProjectFileReader::readDocumentFileFlags(BinderItem *item)
         QDir docs = m_reader.projectFolder();
         m_hasDocs = docs.cd(QStringLiteral("Files")) && docs.cd(QStringLiteral("Docs"));
         if (m_hasDocs)
-            m_docsFiles = fileNames(docs.path());
+            m_docsFiles = documentFiles(docs.path());
         m_docsListed = true;
     }
     if (!m_hasDocs) {
         item->hasTextFile = item->hasSynopsisFile = item->hasNotesFile = false;
         return;
     }
-    const QString id = QString::number(item->ID);
-    item->hasTextFile = m_docsFiles.contains(id + QLatin1String(".rtf"));
-    item->hasSynopsisFile = m_docsFiles.contains(id + QLatin1String("_synopsis.txt"));
-    item->hasNotesFile = m_docsFiles.contains(id + QLatin1String("_notes.rtf"));
+    const int files = m_docsFiles.value(item->ID);
+    item->hasTextFile = files & TextFile;
+    item->hasSynopsisFile = files & SynopsisFile;
+    item->hasNotesFile = files & NotesFile;
 }

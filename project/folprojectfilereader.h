@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -84,10 +85,10 @@ private:
     QSet<int> m_itemIDs;
     QSet<int> m_keywordIDs;
     int m_depth = 0;
-    // The names in Files/Docs, listed once per read.
+    // Which document files Files/Docs holds for each item, listed once per read.
     bool m_docsListed = false;
     bool m_hasDocs = false;
-    QSet<QString> m_docsFiles;
+    QHash<int, int> m_docsFiles;
 };
 
 #endif // FOLPROJECTFILEREADER_H

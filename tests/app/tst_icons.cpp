@@ -51,6 +51,7 @@ private slots:
     void namedIconCollectsSizeFolders();
     void namedIconCollectsVariants();
     void missingNamedIconIsCachedAndReportedOnce();
+    void changingACopyOfANamedIconKeepsTheOriginal();
 
     void resourcePictures_data();
     void resourcePictures();
@@ -199,6 +200,37 @@ void tst_Icons::missingNamedIconIsCachedAndReportedOnce()
     namedIcon("NoSuchFolder", "Add");
     QCOMPARE(missingImageWarnings, warningsBefore + 2);
     QVERIFY(!namedIcon("Style", "Add").icon.isNull());
+}
+
+// Named icons are shared from the cache: a caller that adds a picture to its
+// copy, before or after the icon was first drawn, changes only its copy.
+void tst_Icons::changingACopyOfANamedIconKeepsTheOriginal()
+{
+    for (const char *name : {"SplitV", "SplitH"}) {
+        const bool drawnFirst = qstrcmp(name, "SplitH") == 0;
+        const QIcon original = namedIcon("Style", name).icon;
+        const QImage picture = resourceImage(QStringLiteral(":/Style/") + QLatin1String(name));
+        QVERIFY(!picture.isNull());
+        if (drawnFirst)
+            QCOMPARE(imageOf(original, picture.width()), picture);
+        const QList<QSize> sizes = namedIcon("Style", name).icon.availableSizes();
+
+        QIcon copy = original;
+        QPixmap red(64, 64);
+        red.fill(Qt::red);
+        copy.addPixmap(red, QIcon::Normal, QIcon::On);
+        QVERIFY(copy.cacheKey() != original.cacheKey());
+        // The copy has the named pictures and its own.
+        QCOMPARE(imageOf(copy, picture.width()), picture);
+        QCOMPARE(copy.pixmap(64, QIcon::Normal, QIcon::On).toImage().pixel(10, 10), qRgb(255, 0, 0));
+        // The cached icon is as it was.
+        const QIcon again = namedIcon("Style", name).icon;
+        QCOMPARE(again.cacheKey(), original.cacheKey());
+        QCOMPARE(again.availableSizes(), sizes);
+        QVERIFY(again.availableSizes(QIcon::Normal, QIcon::On).isEmpty() ||
+                !again.availableSizes(QIcon::Normal, QIcon::On).contains(QSize(64, 64)));
+        QCOMPARE(imageOf(again, picture.width()), picture);
+    }
 }
 
 // Pictures loaded directly by path; where the program relies on a size, it is checked.

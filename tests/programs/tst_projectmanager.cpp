@@ -103,6 +103,7 @@ private slots:
     void cleanup();
 
     void recentProjectsAreFiveExistingOnes();
+    void theSpellingPanelFollowsTheFirstWindow();
     void openingChecksVersionAndLock_data();
     void openingChecksVersionAndLock();
     void badPathsChangeNothing_data();
@@ -246,6 +247,32 @@ void tst_ProjectManager::cleanup()
         assistant->hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(manager->mainWindows().isEmpty());
+}
+
+// The Spelling panel is made once the first project window has painted, so
+// that the editor's menu finds it among the windows and it checks the editor
+// that had the focus before it was there. Runs before any other test opens a
+// window, so that no panel is there yet.
+void tst_ProjectManager::theSpellingPanelFollowsTheFirstWindow()
+{
+    const auto panels = [] {
+        QList<FOLSpellingPopup *> found;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *panel = qobject_cast<FOLSpellingPopup *>(window))
+                found << panel;
+        }
+        return found;
+    };
+    QVERIFY(panels().isEmpty());
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    const QString path = makeProject(QStringLiteral("Spelled.folia"));
+    QVERIFY(manager->openProject(path));
+    FOLMainWindow *window = manager->mainWindowForProject(path);
+    QVERIFY(window);
+    QTRY_COMPARE(panels().size(), 1);
+    QCOMPARE(panels().first(), manager->spellingPopup());
+    QVERIFY(manager->spellingPopup()->windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(manager->spellingPopup()->textEdit(), manager->currentEditor());
 }
 
 void tst_ProjectManager::recentProjectsAreFiveExistingOnes()

@@ -75,6 +75,8 @@ private slots:
     void brokenItemsFail_data();
     void brokenItemsFail();
     void documentFileFlags();
+    void documentFileNames_data();
+    void documentFileNames();
     void deepNesting();
 };
 
@@ -386,6 +388,67 @@ void tst_ProjectFileItems::documentFileFlags()
     QVERIFY(three->hasTextFile && !three->hasSynopsisFile && three->hasNotesFile);
     QVERIFY(!four->hasTextFile && four->hasSynopsisFile && !four->hasNotesFile);
     QVERIFY(!five->hasTextFile && !five->hasSynopsisFile && !five->hasNotesFile);
+}
+
+// Only a file named exactly as the program names an item's document counts
+// for that item: its ID as written (no leading zero, no sign) and the ending.
+void tst_ProjectFileItems::documentFileNames_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // "file", "folder", "link" or "dangling link"
+    QTest::addColumn<int>("flags");    // 1 text, 2 synopsis, 4 notes
+
+    QTest::newRow("text") << 7 << "7.rtf" << "file" << 1;
+    QTest::newRow("synopsis") << 7 << "7_synopsis.txt" << "file" << 2;
+    QTest::newRow("notes") << 7 << "7_notes.rtf" << "file" << 4;
+    QTest::newRow("ID 0") << 0 << "0.rtf" << "file" << 1;
+    QTest::newRow("highest ID") << 65534 << "65534_notes.rtf" << "file" << 4;
+    QTest::newRow("leading zero") << 7 << "07.rtf" << "file" << 0;
+    QTest::newRow("sign") << 7 << "+7.rtf" << "file" << 0;
+    QTest::newRow("another item") << 7 << "17.rtf" << "file" << 0;
+    QTest::newRow("ending continues") << 7 << "7.rtf.bak" << "file" << 0;
+    QTest::newRow("ending in capitals") << 7 << "7.RTF" << "file" << 0;
+    QTest::newRow("hidden copy") << 7 << ".7.rtf" << "file" << 0;
+    QTest::newRow("ID past every item's") << 7 << "4294967303.rtf" << "file" << 0;
+    QTest::newRow("a folder") << 7 << "7.rtf" << "folder" << 0;
+    QTest::newRow("a link to a file") << 7 << "7_synopsis.txt" << "link" << 2;
+    QTest::newRow("a link to nothing") << 7 << "7.rtf" << "dangling link" << 0;
+}
+
+void tst_ProjectFileItems::documentFileNames()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(int, flags);
+    QTemporaryDir project;
+    QVERIFY(project.isValid());
+    const QDir docs(project.filePath(QStringLiteral("Files/Docs")));
+    QVERIFY(docs.mkpath(QStringLiteral(".")));
+    const QString path = docs.filePath(name);
+    if (kind == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(docs.mkdir(name));
+    } else {
+        const QString target = project.filePath(QStringLiteral("elsewhere"));
+        if (kind == QLatin1String("link")) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile::link(target, path));
+    }
+
+    BinderItem root(-1, nullptr);
+    const QByteArray xml = binder(QByteArray("<BinderItem ID='" + QByteArray::number(id) + "'/>").constData());
+    QCOMPARE(readItems(xml, &root, QDir(project.path())), QString());
+    QCOMPARE(root.children.size(), 1);
+    const BinderItem *item = root.children.first();
+    QCOMPARE(item->hasTextFile, bool(flags & 1));
+    QCOMPARE(item->hasSynopsisFile, bool(flags & 2));
+    QCOMPARE(item->hasNotesFile, bool(flags & 4));
 }
 
 void tst_ProjectFileItems::deepNesting()
