@@ -5,6 +5,7 @@
 
 #include "folcollectionmetadata.h"
 #include "folprojectmodel.h"
+#include "folsearchindexfile.h"
 #include "folsearchmatcher.h"
 
 #include <QDebug>
@@ -65,27 +66,6 @@ QSqlQuery prepared(const QSqlDatabase &connection, const char *statement)
     if (!query.prepare(QString::fromLatin1(statement)))
         reportError(query);
     return query;
-}
-
-// The text as SQLite can keep it. It stores UTF-8: a surrogate without its
-// pair would take the character after it along when converted, and the
-// words around it could no longer be found.
-QString storable(const QString &text)
-{
-    QString result;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!c.isSurrogate())
-            continue;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (result.isNull())
-            result = text;
-        result[i] = QChar::ReplacementCharacter;
-    }
-    return result.isNull() ? text : result;
 }
 
 // The matcher of the search being run. Every row of one query calls the
@@ -289,7 +269,8 @@ void FOLSearchIndex::insertProperties(const QModelIndex &index, QSqlQuery &inser
     insert.bindValue(QStringLiteral(":i"), m_model->identity(index));
     for (int type = Title; type <= Notes; ++type) {
         insert.bindValue(QStringLiteral(":t"), type);
-        insert.bindValue(QStringLiteral(":v"), type == Title ? storable(m_model->title(index)) : QString());
+        insert.bindValue(QStringLiteral(":v"),
+                         type == Title ? FOLSearchIndexFile::storable(m_model->title(index)) : QString());
         insert.bindValue(QStringLiteral(":c"), type == Title);
         run(insert);
     }
@@ -330,7 +311,7 @@ void FOLSearchIndex::setProperty(int ID, int type, const QString &value)
 void FOLSearchIndex::setValue(int ID, int type, const QString &value)
 {
     QSqlQuery &set = m_statements->set;
-    set.bindValue(QStringLiteral(":v"), storable(value));
+    set.bindValue(QStringLiteral(":v"), FOLSearchIndexFile::storable(value));
     set.bindValue(QStringLiteral(":c"), true);
     set.bindValue(QStringLiteral(":id"), ID);
     set.bindValue(QStringLiteral(":t"), type);

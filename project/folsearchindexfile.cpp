@@ -311,11 +311,9 @@ bool FOLSearchIndexFile::readAnyForm(const QByteArray &data, QVector<Value> *val
     return reader.hasError() ? fail() : true;
 }
 
-QByteArray FOLSearchIndexFile::storableUtf8(const QString &text)
+QString FOLSearchIndexFile::storable(const QString &text)
 {
-    if (text.isEmpty())
-        return QByteArray();
-    QString storable;
+    QString result;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (!c.isSurrogate())
@@ -324,9 +322,14 @@ QByteArray FOLSearchIndexFile::storableUtf8(const QString &text)
             ++i;
             continue;
         }
-        if (storable.isNull())
-            storable = text;
-        storable[i] = QChar::ReplacementCharacter;
+        if (result.isNull())
+            result = text;
+        result[i] = QChar::ReplacementCharacter;
     }
-    return (storable.isNull() ? text : storable).toUtf8();
+    return result.isNull() ? text : result;
+}
+
+QByteArray FOLSearchIndexFile::storableUtf8(const QString &text)
+{
+    return text.isEmpty() ? QByteArray() : storable(text).toUtf8();
 }

@@ -40,8 +40,11 @@ public:
     static bool readWritten(const QByteArray &data, QVector<Value> *values);
     static bool readAnyForm(const QByteArray &data, QVector<Value> *values);
 
-    // The text as UTF-8 that SQLite keeps unchanged: a surrogate without its
-    // pair becomes U+FFFD; an empty text is null.
+    // The text as SQLite can keep it. It stores UTF-8: a surrogate without its
+    // pair would take the character after it along when converted, and the
+    // words around it could no longer be found, so it becomes U+FFFD.
+    static QString storable(const QString &text);
+    // The same as UTF-8; an empty text is null.
     static QByteArray storableUtf8(const QString &text);
 };
 
