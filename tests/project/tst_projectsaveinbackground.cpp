@@ -44,10 +44,37 @@ private:
     static void setDocumentText(FOLProjectModel *model, int ID, const QString &kind, const QString &text);
     static QString documentText(FOLProjectModel *model, int ID, const QString &kind);
     static QStringList hiddenEntries(const QString &folder);
+    // Ctrl+S's save with a fault in place while it writes: "full" lets no
+    // file grow past 2 KB, as on a disk that has filled up; "read-only"
+    // takes the write permission off the folder. True once the save ended.
+    bool saveInBackgroundWith(FOLProjectModel *model, QSignalSpy *finished, const QString &fault,
+                              const QString &folder);
 
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
 };
+
+bool tst_ProjectSaveInBackground::saveInBackgroundWith(FOLProjectModel *model, QSignalSpy *finished,
+                                                       const QString &fault, const QString &folder)
+{
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (fault == "full") {
+        struct rlimit small = old;
+        small.rlim_cur = 2048;
+        setrlimit(RLIMIT_FSIZE, &small);
+    } else if (fault == "read-only") {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    model->saveInBackground(true);
+    const bool ended = finished->count() == 1 || finished->wait(60000);
+    m_format.waitForBackgroundWrites();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return ended;
+}
 
 void tst_ProjectSaveInBackground::initTestCase()
 {
@@ -142,24 +169,7 @@ void tst_ProjectSaveInBackground::aFailedWriteInTheBackgroundIsReported()
     QVERIFY(fault == "folder" || fileBefore.size() > 2048);
 
     QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    if (fault == "full") {
-        // Files may not grow past 2 KB, as on a disk that has filled up.
-        struct rlimit small = old;
-        small.rlim_cur = 2048;
-        setrlimit(RLIMIT_FSIZE, &small);
-    } else if (fault == "read-only") {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-    }
-    model->saveInBackground(true);
-    const bool ended = finished.count() == 1 || finished.wait(60000);
-    m_format.waitForBackgroundWrites();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(ended);
+    QVERIFY(saveInBackgroundWith(model.get(), &finished, fault, path));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
     QVERIFY(model->isModified());
@@ -306,23 +316,7 @@ void tst_ProjectSaveInBackground::aFailedDocumentWriteIsReported()
     }
 
     QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    if (fault == "full") {
-        struct rlimit small = old;
-        small.rlim_cur = 2048;
-        setrlimit(RLIMIT_FSIZE, &small);
-    } else if (fault == "read-only") {
-        QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner);
-    }
-    model->saveInBackground(true);
-    const bool ended = finished.count() == 1 || finished.wait(60000);
-    m_format.waitForBackgroundWrites();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    QFile::setPermissions(docs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(ended);
+    QVERIFY(saveInBackgroundWith(model.get(), &finished, fault, docs));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
     QVERIFY(model->isModified());
