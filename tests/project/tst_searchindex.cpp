@@ -749,15 +749,8 @@ void tst_SearchIndex::projectClosedAndOpenedAgain()
     const int lighthouse = idOf("The Lighthouse");
     m_model->setTitle(m_model->indexForIdentity(lighthouse), "Beacon");
     QCOMPARE(searchTitles(searchFor("keeper", SearchOperator::Any)), (QStringList{"Beacon", "Harbour"}));
-    {
-        QFile projectFile(QDir(m_path).filePath("Novel.foliax"));
-        QVERIFY(projectFile.open(QIODevice::WriteOnly));
-        FOLXmlWriter writer(&projectFile);
-        QVERIFY(FOLProjectFileWriter::writeProjectFile(writer, m_model.get(), m_model->rootItem()));
-    }
     // Closing writes the index files.
-    m_model.reset();
-    QVERIFY(QFile::exists(indexFile()));
+    closeProject();
     QVERIFY(QFile::exists(docsFile("docs.checksum")));
 
     writeDocument(lighthouse, 1, "notes changed while closed");
