@@ -172,9 +172,9 @@ FOLSearchIndex::FOLSearchIndex(FOLProjectModel *model) : m_model(model)
     }
 
     QSqlQuery create(m_connection);
-    // Before the table exists: the values are kept as the program's own
-    // UTF-16, so that neither storing nor matching converts them, in pages
-    // large enough for a scene's text, and the whole table stays in memory,
+    // Before the table exists: the values are kept in pages large enough for
+    // a scene's text (as UTF-8, the database's encoding, so that values read
+    // from the index file go in as they are), the whole table stays in memory,
     // its rollback journal too (a private database that goes with the
     // connection needs none on disk). Each only makes the index faster.
     for (const char *pragma :
