@@ -266,7 +266,10 @@ void FOLSearchIndex::commitTransaction(bool begun)
 
 void FOLSearchIndex::insertProperties(const QModelIndex &index, QSqlQuery &insert)
 {
-    insert.bindValue(QStringLiteral(":i"), m_model->identity(index));
+    const int ID = m_model->identity(index);
+    if (!m_rowOrder.contains(ID))
+        m_rowOrder.insert(ID, m_rowOrder.size());
+    insert.bindValue(QStringLiteral(":i"), ID);
     for (int type = Title; type <= Notes; ++type) {
         insert.bindValue(QStringLiteral(":t"), type);
         insert.bindValue(QStringLiteral(":v"),
@@ -447,7 +450,7 @@ void FOLSearchIndex::refreshStale(const QList<QPair<int, int>> &stale)
 void FOLSearchIndex::load(const QString &path)
 {
     settle();
-    restore(readStoredIndex(path));
+    restore(readStoredIndex(path, m_rowOrder));
 }
 
 void FOLSearchIndex::loadInBackground(const QString &path)
@@ -455,8 +458,8 @@ void FOLSearchIndex::loadInBackground(const QString &path)
     settle();
     m_loading = std::make_unique<Loading>();
     QObject *context = &m_loading->context;
-    m_loading->files = std::async(std::launch::async, [this, path, context] {
-        StoredIndex stored = readStoredIndex(path);
+    m_loading->files = std::async(std::launch::async, [this, path, context, rowOrder = m_rowOrder] {
+        StoredIndex stored = readStoredIndex(path, rowOrder);
         // The rows are filled on the thread that owns the index.
         QMetaObject::invokeMethod(
             context, [this] { continueLoading(); }, Qt::QueuedConnection);

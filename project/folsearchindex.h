@@ -98,7 +98,8 @@ private:
     struct Statements;
     struct Loading;
     // The values of the index files whose document files are unchanged, in
-    // the files' order, and the checksums the document files have now.
+    // the order of their rows in the table, and the checksums the document
+    // files have now.
     struct StoredIndex
     {
         struct Value
@@ -115,7 +116,8 @@ private:
 
     // What the index files hold that still matches the document files; reads
     // no rows and touches nothing else, so that it can run in any thread.
-    static StoredIndex readStoredIndex(const QString &path);
+    // rowOrder gives each item's place among the rows (see m_rowOrder).
+    static StoredIndex readStoredIndex(const QString &path, const QHash<int, int> &rowOrder);
     // Puts a whole StoredIndex into the rows.
     void restore(const StoredIndex &stored);
     // Puts the values from .. to (not included) into their rows.
@@ -151,6 +153,11 @@ private:
     // Rows whose last statement unconfirmed them: typing reports a change
     // with every key, and the row stays unconfirmed until it is set again.
     QSet<QPair<int, int>> m_unconfirmed;
+    // Each item's place among the rows of the table, in the order they were
+    // inserted: values restored in that order fill the table's pages one
+    // after another, where the files' order (by ID) splits them again and
+    // again, leaving them half empty (half again as much memory, and slower).
+    QHash<int, int> m_rowOrder;
     // Statements run for every edit, prepared once.
     std::unique_ptr<Statements> m_statements;
     // A load in the background that has not finished.

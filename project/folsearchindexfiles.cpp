@@ -24,7 +24,9 @@
 #include <QThreadPool>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -178,7 +180,8 @@ bool FOLSearchIndex::keptInProjectFolder()
     return keptOnDisk;
 }
 
-FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path)
+FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path,
+                                                            const QHash<int, int> &rowOrder)
 {
     StoredIndex result;
     if (!keptInProjectFolder())
@@ -234,6 +237,12 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path)
         if (StoredValues[value.slot].type <= Notes && unchanged(value.ID, value.slot))
             result.values.append({value.ID, StoredValues[value.slot].type, std::move(value.text)});
     }
+    // Stable: of two values for the same row, the later in the file still wins.
+    const auto place = [&](const StoredIndex::Value &value) {
+        return qMakePair(rowOrder.value(value.ID, std::numeric_limits<int>::max()), value.type);
+    };
+    std::stable_sort(result.values.begin(), result.values.end(),
+                     [&](const StoredIndex::Value &a, const StoredIndex::Value &b) { return place(a) < place(b); });
     for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
         if (!it.value().isEmpty())
             result.checksums.insert(it.key(), it.value());

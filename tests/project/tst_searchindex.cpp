@@ -118,6 +118,7 @@ private slots:
 
     void newProjectReadsEveryDocument();
     void reopeningRestoresWithoutReading();
+    void valuesGoBackToTheirItemsInAnyOrder();
     void documentChangedWhileClosedIsReadAgain();
     void documentChangedElsewhereWhileOpenIsReadAgain();
     void storedValuesOfFilesThatNeverExisted();
@@ -613,6 +614,46 @@ void tst_SearchIndex::reopeningRestoresWithoutReading()
     QCOMPARE(reopened.propertyValue(idOf("Harbour"), FOLSearchIndex::Synopsis), QString());
     QCOMPARE(titlesOf(reopened.search(searchFor("planted", SearchOperator::Any))),
              QStringList{"The Lighthouse"});
+}
+
+void tst_SearchIndex::valuesGoBackToTheirItemsInAnyOrder()
+{
+    // Each item added at the top of the Draft: the binder holds them in the
+    // reverse of their IDs' order, which is the index file's.
+    makeProject({});
+    const QModelIndex draft = m_model->draftFolderIndex();
+    QHash<int, Entry> entries;
+    for (const Entry &entry : standardEntries()) {
+        QVERIFY(m_model->insertRows(0, 1, draft));
+        const QModelIndex index = m_model->index(0, 0, draft);
+        const int ID = m_model->identity(index);
+        m_model->setTitle(index, entry.title);
+        writeDocument(ID, 0, entry.text);
+        writeDocument(ID, 1, entry.notes);
+        writeDocument(ID, 2, entry.synopsis);
+        entries.insert(ID, entry);
+    }
+    QVERIFY(m_model->searchIndex()->save(m_path));
+    // A second element for one item, after the others: its value is the
+    // one that holds, as the later of two always has.
+    const int harbour = idOf("Harbour");
+    QVERIFY(replaceInFile(indexFile(), "</Documents>",
+                          "<Document ID=\"" + QByteArray::number(harbour) +
+                              "\"><Title>Harbour</Title><Text>second thoughts</Text>"
+                              "<Notes>100% done_ (draft)</Notes></Document></Documents>"));
+    entries[harbour].text = QStringLiteral("second thoughts");
+
+    FOLSearchIndex reopened(m_model.get());
+    reopened.load(m_path);
+    QCOMPARE(reopened.staleProperties(), (QList<QPair<int, int>>()));
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        QCOMPARE(reopened.propertyValue(it.key(), FOLSearchIndex::Title), it->title);
+        QCOMPARE(reopened.propertyValue(it.key(), FOLSearchIndex::Text), it->text);
+        QCOMPARE(reopened.propertyValue(it.key(), FOLSearchIndex::Notes), it->notes);
+        QCOMPARE(reopened.propertyValue(it.key(), FOLSearchIndex::Synopsis), it->synopsis);
+    }
+    QCOMPARE(titlesOf(reopened.search(searchFor("keeper", SearchOperator::Any))), QStringList{"The Lighthouse"});
+    QCOMPARE(titlesOf(reopened.search(searchFor("thoughts", SearchOperator::Any))), QStringList{"Harbour"});
 }
 
 void tst_SearchIndex::documentChangedWhileClosedIsReadAgain()
