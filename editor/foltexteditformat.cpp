@@ -4,6 +4,7 @@
 
 #include "foltextdocument.h"
 #include "foltextformat.h"
+#include "foltextmimedata.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -403,6 +404,50 @@ void FOLTextEdit::showInvisibles(bool show)
     flags.setFlag(QTextOption::ShowLineAndParagraphSeparators, show);
     option.setFlags(flags);
     document()->setDefaultTextOption(option);
+}
+
+// Copying and pasting text.
+
+QMimeData *FOLTextEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return QTextEdit::createMimeDataFromSelection();
+    return new FOLTextMimeData(cursor.selection());
+}
+
+void FOLTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || isReadOnly())
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    // Text pasted at the start of a paragraph takes on the format of the
+    // paragraph it came from, none when it was part of one: words pasted
+    // there would wipe the paragraph's alignment, indents and spacing. The
+    // paragraph keeps its own unless the text brings paragraphs of its own.
+    const bool atStart = cursor.atBlockStart();
+    const QTextBlockFormat paragraph = cursor.blockFormat();
+    const int blockNumber = cursor.blockNumber();
+    const int blocks = document()->blockCount();
+
+    if (const auto *own = qobject_cast<const FOLTextMimeData *>(source)) {
+        cursor.insertFragment(own->fragment());
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    } else {
+        setTextCursor(cursor);
+        QTextEdit::insertFromMimeData(source);
+    }
+
+    if (atStart && document()->blockCount() == blocks) {
+        QTextCursor block(document()->findBlockByNumber(blockNumber));
+        if (block.blockFormat() != paragraph)
+            block.setBlockFormat(paragraph);
+    }
+    cursor.endEditBlock();
+    scheduleSelectionRebuild();
 }
 
 // The style clipboard.
