@@ -408,12 +408,32 @@ void FOLTextEdit::showInvisibles(bool show)
 
 // Copying and pasting text.
 
+QTextDocumentFragment FOLTextEdit::selectionWithItsParagraph(const QTextCursor &cursor)
+{
+    QTextCursor start(cursor);
+    start.setPosition(cursor.selectionStart());
+    if (start.currentList() || start.currentTable())
+        return cursor.selection();
+    QTextDocument copy;
+    QTextCursor into(&copy);
+    into.insertFragment(cursor.selection());
+    into.movePosition(QTextCursor::Start);
+    if (into.currentList() || into.currentTable())
+        return cursor.selection();
+    into.setBlockFormat(start.blockFormat());
+    return QTextDocumentFragment(&copy);
+}
+
 QMimeData *FOLTextEdit::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return QTextEdit::createMimeDataFromSelection();
-    return new FOLTextMimeData(cursor.selection());
+    // Whole paragraphs travel with their formats; words from a paragraph's
+    // middle take the format of the paragraph they are pasted into.
+    QTextCursor start(cursor);
+    start.setPosition(cursor.selectionStart());
+    return new FOLTextMimeData(start.atBlockStart() ? selectionWithItsParagraph(cursor) : cursor.selection());
 }
 
 void FOLTextEdit::insertFromMimeData(const QMimeData *source)
@@ -423,10 +443,11 @@ void FOLTextEdit::insertFromMimeData(const QMimeData *source)
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    // Text pasted at the start of a paragraph takes on the format of the
-    // paragraph it came from, none when it was part of one: words pasted
-    // there would wipe the paragraph's alignment, indents and spacing. The
-    // paragraph keeps its own unless the text brings paragraphs of its own.
+    // At the very start of a text Qt gives the paragraph pasted into the
+    // format of the first one pasted, none for words from a paragraph's
+    // middle: a few words pasted there would wipe the paragraph's alignment,
+    // indents and spacing. It keeps its own unless the text brings
+    // paragraphs of its own.
     const bool atStart = cursor.atBlockStart();
     const QTextBlockFormat paragraph = cursor.blockFormat();
     const int blockNumber = cursor.blockNumber();

@@ -48,6 +48,7 @@ private slots:
     void cutAndPastedNotesStayNotes();
     void pasteAtAParagraphStartKeepsItsFormat_data();
     void pasteAtAParagraphStartKeepsItsFormat();
+    void copiedParagraphsKeepTheirFormats();
 
 private:
     // "Hello world again" with "world" selected.
@@ -741,6 +742,32 @@ void tst_TextEditFormat::pasteAtAParagraphStartKeepsItsFormat()
     target.document.undo();
     QCOMPARE(target.document.toPlainText(), QStringLiteral("Target paragraph"));
     QCOMPARE(target.document.firstBlock().blockFormat(), before);
+}
+
+void tst_TextEditFormat::copiedParagraphsKeepTheirFormats()
+{
+    Editor source{QStringLiteral("Intro\nHeading\nBody")};
+    QTextBlockFormat heading;
+    heading.setAlignment(Qt::AlignHCenter);
+    heading.setProperty(LeftIndentProperty, 36.0);
+    heading.setBottomMargin(12);
+    QTextBlockFormat body;
+    body.setTextIndent(18);
+    QTextCursor(source.document.findBlockByNumber(1)).setBlockFormat(heading);
+    QTextCursor(source.document.findBlockByNumber(2)).setBlockFormat(body);
+    const QTextBlockFormat headingFormat = source.document.findBlockByNumber(1).blockFormat();
+    const QTextBlockFormat bodyFormat = source.document.findBlockByNumber(2).blockFormat();
+    source.select(6, source.document.characterCount() - 1);
+    source.edit.copy();
+
+    // Pasted at the very start of a text, where Qt gives the first pasted
+    // paragraph the format the copy brings.
+    Editor target{QStringLiteral("After")};
+    target.place(0);
+    target.edit.paste();
+    QCOMPARE(target.document.toPlainText(), QStringLiteral("Heading\nBodyAfter"));
+    QCOMPARE(target.document.firstBlock().blockFormat(), headingFormat);
+    QCOMPARE(target.document.lastBlock().blockFormat(), bodyFormat);
 }
 
 QTEST_MAIN(tst_TextEditFormat)
