@@ -8,6 +8,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextListFormat>
 #include <QTextOption>
@@ -164,6 +165,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private slots:
     void updateSelectionsFromDocumentFormat();
@@ -178,6 +181,12 @@ private slots:
     void insertLinkFromAction();
 
 private:
+    // The selected text with the format of the paragraph it starts in: Qt's
+    // own fragment gives its first paragraph none, so that the first of the
+    // paragraphs moved or pasted would lose its alignment, indents and
+    // spacing. A paragraph of a list or a table is left as Qt copies it.
+    static QTextDocumentFragment selectionWithItsParagraph(const QTextCursor &cursor);
+
     struct TypedChange
     {
         int position = 0;

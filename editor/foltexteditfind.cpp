@@ -257,7 +257,8 @@ void FOLTextEdit::splitDocument(bool selectionAsTitle)
         return;
     }
     QTextCursor insertion(target);
-    insertion.insertFragment(moving.selection());
+    // The paragraph split keeps its format in both halves.
+    insertion.insertFragment(selectionWithItsParagraph(moving));
     model->releaseDocument(target);
     moving.removeSelectedText();
 }

@@ -4,6 +4,7 @@
 
 #include "foltextdocument.h"
 #include "foltextformat.h"
+#include "foltextmimedata.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -403,6 +404,71 @@ void FOLTextEdit::showInvisibles(bool show)
     flags.setFlag(QTextOption::ShowLineAndParagraphSeparators, show);
     option.setFlags(flags);
     document()->setDefaultTextOption(option);
+}
+
+// Copying and pasting text.
+
+QTextDocumentFragment FOLTextEdit::selectionWithItsParagraph(const QTextCursor &cursor)
+{
+    QTextCursor start(cursor);
+    start.setPosition(cursor.selectionStart());
+    if (start.currentList() || start.currentTable())
+        return cursor.selection();
+    QTextDocument copy;
+    QTextCursor into(&copy);
+    into.insertFragment(cursor.selection());
+    into.movePosition(QTextCursor::Start);
+    if (into.currentList() || into.currentTable())
+        return cursor.selection();
+    into.setBlockFormat(start.blockFormat());
+    return QTextDocumentFragment(&copy);
+}
+
+QMimeData *FOLTextEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return QTextEdit::createMimeDataFromSelection();
+    // Whole paragraphs travel with their formats; words from a paragraph's
+    // middle take the format of the paragraph they are pasted into.
+    QTextCursor start(cursor);
+    start.setPosition(cursor.selectionStart());
+    return new FOLTextMimeData(start.atBlockStart() ? selectionWithItsParagraph(cursor) : cursor.selection());
+}
+
+void FOLTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || isReadOnly())
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    // At the very start of a text Qt gives the paragraph pasted into the
+    // format of the first one pasted, none for words from a paragraph's
+    // middle: a few words pasted there would wipe the paragraph's alignment,
+    // indents and spacing. It keeps its own unless the text brings
+    // paragraphs of its own.
+    const bool atStart = cursor.atBlockStart();
+    const QTextBlockFormat paragraph = cursor.blockFormat();
+    const int blockNumber = cursor.blockNumber();
+    const int blocks = document()->blockCount();
+
+    if (const auto *own = qobject_cast<const FOLTextMimeData *>(source)) {
+        cursor.insertFragment(own->fragment());
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    } else {
+        setTextCursor(cursor);
+        QTextEdit::insertFromMimeData(source);
+    }
+
+    if (atStart && document()->blockCount() == blocks) {
+        QTextCursor block(document()->findBlockByNumber(blockNumber));
+        if (block.blockFormat() != paragraph)
+            block.setBlockFormat(paragraph);
+    }
+    cursor.endEditBlock();
+    scheduleSelectionRebuild();
 }
 
 // The style clipboard.

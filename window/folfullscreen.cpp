@@ -173,8 +173,15 @@ void FOLFullScreen::present(const QList<QPersistentModelIndex> &items, bool comp
     show();
     raise();
     activateWindow();
-    // The shown editor, through the focus proxy.
-    setFocus(Qt::ActiveWindowFocusReason);
+    // The keys go to the editor that holds the cursor; when none of the
+    // composite's does, to the shown editor through the focus proxy. The
+    // composite editor itself types nothing.
+    QWidget *cursorEditor = focusWidget();
+    if (isComposite() && cursorEditor && cursorEditor != m_multiTextEdit && cursorEditor->isVisible() &&
+        m_multiTextEdit->isAncestorOf(cursorEditor))
+        cursorEditor->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // What shows ------------------------------------------------------------------

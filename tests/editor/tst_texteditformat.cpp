@@ -45,6 +45,10 @@ private slots:
     void foreignStyleDataIsRefused();
     void copyLeavesAnnotationsAndFootnotesOut();
     void pasteTakesTheStyleAtTheCursor();
+    void cutAndPastedNotesStayNotes();
+    void pasteAtAParagraphStartKeepsItsFormat_data();
+    void pasteAtAParagraphStartKeepsItsFormat();
+    void copiedParagraphsKeepTheirFormats();
 
 private:
     // "Hello world again" with "world" selected.
@@ -638,6 +642,132 @@ void tst_TextEditFormat::pasteTakesTheStyleAtTheCursor()
     QVERIFY(editor.formatAt(3).fontItalic());
     QCOMPARE(editor.formatAt(3).fontWeight(), int(QFont::Normal));
     QVERIFY(!editor.formatAt(3).hasProperty(QTextFormat::ForegroundBrush));
+}
+
+void tst_TextEditFormat::cutAndPastedNotesStayNotes()
+{
+    Editor source{QString()};
+    QTextCursor cursor(&source.document);
+    QTextCharFormat annotation;
+    annotation.setProperty(AnnotationProperty, true);
+    QTextCharFormat footnote;
+    footnote.setProperty(FootnoteProperty, true);
+    cursor.insertText(QStringLiteral("The "), QTextCharFormat());
+    cursor.insertText(QStringLiteral("check this"), annotation);
+    cursor.insertText(QStringLiteral("storm"), QTextCharFormat());
+    cursor.insertText(QStringLiteral("A source."), footnote);
+    cursor.insertText(QStringLiteral(" came."), QTextCharFormat());
+    const QString text = source.document.toPlainText();
+    source.select(0, source.document.characterCount() - 1);
+    source.edit.cut();
+    QCOMPARE(source.document.toPlainText(), QString());
+    // Other programs get the text as it reads.
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    QVERIFY(QApplication::clipboard()->mimeData()->hasHtml());
+
+    Editor target{QStringLiteral("Before. ")};
+    target.place(target.document.characterCount() - 1);
+    target.edit.paste();
+    QCOMPARE(target.document.toPlainText(), QStringLiteral("Before. ") + text);
+    const int at = 8;
+    const auto checkNotes = [&](const QTextDocument *document) {
+        QVERIFY(!formatIn(document, at).boolProperty(AnnotationProperty));
+        QVERIFY(formatIn(document, at + 4).boolProperty(AnnotationProperty));
+        QVERIFY(!formatIn(document, at + 14).boolProperty(AnnotationProperty));
+        QVERIFY(formatIn(document, at + 19).boolProperty(FootnoteProperty));
+        QVERIFY(!formatIn(document, at + 28).boolProperty(FootnoteProperty));
+    };
+    checkNotes(&target.document);
+    // And they are saved as notes, not as the writer's text.
+    const std::unique_ptr<FOLTextDocument> saved = reopened(&target.document);
+    QVERIFY(saved);
+    QCOMPARE(saved->toPlainText(), target.document.toPlainText());
+    checkNotes(saved.get());
+}
+
+void tst_TextEditFormat::pasteAtAParagraphStartKeepsItsFormat_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("replacedEnd");
+    QTest::addColumn<QString>("expected");
+
+    // The target is "Target paragraph" (centred, indented, spaced); the
+    // copied text is "two " from the right-aligned "one two three".
+    QTest::newRow("words from a paragraph's middle") << "own" << 0 << "two Target paragraph";
+    QTest::newRow("over a selected first word") << "own" << 7 << "two paragraph";
+    QTest::newRow("a paragraph's whole text") << "whole" << 0 << "one two threeTarget paragraph";
+    QTest::newRow("HTML of another program") << "html" << 0 << "two Target paragraph";
+    QTest::newRow("plain text of another program") << "plain" << 0 << "two Target paragraph";
+}
+
+void tst_TextEditFormat::pasteAtAParagraphStartKeepsItsFormat()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, replacedEnd);
+    QFETCH(QString, expected);
+
+    Editor source{QString()};
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    QTextCursor(&source.document).setBlockFormat(right);
+    QTextCursor(&source.document).insertText(QStringLiteral("one two three"));
+    if (kind == QLatin1String("own")) {
+        source.select(4, 8);
+        source.edit.copy();
+    } else if (kind == QLatin1String("whole")) {
+        source.select(0, 13);
+        source.edit.copy();
+    } else {
+        auto *mime = new QMimeData;
+        if (kind == QLatin1String("html"))
+            mime->setHtml(QStringLiteral("<p style=\"margin:0\">two </p>"));
+        mime->setText(QStringLiteral("two "));
+        QApplication::clipboard()->setMimeData(mime);
+    }
+
+    Editor target{QStringLiteral("Target paragraph")};
+    QTextBlockFormat paragraph;
+    paragraph.setAlignment(Qt::AlignHCenter);
+    paragraph.setProperty(LeftIndentProperty, 36.0);
+    paragraph.setBottomMargin(6);
+    QTextCursor(&target.document).setBlockFormat(paragraph);
+    const QTextBlockFormat before = target.document.firstBlock().blockFormat();
+    target.select(0, replacedEnd);
+    target.edit.paste();
+
+    QCOMPARE(target.document.toPlainText(), expected);
+    QCOMPARE(target.document.blockCount(), 1);
+    QCOMPARE(target.document.firstBlock().blockFormat(), before);
+    // One undo takes the paste back whole.
+    target.document.undo();
+    QCOMPARE(target.document.toPlainText(), QStringLiteral("Target paragraph"));
+    QCOMPARE(target.document.firstBlock().blockFormat(), before);
+}
+
+void tst_TextEditFormat::copiedParagraphsKeepTheirFormats()
+{
+    Editor source{QStringLiteral("Intro\nHeading\nBody")};
+    QTextBlockFormat heading;
+    heading.setAlignment(Qt::AlignHCenter);
+    heading.setProperty(LeftIndentProperty, 36.0);
+    heading.setBottomMargin(12);
+    QTextBlockFormat body;
+    body.setTextIndent(18);
+    QTextCursor(source.document.findBlockByNumber(1)).setBlockFormat(heading);
+    QTextCursor(source.document.findBlockByNumber(2)).setBlockFormat(body);
+    const QTextBlockFormat headingFormat = source.document.findBlockByNumber(1).blockFormat();
+    const QTextBlockFormat bodyFormat = source.document.findBlockByNumber(2).blockFormat();
+    source.select(6, source.document.characterCount() - 1);
+    source.edit.copy();
+
+    // Pasted at the very start of a text, where Qt gives the first pasted
+    // paragraph the format the copy brings.
+    Editor target{QStringLiteral("After")};
+    target.place(0);
+    target.edit.paste();
+    QCOMPARE(target.document.toPlainText(), QStringLiteral("Heading\nBodyAfter"));
+    QCOMPARE(target.document.firstBlock().blockFormat(), headingFormat);
+    QCOMPARE(target.document.lastBlock().blockFormat(), bodyFormat);
 }
 
 QTEST_MAIN(tst_TextEditFormat)

@@ -3,11 +3,13 @@
 #include "editorproject.h"
 
 #include "foltextedit.h"
+#include "foltextformat.h"
 
 #include <QAction>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 
 using Flags = QTextDocument::FindFlags;
@@ -36,6 +38,8 @@ private slots:
     void splitMovesTheRestIntoANewItem();
     void splitWithSelectionAsTitle();
     void refusedSplitLeavesTheTextAlone();
+    void splitKeepsTheParagraphsFormats_data();
+    void splitKeepsTheParagraphsFormats();
 
 private:
     static void select(FOLTextEdit &editor, int start, int end)
@@ -512,6 +516,51 @@ void tst_TextFind::splitWithSelectionAsTitle()
     editor.splitWithSelectionAsTitle();
     QCOMPARE(project.model->title(project.model->index(project.scene.row() + 1, 0, project.draft)),
              QStringLiteral("Scene-1"));
+}
+
+void tst_TextFind::splitKeepsTheParagraphsFormats_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("moved");
+
+    // "Intro." then the heading "Chapter Two" then "Body text."
+    QTest::newRow("at a paragraph's start") << 7 << "Chapter Two\nBody text.";
+    QTest::newRow("in a paragraph's middle") << 11 << "ter Two\nBody text.";
+}
+
+void tst_TextFind::splitKeepsTheParagraphsFormats()
+{
+    QFETCH(int, at);
+    QFETCH(QString, moved);
+
+    EditorProject project;
+    project.store(3, QStringLiteral("Intro.\nChapter Two\nBody text."));
+    FOLTextEdit editor;
+    editor.setIndex(project.scene);
+    QTextBlockFormat heading;
+    heading.setAlignment(Qt::AlignHCenter);
+    heading.setProperty(LeftIndentProperty, 36.0);
+    heading.setBottomMargin(12);
+    QTextBlockFormat body;
+    body.setTextIndent(18);
+    QTextCursor(editor.document()->findBlockByNumber(1)).setBlockFormat(heading);
+    QTextCursor(editor.document()->findBlockByNumber(2)).setBlockFormat(body);
+    const QTextBlockFormat headingFormat = editor.document()->findBlockByNumber(1).blockFormat();
+    const QTextBlockFormat bodyFormat = editor.document()->findBlockByNumber(2).blockFormat();
+
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(at);
+    editor.setTextCursor(cursor);
+    editor.splitAtSelection();
+
+    // Both halves of a paragraph split in its middle keep its format.
+    if (editor.document()->lastBlock().length() > 1)
+        QCOMPARE(editor.document()->lastBlock().blockFormat(), headingFormat);
+    FOLTextEdit other;
+    other.setIndex(project.model->index(project.scene.row() + 1, 0, project.draft));
+    QCOMPARE(other.toPlainText(), moved);
+    QCOMPARE(other.document()->firstBlock().blockFormat(), headingFormat);
+    QCOMPARE(other.document()->lastBlock().blockFormat(), bodyFormat);
 }
 
 void tst_TextFind::refusedSplitLeavesTheTextAlone()

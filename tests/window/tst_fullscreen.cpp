@@ -15,6 +15,7 @@
 #include "foltoggleviewaction.h"
 
 #include <QAbstractAnimation>
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -41,6 +42,8 @@ private slots:
     void singleOrComposite();
     void theShownModeIsNotReloaded();
     void presentShowsThePanesItemsOverTheScreen();
+    void keysGoToTheEditorOfTheCursor_data();
+    void keysGoToTheEditorOfTheCursor();
     void theProjectWindowsToggleShowsTheActivePane();
     void cursorAndFormatActionsFollowTheShownEditor();
     void statisticsLine_data();
@@ -220,6 +223,32 @@ void tst_FullScreen::presentShowsThePanesItemsOverTheScreen()
     m_fullScreen->present(items({"Scene"}), false, 0, item("Scene"));
     QVERIFY(m_fullScreen->isComposite());
     QCOMPARE(m_fullScreen->indexes(), items({"One", "Two"}));
+}
+
+void tst_FullScreen::keysGoToTheEditorOfTheCursor_data()
+{
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("composite");
+    QTest::addColumn<QString>("cursorItem");
+
+    QTest::newRow("one document") << QStringList{"Scene"} << false << "Scene";
+    QTest::newRow("the second of the combined texts") << QStringList{"One", "Two"} << true << "Two";
+    QTest::newRow("the first of the combined texts") << QStringList{"One", "Two"} << true << "One";
+}
+
+void tst_FullScreen::keysGoToTheEditorOfTheCursor()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(bool, composite);
+    QFETCH(QString, cursorItem);
+
+    const QString before = ProjectWindows::text(m_model, item(cursorItem));
+    m_fullScreen->present(items(shown), composite, 0, item(cursorItem));
+    QVERIFY(QTest::qWaitForWindowActive(m_fullScreen));
+    QCOMPARE(m_fullScreen->isComposite(), composite);
+    QTRY_VERIFY(qobject_cast<FOLTextEdit *>(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Q"));
+    QCOMPARE(ProjectWindows::text(m_model, item(cursorItem)), QStringLiteral("Q") + before);
 }
 
 void tst_FullScreen::theProjectWindowsToggleShowsTheActivePane()
