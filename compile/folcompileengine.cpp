@@ -255,9 +255,11 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
         cursor.insertBlock(blockFormat);
     else
         insertElementBlock(cursor, blockFormat, pendingPageBreak, started);
-    if (plain)
-        cursor.insertText(copy->toPlainText(), formats.charFormat);
-    else {
+    if (plain) {
+        // Plain text keeps a mark where each picture stood; the picture
+        // itself is dropped with the other formatting.
+        cursor.insertText(copy->toPlainText().remove(QChar::ObjectReplacementCharacter), formats.charFormat);
+    } else {
         carryPictures(copy, cursor.document(), m_pictureCount);
         cursor.insertFragment(QTextDocumentFragment(copy));
     }

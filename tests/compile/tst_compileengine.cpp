@@ -30,6 +30,7 @@ private slots:
     void elementsByKindOfItem();
     void overrideFormatting_data();
     void overrideFormatting();
+    void overriddenTextDropsItsPictures();
     void plainTextConversions_data();
     void plainTextConversions();
     void italicsAndUnderlines_data();
@@ -290,6 +291,35 @@ void tst_CompileEngine::overrideFormatting()
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
             QCOMPARE(block.blockFormat().alignment(), Qt::AlignJustify);
         QCOMPARE(formatAt(document.get(), "Second").fontFamily(), QString("DejaVu Sans Mono"));
+    }
+}
+
+// Plain text stands a picture's place with an object replacement character;
+// overridden, the text keeps its words and nothing of the picture.
+void tst_CompileEngine::overriddenTextDropsItsPictures()
+{
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "Scene", [](QTextDocument *document) {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        document->addResource(QTextDocument::ImageResource, QUrl("picture"), image);
+        QTextCursor cursor(document);
+        cursor.insertText("The lighthouse:");
+        QTextImageFormat picture;
+        picture.setName("picture");
+        cursor.insertImage(picture);
+        cursor.insertText(" stood on the point.");
+    });
+    project.open();
+
+    Options options;
+    options.overrideFormatting = true;
+    const auto document = compile(project, options);
+
+    QCOMPARE(document->toPlainText(), QString("The lighthouse: stood on the point."));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QVERIFY(!it.fragment().charFormat().isImageFormat());
     }
 }
 
