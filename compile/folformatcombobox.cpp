@@ -7,12 +7,19 @@
 #include "rtfdialect.h"
 #include "rtfdocumentwriter.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QPdfWriter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QUrl>
 
 #include <memory>
 
@@ -115,6 +122,68 @@ bool writePdf(QTextDocument *document, QIODevice *device)
     return device->pos() > 0;
 }
 
+QImage pictureOf(const QTextDocument *document, const QString &name)
+{
+    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(name));
+    if (resource.userType() == QMetaType::QImage)
+        return resource.value<QImage>();
+    if (resource.userType() == QMetaType::QPixmap)
+        return resource.value<QPixmap>().toImage();
+    if (resource.userType() == QMetaType::QByteArray)
+        return QImage::fromData(resource.toByteArray());
+    return QImage();
+}
+
+// Plain text marks the place of each picture with an object replacement
+// character, which a text file has no use for.
+QString plainTextOf(const QTextDocument *document)
+{
+    return document->toPlainText().remove(QChar::ObjectReplacementCharacter);
+}
+
+// The page names its encoding, so that a browser does not guess another,
+// and carries its pictures inside, as data addresses: the names they have in
+// the document mean nothing beside the file.
+QString webPageOf(const QTextDocument *document)
+{
+    QList<QPair<int, QTextImageFormat>> pictures;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            // Pictures side by side in one format share a fragment.
+            for (int position = fragment.position(); position < fragment.position() + fragment.length();
+                 ++position)
+                pictures.append({position, fragment.charFormat().toImageFormat()});
+        }
+    }
+    if (pictures.isEmpty())
+        return document->toHtml("utf-8");
+
+    const std::unique_ptr<QTextDocument> copy(document->clone());
+    copy->setUndoRedoEnabled(false);
+    QHash<QString, QString> addresses;
+    for (auto &picture : pictures) {
+        const QString name = picture.second.name();
+        if (!addresses.contains(name)) {
+            const QImage image = pictureOf(document, name);
+            QByteArray png;
+            QBuffer buffer(&png);
+            if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+                continue;
+            addresses.insert(name,
+                             QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+        }
+        picture.second.setName(addresses.value(name));
+        QTextCursor cursor(copy.get());
+        cursor.setPosition(picture.first);
+        cursor.setPosition(picture.first + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture.second);
+    }
+    return copy->toHtml("utf-8");
+}
+
 bool writeFile(QTextDocument *document, const QString &path, int format, QString *error)
 {
     FOLSaveFile file(path);
@@ -133,11 +202,10 @@ bool writeFile(QTextDocument *document, const QString &path, int format, QString
         break;
     }
     case FOLFormatComboBox::PlainText:
-        written = writeBytes(&file, document->toPlainText().toUtf8());
+        written = writeBytes(&file, plainTextOf(document).toUtf8());
         break;
     case FOLFormatComboBox::WebPage:
-        // Named in the page, so that a browser does not guess another encoding.
-        written = writeBytes(&file, document->toHtml("utf-8").toUtf8());
+        written = writeBytes(&file, webPageOf(document).toUtf8());
         break;
     default:
         break;

@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +117,7 @@ private slots:
     void rtfReadsBackHereAndInOtherPrograms();
     void plainTextIsUtf8();
     void webPageNamesItsEncoding();
+    void picturesInPlainTextAndWebPages();
 
     void overwriting_data();
     void overwriting();
@@ -353,6 +356,47 @@ void tst_FormatComboBox::webPageNamesItsEncoding()
     back.setHtml(QString::fromUtf8(bytes));
     QCOMPARE(back.toPlainText(), m_document.toPlainText());
     QCOMPARE(back.findBlockByNumber(1).begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+}
+
+// A picture has no place in plain text, and a web page shows only what it
+// carries: the name a picture has in the document means nothing beside it.
+void tst_FormatComboBox::picturesInPlainTextAndWebPages()
+{
+    QTextDocument document;
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    document.addResource(QTextDocument::ImageResource, QUrl("rtf-picture-1"), image);
+    QTextCursor cursor(&document);
+    cursor.insertText(QString::fromUtf8("The lighthouse stood on the point:"));
+    QTextImageFormat picture;
+    picture.setName("rtf-picture-1");
+    cursor.insertImage(picture);
+    cursor.insertImage(picture);
+    cursor.insertText(QString::fromUtf8(" far from the café."));
+
+    QVERIFY(m_combo->writeDocumentAs(&document, path("Novel"), nullptr, FOLFormatComboBox::PlainText));
+    QCOMPARE(QString::fromUtf8(readAll(path("Novel.txt"))),
+             QString::fromUtf8("The lighthouse stood on the point: far from the café."));
+
+    QVERIFY(m_combo->writeDocumentAs(&document, path("Novel"), nullptr, FOLFormatComboBox::WebPage));
+    const QString page = QString::fromUtf8(readAll(path("Novel.html")));
+    QVERIFY2(!page.contains("rtf-picture-1"), qPrintable(page));
+    const QRegularExpression source(QStringLiteral("<img src=\"data:image/png;base64,([A-Za-z0-9+/=]+)\""));
+    QRegularExpressionMatchIterator found = source.globalMatch(page);
+    int shown = 0;
+    while (found.hasNext()) {
+        const QImage carried =
+            QImage::fromData(QByteArray::fromBase64(found.next().captured(1).toLatin1()), "PNG");
+        QCOMPARE(carried.size(), image.size());
+        QCOMPARE(carried.pixelColor(3, 3), QColor(Qt::blue));
+        ++shown;
+    }
+    QCOMPARE(shown, 2);
+    QTextDocument back;
+    back.setHtml(page);
+    QCOMPARE(back.toPlainText(), document.toPlainText());
+    // The document itself keeps its pictures as they were.
+    QCOMPARE(document.toHtml().count("src=\"rtf-picture-1\""), 2);
 }
 
 void tst_FormatComboBox::overwriting_data()
