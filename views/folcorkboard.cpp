@@ -6,6 +6,7 @@
 #include "folcorkdelegate.h"
 #include "folicon.h"
 #include "foloptions.h"
+#include "folpicturefile.h"
 #include "folprojectactions.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
@@ -67,10 +68,12 @@ void FOLCorkboard::applySettings()
         return;
     QPalette palette = m_view->palette();
     QBrush brush(options->colorValue(FOLSettings::CorkboardBackgroundColor));
-    const QPixmap pattern(options->stringValue(FOLSettings::CorkboardPattern));
+    // The pattern is any file the writer (or a preferences file) named: a pipe
+    // there would keep every corkboard, and so the project window, waiting.
+    const QImage pattern = FOLPictureFile::read(options->stringValue(FOLSettings::CorkboardPattern));
     // The colour shows only where the texture does not paint.
     if (!pattern.isNull())
-        brush.setTexture(pattern);
+        brush.setTexture(QPixmap::fromImage(pattern));
     palette.setBrush(QPalette::Base, brush);
     m_view->setPalette(palette);
 }

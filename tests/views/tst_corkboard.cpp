@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 namespace {
 
 // As a person double-clicks: a click, then the second press.
@@ -461,6 +463,23 @@ void tst_Corkboard::background()
     options->setString(FOLSettings::CorkboardPattern, QStringLiteral(":/Corkboard/CorkPattern"));
     waitForSettings();
     QVERIFY(!board.view()->palette().brush(QPalette::Base).texture().isNull());
+
+    // A pipe named as the pattern would keep the board waiting for a writer
+    // for ever, and a link to a device that never ends would fill the memory:
+    // neither is read, and the colour shows.
+    const QString pipe = board.project.folder() + QStringLiteral("/pattern.pipe");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString endless = board.project.folder() + QStringLiteral("/pattern.png");
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), endless));
+    for (const QString &path : {pipe, endless}) {
+        options->setString(FOLSettings::CorkboardPattern, path);
+        waitForSettings();
+        brush = board.view()->palette().brush(QPalette::Base);
+        QVERIFY(brush.texture().isNull());
+        QCOMPARE(brush.color(), QColor(10, 20, 30));
+        Board another;
+        QVERIFY(another.view()->palette().brush(QPalette::Base).texture().isNull());
+    }
 
     // Other groups leave the background as it is.
     QPalette marked = board.view()->palette();
