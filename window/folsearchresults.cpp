@@ -6,7 +6,10 @@
 
 #include <QListView>
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 FOLSearchResults::FOLSearchResults(QWidget *parent) : QWidget(parent)
 {
@@ -35,9 +38,24 @@ void FOLSearchResults::showCollection(const FOLCollectionMetaData &collection)
 
 void FOLSearchResults::showKeywords(const QList<int> &keywordIDs)
 {
+    // An item is found when it carries any of the keywords. The model's walk
+    // keeps only items that carry all of them, so it runs once per keyword and
+    // the finds are joined, each once, in binder order.
     QModelIndexList found;
-    if (m_model)
-        found = m_model->indexesWithKeywords(m_model->index(0, 0, QModelIndex()), keywordIDs, -1);
+    if (m_model) {
+        const QModelIndex first = m_model->index(0, 0, QModelIndex());
+        QSet<QModelIndex> seen;
+        for (int ID : keywordIDs) {
+            const QModelIndexList carrying = m_model->indexesWithKeywords(first, {ID}, -1);
+            for (const QModelIndex &index : carrying) {
+                if (!seen.contains(index)) {
+                    seen.insert(index);
+                    found << index;
+                }
+            }
+        }
+        std::sort(found.begin(), found.end(), &FOLProjectModel::binderOrderLessThan);
+    }
     showIndexes(found);
 }
 

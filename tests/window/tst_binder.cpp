@@ -363,6 +363,16 @@ void tst_Binder::keywordSearch()
     QVERIFY(tabBarShown());
     QCOMPARE(m_binder->selection()->selectedIDs(), QSet<int>{12});
 
+    // Several keywords find every item that carries any of them, each once and
+    // in binder order, whichever keyword is named first.
+    const int unused = harbour + storm + 100;
+    const QList<QList<int>> anyOf{{harbour}, {harbour, storm}, {storm, harbour}, {unused, harbour}};
+    const QList<QList<int>> found{{22}, {12, 22}, {12, 22}, {22}};
+    for (int at = 0; at < anyOf.size(); ++at) {
+        m_binder->showKeywordSearch(anyOf.at(at));
+        QCOMPARE(resultIDs(), found.at(at));
+    }
+
     // No item carries it: an empty list, and nothing selected.
     m_binder->showKeywordSearch({harbour + storm + 100});
     QVERIFY(m_binder->searchResults()->isEmpty());
