@@ -142,7 +142,10 @@ void FOLCorkDelegate::setCardWidth(int width)
         if (FOLProjectSettings *settings = m_projectModel->projectSettings())
             settings->setInt(FOLSettings::CardSize, width);
     }
-    m_cardWidth = qMax(width, minimumCardWidth());
+    // Every card is painted into an image of its size: a width beyond what the
+    // popup offers, from a damaged or hand-edited settings file, would take
+    // gigabytes for each card.
+    m_cardWidth = qBound(minimumCardWidth(), width, maximumCardWidth());
     updateCardHeight();
     emit sizeChanged();
 }
@@ -171,6 +174,11 @@ void FOLCorkDelegate::setSingleCardMode(bool on)
 int FOLCorkDelegate::minimumCardWidth()
 {
     return smallIconSize() + 5 * QFontMetrics(helvetica10()).averageCharWidth() + 35;
+}
+
+int FOLCorkDelegate::maximumCardWidth()
+{
+    return 10 * minimumCardWidth();
 }
 
 QFont FOLCorkDelegate::titleFont() const

@@ -48,8 +48,8 @@ public:
     static bool layoutKeptInProject();
     FOLProjectModel *projectModel() const;
 
-    // Stores the requested width (with a project model) and makes cards at
-    // least minimumCardWidth() wide.
+    // Stores the requested width (with a project model) and makes cards
+    // minimumCardWidth() to maximumCardWidth() wide.
     void setCardWidth(int width);
     int cardWidth() const { return m_cardWidth; }
     int cardHeight() const { return m_cardHeight; }
@@ -72,6 +72,8 @@ public:
 
     // The narrowest card: room for the icon and five small letters.
     static int minimumCardWidth();
+    // The widest card, the largest the layout popup offers: ten narrowest.
+    static int maximumCardWidth();
     // The pin in the label's colour; the grey no-label pin for an invalid one.
     static QPixmap pinPixmap(const QColor &color);
 

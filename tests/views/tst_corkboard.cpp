@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <limits>
+
 #include <sys/stat.h>
 
 namespace {
@@ -118,6 +120,13 @@ void tst_Corkboard::cardSize_data()
     QTest::newRow("ratio 0 is 1") << 220 << 0 << 220 << 60;
     QTest::newRow("ratio 12 is 9") << 220 << 12 << 220 << 380;
     QTest::newRow("too narrow") << 10 << 3 << minimum << (minimum - 20) * 3 / 5 + 20;
+    // A settings file can hold any number; each card is painted into an image
+    // of its size, so a card is never wider than the popup's widest.
+    const int maximum = 10 * minimum;
+    QTest::newRow("the popup's widest") << maximum << 9 << maximum << (maximum - 20) * 9 / 5 + 20;
+    QTest::newRow("too wide") << 30000 << 3 << maximum << (maximum - 20) * 3 / 5 + 20;
+    QTest::newRow("the largest number")
+        << std::numeric_limits<int>::max() << 9 << maximum << (maximum - 20) * 9 / 5 + 20;
 }
 
 void tst_Corkboard::cardSize()
@@ -136,7 +145,7 @@ void tst_Corkboard::cardSize()
     QCOMPARE(delegate.ratio(), qBound(1, ratio, 9));
     QCOMPARE(delegate.sizeHint(QStyleOptionViewItem(), project.row(12)),
              QSize(expectedWidth, expectedHeight));
-    // The width asked for is what is kept, even below the minimum.
+    // The width asked for is what is kept, even beyond the bounds.
     QCOMPARE(project.model()->projectSettings()->intValue(FOLSettings::CardSize), width);
     QCOMPARE(sizes.count(), 2);
 }
