@@ -112,7 +112,9 @@ void FOLCorkboard::setProjectModel(FOLProjectModel *model)
     m_delegate->setCardWidth(settings->intValue(FOLSettings::CardSize));
     const int spacing = settings->intValue(FOLSettings::CardSpacing);
     settings->setInt(FOLSettings::CardSpacing, spacing);
-    m_view->setSpacing(spacing);
+    // A gap below 0 or beyond the popup's widest comes only from a damaged or
+    // hand-edited settings file, and lays every card out of sight.
+    m_view->setSpacing(qBound(0, spacing, MaximumSpacing));
 }
 
 void FOLCorkboard::setProjectActions(FOLProjectActions *actions)

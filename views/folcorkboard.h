@@ -28,6 +28,9 @@ class FOLCorkboard : public QWidget
 {
     Q_OBJECT
 public:
+    // The widest gap between cards, the largest the layout popup offers.
+    static constexpr int MaximumSpacing = 40;
+
     explicit FOLCorkboard(QWidget *parent = nullptr);
     ~FOLCorkboard() override;
 

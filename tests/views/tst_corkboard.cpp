@@ -71,6 +71,8 @@ private slots:
     void cardSize_data();
     void cardSize();
     void newProjectUsesTheDefaults();
+    void spacingFromTheProject_data();
+    void spacingFromTheProject();
     void settingsSignals();
     void elementRects();
     void paintsTheCardParts_data();
@@ -161,6 +163,39 @@ void tst_Corkboard::newProjectUsesTheDefaults()
     QCOMPARE(bare.view()->spacing(), 5);
     QVERIFY(bare.view()->hasFocus() == bare.hasFocus());
     QCOMPARE(bare.focusProxy(), bare.view());
+}
+
+void tst_Corkboard::spacingFromTheProject_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("chosen in the popup") << 15 << 15;
+    QTest::newRow("the popup's widest") << FOLCorkboard::MaximumSpacing << FOLCorkboard::MaximumSpacing;
+    // A damaged or hand-edited settings file: cards a screen apart, or on top
+    // of one another, would all lie out of sight.
+    QTest::newRow("below nothing") << -100 << 0;
+    QTest::newRow("far too wide") << 2000000000 << FOLCorkboard::MaximumSpacing;
+}
+
+void tst_Corkboard::spacingFromTheProject()
+{
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+
+    CardViewsProject project;
+    project.model()->projectSettings()->setInt(FOLSettings::CardSpacing, stored);
+    FOLCorkboard corkboard;
+    corkboard.setModel(project.proxy());
+    corkboard.setProjectModel(project.model());
+    QCOMPARE(corkboard.view()->spacing(), shown);
+    // The cards lie on the board.
+    corkboard.resize(800, 600);
+    corkboard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&corkboard));
+    const QRect first = corkboard.view()->visualRect(project.proxy()->index(0, 0));
+    QVERIFY(corkboard.view()->viewport()->rect().intersects(first));
 }
 
 void tst_Corkboard::settingsSignals()
