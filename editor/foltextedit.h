@@ -8,7 +8,6 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextListFormat>
 #include <QTextOption>
@@ -181,12 +180,6 @@ private slots:
     void insertLinkFromAction();
 
 private:
-    // The selected text with the format of the paragraph it starts in: Qt's
-    // own fragment gives its first paragraph none, so that the first of the
-    // paragraphs moved or pasted would lose its alignment, indents and
-    // spacing. A paragraph of a list or a table is left as Qt copies it.
-    static QTextDocumentFragment selectionWithItsParagraph(const QTextCursor &cursor);
-
     struct TypedChange
     {
         int position = 0;

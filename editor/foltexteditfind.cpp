@@ -4,11 +4,14 @@
 
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
+#include "foltextmimedata.h"
 
 #include <QAction>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
+
+#include <memory>
 
 namespace {
 
@@ -257,8 +260,10 @@ void FOLTextEdit::splitDocument(bool selectionAsTitle)
         return;
     }
     QTextCursor insertion(target);
-    // The paragraph split keeps its format in both halves.
-    insertion.insertFragment(selectionWithItsParagraph(moving));
+    // The paragraph split keeps its format in both halves, and the pictures
+    // go along.
+    const std::unique_ptr<FOLTextMimeData> moved(FOLTextMimeData::fromSelection(moving, true));
+    moved->insertInto(insertion);
     model->releaseDocument(target);
     moving.removeSelectedText();
 }

@@ -408,22 +408,6 @@ void FOLTextEdit::showInvisibles(bool show)
 
 // Copying and pasting text.
 
-QTextDocumentFragment FOLTextEdit::selectionWithItsParagraph(const QTextCursor &cursor)
-{
-    QTextCursor start(cursor);
-    start.setPosition(cursor.selectionStart());
-    if (start.currentList() || start.currentTable())
-        return cursor.selection();
-    QTextDocument copy;
-    QTextCursor into(&copy);
-    into.insertFragment(cursor.selection());
-    into.movePosition(QTextCursor::Start);
-    if (into.currentList() || into.currentTable())
-        return cursor.selection();
-    into.setBlockFormat(start.blockFormat());
-    return QTextDocumentFragment(&copy);
-}
-
 QMimeData *FOLTextEdit::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
@@ -433,7 +417,7 @@ QMimeData *FOLTextEdit::createMimeDataFromSelection() const
     // middle take the format of the paragraph they are pasted into.
     QTextCursor start(cursor);
     start.setPosition(cursor.selectionStart());
-    return new FOLTextMimeData(start.atBlockStart() ? selectionWithItsParagraph(cursor) : cursor.selection());
+    return FOLTextMimeData::fromSelection(cursor, start.atBlockStart());
 }
 
 void FOLTextEdit::insertFromMimeData(const QMimeData *source)
@@ -454,7 +438,7 @@ void FOLTextEdit::insertFromMimeData(const QMimeData *source)
     const int blocks = document()->blockCount();
 
     if (const auto *own = qobject_cast<const FOLTextMimeData *>(source)) {
-        cursor.insertFragment(own->fragment());
+        own->insertInto(cursor);
         setTextCursor(cursor);
         ensureCursorVisible();
     } else {

@@ -10,12 +10,14 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDataStream>
+#include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -49,6 +51,7 @@ private slots:
     void pasteAtAParagraphStartKeepsItsFormat_data();
     void pasteAtAParagraphStartKeepsItsFormat();
     void copiedParagraphsKeepTheirFormats();
+    void picturesGoWithTheTextToAnotherDocument();
 
 private:
     // "Hello world again" with "world" selected.
@@ -768,6 +771,62 @@ void tst_TextEditFormat::copiedParagraphsKeepTheirFormats()
     QCOMPARE(target.document.toPlainText(), QStringLiteral("Heading\nBodyAfter"));
     QCOMPARE(target.document.firstBlock().blockFormat(), headingFormat);
     QCOMPARE(target.document.lastBlock().blockFormat(), bodyFormat);
+}
+
+namespace {
+
+// A picture of one colour, a resource of the document under the name the
+// RTF reader gives the first picture of every document.
+void insertPicture(QTextDocument *document, QTextCursor &cursor, const QColor &colour)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("rtf-picture-1")), image);
+    QTextImageFormat picture;
+    picture.setName(QStringLiteral("rtf-picture-1"));
+    cursor.insertImage(picture);
+}
+
+QColor pictureAt(const QTextDocument *document, int position)
+{
+    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    cursor.setPosition(position + 1);
+    const QTextCharFormat format = cursor.charFormat();
+    if (!format.isImageFormat())
+        return QColor();
+    const QVariant resource =
+        document->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+    const QImage image = resource.value<QImage>();
+    return image.isNull() ? QColor() : image.pixelColor(0, 0);
+}
+
+} // namespace
+
+void tst_TextEditFormat::picturesGoWithTheTextToAnotherDocument()
+{
+    Editor source{QString()};
+    QTextCursor cursor(&source.document);
+    cursor.insertText(QStringLiteral("A "));
+    insertPicture(&source.document, cursor, Qt::red);
+    cursor.insertText(QStringLiteral(" B"));
+    Editor target{QString()};
+    QTextCursor other(&target.document);
+    insertPicture(&target.document, other, Qt::blue);
+    other.insertText(QStringLiteral(" C"));
+
+    source.select(0, 5);
+    source.edit.cut();
+    QCOMPARE(source.document.toPlainText(), QString());
+    target.place(target.document.characterCount() - 1);
+    target.edit.paste();
+
+    // The pasted picture is the one cut, not the target's own of that name.
+    QCOMPARE(pictureAt(&target.document, 0), QColor(Qt::blue));
+    QCOMPARE(pictureAt(&target.document, 5), QColor(Qt::red));
+    const std::unique_ptr<FOLTextDocument> saved = reopened(&target.document);
+    QVERIFY(saved);
+    QCOMPARE(pictureAt(saved.get(), 0), QColor(Qt::blue));
+    QCOMPARE(pictureAt(saved.get(), 5), QColor(Qt::red));
 }
 
 QTEST_MAIN(tst_TextEditFormat)

@@ -6,11 +6,13 @@
 #include "foltextformat.h"
 
 #include <QAction>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QUrl>
 
 using Flags = QTextDocument::FindFlags;
 Q_DECLARE_METATYPE(QTextDocument::FindFlags)
@@ -40,6 +42,7 @@ private slots:
     void refusedSplitLeavesTheTextAlone();
     void splitKeepsTheParagraphsFormats_data();
     void splitKeepsTheParagraphsFormats();
+    void splitTakesThePicturesAlong();
 
 private:
     static void select(FOLTextEdit &editor, int start, int end)
@@ -561,6 +564,33 @@ void tst_TextFind::splitKeepsTheParagraphsFormats()
     QCOMPARE(other.toPlainText(), moved);
     QCOMPARE(other.document()->firstBlock().blockFormat(), headingFormat);
     QCOMPARE(other.document()->lastBlock().blockFormat(), bodyFormat);
+}
+
+void tst_TextFind::splitTakesThePicturesAlong()
+{
+    EditorProject project;
+    FOLTextEdit editor;
+    editor.setIndex(project.scene);
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    editor.document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("rtf-picture-1")), red);
+    QTextImageFormat picture;
+    picture.setName(QStringLiteral("rtf-picture-1"));
+    QTextCursor cursor(editor.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertImage(picture);
+    editor.setTextCursor(cursor);
+    editor.moveCursor(QTextCursor::Left);
+    editor.splitAtSelection();
+
+    FOLTextEdit other;
+    other.setIndex(project.model->index(project.scene.row() + 1, 0, project.draft));
+    QTextCursor probe(other.document());
+    probe.setPosition(1);
+    QVERIFY(probe.charFormat().isImageFormat());
+    const QVariant moved = other.document()->resource(QTextDocument::ImageResource,
+                                                      QUrl(probe.charFormat().toImageFormat().name()));
+    QCOMPARE(moved.value<QImage>().pixelColor(0, 0), QColor(Qt::red));
 }
 
 void tst_TextFind::refusedSplitLeavesTheTextAlone()
