@@ -54,7 +54,8 @@ FOLTextMimeData *FOLTextMimeData::fromSelection(const QTextCursor &cursor, bool 
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid() && fragment.charFormat().isImageFormat())
-                pictures.append({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+                pictures.append(
+                    {fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
         }
     }
     for (Picture &picture : pictures) {
