@@ -491,14 +491,13 @@ void FOLTextEdit::copyWithoutAnnotationOrFootnotes()
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
-    QTextDocument copy;
-    QTextCursor(&copy).insertFragment(cursor.selection());
-    FOLTextDocument::removeAnnotations(&copy);
-    FOLTextDocument::removeFootnotes(&copy);
-    auto *mime = new QMimeData;
-    mime->setHtml(copy.toHtml("utf-8"));
-    mime->setText(copy.toPlainText());
-    QApplication::clipboard()->setMimeData(mime);
+    QTextCursor start(cursor);
+    start.setPosition(cursor.selectionStart());
+    QApplication::clipboard()->setMimeData(
+        FOLTextMimeData::fromSelection(cursor, start.atBlockStart(), [](QTextDocument *copy) {
+            FOLTextDocument::removeAnnotations(copy);
+            FOLTextDocument::removeFootnotes(copy);
+        }));
 }
 
 void FOLTextEdit::pasteAndMatchStyle()

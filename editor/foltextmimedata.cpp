@@ -29,7 +29,8 @@ QImage pictureOf(const QTextDocument *document, const QString &name)
 
 } // namespace
 
-FOLTextMimeData *FOLTextMimeData::fromSelection(const QTextCursor &cursor, bool paragraphFormat)
+FOLTextMimeData *FOLTextMimeData::fromSelection(const QTextCursor &cursor, bool paragraphFormat,
+                                                const std::function<void(QTextDocument *)> &leave)
 {
     auto *data = new FOLTextMimeData;
     QTextDocument copy;
@@ -42,6 +43,8 @@ FOLTextMimeData *FOLTextMimeData::fromSelection(const QTextCursor &cursor, bool 
     if (paragraphFormat && !start.currentList() && !start.currentTable() && !first.currentList() &&
         !first.currentTable())
         first.setBlockFormat(start.blockFormat());
+    if (leave)
+        leave(&copy);
 
     struct Picture
     {

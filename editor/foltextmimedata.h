@@ -6,7 +6,10 @@
 #include <QMimeData>
 #include <QTextDocumentFragment>
 
+#include <functional>
+
 class QTextCursor;
+class QTextDocument;
 
 // What an editor puts on the clipboard or drags, and what a split moves into
 // a new item: the selected text itself, so that another editor of the
@@ -20,8 +23,10 @@ class FOLTextMimeData : public QMimeData
 public:
     // The selection of cursor. With paragraphFormat the first paragraph
     // keeps the format of the one the selection starts in, which Qt's own
-    // copy leaves out (a paragraph of a list or a table excepted).
-    static FOLTextMimeData *fromSelection(const QTextCursor &cursor, bool paragraphFormat);
+    // copy leaves out (a paragraph of a list or a table excepted). What
+    // leave takes out of the copied text (notes, say) is left out.
+    static FOLTextMimeData *fromSelection(const QTextCursor &cursor, bool paragraphFormat,
+                                          const std::function<void(QTextDocument *)> &leave = nullptr);
 
     QTextDocumentFragment fragment() const { return m_fragment; }
     // Inserts the text at the cursor, its pictures into the cursor's document.

@@ -51,6 +51,7 @@ private slots:
     void pasteAtAParagraphStartKeepsItsFormat_data();
     void pasteAtAParagraphStartKeepsItsFormat();
     void copiedParagraphsKeepTheirFormats();
+    void picturesGoWithTheTextToAnotherDocument_data();
     void picturesGoWithTheTextToAnotherDocument();
 
 private:
@@ -802,8 +803,17 @@ QColor pictureAt(const QTextDocument *document, int position)
 
 } // namespace
 
+void tst_TextEditFormat::picturesGoWithTheTextToAnotherDocument_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("cut") << true;
+    QTest::newRow("copied without notes") << false;
+}
+
 void tst_TextEditFormat::picturesGoWithTheTextToAnotherDocument()
 {
+    QFETCH(bool, cut);
+
     Editor source{QString()};
     QTextCursor cursor(&source.document);
     cursor.insertText(QStringLiteral("A "));
@@ -815,8 +825,12 @@ void tst_TextEditFormat::picturesGoWithTheTextToAnotherDocument()
     other.insertText(QStringLiteral(" C"));
 
     source.select(0, 5);
-    source.edit.cut();
-    QCOMPARE(source.document.toPlainText(), QString());
+    if (cut) {
+        source.edit.cut();
+        QCOMPARE(source.document.toPlainText(), QString());
+    } else {
+        source.edit.copyWithoutAnnotationOrFootnotes();
+    }
     target.place(target.document.characterCount() - 1);
     target.edit.paste();
 
