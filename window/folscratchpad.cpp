@@ -12,6 +12,7 @@
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "foltextdocument.h"
+#include "foltextmimedata.h"
 #include "foltoggleviewaction.h"
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
@@ -25,8 +26,8 @@
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QUrl>
 
 FOLScratchPad::FOLScratchPad(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_form(new Ui::FOLScratchPad)
@@ -221,10 +222,11 @@ namespace {
 // document's own format (that of its last paragraph), not glued onto its last
 // sentence in the pad's font. The writer's emphasis (bold, italic, underline,
 // strike-through) comes along; the pad's font, size and colours do not.
-void appendAsParagraphs(QTextDocument *document, const QTextDocumentFragment &text)
+void appendAsParagraphs(QTextDocument *document, const FOLTextMimeData &text)
 {
     QTextDocument sent;
-    QTextCursor(&sent).insertFragment(text);
+    QTextCursor into(&sent);
+    text.insertInto(into);
 
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
@@ -246,6 +248,14 @@ void appendAsParagraphs(QTextDocument *document, const QTextDocumentFragment &te
             if (!run.isValid())
                 continue;
             const QTextCharFormat from = run.charFormat();
+            if (from.isImageFormat()) {
+                const QTextImageFormat picture = from.toImageFormat();
+                const QUrl name(picture.name());
+                document->addResource(QTextDocument::ImageResource, name,
+                                      sent.resource(QTextDocument::ImageResource, name));
+                cursor.insertImage(picture);
+                continue;
+            }
             QTextCharFormat format = base;
             if (from.hasProperty(QTextFormat::FontWeight))
                 format.setFontWeight(from.fontWeight());
@@ -264,12 +274,17 @@ void appendAsParagraphs(QTextDocument *document, const QTextDocumentFragment &te
 
 } // namespace
 
-QTextDocumentFragment FOLScratchPad::sentText() const
+std::unique_ptr<FOLTextMimeData> FOLScratchPad::sentText() const
 {
     const QTextCursor cursor = m_form->textEdit->textCursor();
-    if (m_form->checkBox->isChecked() && cursor.hasSelection())
-        return QTextDocumentFragment(cursor);
-    return QTextDocumentFragment(m_form->textEdit->document());
+    if (m_form->checkBox->isChecked() && cursor.hasSelection()) {
+        QTextCursor start(cursor);
+        start.setPosition(cursor.selectionStart());
+        return std::unique_ptr<FOLTextMimeData>(FOLTextMimeData::fromSelection(cursor, start.atBlockStart()));
+    }
+    QTextCursor whole(m_form->textEdit->document());
+    whole.select(QTextCursor::Document);
+    return std::unique_ptr<FOLTextMimeData>(FOLTextMimeData::fromSelection(whole, true));
 }
 
 void FOLScratchPad::appendToDocument()
@@ -281,7 +296,7 @@ void FOLScratchPad::appendToDocument()
     FOLTextDocument *document = model->textDocument(item);
     if (!document)
         return;
-    appendAsParagraphs(document, sentText());
+    appendAsParagraphs(document, *sentText());
     model->releaseDocument(document);
 }
 
@@ -299,7 +314,7 @@ void FOLScratchPad::copyAsChild()
         return;
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
-    cursor.insertFragment(sentText());
+    sentText()->insertInto(cursor);
     model->releaseDocument(document);
 }
 

@@ -14,7 +14,7 @@ class QCheckBox;
 class QModelIndex;
 class QMenu;
 class QPushButton;
-class QTextDocumentFragment;
+class FOLTextMimeData;
 class QTextEdit;
 class QTimer;
 
@@ -79,7 +79,8 @@ private:
     // entry stands for, through the menus recorded in the map.
     FOLProjectModel *targetOf(const QMap<QMenu *, QString> &map, QModelIndex *item) const;
     // What is sent: the selection when asked for and there is one, else everything.
-    QTextDocumentFragment sentText() const;
+    // What is sent, its pictures with it.
+    std::unique_ptr<FOLTextMimeData> sentText() const;
 
     std::unique_ptr<Ui::FOLScratchPad> m_form;
     QAction *m_appendAction = nullptr;

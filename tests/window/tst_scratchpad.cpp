@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextImageFormat>
+#include <QUrl>
 
 #include <memory>
 
@@ -42,6 +43,8 @@ private slots:
     void sendToMenuListsEveryProjectsBinder();
     void sending_data();
     void sending();
+    void picturesAreSentAlong_data();
+    void picturesAreSentAlong();
     void aClosedProjectReceivesNothing();
     void fadesWhileTheApplicationIsInactive();
 
@@ -397,6 +400,82 @@ void tst_ScratchPad::sending()
         QCOMPARE(sent.charFormat().font().pointSizeF(), own.charFormat().font().pointSizeF());
         QCOMPARE(sent.block().blockFormat(), own.block().blockFormat());
         QVERIFY(sent.charFormat().fontFamily() != QLatin1String("DejaVu Sans Mono"));
+    }
+    model->releaseDocument(document);
+}
+
+namespace {
+
+// A picture of one colour under the name the RTF reader gives the first
+// picture of every document.
+void insertPicture(QTextDocument *document, QTextCursor &cursor, const QColor &colour)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("rtf-picture-1")), image);
+    QTextImageFormat picture;
+    picture.setName(QStringLiteral("rtf-picture-1"));
+    cursor.insertImage(picture);
+}
+
+// The colours of the document's pictures, in order.
+QList<QColor> pictures(const QTextDocument *document)
+{
+    QList<QColor> colours;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QImage image = document->resource(QTextDocument::ImageResource,
+                                                    QUrl(format.toImageFormat().name()))
+                                     .value<QImage>();
+            colours << (image.isNull() ? QColor() : image.pixelColor(0, 0));
+        }
+    }
+    return colours;
+}
+
+} // namespace
+
+void tst_ScratchPad::picturesAreSentAlong_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::newRow("appended to a document") << true;
+    QTest::newRow("copied under it") << false;
+}
+
+void tst_ScratchPad::picturesAreSentAlong()
+{
+    QFETCH(bool, append);
+
+    FOLMainWindow *window = m_projects->open(QStringLiteral("Novel"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex scene = ProjectWindows::find(model, QStringLiteral("Scene"));
+    FOLTextDocument *document = model->textDocument(scene);
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    insertPicture(document, end, Qt::blue);
+
+    FOLScratchPad pad;
+    type(&pad, QStringLiteral("Look: "));
+    QTextCursor cursor = pad.textEdit()->textCursor();
+    insertPicture(pad.textEdit()->document(), cursor, Qt::red);
+    emit pad.sendToButton()->menu()->aboutToShow();
+    QAction *chosen = entry(append ? pad.appendAction() : pad.copyAction(), QStringLiteral("Novel"),
+                            QStringLiteral("Scene"));
+    QVERIFY(chosen);
+    chosen->trigger();
+
+    // The pad's picture, not the document's own of the same name.
+    if (append) {
+        QCOMPARE(pictures(document), (QList<QColor>{Qt::blue, Qt::red}));
+    } else {
+        FOLTextDocument *child = model->textDocument(model->index(0, 0, scene));
+        QVERIFY(child);
+        QCOMPARE(pictures(child), QList<QColor>{Qt::red});
+        model->releaseDocument(child);
     }
     model->releaseDocument(document);
 }
