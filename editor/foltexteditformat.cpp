@@ -11,7 +11,6 @@
 #include <QDataStream>
 #include <QMimeData>
 #include <QTextBlock>
-#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
 
