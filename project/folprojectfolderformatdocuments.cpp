@@ -32,15 +32,26 @@ enum DocumentKind { TextKind = 0, NotesKind = 1, SynopsisKind = 2 };
 
 // Text that has no family or size of its own, as the writer types it and as
 // it is stored, shows in the document's default font: the preferred one, for
-// a stored text as for a new one.
+// a stored text as for a new one. Only the family and the size: a stored text
+// without a weight, slant or underline of its own is plain, and a bold or
+// italic preference is for new text, not for every text already written.
 void applyDefaultFont(QTextDocument *document)
 {
     const FOLOptions *options = applicationOptions();
     if (!options)
         return;
     const QTextCharFormat charFormat = options->charFormatValue(FOLSettings::DefaultCharFormat);
-    if (charFormat.hasProperty(QTextFormat::FontFamily) || charFormat.hasProperty(QTextFormat::FontPointSize))
-        document->setDefaultFont(charFormat.font());
+    const bool family = charFormat.hasProperty(QTextFormat::FontFamily);
+    const bool size = charFormat.hasProperty(QTextFormat::FontPointSize);
+    if (!family && !size)
+        return;
+    const QFont preferred = charFormat.font();
+    QFont font;
+    if (family)
+        font.setFamily(preferred.family());
+    if (size)
+        font.setPointSizeF(preferred.pointSizeF());
+    document->setDefaultFont(font);
 }
 
 void applyDefaultTextFormats(QTextDocument *document)

@@ -24,6 +24,8 @@ private slots:
 
     void missingFilesReadAsEmptyWithDefaultFormats();
     void storedTextKeepsTheDefaultFont();
+    void storedTextTakesNoStyleFromTheDefaultFormat_data();
+    void storedTextTakesNoStyleFromTheDefaultFormat();
     void documentsAndLinksSurviveARoundTrip_data();
     void documentsAndLinksSurviveARoundTrip();
     void editingOnlyTheNotesRewritesOnlyTheNotes();
@@ -188,6 +190,55 @@ void tst_ItemDocuments::storedTextKeepsTheDefaultFont()
     QFont font = again.text->defaultFont().resolve(typed.font());
     QCOMPARE(font.pointSizeF(), shown.pointSizeF());
     QCOMPARE(font.family(), shown.family());
+}
+
+void tst_ItemDocuments::storedTextTakesNoStyleFromTheDefaultFormat_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("size");
+
+    // What the file says of the text stands; only what it leaves open comes
+    // from the preferred format, and that is a family and a size.
+    QTest::newRow("text with a family and size of its own")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Serif;}}\\pard\\plain\\f0\\fs24 Plain words}")
+        << "DejaVu Serif" << qreal(12);
+    QTest::newRow("text without a size of its own")
+        << QByteArray("{\\rtf1\\ansi\\pard\\plain Plain words}") << "DejaVu Sans" << qreal(14);
+}
+
+void tst_ItemDocuments::storedTextTakesNoStyleFromTheDefaultFormat()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, family);
+    QFETCH(qreal, size);
+    {
+        // New text is to be bold, italic, underlined and struck through:
+        // text that is stored without any of these is not.
+        FOLOptions options;
+        QTextCharFormat character;
+        character.setFontFamily(QStringLiteral("DejaVu Sans"));
+        character.setFontPointSize(14);
+        character.setFontWeight(QFont::Bold);
+        character.setFontItalic(true);
+        character.setFontUnderline(true);
+        character.setFontStrikeOut(true);
+        options.setCharFormat(FOLSettings::DefaultCharFormat, character);
+    }
+    writeFile(QStringLiteral("5.rtf"), rtf);
+
+    Item item = makeItem();
+    FOLProjectFolderFormat format;
+    QVERIFY(format.readItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+    QCOMPARE(item.text->toPlainText(), QStringLiteral("Plain words"));
+    const QTextCharFormat stored = item.text->begin().begin().fragment().charFormat();
+    const QFont shown = stored.font().resolve(item.text->defaultFont());
+    QCOMPARE(shown.family(), family);
+    QCOMPARE(shown.pointSizeF(), size);
+    QCOMPARE(shown.weight(), int(QFont::Normal));
+    QVERIFY(!shown.italic());
+    QVERIFY(!shown.underline());
+    QVERIFY(!shown.strikeOut());
 }
 
 void tst_ItemDocuments::documentsAndLinksSurviveARoundTrip_data()
