@@ -313,7 +313,14 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
         return QString();
     }
     const QString staging = hiddenSibling(to, "saving");
+    // The copy is saved into at once: files that were read-only in the
+    // project (taken from a read-only medium, say) must not stay so in it.
     if (!copyProject(from, staging, true)) {
+        removeDirectoryRecursively(staging);
+        return QString();
+    }
+    if (!makeWritableByOwner(staging)) {
+        m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
         removeDirectoryRecursively(staging);
         return QString();
     }

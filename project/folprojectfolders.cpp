@@ -3,6 +3,7 @@
 #include "folsavefile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -88,6 +89,22 @@ bool copyDirectoryRecursively(const QString &source, const QString &destination,
         // A pipe or device node is no part of a project.
     }
     return true;
+}
+
+bool makeWritableByOwner(const QString &folder)
+{
+    bool ok = true;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        // Setting a link's permissions would set those of what it points at.
+        if (entry.isSymLink() || (entry.permissions() & QFile::WriteOwner))
+            continue;
+        if (!QFile::setPermissions(entry.filePath(), entry.permissions() | QFile::WriteOwner))
+            ok = false;
+    }
+    return ok;
 }
 
 bool isSameOrInside(const QString &inner, const QString &folder)

@@ -22,6 +22,11 @@ bool removeDirectoryRecursively(const QString &folder);
 bool copyDirectoryRecursively(const QString &source, const QString &destination,
                               const QStringList &skipped = QStringList(), QString *error = nullptr);
 
+// Lets the owner write every file and folder below folder (links left as
+// they are), so that a copy of a read-only project can be saved into. False
+// when one could not be made writable.
+bool makeWritableByOwner(const QString &folder);
+
 // Whether inner is folder itself or lies anywhere below it, links resolved.
 bool isSameOrInside(const QString &inner, const QString &folder);
 

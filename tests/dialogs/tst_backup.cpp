@@ -325,17 +325,23 @@ void tst_Backup::unsavedChangesReachTheBackup_data()
 {
     QTest::addColumn<bool>("zip");
     QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("readOnlyFiles");
 
-    QTest::newRow("as ZIP") << true << false;
-    QTest::newRow("as a folder") << false << false;
-    QTest::newRow("as ZIP, from a project that cannot be written") << true << true;
-    QTest::newRow("as a folder, from a project that cannot be written") << false << true;
+    QTest::newRow("as ZIP") << true << false << false;
+    QTest::newRow("as a folder") << false << false << false;
+    QTest::newRow("as ZIP, from a project that cannot be written") << true << true << false;
+    QTest::newRow("as a folder, from a project that cannot be written") << false << true << false;
+    // A project copied from a read-only medium, or made read-only to keep
+    // it as it is: its files are read-only, and so would be their copies.
+    QTest::newRow("as ZIP, from a project of read-only files") << true << false << true;
+    QTest::newRow("as a folder, from a project of read-only files") << false << false << true;
 }
 
 void tst_Backup::unsavedChangesReachTheBackup()
 {
     QFETCH(bool, zip);
     QFETCH(bool, readOnly);
+    QFETCH(bool, readOnlyFiles);
 
     // A text typed since the last save, and a new title: both in the
     // backup, while the project itself stays as it was, still to be saved.
@@ -371,6 +377,23 @@ void tst_Backup::unsavedChangesReachTheBackup()
         // The project itself can no longer be saved.
         QVERIFY(!m_model->save());
     }
+    QStringList madeReadOnly;
+    if (readOnlyFiles) {
+        QDirIterator files(m_project, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QFileInfo file(files.next());
+            if (!file.isSymLink() && QFile::setPermissions(file.filePath(), QFile::ReadOwner | QFile::ReadGroup))
+                madeReadOnly << file.filePath();
+        }
+        QFile probe(m_project + "/project.foliax");
+        if (probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            for (const QString &path : qAsConst(madeReadOnly))
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            m_model->releaseDocument(document);
+            QSKIP("Permissions do not hold this test back.");
+        }
+        QVERIFY(!m_model->save());
+    }
     const bool written = backup([&](FOLBackupDialog &dialog) { choose(dialog, m_destination, "Copy", zip); });
     if (mounted) {
         QCOMPARE(::umount(folder.constData()), 0);
@@ -378,8 +401,11 @@ void tst_Backup::unsavedChangesReachTheBackup()
         for (const QString &path : {m_project, m_project + "/Files", m_project + "/Files/Docs"})
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    for (const QString &path : qAsConst(madeReadOnly))
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     m_model->releaseDocument(document);
 
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(' ')));
     QVERIFY(written);
     QVERIFY(m_messages.isEmpty());
     QVERIFY(m_model->isModified());
@@ -408,6 +434,12 @@ void tst_Backup::unsavedChangesReachTheBackup()
         QFile project(copy + "project.foliax");
         QVERIFY(project.open(QIODevice::ReadOnly));
         projectFile = project.readAll();
+        // The copy is the writer's to go on with.
+        QDirIterator files(copy, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QFileInfo file(files.next());
+            QVERIFY2(file.permissions() & QFile::WriteOwner, qPrintable(file.filePath()));
+        }
     }
     QVERIFY2(text.contains("The storm broke at noon."), text.constData());
     QVERIFY2(projectFile.contains("Changed"), projectFile.constData());

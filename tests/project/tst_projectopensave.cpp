@@ -14,6 +14,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ private slots:
     void everyFailureOfASaveIsListed();
     void saveAsMovesToCompleteNewFolder();
     void saveAsReplacesAnotherProjectWhole();
+    void saveAsRescuesAProjectOfReadOnlyFiles();
     void saveAsRefusesNestedFolders_data();
     void saveAsRefusesNestedFolders();
     void copyForBackupLeavesProjectAsItWas();
@@ -797,6 +799,41 @@ void tst_ProjectOpenSave::saveAsMovesToCompleteNewFolder()
     QVERIFY(model);
     QCOMPARE(model->projectNote(note)->metaInformation(QTextDocument::DocumentTitle), QString("Plot"));
     QCOMPARE(model->title(model->indexForIdentity(3)), QString("Scene"));
+}
+
+void tst_ProjectOpenSave::saveAsRescuesAProjectOfReadOnlyFiles()
+{
+    // A project whose files cannot be written (taken from a read-only medium,
+    // or made read-only to keep it): the writer's changes cannot be saved in
+    // place, and Save As elsewhere is how they are kept.
+    const QString oldPath = m_dir.filePath("Novel.folia");
+    auto model = makeProject(oldPath);
+    QVERIFY(model);
+    type(model.get(), 3, "Words not saved yet.");
+    QStringList readOnly;
+    QDirIterator files(oldPath, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup))
+            readOnly << file;
+    }
+    const auto restore = qScopeGuard([&] {
+        for (const QString &file : qAsConst(readOnly))
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    QFile probe(oldPath + "/project.foliax");
+    if (probe.open(QIODevice::WriteOnly | QIODevice::Append))
+        QSKIP("Permissions do not hold this test back.");
+    QVERIFY(!model->save());
+
+    const QString folder = m_dir.filePath("Rescued.folia");
+    QVERIFY2(model->saveAs(folder), qPrintable(model->saveErrors().join(' ')));
+    QCOMPARE(model->path(), folder);
+    QCOMPARE(storedText(folder, 3), QString("Words not saved yet."));
+    // And the copy goes on being saved as the writer works in it.
+    type(model.get(), 3, "More words.");
+    QVERIFY(model->save());
+    QCOMPARE(storedText(folder, 3), QString("More words."));
 }
 
 void tst_ProjectOpenSave::saveAsReplacesAnotherProjectWhole()
