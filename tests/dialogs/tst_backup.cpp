@@ -358,9 +358,17 @@ void tst_Backup::unsavedChangesReachTheBackup()
     const QByteArray folder = QFile::encodeName(m_project);
     bool mounted = false;
     if (readOnly) {
-        if (::geteuid() == 0) {
-            // Permissions do not hold the super-user back: the project goes
-            // onto a read-only mount, seen by this test process alone.
+        const QStringList folders{m_project, m_project + "/Files", m_project + "/Files/Docs"};
+        for (const QString &path : folders)
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner));
+        QFile probe(m_project + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            // Permissions do not hold this process back (the super-user with
+            // every capability): the project goes onto a read-only mount,
+            // seen by this test process alone.
+            probe.remove();
+            for (const QString &path : folders)
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             if (::unshare(CLONE_NEWNS) != 0 ||
                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
@@ -370,9 +378,6 @@ void tst_Backup::unsavedChangesReachTheBackup()
             QCOMPARE(::mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr),
                      0);
             mounted = true;
-        } else {
-            for (const QString &path : {m_project, m_project + "/Files", m_project + "/Files/Docs"})
-                QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner));
         }
         // The project itself can no longer be saved.
         QVERIFY(!m_model->save());
