@@ -137,7 +137,13 @@ void FOLPreferencesDialog::resetToDefaults()
     FOLOptions *options = applicationOptions();
     if (!options)
         return;
+    const QStringList stored = options->allKeys();
     options->reset();
+    // The open windows (a text's margin, the ruler, spelling and the
+    // corrections) follow the groups that change; a reset names none, so
+    // each group that held a preference is told it changed back.
+    for (const QString &key : stored)
+        options->removeAndNotify(key);
     readPanes(options);
 }
 

@@ -7,6 +7,7 @@
 #include "foloptions.h"
 #include "folpreferencesdialog.h"
 #include "folpreferencespane.h"
+#include "foltextdocument.h"
 
 #include <QAbstractSlider>
 #include <QAction>
@@ -97,6 +98,7 @@ private slots:
     void applyAndOkWriteEveryPage();
     void defaultsAskFirst_data();
     void defaultsAskFirst();
+    void defaultsReachWhatIsOpen();
 
     void loadingShowsAFileWithoutApplyingIt();
     void unreadableFilesAreRefused_data();
@@ -435,6 +437,33 @@ void tst_Preferences::defaultsAskFirst()
     // The application state lives outside the preferences and survives.
     FOLApplicationState again;
     QCOMPARE(again.recentProjects(), QStringList{"/books/Novel.folia"});
+}
+
+void tst_Preferences::defaultsReachWhatIsOpen()
+{
+    // What the open windows show follows the defaults at once, as it
+    // follows an applied change: the text's margin, the ruler, spelling.
+    FOLOptions *options = applicationOptions();
+    FOLTextDocument text(nullptr);
+    options->setReal(FOLSettings::TextMargin, 30);
+    options->setString(FOLSettings::RulerMeasure, QStringLiteral("2cm"));
+    options->setBool(FOLSettings::CheckSpellingInNewProjects, false);
+    QTRY_COMPARE(text.documentMargin(), 30.0);
+
+    FOLPreferencesDialog dialog;
+    dialog.show();
+    QSignalSpy changes(options, &FOLSettings::groupsChanged);
+    m_boxes.button = QMessageBox::Yes;
+    dialog.findChild<QPushButton *>(QStringLiteral("defaultsButton"))->click();
+    QVERIFY(options->allKeys().isEmpty());
+
+    QTRY_COMPARE(text.documentMargin(), 20.0);
+    QStringList groups;
+    for (const QList<QVariant> &change : qAsConst(changes))
+        groups << change.first().toStringList();
+    for (const QString &group : {QStringLiteral("TextEditing"), QStringLiteral("Ruler"),
+                                 QStringLiteral("AutoCorrection")})
+        QVERIFY2(groups.contains(group), qPrintable(groups.join(' ')));
 }
 
 void tst_Preferences::loadingShowsAFileWithoutApplyingIt()
