@@ -170,9 +170,18 @@ void FOLEarlierPreferencesDialog::loadSettings()
     if (path.isEmpty())
         return;
     FOLOptions *options = applicationOptions();
+    const QStringList before = options ? options->allKeys() : QStringList();
     if (!options || !options->importFromFile(path)) {
         FOLMessageBox::couldNotRead(this, FOLMessageBox::ApplicationSettings, path, QMessageBox::Ok);
         return;
+    }
+    // The open windows follow the groups that change: those of the file's
+    // preferences are named by the import, those it took back to their
+    // defaults are named here.
+    const QStringList after = options->allKeys();
+    for (const QString &key : before) {
+        if (!after.contains(key))
+            options->removeAndNotify(key);
     }
     readAll();
 }

@@ -8,6 +8,7 @@
 #include "folformatpreview.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
+#include "foltextdocument.h"
 #include "foltextedit.h"
 
 #include <QAction>
@@ -46,6 +47,7 @@ private slots:
     void aChangeStoresItsOptionAlone();
     void useDefaultColorRemovesTheColor();
     void savedFileHoldsTheStoredPreferences();
+    void loadedPreferencesReachWhatIsOpen();
     void defaultsResetThePreferences();
 
 private:
@@ -355,6 +357,33 @@ void TestEarlierPreferences::savedFileHoldsTheStoredPreferences()
     });
     save->trigger();
     QCOMPARE(texts.size(), 1);
+}
+
+void TestEarlierPreferences::loadedPreferencesReachWhatIsOpen()
+{
+    // A file that sets no margin takes the text's margin back to the
+    // default; the open texts follow at once, as they follow the file's own
+    // preferences.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("mine.prefs"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Options]\nIndexCard\\shadowOpacity=61\n");
+    }
+    FOLOptions *options = applicationOptions();
+    FOLTextDocument text(nullptr);
+    options->setReal(FOLSettings::TextMargin, 30);
+    QTRY_COMPARE(text.documentMargin(), 30.0);
+
+    m_dialog->show();
+    FOLFileDialog::setAnswer([&](const FOLFileDialog::Request &) { return QStringList{path}; });
+    QAction *load = manageAction(QStringLiteral("Load Preferences..."));
+    QVERIFY(load);
+    load->trigger();
+    QCOMPARE(options->allKeys(), QStringList{"IndexCard/shadowOpacity"});
+    QTRY_COMPARE(text.documentMargin(), 20.0);
 }
 
 void TestEarlierPreferences::defaultsResetThePreferences()
