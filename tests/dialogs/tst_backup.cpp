@@ -387,7 +387,8 @@ void tst_Backup::unsavedChangesReachTheBackup()
         QDirIterator files(m_project, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QFileInfo file(files.next());
-            if (!file.isSymLink() && QFile::setPermissions(file.filePath(), QFile::ReadOwner | QFile::ReadGroup))
+            if (!file.isSymLink() &&
+                QFile::setPermissions(file.filePath(), QFile::ReadOwner | QFile::ReadGroup))
                 madeReadOnly << file.filePath();
         }
         QFile probe(m_project + "/project.foliax");

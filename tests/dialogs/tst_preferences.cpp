@@ -461,8 +461,8 @@ void tst_Preferences::defaultsReachWhatIsOpen()
     QStringList groups;
     for (const QList<QVariant> &change : qAsConst(changes))
         groups << change.first().toStringList();
-    for (const QString &group : {QStringLiteral("TextEditing"), QStringLiteral("Ruler"),
-                                 QStringLiteral("AutoCorrection")})
+    for (const QString &group :
+         {QStringLiteral("TextEditing"), QStringLiteral("Ruler"), QStringLiteral("AutoCorrection")})
         QVERIFY2(groups.contains(group), qPrintable(groups.join(' ')));
 }
 
