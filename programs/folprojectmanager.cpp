@@ -403,8 +403,9 @@ void FOLProjectManager::newProject(const QString &path, const QString &templateP
         model = nullptr;
     }
     if (!model) {
+        const QString reason = m_folderFormat->lastError();
         FOLMessageBox::couldNotCreate(nullptr, FOLMessageBox::Project, absoluteProjectPath(path),
-                                      QMessageBox::Ok);
+                                      reason.isEmpty() ? QStringList() : QStringList{reason}, QMessageBox::Ok);
         return;
     }
     showProject(model);

@@ -87,8 +87,12 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
     m_lastError.clear();
     const QDir project = projectDirectory(path);
     const bool unpacked = !project.exists() && !templatePath.isEmpty();
-    if (unpacked && !unpackTemplate(templatePath, path))
+    // A project asked for from a template that cannot be unpacked is not
+    // made: an empty project in its place would pass for the template's.
+    if (unpacked && !unpackTemplate(templatePath, path)) {
         qDebug() << "could not unpack template" << templatePath << ":" << m_lastError;
+        return nullptr;
+    }
 
     const QString projectFile = findProjectFile(project);
     const QFileInfo projectFileInfo(projectFile);

@@ -919,29 +919,49 @@ void tst_ProjectManager::newProjectShowsOneAssistant()
 void tst_ProjectManager::newProjectsAreLockedOrReported_data()
 {
     QTest::addColumn<QString>("place"); // in the projects folder
+    QTest::addColumn<QString>("templateFile"); // in the projects folder, or a resource
     QTest::addColumn<bool>("made");
 
-    QTest::newRow("a blank project opens under our lock") << "Fresh.folia" << true;
-    QTest::newRow("a place under a file is reported, nothing made") << "notes.txt/Book.folia" << false;
+    QTest::newRow("a blank project opens under our lock") << "Fresh.folia" << QString() << true;
+    QTest::newRow("a project from a template opens under our lock")
+        << "Templated.folia" << ":/StandardTemplates/Novel (Standard Manuscript Format)" << true;
+    QTest::newRow("a place under a file is reported, nothing made")
+        << "notes.txt/Book.folia" << QString() << false;
+    // The template's description reads, so the writer could choose it; its
+    // project does not.
+    QTest::newRow("a template that cannot be unpacked is reported, nothing made")
+        << "Book.folia" << "Damaged.foliatemplate" << false;
 }
 
 void tst_ProjectManager::newProjectsAreLockedOrReported()
 {
     QFETCH(QString, place);
+    QFETCH(QString, templateFile);
     QFETCH(bool, made);
 
     QFile notes(m_projects + QStringLiteral("/notes.txt"));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("Ideas.");
     notes.close();
+    QFile damaged(m_projects + QStringLiteral("/Damaged.foliatemplate"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FolianterTemplate Version=\"1.0\">"
+                  "<Title>Damaged</Title><Description>Half a novel.</Description><Category>Fiction</Category>"
+                  "<ProjectZipData>504b0304140000000800</ProjectZipData></FolianterTemplate>\n");
+    damaged.close();
     const QString path = m_projects + QLatin1Char('/') + place;
+    const QString templatePath = templateFile.isEmpty() || templateFile.startsWith(QLatin1Char(':'))
+                                     ? templateFile
+                                     : m_projects + QLatin1Char('/') + templateFile;
     FOLProjectManager *manager = FOLProjectManager::instance();
-    manager->newProject(path, QString());
+    manager->newProject(path, templatePath);
     if (made) {
         QVERIFY(m_shown.isEmpty());
         QCOMPARE(manager->mainWindows().size(), 1);
         QCOMPARE(checkUserLock(path), SameProgram);
         QCOMPARE(manager->recentProjects().first(), absoluteProjectPath(path));
+        FOLProjectModel *model = manager->mainWindows().first()->projectModel();
+        QCOMPARE(model->rowCount(model->researchFolderIndex()) > 0, !templateFile.isEmpty());
         return;
     }
     QVERIFY(manager->mainWindows().isEmpty());
