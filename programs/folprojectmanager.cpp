@@ -405,7 +405,8 @@ void FOLProjectManager::newProject(const QString &path, const QString &templateP
     if (!model) {
         const QString reason = m_folderFormat->lastError();
         FOLMessageBox::couldNotCreate(nullptr, FOLMessageBox::Project, absoluteProjectPath(path),
-                                      reason.isEmpty() ? QStringList() : QStringList{reason}, QMessageBox::Ok);
+                                      reason.isEmpty() ? QStringList() : QStringList{reason},
+                                      QMessageBox::Ok);
         return;
     }
     showProject(model);

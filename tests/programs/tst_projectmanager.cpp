@@ -918,19 +918,21 @@ void tst_ProjectManager::newProjectShowsOneAssistant()
 
 void tst_ProjectManager::newProjectsAreLockedOrReported_data()
 {
-    QTest::addColumn<QString>("place"); // in the projects folder
+    QTest::addColumn<QString>("place");        // in the projects folder
     QTest::addColumn<QString>("templateFile"); // in the projects folder, or a resource
     QTest::addColumn<bool>("made");
 
     QTest::newRow("a blank project opens under our lock") << "Fresh.folia" << QString() << true;
     QTest::newRow("a project from a template opens under our lock")
-        << "Templated.folia" << ":/StandardTemplates/Novel (Standard Manuscript Format)" << true;
+        << "Templated.folia"
+        << ":/StandardTemplates/Novel (Standard Manuscript Format)" << true;
     QTest::newRow("a place under a file is reported, nothing made")
         << "notes.txt/Book.folia" << QString() << false;
     // The template's description reads, so the writer could choose it; its
     // project does not.
     QTest::newRow("a template that cannot be unpacked is reported, nothing made")
-        << "Book.folia" << "Damaged.foliatemplate" << false;
+        << "Book.folia"
+        << "Damaged.foliatemplate" << false;
 }
 
 void tst_ProjectManager::newProjectsAreLockedOrReported()
