@@ -178,17 +178,20 @@ void RTFEarlierDocumentWriter::writeParagraphBody(const QTextBlock &block)
     if (format.hasProperty(RightIndentProperty))
         writeTwips("\\ri", format.doubleProperty(RightIndentProperty));
     if (format.hasProperty(QTextFormat::BlockAlignment)) {
-        switch (format.intProperty(QTextFormat::BlockAlignment)) {
-        case 1:
+        // Imported pages and pasted text centre without the vertical half and
+        // mark an explicit left or right as absolute: each stands as it shows.
+        switch (format.intProperty(QTextFormat::BlockAlignment) & Qt::AlignHorizontal_Mask &
+                ~Qt::AlignAbsolute) {
+        case Qt::AlignLeft:
             put("\\ql");
             break;
-        case 2:
+        case Qt::AlignRight:
             put("\\qr");
             break;
-        case 8:
+        case Qt::AlignJustify:
             put("\\qj");
             break;
-        case 132:
+        case Qt::AlignHCenter:
             put("\\qc");
             break;
         default:

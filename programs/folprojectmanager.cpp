@@ -201,14 +201,17 @@ bool FOLProjectManager::openProject(const QString &path)
         return false;
     }
     folTraceStart(QStringLiteral("phase lock"));
-    if (!takeUserLock(path))
+    QByteArray replacedLock;
+    if (!takeUserLock(path, &replacedLock))
         return false;
 
     folTraceStart(QStringLiteral("phase project-file"));
     FOLProjectModel *model = m_folderFormat->openProjectFolder(path, QString(), this);
     if (!model) {
-        // Nothing could be read: no lock of ours may make the project look open.
-        removeOwnUserLock(path);
+        // Nothing could be read: no lock of ours may make the project look
+        // open, and the program whose lock ours replaced may still have it open.
+        if (removeOwnUserLock(path))
+            restoreUserLock(path, replacedLock);
         QMessageBox box;
         box.setIcon(QMessageBox::Warning);
         box.setText(tr("Could Not Open Project %1.").arg(projectName(path)));
@@ -221,9 +224,11 @@ bool FOLProjectManager::openProject(const QString &path)
     return true;
 }
 
-bool FOLProjectManager::takeUserLock(const QString &path)
+bool FOLProjectManager::takeUserLock(const QString &path, QByteArray *replaced)
 {
     const UserLockState state = checkUserLock(path);
+    if (state != NoLock && state != SameProgram)
+        *replaced = userLockContents(path);
     switch (state) {
     case SameProgram:
         return true;
@@ -250,6 +255,7 @@ bool FOLProjectManager::takeUserLock(const QString &path)
     }
     if (writeUserLock(path))
         return true;
+    restoreUserLock(path, *replaced);
 
     // A project that cannot take our lock cannot keep the writer's changes either.
     QMessageBox box;

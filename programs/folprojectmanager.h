@@ -137,8 +137,9 @@ private:
 
     // Takes the project's lock for this program, asking first when another
     // program or machine seems to have it open; false when the writer
-    // declined or the lock cannot be written.
-    bool takeUserLock(const QString &path);
+    // declined or the lock cannot be written. The lock it replaced comes
+    // back through replaced (empty when there was none).
+    bool takeUserLock(const QString &path, QByteArray *replaced);
     // Makes the window of a project just opened or created.
     void showProject(FOLProjectModel *model);
     void setRecentList(const QStringList &paths);

@@ -303,6 +303,8 @@ public:
     // false with lastError. A damaged index gives the notes listed before
     // the damage; an index of another version gives none.
     bool readProjectNotes(const QString &path, ProjectNotes &notes);
+    // Whether a note file of this ID lies in the project, listed or not.
+    bool hasProjectNoteFile(const QString &path, int id) const;
 
     // Templates: "templateinfo.xml" in Settings describes a project as a
     // template, and a ".foliatemplate" file carries that description with

@@ -2,6 +2,7 @@
 
 #include "folprojectfolderformat.h"
 
+#include "folprojectlayout.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "foltextdocument.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextDocument>
 
 namespace {
@@ -226,6 +228,11 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
         return false;
     }
     return allWritten;
+}
+
+bool FOLProjectFolderFormat::hasProjectNoteFile(const QString &path, int id) const
+{
+    return QFileInfo::exists(filesEntryPath(path, QStringLiteral("ProjectNotes/") + noteFileName(id)));
 }
 
 bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes &notes)

@@ -150,6 +150,24 @@ bool removeOwnUserLock(const QString &path)
     }
 }
 
+QByteArray userLockContents(const QString &path)
+{
+    // A lock is a few lines: anything much larger is no lock of any program.
+    constexpr qint64 MaximumLockSize = 1 << 16;
+    FOLRegularFile file(lockFilePath(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumLockSize)
+        return QByteArray();
+    return file.readAll();
+}
+
+bool restoreUserLock(const QString &path, const QByteArray &contents)
+{
+    if (contents.isEmpty() || userLockExists(path))
+        return false;
+    FOLSaveFile file(lockFilePath(path));
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit();
+}
+
 int readFormatVersion(const QString &path)
 {
     FOLRegularFile file(filesEntryPath(path, VersionFileName));

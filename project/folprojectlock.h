@@ -1,6 +1,7 @@
 #ifndef FOLPROJECTLOCK_H
 #define FOLPROJECTLOCK_H
 
+#include <QByteArray>
 #include <QString>
 #include <QUuid>
 
@@ -31,6 +32,11 @@ bool removeUserLock(const QString &path);
 // that closing a project never drops a lock that another program took over.
 // True when no lock of ours is left.
 bool removeOwnUserLock(const QString &path);
+// The lock as it stands, so that one replaced for an open that then fails
+// can be put back with restoreUserLock; empty when there is none.
+QByteArray userLockContents(const QString &path);
+// Puts such a lock back, when no lock stands there now.
+bool restoreUserLock(const QString &path, const QByteArray &contents);
 
 // The folder format version this program writes and opens.
 constexpr int ProjectFormatVersion = 16;

@@ -454,8 +454,10 @@ void FOLProjectModel::adoptProjectNote(QTextDocument *note)
 
 int FOLProjectModel::addProjectNote(const QString &title)
 {
+    // A note file that no note of this project names (its list could not be
+    // read) is the writer's text still: a new note never takes its place.
     int ID = 10;
-    while (m_projectNotes.contains(ID))
+    while (m_projectNotes.contains(ID) || (m_folderFormat && m_folderFormat->hasProjectNoteFile(m_path, ID)))
         ++ID;
     emit projectNoteAboutToBeAdded(ID);
     auto *note = new QTextDocument(this);

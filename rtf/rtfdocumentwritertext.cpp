@@ -110,14 +110,17 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
     if (format.hasProperty(QTextFormat::BlockTopMargin))
         writeControlWord("\\sb", pointsToTwips(format.topMargin()));
     if (format.hasProperty(QTextFormat::BlockAlignment)) {
-        const int alignment = format.intProperty(QTextFormat::BlockAlignment);
+        // Imported pages and pasted text centre without the vertical half and
+        // mark an explicit left or right as absolute: each stands as it shows.
+        const int alignment =
+            format.intProperty(QTextFormat::BlockAlignment) & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
         if (alignment == Qt::AlignLeft)
             put("\\ql");
         else if (alignment == Qt::AlignRight)
             put("\\qr");
         else if (alignment == Qt::AlignJustify)
             put("\\qj");
-        else if (alignment == Qt::AlignCenter)
+        else if (alignment == Qt::AlignHCenter)
             put("\\qc");
     }
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)

@@ -106,6 +106,8 @@ private slots:
     void theSpellingPanelFollowsTheFirstWindow();
     void openingChecksVersionAndLock_data();
     void openingChecksVersionAndLock();
+    void aFailedOpenLeavesTheLockItReplaced_data();
+    void aFailedOpenLeavesTheLockItReplaced();
     void badPathsChangeNothing_data();
     void badPathsChangeNothing();
     void aProjectThatCannotBeWrittenIsNotOpened();
@@ -403,6 +405,56 @@ void tst_ProjectManager::openingChecksVersionAndLock()
         QCOMPARE(snapshotTree(project), before);
         QCOMPARE(QFileInfo::exists(lockFile), !lockKey.isEmpty());
     }
+}
+
+void tst_ProjectManager::aFailedOpenLeavesTheLockItReplaced_data()
+{
+    QTest::addColumn<QString>("lockKey");
+    QTest::addColumn<QString>("lockValue");
+    QTest::addColumn<int>("state");
+
+    QTest::newRow("another program's lock") << "app_path"
+                                            << "/opt/other/folianter" << int(OtherProgram);
+    QTest::newRow("another machine's lock") << "host"
+                                            << "elsewhere.example" << int(OtherMachine);
+}
+
+void tst_ProjectManager::aFailedOpenLeavesTheLockItReplaced()
+{
+    QFETCH(QString, lockKey);
+    QFETCH(QString, lockValue);
+    QFETCH(int, state);
+
+    // The other program still has the project open: the writer agrees to
+    // open it all the same, but it cannot be read.
+    QDir(m_projects + QStringLiteral("/Held.folia")).removeRecursively();
+    const QString project = makeProject(QStringLiteral("Held.folia"));
+    QVERIFY(!project.isEmpty());
+    QVERIFY(writeUserLock(project));
+    setLockValue(project, lockKey, lockValue);
+    const QString lockFile = filesEntryPath(project, QStringLiteral("user.lock"));
+    QFile held(lockFile);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    const QByteArray heldLock = held.readAll();
+    held.close();
+    QFile projectFile(project + QStringLiteral("/project.foliax"));
+    QVERIFY(projectFile.exists());
+    QVERIFY(projectFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(projectFile.write("<?xml version=\"1.0\"?>\n<Folianter") > 0);
+    projectFile.close();
+    QVERIFY(QFile::remove(filesEntryPath(project, QStringLiteral("binder.autosave"))));
+    QFile::remove(filesEntryPath(project, QStringLiteral("binder.backup")));
+
+    answerWith(QStringLiteral("Open"));
+    QCOMPARE(FOLProjectManager::instance()->openProject(project), false);
+    QCOMPARE(m_shown.size(), 2); // the question, then why it could not be opened
+    QVERIFY(FOLProjectManager::instance()->mainWindows().isEmpty());
+
+    // The other program's lock is back as it was, so that the next one to
+    // open the project is still warned.
+    QCOMPARE(int(checkUserLock(project)), state);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QCOMPARE(held.readAll(), heldLock);
 }
 
 void tst_ProjectManager::badPathsChangeNothing_data()

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCodec>
 #include <QUrl>
 #include <QWidget>
@@ -68,6 +69,8 @@ private slots:
     void importedItemTypes_data();
     void importedItemTypes();
     void importedContents();
+    void importedPagesKeepTheirAlignment_data();
+    void importedPagesKeepTheirAlignment();
     void failedFilesLeaveNoItems();
     void thousandFilesInOneInsertion();
     void importWarning();
@@ -325,6 +328,40 @@ void tst_DragDropImport::importedContents()
     f.model->releaseDocument(document);
 }
 
+void tst_DragDropImport::importedPagesKeepTheirAlignment_data()
+{
+    QTest::addColumn<QString>("align");
+    QTest::addColumn<int>("alignment");
+
+    QTest::newRow("centred") << "center" << int(Qt::AlignHCenter);
+    QTest::newRow("right") << "right" << int(Qt::AlignRight);
+    QTest::newRow("justified") << "justify" << int(Qt::AlignJustify);
+}
+
+// A page made a text keeps how its paragraphs stand once it is stored.
+void tst_DragDropImport::importedPagesKeepTheirAlignment()
+{
+    QFETCH(QString, align);
+    QFETCH(int, alignment);
+    applicationOptions()->setBool(FOLSettings::ConvertHTMLToText, true);
+    BinderFixture f;
+    const QString page = file("Chapter.html", QStringLiteral("<html><body><p align=\"%1\">Chapter One</p>"
+                                                             "<p>It was night.</p></body></html>")
+                                                  .arg(align)
+                                                  .toUtf8());
+    QVERIFY(f.model->importFiles({page}, 0, f.at(10)));
+    const QModelIndex imported = f.model->index(0, 0, f.at(10));
+    QCOMPARE(f.model->type(imported), BinderItemType::Text);
+
+    FOLTextDocument stored;
+    stored.setKind(FOLTextDocument::MainText);
+    QVERIFY(f.format.readDocumentFile(f.path, f.model->identity(imported), &stored));
+    QCOMPARE(stored.toPlainText(), QStringLiteral("Chapter One\nIt was night."));
+    QCOMPARE(int(stored.firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask), alignment);
+    QCOMPARE(int(stored.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask),
+             int(Qt::AlignLeft));
+}
+
 void tst_DragDropImport::failedFilesLeaveNoItems()
 {
     BinderFixture f;
@@ -376,7 +413,8 @@ void tst_DragDropImport::thousandFilesInOneInsertion()
     QList<QUrl> urls;
     const auto contents = [](int i) { return QByteArray::number(i).repeated(i % 7 + 1); };
     for (int i = 0; i < 1000; ++i) {
-        const QString name = (i % 2 ? QStringLiteral("many/Note %1.txt") : QStringLiteral("many/Data %1.dat")).arg(i);
+        const QString name =
+            (i % 2 ? QStringLiteral("many/Note %1.txt") : QStringLiteral("many/Data %1.dat")).arg(i);
         urls << QUrl::fromLocalFile(file(name, contents(i)));
     }
     QMimeData data;

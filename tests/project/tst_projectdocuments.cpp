@@ -39,6 +39,8 @@ private slots:
     void wordCountText_data();
     void wordCountText();
     void projectNotes();
+    void newNotesLeaveUnlistedNoteFilesAlone_data();
+    void newNotesLeaveUnlistedNoteFilesAlone();
     void snapshots();
     void rollBackToDamagedSnapshotKeepsTheText();
 
@@ -574,6 +576,63 @@ void tst_ProjectDocuments::projectNotes()
     QCOMPARE(back.keys(), QList<int>{10});
     QCOMPARE(back.value(10)->toPlainText(), QString("Again. Remember the storm."));
     qDeleteAll(back);
+}
+
+void tst_ProjectDocuments::newNotesLeaveUnlistedNoteFilesAlone_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QList<int>>("listed");
+
+    QTest::newRow("a list that is no XML") << QByteArray("\x01\x02\x03 rubbish") << QList<int>();
+    QTest::newRow("a list cut short after its first note")
+        << QByteArray("<ProjectNotes Version=\"1.0\"><Note ID=\"10\"><Title>Storm</Title></Note>"
+                      "<Note ID=\"11\"><Title>Harb")
+        << QList<int>{10};
+}
+
+// The writer's notes are on disk while their list cannot be read: a note the
+// project makes at opening or the writer adds must not take one's file.
+void tst_ProjectDocuments::newNotesLeaveUnlistedNoteFilesAlone()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QList<int>, listed);
+
+    auto project = makeProject();
+    QVERIFY(project->model->forceSave());
+    project->model.reset();
+    const QString notes = project->path + QStringLiteral("/Files/ProjectNotes/");
+    const auto write = [](const QString &fileName, const QByteArray &bytes) {
+        QFile file(fileName);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const auto contents = [](const QString &fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray storm("{\\rtf1 The storm breaks in chapter two.}");
+    const QByteArray harbour("{\\rtf1 The harbour has three piers.}");
+    QVERIFY(write(notes + QStringLiteral("Note-10.rtf"), storm));
+    QVERIFY(write(notes + QStringLiteral("Note-11.rtf"), harbour));
+    QVERIFY(write(notes + QStringLiteral("index.xml"), index));
+
+    std::unique_ptr<FOLProjectModel> opened(
+        project->format.openProjectFolder(project->path, QString(), nullptr));
+    QVERIFY(opened);
+    QList<int> made = opened->projectNoteIDs();
+    for (int ID : qAsConst(listed))
+        made.removeOne(ID);
+    made << opened->addProjectNote(QStringLiteral("Places"));
+    for (int ID : opened->projectNoteIDs())
+        QTextCursor(opened->projectNote(ID)).insertText(QStringLiteral("Written now. "));
+    QVERIFY(opened->save());
+
+    for (int ID : qAsConst(made))
+        QVERIFY2(ID != 10 && ID != 11, qPrintable(QString::number(ID)));
+    QCOMPARE(contents(notes + QStringLiteral("Note-11.rtf")), harbour);
+    if (listed.contains(10))
+        QVERIFY(contents(notes + QStringLiteral("Note-10.rtf")).contains("Written now. "));
+    else
+        QCOMPARE(contents(notes + QStringLiteral("Note-10.rtf")), storm);
 }
 
 void tst_ProjectDocuments::snapshots()

@@ -451,6 +451,8 @@ void tst_RTFWriter::paragraphs_data()
     horizontalCentreOnly.setAlignment(Qt::AlignHCenter);
     QTextBlockFormat right;
     right.setAlignment(Qt::AlignRight);
+    QTextBlockFormat absoluteRight;
+    absoluteRight.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
 
     QTest::newRow("plain") << none << QByteArray("\\ltrch\\loch {");
     QTest::newRow("indents and spacing in whole points")
@@ -459,9 +461,11 @@ void tst_RTFWriter::paragraphs_data()
                                << QByteArray("\\tx720\\tqr\\tx1440\\tqc\\tx2160\\tqdec\\tx2880\\ltrch");
     QTest::newRow("empty tab list") << noTabs << QByteArray("\\tx0\\ltrch");
     QTest::newRow("centred") << centred << QByteArray("\\qc\\ltrch");
-    QTest::newRow("horizontal centre alone writes nothing")
-        << horizontalCentreOnly << QByteArray("\\pard\\plain \\ltrch");
+    // As a page or pasted text gives them.
+    QTest::newRow("horizontal centre alone")
+        << horizontalCentreOnly << QByteArray("\\pard\\plain \\qc\\ltrch");
     QTest::newRow("right") << right << QByteArray("\\qr\\ltrch");
+    QTest::newRow("right, absolute") << absoluteRight << QByteArray("\\pard\\plain \\qr\\ltrch");
 }
 
 void tst_RTFWriter::paragraphs()
