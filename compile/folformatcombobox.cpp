@@ -3,6 +3,7 @@
 #include "folmessagebox.h"
 #include "folprintdialog.h"
 #include "folsavefile.h"
+#include "foltextdocument.h"
 #include "foltextformat.h"
 #include "rtfdialect.h"
 #include "rtfdocumentwriter.h"
@@ -12,14 +13,12 @@
 #include <QHash>
 #include <QImage>
 #include <QPdfWriter>
-#include <QPixmap>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
-#include <QUrl>
 
 #include <memory>
 
@@ -122,18 +121,6 @@ bool writePdf(QTextDocument *document, QIODevice *device)
     return device->pos() > 0;
 }
 
-QImage pictureOf(const QTextDocument *document, const QString &name)
-{
-    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(name));
-    if (resource.userType() == QMetaType::QImage)
-        return resource.value<QImage>();
-    if (resource.userType() == QMetaType::QPixmap)
-        return resource.value<QPixmap>().toImage();
-    if (resource.userType() == QMetaType::QByteArray)
-        return QImage::fromData(resource.toByteArray());
-    return QImage();
-}
-
 // Plain text marks the place of each picture with an object replacement
 // character, which a text file has no use for.
 QString plainTextOf(const QTextDocument *document)
@@ -167,7 +154,7 @@ QString webPageOf(const QTextDocument *document)
     for (auto &picture : pictures) {
         const QString name = picture.second.name();
         if (!addresses.contains(name)) {
-            const QImage image = pictureOf(document, name);
+            const QImage image = FOLTextDocument::pictureResource(document, name);
             QByteArray png;
             QBuffer buffer(&png);
             if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))

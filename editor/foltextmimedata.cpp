@@ -1,6 +1,7 @@
 #include "foltextmimedata.h"
 
-#include <QPixmap>
+#include "foltextdocument.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -11,21 +12,6 @@ namespace {
 
 const QString Html = QStringLiteral("text/html");
 const QString Plain = QStringLiteral("text/plain");
-
-QImage pictureOf(const QTextDocument *document, const QString &name)
-{
-    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(name));
-    switch (resource.userType()) {
-    case QMetaType::QImage:
-        return resource.value<QImage>();
-    case QMetaType::QPixmap:
-        return resource.value<QPixmap>().toImage();
-    case QMetaType::QByteArray:
-        return QImage::fromData(resource.toByteArray());
-    default:
-        return QImage();
-    }
-}
 
 } // namespace
 
@@ -62,7 +48,7 @@ FOLTextMimeData *FOLTextMimeData::fromSelection(const QTextCursor &cursor, bool 
         }
     }
     for (Picture &picture : pictures) {
-        const QImage image = pictureOf(cursor.document(), picture.format.name());
+        const QImage image = FOLTextDocument::pictureResource(cursor.document(), picture.format.name());
         if (image.isNull())
             continue;
         const QString name =

@@ -10,10 +10,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBrush>
+#include <QPixmap>
 #include <QScopedValueRollback>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QUrl>
 
 namespace {
 
@@ -372,6 +374,21 @@ void FOLTextDocument::replaceCharProperties(QTextDocument *document, const QText
 void FOLTextDocument::removeLinks(QTextDocument *document)
 {
     removeAnchors(document, false);
+}
+
+QImage FOLTextDocument::pictureResource(const QTextDocument *document, const QString &name)
+{
+    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(name));
+    switch (resource.userType()) {
+    case QMetaType::QImage:
+        return resource.value<QImage>();
+    case QMetaType::QPixmap:
+        return resource.value<QPixmap>().toImage();
+    case QMetaType::QByteArray:
+        return QImage::fromData(resource.toByteArray());
+    default:
+        return QImage();
+    }
 }
 
 void FOLTextDocument::removeAnchors(QTextDocument *document, bool internalOnly)

@@ -1,6 +1,7 @@
 #ifndef FOLTEXTDOCUMENT_H
 #define FOLTEXTDOCUMENT_H
 
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -104,6 +105,9 @@ public:
     static void applyInternalLinks(QTextDocument *document, const LinkMap &links);
     // The item an anchor format links to, or -1 for ordinary text and web links.
     static int internalLinkTarget(const QTextCharFormat &format);
+    // The picture the document holds under the name, in whatever form it was
+    // added (image, pixmap or the file's bytes); null when it holds none.
+    static QImage pictureResource(const QTextDocument *document, const QString &name);
 
 public slots:
     // Reports each change of the text to the model.

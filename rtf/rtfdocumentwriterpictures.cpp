@@ -5,34 +5,17 @@
 #include "rtfescaping.h"
 #include "rtfunits.h"
 
+#include "foltextdocument.h"
 #include "foltextformat.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
-#include <QPixmap>
 #include <QTextDocument>
-#include <QUrl>
-
-namespace {
-
-QImage imageResource(QTextDocument *document, const QString &name)
-{
-    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(name));
-    if (resource.canConvert<QImage>() && resource.userType() == QMetaType::QImage)
-        return resource.value<QImage>();
-    if (resource.userType() == QMetaType::QPixmap)
-        return resource.value<QPixmap>().toImage();
-    if (resource.userType() == QMetaType::QByteArray)
-        return QImage::fromData(resource.toByteArray());
-    return QImage();
-}
-
-} // namespace
 
 void RTFDocumentWriter::writeImage(const QTextImageFormat &format, const QTextBlock &block)
 {
-    const QImage image = imageResource(m_document, format.name());
+    const QImage image = FOLTextDocument::pictureResource(m_document, format.name());
     const int w = image.isNull() ? 0 : image.width();
     const int h = image.isNull() ? 0 : image.height();
     const QSize goal = pictureGoal(format, w, h);
