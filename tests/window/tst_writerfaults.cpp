@@ -421,6 +421,21 @@ QStringList entriesUnder(const QString &folder)
     return names;
 }
 
+// What a failed write left behind or took away, for the failure message.
+QString entriesChanged(const QStringList &before, const QStringList &after)
+{
+    QStringList changes;
+    for (const QString &name : after) {
+        if (!before.contains(name))
+            changes << QStringLiteral("left behind: ") + name;
+    }
+    for (const QString &name : before) {
+        if (!after.contains(name))
+            changes << QStringLiteral("gone: ") + name;
+    }
+    return changes.join(QLatin1Char('\n'));
+}
+
 // Root passes over folder permissions through two capabilities of the
 // calling thread; without them it is held to the owner's permissions like
 // anyone else, so the read-only rows bind under root too. Capabilities
@@ -539,9 +554,11 @@ void tst_WriterFaults::faults()
         limited.rlim_cur = 4096;
         setrlimit(RLIMIT_FSIZE, &limited);
         written = w.write(b, &reason);
+        // What the write left to the background meets the same full disk.
+        b.format.waitForBackgroundWrites();
         setrlimit(RLIMIT_FSIZE, &saved);
         QVERIFY2(!written, "a write cut short counts as a failure");
-        QCOMPARE(entriesUnder(watched), before);
+        QVERIFY2(entriesUnder(watched) == before, qPrintable(entriesChanged(before, entriesUnder(watched))));
     } else if (fault == "read-only folder") {
         const QStringList before = entriesUnder(watched);
         const QFile::Permissions permissions = QFileInfo(folder).permissions();
@@ -551,7 +568,7 @@ void tst_WriterFaults::faults()
         holdToPermissions(false);
         QFile::setPermissions(folder, permissions);
         QVERIFY2(!written, "a file that cannot be replaced counts as a failure");
-        QCOMPARE(entriesUnder(watched), before);
+        QVERIFY2(entriesUnder(watched) == before, qPrintable(entriesChanged(before, entriesUnder(watched))));
     } else {
         // The old file moves out of the project, and a link to it takes its place.
         const QString outside = b.dir.filePath(QStringLiteral("outside"));
