@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QEvent>
 #include <QMetaObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -50,14 +53,29 @@ FOLFindDialog::~FOLFindDialog() = default;
 void FOLFindDialog::connectActions(QAction *findNext, QAction *findPrevious, QAction *replace)
 {
     if (findNext)
-        connect(findNext, &QAction::triggered, m_ui->nextButton,
-                [this] { m_ui->nextButton->animateClick(); });
+        connect(findNext, &QAction::triggered, m_ui->nextButton, [this] { pressAtOnce(m_ui->nextButton); });
     if (findPrevious)
         connect(findPrevious, &QAction::triggered, m_ui->previousButton,
-                [this] { m_ui->previousButton->animateClick(); });
+                [this] { pressAtOnce(m_ui->previousButton); });
     if (replace)
         connect(replace, &QAction::triggered, m_ui->replaceButton,
-                [this] { m_ui->replaceButton->animateClick(); });
+                [this] { pressAtOnce(m_ui->replaceButton); });
+}
+
+// A menu command clicks its button before the event loop takes the next key:
+// a save or a quit given right after it finds the change already made. The
+// button then shows its press for a moment, as an animated click would.
+void FOLFindDialog::pressAtOnce(QPushButton *button)
+{
+    if (!button->isEnabled())
+        return;
+    button->click();
+    button->setDown(true);
+    QPointer<QPushButton> pressed(button);
+    QTimer::singleShot(100, button, [pressed] {
+        if (pressed)
+            pressed->setDown(false);
+    });
 }
 
 QTextDocument::FindFlags FOLFindDialog::findFlags() const

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QPushButton;
 
 namespace Ui {
 class FindDialog;
@@ -69,6 +70,7 @@ private slots:
 
 private:
     bool selectedTextOnly() const;
+    void pressAtOnce(QPushButton *button);
 
     std::unique_ptr<Ui::FindDialog> m_ui;
     QPointer<QObject> m_searchTarget;

@@ -276,10 +276,9 @@ void tst_FindDialog::menuCommandsPressTheButtons()
     Recorder target;
     m_dialog->setSearchTarget(&target);
 
-    // Disabled buttons: the commands do nothing, also on a hidden dialog. A
-    // command presses its button at once and lets it go a moment later: none
-    // is pressed. Any click that slipped through would stand before the calls
-    // below.
+    // Disabled buttons: the commands do nothing, also on a hidden dialog, and
+    // show no press. Any click that slipped through would stand before the
+    // calls below.
     next.trigger();
     previous.trigger();
     replace.trigger();
@@ -287,14 +286,20 @@ void tst_FindDialog::menuCommandsPressTheButtons()
         QVERIFY2(!button(name)->isDown(), name);
     QVERIFY(target.calls.isEmpty());
 
+    // Enabled: each command is carried out before it returns, so that a save
+    // or a quit given right after it finds it done; the button shows its
+    // press for a moment.
     edit("findEdit")->setText(QStringLiteral("cat"));
     edit("replace")->setText(QStringLiteral("dog"));
     next.trigger();
-    QTRY_COMPARE(target.calls.size(), 1);
+    QCOMPARE(target.calls.size(), 1);
     previous.trigger();
-    QTRY_COMPARE(target.calls.size(), 2);
+    QCOMPARE(target.calls.size(), 2);
     replace.trigger();
-    QTRY_COMPARE(target.calls, (QStringList{"find cat 0 0", "find cat 0 1", "replace dog"}));
+    QCOMPARE(target.calls, (QStringList{"find cat 0 0", "find cat 0 1", "replace dog"}));
+    QVERIFY(button("replaceButton")->isDown());
+    QTRY_VERIFY(!button("replaceButton")->isDown());
+    QCOMPARE(target.calls.size(), 3);
     QVERIFY(!m_dialog->isVisible());
 }
 
