@@ -1,24 +1,35 @@
 // Prints how long a writer waits for the program to end after Ctrl+Q: the real
 // program on an X screen, a project open in its window and one change typed,
 // from the key to the process gone. For a project of 5,000 documents and for
-// a small one of 10; each figure is the best and the median of a few runs.
+// a small one of 10, each with a new document made just before; and for a
+// text of 30,000 words with a few words typed into it, once right after the
+// typing and once after the autosave has written them. Each figure is the
+// best and the median of a few runs; after each run of the typed text the
+// benchmark checks that the words typed are in the document's file.
 //
 // Needs an X screen with xdotool: run it as
 //   tests/run-on-screen.sh build/benchmarks/bench_quit
 // With FOLIANTER_TRACE_FILE set the program also says when each step of its
 // end began; those lines are printed for the last run of each project.
 
+#include "benchscreen.h"
+#include "benchtext.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folrunningprogram.h"
+#include "folscreen.h"
 #include "foltextdocument.h"
+#include "rtfdocumentreader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QThread>
 
@@ -39,6 +50,15 @@ Figure figure(QVector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
     return {ms.first(), ms.at(ms.size() / 2)};
+}
+
+// The machine's load: on a busy machine every figure is larger.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 bool xdotool(const QStringList &arguments)
@@ -136,6 +156,115 @@ double quitRun(const QString &program, const QString &project, const QString &ho
     return ms;
 }
 
+// Draft > "Scene": a text of 30,000 words; the path of its document file.
+QString makeNovel(const QString &path, QString *failure)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model) {
+        *failure = QStringLiteral("could not make the project");
+        return QString();
+    }
+    const QModelIndex scene = model->index(0, 0, model->draftFolderIndex());
+    model->setTitle(scene, QStringLiteral("Scene"));
+    FOLTextDocument *document = model->textDocument(scene);
+    QTextCursor(document).insertText(novelText(30000, 120, 15));
+    model->releaseDocument(document);
+    if (!model->save(true)) {
+        *failure = QStringLiteral("could not save the project");
+        return QString();
+    }
+    return path + QStringLiteral("/Files/Docs/%1.rtf").arg(model->identity(scene));
+}
+
+// The text of a document file as the program would read it.
+QString documentText(const QString &fileName)
+{
+    QFile file(fileName);
+    QTextDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !RTFDocumentReader(&file).read(&document))
+        return QString();
+    return document.toPlainText();
+}
+
+enum class QuitAfter { Typing, Autosave };
+
+// One run of the program on the text of 30,000 words: a few words typed into
+// it, Ctrl+Q right after them or once the autosave has written them; the time
+// from the key to the end of the program, or -1 with the reason. The program
+// runs with the home and settings the caller set in this process's
+// environment.
+double typedQuitRun(const QString &program, const QString &project, const QString &documentFile,
+                    QuitAfter when, int run, QStringList *trace, QString *failure)
+{
+    FOLRunningProgram running;
+    if (!openFirstText(running, program, project, failure))
+        return -1;
+    // Words of each run's own, so that the check finds this run's; the
+    // first may be capitalised where the click put the cursor after a
+    // sentence's end.
+    const QString words = QStringLiteral(" and the ferry came back at dusk %1 ").arg(run + 1);
+    const QString kept = words.trimmed().section(QLatin1Char(' '), 1);
+    const auto onDisk = [&] { return documentText(documentFile).contains(kept); };
+    if (!FOLScreen::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), words})) {
+        *failure = QStringLiteral("xdotool could not type");
+        return -1;
+    }
+    if (when == QuitAfter::Autosave &&
+        !running.waitUntil(onDisk, QStringLiteral("the autosave did not write the typed words"))) {
+        *failure = running.failure();
+        return -1;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    if (!FOLScreen::key(QStringLiteral("ctrl+q"))) {
+        *failure = QStringLiteral("xdotool could not press Ctrl+Q");
+        return -1;
+    }
+    if (!running.waitForEnd(180000)) {
+        *failure = running.failure();
+        return -1;
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    *trace = running.traceLines();
+    if (!onDisk()) {
+        *failure = QStringLiteral("the words typed before Ctrl+Q are not in the document's file");
+        return -1;
+    }
+    return ms;
+}
+
+// A home of the program's own for the benchmark's runs, with the autosave
+// after the given number of seconds.
+void useHome(const QString &home, int saveInterval)
+{
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, (home + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.toLocal8Bit());
+    QSettings store(home + QStringLiteral("/XDG_CONFIG_HOME/Folianter/Folianter.conf"), QSettings::IniFormat);
+    store.setValue(QStringLiteral("Options/General/saveInterval"), saveInterval);
+}
+
+void printFigure(QTextStream &out, const QString &what, const QVector<double> &ms, const QStringList &trace)
+{
+    if (ms.isEmpty()) {
+        out << what << ": not measured\n";
+        return;
+    }
+    const Figure f = figure(ms);
+    out << QStringLiteral("%1: best %2 ms, median %3 ms\n")
+               .arg(what)
+               .arg(f.best, 0, 'f', 1)
+               .arg(f.median, 0, 'f', 1);
+    for (const QString &line : trace) {
+        if (line.startsWith(QLatin1String("quit")))
+            out << "  " << line << "\n";
+    }
+    out.flush();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -160,6 +289,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    out << "load average before: " << loadAverage() << "\n";
     QTemporaryDir folder;
     for (int documents : {10, 5000}) {
         const QString path = folder.filePath(QStringLiteral("Bench%1.folia").arg(documents));
@@ -180,19 +310,42 @@ int main(int argc, char **argv)
                 ms << quit;
         }
         out << "project: " << documents << " documents\n";
-        if (ms.isEmpty()) {
-            out << "Ctrl+Q to the program's end: not measured\n";
-            continue;
-        }
-        const Figure f = figure(ms);
-        out << QStringLiteral("Ctrl+Q to the program's end: best %1 ms, median %2 ms\n")
-                   .arg(f.best, 0, 'f', 1)
-                   .arg(f.median, 0, 'f', 1);
-        for (const QString &line : traceLines(trace)) {
-            if (line.startsWith(QLatin1String("quit")))
-                out << "  " << line << "\n";
-        }
-        out.flush();
+        printFigure(out, QStringLiteral("Ctrl+Q to the program's end"), ms, traceLines(trace));
     }
+
+    QString failed;
+    const QString novel = folder.filePath(QStringLiteral("Novel.folia"));
+    const QString documentFile = makeNovel(novel, &failed);
+    if (documentFile.isEmpty()) {
+        out << failed << "\n";
+        return 1;
+    }
+    // The program this process starts from here on shows its window on the X screen.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    out << "a text of 30,000 words, a few words typed into it\n";
+    const struct
+    {
+        QuitAfter when;
+        int saveInterval; // seconds
+        const char *what;
+    } cases[] = {{QuitAfter::Typing, 600, "Ctrl+Q right after the words to the program's end"},
+                 {QuitAfter::Autosave, 2, "Ctrl+Q after the autosave wrote them to the program's end"}};
+    for (const auto &c : cases) {
+        QTemporaryDir home;
+        useHome(home.path(), c.saveInterval);
+        QVector<double> ms;
+        QStringList trace;
+        for (int run = 0; run < Runs; ++run) {
+            QString failure;
+            const double quit = typedQuitRun(folianter, novel, documentFile, c.when, run, &trace, &failure);
+            if (!failure.isEmpty())
+                out << "run " << run << ": " << failure << "\n";
+            if (quit >= 0)
+                ms << quit;
+            QFile::remove(novel + QStringLiteral("/Files/user.lock"));
+        }
+        printFigure(out, QLatin1String(c.what), ms, trace);
+    }
+    out << "load average after: " << loadAverage() << "\n";
     return 0;
 }

@@ -22,6 +22,7 @@
 // ("exec perf record -g -p %1"): it runs from just before the first key until
 // the program is idle after the last, and is ended with SIGINT.
 
+#include "benchscreen.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folrunningprogram.h"
@@ -183,24 +184,8 @@ double typingRun(const QString &program, const QString &project, const QString &
                  QString *failure)
 {
     FOLRunningProgram running;
-    if (!running.launch(program, {project})) {
-        *failure = QStringLiteral("the program did not start");
+    if (!openFirstText(running, program, project, failure))
         return -1;
-    }
-    const QRect window = running.focusWindow(QStringLiteral("^Folianter - "));
-    if (window.isEmpty()) {
-        *failure = running.failure();
-        return -1;
-    }
-    FOLScreen::parkMouse();
-    // The scene's row in the binder, then a line of its text in the editor.
-    if (!FOLScreen::click(window.topLeft() + QPoint(86, 99)) ||
-        !FOLScreen::click(window.topLeft() + QPoint(400, 200)) ||
-        !running.waitForFocus(QStringLiteral("FOLTextEdit"))) {
-        *failure = QStringLiteral("the editor took no focus: %1").arg(running.failure());
-        return -1;
-    }
-    FOLScreen::parkMouse();
     const QDateTime saved = QFileInfo(documentFile).lastModified();
 
     const double perCharacter = typeCharacters(running, profile, failure);
