@@ -338,11 +338,21 @@ FOLMessageBox::Button FOLMessageBox::projectNeedsNewerVersion(QWidget *parent, K
 
 FOLMessageBox::Button FOLMessageBox::projectRecovered(QWidget *parent, const QString &path,
                                                       const QString &copyName, const QString &damagedPath,
+                                                      int gathered, const QString &gatheredIn,
                                                       Buttons buttons)
 {
     QString informative = tr("The project file at %1 could not be read. The project was opened from its "
                              "copy \"%2\"; changes made after that copy was saved are missing.")
                               .arg(QFileInfo(path).absoluteFilePath(), copyName);
+    if (gathered == 1)
+        informative +=
+            QLatin1Char(' ') + tr("One document that the copy does not list was found in the project "
+                                  "and put into the folder \"%1\" of the Research.")
+                                   .arg(gatheredIn);
+    else if (gathered > 1)
+        informative += QLatin1Char(' ') + tr("%1 documents that the copy does not list were found in the "
+                                             "project and put into the folder \"%2\" of the Research.")
+                                              .arg(QString::number(gathered), gatheredIn);
     if (!damagedPath.isEmpty())
         informative += QLatin1Char(' ') + tr("The unreadable file was kept as %1.").arg(damagedPath);
     QMessageBox box(parent);

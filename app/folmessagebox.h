@@ -75,9 +75,12 @@ public:
 
     // The project file at path could not be read and the project was opened
     // from a copy of it (its file name in copyName). damagedPath, when not
-    // empty, is where the unreadable file was kept. The caller offers Ok.
+    // empty, is where the unreadable file was kept; gathered documents that
+    // the copy does not list were put into the Research folder gatheredIn.
+    // The caller offers Ok.
     static Button projectRecovered(QWidget *parent, const QString &path, const QString &copyName,
-                                   const QString &damagedPath, Buttons buttons);
+                                   const QString &damagedPath, int gathered, const QString &gatheredIn,
+                                   Buttons buttons);
 
     // From now on hands every box, fully built, to this function instead of
     // running it, and returns its answer; an empty function brings the boxes

@@ -176,8 +176,14 @@ void FOLEditorPreferences::writeSettings(FOLOptions *store)
     store->setReal(FOLSettings::TextMargin, m_ui->editorMargins->value());
     store->setInt(FOLSettings::CursorWidth,
                   m_ui->blockInsertionPoint->isChecked() ? m_ui->blockWidth->value() : -1);
-    const RulerUnitRow &row = rulerUnitRow(m_ui->rulerUnits->currentIndex());
+    const int units = m_ui->rulerUnits->currentIndex();
+    const RulerUnitRow &row = rulerUnitRow(units);
     store->setString(FOLSettings::RulerSnap, formatLength(row.lengthUnit, m_ui->rulerSnap->value()));
+    // The units go wherever the page's other values go (a preference file
+    // too), so that what the page shows comes back with them; a measure
+    // that already selects these units is kept as it is written.
+    if (rulerUnitOf(store->stringValue(FOLSettings::RulerMeasure)) != units)
+        store->setString(FOLSettings::RulerMeasure, measureOf(units));
 }
 
 void FOLEditorPreferences::setRulerUnits(int index)

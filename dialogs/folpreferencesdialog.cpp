@@ -169,10 +169,26 @@ void FOLPreferencesDialog::loadSettings()
         FOLMessageBox::couldNotRead(this, FOLMessageBox::ApplicationSettings, path, QMessageBox::Ok);
 }
 
+QString FOLPreferencesDialog::preferenceFileToSave()
+{
+    // The only question about replacing a file is asked below, about the
+    // name the file is given: the file dialog's own would ask about another.
+    QString path = FOLFileDialog::getSaveFileName(
+        this, tr("Save"), documentsFolder(), tr("Settings (*.prefs)"), QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return QString();
+    if (QFileInfo(path).suffix().compare(QLatin1String("prefs"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".prefs");
+    if (QFileInfo::exists(path) &&
+        FOLMessageBox::alreadyExists(this, FOLMessageBox::ApplicationSettings, path,
+                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return QString();
+    return path;
+}
+
 void FOLPreferencesDialog::saveSettings()
 {
-    const QString path =
-        FOLFileDialog::getSaveFileName(this, tr("Save"), documentsFolder(), tr("Settings (*.prefs)"));
+    const QString path = preferenceFileToSave();
     if (path.isEmpty())
         return;
     QTemporaryDir folder;

@@ -41,6 +41,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     QTabWidget *tabWidget() const;
+    // Asks where to save a preference file: a name chosen without the
+    // ".prefs" ending gets it, so that Load Preferences lists the file, and
+    // a file already there is replaced only when the writer agrees. Empty
+    // when the writer cancelled or declined.
+    QString preferenceFileToSave();
 
 protected slots:
     virtual void resetToDefaults();

@@ -188,9 +188,7 @@ void FOLEarlierPreferencesDialog::loadSettings()
 
 void FOLEarlierPreferencesDialog::saveSettings()
 {
-    const QString path = FOLFileDialog::getSaveFileName(
-        this, tr("Save"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        tr("Settings (*.prefs)"));
+    const QString path = preferenceFileToSave();
     if (path.isEmpty())
         return;
     FOLOptions *options = applicationOptions();

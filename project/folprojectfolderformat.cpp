@@ -172,25 +172,32 @@ bool itemSnapshotsExist(const QString &path, int itemId)
     return snapshots.exists() || snapshots.isSymLink();
 }
 
-QSet<int> itemIdsWithDocsFiles(const QString &path)
+int itemIdOfDocsFile(const QString &name)
 {
     // The names itemFileFilters matches: the ID, then ".", "_notes.rtf",
     // "_synopsis.txt" or "_icImages.".
+    int digits = 0;
+    while (digits < name.size() && digits < 6 && name.at(digits).isDigit() && name.at(digits).unicode() < 128)
+        ++digits;
+    if (digits == 0 || (digits > 1 && name.at(0) == QLatin1Char('0')))
+        return -1;
+    const QStringRef rest = name.midRef(digits);
+    if (rest.startsWith(QLatin1Char('.')) || rest == QLatin1String("_notes.rtf") ||
+        rest == QLatin1String("_synopsis.txt") || rest.startsWith(QLatin1String("_icImages.")))
+        return name.leftRef(digits).toInt();
+    return -1;
+}
+
+QSet<int> itemIdsWithDocsFiles(const QString &path)
+{
     QSet<int> IDs;
     QDir docs = docsPathOf(path);
     docs.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     const QStringList names = docs.entryList();
     for (const QString &name : names) {
-        int digits = 0;
-        while (digits < name.size() && digits < 6 && name.at(digits).isDigit() &&
-               name.at(digits).unicode() < 128)
-            ++digits;
-        if (digits == 0 || (digits > 1 && name.at(0) == QLatin1Char('0')))
-            continue;
-        const QStringRef rest = name.midRef(digits);
-        if (rest.startsWith(QLatin1Char('.')) || rest == QLatin1String("_notes.rtf") ||
-            rest == QLatin1String("_synopsis.txt") || rest.startsWith(QLatin1String("_icImages.")))
-            IDs.insert(name.leftRef(digits).toInt());
+        const int ID = itemIdOfDocsFile(name);
+        if (ID >= 0)
+            IDs.insert(ID);
     }
     return IDs;
 }

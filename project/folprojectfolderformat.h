@@ -43,6 +43,9 @@ bool itemFilesExist(const QString &path, int itemId);
 // The same in two parts, for many IDs at once: the IDs of which files are
 // left in Docs (one listing of the folder), and whether an item's snapshots are.
 QSet<int> itemIdsWithDocsFiles(const QString &path);
+// The item ID that names a file of Docs ("12.rtf", "12_notes.rtf"); -1 for
+// a name of no item's file.
+int itemIdOfDocsFile(const QString &name);
 bool itemSnapshotsExist(const QString &path, int itemId);
 
 // The application's one reader and writer of project folders: the layout,

@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -127,6 +128,7 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
     const QString backup = filesEntryPath(path, BackupFileName);
     FOLProjectModel *model = nullptr;
     QString recoveredFrom;
+    QString damaged;
     if (!projectFileThere && !QFileInfo::exists(autosave) && !QFileInfo::exists(backup)) {
         model = new FOLProjectModel(absoluteProjectPath(path), this);
     } else {
@@ -194,7 +196,6 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
         if (!recoveredFrom.isEmpty()) {
             // The next save replaces the project file: keep the unreadable
             // one, which may hold more than the copy, before that can happen.
-            QString damaged;
             if (!keepDamagedFile(projectFile, &damaged)) {
                 delete model;
                 m_lastError = translate("Could not keep the unreadable project file %1 before opening a copy "
@@ -204,8 +205,6 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
             }
             qWarning() << "project file" << projectFile << "could not be read (" << error << "); opened"
                        << recoveredFrom;
-            FOLMessageBox::projectRecovered(qobject_cast<QWidget *>(parent), project.absolutePath(),
-                                            QFileInfo(recoveredFrom).fileName(), damaged, QMessageBox::Ok);
         }
     }
 
@@ -221,8 +220,18 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
     model->setProjectNotes(notes);
     model->setUpProject();
     // What was read from a copy is not on disk as the project file yet.
-    if (!recoveredFrom.isEmpty())
+    if (!recoveredFrom.isEmpty()) {
         model->markProjectAsModified();
+        // The items made after the copy are not in it, but their files are:
+        // they are gathered where the writer finds them, and saved with the
+        // project from now on.
+        const QString gatheredIn = QCoreApplication::translate("FOLProjectModel", "Recovered Documents %1")
+                                       .arg(QDate::currentDate().toString(Qt::ISODate));
+        const int gathered = model->gatherUnlistedDocuments(gatheredIn);
+        FOLMessageBox::projectRecovered(qobject_cast<QWidget *>(parent), project.absolutePath(),
+                                        QFileInfo(recoveredFrom).fileName(), damaged, gathered, gatheredIn,
+                                        QMessageBox::Ok);
+    }
     return model;
 }
 

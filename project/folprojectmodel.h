@@ -84,6 +84,16 @@ public:
     // sets (when their services are installed) and the search index.
     void setUpProject();
 
+    // After a set-up from an older copy of the project file: the items made
+    // since keep their files in Docs and Snapshots, named by IDs that no item
+    // lists. Each such ID becomes an item again, under that same ID, so its
+    // text, notes, synopsis, links and snapshots are its own at once and no
+    // file is moved, copied or replaced. They are gathered, in the order of
+    // their IDs, in one new folder at the end of the Research, titled
+    // folderTitle (the folder gets an ID of its own). The number of items
+    // gathered; 0, changing nothing, when no file lies unlisted.
+    int gatherUnlistedDocuments(const QString &folderTitle);
+
     // Item model.
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;
@@ -622,6 +632,9 @@ private:
     // Deletes an item made for an import, with its files, and frees its ID.
     void discardImportedItem(BinderItem *item);
     void insertImportedItems(BinderItem *parentItem, int row, const QList<BinderItem *> &items);
+    // A gathered item's title: the first line of its synopsis or its text,
+    // else "Recovered document <number>".
+    QString recoveredTitle(BinderItem *item, int number);
 
     QString m_name;
     QString m_path;

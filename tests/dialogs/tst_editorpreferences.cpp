@@ -43,7 +43,7 @@ private slots:
     void formattingEitherParagraphFormatsBoth_data();
     void formattingEitherParagraphFormatsBoth();
     void choosingRulerUnitsStoresAtOnce();
-    void readingAStoreDoesNotStoreItsUnits();
+    void writingStoresTheUnitsShown();
     void isTheDialogsEditorPage();
 
 private:
@@ -348,7 +348,7 @@ void tst_EditorPreferences::choosingRulerUnitsStoresAtOnce()
     QCOMPARE(snap->text(), QStringLiteral("72 points"));
 }
 
-void tst_EditorPreferences::readingAStoreDoesNotStoreItsUnits()
+void tst_EditorPreferences::writingStoresTheUnitsShown()
 {
     FOLOptions *options = applicationOptions();
     options->setString(FOLSettings::RulerMeasure, QStringLiteral("6pi"));
@@ -360,8 +360,13 @@ void tst_EditorPreferences::readingAStoreDoesNotStoreItsUnits()
     FOLEditorPreferences page;
     page.readSettings(&file);
     QCOMPARE(control<QComboBox>(page, "rulerUnits")->currentIndex(), int(FOLEditorPreferences::Centimeters));
+    // The units shown go with the page's other values.
     page.writeSettings(options);
-    QCOMPARE(options->stringValue(FOLSettings::RulerMeasure), QStringLiteral("6pi"));
+    QCOMPARE(options->stringValue(FOLSettings::RulerMeasure), QStringLiteral("2cm"));
+    // A measure that already selects them keeps its own text.
+    options->setString(FOLSettings::RulerMeasure, QStringLiteral("3cm"));
+    page.writeSettings(options);
+    QCOMPARE(options->stringValue(FOLSettings::RulerMeasure), QStringLiteral("3cm"));
 }
 
 void tst_EditorPreferences::isTheDialogsEditorPage()

@@ -5,6 +5,7 @@
 #include "folfontdialog.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
+#include "folpreferencepages.h"
 #include "folpreferencesdialog.h"
 #include "folpreferencespane.h"
 #include "foltextdocument.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -106,6 +109,10 @@ private slots:
     void savingWritesWhatThePagesShow();
     void aFailedSaveIsReported();
     void cancelledFileDialogsDoNothing();
+    void savedFilesAreListedByLoad_data();
+    void savedFilesAreListedByLoad();
+    void replacingAFileAsksFirst();
+    void everyShownValueComesBackFromAFile();
 
     void colorsAreHeldUntilApplied();
     void fontsAreHeldUntilApplied();
@@ -490,9 +497,12 @@ void tst_Preferences::loadingShowsAFileWithoutApplyingIt()
     QVERIFY(!control<QCheckBox>(dialog, AutoCorrection, QStringLiteral("superscriptOrdinals"))->isChecked());
     QCOMPARE(control<QComboBox>(dialog, Corkboard, QStringLiteral("labelIndicatorCombo"))->currentIndex(), 1);
     QCOMPARE(control<QSpinBox>(dialog, General, QStringLiteral("saveAfterNSeconds"))->value(), 2);
+    QCOMPARE(control<QComboBox>(dialog, Editor, QStringLiteral("rulerUnits"))->currentText(),
+             QStringLiteral("Centimeters"));
     // Nothing is applied yet.
     QVERIFY(!options->boolValue(FOLSettings::ShowStartPanel));
     QCOMPARE(options->intValue(FOLSettings::SaveInterval), 30);
+    QCOMPARE(options->stringValue(FOLSettings::RulerMeasure), QStringLiteral("6pi"));
 
     dialog.reject();
     dialog.show();
@@ -505,8 +515,8 @@ void tst_Preferences::loadingShowsAFileWithoutApplyingIt()
     QVERIFY(!options->boolValue(FOLSettings::SuperscriptOrdinals));
     QCOMPARE(options->labelIndicator(), FOLOptions::Pin);
     QCOMPARE(options->intValue(FOLSettings::SaveInterval), 2);
-    // The ruler unit changes only when chosen on the Editor page.
-    QCOMPARE(options->stringValue(FOLSettings::RulerMeasure), QStringLiteral("6pi"));
+    // The ruler units shown are applied with the rest.
+    QCOMPARE(options->stringValue(FOLSettings::RulerMeasure), QStringLiteral("2cm"));
 }
 
 void tst_Preferences::unreadableFilesAreRefused_data()
@@ -554,17 +564,19 @@ void tst_Preferences::savingWritesWhatThePagesShow()
     control<QComboBox>(dialog, Corkboard, QStringLiteral("cornerCombo"))->setCurrentIndex(0);
 
     m_files.path = path;
+    m_boxes.button = QMessageBox::Yes;
     manageAction(dialog, QStringLiteral("Save Preferences..."))->trigger();
     QCOMPARE(m_files.requests.size(), 1);
     QCOMPARE(m_files.requests.first().kind, FOLFileDialog::SaveFile);
     QCOMPARE(m_files.requests.first().caption, QStringLiteral("Save"));
-    QVERIFY(m_boxes.texts.isEmpty());
+    QCOMPARE(m_boxes.texts, QStringList{"Application Settings saved Already Exists. Continue?"});
 
     const std::unique_ptr<FOLOptions> saved = readFile(path);
     QVERIFY(saved->boolValue(FOLSettings::ShowStartPanel));
     QCOMPARE(saved->cornerStyle(), FOLOptions::Square);
     QVERIFY(saved->contains(QStringLiteral("AutoCorrection/capitalizeI")));
-    QCOMPARE(saved->value(QStringLiteral("Ruler/measure")).toString(), QStringLiteral("2cm"));
+    // The units the page shows replace the file's, as its other values do.
+    QCOMPARE(saved->value(QStringLiteral("Ruler/measure")).toString(), QStringLiteral("1in"));
     QCOMPARE(saved->value(QStringLiteral("Later/option")).toString(), QStringLiteral("kept"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -611,6 +623,115 @@ void tst_Preferences::cancelledFileDialogsDoNothing()
     QVERIFY(m_boxes.texts.isEmpty());
     QVERIFY(startPanel->isChecked());
     QVERIFY(applicationOptions()->allKeys().isEmpty());
+}
+
+void tst_Preferences::savedFilesAreListedByLoad_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("no ending") << "mine"
+                               << "mine.prefs";
+    QTest::newRow("the ending") << "mine.prefs"
+                                << "mine.prefs";
+    QTest::newRow("the ending in capitals") << "MINE.PREFS"
+                                            << "MINE.PREFS";
+    QTest::newRow("another ending") << "mine.txt"
+                                    << "mine.txt.prefs";
+    QTest::newRow("a dot in the name") << "Vol.2"
+                                       << "Vol.2.prefs";
+}
+
+// A writer who types a name without ".prefs" finds the file again in the
+// Load dialog, which lists "*.prefs" only.
+void tst_Preferences::savedFilesAreListedByLoad()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    FOLPreferencesDialog dialog;
+    dialog.show();
+    auto *startPanel = control<QCheckBox>(dialog, General, QStringLiteral("showStartPanel"));
+    startPanel->setChecked(true);
+    m_files.path = folder.filePath(typed);
+    manageAction(dialog, QStringLiteral("Save Preferences..."))->trigger();
+    QVERIFY(m_boxes.texts.isEmpty());
+    // The one question about replacing a file is the program's own, about the
+    // name it writes.
+    QVERIFY(m_files.requests.first().options & QFileDialog::DontConfirmOverwrite);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+
+    startPanel->setChecked(false);
+    m_files.path.clear();
+    manageAction(dialog, QStringLiteral("Load Preferences..."))->trigger();
+    const QString filter = m_files.requests.last().filter;
+    QCOMPARE(filter, QStringLiteral("Settings (*.prefs)"));
+    const QString patterns = QRegularExpression(QStringLiteral("\\((.*)\\)")).match(filter).captured(1);
+    const QStringList listed = QDir(folder.path()).entryList(patterns.split(QLatin1Char(' ')), QDir::Files);
+    QCOMPARE(listed, QStringList{written});
+    m_files.path = folder.filePath(written);
+    manageAction(dialog, QStringLiteral("Load Preferences..."))->trigger();
+    QVERIFY(m_boxes.texts.isEmpty());
+    QVERIFY(startPanel->isChecked());
+}
+
+void tst_Preferences::replacingAFileAsksFirst()
+{
+    const QString path = m_folder.filePath(QStringLiteral("kept.prefs"));
+    writeFile(path, "[Options]\nGeneral\\saveInterval=7\n");
+    FOLPreferencesDialog dialog;
+    dialog.show();
+    m_files.path = m_folder.filePath(QStringLiteral("kept"));
+    m_boxes.button = QMessageBox::No;
+    manageAction(dialog, QStringLiteral("Save Preferences..."))->trigger();
+    QCOMPARE(m_boxes.texts, QStringList{"Application Settings kept Already Exists. Continue?"});
+    QCOMPARE(readFile(path)->intValue(FOLSettings::SaveInterval), 7);
+    QVERIFY(!QFileInfo::exists(m_files.path));
+
+    m_boxes.button = QMessageBox::Yes;
+    manageAction(dialog, QStringLiteral("Save Preferences..."))->trigger();
+    QCOMPARE(m_boxes.texts.size(), 2);
+    QCOMPARE(readFile(path)->intValue(FOLSettings::SaveInterval), 2);
+}
+
+// Everything a writer can set in the pages, saved into a file, then the
+// defaults, then the file loaded and applied: every page shows what it
+// showed before, the ruler units included.
+void tst_Preferences::everyShownValueComesBackFromAFile()
+{
+    using namespace FOLPreferencePages;
+    FOLPreferencesDialog dialog;
+    dialog.show();
+    const QMap<QString, QString> defaults = shownValues(&dialog);
+    changeEverything(&dialog);
+    const QMap<QString, QString> changed = shownValues(&dialog);
+    for (const char *name :
+         {"FOLEditorPreferences/rulerUnits", "FOLEditorPreferences/rulerSnap",
+          "FOLEditorPreferences/sample paragraph 0 characters", "FOLEditorPreferences/blockInsertionPoint",
+          "FOLCorkboardOptions/titleFontDisplay", "FOLCorkboardOptions/cornerCombo",
+          "FOLAppearenceSettings/colorTreeView/0/2,0 edit", "FOLGeneralSettings/saveAfterNSeconds",
+          "FOLAutoCorrectionSettings/smartQuotes"})
+        QVERIFY2(changed.value(QLatin1String(name)) != defaults.value(QLatin1String(name)), name);
+
+    m_files.path = m_folder.filePath(QStringLiteral("everything"));
+    manageAction(dialog, QStringLiteral("Save Preferences..."))->trigger();
+    QVERIFY(m_boxes.texts.isEmpty());
+    m_boxes.button = QMessageBox::Yes;
+    dialog.findChild<QPushButton *>(QStringLiteral("defaultsButton"))->click();
+    QVERIFY2(shownValues(&dialog) == defaults, qPrintable(differences(defaults, shownValues(&dialog))));
+
+    m_files.path = m_folder.filePath(QStringLiteral("everything.prefs"));
+    manageAction(dialog, QStringLiteral("Load Preferences..."))->trigger();
+    QCOMPARE(m_boxes.texts.size(), 1);
+    QVERIFY2(shownValues(&dialog) == changed, qPrintable(differences(changed, shownValues(&dialog))));
+
+    // Applied, they are the preferences: the dialog shows them again.
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply)->click();
+    dialog.reject();
+    dialog.show();
+    QVERIFY2(shownValues(&dialog) == changed, qPrintable(differences(changed, shownValues(&dialog))));
 }
 
 void tst_Preferences::colorsAreHeldUntilApplied()

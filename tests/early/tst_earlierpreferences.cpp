@@ -8,6 +8,7 @@
 #include "folformatpreview.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
+#include "folpreferencepages.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
 
@@ -49,6 +50,7 @@ private slots:
     void savedFileHoldsTheStoredPreferences();
     void loadedPreferencesReachWhatIsOpen();
     void defaultsResetThePreferences();
+    void everyShownValueComesBackFromAFile();
 
 private:
     // Every key of the application preferences with its value.
@@ -411,6 +413,51 @@ void TestEarlierPreferences::defaultsResetThePreferences()
     // the reset stores that change alone.
     control<QSpinBox>("editorMargins")->setValue(control<QSpinBox>("editorMargins")->value() + 2);
     QCOMPARE(options->allKeys(), QStringList{"TextEditing/margin"});
+}
+
+// Everything a writer can set in the pages is stored as it is set: saved
+// into a file (named without its ending), taken back to the defaults, and
+// loaded again, every page shows what it showed before.
+void TestEarlierPreferences::everyShownValueComesBackFromAFile()
+{
+    using namespace FOLPreferencePages;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString answer;
+    FOLFileDialog::setAnswer([&answer](const FOLFileDialog::Request &) { return QStringList{answer}; });
+    QStringList texts;
+    FOLMessageBox::setAnswer([&texts](QMessageBox *box) {
+        texts << box->text();
+        return QMessageBox::Yes;
+    });
+    m_dialog->show();
+    const QMap<QString, QString> defaults = shownValues(m_dialog.get());
+    changeEverything(m_dialog.get());
+    const QMap<QString, QString> changed = shownValues(m_dialog.get());
+    QVERIFY(changed != defaults);
+    const QSettings::SettingsMap preferences = stored();
+    // What is shown is what is stored: the dialog, shown anew, reads it back.
+    m_dialog->hide();
+    m_dialog->show();
+    QVERIFY2(shownValues(m_dialog.get()) == changed,
+             qPrintable(differences(changed, shownValues(m_dialog.get()))));
+
+    answer = folder.filePath(QStringLiteral("everything"));
+    manageAction(QStringLiteral("Save Preferences..."))->trigger();
+    QVERIFY(texts.isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.prefs")}, QDir::Files),
+             QStringList{"everything.prefs"});
+    control<QPushButton>("defaultsButton")->click();
+    QVERIFY(applicationOptions()->allKeys().isEmpty());
+    QVERIFY2(shownValues(m_dialog.get()) == defaults,
+             qPrintable(differences(defaults, shownValues(m_dialog.get()))));
+
+    answer = folder.filePath(QStringLiteral("everything.prefs"));
+    manageAction(QStringLiteral("Load Preferences..."))->trigger();
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(stored(), preferences);
+    QVERIFY2(shownValues(m_dialog.get()) == changed,
+             qPrintable(differences(changed, shownValues(m_dialog.get()))));
 }
 
 QTEST_MAIN(TestEarlierPreferences)

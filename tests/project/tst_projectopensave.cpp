@@ -11,6 +11,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -45,6 +46,7 @@ private slots:
     void pipesAndDevicesAreNotRead_data();
     void pipesAndDevicesAreNotRead();
     void damagedFileKeptUnderFreeName();
+    void documentsTheCopyDoesNotListAreGathered();
     void failedOpensChangeNothing_data();
     void failedOpensChangeNothing();
     void saveWritesOnlyWhenModifiedOrForced();
@@ -293,6 +295,9 @@ void tst_ProjectOpenSave::unreadableProjectFileOpensFromCopy()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().text, QString("Project Novel Was Recovered."));
     QVERIFY(m_boxes.first().informative.contains(copy));
+    // Every file on disk is an item's of the copy: nothing to gather.
+    QVERIFY(!m_boxes.first().informative.contains("Research"));
+    QCOMPARE(model->rowCount(model->researchFolderIndex()), 0);
     const QString kept = projectFile + ".damaged";
     QCOMPARE(m_boxes.first().informative.contains(kept), keepsDamaged);
     QCOMPARE(QFile::exists(kept), keepsDamaged);
@@ -399,6 +404,128 @@ void tst_ProjectOpenSave::damagedFileKeptUnderFreeName()
     QCOMPARE(fileBytes(projectFile + ".damaged"), QByteArray("first damage"));
     QCOMPARE(fileBytes(projectFile + ".2.damaged"), QByteArray("second damage"));
     QVERIFY(!QFile::exists(projectFile + ".3.damaged"));
+}
+
+// The project file and its autosave copy both unreadable: the project opens
+// from the copy made at an earlier open, which lists none of the items made
+// since. Their files are still in the folder; they come back as items,
+// under their own IDs, gathered in one folder of the Research, and from
+// then on the project saves them like any other.
+void tst_ProjectOpenSave::documentsTheCopyDoesNotListAreGathered()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    const QString picture = m_dir.filePath("harbour.png");
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QVERIFY(image.save(picture));
+    {
+        auto model = makeProject(path);
+        QVERIFY(model);
+        // The open that makes binder.backup: Draft, Scene (3), Research, Trash.
+        model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+        m_format.waitForBackgroundWrites();
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(1, 2, draft));
+        QVERIFY(model->indexForIdentity(4).parent() == draft && model->indexForIdentity(5).parent() == draft);
+        type(model.get(), 4, "The storm came at night.\nNobody slept.");
+        model->setTitle(model->indexForIdentity(4), "Storm");
+        FOLTextDocument *notes = model->notesDocument(model->indexForIdentity(4));
+        QTextCursor(notes).insertText("Check the tides.");
+        model->releaseDocument(notes);
+        QVERIFY(model->takeSnapshot(model->indexForIdentity(4), "Before the rewrite"));
+        type(model.get(), 4, "The storm came at night.\nNobody slept, not even the dog.");
+        type(model.get(), 5, "Quiet morning.");
+        model->setSynopsis(model->indexForIdentity(5), "\n  Ships leave the harbour  \nat dawn.");
+        QVERIFY(model->importFiles({picture}, -1, model->researchFolderIndex()));
+        QCOMPARE(model->identity(model->index(0, 0, model->researchFolderIndex())), 6);
+        QVERIFY(model->save());
+        m_format.waitForBackgroundWrites();
+    }
+    for (const char *file : {"/project.foliax", "/Files/binder.autosave"}) {
+        QFile damaged(path + file);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("<?xml version=\"1.0\"?><Proj");
+    }
+    const auto onDisk = [&path] {
+        QMap<QString, QByteArray> files = folderContents(path + "/Files/Docs");
+        const QMap<QString, QByteArray> snapshots = folderContents(path + "/Snapshots");
+        for (auto it = snapshots.cbegin(); it != snapshots.cend(); ++it)
+            files.insert("Snapshots/" + it.key(), it.value());
+        // Kept with the search index, for the index alone.
+        files.remove("docs.checksum");
+        return files;
+    };
+    const QMap<QString, QByteArray> before = onDisk();
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY2(model, qPrintable(m_format.lastError()));
+    const QModelIndex research = model->researchFolderIndex();
+    QCOMPARE(model->rowCount(research), 1);
+    const QModelIndex folder = model->index(0, 0, research);
+    const QString folderTitle = model->title(folder);
+    QVERIFY2(folderTitle.startsWith("Recovered Documents "), qPrintable(folderTitle));
+    QCOMPARE(model->type(folder), BinderItemType::Folder);
+    // The writer is told how many and where.
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes.first().informative.contains("binder.backup"));
+    QVERIFY2(m_boxes.first().informative.contains(
+                 QString("3 documents that the copy does not list were found in the project and put into "
+                         "the folder \"%1\" of the Research.")
+                     .arg(folderTitle)),
+             qPrintable(m_boxes.first().informative));
+    // Opening changed no file of theirs.
+    QCOMPARE(onDisk(), before);
+
+    const auto checkGathered = [&](FOLProjectModel *project) {
+        const QModelIndex gathered = project->index(0, 0, project->researchFolderIndex());
+        QCOMPARE(project->rowCount(gathered), 3);
+        const QModelIndex storm = project->index(0, 0, gathered);
+        const QModelIndex morning = project->index(1, 0, gathered);
+        const QModelIndex harbour = project->index(2, 0, gathered);
+        QCOMPARE(project->identity(storm), 4);
+        QCOMPARE(project->identity(morning), 5);
+        QCOMPARE(project->identity(harbour), 6);
+        // Named by their first words (a synopsis first), which are theirs.
+        QCOMPARE(project->title(storm), QString("The storm came at night."));
+        QCOMPARE(project->title(morning), QString("Ships leave the harbour"));
+        QCOMPARE(project->title(harbour), QString("Recovered document 3"));
+        QCOMPARE(project->type(storm), BinderItemType::Text);
+        QCOMPARE(project->type(harbour), BinderItemType::Image);
+        QCOMPARE(project->fileExtension(harbour), QString("png"));
+        FOLTextDocument *text = project->textDocument(storm);
+        QCOMPARE(text->toPlainText(), QString("The storm came at night.\nNobody slept, not even the dog."));
+        project->releaseDocument(text);
+        FOLTextDocument *stormNotes = project->notesDocument(storm);
+        QCOMPARE(stormNotes->toPlainText(), QString("Check the tides."));
+        project->releaseDocument(stormNotes);
+        QCOMPARE(project->synopsisText(morning), QString("\n  Ships leave the harbour  \nat dawn."));
+        QCOMPARE(project->snapshots(storm).size(), 1);
+        QCOMPARE(project->snapshots(storm).first().title(), QString("Before the rewrite"));
+        // The folder's own ID names no file, and is none of the copy's.
+        const int folderID = project->identity(gathered);
+        QVERIFY(folderID > 6);
+        QVERIFY(!itemFilesExist(path, folderID));
+        // What is made next clashes with none of them.
+        QVERIFY(project->insertRows(0, 1, project->draftFolderIndex()));
+        const int next = project->identity(project->index(0, 0, project->draftFolderIndex()));
+        QVERIFY(next > folderID);
+        QVERIFY(project->discardItem(project->index(0, 0, project->draftFolderIndex())));
+    };
+    checkGathered(model.get());
+
+    // Saved, the project lists them; no file of theirs was lost or replaced.
+    QVERIFY(model->isModified());
+    QVERIFY(model->save());
+    m_format.waitForBackgroundWrites();
+    const QMap<QString, QByteArray> after = onDisk();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(model->rowCount(model->researchFolderIndex()), 1);
+    QCOMPARE(model->title(model->index(0, 0, model->researchFolderIndex())), folderTitle);
+    checkGathered(model.get());
 }
 
 void tst_ProjectOpenSave::failedOpensChangeNothing_data()

@@ -1,0 +1,182 @@
+// Documents that the project file does not list: after an open from an older
+// copy of the project file, the items made since are gathered again.
+#include "folprojectmodel.h"
+
+#include "binderitem.h"
+#include "folprojectfolderformat.h"
+#include "folsearchindex.h"
+#include "foltextdocument.h"
+#include "folunlaidlayout.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTextBlock>
+
+namespace {
+
+// A title is a line of the binder, not the text.
+constexpr int LongestTitle = 60;
+
+// Every file of Docs and folder of Snapshots that an item ID names, by ID.
+QMap<int, QFileInfoList> filesByItemId(const QString &path)
+{
+    QMap<int, QFileInfoList> files;
+    QDir docs = docsPathOf(path);
+    docs.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    const QFileInfoList inDocs = docs.entryInfoList();
+    for (const QFileInfo &info : inDocs) {
+        const int ID = itemIdOfDocsFile(info.fileName());
+        if (ID >= 0)
+            files[ID] << info;
+    }
+    QDir snapshots(projectDirectory(path).absoluteFilePath(QStringLiteral("Snapshots")));
+    snapshots.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList inSnapshots = snapshots.entryInfoList({QStringLiteral("*.snapshots")});
+    for (const QFileInfo &info : inSnapshots) {
+        bool ok = false;
+        const int ID = info.completeBaseName().toInt(&ok);
+        // Only the name the item's ID gives: "7.snapshots", never "07.snapshots".
+        if (ok && ID >= 0 && info.fileName() == QStringLiteral("%1.snapshots").arg(ID))
+            files[ID] << info;
+    }
+    return files;
+}
+
+// The first line of a text that has one, cut at a word to fit a title.
+QString firstLine(const QString &text)
+{
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}]")));
+    for (const QString &line : lines) {
+        const QString simplified = line.simplified();
+        if (simplified.isEmpty())
+            continue;
+        if (simplified.size() <= LongestTitle)
+            return simplified;
+        int cut = simplified.lastIndexOf(QLatin1Char(' '), LongestTitle);
+        if (cut < LongestTitle / 2)
+            cut = LongestTitle;
+        return simplified.left(cut) + QChar(0x2026);
+    }
+    return QString();
+}
+
+// Whether "<ID>.<extension>" in Docs is an item's imported file, rather than
+// its text, its links, or a file kept aside or left half-written beside them.
+bool isImportedFileExtension(const QString &extension)
+{
+    for (const char *own : {"rtf", "links"}) {
+        const QLatin1String name(own);
+        if (extension == name || extension.startsWith(name + QLatin1Char('.')))
+            return false;
+    }
+    return !extension.isEmpty() && !extension.endsWith(QLatin1String(".damaged"));
+}
+
+} // namespace
+
+int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle)
+{
+    BinderItem *research = ownItem(researchFolderIndex());
+    if (!m_folderFormat || !research)
+        return 0;
+    QSet<int> listed;
+    forEachItem([&listed](BinderItem *item) { listed.insert(item->ID); });
+    QMap<int, QFileInfoList> unlisted = filesByItemId(m_path);
+    for (auto it = unlisted.begin(); it != unlisted.end();) {
+        if (listed.contains(it.key()) || it.key() > MaximumIdentity)
+            it = unlisted.erase(it);
+        else
+            ++it;
+    }
+    if (unlisted.isEmpty() || !canNest(indexForItem(research), 2))
+        return 0;
+
+    // The folder's own ID is none that files name: those are the gathered items'.
+    for (auto it = unlisted.cbegin(); it != unlisted.cend(); ++it)
+        m_usedIDs.insert(it.key());
+    const int folderID = nextFreeIdentity();
+    if (folderID < 0)
+        return 0;
+    auto *folder = new BinderItem(folderID, nullptr);
+    folder->type = BinderItemType::Folder;
+    folder->title = folderTitle;
+    folder->labelID = m_defaultLabelID;
+    folder->statusID = m_defaultStatusID;
+
+    QList<int> gathered;
+    for (auto it = unlisted.cbegin(); it != unlisted.cend(); ++it) {
+        const int ID = it.key();
+        auto *item = new BinderItem(ID, folder);
+        item->labelID = m_defaultLabelID;
+        item->statusID = m_defaultStatusID;
+        QDateTime first;
+        QDateTime last;
+        for (const QFileInfo &info : it.value()) {
+            const QString name = info.fileName();
+            const QString id = QString::number(ID);
+            if (name == documentFileName(ID, FOLTextDocument::MainText))
+                item->hasTextFile = true;
+            else if (name == documentFileName(ID, FOLTextDocument::Notes))
+                item->hasNotesFile = true;
+            else if (name == documentFileName(ID, FOLTextDocument::Synopsis))
+                item->hasSynopsisFile = true;
+            else if (name.startsWith(id + QStringLiteral("_icImages.")))
+                item->indexCardImageFileExtension = name.mid(id.size() + 10);
+            else if (const QString extension = name.mid(id.size() + 1);
+                     info.isFile() && name.startsWith(id + QLatin1Char('.')) &&
+                     isImportedFileExtension(extension)) {
+                // An imported file: a picture, a PDF, a web page, a sound.
+                BinderItemType type = importedItemType(extension.toLower());
+                if (extension == QLatin1String("html") || extension == QLatin1String("htm"))
+                    type = BinderItemType::WebArchive;
+                else if (type == BinderItemType::Text)
+                    type = BinderItemType::Other;
+                item->type = type;
+                item->fileExtension = extension;
+            }
+            const QDateTime modified = info.lastModified();
+            if (!first.isValid() || modified < first)
+                first = modified;
+            if (!last.isValid() || modified > last)
+                last = modified;
+        }
+        item->showSynopsisImage = !item->indexCardImageFileExtension.isEmpty();
+        if (first.isValid()) {
+            item->created = first;
+            item->modified = last;
+        }
+        item->title = recoveredTitle(item, gathered.size() + 1);
+        gathered << ID;
+    }
+
+    insertImportedItems(research, research->children.size(), {folder});
+    if (m_searchIndex) {
+        for (int ID : qAsConst(gathered))
+            m_searchIndex->insertItem(ID);
+    }
+    markProjectAsModified(true);
+    qWarning().noquote() << "gathered" << gathered.size()
+                         << "documents that the project file does not list in" << folderTitle;
+    return gathered.size();
+}
+
+QString FOLProjectModel::recoveredTitle(BinderItem *item, int number)
+{
+    // The writer knows a text by its first words; its title went with the
+    // project file.
+    QString title = firstLine(m_folderFormat->readSynopsis(m_path, item->ID));
+    if (title.isEmpty() && item->hasTextFile) {
+        FOLTextDocument text;
+        text.setKind(FOLTextDocument::MainText);
+        text.setDocumentLayout(new FOLUnlaidLayout(&text));
+        m_folderFormat->readDocumentFile(m_path, item->ID, &text);
+        title = firstLine(text.toPlainText());
+    }
+    if (title.isEmpty())
+        title = tr("Recovered document %1").arg(number);
+    return title;
+}
