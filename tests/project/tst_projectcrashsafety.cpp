@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -141,6 +142,87 @@ int runSaveOnceChild(int argc, char **argv)
     return 0;
 }
 
+// The files a save left half-way: staged beside their places, and the
+// record of where they go.
+QStringList leftOverFromSaves(const QString &path)
+{
+    QStringList left;
+    QDirIterator it(path, {".*.staged*", "save.journal"}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << it.next();
+    return left;
+}
+
+// The child of killedWhileMovingTextLosesNothing: each round moves the whole
+// text of the scene (item 3) into a new item after it and gives the scene
+// the round's sentence, then saves, waited for or left to the background,
+// and says which round is on disk.
+const char *const MoveRoundsOption = "--move-rounds";
+
+QString sentenceOfRound(int round)
+{
+    // Long enough that its file takes a moment to write.
+    return QStringLiteral("Sentence %1. ").arg(round) +
+           QStringLiteral("It goes from the scene to an item of its own. ").repeated(40);
+}
+
+int roundOfSentence(const QString &text)
+{
+    const QRegularExpressionMatch match = QRegularExpression("^Sentence (\\d+)\\. ").match(text);
+    return match.hasMatch() && text == sentenceOfRound(match.captured(1).toInt()) ? match.captured(1).toInt()
+                                                                                  : -1;
+}
+
+int runMovingChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const bool inBackground = qstrcmp(argv[3], InBackground) == 0;
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return 3;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        const QModelIndex draft = model->draftFolderIndex();
+        const QModelIndex scene = model->indexForIdentity(3);
+        const int round = roundOfSentence(model->plainText(scene)) + 1;
+        if (round == 0 || !model->insertRows(scene.row() + 1, 1, draft))
+            return 5;
+        FOLTextDocument *source = model->textDocument(scene);
+        FOLTextDocument *target = model->textDocument(model->index(scene.row() + 1, 0, draft));
+        QTextCursor(target).insertText(source->toPlainText());
+        QTextCursor cursor(source);
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(sentenceOfRound(round));
+        model->releaseDocument(target);
+        model->releaseDocument(source);
+        if (inBackground) {
+            QEventLoop loop;
+            bool ended = false;
+            bool saved = false;
+            const auto connection =
+                QObject::connect(model.get(), &FOLProjectModel::saveFinished, &loop, [&](bool ok) {
+                    ended = true;
+                    saved = ok;
+                    loop.quit();
+                });
+            model->saveInBackground(false);
+            if (!ended)
+                loop.exec();
+            QObject::disconnect(connection);
+            if (!saved)
+                return 4;
+        } else if (!model->save()) {
+            return 4;
+        }
+        std::printf("saved %d\n", round);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 // A project saved by a process that is killed at any moment is never left
@@ -153,6 +235,8 @@ private slots:
     void killedWhileSavingLeavesWholeDocuments();
     void killedRightAfterSaveLosesNothing_data();
     void killedRightAfterSaveLosesNothing();
+    void killedWhileMovingTextLosesNothing_data();
+    void killedWhileMovingTextLosesNothing();
 
 private:
     // Several projects, each saved by a child of its own, so that the kills
@@ -169,8 +253,9 @@ private:
     };
     void startChild(Lane &lane);
     // Checks the project after its child was killed; false on a failure,
-    // which the QVERIFY inside has reported.
-    bool verify(Lane &lane, int *newer);
+    // which the QVERIFY inside has reported. insideSave tells whether the
+    // kill left a save half-way (staged files or a record of them).
+    bool verify(Lane &lane, bool *insideSave);
 
     FOLProjectFolderFormat m_format;
     int m_roundMilliseconds = 300; // learnt from the children as they report
@@ -187,8 +272,9 @@ void tst_ProjectCrashSafety::startChild(Lane &lane)
     lane.killAt = -1;
 }
 
-bool tst_ProjectCrashSafety::verify(Lane &lane, int *newer)
+bool tst_ProjectCrashSafety::verify(Lane &lane, bool *insideSave)
 {
+    *insideSave = !leftOverFromSaves(lane.path).isEmpty();
     int confirmed = -1;
     const QRegularExpression saved("saved (\\d+)\\n");
     for (auto it = saved.globalMatch(QString::fromLatin1(lane.output)); it.hasNext();)
@@ -218,17 +304,22 @@ bool tst_ProjectCrashSafety::verify(Lane &lane, int *newer)
     if (QTest::currentTestFailed())
         return false;
 
-    // Each document: whole, and of a round it could hold. The index has just
-    // read every document that changed on disk.
-    *newer = 0;
+    // Each document: whole, and of a round it could hold, the same round as
+    // every other: a save is on disk whole or not at all. The index has
+    // just read every document that changed on disk.
+    [&] { QCOMPARE(leftOverFromSaves(lane.path), QStringList()); }();
+    int projectRound = -1;
     for (auto it = lane.roundOf.begin(); it != lane.roundOf.end(); ++it) {
         const int ID = it.key();
         const QString text = model->searchIndex()->propertyValue(ID, FOLSearchIndex::Text);
         const QRegularExpressionMatch match = QRegularExpression("^Round (\\d+) of document").match(text);
         const int round = match.hasMatch() ? match.captured(1).toInt() : -1;
-        const bool possible = confirmed >= lane.firstRound
-                                  ? (round == confirmed || round == confirmed + 1)
-                                  : (round == it.value() || round == lane.firstRound);
+        if (projectRound < 0)
+            projectRound = round;
+        const bool possible =
+            (confirmed >= lane.firstRound ? (round == confirmed || round == confirmed + 1)
+                                          : (round == it.value() || round == lane.firstRound)) &&
+            round == projectRound;
         [&] {
             QVERIFY2(possible && text == roundText(round, ID),
                      qPrintable(QStringLiteral("document %1 holds \"%2\" after round %3 was saved")
@@ -238,8 +329,6 @@ bool tst_ProjectCrashSafety::verify(Lane &lane, int *newer)
         }();
         if (QTest::currentTestFailed())
             return false;
-        if (round != it.value())
-            ++*newer;
         it.value() = round;
     }
     lane.firstRound = qMax(confirmed, lane.firstRound) + 2;
@@ -318,9 +407,9 @@ void tst_ProjectCrashSafety::killedWhileSavingLeavesWholeDocuments()
             QCOMPARE(lane.child->exitStatus(), QProcess::CrashExit);
             lane.output += lane.child->readAllStandardOutput();
             ++kills;
-            int newer = 0;
-            QVERIFY(verify(lane, &newer));
-            if (newer > 0 && newer < DocumentCount)
+            bool insideSave = false;
+            QVERIFY(verify(lane, &insideSave));
+            if (insideSave)
                 ++killedInsideSaves;
             lane.child.reset();
             if (started < Kills) {
@@ -332,7 +421,7 @@ void tst_ProjectCrashSafety::killedWhileSavingLeavesWholeDocuments()
     }
     qInfo("%d kills, %d inside a save of the documents, %lld ms", kills, killedInsideSaves,
           qint64(clock.elapsed()));
-    // Some kills must have come while documents were being written.
+    // Some kills must have come while a save was under way.
     QVERIFY(killedInsideSaves > 0);
     FOLMessageBox::setAnswer(nullptr);
 }
@@ -413,8 +502,98 @@ void tst_ProjectCrashSafety::killedRightAfterSaveLosesNothing()
     FOLMessageBox::setAnswer(nullptr);
 }
 
+void tst_ProjectCrashSafety::killedWhileMovingTextLosesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("saves waited for") << "waited";
+    QTest::newRow("saves left to the background") << InBackground;
+}
+
+// Text moved from the scene into a new item lives in two files and the
+// project file: a child that moves and saves over and over is killed at
+// random moments, and every sentence a save confirmed is found on reopening,
+// once, in the project as one whole save left it.
+void tst_ProjectCrashSafety::killedWhileMovingTextLosesNothing()
+{
+    QFETCH(QString, how);
+    constexpr int MovingKills = 20;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("Moving.folia");
+    {
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
+        QTextCursor(document).insertText(sentenceOfRound(0));
+        model->releaseDocument(document);
+        QVERIFY(model->save());
+    }
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    int onDisk = 0;
+    int roundMilliseconds = 100;
+    int insideSaves = 0;
+    for (int kill = 0; kill < MovingKills; ++kill) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {MoveRoundsOption, path, how});
+        QByteArray output;
+        while (!output.contains("ready\n")) {
+            QVERIFY2(child.state() != QProcess::NotRunning, qPrintable("the child ended: " + output));
+            child.waitForReadyRead(100);
+            output += child.readAllStandardOutput();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        // Anywhere from before the first save to the middle of a later one.
+        const int killAt = random.bounded(roundMilliseconds * 3);
+        while (clock.elapsed() < killAt) {
+            QVERIFY2(child.state() != QProcess::NotRunning, qPrintable("the child ended: " + output));
+            child.waitForReadyRead(1);
+            output += child.readAllStandardOutput();
+        }
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        output += child.readAllStandardOutput();
+        int confirmed = onDisk;
+        int rounds = 0;
+        const QRegularExpression saved("saved (\\d+)\\n");
+        for (auto it = saved.globalMatch(QString::fromLatin1(output)); it.hasNext(); ++rounds)
+            confirmed = it.next().captured(1).toInt();
+        if (rounds > 0)
+            roundMilliseconds = qBound(5, int(clock.elapsed() / rounds), 2000);
+        if (!leftOverFromSaves(path).isEmpty())
+            ++insideSaves;
+
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY2(model, qPrintable(m_format.lastError()));
+        QCOMPARE(leftOverFromSaves(path), QStringList());
+        // The scene holds the newest sentence, and the items after it every
+        // older one, newest first, each whole.
+        const QModelIndex draft = model->draftFolderIndex();
+        const int newest = roundOfSentence(model->plainText(model->indexForIdentity(3)));
+        QVERIFY2(newest == confirmed || newest == confirmed + 1,
+                 qPrintable(QStringLiteral("the scene holds round %1 after round %2 was saved")
+                                .arg(newest)
+                                .arg(confirmed)));
+        QCOMPARE(model->rowCount(draft), newest + 1);
+        for (int row = 0; row <= newest; ++row) {
+            const QString text = model->plainText(model->index(row, 0, draft));
+            QVERIFY2(roundOfSentence(text) == newest - row,
+                     qPrintable(QStringLiteral("item %1 of the Draft holds \"%2\" after round %3 was saved")
+                                    .arg(row)
+                                    .arg(text.left(40))
+                                    .arg(confirmed)));
+        }
+        onDisk = newest;
+    }
+    qInfo("%d kills, %d inside a save, %d rounds on disk", MovingKills, insideSaves, onDisk);
+    QVERIFY(insideSaves > 0);
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], MoveRoundsOption) == 0)
+        return runMovingChild(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], ChildOption) == 0)
         return runSavingChild(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], SaveOnceOption) == 0)
