@@ -6,10 +6,10 @@
 #include "folprojectmodel.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "saveleftovers.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -142,18 +142,6 @@ int runSaveOnceChild(int argc, char **argv)
     return 0;
 }
 
-// The files a save left half-way: staged beside their places, and the
-// record of where they go.
-QStringList leftOverFromSaves(const QString &path)
-{
-    QStringList left;
-    QDirIterator it(path, {".*.staged*", "save.journal"}, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        left << it.next();
-    return left;
-}
-
 // The child of killedWhileMovingTextLosesNothing: each round moves the whole
 // text of the scene (item 3) into a new item after it and gives the scene
 // the round's sentence, then saves, waited for or left to the background,
@@ -274,7 +262,7 @@ void tst_ProjectCrashSafety::startChild(Lane &lane)
 
 bool tst_ProjectCrashSafety::verify(Lane &lane, bool *insideSave)
 {
-    *insideSave = !leftOverFromSaves(lane.path).isEmpty();
+    *insideSave = !saveLeftovers(lane.path).isEmpty();
     int confirmed = -1;
     const QRegularExpression saved("saved (\\d+)\\n");
     for (auto it = saved.globalMatch(QString::fromLatin1(lane.output)); it.hasNext();)
@@ -307,7 +295,7 @@ bool tst_ProjectCrashSafety::verify(Lane &lane, bool *insideSave)
     // Each document: whole, and of a round it could hold, the same round as
     // every other: a save is on disk whole or not at all. The index has
     // just read every document that changed on disk.
-    [&] { QCOMPARE(leftOverFromSaves(lane.path), QStringList()); }();
+    [&] { QCOMPARE(saveLeftovers(lane.path), QStringList()); }();
     int projectRound = -1;
     for (auto it = lane.roundOf.begin(); it != lane.roundOf.end(); ++it) {
         const int ID = it.key();
@@ -433,6 +421,11 @@ void tst_ProjectCrashSafety::killedRightAfterSaveLosesNothing_data()
     QTest::newRow("a save left to the background") << InBackground;
 }
 
+void tst_ProjectCrashSafety::killedWhileMovingTextLosesNothing_data()
+{
+    killedRightAfterSaveLosesNothing_data();
+}
+
 // What a save said it wrote is on disk the moment it says so: a child that
 // saved is killed at once, and the project it leaves opens with the text and
 // the title of that save, from its own project file; the zipped copy, which
@@ -502,13 +495,6 @@ void tst_ProjectCrashSafety::killedRightAfterSaveLosesNothing()
     FOLMessageBox::setAnswer(nullptr);
 }
 
-void tst_ProjectCrashSafety::killedWhileMovingTextLosesNothing_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::newRow("saves waited for") << "waited";
-    QTest::newRow("saves left to the background") << InBackground;
-}
-
 // Text moved from the scene into a new item lives in two files and the
 // project file: a child that moves and saves over and over is killed at
 // random moments, and every sentence a save confirmed is found on reopening,
@@ -561,12 +547,12 @@ void tst_ProjectCrashSafety::killedWhileMovingTextLosesNothing()
             confirmed = it.next().captured(1).toInt();
         if (rounds > 0)
             roundMilliseconds = qBound(5, int(clock.elapsed() / rounds), 2000);
-        if (!leftOverFromSaves(path).isEmpty())
+        if (!saveLeftovers(path).isEmpty())
             ++insideSaves;
 
         std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
         QVERIFY2(model, qPrintable(m_format.lastError()));
-        QCOMPARE(leftOverFromSaves(path), QStringList());
+        QCOMPARE(saveLeftovers(path), QStringList());
         // The scene holds the newest sentence, and the items after it every
         // older one, newest first, each whole.
         const QModelIndex draft = model->draftFolderIndex();

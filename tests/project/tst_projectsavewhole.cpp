@@ -5,9 +5,9 @@
 #include "folprojectmodel.h"
 #include "folsavejournal.h"
 #include "foltextdocument.h"
+#include "saveleftovers.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,7 +41,6 @@ private:
     static void moveSceneText(FOLProjectModel *model, const QString &title, const QString &newText);
     // Every Draft text, in binder order.
     static QStringList draftTexts(FOLProjectModel *model);
-    static QStringList stagedFiles(const QString &path);
 
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
@@ -106,16 +105,6 @@ QStringList tst_ProjectSaveWhole::draftTexts(FOLProjectModel *model)
     return texts;
 }
 
-QStringList tst_ProjectSaveWhole::stagedFiles(const QString &path)
-{
-    QStringList staged;
-    QDirIterator it(path, {".*.staged*", "save.journal"}, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        staged << it.next();
-    return staged;
-}
-
 void tst_ProjectSaveWhole::aFailedFileKeepsTheLastSave_data()
 {
     QTest::addColumn<bool>("inBackground");
@@ -177,7 +166,7 @@ void tst_ProjectSaveWhole::aFailedFileKeepsTheLastSave()
     }
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    QCOMPARE(stagedFiles(path), QStringList());
+    QCOMPARE(saveLeftovers(path), QStringList());
 
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY2(model, qPrintable(m_format.lastError()));
@@ -255,7 +244,7 @@ void tst_ProjectSaveWhole::anInterruptedSaveIsFinishedOrDropped()
     const QStringList expected =
         finished ? QStringList{"Sentence 1.", "Sentence 0."} : QStringList{"Sentence 0."};
     QCOMPARE(draftTexts(model.get()), expected);
-    QCOMPARE(stagedFiles(path), QStringList());
+    QCOMPARE(saveLeftovers(path), QStringList());
     if (left == "outside") {
         QFile file(outside);
         QVERIFY(file.open(QIODevice::ReadOnly));
