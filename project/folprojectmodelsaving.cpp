@@ -343,7 +343,8 @@ void FOLProjectModel::finishBackgroundSave()
 
 void FOLProjectModel::finishBackgroundSave(quint64 number, bool wait)
 {
-    if (!m_pendingSave || m_pendingSave->number != number)
+    // A save still gathering its files on this thread has nothing to end yet.
+    if (!m_pendingSave || m_pendingSave->number != number || !m_pendingSave->committed.valid())
         return;
     // The save ends once its files are in place or dropped.
     if (!wait && !m_pendingSave->hasEnded())

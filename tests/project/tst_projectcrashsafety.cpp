@@ -142,75 +142,6 @@ int runSaveOnceChild(int argc, char **argv)
     return 0;
 }
 
-// The child of killedWhileMovingTextLosesNothing: each round moves the whole
-// text of the scene (item 3) into a new item after it and gives the scene
-// the round's sentence, then saves, waited for or left to the background,
-// and says which round is on disk.
-const char *const MoveRoundsOption = "--move-rounds";
-
-QString sentenceOfRound(int round)
-{
-    // Long enough that its file takes a moment to write.
-    return QStringLiteral("Sentence %1. ").arg(round) +
-           QStringLiteral("It goes from the scene to an item of its own. ").repeated(40);
-}
-
-int roundOfSentence(const QString &text)
-{
-    const QRegularExpressionMatch match = QRegularExpression("^Sentence (\\d+)\\. ").match(text);
-    return match.hasMatch() && text == sentenceOfRound(match.captured(1).toInt()) ? match.captured(1).toInt()
-                                                                                  : -1;
-}
-
-int runMovingChild(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    const QString path = QString::fromLocal8Bit(argv[2]);
-    const bool inBackground = qstrcmp(argv[3], InBackground) == 0;
-    FOLProjectFolderFormat format;
-    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-    if (!model)
-        return 3;
-    std::printf("ready\n");
-    std::fflush(stdout);
-    for (;;) {
-        const QModelIndex draft = model->draftFolderIndex();
-        const QModelIndex scene = model->indexForIdentity(3);
-        const int round = roundOfSentence(model->plainText(scene)) + 1;
-        if (round == 0 || !model->insertRows(scene.row() + 1, 1, draft))
-            return 5;
-        FOLTextDocument *source = model->textDocument(scene);
-        FOLTextDocument *target = model->textDocument(model->index(scene.row() + 1, 0, draft));
-        QTextCursor(target).insertText(source->toPlainText());
-        QTextCursor cursor(source);
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(sentenceOfRound(round));
-        model->releaseDocument(target);
-        model->releaseDocument(source);
-        if (inBackground) {
-            QEventLoop loop;
-            bool ended = false;
-            bool saved = false;
-            const auto connection =
-                QObject::connect(model.get(), &FOLProjectModel::saveFinished, &loop, [&](bool ok) {
-                    ended = true;
-                    saved = ok;
-                    loop.quit();
-                });
-            model->saveInBackground(false);
-            if (!ended)
-                loop.exec();
-            QObject::disconnect(connection);
-            if (!saved)
-                return 4;
-        } else if (!model->save()) {
-            return 4;
-        }
-        std::printf("saved %d\n", round);
-        std::fflush(stdout);
-    }
-}
-
 } // namespace
 
 // A project saved by a process that is killed at any moment is never left
@@ -223,8 +154,6 @@ private slots:
     void killedWhileSavingLeavesWholeDocuments();
     void killedRightAfterSaveLosesNothing_data();
     void killedRightAfterSaveLosesNothing();
-    void killedWhileMovingTextLosesNothing_data();
-    void killedWhileMovingTextLosesNothing();
 
 private:
     // Several projects, each saved by a child of its own, so that the kills
@@ -421,11 +350,6 @@ void tst_ProjectCrashSafety::killedRightAfterSaveLosesNothing_data()
     QTest::newRow("a save left to the background") << InBackground;
 }
 
-void tst_ProjectCrashSafety::killedWhileMovingTextLosesNothing_data()
-{
-    killedRightAfterSaveLosesNothing_data();
-}
-
 // What a save said it wrote is on disk the moment it says so: a child that
 // saved is killed at once, and the project it leaves opens with the text and
 // the title of that save, from its own project file; the zipped copy, which
@@ -495,91 +419,8 @@ void tst_ProjectCrashSafety::killedRightAfterSaveLosesNothing()
     FOLMessageBox::setAnswer(nullptr);
 }
 
-// Text moved from the scene into a new item lives in two files and the
-// project file: a child that moves and saves over and over is killed at
-// random moments, and every sentence a save confirmed is found on reopening,
-// once, in the project as one whole save left it.
-void tst_ProjectCrashSafety::killedWhileMovingTextLosesNothing()
-{
-    QFETCH(QString, how);
-    constexpr int MovingKills = 20;
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath("Moving.folia");
-    {
-        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
-        QTextCursor(document).insertText(sentenceOfRound(0));
-        model->releaseDocument(document);
-        QVERIFY(model->save());
-    }
-    QRandomGenerator random(QRandomGenerator::global()->generate());
-    int onDisk = 0;
-    int roundMilliseconds = 100;
-    int insideSaves = 0;
-    for (int kill = 0; kill < MovingKills; ++kill) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {MoveRoundsOption, path, how});
-        QByteArray output;
-        while (!output.contains("ready\n")) {
-            QVERIFY2(child.state() != QProcess::NotRunning, qPrintable("the child ended: " + output));
-            child.waitForReadyRead(100);
-            output += child.readAllStandardOutput();
-        }
-        QElapsedTimer clock;
-        clock.start();
-        // Anywhere from before the first save to the middle of a later one.
-        const int killAt = random.bounded(roundMilliseconds * 3);
-        while (clock.elapsed() < killAt) {
-            QVERIFY2(child.state() != QProcess::NotRunning, qPrintable("the child ended: " + output));
-            child.waitForReadyRead(1);
-            output += child.readAllStandardOutput();
-        }
-        child.kill();
-        QVERIFY(child.waitForFinished(10000));
-        output += child.readAllStandardOutput();
-        int confirmed = onDisk;
-        int rounds = 0;
-        const QRegularExpression saved("saved (\\d+)\\n");
-        for (auto it = saved.globalMatch(QString::fromLatin1(output)); it.hasNext(); ++rounds)
-            confirmed = it.next().captured(1).toInt();
-        if (rounds > 0)
-            roundMilliseconds = qBound(5, int(clock.elapsed() / rounds), 2000);
-        if (!saveLeftovers(path).isEmpty())
-            ++insideSaves;
-
-        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY2(model, qPrintable(m_format.lastError()));
-        QCOMPARE(saveLeftovers(path), QStringList());
-        // The scene holds the newest sentence, and the items after it every
-        // older one, newest first, each whole.
-        const QModelIndex draft = model->draftFolderIndex();
-        const int newest = roundOfSentence(model->plainText(model->indexForIdentity(3)));
-        QVERIFY2(newest == confirmed || newest == confirmed + 1,
-                 qPrintable(QStringLiteral("the scene holds round %1 after round %2 was saved")
-                                .arg(newest)
-                                .arg(confirmed)));
-        QCOMPARE(model->rowCount(draft), newest + 1);
-        for (int row = 0; row <= newest; ++row) {
-            const QString text = model->plainText(model->index(row, 0, draft));
-            QVERIFY2(roundOfSentence(text) == newest - row,
-                     qPrintable(QStringLiteral("item %1 of the Draft holds \"%2\" after round %3 was saved")
-                                    .arg(row)
-                                    .arg(text.left(40))
-                                    .arg(confirmed)));
-        }
-        onDisk = newest;
-    }
-    qInfo("%d kills, %d inside a save, %d rounds on disk", MovingKills, insideSaves, onDisk);
-    QVERIFY(insideSaves > 0);
-}
-
 int main(int argc, char **argv)
 {
-    if (argc == 4 && qstrcmp(argv[1], MoveRoundsOption) == 0)
-        return runMovingChild(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], ChildOption) == 0)
         return runSavingChild(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], SaveOnceOption) == 0)

@@ -7,8 +7,14 @@
 #include "foltextdocument.h"
 #include "saveleftovers.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +24,79 @@
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+
+namespace {
+
+// The child of killedWhileMovingTextLosesNothing: each round moves the whole
+// text of the scene (item 3) into a new item after it and gives the scene
+// the round's sentence, then saves, waited for or left to the background,
+// and says which round is on disk.
+const char *const MoveRoundsOption = "--move-rounds";
+
+QString sentenceOfRound(int round)
+{
+    // Long enough that its file takes a moment to write.
+    return QStringLiteral("Sentence %1. ").arg(round) +
+           QStringLiteral("It goes from the scene to an item of its own. ").repeated(40);
+}
+
+int roundOfSentence(const QString &text)
+{
+    const QRegularExpressionMatch match = QRegularExpression("^Sentence (\\d+)\\. ").match(text);
+    return match.hasMatch() && text == sentenceOfRound(match.captured(1).toInt()) ? match.captured(1).toInt()
+                                                                                  : -1;
+}
+
+int runMovingChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const bool inBackground = qstrcmp(argv[3], "background") == 0;
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return 3;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        const QModelIndex draft = model->draftFolderIndex();
+        const QModelIndex scene = model->indexForIdentity(3);
+        const int round = roundOfSentence(model->plainText(scene)) + 1;
+        if (round == 0 || !model->insertRows(scene.row() + 1, 1, draft))
+            return 5;
+        FOLTextDocument *source = model->textDocument(scene);
+        FOLTextDocument *target = model->textDocument(model->index(scene.row() + 1, 0, draft));
+        QTextCursor(target).insertText(source->toPlainText());
+        QTextCursor cursor(source);
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(sentenceOfRound(round));
+        model->releaseDocument(target);
+        model->releaseDocument(source);
+        if (inBackground) {
+            QEventLoop loop;
+            bool ended = false;
+            bool saved = false;
+            const auto connection =
+                QObject::connect(model.get(), &FOLProjectModel::saveFinished, &loop, [&](bool ok) {
+                    ended = true;
+                    saved = ok;
+                    loop.quit();
+                });
+            model->saveInBackground(false);
+            if (!ended)
+                loop.exec();
+            QObject::disconnect(connection);
+            if (!saved)
+                return 4;
+        } else if (!model->save()) {
+            return 4;
+        }
+        std::printf("saved %d\n", round);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
 
 // A save puts all its files in place or none: text moved from one item into
 // a new one is never lost between the two files, whatever fails or stops.
@@ -32,6 +111,8 @@ private slots:
     void aFailedFileKeepsTheLastSave();
     void anInterruptedSaveIsFinishedOrDropped_data();
     void anInterruptedSaveIsFinishedOrDropped();
+    void killedWhileMovingTextLosesNothing_data();
+    void killedWhileMovingTextLosesNothing();
 
 private:
     // Draft(0) > Scene(3) holding the text, saved; the model is closed.
@@ -252,5 +333,101 @@ void tst_ProjectSaveWhole::anInterruptedSaveIsFinishedOrDropped()
     }
 }
 
-QTEST_MAIN(tst_ProjectSaveWhole)
+void tst_ProjectSaveWhole::killedWhileMovingTextLosesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("saves waited for") << "waited";
+    QTest::newRow("saves left to the background") << "background";
+}
+
+// Text moved from the scene into a new item lives in two files and the
+// project file: a child that moves and saves over and over is killed at
+// random moments, and every sentence a save confirmed is found on reopening,
+// once, in the project as one whole save left it.
+void tst_ProjectSaveWhole::killedWhileMovingTextLosesNothing()
+{
+    QFETCH(QString, how);
+    constexpr int MovingKills = 20;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("Moving.folia");
+    {
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
+        QTextCursor(document).insertText(sentenceOfRound(0));
+        model->releaseDocument(document);
+        QVERIFY(model->save());
+    }
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    int onDisk = 0;
+    int roundMilliseconds = 100;
+    int insideSaves = 0;
+    for (int kill = 0; kill < MovingKills; ++kill) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {MoveRoundsOption, path, how});
+        QByteArray output;
+        while (!output.contains("ready\n")) {
+            QVERIFY2(child.state() != QProcess::NotRunning, qPrintable("the child ended: " + output));
+            child.waitForReadyRead(100);
+            output += child.readAllStandardOutput();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        // Anywhere from before the first save to the middle of a later one.
+        const int killAt = random.bounded(roundMilliseconds * 3);
+        while (clock.elapsed() < killAt) {
+            QVERIFY2(child.state() != QProcess::NotRunning, qPrintable("the child ended: " + output));
+            child.waitForReadyRead(1);
+            output += child.readAllStandardOutput();
+        }
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        output += child.readAllStandardOutput();
+        int confirmed = onDisk;
+        int rounds = 0;
+        const QRegularExpression saved("saved (\\d+)\\n");
+        for (auto it = saved.globalMatch(QString::fromLatin1(output)); it.hasNext(); ++rounds)
+            confirmed = it.next().captured(1).toInt();
+        if (rounds > 0)
+            roundMilliseconds = qBound(5, int(clock.elapsed() / rounds), 2000);
+        if (!saveLeftovers(path).isEmpty())
+            ++insideSaves;
+
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY2(model, qPrintable(m_format.lastError()));
+        QCOMPARE(saveLeftovers(path), QStringList());
+        // The scene holds the newest sentence, and the items after it every
+        // older one, newest first, each whole.
+        const QModelIndex draft = model->draftFolderIndex();
+        const int newest = roundOfSentence(model->plainText(model->indexForIdentity(3)));
+        QVERIFY2(newest == confirmed || newest == confirmed + 1,
+                 qPrintable(QStringLiteral("the scene holds round %1 after round %2 was saved")
+                                .arg(newest)
+                                .arg(confirmed)));
+        QCOMPARE(model->rowCount(draft), newest + 1);
+        for (int row = 0; row <= newest; ++row) {
+            const QString text = model->plainText(model->index(row, 0, draft));
+            QVERIFY2(roundOfSentence(text) == newest - row,
+                     qPrintable(QStringLiteral("item %1 of the Draft holds \"%2\" after round %3 was saved")
+                                    .arg(row)
+                                    .arg(text.left(40))
+                                    .arg(confirmed)));
+        }
+        onDisk = newest;
+    }
+    qInfo("%d kills, %d inside a save, %d rounds on disk", MovingKills, insideSaves, onDisk);
+    QVERIFY(insideSaves > 0);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], MoveRoundsOption) == 0)
+        return runMovingChild(argc, argv);
+    QApplication app(argc, argv);
+    tst_ProjectSaveWhole test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_projectsavewhole.moc"
