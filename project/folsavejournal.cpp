@@ -118,8 +118,10 @@ void FOLSaveJournal::add(const QString &fileName)
 {
     const QString place = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_files.contains(place))
+    if (!m_staged.contains(place)) {
+        m_staged.insert(place);
         m_files.append(place);
+    }
 }
 
 bool FOLSaveJournal::writeFile(FOLSaveJournal *journal, const QString &fileName, const QByteArray &bytes,
@@ -150,7 +152,7 @@ bool FOLSaveJournal::holds(const QString &fileName) const
 {
     const QString place = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_files.contains(place);
+    return m_staged.contains(place);
 }
 
 bool FOLSaveJournal::isEmpty() const
@@ -165,6 +167,7 @@ void FOLSaveJournal::discard()
     for (const QString &fileName : qAsConst(m_files))
         QFile::remove(stagedName(fileName));
     m_files.clear();
+    m_staged.clear();
 }
 
 bool FOLSaveJournal::commit(QString *error)
@@ -177,8 +180,10 @@ bool FOLSaveJournal::commit(QString *error)
         begun = m_committed;
         // Stopped half-way: the record and the files still staged are the
         // next open's to finish with.
-        if (begun && !ok)
+        if (begun && !ok) {
             m_files.clear();
+            m_staged.clear();
+        }
     }
     if (!begun)
         discard();

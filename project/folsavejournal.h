@@ -2,6 +2,7 @@
 #define FOLSAVEJOURNAL_H
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -71,7 +72,8 @@ private:
 
     QString m_folder;
     mutable std::mutex m_mutex;
-    QStringList m_files; // absolute, each once
+    QStringList m_files; // absolute, each once, in the order staged
+    QSet<QString> m_staged;
     bool m_committed = false;
 };
 
