@@ -118,23 +118,8 @@ int runSaveOnceChild(int argc, char **argv)
         model->setTitle(scene, titleOfRound(round));
     if (synopsisChangesIn(round))
         model->setSynopsis(scene, synopsisOfRound(round));
-    if (qstrcmp(argv[4], InBackground) == 0) {
-        QEventLoop loop;
-        bool ended = false;
-        bool saved = false;
-        QObject::connect(model.get(), &FOLProjectModel::saveFinished, &loop, [&](bool ok) {
-            ended = true;
-            saved = ok;
-            loop.quit();
-        });
-        model->saveInBackground(false);
-        if (!ended)
-            loop.exec();
-        if (!saved || model->isModified())
-            return 4;
-    } else if (!model->save()) {
+    if (!saveToTheEnd(model.get(), qstrcmp(argv[4], InBackground) == 0) || model->isModified())
         return 4;
-    }
     std::printf("saved %d\n", round);
     std::fflush(stdout);
     // Whatever the save left to the background may still be under way.

@@ -72,25 +72,8 @@ int runMovingChild(int argc, char **argv)
         cursor.insertText(sentenceOfRound(round));
         model->releaseDocument(target);
         model->releaseDocument(source);
-        if (inBackground) {
-            QEventLoop loop;
-            bool ended = false;
-            bool saved = false;
-            const auto connection =
-                QObject::connect(model.get(), &FOLProjectModel::saveFinished, &loop, [&](bool ok) {
-                    ended = true;
-                    saved = ok;
-                    loop.quit();
-                });
-            model->saveInBackground(false);
-            if (!ended)
-                loop.exec();
-            QObject::disconnect(connection);
-            if (!saved)
-                return 4;
-        } else if (!model->save()) {
+        if (!saveToTheEnd(model.get(), inBackground))
             return 4;
-        }
         std::printf("saved %d\n", round);
         std::fflush(stdout);
     }
