@@ -53,8 +53,16 @@ bool FOLSaveFile::open(OpenMode mode)
         setErrorString(tr("Could not replace the link %1").arg(info.filePath()));
         return false;
     }
-    if (info.isDir() && !info.isSymLink()) {
-        setErrorString(tr("A folder stands at %1").arg(info.filePath()));
+    const QFileInfo place(this->place());
+    for (const QFileInfo &at : {info, place}) {
+        if (at.isDir() && !at.isSymLink()) {
+            setErrorString(tr("A folder stands at %1").arg(at.filePath()));
+            return false;
+        }
+    }
+    // As the file itself would: one that may not be written is not replaced.
+    if (!m_place.isEmpty() && place.isFile() && !place.isSymLink() && !place.isWritable()) {
+        setErrorString(tr("Existing file %1 is not writable").arg(place.filePath()));
         return false;
     }
     m_extent = 0;
@@ -187,8 +195,7 @@ QString FOLSaveFile::failure() const
         const_cast<FOLSaveFile *>(this)->flush();
         const qint64 onDisk = lengthOnDisk(*this);
         if (onDisk < m_extent)
-            return fileName() + QStringLiteral(": ") +
-                   shortfall(onDisk, m_extent, systemReason(*this, onDisk));
+            return place() + QStringLiteral(": ") + shortfall(onDisk, m_extent, systemReason(*this, onDisk));
     }
-    return fileName() + QStringLiteral(": ") + errorString();
+    return place() + QStringLiteral(": ") + errorString();
 }

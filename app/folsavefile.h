@@ -60,6 +60,11 @@ public:
     // "<path>: <reason>" of the last failure, for logs and the reasons a
     // failed save shows.
     QString failure() const;
+    // Written somewhere else first (beside its place, to be moved there
+    // later): the place is the file the failures name, and a folder
+    // standing there fails the open as one at the file itself would.
+    void setPlace(const QString &place) { m_place = place; }
+    QString place() const { return m_place.isEmpty() ? fileName() : m_place; }
     // Whether the disk holds less than was written so far, as when it filled
     // up: then the failure of whatever wrote through this file is the file's.
     bool fellShort() const;
@@ -71,6 +76,7 @@ private:
     // The end of what the caller meant to write, wherever writes went
     // (archives seek back), counting writes that failed.
     qint64 m_extent = 0;
+    QString m_place;
 };
 
 #endif // FOLSAVEFILE_H

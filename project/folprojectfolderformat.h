@@ -26,6 +26,7 @@
 class FOLBackgroundWriter;
 class FOLCommitBatch;
 class FOLProjectModel;
+class FOLSaveJournal;
 class FOLTextDocument;
 class TemplateInfo;
 class QIODevice;
@@ -86,7 +87,8 @@ public:
     // Writes "version.txt" and the project file of the model, each through a
     // temporary file, making the project folder when it is missing; once
     // the project file is in place, "binder.autosave" is made from it in the
-    // background (waitForBackgroundWrites). The model writes its documents
+    // background (waitForBackgroundWrites). During a save gathered by
+    // beginSave the project file is staged, and commitSave puts it in place. The model writes its documents
     // and notes afterwards, only when this succeeded. False, with lastError,
     // when the version or the project file could not be written; a copy that
     // could not be renewed only leaves the older copy.
@@ -99,14 +101,39 @@ public:
         FOLFileStamp stamp; // of the file put in place
     };
     // The same as saveProject, except that only what the project file holds
-    // is taken at once, from the model as it stands: the file is made,
-    // written, put in place and made durable in the background, and
-    // "binder.autosave" made from it after. An invalid future, with lastError, when the folder or
-    // the version could not be written (nothing is then left to the
-    // background); otherwise the future tells how the write ended, and
-    // finished is called in the background thread once it holds that.
-    std::shared_future<ProjectFileWrite> saveProjectInBackground(const QString &path, FOLProjectModel *model,
-                                                                 const std::function<void()> &finished);
+    // is taken at once, from the model as it stands: the file is made and
+    // staged in the save under way (beginSave) in the background. An
+    // invalid future, with lastError, when the folder or the version could
+    // not be written (nothing is then left to the background); otherwise the
+    // future tells how the staging ended.
+    std::shared_future<ProjectFileWrite> saveProjectInBackground(const QString &path, FOLProjectModel *model);
+
+    // A save of a project's own folder puts all its files in place together
+    // or none (folsavejournal.h). beginSave finishes what an earlier save
+    // left half-way, then gathers every file written into the folder until
+    // endStaging; the caller then commits it. Null, with lastError, when an
+    // earlier save's record could not be finished: nothing may be saved over it.
+    std::shared_ptr<FOLSaveJournal> beginSave(const QString &path);
+    void endStaging() { m_journal.reset(); }
+    // Puts the save's files in place; once the project file is among them,
+    // "binder.autosave" is made from it in the background. False, with
+    // lastError, when they were not all put in place.
+    bool commitSave(FOLSaveJournal &journal, const QString &path);
+    // How a save committed in the background ended.
+    struct SaveCommit
+    {
+        bool ok = false;
+        QStringList failures;     // of the staging, then of the commit
+        FOLFileStamp projectFile; // when the project file was put in place
+    };
+    // The same in the background, after the staging that stagingFailures
+    // waits for (the texts of the files that failed; nothing is committed
+    // when there is any). finished is called in that thread once the future
+    // holds the outcome.
+    std::shared_future<SaveCommit> commitSaveInBackground(const std::shared_ptr<FOLSaveJournal> &journal,
+                                                          const QString &path,
+                                                          const std::function<QStringList()> &stagingFailures,
+                                                          const std::function<void()> &finished);
     // Writes "version.txt" (unless it holds the version already); false,
     // with lastError, when it could not be written.
     bool saveFormatVersion(const QString &path);
@@ -210,13 +237,11 @@ public:
     // which keeps the damaged file first.
     bool prepareItemDocuments(const QString &path, int itemId, FOLTextDocument *text, FOLTextDocument *notes,
                               FOLTextDocument *synopsis, ItemDocumentsWrite *write);
-    // Writes what was taken, item by item, in the background thread, each
-    // file through a temporary file; a link file after the documents, with
-    // the stored links of a document that failed. finished is called in
-    // that thread once the future holds the outcome.
+    // Stages what was taken in the journal of the save, item by item, in
+    // the background thread; a link file after the documents.
     std::shared_future<std::vector<ItemDocumentsWritten>>
     writeItemDocumentsInBackground(std::vector<ItemDocumentsWrite> writes,
-                                   const std::function<void()> &finished);
+                                   const std::shared_ptr<FOLSaveJournal> &journal);
 
     // The text of an item's synopsis file, without reading it into a
     // document; empty when there is none or it cannot be read.
@@ -359,6 +384,8 @@ private:
     std::unique_ptr<FOLBackgroundWriter> m_documentsWriter;
     FOLCommitBatch *m_commitBatch = nullptr;
     QList<KeptFile> m_keptFiles;
+    // The save whose files are being staged on this thread; null otherwise.
+    std::shared_ptr<FOLSaveJournal> m_journal;
 };
 
 #endif // FOLPROJECTFOLDERFORMAT_H

@@ -8,6 +8,7 @@
 #include "foloptions.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
 #include "folxmlwriter.h"
@@ -142,11 +143,12 @@ bool documentBytes(int kind, QTextDocument *document, QByteArray *bytes)
 }
 
 // With a batch, the file is handed to it whole and put in place when the
-// batch is committed.
+// batch is committed; with a journal, it is staged in the save under way.
 bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *document, QString *error,
-                           FOLCommitBatch *batch = nullptr, int tag = -1)
+                           FOLSaveJournal *journal, FOLCommitBatch *batch = nullptr, int tag = -1)
 {
-    auto saveFile = std::make_unique<FOLSaveFile>(fileName);
+    auto saveFile = std::make_unique<FOLSaveFile>(FOLSaveJournal::target(journal, fileName));
+    saveFile->setPlace(fileName);
     if (!saveFile->open(QIODevice::WriteOnly)) {
         *error = saveFile->failure();
         return false;
@@ -172,6 +174,8 @@ bool writeDocumentContents(const QString &fileName, int kind, QTextDocument *doc
         *error = saveFile->failure();
         return false;
     }
+    if (journal)
+        journal->add(fileName);
     return true;
 }
 
@@ -320,7 +324,8 @@ bool FOLProjectFolderFormat::writeDocumentFile(const QString &path, int itemId, 
     // A damaged file is replaced only once it was kept aside: never later.
     FOLCommitBatch *batch = documentReadFailed(document) ? nullptr : m_commitBatch;
     const auto write = [&] {
-        return ok && writeDocumentContents(fileName, document->kind(), document, &reason, batch, itemId);
+        return ok && writeDocumentContents(fileName, document->kind(), document, &reason,
+                                           batch ? nullptr : m_journal.get(), batch, itemId);
     };
     if (documentReadFailed(document)) {
         const bool replaced = replaceDamagedFile(fileName, title, document, write);
@@ -436,7 +441,7 @@ bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId,
     QString reason;
     if (!linksFileBytes(fileName, textHasLinks, textHasLinks ? documentLinksOf(text) : DocumentLinks(),
                         notesHaveLinks, notesHaveLinks ? documentLinksOf(notes) : DocumentLinks(), &bytes) ||
-        !FOLSaveFile::writeFileUnlessSame(fileName, bytes, &reason)) {
+        !FOLSaveJournal::writeFileUnlessSame(m_journal.get(), fileName, bytes, &reason)) {
         m_lastError = QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName) +
                       (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         return false;
@@ -487,7 +492,7 @@ namespace {
 
 // Touches nothing but the item's files, so any thread may run it.
 FOLProjectFolderFormat::ItemDocumentsWritten
-writePreparedDocuments(const FOLProjectFolderFormat::ItemDocumentsWrite &write)
+writePreparedDocuments(const FOLProjectFolderFormat::ItemDocumentsWrite &write, FOLSaveJournal *journal)
 {
     FOLProjectFolderFormat::ItemDocumentsWritten written;
     written.itemId = write.itemId;
@@ -495,7 +500,7 @@ writePreparedDocuments(const FOLProjectFolderFormat::ItemDocumentsWrite &write)
     for (std::size_t i = 0; i < write.files.size(); ++i) {
         const FOLProjectFolderFormat::ItemDocumentsWrite::File &file = write.files[i];
         QString reason;
-        fileOk[i] = FOLSaveFile::writeFile(file.fileName, file.bytes, &reason);
+        fileOk[i] = FOLSaveJournal::writeFile(journal, file.fileName, file.bytes, &reason);
         if (!fileOk[i])
             written.failures.append(file.failure +
                                     (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
@@ -506,7 +511,7 @@ writePreparedDocuments(const FOLProjectFolderFormat::ItemDocumentsWrite &write)
     QString reason;
     if (!linksFileBytes(write.linksFileName, textOwnsLinks, write.textLinks, notesOwnLinks, write.notesLinks,
                         &bytes) ||
-        !FOLSaveFile::writeFileUnlessSame(write.linksFileName, bytes, &reason))
+        !FOLSaveJournal::writeFileUnlessSame(journal, write.linksFileName, bytes, &reason))
         written.failures.append(write.linksFailure +
                                 (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
     written.ok = written.failures.isEmpty();
@@ -517,7 +522,7 @@ writePreparedDocuments(const FOLProjectFolderFormat::ItemDocumentsWrite &write)
 
 std::shared_future<std::vector<FOLProjectFolderFormat::ItemDocumentsWritten>>
 FOLProjectFolderFormat::writeItemDocumentsInBackground(std::vector<ItemDocumentsWrite> writes,
-                                                       const std::function<void()> &finished)
+                                                       const std::shared_ptr<FOLSaveJournal> &journal)
 {
     auto promise = std::make_shared<std::promise<std::vector<ItemDocumentsWritten>>>();
     std::shared_future<std::vector<ItemDocumentsWritten>> outcome = promise->get_future().share();
@@ -525,14 +530,12 @@ FOLProjectFolderFormat::writeItemDocumentsInBackground(std::vector<ItemDocuments
     // A name of its own: a write that someone waits for is never merged
     // with another one.
     static quint64 jobs = 0;
-    m_documentsWriter->schedule(QStringLiteral("documents#%1").arg(++jobs), [promise, taken, finished] {
+    m_documentsWriter->schedule(QStringLiteral("documents#%1").arg(++jobs), [promise, taken, journal] {
         std::vector<ItemDocumentsWritten> written;
         written.reserve(taken->size());
         for (const ItemDocumentsWrite &write : *taken)
-            written.push_back(writePreparedDocuments(write));
+            written.push_back(writePreparedDocuments(write, journal.get()));
         promise->set_value(std::move(written));
-        if (finished)
-            finished();
     });
     return outcome;
 }

@@ -5,6 +5,7 @@
 #include "folprojectlayout.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
@@ -170,7 +171,7 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
                 reason = fileName + QStringLiteral(": ") + translate("The note could not be written.");
                 return false;
             }
-            return FOLSaveFile::writeFileUnlessSame(fileName, bytes, &reason);
+            return FOLSaveJournal::writeFileUnlessSame(m_journal.get(), fileName, bytes, &reason);
         };
         if (documentReadFailed(note)) {
             // What was read of it replaces nothing until the writer edits it.
@@ -222,7 +223,8 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
     FOLXmlWriter writer(&buffer);
     writeNotesIndex(writer, notes, storedLinks);
     QString reason;
-    if (writer.hasError() || !FOLSaveFile::writeFileUnlessSame(indexName, bytes, &reason)) {
+    if (writer.hasError() ||
+        !FOLSaveJournal::writeFileUnlessSame(m_journal.get(), indexName, bytes, &reason)) {
         m_lastError = translate("Could not save the file at %1.").arg(indexName) +
                       (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         return false;

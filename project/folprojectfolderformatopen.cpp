@@ -9,6 +9,7 @@
 #include "folprojectmodel.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "foltrace.h"
 #include "folziparchive.h"
 #include "templateinfo.h"
@@ -17,10 +18,14 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <QWidget>
+
+#include <fcntl.h>
+#include <stdio.h>
 
 namespace {
 
@@ -87,6 +92,11 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
 {
     m_lastError.clear();
     const QDir project = projectDirectory(path);
+    // Before anything is read: a save the program did not live to end is
+    // finished when it was made, and dropped when it was not.
+    QString unfinished;
+    if (project.exists() && !FOLSaveJournal::finishInterrupted(project.absolutePath(), true, &unfinished))
+        qWarning() << "could not finish the last save of" << project.absolutePath() << ":" << unfinished;
     const bool unpacked = !project.exists() && !templatePath.isEmpty();
     // A project asked for from a template that cannot be unpacked is not
     // made: an empty project in its place would pass for the template's.
@@ -347,9 +357,34 @@ bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QSt
     // The copy's own zipped project file goes with it, whole.
     waitForBackgroundWrites();
     const QString to = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+    const QString parent = QFileInfo(to).absolutePath();
+    // Every name in the copy is durable before the copy takes its place;
+    // its files are already (each was written through a save file).
+    QStringList folders{staging};
+    QDirIterator it(staging, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders << it.next();
+    for (const QString &folder : qAsConst(folders)) {
+        if (!syncFolder(folder)) {
+            m_lastError = translate("Could not save the file at %1.").arg(folder);
+            return false;
+        }
+    }
     const QFileInfo target(to);
     QString aside;
     if (target.exists() || target.isSymLink()) {
+        // In one step where the system can: the copy and what stood there
+        // trade places, and at no moment is neither there.
+        if (::renameat2(AT_FDCWD, QFile::encodeName(staging).constData(), AT_FDCWD,
+                        QFile::encodeName(to).constData(), RENAME_EXCHANGE) == 0) {
+            syncFolder(parent);
+            // A link that stood there goes as a link, never what it points at.
+            const bool link = QFileInfo(staging).isSymLink();
+            if (!(link ? QFile::remove(staging) : removeDirectoryRecursively(staging)))
+                qWarning() << "could not remove the replaced folder" << staging;
+            return true;
+        }
         aside = hiddenSibling(to, "replaced");
         if (!QDir().rename(to, aside)) {
             m_lastError = translate("Could not remove the directory at %1.").arg(to);
@@ -362,6 +397,7 @@ bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QSt
         m_lastError = translate("Could not create directory at %1.").arg(to);
         return false;
     }
+    syncFolder(parent);
     if (!aside.isEmpty() && !removeDirectoryRecursively(aside))
         qWarning() << "could not remove the replaced folder" << aside;
     return true;

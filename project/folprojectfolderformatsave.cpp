@@ -4,6 +4,7 @@
 #include "folbackgroundwriter.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -32,14 +33,16 @@ ProjectFileTexts projectFileTexts(const QString &fileName)
             QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(fileName)};
 }
 
-// Replaces the project file with the bytes, through a temporary file: a
-// failed write leaves the last good project file in place. Touches nothing
-// but the file, so any thread may run it.
+// Replaces the project file with the bytes, through a temporary file (or
+// stages it in the journal): a failed write leaves the last good project
+// file in place. Touches nothing but the file, so any thread may run it.
 FOLProjectFolderFormat::ProjectFileWrite writeProjectFile(const QString &fileName, const QByteArray &bytes,
-                                                          const ProjectFileTexts &texts)
+                                                          const ProjectFileTexts &texts,
+                                                          FOLSaveJournal *journal)
 {
     FOLProjectFolderFormat::ProjectFileWrite result;
-    FOLSaveFile file(fileName);
+    FOLSaveFile file(FOLSaveJournal::target(journal, fileName));
+    file.setPlace(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         result.failure = texts.couldNotOpen + QLatin1Char(' ') + file.failure();
         return result;
@@ -50,8 +53,19 @@ FOLProjectFolderFormat::ProjectFileWrite writeProjectFile(const QString &fileNam
         return result;
     }
     result.ok = true;
-    result.stamp = FOLFileStamp::of(fileName);
+    if (journal)
+        journal->add(fileName);
+    else
+        result.stamp = FOLFileStamp::of(fileName);
     return result;
+}
+
+void scheduleAutosaveCopy(FOLBackgroundWriter &writer, const QString &archive, const QString &fileName)
+{
+    writer.schedule(archive, [archive, fileName] {
+        if (!FOLProjectFolderFormat::zipFileInto(archive, fileName))
+            qDebug() << "could not write binder.autosave for" << fileName;
+    });
 }
 
 } // namespace
@@ -72,11 +86,14 @@ bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *m
     // Made in memory and handed over at once: the XML writer's thousands of
     // small pieces cost more in a file's buffer than the writing itself.
     const ProjectFileWrite written =
-        writeProjectFile(fileName, model->projectFileBytes(), projectFileTexts(fileName));
+        writeProjectFile(fileName, model->projectFileBytes(), projectFileTexts(fileName), m_journal.get());
     if (!written.ok) {
         m_lastError = written.failure;
         return false;
     }
+    // The copy follows the file into its place.
+    if (m_journal)
+        return true;
     // Only from a project file that is whole: the copy is what an open falls
     // back on when the project file cannot be read. Compressing a large
     // project file takes longer than writing it, and nobody waits for the
@@ -88,18 +105,14 @@ bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *m
         qDebug() << "could not write binder.autosave for" << fileName;
         return true;
     }
-    m_backgroundWriter->schedule(archive, [archive, fileName] {
-        if (!zipFileInto(archive, fileName))
-            qDebug() << "could not write binder.autosave for" << fileName;
-    });
+    scheduleAutosaveCopy(*m_backgroundWriter, archive, fileName);
     return true;
 }
 
 std::shared_future<FOLProjectFolderFormat::ProjectFileWrite>
-FOLProjectFolderFormat::saveProjectInBackground(const QString &path, FOLProjectModel *model,
-                                                const std::function<void()> &finished)
+FOLProjectFolderFormat::saveProjectInBackground(const QString &path, FOLProjectModel *model)
 {
-    if (!model)
+    if (!model || !m_journal)
         return {};
     const QDir folder = projectDirectory(path);
     if (!folder.exists() && !QDir().mkpath(folder.absolutePath())) {
@@ -113,8 +126,7 @@ FOLProjectFolderFormat::saveProjectInBackground(const QString &path, FOLProjectM
     // Taken from the project now; the bytes are made in the background too.
     const std::function<QByteArray()> bytes = model->projectFileMaker();
     const ProjectFileTexts texts = projectFileTexts(fileName);
-    bool filesOk = false;
-    const QString archive = filesDirectory(path, &filesOk).absoluteFilePath(AutosaveFileName);
+    const std::shared_ptr<FOLSaveJournal> journal = m_journal;
 
     auto promise = std::make_shared<std::promise<ProjectFileWrite>>();
     std::shared_future<ProjectFileWrite> outcome = promise->get_future().share();
@@ -122,15 +134,73 @@ FOLProjectFolderFormat::saveProjectInBackground(const QString &path, FOLProjectM
     // with another one.
     static quint64 writes = 0;
     const QString name = fileName + QStringLiteral("#%1").arg(++writes);
-    m_backgroundWriter->schedule(name, [=] {
-        const ProjectFileWrite written = writeProjectFile(fileName, bytes(), texts);
-        promise->set_value(written);
+    m_backgroundWriter->schedule(
+        name, [=] { promise->set_value(writeProjectFile(fileName, bytes(), texts, journal.get())); });
+    return outcome;
+}
+
+std::shared_ptr<FOLSaveJournal> FOLProjectFolderFormat::beginSave(const QString &path)
+{
+    const QString folder = absoluteProjectPath(path);
+    QString reason;
+    // Only a record is looked for: the open dropped what earlier runs left,
+    // and this run drops what its own failed saves staged.
+    if (!FOLSaveJournal::finishInterrupted(folder, false, &reason)) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not finish the last save of %1: %2")
+                          .arg(folder, reason);
+        return nullptr;
+    }
+    m_journal = std::make_shared<FOLSaveJournal>(folder);
+    return m_journal;
+}
+
+bool FOLProjectFolderFormat::commitSave(FOLSaveJournal &journal, const QString &path)
+{
+    QString reason;
+    if (!journal.commit(&reason)) {
+        m_lastError = QCoreApplication::translate("QObject", "Could not save the project at %1.")
+                          .arg(journal.folder()) +
+                      QLatin1Char(' ') + reason;
+        return false;
+    }
+    const QString fileName = findProjectFile(projectDirectory(path));
+    bool filesOk = false;
+    const QString archive = filesDirectory(path, &filesOk).absoluteFilePath(AutosaveFileName);
+    if (journal.holds(fileName) && filesOk)
+        scheduleAutosaveCopy(*m_backgroundWriter, archive, fileName);
+    return true;
+}
+
+std::shared_future<FOLProjectFolderFormat::SaveCommit> FOLProjectFolderFormat::commitSaveInBackground(
+    const std::shared_ptr<FOLSaveJournal> &journal, const QString &path,
+    const std::function<QStringList()> &stagingFailures, const std::function<void()> &finished)
+{
+    const QString fileName = findProjectFile(projectDirectory(path));
+    bool filesOk = false;
+    const QString archive = filesDirectory(path, &filesOk).absoluteFilePath(AutosaveFileName);
+    const QString couldNotSave =
+        QCoreApplication::translate("QObject", "Could not save the project at %1.").arg(journal->folder());
+    auto promise = std::make_shared<std::promise<SaveCommit>>();
+    std::shared_future<SaveCommit> outcome = promise->get_future().share();
+    static quint64 commits = 0;
+    m_backgroundWriter->schedule(QStringLiteral("commit#%1").arg(++commits), [=] {
+        SaveCommit result;
+        result.failures = stagingFailures();
+        QString reason;
+        if (!result.failures.isEmpty())
+            journal->discard();
+        else if (journal->commit(&reason))
+            result.ok = true;
+        else
+            result.failures.append(couldNotSave + QLatin1Char(' ') + reason);
+        const bool copy = result.ok && journal->holds(fileName);
+        if (copy)
+            result.projectFile = FOLFileStamp::of(fileName);
+        promise->set_value(result);
         if (finished)
             finished();
         // As after a save that waited: the copy only from a whole file.
-        if (!written.ok)
-            return;
-        if (!filesOk || !zipFileInto(archive, fileName))
+        if (copy && (!filesOk || !zipFileInto(archive, fileName)))
             qDebug() << "could not write binder.autosave for" << fileName;
     });
     return outcome;

@@ -6,6 +6,7 @@
 #include "folprojectmodel.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
 #include "folxmlwriter.h"
@@ -202,10 +203,12 @@ bool FOLProjectFolderFormat::writeTemplateInfo(const QString &path, const Templa
                           .arg(projectDirectory(path).absoluteFilePath(QStringLiteral("Settings")));
         return false;
     }
-    FOLSaveFile file(settings.absoluteFilePath(TemplateInfoFileName));
+    const QString fileName = settings.absoluteFilePath(TemplateInfoFileName);
+    FOLSaveFile file(FOLSaveJournal::target(m_journal.get(), fileName));
+    file.setPlace(fileName);
     const auto failed = [&]() {
-        m_lastError = translate("Could not save the file at %1.").arg(file.fileName()) + QLatin1Char(' ') +
-                      file.failure();
+        m_lastError =
+            translate("Could not save the file at %1.").arg(fileName) + QLatin1Char(' ') + file.failure();
         file.cancelWriting();
         return false;
     };
@@ -219,6 +222,8 @@ bool FOLProjectFolderFormat::writeTemplateInfo(const QString &path, const Templa
         failed();
         return false;
     }
+    if (m_journal)
+        m_journal->add(fileName);
     return true;
 }
 

@@ -564,8 +564,19 @@ private:
     // anything failed.
     bool saveProject(const QString &path, DocumentsTarget target = DocumentsTarget::OwnFolder);
     // The format version and the project file, the latter only when it no
-    // longer describes the project (always into a copy).
-    bool saveProjectFile(const QString &path, DocumentsTarget target);
+    // longer describes the project (always into a copy); in the save of
+    // the project's own folder, pending.
+    struct PendingSave;
+    bool saveProjectFile(const QString &path, DocumentsTarget target, PendingSave *pending);
+    // After the files of a save of the project's own folder were put in
+    // place (ok) or dropped: the documents it held are on disk and let go,
+    // or count as changed again; so does the project file.
+    void finishStagedSave(PendingSave &pending, bool ok, const FOLFileStamp &projectFile);
+    // The item's changed documents into the save: written (staged) at once,
+    // or taken for the background. False when they could not be.
+    bool stageItemDocuments(BinderItem *item, PendingSave &pending);
+    // The item's changed documents count as unchanged while the save holds them.
+    void markDocumentsInSave(PendingSave &pending, BinderItem *item);
     // Makes a complete copy at the path, ready to take over (saveAs) or not.
     bool saveCopy(const QString &path, QString *folder, QString *stagedIn);
     // The folder format's failures since the save began.
@@ -579,16 +590,15 @@ private:
     // The end of a save: the project counts as saved when the save
     // succeeded and nothing changed since changeCount was taken.
     void endSave(bool ok, quint64 changeCount);
-    struct PendingSave;
     // The outcome of the save left to the background with this number, when
     // that is the one under way: with wait, once every write has ended;
     // without, only when they have.
     void finishBackgroundSave(quint64 number, bool wait);
     // What a write of the background save calls in its thread as it ends.
     std::function<void()> backgroundSaveTold(quint64 number);
-    // The outcome of one item's documents written in the background; false
-    // when they failed, which leaves them to the next save.
-    bool documentsWritten(const PendingSave &pending, int itemId, bool ok, const QStringList &failures);
+    // The outcome of a save for one item's documents: failed ones are left
+    // to the next save.
+    void documentsWritten(const PendingSave &pending, int itemId, bool ok);
     // In the save that leaves its writes to the background: takes the item's
     // changed documents for it, which count as unchanged from now on and
     // stay loaded until they are on disk. False when they are to be written
@@ -621,7 +631,9 @@ private:
     // whose staging folder is given): every file read only in part that the
     // write kept aside has been replaced. Its document is a whole new text
     // now, and the writer is told, once, which item and which file.
-    void acceptKeptFiles(const QString &staging = QString());
+    // The files kept are the folder format's, or those a save of the
+    // project's own folder took from it.
+    void acceptKeptFiles(const QString &staging = QString(), const PendingSave *pending = nullptr);
     // The checks and the warning before files are imported under the parent;
     // the parent item and the row (-1 appends) on success.
     bool prepareImport(const QStringList &extensions, const QModelIndex &parent, int *row,

@@ -8,6 +8,7 @@
 #include "folprojectfileassembler.h"
 #include "folprojectfolderformat.h"
 #include "folprojectsettings.h"
+#include "folsavejournal.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
@@ -31,34 +33,35 @@ bool hasDescription(const TemplateInfo &info)
 
 } // namespace
 
-// A save whose project file or documents are on their way to the disk.
+// A save of the project's own folder, from the moment it starts until its
+// files are in place or dropped: they go in place together (FOLSaveJournal).
 struct FOLProjectModel::PendingSave
 {
     quint64 number = 0;
-    // Each invalid when nothing of its kind was left to the background.
-    std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> outcome;
+    std::shared_ptr<FOLSaveJournal> journal;
+    // Whether the project file is among the files of the save.
+    bool projectFile = false;
+    // What was left to the background; each invalid when nothing of its kind was.
+    std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> projectFileStaged;
     std::shared_future<std::vector<FOLProjectFolderFormat::ItemDocumentsWritten>> documents;
+    std::shared_future<FOLProjectFolderFormat::SaveCommit> committed;
     // Gathered while the save runs and handed over as it returns.
     std::vector<FOLProjectFolderFormat::ItemDocumentsWrite> documentWrites;
-    // The documents whose text is on its way, by item: they count as
-    // unchanged meanwhile, and as changed again when their write fails.
+    // The documents whose text is in the save, by item: they count as
+    // unchanged meanwhile, and as changed again when the save fails.
     struct Written
     {
         BinderItem *item = nullptr;
         QList<QPointer<FOLTextDocument>> documents;
     };
     QHash<int, Written> written; // by item ID
-    bool othersOk = true;        // everything written at once
-    QStringList errors;          // and what of it failed
+    // Files read in part that the save kept aside before replacing them.
+    QList<FOLProjectFolderFormat::KeptFile> keptFiles;
     quint64 changeCount = 0;
 
-    bool isUnderWay() const { return outcome.valid() || documents.valid(); }
     bool hasEnded() const
     {
-        const auto ready = [](const auto &future) {
-            return !future.valid() || future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        };
-        return ready(outcome) && ready(documents);
+        return !committed.valid() || committed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 };
 
@@ -78,13 +81,25 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
             emit dataChanged(index, index);
         });
     }
-    if (!m_folderFormat || !saveProjectFile(path, target)) {
-        qDebug() << "failed to write" << path << ":"
-                 << (m_folderFormat ? m_folderFormat->lastError() : QString());
+    if (!m_folderFormat) {
+        qDebug() << "failed to write" << path;
         return false;
     }
-    // Past the project file, everything is written that can be: one
-    // document that fails must not keep the others or the notes from disk.
+    // Every file of a save of the project's own folder is staged, and they
+    // take their places together once all are written. A copy is made in a
+    // folder of its own, which takes its place whole.
+    std::shared_ptr<PendingSave> pending;
+    if (target == DocumentsTarget::OwnFolder) {
+        pending = m_savingInBackground ? m_pendingSave : std::make_shared<PendingSave>();
+        pending->journal = m_folderFormat->beginSave(path);
+    }
+    const auto endStaging = qScopeGuard([this] { m_folderFormat->endStaging(); });
+    if ((pending && !pending->journal) || !saveProjectFile(path, target, pending.get())) {
+        qDebug() << "failed to write" << path << ":" << m_folderFormat->lastError();
+        return false;
+    }
+    // Past the project file, everything is written that can be, so that the
+    // writer hears of every file that failed.
     bool ok = true;
     const QString documentsPath = target == DocumentsTarget::OwnFolder ? m_path : path;
     if (hasDescription(m_templateInfo))
@@ -92,7 +107,7 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
     const QList<BinderItem *> loaded = m_loadedItems;
     for (BinderItem *item : loaded) {
         if (target == DocumentsTarget::OwnFolder)
-            ok = writeItemDocuments(item, false) && ok;
+            ok = stageItemDocuments(item, *pending) && ok;
         else
             // Only changed documents are written; the copy holds the others
             // as they were last saved.
@@ -101,20 +116,30 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
                  ok;
     }
     ok = m_folderFormat->writeProjectNotes(path, m_projectNotes) && ok;
-    if (target == DocumentsTarget::OwnFolder)
-        acceptKeptFiles();
     // An edited note whose file is still the one read in part keeps its
     // edit until a save of the project's own folder replaces that file.
     for (QTextDocument *note : qAsConst(m_projectNotes)) {
         if (!FOLProjectFolderFormat::documentReadFailed(note))
             note->setModified(false);
     }
+    if (pending) {
+        pending->keptFiles = m_folderFormat->takeKeptFiles();
+        m_folderFormat->endStaging();
+        // The save that leaves its writes to the background commits there.
+        if (!m_savingInBackground) {
+            if (ok)
+                ok = m_folderFormat->commitSave(*pending->journal, path);
+            else
+                pending->journal->discard();
+            finishStagedSave(*pending, ok, FOLFileStamp());
+        }
+    }
     if (!ok)
         qDebug() << "failed to write" << path << ":" << m_folderFormat->lastError();
     return ok;
 }
 
-bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget target)
+bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget target, PendingSave *pending)
 {
     const bool ownFolder = target == DocumentsTarget::OwnFolder && path == m_path;
     const QString fileName = findProjectFile(projectDirectory(path));
@@ -125,22 +150,40 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         return m_folderFormat->saveFormatVersion(path);
     }
     if (m_savingInBackground && ownFolder) {
-        const auto outcome =
-            m_folderFormat->saveProjectInBackground(path, this, backgroundSaveTold(m_pendingSave->number));
+        const auto outcome = m_folderFormat->saveProjectInBackground(path, this);
         if (!outcome.valid())
             return false;
-        m_pendingSave->outcome = outcome;
+        pending->projectFileStaged = outcome;
+        pending->projectFile = true;
         // Its bytes are taken: a change from now on is one it does not hold.
         m_projectFileChanged = false;
         return true;
     }
     if (!m_folderFormat->saveProject(path, this))
         return false;
-    if (ownFolder) {
+    if (ownFolder && pending) {
+        pending->projectFile = true;
         m_projectFileChanged = false;
-        m_projectFileStamp = FOLFileStamp::of(fileName);
     }
     return true;
+}
+
+void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLFileStamp &projectFile)
+{
+    if (pending.projectFile) {
+        if (!ok)
+            // The file on disk is the one before: the next save writes it again.
+            m_projectFileChanged = true;
+        else
+            m_projectFileStamp = projectFile.isValid()
+                                     ? projectFile
+                                     : FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+    }
+    for (auto it = pending.written.cbegin(); it != pending.written.cend(); ++it)
+        documentsWritten(pending, it.key(), ok);
+    // A file read in part is replaced only when the save is in place.
+    if (ok)
+        acceptKeptFiles(QString(), &pending);
 }
 
 QByteArray FOLProjectModel::projectFileBytes()
@@ -174,6 +217,45 @@ void FOLProjectModel::endSave(bool ok, quint64 changeCount)
     emit saveFinished(ok);
 }
 
+void FOLProjectModel::markDocumentsInSave(PendingSave &pending, BinderItem *item)
+{
+    PendingSave::Written &written = pending.written[item->ID];
+    written.item = item;
+    for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+        if (document && !document->unchanged()) {
+            // A change from now on is one this save does not hold.
+            document->setUnchanged(true);
+            written.documents.append(document);
+        }
+    }
+}
+
+bool FOLProjectModel::stageItemDocuments(BinderItem *item, PendingSave &pending)
+{
+    if (!m_loadedItems.contains(item))
+        return true;
+    const QList<FOLTextDocument *> documents{item->textDocument, item->notesDocument, item->synopsisDocument};
+    const bool changed = std::any_of(documents.cbegin(), documents.cend(), [](FOLTextDocument *document) {
+        return document && !document->unchanged();
+    });
+    if (!changed) {
+        const bool held = std::any_of(documents.cbegin(), documents.cend(), [](FOLTextDocument *document) {
+            return document && document->useCount() > 0;
+        });
+        if (!held)
+            unloadItemDocuments(item, false);
+        return true;
+    }
+    if (leaveDocumentsToBackground(item))
+        return true;
+    // Kept in memory with its changes until a save gets them out.
+    if (!m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument, item->notesDocument,
+                                            item->synopsisDocument))
+        return false;
+    markDocumentsInSave(pending, item);
+    return true;
+}
+
 bool FOLProjectModel::leaveDocumentsToBackground(BinderItem *item)
 {
     if (!m_savingInBackground || !m_pendingSave || !m_folderFormat)
@@ -182,15 +264,7 @@ bool FOLProjectModel::leaveDocumentsToBackground(BinderItem *item)
     if (!m_folderFormat->prepareItemDocuments(m_path, item->ID, item->textDocument, item->notesDocument,
                                               item->synopsisDocument, &write))
         return false;
-    PendingSave::Written &written = m_pendingSave->written[item->ID];
-    written.item = item;
-    for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
-        if (document && !document->unchanged()) {
-            // A change from now on is one this write does not hold.
-            document->setUnchanged(true);
-            written.documents.append(document);
-        }
-    }
+    markDocumentsInSave(*m_pendingSave, item);
     m_pendingSave->documentWrites.push_back(std::move(write));
     return true;
 }
@@ -220,6 +294,7 @@ void FOLProjectModel::saveInBackground(bool force)
     const quint64 changeCount = m_changeCount;
     const auto pending = std::make_shared<PendingSave>();
     pending->number = ++numbers;
+    pending->changeCount = changeCount;
     m_pendingSave = pending;
     m_savingInBackground = true;
     const bool ok = saveProject(m_path);
@@ -227,17 +302,37 @@ void FOLProjectModel::saveInBackground(bool force)
     stopAutosave();
     if (!ok)
         m_saveErrors = failureTexts();
-    if (!pending->documentWrites.empty())
+    if (!pending->documentWrites.empty() && pending->journal)
         pending->documents = m_folderFormat->writeItemDocumentsInBackground(
-            std::move(pending->documentWrites), backgroundSaveTold(pending->number));
-    if (!pending->isUnderWay()) {
+            std::move(pending->documentWrites), pending->journal);
+    const bool staging = pending->projectFileStaged.valid() || pending->documents.valid();
+    if (!pending->journal || (!staging && (!ok || pending->journal->isEmpty()))) {
+        // Nothing to put in place, or nothing that may be.
         m_pendingSave.reset();
+        if (pending->journal)
+            pending->journal->discard();
+        finishStagedSave(*pending, ok, FOLFileStamp());
         endSave(ok, changeCount);
         return;
     }
-    pending->othersOk = ok;
-    pending->errors = m_saveErrors;
-    pending->changeCount = changeCount;
+    // What failed here is known now; what the background writes is known
+    // once it is written. Nothing goes in place when anything failed.
+    const QStringList failedHere = ok ? QStringList() : m_saveErrors;
+    const auto projectFileStaged = pending->projectFileStaged;
+    const auto documents = pending->documents;
+    pending->committed = m_folderFormat->commitSaveInBackground(
+        pending->journal, m_path,
+        [failedHere, projectFileStaged, documents] {
+            QStringList failures = failedHere;
+            if (projectFileStaged.valid() && !projectFileStaged.get().ok)
+                failures.append(projectFileStaged.get().failure);
+            if (documents.valid()) {
+                for (const FOLProjectFolderFormat::ItemDocumentsWritten &written : documents.get())
+                    failures.append(written.failures);
+            }
+            return failures;
+        },
+        backgroundSaveTold(pending->number));
 }
 
 void FOLProjectModel::finishBackgroundSave()
@@ -248,37 +343,26 @@ void FOLProjectModel::finishBackgroundSave()
 
 void FOLProjectModel::finishBackgroundSave(quint64 number, bool wait)
 {
-    if (!m_pendingSave || m_pendingSave->number != number)
+    // A save still gathering its files on this thread has nothing to end yet.
+    if (!m_pendingSave || m_pendingSave->number != number || !m_pendingSave->committed.valid())
         return;
-    // Each write tells when it ends; the save ends with the last.
+    // The save ends once its files are in place or dropped.
     if (!wait && !m_pendingSave->hasEnded())
         return;
     const std::shared_ptr<PendingSave> pending = std::move(m_pendingSave);
     m_pendingSave.reset();
-    m_saveErrors = pending->errors;
-    bool ok = pending->othersOk;
-    if (pending->outcome.valid()) {
-        const FOLProjectFolderFormat::ProjectFileWrite written = pending->outcome.get();
-        if (written.ok) {
-            m_projectFileStamp = written.stamp;
-        } else {
-            // The file on disk is the one before: the next save writes it again.
-            m_projectFileChanged = true;
-            qDebug() << "failed to write" << m_path << ":" << written.failure;
-            m_saveErrors.prepend(written.failure);
-            ok = false;
-        }
+    const FOLProjectFolderFormat::SaveCommit committed = pending->committed.get();
+    m_saveErrors = committed.failures;
+    if (!committed.ok) {
+        if (m_saveErrors.isEmpty())
+            m_saveErrors = failureTexts();
+        qDebug() << "failed to write" << m_path << ":" << m_saveErrors;
     }
-    if (pending->documents.valid()) {
-        const std::vector<FOLProjectFolderFormat::ItemDocumentsWritten> items = pending->documents.get();
-        for (const FOLProjectFolderFormat::ItemDocumentsWritten &written : items)
-            ok = documentsWritten(*pending, written.itemId, written.ok, written.failures) && ok;
-    }
-    endSave(ok, pending->changeCount);
+    finishStagedSave(*pending, committed.ok, committed.projectFile);
+    endSave(committed.ok, pending->changeCount);
 }
 
-bool FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, bool ok,
-                                       const QStringList &failures)
+void FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, bool ok)
 {
     const PendingSave::Written written = pending.written.value(itemId);
     BinderItem *item = written.item;
@@ -289,16 +373,14 @@ bool FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, b
                                       return document && document->item() == item;
                                   });
     if (!ok) {
-        qDebug() << "failed to write" << m_path << ":" << failures;
-        m_saveErrors.append(failures);
         // Written again at the next save; meanwhile they stay in memory.
         for (const QPointer<FOLTextDocument> &document : written.documents) {
             if (document)
                 document->setUnchanged(false);
         }
-        return false;
+        return;
     }
-    // As a save that waited does: on disk now, and let go when nobody holds them.
+    // On disk now, and let go when nobody holds them.
     if (same) {
         const QList<FOLTextDocument *> documents{item->textDocument, item->notesDocument,
                                                  item->synopsisDocument};
@@ -308,7 +390,6 @@ bool FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, b
         if (!keep)
             unloadItemDocuments(item, false);
     }
-    return true;
 }
 
 bool FOLProjectModel::save(bool force)
@@ -427,16 +508,17 @@ bool FOLProjectModel::saveAs(const QString &path)
     return true;
 }
 
-void FOLProjectModel::acceptKeptFiles(const QString &staging)
+void FOLProjectModel::acceptKeptFiles(const QString &staging, const PendingSave *pending)
 {
     if (!m_folderFormat)
         return;
+    const QList<FOLProjectFolderFormat::KeptFile> kept =
+        pending ? pending->keptFiles : m_folderFormat->takeKeptFiles();
     const auto inProject = [&](const QString &fileName) {
         return staging.isEmpty() || !fileName.startsWith(staging + QLatin1Char('/'))
                    ? fileName
                    : m_path + fileName.mid(staging.size());
     };
-    const QList<FOLProjectFolderFormat::KeptFile> kept = m_folderFormat->takeKeptFiles();
     for (const FOLProjectFolderFormat::KeptFile &file : kept) {
         FOLProjectFolderFormat::acceptDocumentOverwrite(file.document);
         // A project note reports its next edit only once unmodified again.

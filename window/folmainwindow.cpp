@@ -444,6 +444,9 @@ void FOLMainWindow::saveProject()
 {
     if (!m_projectModel)
         return;
+    // A save still under way (an autosave) ends first, with its own outcome:
+    // the report asked for here is this save's.
+    m_projectModel->finishBackgroundSave();
     // The project file reaches the disk in the background; the writer goes on meanwhile.
     m_reportSave = true;
     m_projectModel->saveInBackground(true);

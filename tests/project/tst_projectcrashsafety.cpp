@@ -6,6 +6,7 @@
 #include "folprojectmodel.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "saveleftovers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,23 +118,8 @@ int runSaveOnceChild(int argc, char **argv)
         model->setTitle(scene, titleOfRound(round));
     if (synopsisChangesIn(round))
         model->setSynopsis(scene, synopsisOfRound(round));
-    if (qstrcmp(argv[4], InBackground) == 0) {
-        QEventLoop loop;
-        bool ended = false;
-        bool saved = false;
-        QObject::connect(model.get(), &FOLProjectModel::saveFinished, &loop, [&](bool ok) {
-            ended = true;
-            saved = ok;
-            loop.quit();
-        });
-        model->saveInBackground(false);
-        if (!ended)
-            loop.exec();
-        if (!saved || model->isModified())
-            return 4;
-    } else if (!model->save()) {
+    if (!saveToTheEnd(model.get(), qstrcmp(argv[4], InBackground) == 0) || model->isModified())
         return 4;
-    }
     std::printf("saved %d\n", round);
     std::fflush(stdout);
     // Whatever the save left to the background may still be under way.
@@ -169,8 +155,9 @@ private:
     };
     void startChild(Lane &lane);
     // Checks the project after its child was killed; false on a failure,
-    // which the QVERIFY inside has reported.
-    bool verify(Lane &lane, int *newer);
+    // which the QVERIFY inside has reported. insideSave tells whether the
+    // kill left a save half-way (staged files or a record of them).
+    bool verify(Lane &lane, bool *insideSave);
 
     FOLProjectFolderFormat m_format;
     int m_roundMilliseconds = 300; // learnt from the children as they report
@@ -187,8 +174,9 @@ void tst_ProjectCrashSafety::startChild(Lane &lane)
     lane.killAt = -1;
 }
 
-bool tst_ProjectCrashSafety::verify(Lane &lane, int *newer)
+bool tst_ProjectCrashSafety::verify(Lane &lane, bool *insideSave)
 {
+    *insideSave = !saveLeftovers(lane.path).isEmpty();
     int confirmed = -1;
     const QRegularExpression saved("saved (\\d+)\\n");
     for (auto it = saved.globalMatch(QString::fromLatin1(lane.output)); it.hasNext();)
@@ -218,17 +206,22 @@ bool tst_ProjectCrashSafety::verify(Lane &lane, int *newer)
     if (QTest::currentTestFailed())
         return false;
 
-    // Each document: whole, and of a round it could hold. The index has just
-    // read every document that changed on disk.
-    *newer = 0;
+    // Each document: whole, and of a round it could hold, the same round as
+    // every other: a save is on disk whole or not at all. The index has
+    // just read every document that changed on disk.
+    [&] { QCOMPARE(saveLeftovers(lane.path), QStringList()); }();
+    int projectRound = -1;
     for (auto it = lane.roundOf.begin(); it != lane.roundOf.end(); ++it) {
         const int ID = it.key();
         const QString text = model->searchIndex()->propertyValue(ID, FOLSearchIndex::Text);
         const QRegularExpressionMatch match = QRegularExpression("^Round (\\d+) of document").match(text);
         const int round = match.hasMatch() ? match.captured(1).toInt() : -1;
-        const bool possible = confirmed >= lane.firstRound
-                                  ? (round == confirmed || round == confirmed + 1)
-                                  : (round == it.value() || round == lane.firstRound);
+        if (projectRound < 0)
+            projectRound = round;
+        const bool possible =
+            (confirmed >= lane.firstRound ? (round == confirmed || round == confirmed + 1)
+                                          : (round == it.value() || round == lane.firstRound)) &&
+            round == projectRound;
         [&] {
             QVERIFY2(possible && text == roundText(round, ID),
                      qPrintable(QStringLiteral("document %1 holds \"%2\" after round %3 was saved")
@@ -238,8 +231,6 @@ bool tst_ProjectCrashSafety::verify(Lane &lane, int *newer)
         }();
         if (QTest::currentTestFailed())
             return false;
-        if (round != it.value())
-            ++*newer;
         it.value() = round;
     }
     lane.firstRound = qMax(confirmed, lane.firstRound) + 2;
@@ -318,9 +309,9 @@ void tst_ProjectCrashSafety::killedWhileSavingLeavesWholeDocuments()
             QCOMPARE(lane.child->exitStatus(), QProcess::CrashExit);
             lane.output += lane.child->readAllStandardOutput();
             ++kills;
-            int newer = 0;
-            QVERIFY(verify(lane, &newer));
-            if (newer > 0 && newer < DocumentCount)
+            bool insideSave = false;
+            QVERIFY(verify(lane, &insideSave));
+            if (insideSave)
                 ++killedInsideSaves;
             lane.child.reset();
             if (started < Kills) {
@@ -332,7 +323,7 @@ void tst_ProjectCrashSafety::killedWhileSavingLeavesWholeDocuments()
     }
     qInfo("%d kills, %d inside a save of the documents, %lld ms", kills, killedInsideSaves,
           qint64(clock.elapsed()));
-    // Some kills must have come while documents were being written.
+    // Some kills must have come while a save was under way.
     QVERIFY(killedInsideSaves > 0);
     FOLMessageBox::setAnswer(nullptr);
 }

@@ -756,10 +756,26 @@ void tst_MainWindow::aSaveLeftToTheBackgroundIsSaidWhenItFails()
     QCOMPARE(asked->size(), 1);
     QVERIFY(window->isWindowModified());
 
+    // Save while an autosave is still under way: the autosave's outcome is
+    // its own, and the save says when its own write fails.
+    model->setTitle(model->indexForIdentity(3), QStringLiteral("Autosaved"));
+    model->saveInBackground(false);
+    model->setSynopsis(model->indexForIdentity(3), QStringLiteral("Not saved yet"));
+    const QString synopsisFile = path + QStringLiteral("/Files/Docs/3_synopsis.txt");
+    QVERIFY(QDir().mkpath(synopsisFile));
     model->projectActions()->saveAction()->trigger();
-    QVERIFY(finished.count() == 3 || finished.wait(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 4, 60000);
+    m_format.waitForBackgroundWrites();
+    QCOMPARE(finished.at(2).first().toBool(), true);
+    QCOMPARE(finished.at(3).first().toBool(), false);
+    QCOMPARE(asked->size(), 2);
+    QVERIFY(window->isWindowModified());
+    QVERIFY(QDir().rmdir(synopsisFile));
+
+    model->projectActions()->saveAction()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 5, 60000);
     QCOMPARE(finished.last().first().toBool(), true);
-    QCOMPARE(asked->size(), 1);
+    QCOMPARE(asked->size(), 2);
     QVERIFY(!window->isWindowModified());
     QVERIFY(window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,0 +1,309 @@
+#include "folsavejournal.h"
+
+#include "folregularfile.h"
+#include "folsavefile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray RecordHeader = QByteArrayLiteral("Folianter save record 1");
+const QString StagedSuffix = QStringLiteral(".staged");
+// A record of a save of every file of a large project is a few hundred
+// kilobytes; one that claims more is damaged.
+constexpr qint64 MaxRecordSize = qint64(16) << 20;
+
+QString translate(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+bool moveIntoPlace(const QString &staged, const QString &place, QString *error)
+{
+    if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(place).constData()) == 0)
+        return true;
+    if (error)
+        *error = place + QStringLiteral(": ") + qt_error_string(errno);
+    return false;
+}
+
+// The folders a save writes into; only these are searched for staged files.
+QStringList saveFolders(const QString &projectFolder)
+{
+    const QDir project(projectFolder);
+    return {project.absolutePath(), project.absoluteFilePath(QStringLiteral("Files")),
+            project.absoluteFilePath(QStringLiteral("Files/Docs")),
+            project.absoluteFilePath(QStringLiteral("Files/ProjectNotes")),
+            project.absoluteFilePath(QStringLiteral("Settings"))};
+}
+
+// The places a whole record lists, each inside one of the save's folders;
+// false for a record that is cut short, damaged or points elsewhere.
+bool readRecord(const QString &record, const QString &projectFolder, QStringList *places)
+{
+    FOLRegularFile file(record);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxRecordSize)
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (file.error() != QFileDevice::NoError || lines.size() < 3 || lines.first() != RecordHeader ||
+        !lines.last().isEmpty())
+        return false;
+    const QByteArray end = lines.at(lines.size() - 2);
+    bool counted = false;
+    if (!end.startsWith("end ") || end.mid(4).toInt(&counted) != lines.size() - 3 || !counted)
+        return false;
+    const QStringList folders = saveFolders(projectFolder);
+    for (int i = 1; i < lines.size() - 2; ++i) {
+        const QString relative = QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i)));
+        const QString place = QDir::cleanPath(projectFolder + QLatin1Char('/') + relative);
+        if (relative.isEmpty() || QDir::isAbsolutePath(relative) ||
+            relative.split(QLatin1Char('/')).contains(QStringLiteral("..")) ||
+            !folders.contains(QFileInfo(place).absolutePath()))
+            return false;
+        places->append(place);
+    }
+    return true;
+}
+
+} // namespace
+
+bool syncFolder(const QString &folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+FOLSaveJournal::FOLSaveJournal(const QString &projectFolder)
+    : m_folder(QDir::cleanPath(QDir(projectFolder).absolutePath()))
+{}
+
+FOLSaveJournal::~FOLSaveJournal()
+{
+    if (!m_committed)
+        discard();
+}
+
+QString FOLSaveJournal::stagedName(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + StagedSuffix;
+}
+
+QString FOLSaveJournal::target(const FOLSaveJournal *journal, const QString &fileName)
+{
+    return journal ? stagedName(fileName) : fileName;
+}
+
+QString FOLSaveJournal::recordPath(const QString &projectFolder)
+{
+    return QDir(projectFolder).absoluteFilePath(QStringLiteral("Files/save.journal"));
+}
+
+void FOLSaveJournal::add(const QString &fileName)
+{
+    const QString place = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_staged.contains(place)) {
+        m_staged.insert(place);
+        m_files.append(place);
+    }
+}
+
+bool FOLSaveJournal::writeFile(FOLSaveJournal *journal, const QString &fileName, const QByteArray &bytes,
+                               QString *error)
+{
+    if (!journal)
+        return FOLSaveFile::writeFile(fileName, bytes, error);
+    FOLSaveFile file(stagedName(fileName));
+    file.setPlace(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.failure();
+        if (file.isOpen())
+            file.cancelWriting();
+        return false;
+    }
+    journal->add(fileName);
+    return true;
+}
+
+bool FOLSaveJournal::writeFileUnlessSame(FOLSaveJournal *journal, const QString &fileName,
+                                         const QByteArray &bytes, QString *error)
+{
+    return FOLSaveFile::holds(fileName, bytes) || writeFile(journal, fileName, bytes, error);
+}
+
+bool FOLSaveJournal::holds(const QString &fileName) const
+{
+    const QString place = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_staged.contains(place);
+}
+
+bool FOLSaveJournal::isEmpty() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_files.isEmpty();
+}
+
+void FOLSaveJournal::discard()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const QString &fileName : qAsConst(m_files))
+        QFile::remove(stagedName(fileName));
+    m_files.clear();
+    m_staged.clear();
+}
+
+bool FOLSaveJournal::commit(QString *error)
+{
+    bool ok = false;
+    bool begun = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ok = commitLocked(error);
+        begun = m_committed;
+        // Stopped half-way: the record and the files still staged are the
+        // next open's to finish with.
+        if (begun && !ok) {
+            m_files.clear();
+            m_staged.clear();
+        }
+    }
+    if (!begun)
+        discard();
+    return ok;
+}
+
+bool FOLSaveJournal::commitLocked(QString *error)
+{
+    if (m_committed || m_files.isEmpty()) {
+        m_committed = true;
+        return true;
+    }
+    // A folder in a file's place would stop the moves half-way: refused
+    // while nothing has moved yet.
+    QStringList folders;
+    for (const QString &fileName : qAsConst(m_files)) {
+        const QFileInfo place(fileName);
+        if (place.isDir() && !place.isSymLink()) {
+            *error = fileName + QStringLiteral(": ") + FOLSaveFile::tr("A folder stands at %1").arg(fileName);
+            return false;
+        }
+        if (!folders.contains(place.absolutePath()))
+            folders.append(place.absolutePath());
+    }
+    const auto syncFolders = [&] {
+        for (const QString &folder : qAsConst(folders)) {
+            if (!syncFolder(folder)) {
+                *error = folder + QStringLiteral(": ") + qt_error_string(errno);
+                return false;
+            }
+        }
+        return true;
+    };
+
+    if (m_files.size() == 1) {
+        if (!moveIntoPlace(stagedName(m_files.first()), m_files.first(), error))
+            return false;
+        m_committed = true;
+        return syncFolders();
+    }
+
+    // The staged files' names are durable before the record that points at them.
+    if (!syncFolders())
+        return false;
+    QByteArray record = RecordHeader + '\n';
+    for (const QString &fileName : qAsConst(m_files))
+        record += QDir(m_folder).relativeFilePath(fileName).toUtf8().toPercentEncoding("/") + '\n';
+    record += "end " + QByteArray::number(m_files.size()) + '\n';
+    const QString recordName = recordPath(m_folder);
+    QString reason;
+    if (!FOLSaveFile::writeFile(recordName, record, &reason) ||
+        !syncFolder(QFileInfo(recordName).absolutePath())) {
+        *error = reason.isEmpty() ? recordName + QStringLiteral(": ") + qt_error_string(errno) : reason;
+        QFile::remove(recordName);
+        return false;
+    }
+    // From here on the save is made: whatever stops it, the next open finishes it.
+    m_committed = true;
+    for (const QString &fileName : qAsConst(m_files)) {
+        if (!moveIntoPlace(stagedName(fileName), fileName, error))
+            return false;
+    }
+    // The moves are durable before the record that would redo them goes.
+    if (!syncFolders())
+        return false;
+    QFile::remove(recordName);
+    return true;
+}
+
+bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, QString *error)
+{
+    const QString folder = QDir::cleanPath(QDir(projectFolder).absolutePath());
+    const QString record = recordPath(folder);
+    const QFileInfo recordInfo(record);
+    if (recordInfo.exists() || recordInfo.isSymLink()) {
+        QStringList places;
+        if (recordInfo.isFile() && !recordInfo.isSymLink() && readRecord(record, folder, &places)) {
+            QStringList folders;
+            for (const QString &place : qAsConst(places)) {
+                const QString staged = stagedName(place);
+                const QFileInfo stagedInfo(staged);
+                // Moved already, before the save was cut short.
+                if (!stagedInfo.isFile() || stagedInfo.isSymLink())
+                    continue;
+                if (!moveIntoPlace(staged, place, error))
+                    return false;
+                if (!folders.contains(stagedInfo.absolutePath()))
+                    folders.append(stagedInfo.absolutePath());
+            }
+            for (const QString &moved : qAsConst(folders)) {
+                if (!syncFolder(moved)) {
+                    if (error)
+                        *error = moved + QStringLiteral(": ") + qt_error_string(errno);
+                    return false;
+                }
+            }
+        }
+        // A damaged record was never acted on: nothing moves before it is whole.
+        if (!QFile::remove(record)) {
+            if (error)
+                *error = translate("Could not remove the file at %1.").arg(record);
+            return false;
+        }
+    }
+    if (!scan)
+        return true;
+    bool ok = true;
+    for (const QString &saveFolder : saveFolders(folder)) {
+        QDir dir(saveFolder);
+        const QStringList staged =
+            // Also what a write of a staged file left when it was cut short.
+            dir.entryList({QStringLiteral(".*") + StagedSuffix + QLatin1Char('*')},
+                          QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : staged) {
+            if (!dir.remove(name)) {
+                ok = false;
+                if (error)
+                    *error = translate("Could not remove the file at %1.").arg(dir.absoluteFilePath(name));
+            }
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,84 @@
+#ifndef FOLSAVEJOURNAL_H
+#define FOLSAVEJOURNAL_H
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+
+// Puts the files of one save of a project folder in place together, or none
+// of them, whenever the program dies and whichever file fails.
+//
+// Each file is first written whole and made durable beside its place, as
+// ".<name>.staged". Once every file of the save is, a record of their places
+// ("Files/save.journal") is made durable, the files take their places, and
+// the record goes. A save cut short before its record was whole left only
+// staged files: the next open drops them, and the project is as the save
+// before left it. A save cut short after it is finished by the next open.
+// The project's own files never change form: another program, or an
+// earlier build, opening the folder between two saves finds whole files.
+//
+// A save of a single file needs no record: its move is whole by itself.
+// Staging may come from several threads at once; committing is for one.
+class FOLSaveJournal
+{
+public:
+    explicit FOLSaveJournal(const QString &projectFolder);
+    // Drops whatever was staged and not put in place.
+    ~FOLSaveJournal();
+    FOLSaveJournal(const FOLSaveJournal &) = delete;
+    FOLSaveJournal &operator=(const FOLSaveJournal &) = delete;
+
+    // Where a file's new contents are written before they take its place.
+    static QString stagedName(const QString &fileName);
+    // Where a save writes the file: beside it while a journal gathers the
+    // save (the caller then adds it once written whole), else the file itself.
+    static QString target(const FOLSaveJournal *journal, const QString &fileName);
+    // The file's new contents are whole at its staged name.
+    void add(const QString &fileName);
+    // Writes the bytes as the new contents of the file, through the journal
+    // when there is one; false, with "<file>: <reason>" in error.
+    static bool writeFile(FOLSaveJournal *journal, const QString &fileName, const QByteArray &bytes,
+                          QString *error = nullptr);
+    // The same, except that a file that already holds the bytes is left alone.
+    static bool writeFileUnlessSame(FOLSaveJournal *journal, const QString &fileName, const QByteArray &bytes,
+                                    QString *error = nullptr);
+
+    QString folder() const { return m_folder; }
+    bool holds(const QString &fileName) const;
+    bool isEmpty() const;
+
+    // Puts every file added in its place. False, with the reason in error,
+    // when that could not begin (nothing changed then, and the staged files
+    // are gone) or stopped half-way (the record stays, and the next save or
+    // open finishes it).
+    bool commit(QString *error);
+    // Drops the staged files: the save puts nothing in place.
+    void discard();
+
+    // Run before a project folder is read or saved: a save whose record is
+    // whole is finished; the staged files of one that left no record, or a
+    // damaged one, are dropped. With scan, every folder a save writes into
+    // is searched for staged files; without, only a record is looked for.
+    // False, with the reason, when the record could not be carried out (a
+    // read-only folder): the project then holds the files of the save before.
+    static bool finishInterrupted(const QString &projectFolder, bool scan, QString *error = nullptr);
+    static QString recordPath(const QString &projectFolder);
+
+private:
+    bool commitLocked(QString *error);
+
+    QString m_folder;
+    mutable std::mutex m_mutex;
+    QStringList m_files; // absolute, each once, in the order staged
+    QSet<QString> m_staged;
+    bool m_committed = false;
+};
+
+// Makes the names made, moved or removed in the folder durable; false when
+// the system could not.
+bool syncFolder(const QString &folder);
+
+#endif // FOLSAVEJOURNAL_H

@@ -1,0 +1,416 @@
+#include "folapplicationoptions.h"
+#include "folmessagebox.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folsavejournal.h"
+#include "foltextdocument.h"
+#include "saveleftovers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+// The child of killedWhileMovingTextLosesNothing: each round moves the whole
+// text of the scene (item 3) into a new item after it and gives the scene
+// the round's sentence, then saves, waited for or left to the background,
+// and says which round is on disk.
+const char *const MoveRoundsOption = "--move-rounds";
+
+QString sentenceOfRound(int round)
+{
+    // Long enough that its file takes a moment to write.
+    return QStringLiteral("Sentence %1. ").arg(round) +
+           QStringLiteral("It goes from the scene to an item of its own. ").repeated(40);
+}
+
+int roundOfSentence(const QString &text)
+{
+    const QRegularExpressionMatch match = QRegularExpression("^Sentence (\\d+)\\. ").match(text);
+    return match.hasMatch() && text == sentenceOfRound(match.captured(1).toInt()) ? match.captured(1).toInt()
+                                                                                  : -1;
+}
+
+int runMovingChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const bool inBackground = qstrcmp(argv[3], "background") == 0;
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return 3;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        const QModelIndex draft = model->draftFolderIndex();
+        const QModelIndex scene = model->indexForIdentity(3);
+        const int round = roundOfSentence(model->plainText(scene)) + 1;
+        if (round == 0 || !model->insertRows(scene.row() + 1, 1, draft))
+            return 5;
+        FOLTextDocument *source = model->textDocument(scene);
+        FOLTextDocument *target = model->textDocument(model->index(scene.row() + 1, 0, draft));
+        QTextCursor(target).insertText(source->toPlainText());
+        QTextCursor cursor(source);
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(sentenceOfRound(round));
+        model->releaseDocument(target);
+        model->releaseDocument(source);
+        if (!saveToTheEnd(model.get(), inBackground))
+            return 4;
+        std::printf("saved %d\n", round);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+// A save puts all its files in place or none: text moved from one item into
+// a new one is never lost between the two files, whatever fails or stops.
+class tst_ProjectSaveWhole : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void aFailedFileKeepsTheLastSave_data();
+    void aFailedFileKeepsTheLastSave();
+    void anInterruptedSaveIsFinishedOrDropped_data();
+    void anInterruptedSaveIsFinishedOrDropped();
+    void killedWhileMovingTextLosesNothing_data();
+    void killedWhileMovingTextLosesNothing();
+
+private:
+    // Draft(0) > Scene(3) holding the text, saved; the model is closed.
+    bool makeProject(const QString &path, const QString &sceneText);
+    // The scene's text goes into a new item after it, titled so; the scene
+    // gets the new text.
+    static void moveSceneText(FOLProjectModel *model, const QString &title, const QString &newText);
+    // Every Draft text, in binder order.
+    static QStringList draftTexts(FOLProjectModel *model);
+
+    QTemporaryDir m_dir;
+    FOLProjectFolderFormat m_format;
+};
+
+void tst_ProjectSaveWhole::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+}
+
+void tst_ProjectSaveWhole::init()
+{
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 600);
+    applicationOptions()->setBool(FOLSettings::RenameUntitledOnSave, false);
+}
+
+void tst_ProjectSaveWhole::cleanup()
+{
+    for (const QString &name : QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        QDir(m_dir.filePath(name)).removeRecursively();
+        QFile::remove(m_dir.filePath(name));
+    }
+}
+
+bool tst_ProjectSaveWhole::makeProject(const QString &path, const QString &sceneText)
+{
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return false;
+    const QModelIndex scene = model->indexForIdentity(3);
+    model->setTitle(scene, "Scene");
+    FOLTextDocument *document = model->textDocument(scene);
+    QTextCursor(document).insertText(sceneText);
+    model->releaseDocument(document);
+    return model->save();
+}
+
+void tst_ProjectSaveWhole::moveSceneText(FOLProjectModel *model, const QString &title, const QString &newText)
+{
+    const QModelIndex draft = model->draftFolderIndex();
+    const QModelIndex scene = model->indexForIdentity(3);
+    QVERIFY(model->insertRows(scene.row() + 1, 1, draft));
+    const QModelIndex moved = model->index(scene.row() + 1, 0, draft);
+    model->setTitle(moved, title);
+    FOLTextDocument *source = model->textDocument(scene);
+    FOLTextDocument *target = model->textDocument(moved);
+    QTextCursor(target).insertText(source->toPlainText());
+    QTextCursor cursor(source);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(newText);
+    model->releaseDocument(target);
+    model->releaseDocument(source);
+}
+
+QStringList tst_ProjectSaveWhole::draftTexts(FOLProjectModel *model)
+{
+    QStringList texts;
+    const QModelIndex draft = model->draftFolderIndex();
+    for (int row = 0; row < model->rowCount(draft); ++row)
+        texts << model->plainText(model->index(row, 0, draft));
+    return texts;
+}
+
+void tst_ProjectSaveWhole::aFailedFileKeepsTheLastSave_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<QString>("failing");
+    // The project file is the largest file when the new item has a long
+    // title; the moved text is when it is long.
+    QTest::newRow("Ctrl+S, the project file fails") << true << "project file";
+    QTest::newRow("Ctrl+S, a document fails") << true << "document";
+    QTest::newRow("a save waited for, the project file fails") << false << "project file";
+    QTest::newRow("a save waited for, a document fails") << false << "document";
+}
+
+// A disk that takes some files of a save and not others: the save fails as
+// a whole, and a writer who then closes without saving finds the project as
+// the last good save left it, the text that was to move still in its scene.
+void tst_ProjectSaveWhole::aFailedFileKeepsTheLastSave()
+{
+    QFETCH(bool, inBackground);
+    QFETCH(QString, failing);
+    const QString path = m_dir.filePath("Novel.folia");
+    const bool documentFails = failing == "document";
+    const QString sceneText = documentFails
+                                  ? QString("Sentence 0. ") + QString("Long moved text. ").repeated(6000)
+                                  : QString("Sentence 0.");
+    QVERIFY(makeProject(path, sceneText));
+    const qint64 limit = documentFails ? 48 * 1024 : 2048;
+    if (documentFails)
+        QVERIFY(QFileInfo(path + "/project.foliax").size() < limit / 2);
+    else
+        QVERIFY(QFileInfo(path + "/Files/Docs/3.rtf").size() < limit);
+
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    {
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        moveSceneText(model.get(),
+                      documentFails ? "Moved" : QString("A title longer than the disk takes. ").repeated(80),
+                      "Sentence 1.");
+        struct rlimit small = old;
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+        bool saved = true;
+        if (inBackground) {
+            QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
+            model->saveInBackground(true);
+            QVERIFY(finished.count() == 1 || finished.wait(60000));
+            saved = finished.first().first().toBool();
+        } else {
+            saved = model->save();
+        }
+        QVERIFY(!saved);
+        QVERIFY(model->isModified());
+        QVERIFY(!model->saveErrors().isEmpty());
+        // Closed without saving: the disk is still full when the project goes.
+        model.reset();
+        m_format.waitForBackgroundWrites();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(saveLeftovers(path), QStringList());
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY2(model, qPrintable(m_format.lastError()));
+    QCOMPARE(draftTexts(model.get()), QStringList{sceneText});
+}
+
+void tst_ProjectSaveWhole::anInterruptedSaveIsFinishedOrDropped_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("finished");
+    QTest::newRow("staged files without a record") << "no record" << false;
+    QTest::newRow("a whole record, nothing moved yet") << "record" << true;
+    QTest::newRow("a whole record, half the files moved") << "half moved" << true;
+    QTest::newRow("a record cut short") << "cut record" << false;
+    QTest::newRow("a record naming a file outside the project") << "outside" << false;
+}
+
+// What a save that was killed left behind is dealt with before the project
+// is read: a save whose record is whole is carried out, any other dropped,
+// and the project opens as one save or the other left it, never a mix.
+void tst_ProjectSaveWhole::anInterruptedSaveIsFinishedOrDropped()
+{
+    QFETCH(QString, left);
+    QFETCH(bool, finished);
+    const QString path = m_dir.filePath("Novel.folia");
+    const QString newer = m_dir.filePath("Newer.folia");
+    QVERIFY(makeProject(path, "Sentence 0."));
+    QVERIFY(QDir().mkpath(newer));
+    QVERIFY(copyDirectoryRecursively(path, newer));
+    {
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(newer, QString(), nullptr));
+        QVERIFY(model);
+        moveSceneText(model.get(), "Moved", "Sentence 1.");
+        QVERIFY(model->save());
+    }
+    m_format.waitForBackgroundWrites();
+
+    // The files of the newer save, staged in the older project as the save
+    // would have left them.
+    QStringList places;
+    for (const QString &name : {QString("project.foliax"), QString("Files/Docs/3.rtf"),
+                                QString("Files/Docs/4.rtf"), QString("Files/Docs/4.links")}) {
+        const QString place = path + "/" + name;
+        QVERIFY(QFile::copy(newer + "/" + name, FOLSaveJournal::stagedName(place)));
+        places << name;
+    }
+    QByteArray record = "Folianter save record 1\n";
+    for (const QString &name : places)
+        record += name.toUtf8() + "\n";
+    record += "end " + QByteArray::number(places.size()) + "\n";
+    const QString outside = m_dir.filePath("outside.txt");
+    if (left == "half moved") {
+        for (int i = 0; i < places.size() / 2; ++i)
+            QVERIFY(
+                std::rename(QFile::encodeName(FOLSaveJournal::stagedName(path + "/" + places[i])).constData(),
+                            QFile::encodeName(path + "/" + places[i]).constData()) == 0);
+    } else if (left == "cut record") {
+        record.chop(record.size() - record.lastIndexOf("end"));
+    } else if (left == "outside") {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the writer's own file");
+        file.close();
+        QVERIFY(QFile::copy(path + "/Files/Docs/3.rtf", FOLSaveJournal::stagedName(outside)));
+        record = "Folianter save record 1\n../outside.txt\nend 1\n";
+    }
+    if (left != "no record") {
+        QFile file(FOLSaveJournal::recordPath(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(record);
+    }
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY2(model, qPrintable(m_format.lastError()));
+    const QStringList expected =
+        finished ? QStringList{"Sentence 1.", "Sentence 0."} : QStringList{"Sentence 0."};
+    QCOMPARE(draftTexts(model.get()), expected);
+    QCOMPARE(saveLeftovers(path), QStringList());
+    if (left == "outside") {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the writer's own file"));
+    }
+}
+
+void tst_ProjectSaveWhole::killedWhileMovingTextLosesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("saves waited for") << "waited";
+    QTest::newRow("saves left to the background") << "background";
+}
+
+// Text moved from the scene into a new item lives in two files and the
+// project file: a child that moves and saves over and over is killed at
+// random moments, and every sentence a save confirmed is found on reopening,
+// once, in the project as one whole save left it.
+void tst_ProjectSaveWhole::killedWhileMovingTextLosesNothing()
+{
+    QFETCH(QString, how);
+    constexpr int MovingKills = 20;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("Moving.folia");
+    {
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
+        QTextCursor(document).insertText(sentenceOfRound(0));
+        model->releaseDocument(document);
+        QVERIFY(model->save());
+    }
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    int onDisk = 0;
+    int roundMilliseconds = 100;
+    int insideSaves = 0;
+    for (int kill = 0; kill < MovingKills; ++kill) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {MoveRoundsOption, path, how});
+        QByteArray output;
+        while (!output.contains("ready\n")) {
+            QVERIFY2(child.state() != QProcess::NotRunning, qPrintable("the child ended: " + output));
+            child.waitForReadyRead(100);
+            output += child.readAllStandardOutput();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        // Anywhere from before the first save to the middle of a later one.
+        const int killAt = random.bounded(roundMilliseconds * 3);
+        while (clock.elapsed() < killAt) {
+            QVERIFY2(child.state() != QProcess::NotRunning, qPrintable("the child ended: " + output));
+            child.waitForReadyRead(1);
+            output += child.readAllStandardOutput();
+        }
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        output += child.readAllStandardOutput();
+        int confirmed = onDisk;
+        int rounds = 0;
+        const QRegularExpression saved("saved (\\d+)\\n");
+        for (auto it = saved.globalMatch(QString::fromLatin1(output)); it.hasNext(); ++rounds)
+            confirmed = it.next().captured(1).toInt();
+        if (rounds > 0)
+            roundMilliseconds = qBound(5, int(clock.elapsed() / rounds), 2000);
+        if (!saveLeftovers(path).isEmpty())
+            ++insideSaves;
+
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY2(model, qPrintable(m_format.lastError()));
+        QCOMPARE(saveLeftovers(path), QStringList());
+        // The scene holds the newest sentence, and the items after it every
+        // older one, newest first, each whole.
+        const QModelIndex draft = model->draftFolderIndex();
+        const int newest = roundOfSentence(model->plainText(model->indexForIdentity(3)));
+        QVERIFY2(newest == confirmed || newest == confirmed + 1,
+                 qPrintable(QStringLiteral("the scene holds round %1 after round %2 was saved")
+                                .arg(newest)
+                                .arg(confirmed)));
+        QCOMPARE(model->rowCount(draft), newest + 1);
+        for (int row = 0; row <= newest; ++row) {
+            const QString text = model->plainText(model->index(row, 0, draft));
+            QVERIFY2(roundOfSentence(text) == newest - row,
+                     qPrintable(QStringLiteral("item %1 of the Draft holds \"%2\" after round %3 was saved")
+                                    .arg(row)
+                                    .arg(text.left(40))
+                                    .arg(confirmed)));
+        }
+        onDisk = newest;
+    }
+    qInfo("%d kills, %d inside a save, %d rounds on disk", MovingKills, insideSaves, onDisk);
+    QVERIFY(insideSaves > 0);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], MoveRoundsOption) == 0)
+        return runMovingChild(argc, argv);
+    QApplication app(argc, argv);
+    tst_ProjectSaveWhole test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_projectsavewhole.moc"
