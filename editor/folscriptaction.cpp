@@ -185,7 +185,9 @@ void FOLScriptAction::removeElementFromSelection()
 
 void FOLScriptAction::update()
 {
-    if (!m_editor || !m_mode || !m_mode->isEnabled())
+    // Switching script mode on, which showing a script text does, changes
+    // nothing in the text.
+    if (!m_editor || !m_mode || !m_mode->isEnabled() || m_mode->isSwitching())
         return;
     if (const ScriptElement *element = m_mode->currentElement())
         applyElement(element->name);
