@@ -15,6 +15,24 @@
 
 #include <memory>
 
+namespace {
+
+// The project in the folder, read and set up as the program opens it; none
+// when its file cannot be read.
+std::unique_ptr<FOLProjectModel> readProject(const QString &path, FOLProjectFolderFormat *format)
+{
+    QFile projectFile(findProjectFile(QDir(path)));
+    if (!projectFile.open(QIODevice::ReadOnly))
+        return nullptr;
+    std::unique_ptr<FOLProjectModel> model(
+        FOLProjectFileReader::readProjectModel(&projectFile, QDir(path), format));
+    if (model)
+        model->setUpProject();
+    return model;
+}
+
+} // namespace
+
 // The templates built into the program, as the new-project window lists them
 // and as projects are made from them.
 class tst_StandardTemplates : public QObject
@@ -94,12 +112,8 @@ void tst_StandardTemplates::aProjectMadeFromItOpens()
     QVERIFY(!userLockExists(path));
     QVERIFY(!QFile::exists(path + QStringLiteral("/Settings/templateinfo.xml")));
 
-    QFile projectFile(findProjectFile(QDir(path)));
-    QVERIFY(projectFile.open(QIODevice::ReadOnly));
-    std::unique_ptr<FOLProjectModel> model(
-        FOLProjectFileReader::readProjectModel(&projectFile, QDir(path), &format));
+    const std::unique_ptr<FOLProjectModel> model = readProject(path, &format);
     QVERIFY(model);
-    model->setUpProject();
     QVERIFY(model->rowCount(model->draftFolderIndex()) > 0);
     QVERIFY(model->rowCount(model->researchFolderIndex()) > 0);
 
@@ -133,12 +147,8 @@ void tst_StandardTemplates::theScreenplaysLinesAreScriptElements()
     const QString path = folder.filePath(QStringLiteral("Mine.folia"));
     QVERIFY2(format.unpackTemplate(QStringLiteral(":/StandardTemplates/Screenplay"), path),
              qPrintable(format.lastError()));
-    QFile projectFile(findProjectFile(QDir(path)));
-    QVERIFY(projectFile.open(QIODevice::ReadOnly));
-    std::unique_ptr<FOLProjectModel> model(
-        FOLProjectFileReader::readProjectModel(&projectFile, QDir(path), &format));
+    const std::unique_ptr<FOLProjectModel> model = readProject(path, &format);
     QVERIFY(model);
-    model->setUpProject();
     QModelIndex scene;
     for (const QModelIndex &index : model->documentIndexes()) {
         if (model->title(index) == QLatin1String("Scene 1"))

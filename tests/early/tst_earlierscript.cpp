@@ -52,6 +52,15 @@ private slots:
     void insertChoiceForTabIsKept();
 
 private:
+    // The Script Settings dialog on the mode, shown with the element current.
+    static bool showSettings(FOLScriptSettings &dialog, FOLScriptMode &mode, const QString &element)
+    {
+        mode.setCurrentElement(element);
+        dialog.setScriptMode(&mode);
+        dialog.show();
+        return QTest::qWaitForWindowExposed(&dialog);
+    }
+
     QString scriptFile() const
     {
         return QDir(m_folder.path()).absoluteFilePath(QStringLiteral("script.ini"));
@@ -138,12 +147,9 @@ void TestEarlierScript::switchingOnKeepsTheElement()
 void TestEarlierScript::settingsOfferOnlyWhatTheFileKeeps()
 {
     FOLScriptMode mode;
-    mode.setCurrentElement(QStringLiteral("Character"));
     {
         FOLScriptSettings dialog;
-        dialog.setScriptMode(&mode);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(showSettings(dialog, mode, QStringLiteral("Character")));
         // Neither shortcuts nor the tab choice are kept in "script.ini", and
         // there are no element files: none of them is offered.
         for (const char *name :
@@ -201,10 +207,7 @@ void TestEarlierScript::capitalsChoiceIsKept()
     QFETCH(QString, key);
 
     const auto showDialog = [](FOLScriptSettings &dialog, FOLScriptMode &mode) {
-        mode.setCurrentElement(QStringLiteral("Dialogue"));
-        dialog.setScriptMode(&mode);
-        dialog.show();
-        return QTest::qWaitForWindowExposed(&dialog);
+        return showSettings(dialog, mode, QStringLiteral("Dialogue"));
     };
     {
         FOLScriptMode mode;
@@ -321,11 +324,8 @@ void TestEarlierScript::insertChoiceForTabIsKept()
 {
     {
         FOLScriptMode mode;
-        mode.setCurrentElement(QStringLiteral("Action"));
         FOLScriptSettings dialog;
-        dialog.setScriptMode(&mode);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(showSettings(dialog, mode, QStringLiteral("Action")));
         auto *insert = dialog.findChild<QRadioButton *>(QStringLiteral("tabATInsertButton"));
         auto *text = dialog.findChild<QLineEdit *>(QStringLiteral("tabATLineEdit"));
         QVERIFY(insert && text);
