@@ -75,8 +75,15 @@ void scaleParagraphLengths(QTextDocument *copy, int resolution)
         if (!hasParagraphLengths(format))
             continue;
         QTextBlockFormat scaled = format;
-        scaled.setLeftMargin((format.leftMargin() + format.doubleProperty(LeftIndentProperty)) * toDevice);
-        scaled.setRightMargin((format.rightMargin() + format.doubleProperty(RightIndentProperty)) * toDevice);
+        // A paragraph's own indent stands beside the margin that shows it in
+        // the editor: it is the margin, not an addition to it.
+        const qreal left = format.hasProperty(LeftIndentProperty) ? format.doubleProperty(LeftIndentProperty)
+                                                                  : format.leftMargin();
+        const qreal right = format.hasProperty(RightIndentProperty)
+                                ? format.doubleProperty(RightIndentProperty)
+                                : format.rightMargin();
+        scaled.setLeftMargin(left * toDevice);
+        scaled.setRightMargin(right * toDevice);
         scaled.setTextIndent(format.textIndent() * toDevice);
         scaled.setTopMargin(format.topMargin() * toScreen);
         scaled.setBottomMargin(format.bottomMargin() * toScreen);

@@ -79,6 +79,8 @@ void installEarlierBuild()
     FOLProjectModel::setNotifiesDocumentChangesAtOnce(true);
     // A new project's label and status fields have no titles of their own.
     FOLProjectModel::setTitlesLabelAndStatusFields(false);
+    // A project keeps the collections its file holds, and no others.
+    FOLProjectModel::setAddsStandardCollections(false);
 
     // A choice in any font box of the format bar applies the whole font they show.
     FOLFormatActions::setFontBoxesApplyWholeFont(true);

@@ -78,16 +78,29 @@ void setTabText(ScriptElement &element, const QString &text)
     element.textToInsertOnTab = text.isEmpty() ? QString() : ScriptElement::inParentheses(text);
 }
 
+// The file has no key for what Tab does after typing: a text to insert says
+// "Insert:", as the settings dialog shows it, and the element to go to is kept
+// beside it for the writer's return to "Go to:".
 void setTabAfterTyping(ScriptElement &element, const QString &next, const QString &text)
 {
     element.nextElementOnTabAfterTyping = next;
     setTabText(element, text);
-    if (!next.isEmpty())
-        element.tabbingAfterTypingBehavior = QStringLiteral("NewElement");
-    else if (!text.isEmpty())
+    if (!text.isEmpty())
         element.tabbingAfterTypingBehavior = QStringLiteral("InsertText");
+    else if (!next.isEmpty())
+        element.tabbingAfterTypingBehavior = QStringLiteral("NewElement");
     else
         element.tabbingAfterTypingBehavior.clear();
+}
+
+// The text Tab inserts, only while Tab inserts it: text kept from an earlier
+// "Insert:" would otherwise read back as "Insert:" after "Go to:" was chosen.
+QString tabTextToStore(const ScriptElement &element)
+{
+    const QString &behaviour = element.tabbingAfterTypingBehavior;
+    const bool inserts = behaviour == QLatin1String("InsertText") ||
+                         (behaviour != QLatin1String("NewElement") && !element.textToInsertOnTab.isEmpty());
+    return inserts ? element.insertedTabText() : QString();
 }
 
 ScriptElement defaultElement(const QString &name, bool capitals, bool parenthesis, int alignment,
@@ -234,7 +247,7 @@ QSettings::SettingsMap FOLScriptIniFile::valuesFromElements(const QList<ScriptEl
         put("OnReturn", element.nextElement);
         put("OnTabEL", element.nextElementOnEmptyLineTab);
         put("OnTabAT", element.nextElementOnTabAfterTyping);
-        put("tabATText", element.insertedTabText());
+        put("tabATText", tabTextToStore(element));
         put("NLAC", element.newLineAfterCompletion);
         put("AutoEntries", element.completionCount());
         const QStringList completions = element.completions();

@@ -1,5 +1,6 @@
 #include "rtfearlierdialect.h"
 
+#include "folparagraphindents.h"
 #include "foltextformat.h"
 #include "rtfearlierdocumentwriter.h"
 
@@ -96,7 +97,10 @@ void RTFEarlierDialect::applyIndent(RtfWord word, qint64 value, QTextBlockFormat
             format.setTextIndent(format.textIndent() + left);
         if (tabs.size() > 2)
             left += tabs.at(1).position;
-        format.setProperty(LeftIndentProperty, left);
+        if (listOpen)
+            format.setProperty(LeftIndentProperty, left);
+        else
+            setParagraphLeftIndent(format, left);
         break;
     }
     case RtfWord::fi:
@@ -110,7 +114,10 @@ void RTFEarlierDialect::applyIndent(RtfWord word, qint64 value, QTextBlockFormat
         }
         break;
     case RtfWord::ri:
-        format.setProperty(RightIndentProperty, double(pixelsFromTwips(value)));
+        if (listOpen)
+            format.setProperty(RightIndentProperty, double(pixelsFromTwips(value)));
+        else
+            setParagraphRightIndent(format, double(pixelsFromTwips(value)));
         break;
     default:
         break;

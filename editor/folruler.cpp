@@ -327,7 +327,10 @@ void FOLRuler::setRightIndentPosition(qreal position)
 
 void FOLRuler::reflectFormat(const QTextBlockFormat &format)
 {
-    setFirstIndentPosition(format.doubleProperty(QTextFormat::TextIndent));
+    // The first line starts at the text indent from the left indent, as the
+    // layout, RTF and compile place it: the marker stands where it starts.
+    setFirstIndentPosition(format.doubleProperty(LeftIndentProperty) +
+                           format.doubleProperty(QTextFormat::TextIndent));
     setRightIndentPosition(format.doubleProperty(RightIndentProperty));
     setLeftIndentPosition(format.doubleProperty(LeftIndentProperty));
     setTabPositions(format.tabPositions());

@@ -1,5 +1,6 @@
 #include "folscriptaction.h"
 
+#include "folparagraphindents.h"
 #include "folscriptmode.h"
 #include "foltextformat.h"
 #include "scriptelement.h"
@@ -95,36 +96,46 @@ void FOLScriptAction::applyElement(const QString &name)
     m_mode->setCurrentElement(name);
     const ScriptElement *element = m_mode->currentElement();
     QTextCursor cursor = m_editor->textCursor();
-    QTextBlockFormat blockFormat = cursor.blockFormat();
+    // Only the values the element sets go into each paragraph the cursor
+    // touches: everything else of each one stays its own.
+    QTextBlockFormat paragraph;
 
     if (!element) {
         removeElementFromSelection();
-        blockFormat.setProperty(LeftIndentProperty, 0.0);
-        blockFormat.setProperty(RightIndentProperty, 0.0);
-        blockFormat.setTextIndent(0);
-        blockFormat.setAlignment(Qt::AlignLeft);
-        blockFormat.setTopMargin(0);
-        blockFormat.setBottomMargin(0);
-        cursor.setBlockFormat(blockFormat);
+        setParagraphLeftIndent(paragraph, 0.0);
+        setParagraphRightIndent(paragraph, 0.0);
+        paragraph.setTextIndent(0);
+        paragraph.setAlignment(Qt::AlignLeft);
+        paragraph.setTopMargin(0);
+        paragraph.setBottomMargin(0);
+        cursor.mergeBlockFormat(paragraph);
         return;
     }
 
-    QTextCharFormat charFormat = m_editor->currentCharFormat();
-    charFormat.setFont(element->font);
-    charFormat.setProperty(ScriptElementProperty, element->name);
-    m_editor->setCurrentCharFormat(charFormat);
+    QTextCharFormat elementFormat;
+    elementFormat.setFont(element->font);
+    elementFormat.setProperty(ScriptElementProperty, element->name);
+    if (cursor.hasSelection()) {
+        // Each selected run takes the element's font and mark and stays what
+        // it was besides: a comment a comment, a link a link.
+        cursor.mergeCharFormat(elementFormat);
+    } else {
+        QTextCharFormat typing = m_editor->currentCharFormat();
+        typing.merge(elementFormat);
+        m_editor->setCurrentCharFormat(typing);
+    }
 
-    const double size = charFormat.fontPointSize();
-    blockFormat.setProperty(LeftIndentProperty, element->indent);
-    blockFormat.setTextIndent(element->firstLineIndent);
-    blockFormat.setAlignment(Qt::Alignment(element->alignment));
-    blockFormat.setTopMargin(element->spaceBefore * size);
-    blockFormat.setBottomMargin(element->spacing * size);
+    const double size = elementFormat.fontPointSize();
+    setParagraphLeftIndent(paragraph, element->paragraphLeftIndent());
+    paragraph.setTextIndent(element->paragraphFirstLineIndent());
+    paragraph.setAlignment(Qt::Alignment(element->alignment));
+    paragraph.setTopMargin(element->spaceBefore * size);
+    paragraph.setBottomMargin(element->spacing * size);
     QList<QTextOption::Tab> tabs;
     if (element->name == QLatin1String("Shot"))
         tabs.append(QTextOption::Tab(37.0, QTextOption::LeftTab));
-    blockFormat.setTabPositions(tabs);
-    cursor.setBlockFormat(blockFormat);
+    paragraph.setTabPositions(tabs);
+    cursor.mergeBlockFormat(paragraph);
 
     if (element->parenthetical)
         insertParentheses();
@@ -174,7 +185,9 @@ void FOLScriptAction::removeElementFromSelection()
 
 void FOLScriptAction::update()
 {
-    if (!m_editor || !m_mode || !m_mode->isEnabled())
+    // Switching script mode on, which showing a script text does, changes
+    // nothing in the text.
+    if (!m_editor || !m_mode || !m_mode->isEnabled() || m_mode->isSwitching())
         return;
     if (const ScriptElement *element = m_mode->currentElement())
         applyElement(element->name);

@@ -135,5 +135,7 @@ void FOLScriptMode::setEnabled(bool enabled)
     if (enabled && elementForgottenWhenSwitchedOn)
         m_current = nullptr;
     emit enabledChanged(enabled);
+    m_switching = true;
     emit update();
+    m_switching = false;
 }

@@ -24,6 +24,9 @@ public:
     ~FOLScriptMode() override;
 
     bool isEnabled() const { return m_enabled; }
+    // True while switching reports update(): the element is applied again
+    // only when the writer chooses it, never because the mode was switched.
+    bool isSwitching() const { return m_switching; }
 
     // Null while the list is empty or no element is chosen.
     ScriptElement *currentElement() const;
@@ -73,6 +76,7 @@ private:
     ScriptElement *m_current = nullptr;
     QString m_nameBeforeReplacing;
     bool m_enabled = false;
+    bool m_switching = false;
 };
 
 #endif // FOLSCRIPTMODE_H

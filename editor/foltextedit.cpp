@@ -50,6 +50,8 @@ FOLTextEdit::FOLTextEdit(QWidget *parent) : QTextEdit(parent)
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(500);
 
+    // First of all: whatever shows the current element reads it after this.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &FOLTextEdit::followScriptElement);
     connect(this, &QTextEdit::cursorPositionChanged, this, &FOLTextEdit::updateSelectionsFromCursor);
     connect(this, &QTextEdit::cursorPositionChanged, this, &FOLTextEdit::announceCurrentFormats);
     connect(this, &QTextEdit::textChanged, this, &FOLTextEdit::updateStatistics);
@@ -135,6 +137,8 @@ void FOLTextEdit::attachDocument(QTextDocument *document)
     updateSelectionsFromDocumentFormat();
 
     auto *model = m_document ? dynamic_cast<FOLProjectModel *>(m_document->model()) : nullptr;
+    // The element follows the cursor from its first move in this document.
+    m_scriptParagraph = -1;
     m_scriptMode->setEnabled(model && model->textMode(m_document->itemIndex()) == QLatin1String("Script"));
 }
 

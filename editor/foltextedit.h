@@ -192,6 +192,7 @@ private:
     QTextCharFormat selectionFormat(bool annotation, int start, int end) const;
     void correctTypedCharacter(int position);
     void detectScriptElement();
+    void followScriptElement();
     // Whether the cursor stands at the end of an annotation or footnote run.
     bool atNoteEnd() const;
     // Return at a note's end starts a paragraph of body text, not more of
@@ -226,6 +227,8 @@ private:
     QTextDocument *m_emptyDocument = nullptr;
 
     bool m_keyPressInProgress = false;
+    int m_scriptParagraph = -1; // the paragraph whose element script mode last took
+    int m_lastEditEnd = -1;     // where the last change of the text ended, until the cursor moves
     bool m_correcting = false;
     bool m_findHighlightActive = false;
     // Changes the document reported while the toolkit handled a key press.

@@ -2,6 +2,7 @@
 // tabs, lists, tables, invisible characters and the style clipboard.
 #include "foltextedit.h"
 
+#include "folparagraphindents.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
 #include "foltextmimedata.h"
@@ -308,7 +309,9 @@ void FOLTextEdit::setFirstIndentPosition(qreal position)
 {
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
-    format.setTextIndent(position);
+    // The position is the first line's, from the text's left edge; the
+    // paragraph holds it from its left indent.
+    format.setTextIndent(position - format.doubleProperty(LeftIndentProperty));
     cursor.setBlockFormat(format);
 }
 
@@ -316,7 +319,7 @@ void FOLTextEdit::setLeftIndentPosition(qreal position)
 {
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
-    format.setProperty(LeftIndentProperty, position);
+    setParagraphLeftIndent(format, position);
     cursor.setBlockFormat(format);
 }
 
@@ -324,7 +327,7 @@ void FOLTextEdit::setRightIndentPosition(qreal position)
 {
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
-    format.setProperty(RightIndentProperty, position);
+    setParagraphRightIndent(format, position);
     cursor.setBlockFormat(format);
 }
 

@@ -130,7 +130,27 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
         key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
     if (arrow && textCursor().position() == before)
         emit documentLimitReached(key == Qt::Key_Right || key == Qt::Key_Down);
-    if (arrow && m_scriptMode->isEnabled())
+}
+
+// The element follows the cursor into every paragraph it enters, by keys or
+// by the mouse, before anything that shows the element hears of the move.
+// Within a paragraph the element stays as the writer chose it.
+void FOLTextEdit::followScriptElement()
+{
+    const QTextCursor cursor = textCursor();
+    // The cursor carried along by an edit (typing, Return, a paste) stays in
+    // the element the writer is writing.
+    const bool edited = cursor.position() == m_lastEditEnd;
+    m_lastEditEnd = -1;
+    if (!m_scriptMode || !m_scriptMode->isEnabled()) {
+        m_scriptParagraph = -1;
+        return;
+    }
+    const int paragraph = cursor.blockNumber();
+    if (paragraph == m_scriptParagraph)
+        return;
+    m_scriptParagraph = paragraph;
+    if (!edited)
         detectScriptElement();
 }
 
@@ -185,7 +205,8 @@ void FOLTextEdit::detectScriptElement()
         const qreal left = paragraph.doubleProperty(LeftIndentProperty);
         const qreal first = paragraph.textIndent();
         for (ScriptElement *element : m_scriptMode->elements()) {
-            if (qAbs(left - element->indent) >= 5.0 || qAbs(first - element->firstLineIndent) >= 5.0)
+            if (qAbs(left - element->paragraphLeftIndent()) >= 5.0 ||
+                qAbs(first - element->paragraphFirstLineIndent()) >= 5.0)
                 continue;
             // Without a point size no element matches by its spacing.
             if (size < 1 || qRound(paragraph.topMargin() / size) != element->spaceBefore ||
@@ -206,6 +227,7 @@ void FOLTextEdit::detectScriptElement()
 
 void FOLTextEdit::autoCorrect(int position, int removed, int added)
 {
+    m_lastEditEnd = position + added;
     resetPalette();
     if (m_keyPressInProgress)
         m_typedChanges.append({position, removed, added});

@@ -1,5 +1,7 @@
 #include "scriptelement.h"
 
+#include "rtfdialect.h"
+
 #include <QGuiApplication>
 
 ScriptElement::ScriptElement(const QString &name) : name(name), font(QGuiApplication::font()) {}
@@ -104,6 +106,27 @@ bool ScriptElement::operator==(const ScriptElement &other) const
 
 // Computed in the order the script format file has always used, so that the
 // defaults' odd values (6.1 inches is 457.4999999999999 units) come out the same.
+namespace {
+
+// An element's indent in the length unit of the paragraph properties: 75 of
+// the element's units make an inch.
+double paragraphLength(double units)
+{
+    return scriptIndentToInches(units) * RTFDialect::current().lengthFromTwips(1440);
+}
+
+} // namespace
+
+double ScriptElement::paragraphLeftIndent() const
+{
+    return paragraphLength(indent);
+}
+
+double ScriptElement::paragraphFirstLineIndent() const
+{
+    return paragraphLength(firstLineIndent - indent);
+}
+
 double scriptIndentToInches(double units)
 {
     return units * 0.1 * 40 / 300;

@@ -73,6 +73,13 @@ struct ScriptElement
     // The phrases that start with the prefix, without regard to case, in order.
     QStringList completionsStartingWith(const QString &prefix) const;
 
+    // The indents as a paragraph holds them: in the length unit of the
+    // document's properties, and the first line's relative to the left indent,
+    // as the layout, RTF and compile read a first-line indent. The element
+    // keeps the first line's indent from the same edge as the left indent.
+    double paragraphLeftIndent() const;
+    double paragraphFirstLineIndent() const;
+
     // The text Tab inserts, without the parentheses it is stored in.
     QString insertedTabText() const;
 

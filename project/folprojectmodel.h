@@ -69,6 +69,10 @@ public:
     // "Status"; without, their titles stay empty (views show those words then).
     static void setTitlesLabelAndStatusFields(bool titles);
     static bool titlesLabelAndStatusFields();
+    // Whether a project without a binder or search-results collection is
+    // given one; without, a project keeps exactly the collections it has.
+    static void setAddsStandardCollections(bool adds);
+    static bool addsStandardCollections();
 
     FOLProjectModel(const QString &path, FOLProjectFolderFormat *folderFormat, QObject *parent = nullptr);
     // A project that was set up is saved first when it is modified (a

@@ -276,6 +276,7 @@ namespace {
 
 bool documentChangesAtOnce = false;
 bool labelAndStatusFieldTitles = true;
+bool standardCollectionsAdded = true;
 
 } // namespace
 
@@ -287,6 +288,16 @@ void FOLProjectModel::setTitlesLabelAndStatusFields(bool titles)
 bool FOLProjectModel::titlesLabelAndStatusFields()
 {
     return labelAndStatusFieldTitles;
+}
+
+void FOLProjectModel::setAddsStandardCollections(bool adds)
+{
+    standardCollectionsAdded = adds;
+}
+
+bool FOLProjectModel::addsStandardCollections()
+{
+    return standardCollectionsAdded;
 }
 
 void FOLProjectModel::setNotifiesDocumentChangesAtOnce(bool atOnce)

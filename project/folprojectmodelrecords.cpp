@@ -346,6 +346,8 @@ void FOLProjectModel::dropUnknownCollectionIDs()
 
 void FOLProjectModel::appendStandardCollections(bool titled)
 {
+    if (!addsStandardCollections())
+        return;
     auto hasType = [this](CollectionType type) {
         return std::any_of(
             m_collections.cbegin(), m_collections.cend(),

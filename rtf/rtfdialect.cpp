@@ -1,5 +1,6 @@
 #include "rtfdialect.h"
 
+#include "folparagraphindents.h"
 #include "foltextformat.h"
 #include "rtfdocumentwriter.h"
 #include "rtfunits.h"
@@ -56,14 +57,21 @@ bool RTFDialect::readsWord(RtfWord) const
     return true;
 }
 
-void RTFDialect::applyIndent(RtfWord word, qint64 value, QTextBlockFormat &format, bool) const
+void RTFDialect::applyIndent(RtfWord word, qint64 value, QTextBlockFormat &format, bool listOpen) const
 {
+    // A list item's lines are placed by its list: a margin would move them twice.
     switch (word) {
     case RtfWord::li:
-        format.setProperty(LeftIndentProperty, lengthFromTwips(value));
+        if (listOpen)
+            format.setProperty(LeftIndentProperty, lengthFromTwips(value));
+        else
+            setParagraphLeftIndent(format, lengthFromTwips(value));
         break;
     case RtfWord::ri:
-        format.setProperty(RightIndentProperty, lengthFromTwips(value));
+        if (listOpen)
+            format.setProperty(RightIndentProperty, lengthFromTwips(value));
+        else
+            setParagraphRightIndent(format, lengthFromTwips(value));
         break;
     case RtfWord::fi:
         format.setTextIndent(lengthFromTwips(value));

@@ -8,6 +8,7 @@
 // writes RESOURCES_FOLDER/templates/<title>.foliatemplate and
 // RESOURCES_FOLDER/templates.qrc, which lists them under ":/StandardTemplates".
 // resources/tools/make-templates.sh builds and runs it.
+#include "folparagraphindents.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
@@ -158,19 +159,40 @@ void shortStory(SampleProject &project)
     project.note(usageNote(QStringLiteral("Write the story in the text in the Draft.")));
 }
 
-// Screenplay indents from the left margin of the page, in points.
+// A screenplay's line as script mode's built-in element of that name sets it:
+// in Courier at 12 points, marked with the element, its lines from the left
+// indent (in points), the lines of space before it and one after.
+Paragraph element(const QString &name, const QString &text, qreal left, int linesBefore,
+                  Qt::Alignment alignment = Qt::AlignLeft)
+{
+    QTextBlockFormat block;
+    block.setAlignment(alignment);
+    setParagraphLeftIndent(block, left);
+    block.setTextIndent(0);
+    block.setTopMargin(linesBefore * 12);
+    block.setBottomMargin(12);
+    block.setTabPositions({});
+    QTextCharFormat chars = font(QStringLiteral("Courier"));
+    chars.setProperty(ScriptElementProperty, name);
+    return {text, block, chars};
+}
+
 void screenplay(SampleProject &project)
 {
     const QModelIndex act = project.first(Folder, QStringLiteral("Act One"), QStringLiteral("The set-up."));
-    project.add(act, TextItem, QStringLiteral("Scene 1"), QStringLiteral("Where we meet the hero."),
-                {line(QStringLiteral("FADE IN:")),
-                 line(QStringLiteral("INT. KITCHEN - NIGHT"), 0, 0, Qt::AlignLeft, 12),
-                 line(QStringLiteral("Describe what we see and hear, in the present tense."), 0, 0,
-                      Qt::AlignLeft, 12),
-                 line(QStringLiteral("CHARACTER"), 158, 0, Qt::AlignLeft, 12),
-                 line(QStringLiteral("(quietly)"), 115, 144),
-                 line(QStringLiteral("What the character says goes here, in a column of its own."), 72, 108),
-                 line(QStringLiteral("CUT TO:"), 0, 0, Qt::AlignRight, 12)});
+    const QModelIndex scene = project.add(
+        act, TextItem, QStringLiteral("Scene 1"), QStringLiteral("Where we meet the hero."),
+        {element(QStringLiteral("Scene Heading"), QStringLiteral("FADE IN:"), 36, 2),
+         element(QStringLiteral("Scene Heading"), QStringLiteral("INT. KITCHEN - NIGHT"), 36, 2),
+         element(QStringLiteral("Action"),
+                 QStringLiteral("Describe what we see and hear, in the present tense."), 36, 1),
+         element(QStringLiteral("Character"), QStringLiteral("CHARACTER"), 180, 1),
+         element(QStringLiteral("Parenthetical"), QStringLiteral("(quietly)"), 144, 0),
+         element(QStringLiteral("Dialogue"),
+                 QStringLiteral("What the character says goes here, in a column of its own."), 108, 0),
+         element(QStringLiteral("Transition"), QStringLiteral("CUT TO:"), 324, 1, Qt::AlignRight)});
+    // The scene opens in script mode.
+    project.model()->setTextMode(scene, QStringLiteral("Script"));
     project.add(project.draft(), Folder, QStringLiteral("Act Two"), QStringLiteral("The confrontation."));
     project.add(project.draft(), Folder, QStringLiteral("Act Three"), QStringLiteral("The resolution."));
     addSheets(project, QStringLiteral("Location Sketch"));

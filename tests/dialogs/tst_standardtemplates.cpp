@@ -1,14 +1,37 @@
 #include "folprojectfilereader.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folscriptmode.h"
 #include "foltextdocument.h"
+#include "foltextedit.h"
+#include "foltextformat.h"
+#include "scriptelement.h"
 #include "templateinfo.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 #include <memory>
+
+namespace {
+
+// The project in the folder, read and set up as the program opens it; none
+// when its file cannot be read.
+std::unique_ptr<FOLProjectModel> readProject(const QString &path, FOLProjectFolderFormat *format)
+{
+    QFile projectFile(findProjectFile(QDir(path)));
+    if (!projectFile.open(QIODevice::ReadOnly))
+        return nullptr;
+    std::unique_ptr<FOLProjectModel> model(
+        FOLProjectFileReader::readProjectModel(&projectFile, QDir(path), format));
+    if (model)
+        model->setUpProject();
+    return model;
+}
+
+} // namespace
 
 // The templates built into the program, as the new-project window lists them
 // and as projects are made from them.
@@ -20,6 +43,7 @@ private slots:
     void theEightBuiltInTemplates();
     void aProjectMadeFromItOpens_data();
     void aProjectMadeFromItOpens();
+    void theScreenplaysLinesAreScriptElements();
 };
 
 void tst_StandardTemplates::theEightBuiltInTemplates()
@@ -88,12 +112,8 @@ void tst_StandardTemplates::aProjectMadeFromItOpens()
     QVERIFY(!userLockExists(path));
     QVERIFY(!QFile::exists(path + QStringLiteral("/Settings/templateinfo.xml")));
 
-    QFile projectFile(findProjectFile(QDir(path)));
-    QVERIFY(projectFile.open(QIODevice::ReadOnly));
-    std::unique_ptr<FOLProjectModel> model(
-        FOLProjectFileReader::readProjectModel(&projectFile, QDir(path), &format));
+    const std::unique_ptr<FOLProjectModel> model = readProject(path, &format);
     QVERIFY(model);
-    model->setUpProject();
     QVERIFY(model->rowCount(model->draftFolderIndex()) > 0);
     QVERIFY(model->rowCount(model->researchFolderIndex()) > 0);
 
@@ -116,6 +136,48 @@ void tst_StandardTemplates::aProjectMadeFromItOpens()
     QCOMPARE(notes.size(), 1);
     QVERIFY(notes.first()->toPlainText().startsWith(QStringLiteral("About this template")));
     qDeleteAll(notes);
+}
+
+// The screenplay's scene opens in script mode, each line where its element
+// puts it, and each line is taken for its element when the cursor enters it.
+void tst_StandardTemplates::theScreenplaysLinesAreScriptElements()
+{
+    FOLProjectFolderFormat format;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Mine.folia"));
+    QVERIFY2(format.unpackTemplate(QStringLiteral(":/StandardTemplates/Screenplay"), path),
+             qPrintable(format.lastError()));
+    const std::unique_ptr<FOLProjectModel> model = readProject(path, &format);
+    QVERIFY(model);
+    QModelIndex scene;
+    for (const QModelIndex &index : model->documentIndexes()) {
+        if (model->title(index) == QLatin1String("Scene 1"))
+            scene = index;
+    }
+    QVERIFY(scene.isValid());
+    QCOMPARE(model->textMode(scene), QStringLiteral("Script"));
+
+    FOLTextDocument *text = model->textDocument(scene);
+    QVERIFY(text);
+    {
+        FOLTextEdit editor;
+        editor.setTextDocument(text);
+        QVERIFY(editor.scriptMode()->isEnabled());
+        const QStringList elements{"Scene Heading", "Scene Heading", "Action",    "Character",
+                                   "Parenthetical", "Dialogue",      "Transition"};
+        QCOMPARE(text->blockCount(), elements.size());
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+            QTextCursor cursor(block);
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            editor.setTextCursor(cursor);
+            const ScriptElement *element = editor.scriptMode()->currentElement();
+            QVERIFY2(element, qPrintable(block.text()));
+            QCOMPARE(element->name, elements.at(block.blockNumber()));
+            QCOMPARE(block.blockFormat().doubleProperty(LeftIndentProperty), element->paragraphLeftIndent());
+            QCOMPARE(block.blockFormat().leftMargin(), element->paragraphLeftIndent());
+        }
+    }
+    model->releaseDocument(text);
 }
 
 QTEST_MAIN(tst_StandardTemplates)

@@ -78,7 +78,8 @@ enum Difference {
     FieldTitles,
     ProjectPaths,
     OutlinerState,
-    SnapshotSound
+    SnapshotSound,
+    StandardCollections
 };
 
 bool earlierFormInForce(Difference difference)
@@ -132,6 +133,8 @@ bool earlierFormInForce(Difference difference)
         return !isProjectPath(2, QDir::temp().filePath(QStringLiteral("Other/Novel.foliax")));
     case SnapshotSound:
         return !FOLSelection::playsSnapshotSound();
+    case StandardCollections:
+        return !FOLProjectModel::addsStandardCollections();
     case OutlinerState:
         return !FOLOutline::stateKeptInProject();
     case DropOnCards:
@@ -166,6 +169,7 @@ void addDifferences()
     QTest::newRow("project paths by the folder's name") << ProjectPaths;
     QTest::newRow("outliner state kept only while it lives") << OutlinerState;
     QTest::newRow("snapshots without a sound") << SnapshotSound;
+    QTest::newRow("no collections added to a project") << StandardCollections;
 }
 
 } // namespace
@@ -192,6 +196,7 @@ private slots:
     void mainProgramWindowKeepsItsLayout();
     void mainProgramDropsOntoCardsFollowTheOption();
     void mainProgramTitlesLabelAndStatusFields();
+    void mainProgramAddsTheStandardCollections();
     void mainProgramOutlinerKeepsItsStateInTheProject();
     void mainProgramSnapshotsClick();
     void installsItsOwnWays();
@@ -214,6 +219,7 @@ private slots:
     void windowKeepsOnlyItsPlaceAndSize();
     void cardsNeverTakeDrops();
     void labelAndStatusFieldsHaveNoTitles();
+    void aProjectKeepsTheCollectionsItHas();
     void projectPathRules_data();
     void projectPathRules();
     void outlinerKeepsItsStateOnlyWhileItLives();
@@ -563,6 +569,39 @@ static QStringList newProjectFieldTitles()
 void TestEarlierBuild::mainProgramTitlesLabelAndStatusFields()
 {
     QCOMPARE(newProjectFieldTitles(), QStringList({"Label", "Status", "Label", "Status"}));
+}
+
+// The collections of a project, new and then saved and opened again, and of a
+// project whose file was written without any.
+static QList<QList<int>> projectCollections()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat format;
+    const auto types = [](const FOLProjectModel *model) {
+        QList<int> list;
+        for (const FOLCollectionMetaData &collection : model->collections())
+            list << int(collection.type);
+        return list;
+    };
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return {};
+    QList<QList<int>> result{types(model.get())};
+    model->setCollections({});
+    if (!model->save(true))
+        return {};
+    model.reset(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return {};
+    result << types(model.get());
+    return result;
+}
+
+void TestEarlierBuild::mainProgramAddsTheStandardCollections()
+{
+    const QList<int> standard{int(CollectionType::Binder), int(CollectionType::RecentSearch)};
+    QCOMPARE(projectCollections(), QList<QList<int>>({standard, standard}));
 }
 
 namespace {
@@ -935,6 +974,11 @@ void TestEarlierBuild::labelAndStatusFieldsHaveNoTitles()
 {
     // The views show the same words in their place.
     QCOMPARE(newProjectFieldTitles(), QStringList({"", "", "Label", "Status"}));
+}
+
+void TestEarlierBuild::aProjectKeepsTheCollectionsItHas()
+{
+    QCOMPARE(projectCollections(), QList<QList<int>>({{}, {}}));
 }
 
 void TestEarlierBuild::projectPathRules_data()

@@ -7,16 +7,22 @@
 
 #include "earlierbuild.h"
 #include "folapplicationactions.h"
+#include "folbinder.h"
 #include "folcompiledraft.h"
 #include "folcompileformatting.h"
+#include "foldocument.h"
 #include "folearliercompiledraft.h"
 #include "folearliercompileformatting.h"
+#include "foleditorpane.h"
 #include "folfiledialog.h"
 #include "folformatcombobox.h"
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
+#include "folparagraphindents.h"
 #include "folscreen.h"
+#include "folscriptmode.h"
 #include "folstyle.h"
+#include "foltextedit.h"
 #include "folwindowactionsets.h"
 
 #include <QAbstractButton>
@@ -37,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -67,6 +74,7 @@ private slots:
     void cleanup();
     void aWriterCompilesFolderTitlesChosenOnTheFormattingTab();
     void aWriterOpensTheMenus();
+    void aWriterClicksAScriptTextInTheBinder();
 
 private:
     QTemporaryDir m_workingFolder;
@@ -197,6 +205,60 @@ void tst_EarlierOnScreen::aWriterOpensTheMenus()
     window->setAttribute(Qt::WA_DeleteOnClose);
     QVERIFY(window->close());
     QTRY_VERIFY(!window);
+    FOLMainWindowHost::install(nullptr);
+    FOLActionSetService::install(nullptr);
+}
+
+// A script the writer laid out, clicked in the binder and so shown in script
+// mode, is left as it was: nothing to save when the window closes.
+void tst_EarlierOnScreen::aWriterClicksAScriptTextInTheBinder()
+{
+    FOLWindowActionSets actionSets;
+    FOLActionSetService::install(&actionSets);
+    Host host;
+    FOLMainWindowHost::install(&host);
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Folder, "Act One");
+    project.add(11, 10, BinderItemType::Text, "Scene", [](QTextDocument *document) {
+        QTextCursor cursor(document);
+        cursor.insertText(QStringLiteral("FADE IN:"));
+        QTextBlockFormat action;
+        setParagraphLeftIndent(action, 48);
+        action.setTextIndent(-24);
+        cursor.insertBlock(action);
+        cursor.insertText(QStringLiteral("Rain falls on the kitchen window, and on the floor beneath it."));
+    });
+    project.open();
+    project.model->setTextMode(project.at(11), QStringLiteral("Script"));
+    QVERIFY(project.model->save(true));
+    QFile file(QDir(project.path).filePath(QStringLiteral("Files/Docs/11.rtf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+
+    const QPersistentModelIndex item = project.at(11);
+    FOLProjectModel *model = project.model.release();
+    QPointer<FOLMainWindow> window = new FOLMainWindow(model);
+    window->resize(900, 600);
+    QVERIFY(FOLScreen::showWindow(window));
+    QTreeView *tree = window->binder()->treeView();
+    tree->expandAll();
+    const QModelIndex scene =
+        tree->model()->index(0, 0, tree->model()->index(0, 0, tree->model()->index(0, 0)));
+    QCOMPARE(scene.data().toString(), QStringLiteral("Scene"));
+    QVERIFY(FOLScreen::click(tree->viewport()->mapToGlobal(tree->visualRect(scene).center())));
+    FOLTextEdit *editor = nullptr;
+    QTRY_VERIFY((editor = window->binderTargetPane()->documentView()->textEditor()) &&
+                editor->documentIndex() == item);
+    QVERIFY(editor->scriptMode()->isEnabled());
+    QVERIFY(FOLScreen::showsWindow(window, QStringLiteral("earlier-script-shown")));
+    QVERIFY(!model->isModified());
+
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QVERIFY(window->close());
+    QTRY_VERIFY(!window);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), written);
     FOLMainWindowHost::install(nullptr);
     FOLActionSetService::install(nullptr);
 }

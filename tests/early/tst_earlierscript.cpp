@@ -4,12 +4,16 @@
 #include "folactionsetservice.h"
 #include "foldocument.h"
 #include "foliniformat.h"
+#include "folparagraphindents.h"
 #include "folprojectproxymodel.h"
+#include "folscriptaction.h"
 #include "folscriptelements.h"
 #include "folscriptinifile.h"
 #include "folscriptmode.h"
 #include "folscriptsettings.h"
+#include "foltextdocument.h"
 #include "foltextedit.h"
+#include "foltextformat.h"
 #include "folwindowactionsets.h"
 #include "scriptelement.h"
 
@@ -24,6 +28,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QtTest>
 
 #include <memory>
@@ -43,8 +48,19 @@ private slots:
     void settingsOfferOnlyWhatTheFileKeeps();
     void capitalsChoiceIsKept_data();
     void capitalsChoiceIsKept();
+    void showingAScriptTextChangesNothing();
+    void insertChoiceForTabIsKept();
 
 private:
+    // The Script Settings dialog on the mode, shown with the element current.
+    static bool showSettings(FOLScriptSettings &dialog, FOLScriptMode &mode, const QString &element)
+    {
+        mode.setCurrentElement(element);
+        dialog.setScriptMode(&mode);
+        dialog.show();
+        return QTest::qWaitForWindowExposed(&dialog);
+    }
+
     QString scriptFile() const
     {
         return QDir(m_folder.path()).absoluteFilePath(QStringLiteral("script.ini"));
@@ -131,12 +147,9 @@ void TestEarlierScript::switchingOnKeepsTheElement()
 void TestEarlierScript::settingsOfferOnlyWhatTheFileKeeps()
 {
     FOLScriptMode mode;
-    mode.setCurrentElement(QStringLiteral("Character"));
     {
         FOLScriptSettings dialog;
-        dialog.setScriptMode(&mode);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(showSettings(dialog, mode, QStringLiteral("Character")));
         // Neither shortcuts nor the tab choice are kept in "script.ini", and
         // there are no element files: none of them is offered.
         for (const char *name :
@@ -194,10 +207,7 @@ void TestEarlierScript::capitalsChoiceIsKept()
     QFETCH(QString, key);
 
     const auto showDialog = [](FOLScriptSettings &dialog, FOLScriptMode &mode) {
-        mode.setCurrentElement(QStringLiteral("Dialogue"));
-        dialog.setScriptMode(&mode);
-        dialog.show();
-        return QTest::qWaitForWindowExposed(&dialog);
+        return showSettings(dialog, mode, QStringLiteral("Dialogue"));
     };
     {
         FOLScriptMode mode;
@@ -249,6 +259,104 @@ void TestEarlierScript::capitalsChoiceIsKept()
     if (!choice.isEmpty())
         QVERIFY(dialog.findChild<QRadioButton *>(choice)->isChecked());
     QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("fontCharsNo"))->text(), characters);
+}
+
+// A script the writer laid out, shown in the document view: clicking it in
+// the binder switches script mode on and shows its first paragraph, and no
+// more.
+void TestEarlierScript::showingAScriptTextChangesNothing()
+{
+    CompileProject project;
+    project.add(3, 0, BinderItemType::Text, QStringLiteral("Scene"), [](QTextDocument *document) {
+        QTextCursor cursor(document);
+        QTextBlockFormat opening; // no indent, space around it
+        opening.setTopMargin(24);
+        opening.setBottomMargin(12);
+        cursor.setBlockFormat(opening);
+        cursor.insertText(QStringLiteral("FADE IN:"));
+        QTextBlockFormat action;
+        setParagraphLeftIndent(action, 36);
+        cursor.insertBlock(action);
+        cursor.insertText(QStringLiteral("Rain falls."));
+    });
+    project.open();
+    project.model->setTextMode(project.at(3), QStringLiteral("Script"));
+    project.model->markProjectAsUnmodified();
+    // The text as it was read, before it is shown.
+    FOLTextDocument *text = project.model->textDocument(project.at(3));
+    QVERIFY(text);
+    const auto layout = [](const QTextDocument *document) {
+        QList<QMap<int, QVariant>> formats;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            formats << block.blockFormat().properties();
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+                formats << it.fragment().charFormat().properties();
+        }
+        return formats;
+    };
+    const QList<QMap<int, QVariant>> before = layout(text);
+    QVERIFY(!text->firstBlock().blockFormat().hasProperty(LeftIndentProperty));
+
+    FOLProjectProxyModel proxy;
+    proxy.setSourceModel(project.model.get());
+    FOLDocument view;
+    view.resize(700, 400);
+    view.setModel(&proxy);
+    view.setProjectModel(project.model.get());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    proxy.setSourceRoot(QPersistentModelIndex(project.at(3)));
+    FOLTextEdit *editor = view.textEditor();
+    QTRY_VERIFY(editor->scriptMode()->isEnabled());
+
+    QCOMPARE(editor->document(), text);
+    QCOMPARE(text->toPlainText(), QStringLiteral("FADE IN:\nRain falls."));
+    QVERIFY(layout(text) == before);
+    QVERIFY(!text->isModified());
+    QVERIFY(!project.model->isModified());
+    project.model->releaseDocument(text);
+    view.setModel(nullptr);
+}
+
+// Tab after typing set to insert a text is still so when "script.ini" is read
+// again: the dialog shows "Insert:", and Tab inserts the text.
+void TestEarlierScript::insertChoiceForTabIsKept()
+{
+    {
+        FOLScriptMode mode;
+        FOLScriptSettings dialog;
+        QVERIFY(showSettings(dialog, mode, QStringLiteral("Action")));
+        auto *insert = dialog.findChild<QRadioButton *>(QStringLiteral("tabATInsertButton"));
+        auto *text = dialog.findChild<QLineEdit *>(QStringLiteral("tabATLineEdit"));
+        QVERIFY(insert && text);
+        insert->click();
+        QVERIFY(insert->isChecked());
+        QTest::keyClicks(text, QStringLiteral(" - "));
+        dialog.accept();
+    }
+
+    FOLScriptElements reread(std::make_unique<FOLScriptIniFile>(scriptFile()));
+    FOLScriptMode mode(nullptr, &reread);
+    mode.setCurrentElement(QStringLiteral("Action"));
+    {
+        FOLScriptSettings dialog;
+        dialog.setScriptMode(&mode);
+        QVERIFY(dialog.findChild<QRadioButton *>(QStringLiteral("tabATInsertButton"))->isChecked());
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("tabATLineEdit"))->text(),
+                 QStringLiteral(" - "));
+    }
+
+    FOLTextDocument document;
+    FOLTextEdit editor;
+    editor.setTextDocument(&document);
+    FOLScriptAction action(&editor, &mode);
+    mode.setEnabled(true);
+    action.applyElement(QStringLiteral("Action"));
+    editor.insertPlainText(QStringLiteral("Rain"));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QVERIFY(action.handleKeyPress(&tab));
+    QCOMPARE(document.toPlainText(), QStringLiteral("Rain - "));
+    QCOMPARE(document.blockCount(), 1);
 }
 
 QTEST_MAIN(TestEarlierScript)

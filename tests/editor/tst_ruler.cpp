@@ -42,7 +42,8 @@ struct RulerWindow
     {
         document.setPlainText(QStringLiteral("First paragraph\nSecond paragraph\nThird paragraph"));
         QTextBlockFormat format;
-        format.setTextIndent(10);
+        // The first line at 10, the others at 30.
+        format.setTextIndent(-20);
         format.setProperty(LeftIndentProperty, 30.0);
         format.setProperty(RightIndentProperty, 15.0);
         format.setTabPositions({QTextOption::Tab(100, QTextOption::LeftTab)});
@@ -168,7 +169,10 @@ void tst_Ruler::draggingMarkers_data()
     QTest::addColumn<QByteArray>("changed"); // the ruler's signals, Changed and Edited
     QTest::addColumn<QByteArray>("edited");
 
-    const Check textIndent = [](const QTextBlockFormat &f) { return QVariant(f.textIndent()); };
+    // Where the first line starts: the text indent counts from the left indent.
+    const Check textIndent = [](const QTextBlockFormat &f) {
+        return QVariant(f.doubleProperty(LeftIndentProperty) + f.textIndent());
+    };
     const Check left = [](const QTextBlockFormat &f) {
         return QVariant(f.doubleProperty(LeftIndentProperty));
     };
@@ -377,7 +381,7 @@ void tst_Ruler::followsTheEditor()
     QSignalSpy edited(w.ruler, &FOLRuler::tabPositionsEdited);
 
     QTest::keyClick(w.edit, Qt::Key_Down);
-    QCOMPARE(w.ruler->firstIndentPosition(), -12.0);
+    QCOMPARE(w.ruler->firstIndentPosition(), 24.0);
     QCOMPARE(w.ruler->leftIndentPosition(), 36.0);
     QCOMPARE(w.ruler->rightIndentPosition(), 0.0);
     QCOMPARE(w.ruler->tabPositions().size(), 2);
@@ -646,7 +650,8 @@ void tst_Ruler::editsSurviveRtf()
     QVERIFY(copy);
     const QTextBlockFormat read = copy->firstBlock().blockFormat();
     QCOMPARE(read.doubleProperty(LeftIndentProperty), 60.0);
-    QCOMPARE(read.textIndent(), 10.0);
+    // The first line moved with the left indent.
+    QCOMPARE(read.textIndent(), -20.0);
     QCOMPARE(read.doubleProperty(RightIndentProperty), 15.0);
     const Tabs tabs = read.tabPositions();
     QCOMPARE(tabs.size(), 3);

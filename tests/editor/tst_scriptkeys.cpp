@@ -98,6 +98,7 @@ private slots:
     void completionList();
     void applyingFormats();
     void generalTextKeepsOtherFormats();
+    void selectionKeepsEachRunsNature();
     void parentheses();
     void parenthesesKeepTheSelection_data();
     void parenthesesKeepTheSelection();
@@ -216,8 +217,8 @@ void tst_ScriptKeys::typing()
     QCOMPARE(element ? element->name : QString(), current);
     // The paragraph at the cursor has the current element's indent, or none.
     const QTextBlockFormat format = editor->textCursor().blockFormat();
-    QCOMPARE(format.doubleProperty(LeftIndentProperty), element ? element->indent : 0.0);
-    QCOMPARE(format.textIndent(), element ? element->firstLineIndent : 0.0);
+    QCOMPARE(format.doubleProperty(LeftIndentProperty), element ? element->paragraphLeftIndent() : 0.0);
+    QCOMPARE(format.textIndent(), element ? element->paragraphFirstLineIndent() : 0.0);
     QVERIFY(editor->hasFocus());
 }
 
@@ -304,7 +305,11 @@ void tst_ScriptKeys::applyingFormats()
     editor->action->applyElement(QStringLiteral("Dialogue"));
     format = editor->textCursor().blockFormat();
     QVERIFY(format.tabPositions().isEmpty());
-    QCOMPARE(format.doubleProperty(LeftIndentProperty), 112.5);
+    // 1.5 inches, in points, for the file and compile, and as the margin the
+    // editor lays every line out by; the first line starts there too.
+    QCOMPARE(format.doubleProperty(LeftIndentProperty), 108.0);
+    QCOMPARE(format.leftMargin(), 108.0);
+    QCOMPARE(format.textIndent(), 0.0);
     QCOMPARE(format.topMargin(), 0.0);
 
     // A selection over two paragraphs: both take the paragraph format, the
@@ -315,7 +320,8 @@ void tst_ScriptKeys::applyingFormats()
     editor->setTextCursor(cursor);
     editor->action->applyElement(QStringLiteral("Transition"));
     QCOMPARE(paragraphs(editor->document()), QStringList({"Transition: one", "Transition: two"}));
-    QCOMPARE(editor->document()->begin().blockFormat().textIndent(), 337.5);
+    QCOMPARE(editor->document()->begin().blockFormat().doubleProperty(LeftIndentProperty), 324.0);
+    QCOMPARE(editor->document()->begin().blockFormat().textIndent(), 0.0);
 
     // The element's size decides the spacing.
     ScriptElement *scene = editor->mode->elements().first();
@@ -332,7 +338,68 @@ void tst_ScriptKeys::applyingFormats()
     setText(editor, QString());
     editor->mode->setCurrentElement(QStringLiteral("Character"));
     editor->mode->forceUpdate();
-    QCOMPARE(editor->textCursor().blockFormat().textIndent(), 187.5);
+    QCOMPARE(editor->textCursor().blockFormat().doubleProperty(LeftIndentProperty), 180.0);
+
+    // A first line of its own starts that far from the page's edge, as the
+    // left indent does: the paragraph holds the difference.
+    ScriptElement *character = editor->mode->elements().at(2);
+    character->firstLineIndent = scriptInchesToIndent(3);
+    editor->mode->forceUpdate();
+    QCOMPARE(editor->textCursor().blockFormat().doubleProperty(LeftIndentProperty), 180.0);
+    QCOMPARE(editor->textCursor().blockFormat().textIndent(), 36.0);
+}
+
+// Choosing an element for selected text gives every run the element's font
+// and mark, and leaves each run what it was besides.
+void tst_ScriptKeys::selectionKeepsEachRunsNature()
+{
+    ScriptEditor *editor = startIn(QString());
+    QTextCursor cursor(editor->document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Anna "), bold);
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("12"));
+    cursor.insertText(QStringLiteral("Kitchen"), link);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("says "), QTextCharFormat());
+    QTextCharFormat comment;
+    comment.setProperty(AnnotationProperty, true);
+    cursor.insertText(QStringLiteral("check this"), comment);
+    cursor.setPosition(0, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+
+    editor->action->applyElement(QStringLiteral("Dialogue"));
+    struct Run
+    {
+        QString text;
+        bool link;
+        bool comment;
+    };
+    const QList<Run> expected{{QStringLiteral("Anna "), false, false},
+                              {QStringLiteral("Kitchen"), true, false},
+                              {QStringLiteral("says "), false, false},
+                              {QStringLiteral("check this"), false, true}};
+    QList<Run> runs;
+    for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
+        QCOMPARE(block.blockFormat().doubleProperty(LeftIndentProperty), 108.0);
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QCOMPARE(format.stringProperty(ScriptElementProperty), QStringLiteral("Dialogue"));
+            QCOMPARE(format.fontFamily(), QStringLiteral("Courier"));
+            QCOMPARE(format.fontPointSize(), 12.0);
+            runs.append({it.fragment().text(), format.isAnchor(), format.boolProperty(AnnotationProperty)});
+            if (format.isAnchor())
+                QCOMPARE(format.anchorHref(), QStringLiteral("12"));
+        }
+    }
+    QCOMPARE(runs.size(), expected.size());
+    for (int i = 0; i < runs.size(); ++i) {
+        QCOMPARE(runs.at(i).text, expected.at(i).text);
+        QCOMPARE(runs.at(i).link, expected.at(i).link);
+        QCOMPARE(runs.at(i).comment, expected.at(i).comment);
+    }
 }
 
 void tst_ScriptKeys::generalTextKeepsOtherFormats()

@@ -30,6 +30,7 @@ private slots:
     void init();
     void aWriterTypesAScene();
     void aWriterChangesAnElement();
+    void theElementFollowsTheCursor();
 };
 
 void tst_ScriptOnScreen::initTestCase()
@@ -94,7 +95,7 @@ void tst_ScriptOnScreen::aWriterTypesAScene()
     QCOMPARE(editor.scriptMode()->currentElement()->name, QStringLiteral("Action"));
     // The character's name stands at its indent, further in than the action.
     const QTextBlock character = editor.document()->findBlockByNumber(2);
-    QCOMPARE(character.blockFormat().doubleProperty(LeftIndentProperty), 187.5);
+    QCOMPARE(character.blockFormat().doubleProperty(LeftIndentProperty), 180.0);
     QVERIFY(FOLScreen::showsWindow(&editor, QStringLiteral("script-scene")));
 }
 
@@ -122,6 +123,51 @@ void tst_ScriptOnScreen::aWriterChangesAnElement()
     QVERIFY(mode.elements().at(2)->font.italic());
     QCOMPARE(mode.currentElement()->name, QStringLiteral("Character"));
     QVERIFY(FOLScriptFormat::read(FOLScriptFormat::userFilePath()).elements.at(2).font.italic());
+}
+
+// A writer goes back into a scene with the mouse and the arrow keys: Return
+// starts what the paragraph under the cursor calls for.
+void tst_ScriptOnScreen::theElementFollowsTheCursor()
+{
+    FOLTextDocument document;
+    FOLTextEdit editor;
+    editor.setTextDocument(&document);
+    editor.resize(640, 420);
+    QVERIFY(FOLScreen::showWindow(&editor));
+    FOLScriptMode *mode = editor.scriptMode();
+    mode->setEnabled(true);
+    editor.scriptAction()->applyElement(QStringLiteral("Character"));
+    QVERIFY(
+        FOLScreen::key(QStringLiteral("a n n a Return shift+h e l l o period Return shift+r a i n period")));
+    QTRY_COMPARE(document.toPlainText(), QStringLiteral("ANNA\nHello.\nRain."));
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Action"));
+
+    // A click on the name: the writer is in Character.
+    const auto lineCentre = [&editor](int blockNumber) {
+        QTextCursor cursor(editor.document()->findBlockByNumber(blockNumber));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        const QRect end = editor.cursorRect(cursor);
+        return editor.viewport()->mapToGlobal(QPoint(end.left() - 4, end.center().y()));
+    };
+    QVERIFY(FOLScreen::click(lineCentre(0)));
+    QTRY_COMPARE(editor.textCursor().blockNumber(), 0);
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Character"));
+
+    // Down to the speech, to its end, and Return: the action after it.
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QTRY_COMPARE(editor.textCursor().blockNumber(), 1);
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Dialogue"));
+    QVERIFY(FOLScreen::key(QStringLiteral("End Return")));
+    QTRY_COMPARE(document.blockCount(), 4);
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Action"));
+    QCOMPARE(editor.textCursor().blockNumber(), 2);
+    QCOMPARE(editor.textCursor().blockFormat().doubleProperty(LeftIndentProperty), 36.0);
+
+    // A click into the speech, Return at its end again.
+    QVERIFY(FOLScreen::click(lineCentre(1)));
+    QTRY_COMPARE(editor.textCursor().blockNumber(), 1);
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Dialogue"));
+    QVERIFY(FOLScreen::showsWindow(&editor, QStringLiteral("script-cursor")));
 }
 
 QTEST_MAIN(tst_ScriptOnScreen)

@@ -324,6 +324,7 @@ void tst_TextEditKeys::arrowsFindTheScriptElement()
         auto *element = new ScriptElement;
         element->name = name;
         element->indent = indent;
+        element->firstLineIndent = indent; // the first line with the others
         element->spaceBefore = spaceBefore;
         mode->addElement(element);
     };
@@ -339,8 +340,9 @@ void tst_TextEditKeys::arrowsFindTheScriptElement()
     marked.setProperty(ScriptElementProperty, QStringLiteral("Dialogue"));
     marked.setFontPointSize(12);
     cursor.insertText(QStringLiteral("Marked"), marked);
+    // The element's 120 units are 1.6 inches: 115.2 points.
     QTextBlockFormat parenthetical;
-    parenthetical.setProperty(LeftIndentProperty, 122.0);
+    parenthetical.setProperty(LeftIndentProperty, 118.0);
     QTextCharFormat sized;
     sized.setFontPointSize(12);
     cursor.insertBlock(parenthetical, sized);

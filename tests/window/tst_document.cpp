@@ -5,6 +5,7 @@
 #include "folimageview.h"
 #include "folmultitextedit.h"
 #include "folprojectproxymodel.h"
+#include "folscriptaction.h"
 #include "folscriptmode.h"
 #include "folselector.h"
 #include "folstatusbar.h"
@@ -54,6 +55,7 @@ private slots:
     void theTargetDialogStoresWhatItShows();
     void anItemGoneWhileTheTargetDialogIsOpenIsLeftAlone();
     void scriptModeShowsTheElements();
+    void theFooterFollowsTheCursor();
     void detachingLetsGoOfTheDocuments();
 
 private:
@@ -453,6 +455,40 @@ void tst_Document::scriptModeShowsTheElements()
     QCOMPARE(m_view->statisticsLabel()->text(), QStringLiteral("Words 2 Chars 10"));
     elementsMenu->trigger();
     QVERIFY(!choices->isVisible());
+}
+
+// The footer names what the paragraph under the cursor calls for as soon as
+// the cursor enters it, by an arrow key or a click.
+void tst_Document::theFooterFollowsTheCursor()
+{
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+    showRoot(17);
+    FOLTextEdit *editor = m_view->textEditor();
+    FOLScriptMode *mode = editor->scriptMode();
+    editor->setFocus();
+    editor->clear();
+    mode->setEnabled(true);
+    editor->scriptAction()->applyElement(QStringLiteral("Character"));
+    editor->insertPlainText(QStringLiteral("ANNA"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    editor->insertPlainText(QStringLiteral("Hello."));
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Dialogue"));
+    const QString character = QStringLiteral("[Tab] Parenthetical, [Enter] Dialogue");
+    const QString dialogue = QStringLiteral("[Tab] Parenthetical, [Enter] Action");
+
+    QTest::keyClick(editor, Qt::Key_Up);
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Character"));
+    QCOMPARE(m_view->statisticsLabel()->text(), character);
+    QCOMPARE(m_view->elementSelector()->currentAction()->text(), QStringLiteral("Character"));
+
+    QTextCursor speech(editor->document()->lastBlock());
+    const QPoint inSpeech = editor->cursorRect(speech).center() + QPoint(2, 0);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, inSpeech);
+    QCOMPARE(editor->textCursor().blockNumber(), 1);
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Dialogue"));
+    QCOMPARE(m_view->statisticsLabel()->text(), dialogue);
+    QCOMPARE(m_view->elementSelector()->currentAction()->text(), QStringLiteral("Dialogue"));
 }
 
 void tst_Document::detachingLetsGoOfTheDocuments()
