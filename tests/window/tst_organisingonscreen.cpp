@@ -5,6 +5,8 @@
 #include "folscreen.h"
 #include "foltextdocument.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -25,6 +27,8 @@ const QPoint FirstOutlineRow(260, 160);
 // delete button at the panel's foot (from its bottom left corner).
 const QPoint FirstKeyword(40, 10);
 const QPoint DeleteKeyword(70, -12);
+// In the Project Targets window, from its top left corner: the draft target.
+const QPoint DraftTargetCount(205, 118);
 
 // Where the keyboard goes.
 const QString TreeView = QStringLiteral("QTreeView");
@@ -37,8 +41,9 @@ const QString ChoiceEditor = QStringLiteral("FOLOutlineDelegateComboBox");
 // Organising a project in the real program, driven from outside with the
 // mouse and the keyboard: a new outliner row filled in with Tab from cell to
 // cell keeps each text in its cell; deleting a keyword whose child keyword a
-// scene carries asks first, and Cancel keeps both. What the program saved
-// shows it.
+// scene carries asks first, and Cancel keeps both; a draft target typed into
+// Project Targets is in the project file after the next save, the window
+// still open. What the program saved shows it.
 class tst_OrganisingOnScreen : public QObject
 {
     Q_OBJECT
@@ -48,6 +53,7 @@ private slots:
     void cleanup();
     void tabInTheOutlinerKeepsWhatWasTyped();
     void deletingAParentOfAUsedKeywordAsks();
+    void targetsReachTheDiskWithTheNextSave();
 
 private:
     // A project with one scene in the Draft; its ID.
@@ -204,6 +210,38 @@ void tst_OrganisingOnScreen::deletingAParentOfAUsedKeywordAsks()
     QVERIFY(model);
     QVERIFY(model->keywordModel()->indexForTitle(QStringLiteral("Weather")).isValid());
     QCOMPARE(model->keywordTitles(model->indexForIdentity(scene)), QStringList{QStringLiteral("Storm")});
+}
+
+void tst_OrganisingOnScreen::targetsReachTheDiskWithTheNextSave()
+{
+    QVERIFY(makeProject() >= 0);
+    QVERIFY2(launch(), qPrintable(m_program->failure()));
+    const QString projectFile =
+        m_path + QLatin1Char('/') + QDir(m_path).entryList({QStringLiteral("*.foliax")}).value(0);
+    const auto saved = [&projectFile](const QByteArray &part) {
+        QFile file(projectFile);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(part);
+    };
+    QVERIFY(saved("<Title>Opening Scene</Title>"));
+
+    // A draft target typed into Project Targets, which stays open; the
+    // project saved from its window.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+t")));
+    const QRect targets = m_program->focusWindow(QStringLiteral("^Project Targets$"));
+    QVERIFY2(!targets.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(targets.topLeft() + DraftTargetCount));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", "80000"}));
+    shoot(targets, QStringLiteral("target-typed"));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - ")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitUntil([&] { return saved(">80000</DraftTarget>"); },
+                                  QStringLiteral("no draft target in the project file")),
+             qPrintable(m_program->failure()));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
 
 QTEST_MAIN(tst_OrganisingOnScreen)
