@@ -49,6 +49,18 @@ FOLProjectTargets::FOLProjectTargets(QWidget *parent)
                 &FOLProjectTargets::updateLabels);
     }
     connect(m_ui->draftCheck, &QCheckBox::toggled, this, &FOLProjectTargets::updateCounts);
+    // Every change the writer makes goes into the project at once, so that the
+    // next save (the autosave included) writes it; kept only in the window, a
+    // target would be lost to a crash while the window stays open.
+    connect(m_ui->draftCount, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &FOLProjectTargets::storeTargets);
+    connect(m_ui->sessionCount, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &FOLProjectTargets::storeTargets);
+    connect(m_ui->draftType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &FOLProjectTargets::storeTargets);
+    connect(m_ui->sessionType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &FOLProjectTargets::storeTargets);
+    connect(m_ui->draftCheck, &QCheckBox::toggled, this, &FOLProjectTargets::storeTargets);
     connect(m_ui->resetButton, &QPushButton::clicked, this, &FOLProjectTargets::resetSessionCounts);
     updateProgress();
 }
@@ -72,6 +84,8 @@ void FOLProjectTargets::setProjectModel(FOLProjectModel *model)
 void FOLProjectTargets::showEvent(QShowEvent *event)
 {
     if (m_model) {
+        // Showing the project's targets is no change of them.
+        m_showingTargets = true;
         const DraftTarget draft = m_model->draftTarget();
         m_ui->draftType->setCurrentIndex(trackIndex(draft.type));
         m_ui->draftCount->setValue(draft.count);
@@ -79,6 +93,7 @@ void FOLProjectTargets::showEvent(QShowEvent *event)
         const SessionTarget session = m_model->sessionTarget();
         m_ui->sessionType->setCurrentIndex(trackIndex(session.type));
         m_ui->sessionCount->setValue(session.count);
+        m_showingTargets = false;
         updateCounts();
         updateLabels();
     }
@@ -87,13 +102,14 @@ void FOLProjectTargets::showEvent(QShowEvent *event)
 
 void FOLProjectTargets::closeEvent(QCloseEvent *event)
 {
-    if (m_model)
-        storeTargets();
+    storeTargets();
     QWidget::closeEvent(event);
 }
 
 void FOLProjectTargets::storeTargets()
 {
+    if (!m_model || m_showingTargets)
+        return;
     DraftTarget draft = m_model->draftTarget();
     draft.count = m_ui->draftCount->value();
     draft.type = trackType(m_ui->draftType->currentIndex());

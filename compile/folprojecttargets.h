@@ -17,7 +17,8 @@ class FOLProjectTargets;
 // draft target (the size of the whole manuscript) and the session target
 // (what to write since the session counts were last reset) and watches the
 // progress towards both while writing. The targets belong to the project;
-// the window shows them when it opens and writes them back when it closes.
+// the window shows them when it opens and writes each change back into the
+// project as the writer makes it.
 //
 // The project window makes one on first use and keeps it:
 //     targets = new FOLProjectTargets(window);
@@ -54,13 +55,13 @@ private slots:
     void updateCounts();
     void reflectChanges();
     void resetSessionCounts();
-
-private:
     void storeTargets();
 
+private:
     std::unique_ptr<Ui::FOLProjectTargets> m_ui;
     QPointer<FOLProjectModel> m_model;
     QTimer m_recountTimer;
+    bool m_showingTargets = false;
     int m_draftWords = 0;
     int m_draftCharacters = 0;
     int m_sessionWords = 0;

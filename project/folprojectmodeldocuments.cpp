@@ -561,6 +561,9 @@ bool FOLProjectModel::removeSnapshot(const QModelIndex &index, const FOLSnapshot
         return false;
     if (!m_folderFormat->removeSnapshot(m_path, item->ID, snapshot))
         return snapshotOperationFailed(tr("%1: the snapshot could not be written").arg(m_path));
+    // Every list of the item's snapshots (the inspector's beside the Snapshots
+    // window) drops the one removed.
+    emit snapshotsChanged(index, index);
     emit dataChanged(index, index);
     return true;
 }

@@ -112,6 +112,16 @@ QList<int> FOLKeywordHUD::selectedIDs() const
     return IDs;
 }
 
+QList<int> FOLKeywordHUD::descendantIDs(const QModelIndex &index) const
+{
+    QList<int> IDs;
+    for (int row = 0; row < m_keywordModel->rowCount(index); ++row) {
+        const QModelIndex child = m_keywordModel->index(row, 0, index);
+        IDs << int(child.internalId()) << descendantIDs(child);
+    }
+    return IDs;
+}
+
 void FOLKeywordHUD::search()
 {
     const QList<int> IDs = selectedIDs();
@@ -126,7 +136,14 @@ void FOLKeywordHUD::removeSelected()
     const QModelIndexList selected = m_ui->treeView->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    if (FOLKeywordHUDDelegate::keywordsInUse(m_projectModel, selectedIDs())) {
+    // The children go with their parent, so a document that carries any of them
+    // loses a keyword just as well.
+    QList<int> removed = selectedIDs();
+    for (const QModelIndex &index : selected) {
+        if (index.isValid())
+            removed << descendantIDs(index);
+    }
+    if (FOLKeywordHUDDelegate::keywordsInUse(m_projectModel, removed)) {
         QMessageBox box(QMessageBox::Question, tr("Keyword in Use"),
                         tr("This keyword is in use by documents in the project; deleting it will also remove "
                            "it from these documents.<br>Continue?"),

@@ -54,6 +54,8 @@ private:
     // editor opens.
     void addKeyword(int row, const QModelIndex &parent);
     QList<int> selectedIDs() const;
+    // The IDs of the keywords under the index, at every depth: a deletion takes them along.
+    QList<int> descendantIDs(const QModelIndex &index) const;
 
     std::unique_ptr<Ui::KeywordHUD> m_ui;
     QPointer<FOLProjectModel> m_projectModel;

@@ -13,6 +13,7 @@
 #include "folviewprojectactions.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -26,6 +27,46 @@ class FOLOutline::TreeView : public QTreeView
 public:
     using QTreeView::QTreeView;
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
+protected:
+    // Tab and Backtab in a cell editor walk the editable cells of the shown
+    // columns as the writer reads them: along the row, then on to the next
+    // row. The tree's own step goes down the same column and stays put on the
+    // last row, which reopened the cell just left over what was typed in it.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action != MoveNext && action != MovePrevious)
+            return QTreeView::moveCursor(action, modifiers);
+        return editableCellBeside(currentIndex(), action == MoveNext);
+    }
+
+private:
+    // The next (or previous) editable cell after the given one; none past the
+    // last, so that Tab there closes the editor and opens no other.
+    QModelIndex editableCellBeside(const QModelIndex &cell, bool forward) const
+    {
+        if (!cell.isValid())
+            return QModelIndex();
+        const QHeaderView *columns = header();
+        const int step = forward ? 1 : -1;
+        QModelIndex row = cell;
+        int visual = columns->visualIndex(cell.column());
+        for (;;) {
+            visual += step;
+            if (visual < 0 || visual >= columns->count()) {
+                row = forward ? indexBelow(row) : indexAbove(row);
+                if (!row.isValid())
+                    return QModelIndex();
+                visual = forward ? 0 : columns->count() - 1;
+            }
+            const int column = columns->logicalIndex(visual);
+            if (columns->isSectionHidden(column))
+                continue;
+            const QModelIndex next = row.sibling(row.row(), column);
+            if (next.flags() & Qt::ItemIsEditable)
+                return next;
+        }
+    }
 };
 
 namespace {

@@ -189,6 +189,13 @@ bool FOLOutlineDelegate::eventFilter(QObject *object, QEvent *event)
             emit closeEditor(text, NoHint);
             return true;
         }
+        // A text editor would take Tab as a character (the toolkit leaves it
+        // to it): here it moves on to the next cell, as from the title.
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            emit commitData(text);
+            emit closeEditor(text, key == Qt::Key_Tab ? EditNextItem : EditPreviousItem);
+            return true;
+        }
     }
     return FOLStyledItemDelegate::eventFilter(object, event);
 }

@@ -262,7 +262,8 @@ void FOLSnapshotTable::remove()
     const auto snapshot = m_items->index(current.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
     if (!model->removeSnapshot(m_index, snapshot))
         tellFailure(model);
-    // The model announces removed snapshots as a change of the item only.
+    // The model's announcement has read the list again; a failed removal
+    // announces nothing, and the list shows what the disk holds all the same.
     refresh();
     QModelIndex next = currentIndex();
     if (!next.isValid())

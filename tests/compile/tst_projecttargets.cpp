@@ -143,9 +143,8 @@ void tst_ProjectTargets::showsAndStoresTheTargets()
     formChild<QSpinBox>(&window, "sessionCount")->setValue(3000);
     QCOMPARE(formChild<QLabel>(&window, "sessionCountLabel")->text(),
              QStringLiteral("Target character count:"));
-    QVERIFY(!model->isModified());
-    window.close();
 
+    // In the project as soon as they are set, while the window stays open.
     QCOMPARE(model->draftTarget().count, 50000);
     QCOMPARE(model->draftTarget().type, ProjectTargetType::Words);
     QVERIFY(!model->draftTarget().countIncludedOnly);
@@ -157,6 +156,7 @@ void tst_ProjectTargets::showsAndStoresTheTargets()
     // New targets are a change to save.
     QVERIFY(model->isModified());
 
+    window.close();
     window.show();
     QCOMPARE(formChild<QSpinBox>(&window, "draftCount")->value(), 50000);
 }
@@ -173,9 +173,11 @@ void tst_ProjectTargets::targetsSurviveSavingAndReopening()
         formChild<QSpinBox>(&window, "draftCount")->setValue(80000);
         formChild<QSpinBox>(&window, "sessionCount")->setValue(1500);
         formChild<QComboBox>(&window, "sessionType")->setCurrentIndex(1);
-        window.close();
-        // Nothing else changed: the targets alone make the project save.
+        // Nothing else changed: the targets alone make the project save,
+        // with the window still open.
+        QVERIFY(project.model->isModified());
         QVERIFY(project.model->save());
+        QVERIFY(!project.model->isModified());
     }
     project.model.reset();
 

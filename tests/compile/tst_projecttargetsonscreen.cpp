@@ -104,10 +104,12 @@ void tst_ProjectTargetsOnScreen::aWriterSetsTargetsAndResetsTheSession()
     QVERIFY(FOLScreen::showsWindow(&window, QStringLiteral("targets-reset"), &screen));
     QVERIFY(filledShare(screen, &window, sessionBar) < 0.02);
 
-    // Closing hands the targets to the project.
-    window.close();
+    // What was typed is in the project while the window stays open, for the
+    // next save to write.
     QCOMPARE(model->draftTarget().count, 64);
     QCOMPARE(model->sessionTarget().count, 10);
+    window.close();
+    QCOMPARE(model->draftTarget().count, 64);
 }
 
 QTEST_MAIN(tst_ProjectTargetsOnScreen)

@@ -678,10 +678,10 @@ void tst_ProjectDocuments::snapshots()
     QVERIFY(model->snapshotDate(project->scene).isNull());
     model->releaseDocument(text);
 
-    // Removing tells the views of the item only.
+    // Removing tells every list of the item's snapshots.
     snapshotsChanged.clear();
     QVERIFY(model->removeSnapshot(project->scene, calm));
-    QCOMPARE(snapshotsChanged.count(), 0);
+    QCOMPARE(snapshotsChanged.count(), 1);
     QCOMPARE(model->snapshots(project->scene).size(), 1);
 
     // Only Folder and Text items have snapshots.

@@ -316,8 +316,16 @@ void tst_KeywordHUD::removeSelected_data()
                                            << "Cancel" << true << QStringList{"Hero", "Places", "Storm"};
     QTest::newRow("used: OK removes it") << QStringList{"Hero"} << "Hero"
                                          << "OK" << true << QStringList{"Places", "Storm"};
-    QTest::newRow("a parent whose child is used: no question") << QStringList{"Places"} << "Harbour"
-                                                               << "" << false << QStringList{"Hero", "Storm"};
+    // The children go with their parent: a document carrying one of them would lose it unasked.
+    QTest::newRow("a parent whose child is used: cancel keeps both")
+        << QStringList{"Places"} << "Harbour"
+        << "Cancel" << true << QStringList{"Hero", "Places", "Storm"};
+    QTest::newRow("a parent whose child is used: OK removes both")
+        << QStringList{"Places"} << "Harbour"
+        << "OK" << true << QStringList{"Hero", "Storm"};
+    QTest::newRow("a parent whose grandchild is used")
+        << QStringList{"Places"} << "Quay"
+        << "Cancel" << true << QStringList{"Hero", "Places", "Storm"};
     QTest::newRow("one used among several asks")
         << QStringList{"Storm", "Hero"} << "Hero"
         << "Cancel" << true << QStringList{"Hero", "Places", "Storm"};
@@ -336,6 +344,7 @@ void tst_KeywordHUD::removeSelected()
     auto project = makeViewsTestProject();
     FOLKeywordModel *keywords = project->keywordModel();
     addKeywords(keywords);
+    keywords->insertKeyword(0, keywords->indexForTitle("Harbour"), "Quay");
     const QModelIndex scene = project->indexForIdentity(11);
     project->setKeywordTitles(scene, {carried});
     QWidget window;

@@ -50,6 +50,9 @@ private slots:
     void synopsisEditorStaysInTheView();
     void choiceEditors_data();
     void choiceEditors();
+    void tabWalksTheEditableCells_data();
+    void tabWalksTheEditableCells();
+    void tabKeepsWhatWasTyped();
     void openInOtherEditor();
 };
 
@@ -417,6 +420,95 @@ void tst_Outline::choiceEditors()
     combo->setCurrentIndex(choose);
     QTest::keyClick(combo, Qt::Key_Tab);
     QTRY_COMPARE(cell.data(Qt::EditRole).toInt(), values.at(choose));
+}
+
+void tst_Outline::tabWalksTheEditableCells_data()
+{
+    // Shown: Title, Type, Synopsis, Label, Status; Type is not editable. Rows:
+    // Chapter (10, with Scene A, 11, inside), Scene B (12), Loose (13).
+    QTest::addColumn<int>("ID");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<bool>("expandChapter");
+    QTest::addColumn<int>("hidden");
+    QTest::addColumn<int>("movedAfterTitle");
+    QTest::addColumn<int>("nextID"); // -1: no editor opens
+    QTest::addColumn<int>("nextColumn");
+
+    QTest::newRow("title to synopsis") << 12 << 0 << false << false << -1 << -1 << 12 << 2;
+    QTest::newRow("last row: title to synopsis") << 13 << 0 << false << false << -1 << -1 << 13 << 2;
+    QTest::newRow("status to the next row's title") << 12 << 4 << false << false << -1 << -1 << 13 << 0;
+    QTest::newRow("into an expanded folder") << 10 << 4 << false << true << -1 << -1 << 11 << 0;
+    QTest::newRow("a hidden column is passed") << 12 << 0 << false << false << 2 << -1 << 12 << 3;
+    QTest::newRow("a moved column where it shows") << 12 << 0 << false << false << -1 << 4 << 12 << 4;
+    QTest::newRow("last cell: the editor closes") << 13 << 4 << false << false << -1 << -1 << -1 << -1;
+    QTest::newRow("backtab: synopsis to title") << 13 << 2 << true << false << -1 << -1 << 13 << 0;
+    QTest::newRow("backtab: to the row above") << 13 << 0 << true << false << -1 << -1 << 12 << 4;
+    QTest::newRow("backtab on the first cell closes") << 10 << 0 << true << false << -1 << -1 << -1 << -1;
+}
+
+void tst_Outline::tabWalksTheEditableCells()
+{
+    QFETCH(int, ID);
+    QFETCH(int, column);
+    QFETCH(bool, backwards);
+    QFETCH(bool, expandChapter);
+    QFETCH(int, hidden);
+    QFETCH(int, movedAfterTitle);
+    QFETCH(int, nextID);
+    QFETCH(int, nextColumn);
+    Outline o;
+    o.outline.restoreState(true);
+    if (hidden >= 0)
+        o.header()->setColumnHidden(hidden, true);
+    if (movedAfterTitle >= 0)
+        o.header()->moveSection(o.header()->visualIndex(movedAfterTitle), 1);
+    if (expandChapter)
+        o.tree()->expand(o.project.row(10));
+    QVERIFY(o.showWithFocus());
+    const QModelIndex start = o.project.row(ID, column);
+    o.tree()->setCurrentIndex(start);
+    o.tree()->edit(start);
+    QWidget *editor = o.editor(ID, column);
+    QVERIFY(editor);
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+
+    if (backwards)
+        QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(editor, Qt::Key_Tab);
+    QVERIFY(!o.editor(ID, column));
+    if (nextID < 0) {
+        QCOMPARE(o.tree()->currentIndex(), start);
+        QCOMPARE(QApplication::focusWidget(), o.tree());
+        return;
+    }
+    QCOMPARE(o.tree()->currentIndex(), o.project.row(nextID, nextColumn));
+    QVERIFY(o.editor(nextID, nextColumn));
+    QCOMPARE(QApplication::focusWidget(), o.editor(nextID, nextColumn));
+}
+
+void tst_Outline::tabKeepsWhatWasTyped()
+{
+    // On the last row the writer types a title, Tab, a synopsis, Tab: each
+    // text lands in its own cell, and nothing opens the title again.
+    Outline o;
+    o.outline.restoreState(true);
+    QVERIFY(o.showWithFocus());
+    const QModelIndex title = o.project.row(13, 0);
+    o.tree()->setCurrentIndex(title);
+    o.tree()->edit(title);
+    QVERIFY(o.editor(13, 0));
+    QTest::keyClick(o.editor(13, 0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Harbour at dawn"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(qobject_cast<QPlainTextEdit *>(o.editor(13, 2)));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("The boats come in."));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(o.project.model()->title(o.project.at(13)), QStringLiteral("Harbour at dawn"));
+    QCOMPARE(o.project.model()->synopsisText(o.project.at(13)), QStringLiteral("The boats come in."));
+    QVERIFY(!o.editor(13, 0));
+    QVERIFY(!o.editor(13, 2));
 }
 
 void tst_Outline::openInOtherEditor()

@@ -47,6 +47,7 @@ private slots:
     void deleting_data();
     void deleting();
     void aRemovedItemIsNoLongerFollowed();
+    void deletionsShowInEveryList();
     void dialogs();
     void itemCommandAsksATitle_data();
     void itemCommandAsksATitle();
@@ -409,6 +410,31 @@ void tst_SnapshotTable::aRemovedItemIsNoLongerFollowed()
     m_table->deleteAction()->trigger();
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(m_pane->preview()->toPlainText().isEmpty());
+}
+
+void tst_SnapshotTable::deletionsShowInEveryList()
+{
+    // The inspector shows the second snapshot while the Snapshots window
+    // deletes it: the inspector lists what is left and previews nothing that
+    // is gone. And the other way round.
+    selectRow(QStringLiteral("Untitled Snapshot"));
+    QCOMPARE(m_pane->preview()->toPlainText(), QStringLiteral("The second version."));
+    FOLSnapshotsDialog window;
+    window.setIndex(at(11));
+    window.table()->setCurrentIndex(window.table()->model()->index(1, 0));
+    window.deleteButton()->click();
+    QCOMPARE(model()->snapshots(at(11)).size(), 1);
+    QCOMPARE(rows(1), QStringList({"First draft"}));
+    QVERIFY(m_pane->preview()->toPlainText().isEmpty());
+    m_answer = QMessageBox::No;
+    m_table->rollBackAction()->trigger();
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(text(11), QStringLiteral("The text as it is now."));
+
+    selectRow(QStringLiteral("First draft"));
+    m_table->deleteAction()->trigger();
+    QCOMPARE(window.table()->model()->rowCount(), 0);
+    QVERIFY(window.preview()->toPlainText().isEmpty());
 }
 
 void tst_SnapshotTable::dialogs()

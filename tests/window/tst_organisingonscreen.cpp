@@ -1,0 +1,248 @@
+#include "folkeywordmodel.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folrunningprogram.h"
+#include "folscreen.h"
+#include "foltextdocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Places in the project window, from its top left corner, on the test's
+// screen (a window of 1000 x 800 with its parts at their first sizes).
+const QPoint DraftRow(60, 80);
+// The first pane below its header.
+const QRect PaneArea(160, 130, 570, 600);
+// The first row of the outliner in the first pane, on its title.
+const QPoint FirstOutlineRow(260, 160);
+// In the keywords panel, from its top left corner: the first keyword, and the
+// delete button at the panel's foot (from its bottom left corner).
+const QPoint FirstKeyword(40, 10);
+const QPoint DeleteKeyword(70, -12);
+// In the Project Targets window, from its top left corner: the draft target.
+const QPoint DraftTargetCount(205, 118);
+
+// Where the keyboard goes.
+const QString TreeView = QStringLiteral("QTreeView");
+const QString TitleEditor = QStringLiteral("QExpandingLineEdit");
+const QString SynopsisEditor = QStringLiteral("QPlainTextEdit");
+const QString ChoiceEditor = QStringLiteral("FOLOutlineDelegateComboBox");
+
+} // namespace
+
+// Organising a project in the real program, driven from outside with the
+// mouse and the keyboard: a new outliner row filled in with Tab from cell to
+// cell keeps each text in its cell; deleting a keyword whose child keyword a
+// scene carries asks first, and Cancel keeps both; a draft target typed into
+// Project Targets is in the project file after the next save, the window
+// still open. What the program saved shows it.
+class tst_OrganisingOnScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void tabInTheOutlinerKeepsWhatWasTyped();
+    void deletingAParentOfAUsedKeywordAsks();
+    void targetsReachTheDiskWithTheNextSave();
+
+private:
+    // A project with one scene in the Draft; its ID.
+    int makeProject(const std::function<void(FOLProjectModel *, const QModelIndex &)> &prepare = {});
+    // The program on the project, its window focused.
+    bool launch();
+    bool waitForFocus(const QString &className, int mark);
+    void shoot(const QRect &area, const QString &name);
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<FOLRunningProgram> m_program;
+    QRect m_window;
+    int m_shots = 0;
+};
+
+void tst_OrganisingOnScreen::initTestCase()
+{
+    QString why;
+    if (!FOLScreen::isAvailable(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_OrganisingOnScreen::cleanup()
+{
+    m_program.reset();
+}
+
+int tst_OrganisingOnScreen::makeProject(
+    const std::function<void(FOLProjectModel *, const QModelIndex &)> &prepare)
+{
+    m_path = m_dir.filePath(QStringLiteral("%1.folia").arg(QTest::currentTestFunction()));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(m_path, QString(), nullptr));
+    if (!model)
+        return -1;
+    const QModelIndex scene = model->index(0, 0, model->draftFolderIndex());
+    model->setTitle(scene, QStringLiteral("Opening Scene"));
+    FOLTextDocument *text = model->textDocument(scene);
+    QTextCursor(text).insertText(QStringLiteral("It was a dark and stormy night."));
+    model->releaseDocument(text);
+    if (prepare)
+        prepare(model.get(), scene);
+    return model->save(true) ? model->identity(scene) : -1;
+}
+
+bool tst_OrganisingOnScreen::launch()
+{
+    m_program = std::make_unique<FOLRunningProgram>();
+    if (!m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {m_path}))
+        return false;
+    m_window = m_program->focusWindow(QStringLiteral("^Folianter - %1").arg(QTest::currentTestFunction()));
+    return m_window.size() == QSize(1000, 800);
+}
+
+bool tst_OrganisingOnScreen::waitForFocus(const QString &className, int mark)
+{
+    return m_program->waitForTrace({QStringLiteral("focus ") + className}, mark);
+}
+
+void tst_OrganisingOnScreen::shoot(const QRect &area, const QString &name)
+{
+    FOLScreen::save(FOLScreen::grabScreen(area),
+                    QStringLiteral("%1-%2").arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name));
+}
+
+void tst_OrganisingOnScreen::tabInTheOutlinerKeepsWhatWasTyped()
+{
+    QVERIFY(makeProject() >= 0);
+    QVERIFY2(launch(), qPrintable(m_program->failure()));
+    const QPoint at = m_window.topLeft();
+
+    // The Draft in the outliner; Return on its scene adds a text below it,
+    // the last row, its title open for typing.
+    // The binder has the keyboard from the start, the Draft chosen: the
+    // click leaves them so and waits for nothing.
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    const QRect pane = PaneArea.translated(at);
+    const QImage corkboard = FOLScreen::grabScreen(pane);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+3")));
+    QVERIFY2(m_program->waitForChange(pane, corkboard), qPrintable(m_program->failure()));
+    int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::click(at + FirstOutlineRow));
+    QVERIFY2(waitForFocus(TreeView, mark), qPrintable(m_program->failure()));
+    shoot(m_window, QStringLiteral("outliner"));
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(waitForFocus(TitleEditor, mark), qPrintable(m_program->failure()));
+
+    // Title, Tab, synopsis, Tab: each editor opens on the next cell.
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", "Harbour at dawn"}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Tab")));
+    QVERIFY2(waitForFocus(SynopsisEditor, mark), qPrintable(m_program->failure()));
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", "The boats come in."}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Tab")));
+    QVERIFY2(waitForFocus(ChoiceEditor, mark), qPrintable(m_program->failure()));
+    shoot(m_window, QStringLiteral("row-typed"));
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(waitForFocus(TreeView, mark), qPrintable(m_program->failure()));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(m_path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndex draft = model->draftFolderIndex();
+    QCOMPARE(model->rowCount(draft), 2);
+    const QModelIndex added = model->index(1, 0, draft);
+    QCOMPARE(model->title(added), QStringLiteral("Harbour at dawn"));
+    QCOMPARE(model->synopsisText(added), QStringLiteral("The boats come in."));
+}
+
+void tst_OrganisingOnScreen::deletingAParentOfAUsedKeywordAsks()
+{
+    const int scene = makeProject([](FOLProjectModel *model, const QModelIndex &scene) {
+        FOLKeywordModel *keywords = model->keywordModel();
+        keywords->insertKeyword(0, QModelIndex(), QStringLiteral("Weather"));
+        keywords->insertKeyword(0, keywords->indexForTitle(QStringLiteral("Weather")),
+                                QStringLiteral("Storm"));
+        model->setKeywordTitles(scene, {QStringLiteral("Storm")});
+    });
+    QVERIFY(scene >= 0);
+    QVERIFY2(launch(), qPrintable(m_program->failure()));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("shift+ctrl+k")));
+    const QRect panel = m_program->focusWindow(QStringLiteral("^Keywords$"));
+    QVERIFY2(!panel.isEmpty(), qPrintable(m_program->failure()));
+    // The panel's tree has the keyboard as the panel opens: the click on the
+    // keyword chooses it, and the delete button's click comes after it.
+    QVERIFY(FOLScreen::click(panel.topLeft() + FirstKeyword));
+    shoot(panel, QStringLiteral("panel"));
+
+    // "Weather" goes with "Storm", which the scene carries: the program asks.
+    QVERIFY(FOLScreen::click(QPoint(panel.left(), panel.bottom()) + DeleteKeyword));
+    const QRect box = m_program->focusWindow(QStringLiteral("^Keyword in Use$"));
+    QVERIFY2(!box.isEmpty(), qPrintable(m_program->failure()));
+    shoot(box, QStringLiteral("asked"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Keyword in Use$")),
+             qPrintable(m_program->failure()));
+    shoot(panel, QStringLiteral("kept"));
+
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - ")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(m_path, QString(), nullptr));
+    QVERIFY(model);
+    QVERIFY(model->keywordModel()->indexForTitle(QStringLiteral("Weather")).isValid());
+    QCOMPARE(model->keywordTitles(model->indexForIdentity(scene)), QStringList{QStringLiteral("Storm")});
+}
+
+void tst_OrganisingOnScreen::targetsReachTheDiskWithTheNextSave()
+{
+    QVERIFY(makeProject() >= 0);
+    QVERIFY2(launch(), qPrintable(m_program->failure()));
+    const QString projectFile =
+        m_path + QLatin1Char('/') + QDir(m_path).entryList({QStringLiteral("*.foliax")}).value(0);
+    const auto saved = [&projectFile](const QByteArray &part) {
+        QFile file(projectFile);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(part);
+    };
+    QVERIFY(saved("<Title>Opening Scene</Title>"));
+
+    // A draft target typed into Project Targets, which stays open; the
+    // project saved from its window.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+t")));
+    const QRect targets = m_program->focusWindow(QStringLiteral("^Project Targets$"));
+    QVERIFY2(!targets.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(targets.topLeft() + DraftTargetCount));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", "80000"}));
+    shoot(targets, QStringLiteral("target-typed"));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - ")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitUntil([&] { return saved(">80000</DraftTarget>"); },
+                                  QStringLiteral("no draft target in the project file")),
+             qPrintable(m_program->failure()));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+QTEST_MAIN(tst_OrganisingOnScreen)
+#include "tst_organisingonscreen.moc"
