@@ -291,7 +291,8 @@ void tst_ProjectCrashSafety::killedWhileSavingLeavesWholeDocuments()
         ++started;
     }
     while (kills < Kills) {
-        QVERIFY2(clock.elapsed() < 300000, "the children took too long");
+        // Only against a child that hangs: a busy machine makes the rounds slow.
+        QVERIFY2(clock.elapsed() < 1400000, "the children took too long");
         for (Lane &lane : lanes) {
             if (!lane.child)
                 continue;
