@@ -46,10 +46,16 @@ QString shortfall(qint64 onDisk, qint64 meant, const QString &reason)
 
 FOLSaveFile::FOLSaveFile(const QString &name, QObject *parent) : QSaveFile(name, parent) {}
 
+FOLSaveFile::FOLSaveFile(const QString &name, LinkHandling links, QObject *parent)
+    : QSaveFile(name, parent), m_links(links)
+{}
+
 bool FOLSaveFile::open(OpenMode mode)
 {
     const QFileInfo info(fileName());
-    if (info.isSymLink() && !QFile::remove(info.filePath())) {
+    // Written through, the link is followed by QSaveFile itself, which puts
+    // the new file in the place of the link's final target.
+    if (m_links == ReplaceLink && info.isSymLink() && !QFile::remove(info.filePath())) {
         setErrorString(tr("Could not replace the link %1").arg(info.filePath()));
         return false;
     }
@@ -85,9 +91,9 @@ bool FOLSaveFile::commit()
     return QSaveFile::commit();
 }
 
-bool FOLSaveFile::writeFile(const QString &path, const QByteArray &data, QString *error)
+bool FOLSaveFile::writeFile(const QString &path, const QByteArray &data, QString *error, LinkHandling links)
 {
-    FOLSaveFile file(path);
+    FOLSaveFile file(path, links);
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
     if (!ok) {
         if (error)

@@ -112,7 +112,7 @@ bool FOLScratchPad::save(QString *reason)
     };
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(tr("%1: its folder could not be made").arg(path));
-    FOLSaveFile file(path);
+    FOLSaveFile file(path, FOLSaveFile::WriteThroughLink);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.failure());
     RTFDocumentWriter writer(&file);
