@@ -42,6 +42,20 @@ QString shortfall(qint64 onDisk, qint64 meant, const QString &reason)
     return text;
 }
 
+bool sameContents(const QString &a, const QString &b)
+{
+    FOLRegularFile first(a);
+    FOLRegularFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
+        first.size() != second.size())
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(1 << 16) != second.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 FOLSaveFile::FOLSaveFile(const QString &name, QObject *parent) : QSaveFile(name, parent) {}
@@ -140,6 +154,31 @@ bool FOLSaveFile::copyFile(const QString &source, const QString &destination, QS
     // As a copy keeps them: a script or a read-only original stays so.
     QFile::setPermissions(destination, from.permissions());
     return true;
+}
+
+bool FOLSaveFile::keepDamagedCopy(const QString &fileName, QString *kept)
+{
+    const QString suffix = QStringLiteral(".damaged");
+    kept->clear();
+    if (!QFileInfo(fileName).isFile())
+        return true;
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate =
+            n == 1 ? fileName + suffix : fileName + QLatin1Char('.') + QString::number(n) + suffix;
+        const QFileInfo info(candidate);
+        if (info.exists() || info.isSymLink()) {
+            if (info.isFile() && !info.isSymLink() && sameContents(fileName, candidate)) {
+                *kept = candidate;
+                return true;
+            }
+            continue;
+        }
+        if (!copyFile(fileName, candidate))
+            return false;
+        *kept = candidate;
+        return true;
+    }
+    return false;
 }
 
 bool FOLSaveFile::holds(const QString &path, const QByteArray &data)

@@ -62,6 +62,13 @@ public:
     // written; the destination is then as it was.
     static bool copyFile(const QString &source, const QString &destination, QString *error = nullptr);
 
+    // Keeps a file that could not be read whole beside itself before anything
+    // replaces it, as "<name>.damaged", or "<name>.<n>.damaged" when an
+    // earlier, different damaged file holds that name; a copy that already
+    // holds the same bytes is kept as it is. The kept path, empty when there
+    // was no file to keep; false when it could not be kept.
+    static bool keepDamagedCopy(const QString &fileName, QString *kept);
+
     // Writes data into a file opened elsewhere (Qt's settings store opens a
     // save file of its own and commits it itself), then flushes it and checks
     // that the disk holds every byte, so that the owner's commit can only put
