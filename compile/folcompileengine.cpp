@@ -164,12 +164,15 @@ void FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
         return;
     cursor.movePosition(QTextCursor::End);
     bool pendingPageBreak = false;
-    bool started = previousIndex.isValid();
+    // The compiled file begins with the first element written: items before
+    // it that wrote nothing (a folder without a title) leave no empty
+    // paragraph, and there is nothing yet for a separator to stand after.
+    bool started = previousIndex.isValid() && !cursor.document()->isEmpty();
     bool headingWritten = false;
 
     if (m_pageBreakBefore && m_pageBreakBefore(index)) {
         pendingPageBreak = true;
-    } else if (previousIndex.isValid()) {
+    } else if (started) {
         const bool current = isFolderType(m_model->type(index));
         const bool previous = isFolderType(m_model->type(previousIndex));
         switch (m_options.separatorType[current][previous]) {

@@ -139,9 +139,18 @@ void tst_CompileEngine::separators_data()
     QTest::newRow("page break before the first item is dropped")
         << QStringList{"T a One !", "T b Two"} << defaults << ""
         << "One /  / Two";
-    QTest::newRow("an empty first item leaves the first paragraph empty")
+    QTest::newRow("an empty first item leaves no empty paragraph")
         << QStringList{"T a", "T b One"} << QList<int>{0, 1, 2, 1} << ""
-        << " / One";
+        << "One";
+    QTest::newRow("folders without titles: the file begins with the first text")
+        << QStringList{"F c", "F d", "T a One", "T b Two"} << defaults << ""
+        << "One /  / Two";
+    QTest::newRow("no separator after items that wrote nothing")
+        << QStringList{"T a", "F c", "T b One"} << QList<int>{3, 3, 3, 3} << "#"
+        << "One";
+    QTest::newRow("no page break after items that wrote nothing")
+        << QStringList{"F c", "T a One !"} << defaults << ""
+        << "One";
     QTest::newRow("folder after folder, text after folder")
         << QStringList{"F c Part", "F d Chapter", "T a One"} << QList<int>{0, 3, 1, 0} << "*"
         << "Part / <c>* / Chapter / One";
@@ -238,10 +247,9 @@ void tst_CompileEngine::elementsByKindOfItem()
         options.included[FOLCompileSettings::Title][kind] = true;
         options.separatorType[0][0] = options.separatorType[0][1] = Options::SingleReturn;
         options.separatorType[1][0] = options.separatorType[1][1] = Options::SingleReturn;
-        // The Draft comes first: when it writes nothing, the next item starts a second paragraph.
+        // The Draft comes first: when it writes nothing, the next item fills the first paragraph.
         const QString expected =
-            QStringList{" / Inside / Child text", "Draft / Parent text", " / Empty folder / Full folder"}.at(
-                kind);
+            QStringList{"Inside / Child text", "Draft / Parent text", "Empty folder / Full folder"}.at(kind);
         QCOMPARE(outline(compile(project, options, indexes).get()), expected);
     }
 }
