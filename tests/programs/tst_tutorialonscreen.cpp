@@ -1,4 +1,6 @@
+#include "folapplicationstate.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlock.h"
 #include "folprojectmodel.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
@@ -74,6 +76,7 @@ class tst_TutorialOnScreen : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void theSaveDialogAcceptedAsItComes();
     void helpOpensACopyOfTheTutorial();
 
 private:
@@ -96,6 +99,50 @@ void tst_TutorialOnScreen::initTestCase()
 void tst_TutorialOnScreen::cleanup()
 {
     m_program.reset();
+    // The next run asks for a place again instead of opening the copy made.
+    FOLApplicationState state;
+    state.setTutorialPath(QString());
+    state.sync();
+}
+
+// A writer new to the program takes the place and name the dialog proposes:
+// the copy is the tutorial, in a folder that exists (this home has no
+// Documents folder), never a project named after a folder.
+void tst_TutorialOnScreen::theSaveDialogAcceptedAsItComes()
+{
+    const QString novel = m_dir.filePath(QStringLiteral("Novel.folia"));
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(novel, QString(), nullptr));
+        QVERIFY(model);
+        QVERIFY(model->save(true));
+    }
+    QVERIFY(!QFileInfo::exists(QDir::home().filePath(QStringLiteral("Documents"))));
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {novel}));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             "no window for the project");
+    QVERIFY(FOLScreen::key(QStringLiteral("alt+h")));
+    QVERIFY(FOLScreen::key(QStringLiteral("t")));
+    QVERIFY2(!waitForQuestion().isEmpty(), "no question before the tutorial is copied");
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+
+    const QRect saveAs = m_program->focusWindow(QStringLiteral("^Save As$"));
+    QVERIFY2(!saveAs.isEmpty(), "no Save As dialog for the copy");
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(saveAs), QStringLiteral("proposed"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Tutorial"), 30000);
+    if (window.isEmpty())
+        FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("noproposedcopy"));
+    QVERIFY2(!window.isEmpty(), "no window for the tutorial's copy");
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY(m_program->waitForFinished(30000));
+
+    QVERIFY(isProjectPath(1, QDir::home().filePath(QStringLiteral("Tutorial.folia"))));
+    QVERIFY(!QFileInfo::exists(QDir::home().filePath(QStringLiteral("Documents.folia"))));
 }
 
 void tst_TutorialOnScreen::helpOpensACopyOfTheTutorial()
