@@ -29,6 +29,9 @@ private slots:
 
 private:
     FOLRunningProgram *launch();
+    // Types the note on a line of its own at the end of the pad once its
+    // window has the focus, and waits until the pad shows it.
+    void typeInThePad(const QString &note, QImage *typed = nullptr);
     static QString padFile()
     {
         // The program's per-user data folder, as the program names it.
@@ -76,6 +79,20 @@ FOLRunningProgram *tst_ScratchPadSession::launch()
                : nullptr;
 }
 
+void tst_ScratchPadSession::typeInThePad(const QString &note, QImage *typed)
+{
+    const QRect pad = m_process->focusWindow(QStringLiteral("^Scratch Pad$"));
+    QVERIFY2(!pad.isEmpty(), qPrintable(m_process->failure()));
+    // After what an earlier run left, which is there.
+    QVERIFY(FOLScreen::click(pad.topLeft() + QPoint(pad.width() / 2, 40)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End Return")));
+    FOLScreen::parkMouse();
+    const QImage before = FOLScreen::grabScreen(pad);
+    QVERIFY(
+        FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), note}));
+    QVERIFY2(m_process->waitForChange(pad, before, typed), qPrintable(m_process->failure()));
+}
+
 void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram_data()
 {
     QTest::addColumn<QString>("ending");
@@ -96,17 +113,10 @@ void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram()
     QVERIFY2(!m_process->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_process->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+slash")));
-    const QRect pad = m_process->focusWindow(QStringLiteral("^Scratch Pad$"));
-    QVERIFY2(!pad.isEmpty(), qPrintable(m_process->failure()));
-    // What an earlier run left is there.
-    QVERIFY(FOLScreen::click(pad.topLeft() + QPoint(pad.width() / 2, 40)));
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End Return")));
-    FOLScreen::parkMouse();
-    const QImage empty = FOLScreen::grabScreen(pad);
-    QVERIFY(
-        FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), note}));
     QImage typed;
-    QVERIFY2(m_process->waitForChange(pad, empty, &typed), qPrintable(m_process->failure()));
+    typeInThePad(note, &typed);
+    if (QTest::currentTestFailed())
+        return;
     FOLScreen::save(typed, QStringLiteral("scratchpad-") + ending);
 
     if (ending == QLatin1String("ctrl+w"))
@@ -140,15 +150,9 @@ void tst_ScratchPadSession::aDamagedPadIsKeptAsideAndTheWriterTold()
     QCOMPARE(bytesOf(padFile() + QStringLiteral(".damaged")), broken);
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
 
-    const QRect pad = m_process->focusWindow(QStringLiteral("^Scratch Pad$"));
-    QVERIFY2(!pad.isEmpty(), qPrintable(m_process->failure()));
-    QVERIFY(FOLScreen::click(pad.topLeft() + QPoint(pad.width() / 2, 40)));
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End Return")));
-    FOLScreen::parkMouse();
-    const QImage before = FOLScreen::grabScreen(pad);
-    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                                QStringLiteral("Whole again")}));
-    QVERIFY2(m_process->waitForChange(pad, before), qPrintable(m_process->failure()));
+    typeInThePad(QStringLiteral("Whole again"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_process->waitForEnd(), qPrintable(m_process->failure()));
 

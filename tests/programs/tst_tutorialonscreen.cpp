@@ -80,6 +80,11 @@ private slots:
     void helpOpensACopyOfTheTutorial();
 
 private:
+    // Starts the program with a project of its own, asks for the tutorial
+    // from the Help menu and answers the question with Continue; the Save As
+    // dialog for the copy is then on its way.
+    void askForTheTutorial();
+
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
 };
@@ -105,10 +110,7 @@ void tst_TutorialOnScreen::cleanup()
     state.sync();
 }
 
-// A writer new to the program takes the place and name the dialog proposes:
-// the copy is the tutorial, in a folder that exists (this home has no
-// Documents folder), never a project named after a folder.
-void tst_TutorialOnScreen::theSaveDialogAcceptedAsItComes()
+void tst_TutorialOnScreen::askForTheTutorial()
 {
     const QString novel = m_dir.filePath(QStringLiteral("Novel.folia"));
     {
@@ -117,16 +119,34 @@ void tst_TutorialOnScreen::theSaveDialogAcceptedAsItComes()
         QVERIFY(model);
         QVERIFY(model->save(true));
     }
-    QVERIFY(!QFileInfo::exists(QDir::home().filePath(QStringLiteral("Documents"))));
 
     m_program = std::make_unique<FOLRunningProgram>();
     QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {novel}));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              "no window for the project");
+
+    // Help > Open Tutorial, by its mnemonics.
     QVERIFY(FOLScreen::key(QStringLiteral("alt+h")));
     QVERIFY(FOLScreen::key(QStringLiteral("t")));
-    QVERIFY2(!waitForQuestion().isEmpty(), "no question before the tutorial is copied");
+    // The question: Continue.
+    const QRect question = waitForQuestion();
+    if (question.isEmpty())
+        FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("noquestion"));
+    QVERIFY2(!question.isEmpty(), "no question before the tutorial is copied");
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(question), QStringLiteral("question"));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+}
+
+// A writer new to the program takes the place and name the dialog proposes:
+// the copy is the tutorial, in a folder that exists (this home has no
+// Documents folder), never a project named after a folder.
+void tst_TutorialOnScreen::theSaveDialogAcceptedAsItComes()
+{
+    QVERIFY(!QFileInfo::exists(QDir::home().filePath(QStringLiteral("Documents"))));
+    askForTheTutorial();
+    if (QTest::currentTestFailed())
+        return;
 
     const QRect saveAs = m_program->focusWindow(QStringLiteral("^Save As$"));
     QVERIFY2(!saveAs.isEmpty(), "no Save As dialog for the copy");
@@ -147,31 +167,10 @@ void tst_TutorialOnScreen::theSaveDialogAcceptedAsItComes()
 
 void tst_TutorialOnScreen::helpOpensACopyOfTheTutorial()
 {
-    const QString novel = m_dir.filePath(QStringLiteral("Novel.folia"));
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(novel, QString(), nullptr));
-        QVERIFY(model);
-        QVERIFY(model->save(true));
-    }
     const QString copy = m_dir.filePath(QStringLiteral("My Tutorial.folia"));
-
-    m_program = std::make_unique<FOLRunningProgram>();
-    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {novel}));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
-             "no window for the project");
-
-    // Help > Open Tutorial, by its mnemonics.
-    QVERIFY(FOLScreen::key(QStringLiteral("alt+h")));
-    QVERIFY(FOLScreen::key(QStringLiteral("t")));
-    // The question: Continue.
-    const QRect question = waitForQuestion();
-    if (question.isEmpty())
-        FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("noquestion"));
-    QVERIFY2(!question.isEmpty(), "no question before the tutorial is copied");
-    FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(question), QStringLiteral("question"));
-    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    askForTheTutorial();
+    if (QTest::currentTestFailed())
+        return;
 
     // Where the copy goes.
     const QRect saveAs = m_program->focusWindow(QStringLiteral("^Save As$"));

@@ -27,6 +27,28 @@
 
 #include <memory>
 
+namespace {
+
+// Answers every box with Ok for as long as it lives, keeping each box's
+// title, and its text and informative text.
+struct AnsweredBoxes
+{
+    AnsweredBoxes()
+    {
+        FOLMessageBox::setAnswer([this](QMessageBox *box) {
+            titles << box->windowTitle();
+            texts << box->text() + QLatin1Char('\n') + box->informativeText();
+            return QMessageBox::Ok;
+        });
+    }
+    ~AnsweredBoxes() { FOLMessageBox::setAnswer(FOLMessageBox::Answer()); }
+
+    QStringList titles;
+    QStringList texts;
+};
+
+} // namespace
+
 class tst_ScratchPad : public QObject
 {
     Q_OBJECT
@@ -198,12 +220,8 @@ void tst_ScratchPad::writtenWhenItHidesAndWhenTheApplicationQuits()
 
 void tst_ScratchPad::anUnreadableFileIsKeptAsideAndTheWriterTold()
 {
-    QStringList boxes;
-    FOLMessageBox::setAnswer([&boxes](QMessageBox *box) {
-        boxes << box->windowTitle() + QLatin1Char('\n') + box->text();
-        return QMessageBox::Ok;
-    });
-    const auto restore = qScopeGuard([] { FOLMessageBox::setAnswer(FOLMessageBox::Answer()); });
+    AnsweredBoxes answered;
+    QStringList &boxes = answered.texts;
     QDir().mkpath(QFileInfo(FOLScratchPad::filePath()).absolutePath());
     const QByteArray broken("{\\rtf1 Remember the storm {{{ this never closes");
     QVERIFY(FOLSaveFile::writeFile(FOLScratchPad::filePath(), broken));
@@ -217,10 +235,10 @@ void tst_ScratchPad::anUnreadableFileIsKeptAsideAndTheWriterTold()
         QVERIFY(boxes.isEmpty());
         pad.show();
         QTRY_COMPARE(boxes.size(), 1);
-        QVERIFY2(boxes.first().startsWith(QStringLiteral("Damaged File Kept\n")) &&
-                     boxes.first().contains(QDir::toNativeSeparators(kept)),
-                 qPrintable(boxes.first()));
+        QCOMPARE(answered.titles.first(), QStringLiteral("Damaged File Kept"));
+        QVERIFY2(boxes.first().contains(QDir::toNativeSeparators(kept)), qPrintable(boxes.first()));
         boxes.clear();
+        answered.titles.clear();
         pad.hide();
         // Untouched, the file stays as it was; a second run keeps no second copy.
         QCOMPARE(bytesOf(FOLScratchPad::filePath()), broken);
@@ -239,12 +257,8 @@ void tst_ScratchPad::anUnreadableFileIsKeptAsideAndTheWriterTold()
 
 void tst_ScratchPad::aFileThatCannotBeKeptAsideIsNeverReplaced()
 {
-    QStringList boxes;
-    FOLMessageBox::setAnswer([&boxes](QMessageBox *box) {
-        boxes << box->text() + QLatin1Char('\n') + box->informativeText();
-        return QMessageBox::Ok;
-    });
-    const auto restore = qScopeGuard([] { FOLMessageBox::setAnswer(FOLMessageBox::Answer()); });
+    AnsweredBoxes answered;
+    QStringList &boxes = answered.texts;
     QDir().mkpath(QFileInfo(FOLScratchPad::filePath()).absolutePath());
     const QByteArray stored("{\\rtf1 A thought.}");
     QVERIFY(FOLSaveFile::writeFile(FOLScratchPad::filePath(), stored));
@@ -273,12 +287,8 @@ void tst_ScratchPad::aFileThatCannotBeKeptAsideIsNeverReplaced()
 
 void tst_ScratchPad::aFailedWriteIsReported()
 {
-    QStringList boxes;
-    FOLMessageBox::setAnswer([&boxes](QMessageBox *box) {
-        boxes << box->text() + QLatin1Char('\n') + box->informativeText();
-        return QMessageBox::Ok;
-    });
-    const auto restore = qScopeGuard([] { FOLMessageBox::setAnswer(FOLMessageBox::Answer()); });
+    AnsweredBoxes answered;
+    QStringList &boxes = answered.texts;
     // A folder stands where the file should go.
     QVERIFY(QDir().mkpath(FOLScratchPad::filePath()));
     FOLScratchPad pad;
