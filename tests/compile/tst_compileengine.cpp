@@ -1,13 +1,16 @@
 #include "compileproject.h"
+#include "folapplicationoptions.h"
 #include "folcompileengine.h"
 #include "folcompilesettings.h"
 #include "folformatcombobox.h"
+#include "foloptions.h"
 #include "foltextformat.h"
 #include "pdfwords.h"
 #include "rtfdocumentreader.h"
 
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -45,6 +48,7 @@ private slots:
     void picturesComeAlong();
     void documentsAreReleased();
     void writtenAsRichTextAndPlainText();
+    void textComesOutInTheFontItShowsIn();
     void separatorsAndEndMatterKeepTheirOwnFormat_data();
     void separatorsAndEndMatterKeepTheirOwnFormat();
 
@@ -846,6 +850,45 @@ void tst_CompileEngine::separatorsAndEndMatterKeepTheirOwnFormat()
                  qPrintable(text));
         QCOMPARE(found.fontFamily(), QString("DejaVu Serif"));
         QCOMPARE(found.fontPointSize(), 12.0);
+    }
+}
+
+// A text without a face or size of its own (a built-in template's sample, a
+// plain text) shows in the writer's default font, as the texts the writer
+// types do; the compiled file must not put it in the compiled document's
+// own default instead.
+void tst_CompileEngine::textComesOutInTheFontItShowsIn()
+{
+    QTextCharFormat preferred;
+    preferred.setFontFamily(QStringLiteral("DejaVu Serif"));
+    preferred.setFontPointSize(13);
+    applicationOptions()->setCharFormat(FOLSettings::DefaultCharFormat, preferred);
+    const auto restore = qScopeGuard([] { applicationOptions()->reset(); });
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "Sample", project.plain("Sample words."));
+    project.add(
+        11, 0, BinderItemType::Text, "Typed",
+        project.html("<p><span style=\"font-family:'DejaVu Sans Mono'; font-size:9pt\">Own face</span>"
+                     "</p>"));
+    project.open();
+
+    const auto document = compile(project, Options());
+    QTemporaryDir out;
+    FOLFormatComboBox writer;
+    writer.setConfirmOverwrite(false);
+    QVERIFY(
+        writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::RichText));
+    QFile rtf(out.filePath("Novel.rtf"));
+    QVERIFY(rtf.open(QIODevice::ReadOnly));
+    QTextDocument read;
+    RTFDocumentReader reader(&rtf);
+    QVERIFY(reader.read(&read));
+    for (const QTextDocument *compiled :
+         {static_cast<const QTextDocument *>(document.get()), static_cast<const QTextDocument *>(&read)}) {
+        QCOMPARE(formatAt(compiled, "Sample").fontFamily(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(formatAt(compiled, "Sample").fontPointSize(), 13.0);
+        QCOMPARE(formatAt(compiled, "Own").fontFamily(), QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(formatAt(compiled, "Own").fontPointSize(), 9.0);
     }
 }
 
