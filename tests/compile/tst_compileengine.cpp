@@ -58,6 +58,8 @@ private:
                                                   const QModelIndexList &indexes = QModelIndexList(),
                                                   FOLCompileEngine *engine = nullptr);
     static QTextCharFormat formatAt(const QTextDocument *document, const QString &text);
+    // The document as the compile dialog saves it as RTF, read back; false when it could not be.
+    static bool savedAsRichText(QTextDocument *document, QTextDocument *read);
 };
 
 // Paragraphs joined by " / ", each marked <pb> when a page break comes
@@ -100,6 +102,18 @@ QTextCharFormat tst_CompileEngine::formatAt(const QTextDocument *document, const
     QTextCursor cursor(const_cast<QTextDocument *>(document));
     cursor.setPosition(found.selectionStart() + 1);
     return cursor.charFormat();
+}
+
+bool tst_CompileEngine::savedAsRichText(QTextDocument *document, QTextDocument *read)
+{
+    QTemporaryDir out;
+    FOLFormatComboBox writer;
+    writer.setConfirmOverwrite(false);
+    if (!writer.writeDocumentAs(document, out.filePath("Novel"), nullptr, FOLFormatComboBox::RichText))
+        return false;
+    QFile rtf(out.filePath("Novel.rtf"));
+    RTFDocumentReader reader(&rtf);
+    return rtf.open(QIODevice::ReadOnly) && reader.read(read);
 }
 
 void tst_CompileEngine::separators_data()
@@ -744,13 +758,8 @@ void tst_CompileEngine::writtenAsRichTextAndPlainText()
     QVERIFY(text.open(QIODevice::ReadOnly));
     QCOMPARE(text.readAll(), expected.toUtf8());
 
-    QVERIFY(
-        writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::RichText));
-    QFile rtf(out.filePath("Novel.rtf"));
-    QVERIFY(rtf.open(QIODevice::ReadOnly));
     QTextDocument read;
-    RTFDocumentReader reader(&rtf);
-    QVERIFY(reader.read(&read));
+    QVERIFY(savedAsRichText(document.get(), &read));
     QCOMPARE(read.toPlainText(), expected);
     QCOMPARE(formatAt(&read, "Part").fontWeight(), int(QFont::Bold));
     QCOMPARE(formatAt(&read, "dark").fontWeight(), int(QFont::Bold));
@@ -873,16 +882,8 @@ void tst_CompileEngine::textComesOutInTheFontItShowsIn()
     project.open();
 
     const auto document = compile(project, Options());
-    QTemporaryDir out;
-    FOLFormatComboBox writer;
-    writer.setConfirmOverwrite(false);
-    QVERIFY(
-        writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::RichText));
-    QFile rtf(out.filePath("Novel.rtf"));
-    QVERIFY(rtf.open(QIODevice::ReadOnly));
     QTextDocument read;
-    RTFDocumentReader reader(&rtf);
-    QVERIFY(reader.read(&read));
+    QVERIFY(savedAsRichText(document.get(), &read));
     for (const QTextDocument *compiled :
          {static_cast<const QTextDocument *>(document.get()), static_cast<const QTextDocument *>(&read)}) {
         QCOMPARE(formatAt(compiled, "Sample").fontFamily(), QStringLiteral("DejaVu Serif"));
