@@ -20,7 +20,6 @@
 #include <QImageReader>
 #include <QItemSelection>
 #include <QItemSelectionModel>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
 
@@ -80,7 +79,8 @@ QString FOLSelection::defaultImportFilter(bool intoDraft)
     if (intoDraft) {
         return convertsHTMLToText() ? tr("Text (*.txt *.rtf *.html)") : tr("Text (*.txt *.rtf)");
     }
-    QString filter = tr("Any ();;Text (*.txt *.rtf *.html);;Web archive (*.webarchive);;PDF (*.pdf)");
+    // "Any (*)": with no pattern the dialog would show "Any ()" as its choice.
+    QString filter = tr("Any (*);;Text (*.txt *.rtf *.html);;Web archive (*.webarchive);;PDF (*.pdf)");
     const QList<QByteArray> imageFormats = QImageReader::supportedImageFormats();
     if (!imageFormats.isEmpty()) {
         filter += tr(";;Image (*.%1").arg(QString::fromLatin1(imageFormats.first()));
@@ -179,9 +179,9 @@ QModelIndex FOLSelection::createNewFromExistingFiles()
     const InsertionPoint point = insertionPoint();
     const bool intoDraft =
         m_model->type(point.parent) == BinderItemType::DraftFolder || m_model->isInDraft(point.parent);
-    const QStringList paths = FOLFileDialog::getOpenFileNames(
-        QApplication::activeWindow(), tr("Select files to import"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), importFilter(intoDraft));
+    const QStringList paths =
+        FOLFileDialog::getOpenFileNames(QApplication::activeWindow(), tr("Select files to import"),
+                                        FOLFileDialog::documentsFolder(), importFilter(intoDraft));
     if (paths.isEmpty())
         return QModelIndex();
     const QPersistentModelIndex parent(point.parent);

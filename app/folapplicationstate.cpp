@@ -23,7 +23,7 @@ FOLApplicationState::~FOLApplicationState()
 bool FOLApplicationState::sync(QString *error)
 {
     QString reason;
-    const bool ok = FOLIniFormat::sync(*this, &reason);
+    const bool ok = FOLIniFormat::sync(*this, &reason, FOLSaveFile::WriteThroughLink);
     if (!ok)
         qWarning("Settings were not saved: %s", qPrintable(reason));
     if (error)

@@ -33,7 +33,20 @@ public:
     };
     using Answer = std::function<QStringList(const Request &request)>;
 
+    // Each request's directory is where the dialog opens: a folder, or for a
+    // save dialog a folder and the name it proposes. The program passes
+    // folders that may be gone (the Documents folder of a new account, a
+    // project moved away); Qt's dialog then takes the missing folder's name
+    // for the name of the file. So the dialog opens in the nearest folder
+    // that exists, and keeps a name only where one belongs: the file name a
+    // save dialog proposes, an existing file an open dialog selects.
+    static QString startingPoint(Kind kind, const QString &directory);
+    // Where a dialog opens when the program has no better place: the
+    // Documents folder when it exists, else the home folder.
+    static QString documentsFolder();
+
     // The paths chosen, in the dialog's order; empty when the user cancelled.
+    // Every dialog starts at startingPoint() of the directory given.
     static QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
                                         const QString &filter = QString());
     // The path chosen; empty when the user cancelled.

@@ -809,7 +809,7 @@ bool FOLIniFormat::writeDevice(QIODevice &device, const QSettings::SettingsMap &
     return write.ok;
 }
 
-bool FOLIniFormat::sync(QSettings &settings, QString *error)
+bool FOLIniFormat::sync(QSettings &settings, QString *error, FOLSaveFile::LinkHandling links)
 {
     const QString path = QFileInfo(settings.fileName()).absoluteFilePath();
     const auto fail = [&](const QString &reason) {
@@ -817,7 +817,8 @@ bool FOLIniFormat::sync(QSettings &settings, QString *error)
             *error = reason;
         return false;
     };
-    if (QFileInfo(path).isSymLink()) {
+    const bool replacesLink = links == FOLSaveFile::ReplaceLink && QFileInfo(path).isSymLink();
+    if (replacesLink) {
         // The store read its keys through the link: a file of its own takes
         // the link's place with them, and only then are the changes written.
         QFile target(path);
@@ -836,8 +837,9 @@ bool FOLIniFormat::sync(QSettings &settings, QString *error)
     if (write.path == path) {
         if (!write.ok)
             return fail(write.error);
+        // Through a link, the size is that of the file it points at.
         const QFileInfo written(path);
-        if (written.isSymLink() || written.size() != write.size)
+        if ((links == FOLSaveFile::ReplaceLink && written.isSymLink()) || written.size() != write.size)
             return fail(path + QStringLiteral(": ") +
                         FOLSaveFile::tr("The new file could not take the old one's place"));
         return true;
@@ -847,7 +849,7 @@ bool FOLIniFormat::sync(QSettings &settings, QString *error)
     // try to begin it the way every save does.
     if (settings.status() == QSettings::NoError)
         return true;
-    FOLSaveFile probe(path);
+    FOLSaveFile probe(path, links);
     if (!probe.open(QIODevice::WriteOnly))
         return fail(probe.failure());
     probe.cancelWriting();

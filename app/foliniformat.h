@@ -1,6 +1,8 @@
 #ifndef FOLINIFORMAT_H
 #define FOLINIFORMAT_H
 
+#include "folsavefile.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QStringList>
@@ -51,10 +53,12 @@ public:
 
     // Writes the changes of a store over this format to its file now. The
     // file is replaced as FOLSaveFile replaces one: a link in its place is
-    // replaced rather than written through, and a write the disk cut short
-    // leaves the old file. False, with "<path>: <reason>" in error, when the
-    // changes could not be written; they stay in the store for a later try.
-    static bool sync(QSettings &settings, QString *error = nullptr);
+    // replaced, or written through when links say so, and a write the disk
+    // cut short leaves the old file. False, with "<path>: <reason>" in error,
+    // when the changes could not be written; they stay in the store for a
+    // later try.
+    static bool sync(QSettings &settings, QString *error = nullptr,
+                     FOLSaveFile::LinkHandling links = FOLSaveFile::ReplaceLink);
 };
 
 #endif // FOLINIFORMAT_H

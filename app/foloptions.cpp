@@ -118,11 +118,13 @@ FOLOptions::FOLOptions(QObject *parent)
     : FOLSettings(QStringLiteral("Folianter"), QStringLiteral("Folianter"), parent)
 {
     setGroupPrefix(optionsGroup);
+    setLinkHandling(FOLSaveFile::WriteThroughLink);
 }
 
 FOLOptions::FOLOptions(const QString &iniFilePath, QObject *parent) : FOLSettings(iniFilePath, parent)
 {
     setGroupPrefix(optionsGroup);
+    setLinkHandling(FOLSaveFile::WriteThroughLink);
 }
 
 FOLOptions::~FOLOptions() = default;

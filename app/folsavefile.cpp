@@ -42,14 +42,34 @@ QString shortfall(qint64 onDisk, qint64 meant, const QString &reason)
     return text;
 }
 
+bool sameContents(const QString &a, const QString &b)
+{
+    FOLRegularFile first(a);
+    FOLRegularFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
+        first.size() != second.size())
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(1 << 16) != second.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 FOLSaveFile::FOLSaveFile(const QString &name, QObject *parent) : QSaveFile(name, parent) {}
 
+FOLSaveFile::FOLSaveFile(const QString &name, LinkHandling links, QObject *parent)
+    : QSaveFile(name, parent), m_links(links)
+{}
+
 bool FOLSaveFile::open(OpenMode mode)
 {
     const QFileInfo info(fileName());
-    if (info.isSymLink() && !QFile::remove(info.filePath())) {
+    // Written through, the link is followed by QSaveFile itself, which puts
+    // the new file in the place of the link's final target.
+    if (m_links == ReplaceLink && info.isSymLink() && !QFile::remove(info.filePath())) {
         setErrorString(tr("Could not replace the link %1").arg(info.filePath()));
         return false;
     }
@@ -93,9 +113,9 @@ bool FOLSaveFile::commit()
     return QSaveFile::commit();
 }
 
-bool FOLSaveFile::writeFile(const QString &path, const QByteArray &data, QString *error)
+bool FOLSaveFile::writeFile(const QString &path, const QByteArray &data, QString *error, LinkHandling links)
 {
-    FOLSaveFile file(path);
+    FOLSaveFile file(path, links);
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
     if (!ok) {
         if (error)
@@ -142,6 +162,31 @@ bool FOLSaveFile::copyFile(const QString &source, const QString &destination, QS
     // As a copy keeps them: a script or a read-only original stays so.
     QFile::setPermissions(destination, from.permissions());
     return true;
+}
+
+bool FOLSaveFile::keepDamagedCopy(const QString &fileName, QString *kept)
+{
+    const QString suffix = QStringLiteral(".damaged");
+    kept->clear();
+    if (!QFileInfo(fileName).isFile())
+        return true;
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate =
+            n == 1 ? fileName + suffix : fileName + QLatin1Char('.') + QString::number(n) + suffix;
+        const QFileInfo info(candidate);
+        if (info.exists() || info.isSymLink()) {
+            if (info.isFile() && !info.isSymLink() && sameContents(fileName, candidate)) {
+                *kept = candidate;
+                return true;
+            }
+            continue;
+        }
+        if (!copyFile(fileName, candidate))
+            return false;
+        *kept = candidate;
+        return true;
+    }
+    return false;
 }
 
 bool FOLSaveFile::holds(const QString &path, const QByteArray &data)

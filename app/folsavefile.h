@@ -10,8 +10,11 @@
 // written whole (QSaveFile), so a crash or a full disk leaves the old file.
 //
 // Unlike QSaveFile, a symbolic link at the file's place is replaced by the
-// file, never written through: a project or data folder from elsewhere may
-// hold links, and saving must not overwrite whatever they point at.
+// file, never written through: a project folder from elsewhere may hold
+// links, and saving must not overwrite whatever they point at. The writer's
+// own files outside projects (preferences, presets, the scratch pad) are
+// written through a link instead, as QSaveFile does: a writer who keeps them
+// in a synced or versioned folder links them there on purpose.
 //
 // The caller checks every step and ends with commit(), which fails when any
 // write failed; errorString() then names the file and the reason.
@@ -19,11 +22,19 @@ class FOLSaveFile : public QSaveFile
 {
     Q_OBJECT
 public:
+    // What a save does with a symbolic link in the file's place.
+    enum LinkHandling {
+        ReplaceLink,      // the file takes the link's place; the link's target is left alone
+        WriteThroughLink, // the link stays and its target is replaced
+    };
+
     explicit FOLSaveFile(const QString &name, QObject *parent = nullptr);
+    FOLSaveFile(const QString &name, LinkHandling links, QObject *parent = nullptr);
 
     // Opens the temporary file (WriteOnly, with Text or Unbuffered if asked).
-    // A link in the file's place is removed first; a folder there, or a file
-    // that may not be written, fails the open.
+    // A link in the file's place is removed first, unless links are written
+    // through; a folder there, or a file that may not be written, fails the
+    // open.
     bool open(OpenMode mode) override;
 
     // Puts the file in place when every byte written reached the disk. Qt's
@@ -35,7 +46,8 @@ public:
     // Writes the bytes as the whole new contents of the file at path. False,
     // with the reason in error (when given), when anything failed; the old
     // file then stays as it was.
-    static bool writeFile(const QString &path, const QByteArray &data, QString *error = nullptr);
+    static bool writeFile(const QString &path, const QByteArray &data, QString *error = nullptr,
+                          LinkHandling links = ReplaceLink);
     // The same, except that a regular file at path that already holds exactly
     // these bytes is left alone: a save rewrites many files that did not
     // change, and each replacement waits for the disk.
@@ -49,6 +61,13 @@ public:
     // "<file>: <reason>" in error (when given), when it could not be read or
     // written; the destination is then as it was.
     static bool copyFile(const QString &source, const QString &destination, QString *error = nullptr);
+
+    // Keeps a file that could not be read whole beside itself before anything
+    // replaces it, as "<name>.damaged", or "<name>.<n>.damaged" when an
+    // earlier, different damaged file holds that name; a copy that already
+    // holds the same bytes is kept as it is. The kept path, empty when there
+    // was no file to keep; false when it could not be kept.
+    static bool keepDamagedCopy(const QString &fileName, QString *kept);
 
     // Writes data into a file opened elsewhere (Qt's settings store opens a
     // save file of its own and commits it itself), then flushes it and checks
@@ -77,6 +96,7 @@ private:
     // (archives seek back), counting writes that failed.
     qint64 m_extent = 0;
     QString m_place;
+    LinkHandling m_links = ReplaceLink;
 };
 
 #endif // FOLSAVEFILE_H

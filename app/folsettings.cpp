@@ -72,7 +72,7 @@ FOLSettings::~FOLSettings()
 bool FOLSettings::sync()
 {
     m_lastError.clear();
-    return FOLIniFormat::sync(*this, &m_lastError);
+    return FOLIniFormat::sync(*this, &m_lastError, m_links);
 }
 
 bool FOLSettings::event(QEvent *event)
@@ -344,7 +344,8 @@ bool FOLSettings::exportToFile(const QString &path, QString *error)
     // it restores this state.
     if (keys.isEmpty())
         writeDefaults(file);
-    return FOLIniFormat::sync(file, error);
+    // A file the writer chose, outside any project.
+    return FOLIniFormat::sync(file, error, FOLSaveFile::WriteThroughLink);
 }
 
 void FOLSettings::writeDefaults(QSettings &file) const

@@ -1,6 +1,8 @@
 #ifndef FOLSETTINGS_H
 #define FOLSETTINGS_H
 
+#include "folsavefile.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -261,6 +263,9 @@ protected:
     // The settings file called fileName in the "Settings" folder of a project;
     // projectPath names the project folder or the project file inside it.
     static QString projectSettingsFilePath(const QString &projectPath, const QString &fileName);
+    // A store of the writer's own, outside any project, writes its file
+    // through a link in its place; a project's stores replace the link.
+    void setLinkHandling(FOLSaveFile::LinkHandling links) { m_links = links; }
 
 private:
     QVariant storedValue(const QString &key, const QVariant &defaultValue) const;
@@ -279,6 +284,7 @@ private:
     mutable bool m_formatWarningGiven = false;
     mutable bool m_rangeWarningGiven = false;
     QString m_lastError;
+    FOLSaveFile::LinkHandling m_links = FOLSaveFile::ReplaceLink;
 };
 
 // The length in points of a text such as "0.5in" or "20pt"; 0 when it does not parse.

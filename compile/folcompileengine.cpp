@@ -6,6 +6,7 @@
 #include "foltextformat.h"
 #include "folwordcount.h"
 
+#include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -71,6 +72,38 @@ void carryPictures(QTextDocument *copy, QTextDocument *target, int &count)
         cursor.setPosition(picture.first);
         cursor.setPosition(picture.first + 1, QTextCursor::KeepAnchor);
         cursor.setCharFormat(picture.second);
+    }
+}
+
+// Text without a face or size of its own shows in its document's default
+// font, the writer's preferred one, as a new text is written in it. The
+// compiled document has a default of its own, so such text takes along the
+// font it showed in: a sample text and the scenes added after it come out
+// alike.
+void keepTheShownFont(QTextDocument *copy)
+{
+    const QFont shown = copy->defaultFont();
+    QList<QPair<QPair<int, int>, QTextCharFormat>> runs;
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat())
+                continue;
+            QTextCharFormat missing;
+            if (!format.hasProperty(QTextFormat::FontFamily))
+                missing.setFontFamily(shown.family());
+            if (!format.hasProperty(QTextFormat::FontPointSize) && shown.pointSizeF() > 0)
+                missing.setFontPointSize(shown.pointSizeF());
+            if (!missing.properties().isEmpty())
+                runs.append({{fragment.position(), fragment.length()}, missing});
+        }
+    }
+    QTextCursor cursor(copy);
+    for (const auto &run : qAsConst(runs)) {
+        cursor.setPosition(run.first.first);
+        cursor.setPosition(run.first.first + run.first.second, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(run.second);
     }
 }
 
@@ -164,12 +197,15 @@ void FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
         return;
     cursor.movePosition(QTextCursor::End);
     bool pendingPageBreak = false;
-    bool started = previousIndex.isValid();
+    // The compiled file begins with the first element written: items before
+    // it that wrote nothing (a folder without a title) leave no empty
+    // paragraph, and there is nothing yet for a separator to stand after.
+    bool started = previousIndex.isValid() && !cursor.document()->isEmpty();
     bool headingWritten = false;
 
     if (m_pageBreakBefore && m_pageBreakBefore(index)) {
         pendingPageBreak = true;
-    } else if (previousIndex.isValid()) {
+    } else if (started) {
         const bool current = isFolderType(m_model->type(index));
         const bool previous = isFolderType(m_model->type(previousIndex));
         switch (m_options.separatorType[current][previous]) {
@@ -288,6 +324,7 @@ QTextDocument *FOLCompileEngine::convertDocument(const QTextDocument *document, 
 {
     QTextDocument *copy = document->clone();
     copy->setUndoRedoEnabled(false);
+    keepTheShownFont(copy);
 
     if (m_options.straightenQuotes) {
         static const struct

@@ -46,7 +46,9 @@ public:
     QTextDocument *compile(QObject *parent, const QModelIndexList &indexes, int flags);
 
     // Writes one item at the end of the document; previousIndex is invalid
-    // for the first item.
+    // for the first item. Until an item wrote something, the next one is
+    // written as the first: no separator, and its first element fills the
+    // document's first paragraph.
     void appendItem(QTextCursor &cursor, const QModelIndex &index, const QModelIndex &previousIndex,
                     int flags);
     // Starts the paragraph of one element: the first one fills the

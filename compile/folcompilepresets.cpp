@@ -109,5 +109,5 @@ bool FOLCompilePresets::copy(const QString &source, const QString &target, QStri
             *error = tr("%1: could not be read").arg(source);
         return false;
     }
-    return FOLSaveFile::writeFile(target, bytes, error);
+    return FOLSaveFile::writeFile(target, bytes, error, FOLSaveFile::WriteThroughLink);
 }

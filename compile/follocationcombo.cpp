@@ -28,8 +28,7 @@ FOLLocationCombo::FOLLocationCombo(QWidget *parent) : QComboBox(parent)
 
 QString FOLLocationCombo::proposedFolder()
 {
-    const QString documents = absoluteLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : absoluteLocation(QStandardPaths::HomeLocation);
+    return FOLFileDialog::documentsFolder();
 }
 
 QString FOLLocationCombo::currentLocation() const

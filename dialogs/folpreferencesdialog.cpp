@@ -17,14 +17,13 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
 
 QString documentsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return FOLFileDialog::documentsFolder();
 }
 
 } // namespace

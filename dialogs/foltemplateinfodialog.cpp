@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QStandardPaths>
 
 namespace {
 
@@ -28,7 +27,7 @@ QString imageFilter(const QList<QByteArray> &formats)
 
 QString documentsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return FOLFileDialog::documentsFolder();
 }
 
 } // namespace

@@ -8,7 +8,7 @@ QString earlierImportFilter(bool intoDraft)
 {
     if (intoDraft)
         return FOLSelection::tr("Text (*.txt)");
-    QString filter = FOLSelection::tr("Any ();;Text (*.txt);;Web archive (*.webarchive);;PDF (*.pdf)");
+    QString filter = FOLSelection::tr("Any (*);;Text (*.txt);;Web archive (*.webarchive);;PDF (*.pdf)");
     const QList<QByteArray> imageFormats = QImageReader::supportedImageFormats();
     if (!imageFormats.isEmpty()) {
         filter += FOLSelection::tr(";;Image (*.%1").arg(QString::fromLatin1(imageFormats.first()));

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// The earlier build's filters for Import Files outside the Draft: "Any ()",
+// The earlier build's filters for Import Files outside the Draft: "Any (*)",
 // "Text (*.txt)" (plain text only), "Web archive (*.webarchive)",
 // "PDF (*.pdf)" and the images the toolkit reads; no media. Into the Draft it
 // offers plain text alone.

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -164,9 +163,8 @@ void FOLEarlierPreferencesDialog::resetToDefaults()
 
 void FOLEarlierPreferencesDialog::loadSettings()
 {
-    const QString path = FOLFileDialog::getOpenFileName(
-        this, tr("load"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        tr("Settings (*.prefs)"));
+    const QString path = FOLFileDialog::getOpenFileName(this, tr("load"), FOLFileDialog::documentsFolder(),
+                                                        tr("Settings (*.prefs)"));
     if (path.isEmpty())
         return;
     FOLOptions *options = applicationOptions();

@@ -261,7 +261,8 @@ QSettings::SettingsMap FOLScriptIniFile::valuesFromElements(const QList<ScriptEl
 
 bool FOLScriptIniFile::save(const QList<ScriptElement> &elements, QString *error)
 {
-    return FOLSaveFile::writeFile(m_path, FOLIniFormat::compose(valuesFromElements(elements)), error);
+    return FOLSaveFile::writeFile(m_path, FOLIniFormat::compose(valuesFromElements(elements)), error,
+                                  FOLSaveFile::WriteThroughLink);
 }
 
 QString FOLScriptIniFile::startElementName() const

@@ -434,7 +434,8 @@ bool FOLScriptFormat::write(QIODevice *device, const QList<ScriptElement> &eleme
 
 bool FOLScriptFormat::write(const QString &path, const QList<ScriptElement> &elements, QString *error)
 {
-    FOLSaveFile file(path);
+    // The writer's own file, outside any project.
+    FOLSaveFile file(path, FOLSaveFile::WriteThroughLink);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.failure();

@@ -12,7 +12,6 @@
 #include <QIntValidator>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
-#include <QStandardPaths>
 
 namespace {
 
@@ -45,7 +44,7 @@ QStandardItem *completionItem(const QString &text, bool newLineAfter)
 
 QString documentsFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath();
+    return FOLFileDialog::documentsFolder();
 }
 
 bool shortcutsTabsAndFilesOffered = true;

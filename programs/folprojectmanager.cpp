@@ -36,7 +36,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -338,10 +337,9 @@ void FOLProjectManager::showProject(FOLProjectModel *model)
 
 void FOLProjectManager::openProject(QWidget *parent)
 {
-    const QString path =
-        FOLFileDialog::getOpenFileName(parent ? parent : QApplication::activeWindow(), tr("Open"),
-                                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                       QStringLiteral("Folianter Project (*.foliax *.folia);;All Files (*)"));
+    const QString path = FOLFileDialog::getOpenFileName(
+        parent ? parent : QApplication::activeWindow(), tr("Open"), FOLFileDialog::documentsFolder(),
+        QStringLiteral("Folianter Project (*.foliax *.folia);;All Files (*)"));
     if (!path.isEmpty())
         openProject(path);
 }

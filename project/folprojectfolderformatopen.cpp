@@ -31,27 +31,12 @@ namespace {
 
 const QString AutosaveFileName = QStringLiteral("binder.autosave");
 const QString BackupFileName = QStringLiteral("binder.backup");
-const QString DamagedSuffix = QStringLiteral(".damaged");
 // No project file comes near this; a copy that claims more is damaged.
 constexpr qint64 MaxProjectFileSize = qint64(512) << 20;
 
 QString translate(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
-}
-
-bool sameContents(const QString &a, const QString &b)
-{
-    FOLRegularFile first(a);
-    FOLRegularFile second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
-        first.size() != second.size())
-        return false;
-    while (!first.atEnd()) {
-        if (first.read(1 << 16) != second.read(1 << 16))
-            return false;
-    }
-    return true;
 }
 
 QString hiddenSibling(const QString &folder, const char *purpose)
@@ -65,26 +50,7 @@ QString hiddenSibling(const QString &folder, const char *purpose)
 
 bool FOLProjectFolderFormat::keepDamagedFile(const QString &fileName, QString *kept)
 {
-    kept->clear();
-    if (!QFileInfo(fileName).isFile())
-        return true;
-    for (int n = 1; n < 1000; ++n) {
-        const QString candidate = n == 1 ? fileName + DamagedSuffix
-                                         : fileName + QLatin1Char('.') + QString::number(n) + DamagedSuffix;
-        const QFileInfo info(candidate);
-        if (info.exists() || info.isSymLink()) {
-            if (info.isFile() && !info.isSymLink() && sameContents(fileName, candidate)) {
-                *kept = candidate;
-                return true;
-            }
-            continue;
-        }
-        if (!FOLSaveFile::copyFile(fileName, candidate))
-            return false;
-        *kept = candidate;
-        return true;
-    }
-    return false;
+    return FOLSaveFile::keepDamagedCopy(fileName, kept);
 }
 
 FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, const QString &templatePath,

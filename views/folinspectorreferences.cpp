@@ -16,7 +16,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -263,8 +262,8 @@ void FOLInspectorReferences::addManualReference()
 
 void FOLInspectorReferences::addExternalReference()
 {
-    const QStringList paths = FOLFileDialog::getOpenFileNames(
-        window(), tr("Add References"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QStringList paths =
+        FOLFileDialog::getOpenFileNames(window(), tr("Add References"), FOLFileDialog::documentsFolder());
     for (const QString &path : paths) {
         FOLReference reference;
         reference.title = QFileInfo(path).fileName();

@@ -4,6 +4,7 @@
 #include "foleditor.h"
 #include "foleditorpane.h"
 #include "folfiledialog.h"
+#include "folfilenames.h"
 #include "folfinddialog.h"
 #include "folinspector.h"
 #include "folkeywordhud.h"
@@ -22,11 +23,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -492,8 +493,10 @@ bool FOLMainWindow::saveAs()
 
 bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
 {
+    // The project's own name, in a folder that exists.
+    const QString folder = FOLFileDialog::documentsFolder();
     QString name = FOLFileDialog::getSaveFileName(
-        parent, tr("Save As"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        parent, tr("Save As"), model ? QDir(folder).filePath(safeFileName(model->projectName())) : folder);
     if (name.isEmpty() || !model)
         return false;
     if (!name.endsWith(QStringLiteral(".folia")) && !name.endsWith(QStringLiteral(".foliax")))

@@ -42,7 +42,6 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -290,8 +289,8 @@ void FOLMainWindow::insertImageFromFile()
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     const QString filter =
         tr("Image") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    const QString path = FOLFileDialog::getOpenFileName(
-        this, tr("Open Image"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), filter);
+    const QString path =
+        FOLFileDialog::getOpenFileName(this, tr("Open Image"), FOLFileDialog::documentsFolder(), filter);
     if (path.isEmpty())
         return;
     const QImage image(path);

@@ -46,19 +46,17 @@ FOLScratchPad::FOLScratchPad(QWidget *parent)
     m_form->textEdit->installEventFilter(this);
     m_form->textEdit->viewport()->installEventFilter(this);
 
+    // A folder or a pipe in the file's place holds no text to lose: saving
+    // there fails and says so.
     FOLRegularFile file(filePath());
-    if (file.exists()) {
+    if (QFileInfo(file.fileName()).isFile()) {
         bool read = false;
         if (file.open(QIODevice::ReadOnly)) {
             RTFDocumentReader reader(&file);
             read = reader.read(m_form->textEdit->document());
         }
-        if (!read) {
-            // Whatever part was read is dropped, and the file is left alone
-            // until the writer gives the pad a text of its own.
-            m_form->textEdit->clear();
-            m_unreadable = true;
-        }
+        if (!read)
+            keepDamagedFile();
     }
     m_form->textEdit->document()->setModified(false);
 
@@ -97,6 +95,25 @@ QString FOLScratchPad::filePath()
            QStringLiteral("/ScratchPad.rtf");
 }
 
+// The pad shows what could be read, as a project's document does; the file
+// itself is copied aside before anything may replace it, and the writer is
+// told where the copy lies once the pad shows.
+void FOLScratchPad::keepDamagedFile()
+{
+    const QString path = QDir::toNativeSeparators(filePath());
+    QString kept;
+    m_unreadable = !FOLSaveFile::keepDamagedCopy(filePath(), &kept) || kept.isEmpty();
+    qWarning("The scratch pad's file %s could not be read whole", qPrintable(path));
+    m_damagedNotice =
+        m_unreadable
+            ? tr("The scratch pad's file %1 could not be read whole, and it could not be kept aside. The pad "
+                 "shows what could be read; the file is not replaced.")
+                  .arg(path)
+            : tr("The scratch pad's file %1 could not be read whole. It was kept as %2; the pad shows what "
+                 "could be read, and what you write in it now is saved in its place.")
+                  .arg(path, QDir::toNativeSeparators(kept));
+}
+
 bool FOLScratchPad::save(QString *reason)
 {
     m_saveTimer->stop();
@@ -110,9 +127,12 @@ bool FOLScratchPad::save(QString *reason)
             *reason = why;
         return false;
     };
+    if (m_unreadable)
+        return fail(tr("%1: it could not be read whole and could not be kept aside, so it is not replaced")
+                        .arg(path));
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(tr("%1: its folder could not be made").arg(path));
-    FOLSaveFile file(path);
+    FOLSaveFile file(path, FOLSaveFile::WriteThroughLink);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.failure());
     RTFDocumentWriter writer(&file);
@@ -123,7 +143,6 @@ bool FOLScratchPad::save(QString *reason)
         return fail(why);
     }
     document->setModified(false);
-    m_unreadable = false;
     m_failureTold = false;
     return true;
 }
@@ -377,6 +396,18 @@ void FOLScratchPad::changeEvent(QEvent *event)
         m_appendAction->setText(tr("Append Text To"));
     }
     QWidget::changeEvent(event);
+}
+
+void FOLScratchPad::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_damagedNotice.isEmpty())
+        return;
+    // Once the pad is on the screen, so that the writer sees what it speaks of.
+    QTimer::singleShot(0, this, [this, text = m_damagedNotice] {
+        FOLMessageBox::notify(QMessageBox::Warning, this, tr("Damaged File Kept"), text);
+    });
+    m_damagedNotice.clear();
 }
 
 void FOLScratchPad::hideEvent(QHideEvent *event)

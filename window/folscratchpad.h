@@ -71,10 +71,14 @@ private slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void setOpacity(qreal opacity);
+    // After a read that failed: copies the file aside and words what the
+    // writer is told when the pad shows.
+    void keepDamagedFile();
     // The project model and the item that the sending action of a send-to
     // entry stands for, through the menus recorded in the map.
     FOLProjectModel *targetOf(const QMap<QMenu *, QString> &map, QModelIndex *item) const;
@@ -89,8 +93,10 @@ private:
     QMap<QMenu *, QString> m_copyMap;
     bool m_applicationActive = true;
     QTimer *m_saveTimer = nullptr;
-    // The file was there but could not be read: it is not replaced until the writer types.
+    // The file was there but could not be read whole, nor kept aside: it is never replaced.
     bool m_unreadable = false;
+    // What the writer is told when the pad first shows, after a read that failed.
+    QString m_damagedNotice;
     // The writer was told of a failed write and has not seen one succeed since.
     bool m_failureTold = false;
 };

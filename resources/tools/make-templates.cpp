@@ -43,37 +43,48 @@ QTextBlockFormat indents(qreal left, qreal right = 0, Qt::Alignment alignment = 
     return format;
 }
 
-const QString Serif = QStringLiteral("Times New Roman");
-const QString Mono = QStringLiteral("Courier New");
+// The samples' text has no face or size of its own: it shows in the default
+// font of the Options, as every text the writer adds to the project does,
+// and a compiled manuscript does not mix the samples' face with the writer's.
+QTextCharFormat plain(bool bold = false, bool italic = false)
+{
+    QTextCharFormat format;
+    if (bold)
+        format.setFontWeight(QFont::Bold);
+    if (italic)
+        format.setFontItalic(true);
+    return format;
+}
 
-// Manuscript prose: a serif at 12 points, each paragraph indented.
+// Prose: each paragraph indented as a new text's paragraphs are (the
+// default paragraph format of the Options, half an inch).
 Paragraph prose(const QString &text)
 {
     QTextBlockFormat block;
     block.setTextIndent(36);
-    return {text, block, font(Serif)};
+    return {text, block, plain()};
 }
 
-Paragraph centred(const QString &text, const QString &family = Serif)
+Paragraph centred(const QString &text)
 {
-    return {text, indents(0, 0, Qt::AlignHCenter), font(family)};
+    return {text, indents(0, 0, Qt::AlignHCenter), plain()};
 }
 
-// Script lines: a typewriter face, placed by their indents (in points).
+// Script lines, placed by their indents (in points).
 Paragraph line(const QString &text, qreal left = 0, qreal right = 0, Qt::Alignment alignment = Qt::AlignLeft,
                qreal spaceBefore = 0)
 {
-    return {text, indents(left, right, alignment, spaceBefore), font(Mono)};
+    return {text, indents(left, right, alignment, spaceBefore), plain()};
 }
 
 Paragraph direction(const QString &text, qreal left, qreal right = 0)
 {
-    return {text, indents(left, right), font(Mono, false, true)};
+    return {text, indents(left, right), plain(false, true)};
 }
 
 Paragraph field(const QString &label)
 {
-    return {label, indents(0, 0, Qt::AlignLeft, 6), font(Serif, true)};
+    return {label, indents(0, 0, Qt::AlignLeft, 6), plain(true)};
 }
 
 const BinderItemType Folder = BinderItemType::Folder;
@@ -120,12 +131,12 @@ void addSheets(SampleProject &project, const QString &placeTitle)
 
 Text usageNote(const QString &how)
 {
-    return {{QStringLiteral("About this template"), QTextBlockFormat(), font(Serif, true)},
-            {how, QTextBlockFormat(), font(Serif)},
+    return {{QStringLiteral("About this template"), QTextBlockFormat(), plain(true)},
+            {how, QTextBlockFormat(), plain()},
             {QStringLiteral(
                  "Replace the sample texts with your own, and delete this note when you no longer need "
                  "it."),
-             QTextBlockFormat(), font(Serif)}};
+             QTextBlockFormat(), plain()}};
 }
 
 void novel(SampleProject &project)
@@ -137,8 +148,8 @@ void novel(SampleProject &project)
         QStringLiteral("Who is in this scene, what they want, and what goes wrong."),
         {prose(QStringLiteral("Write the scene here. Each chapter is a folder in the Draft and each scene "
                               "a text inside it, so scenes can be moved and rearranged freely.")),
-         prose(QStringLiteral("The text is set as manuscripts are sent out: a serif face at 12 points "
-                              "with every paragraph indented."))});
+         prose(QStringLiteral("The text shows in the default font of the Options, as every scene you add "
+                              "does, with every paragraph indented."))});
     addSheets(project, QStringLiteral("Setting Sketch"));
     project.note(
         usageNote(QStringLiteral("Add a folder to the Draft for each chapter and a text to the chapter "
@@ -153,8 +164,8 @@ void shortStory(SampleProject &project)
          prose(QString()),
          prose(QStringLiteral("Begin the story here. A short story usually fits in one text; split it "
                               "into several texts when you want to move its parts around.")),
-         prose(QStringLiteral("The text is set as manuscripts are sent out: a serif face at 12 points "
-                              "with every paragraph indented."))});
+         prose(QStringLiteral("The text shows in the default font of the Options, as every text you add "
+                              "does, with every paragraph indented."))});
     addSheets(project, QStringLiteral("Setting Sketch"));
     project.note(usageNote(QStringLiteral("Write the story in the text in the Draft.")));
 }
@@ -327,19 +338,19 @@ const QList<Template> &templates()
         {QStringLiteral("Novel (Standard Manuscript Format)"), QStringLiteral("Fiction"),
          QStringLiteral("TemplateNovel"),
          QStringLiteral(
-             "A novel set out as a manuscript for agents and publishers: a serif face at 12 points and "
-             "indented paragraphs. A folder for each chapter, a text for each scene, and sheets for "
+             "A novel set out as a manuscript for agents and publishers: indented paragraphs in the "
+             "default font of the Options. A folder for each chapter, a text for each scene, and sheets for "
              "characters and places in Research."),
          novel},
         {QStringLiteral("Screenplay"), QStringLiteral("Scriptwriting"), QStringLiteral("TemplateScreenplay"),
-         QStringLiteral("A film script in a typewriter face, with scene headings, action, character names, "
-                        "dialogue and transitions at their usual indents, and three acts to fill."),
+         QStringLiteral("A film script with scene headings, action, character names, dialogue and "
+                        "transitions at their usual indents, and three acts to fill."),
          screenplay},
         {QStringLiteral("Short Story Manuscript Format"), QStringLiteral("Fiction"),
          QStringLiteral("TemplateShortStory"),
          QStringLiteral(
              "A short story set out as a manuscript for magazines and competitions: title and byline, "
-             "then the story in a serif face at 12 points with indented paragraphs."),
+             "then the story in indented paragraphs in the default font of the Options."),
          shortStory},
         {QStringLiteral("Stageplay (UK)"), QStringLiteral("Scriptwriting"), QStringLiteral("TemplatePlayUK"),
          QStringLiteral(

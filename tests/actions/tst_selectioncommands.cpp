@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <phonon/MediaObject>
@@ -260,7 +259,8 @@ void tst_SelectionCommands::importFilter()
     QVERIFY(fixture.binder.requests.isEmpty());
     QCOMPARE(asked.kind, FOLFileDialog::OpenFiles);
     QCOMPARE(asked.caption, QString("Select files to import"));
-    QCOMPARE(asked.directory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The Documents folder when there is one; the test's home has none.
+    QCOMPARE(asked.directory, QDir::homePath());
     if (!filter.isEmpty()) {
         QCOMPARE(asked.filter, filter);
         return;
@@ -268,7 +268,7 @@ void tst_SelectionCommands::importFilter()
     // Everything else: any file, texts, pictures as the running Qt reads
     // them, and sound and video by the program's own table.
     const QStringList filters = asked.filter.split(";;");
-    QCOMPARE(filters.mid(0, 4), (QStringList{"Any ()", "Text (*.txt *.rtf *.html)",
+    QCOMPARE(filters.mid(0, 4), (QStringList{"Any (*)", "Text (*.txt *.rtf *.html)",
                                              "Web archive (*.webarchive)", "PDF (*.pdf)"}));
     QCOMPARE(filters.size(), 6);
     QVERIFY2(filters.at(4).startsWith("Image (*.") && filters.at(4).contains(" *.png") &&

@@ -7,6 +7,7 @@
 #include "foliniformat.h"
 #include "foloptions.h"
 #include "folprojectsettings.h"
+#include "folsavefile.h"
 #include "folstreamdecoder.h"
 #include "foltabstop.h"
 
@@ -49,7 +50,10 @@ private slots:
     void filesQtWroteStillRead();
     void applicationStateSharesTheReader();
     void aFailedWriteKeepsTheFileAndSaysWhy();
+    void aLinkIsReplacedWithTheKeysItHeld_data();
     void aLinkIsReplacedWithTheKeysItHeld();
+    void thePreferencesAreWrittenThroughALink_data();
+    void thePreferencesAreWrittenThroughALink();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -993,30 +997,103 @@ void tst_SettingsFiles::aFailedWriteKeepsTheFileAndSaysWhy()
     QCOMPARE(reread.intListValue(FOLSettings::ExpandedBinderItems).size(), 3000);
 }
 
+// The stores of a project: a project folder from elsewhere may hold links,
+// and a save must never write into whatever they point at.
+void tst_SettingsFiles::aLinkIsReplacedWithTheKeysItHeld_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("project window settings") << QStringLiteral("Settings/ui.ini");
+    QTest::newRow("project compile settings") << QStringLiteral("Settings/compile.ini");
+}
+
 void tst_SettingsFiles::aLinkIsReplacedWithTheKeysItHeld()
 {
+    QFETCH(QString, fileName);
+    const QString project = path(QStringLiteral("Novel.folia"));
+    QVERIFY(QDir().mkpath(project + QStringLiteral("/Settings")));
+    const auto makeStore = [&](const QString &file) -> std::unique_ptr<FOLSettings> {
+        if (fileName.endsWith(QLatin1String("compile.ini")))
+            return std::make_unique<FOLCompileSettings>(
+                QFileInfo(QFileInfo(file).absolutePath()).absolutePath());
+        return std::make_unique<FOLProjectSettings>(file);
+    };
     // Written when control returns to the event loop, as the program's stores are.
-    const QString outside = path("outside.conf");
+    const QString outside = path(QStringLiteral("outside/Settings/") + QFileInfo(fileName).fileName());
+    QVERIFY(QDir().mkpath(QFileInfo(outside).absolutePath()));
     {
-        FOLOptions stored(outside);
-        stored.setValueAndNotify(QStringLiteral("Probe/kept"), QStringLiteral("yes"));
-        QVERIFY(stored.sync());
+        std::unique_ptr<FOLSettings> stored = makeStore(outside);
+        stored->setValueAndNotify(QStringLiteral("Probe/kept"), QStringLiteral("yes"));
+        QVERIFY(stored->sync());
     }
     QFile target(outside);
     QVERIFY(target.open(QIODevice::ReadOnly));
     const QByteArray before = target.readAll();
     target.close();
-    const QString file = path("Folianter.conf");
+    const QString file = project + QLatin1Char('/') + fileName;
     QVERIFY(QFile::link(outside, file));
-    FOLOptions options(file);
-    options.setString(FOLSettings::CorkboardPattern, QStringLiteral("linen"));
-    QTRY_VERIFY(!QFileInfo(file).isSymLink());
+    {
+        std::unique_ptr<FOLSettings> store = makeStore(file);
+        store->setValueAndNotify(QStringLiteral("Probe/changed"), QStringLiteral("linen"));
+        QTRY_VERIFY(!QFileInfo(file).isSymLink());
+    }
 
     QVERIFY(target.open(QIODevice::ReadOnly));
     QCOMPARE(target.readAll(), before);
-    FOLOptions reread(file);
-    QCOMPARE(reread.value(QStringLiteral("Probe/kept")).toString(), QStringLiteral("yes"));
-    QCOMPARE(reread.stringValue(FOLSettings::CorkboardPattern), QStringLiteral("linen"));
+    std::unique_ptr<FOLSettings> reread = makeStore(file);
+    QCOMPARE(reread->value(QStringLiteral("Probe/kept")).toString(), QStringLiteral("yes"));
+    QCOMPARE(reread->value(QStringLiteral("Probe/changed")).toString(), QStringLiteral("linen"));
+}
+
+// The writer's own files: kept in a synced or versioned folder and linked
+// from where the program looks, they must go on receiving every change.
+void tst_SettingsFiles::thePreferencesAreWrittenThroughALink_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::newRow("preferences") << QStringLiteral("preferences");
+    QTest::newRow("window state") << QStringLiteral("state");
+    QTest::newRow("saved preferences file") << QStringLiteral("export");
+}
+
+void tst_SettingsFiles::thePreferencesAreWrittenThroughALink()
+{
+    QFETCH(QString, store);
+    const QString synced = path(QStringLiteral("synced/Folianter.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(synced).absolutePath()));
+    QVERIFY(FOLSaveFile::writeFile(synced, "[Options]\nProbe\\kept=yes\n"));
+    QString file = path(QStringLiteral("Folianter.conf"));
+    if (store == QLatin1String("state")) {
+        // The per-user store is found by name in the configuration folder.
+        file = FOLApplicationState().fileName();
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile::remove(file);
+    }
+    QVERIFY(QFile::link(synced, file));
+
+    if (store == QLatin1String("preferences")) {
+        FOLOptions options(file);
+        options.setString(FOLSettings::CorkboardPattern, QStringLiteral("linen"));
+        // Written when control returns to the event loop, as the program's stores are.
+        QTRY_VERIFY(FOLOptions(synced).stringValue(FOLSettings::CorkboardPattern) == QLatin1String("linen"));
+    } else if (store == QLatin1String("state")) {
+        FOLApplicationState state;
+        state.setValue(QStringLiteral("Options/Probe/changed"), QStringLiteral("linen"));
+        QString error;
+        QVERIFY2(state.sync(&error), qPrintable(error));
+    } else {
+        FOLOptions options(path(QStringLiteral("elsewhere.conf")));
+        options.setString(FOLSettings::CorkboardPattern, QStringLiteral("linen"));
+        QString error;
+        QVERIFY2(options.exportToFile(file, &error), qPrintable(error));
+    }
+
+    QCOMPARE(QFileInfo(file).symLinkTarget(), synced);
+    QSettings reread(synced, FOLIniFormat::format());
+    if (store == QLatin1String("state"))
+        QCOMPARE(reread.value(QStringLiteral("Options/Probe/changed")).toString(), QStringLiteral("linen"));
+    else
+        QCOMPARE(FOLOptions(synced).stringValue(FOLSettings::CorkboardPattern), QStringLiteral("linen"));
+    if (store != QLatin1String("export"))
+        QCOMPARE(reread.value(QStringLiteral("Options/Probe/kept")).toString(), QStringLiteral("yes"));
 }
 
 QTEST_MAIN(tst_SettingsFiles)

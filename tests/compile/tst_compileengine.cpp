@@ -1,13 +1,16 @@
 #include "compileproject.h"
+#include "folapplicationoptions.h"
 #include "folcompileengine.h"
 #include "folcompilesettings.h"
 #include "folformatcombobox.h"
+#include "foloptions.h"
 #include "foltextformat.h"
 #include "pdfwords.h"
 #include "rtfdocumentreader.h"
 
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -45,6 +48,7 @@ private slots:
     void picturesComeAlong();
     void documentsAreReleased();
     void writtenAsRichTextAndPlainText();
+    void textComesOutInTheFontItShowsIn();
     void separatorsAndEndMatterKeepTheirOwnFormat_data();
     void separatorsAndEndMatterKeepTheirOwnFormat();
 
@@ -54,6 +58,8 @@ private:
                                                   const QModelIndexList &indexes = QModelIndexList(),
                                                   FOLCompileEngine *engine = nullptr);
     static QTextCharFormat formatAt(const QTextDocument *document, const QString &text);
+    // The document as the compile dialog saves it as RTF, read back; false when it could not be.
+    static bool savedAsRichText(QTextDocument *document, QTextDocument *read);
 };
 
 // Paragraphs joined by " / ", each marked <pb> when a page break comes
@@ -98,6 +104,18 @@ QTextCharFormat tst_CompileEngine::formatAt(const QTextDocument *document, const
     return cursor.charFormat();
 }
 
+bool tst_CompileEngine::savedAsRichText(QTextDocument *document, QTextDocument *read)
+{
+    QTemporaryDir out;
+    FOLFormatComboBox writer;
+    writer.setConfirmOverwrite(false);
+    if (!writer.writeDocumentAs(document, out.filePath("Novel"), nullptr, FOLFormatComboBox::RichText))
+        return false;
+    QFile rtf(out.filePath("Novel.rtf"));
+    RTFDocumentReader reader(&rtf);
+    return rtf.open(QIODevice::ReadOnly) && reader.read(read);
+}
+
 void tst_CompileEngine::separators_data()
 {
     // Items at the top of the Draft: "T title text" is a text, "F title
@@ -139,9 +157,18 @@ void tst_CompileEngine::separators_data()
     QTest::newRow("page break before the first item is dropped")
         << QStringList{"T a One !", "T b Two"} << defaults << ""
         << "One /  / Two";
-    QTest::newRow("an empty first item leaves the first paragraph empty")
+    QTest::newRow("an empty first item leaves no empty paragraph")
         << QStringList{"T a", "T b One"} << QList<int>{0, 1, 2, 1} << ""
-        << " / One";
+        << "One";
+    QTest::newRow("folders without titles: the file begins with the first text")
+        << QStringList{"F c", "F d", "T a One", "T b Two"} << defaults << ""
+        << "One /  / Two";
+    QTest::newRow("no separator after items that wrote nothing")
+        << QStringList{"T a", "F c", "T b One"} << QList<int>{3, 3, 3, 3} << "#"
+        << "One";
+    QTest::newRow("no page break after items that wrote nothing")
+        << QStringList{"F c", "T a One !"} << defaults << ""
+        << "One";
     QTest::newRow("folder after folder, text after folder")
         << QStringList{"F c Part", "F d Chapter", "T a One"} << QList<int>{0, 3, 1, 0} << "*"
         << "Part / <c>* / Chapter / One";
@@ -238,10 +265,9 @@ void tst_CompileEngine::elementsByKindOfItem()
         options.included[FOLCompileSettings::Title][kind] = true;
         options.separatorType[0][0] = options.separatorType[0][1] = Options::SingleReturn;
         options.separatorType[1][0] = options.separatorType[1][1] = Options::SingleReturn;
-        // The Draft comes first: when it writes nothing, the next item starts a second paragraph.
+        // The Draft comes first: when it writes nothing, the next item fills the first paragraph.
         const QString expected =
-            QStringList{" / Inside / Child text", "Draft / Parent text", " / Empty folder / Full folder"}.at(
-                kind);
+            QStringList{"Inside / Child text", "Draft / Parent text", "Empty folder / Full folder"}.at(kind);
         QCOMPARE(outline(compile(project, options, indexes).get()), expected);
     }
 }
@@ -732,13 +758,8 @@ void tst_CompileEngine::writtenAsRichTextAndPlainText()
     QVERIFY(text.open(QIODevice::ReadOnly));
     QCOMPARE(text.readAll(), expected.toUtf8());
 
-    QVERIFY(
-        writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::RichText));
-    QFile rtf(out.filePath("Novel.rtf"));
-    QVERIFY(rtf.open(QIODevice::ReadOnly));
     QTextDocument read;
-    RTFDocumentReader reader(&rtf);
-    QVERIFY(reader.read(&read));
+    QVERIFY(savedAsRichText(document.get(), &read));
     QCOMPARE(read.toPlainText(), expected);
     QCOMPARE(formatAt(&read, "Part").fontWeight(), int(QFont::Bold));
     QCOMPARE(formatAt(&read, "dark").fontWeight(), int(QFont::Bold));
@@ -838,6 +859,37 @@ void tst_CompileEngine::separatorsAndEndMatterKeepTheirOwnFormat()
                  qPrintable(text));
         QCOMPARE(found.fontFamily(), QString("DejaVu Serif"));
         QCOMPARE(found.fontPointSize(), 12.0);
+    }
+}
+
+// A text without a face or size of its own (a built-in template's sample, a
+// plain text) shows in the writer's default font, as the texts the writer
+// types do; the compiled file must not put it in the compiled document's
+// own default instead.
+void tst_CompileEngine::textComesOutInTheFontItShowsIn()
+{
+    QTextCharFormat preferred;
+    preferred.setFontFamily(QStringLiteral("DejaVu Serif"));
+    preferred.setFontPointSize(13);
+    applicationOptions()->setCharFormat(FOLSettings::DefaultCharFormat, preferred);
+    const auto restore = qScopeGuard([] { applicationOptions()->reset(); });
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "Sample", project.plain("Sample words."));
+    project.add(
+        11, 0, BinderItemType::Text, "Typed",
+        project.html("<p><span style=\"font-family:'DejaVu Sans Mono'; font-size:9pt\">Own face</span>"
+                     "</p>"));
+    project.open();
+
+    const auto document = compile(project, Options());
+    QTextDocument read;
+    QVERIFY(savedAsRichText(document.get(), &read));
+    for (const QTextDocument *compiled :
+         {static_cast<const QTextDocument *>(document.get()), static_cast<const QTextDocument *>(&read)}) {
+        QCOMPARE(formatAt(compiled, "Sample").fontFamily(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(formatAt(compiled, "Sample").fontPointSize(), 13.0);
+        QCOMPARE(formatAt(compiled, "Own").fontFamily(), QStringLiteral("DejaVu Sans Mono"));
+        QCOMPARE(formatAt(compiled, "Own").fontPointSize(), 9.0);
     }
 }
 

@@ -1,3 +1,5 @@
+#include "folapplicationoptions.h"
+#include "foloptions.h"
 #include "folprojectfilereader.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
@@ -9,9 +11,11 @@
 #include "templateinfo.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -44,6 +48,8 @@ private slots:
     void aProjectMadeFromItOpens_data();
     void aProjectMadeFromItOpens();
     void theScreenplaysLinesAreScriptElements();
+    void itsTextsLookLikeTheTextsTheWriterAdds_data();
+    void itsTextsLookLikeTheTextsTheWriterAdds();
 };
 
 void tst_StandardTemplates::theEightBuiltInTemplates()
@@ -178,6 +184,77 @@ void tst_StandardTemplates::theScreenplaysLinesAreScriptElements()
         }
     }
     model->releaseDocument(text);
+}
+
+void tst_StandardTemplates::itsTextsLookLikeTheTextsTheWriterAdds_data()
+{
+    QTest::addColumn<QString>("title");
+    // Prose paragraphs are indented as a new text's; script lines have their own places.
+    QTest::addColumn<bool>("prose");
+    const QStringList titles =
+        QDir(QStringLiteral(":/StandardTemplates")).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString &title : titles)
+        QTest::newRow(qPrintable(title)) << title << title.contains(QLatin1String("Manuscript"));
+}
+
+// A writer who starts a novel from its template adds scenes beside the
+// sample scene: the compiled manuscript must not mix two faces and sizes.
+// A default font of the writer's own shows that the samples follow it.
+void tst_StandardTemplates::itsTextsLookLikeTheTextsTheWriterAdds()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, prose);
+    QTextCharFormat preferred;
+    preferred.setFontFamily(QStringLiteral("DejaVu Serif"));
+    preferred.setFontPointSize(13);
+    applicationOptions()->setCharFormat(FOLSettings::DefaultCharFormat, preferred);
+    const auto restore = qScopeGuard([] { applicationOptions()->reset(); });
+
+    QTemporaryDir folder;
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(
+        format.openProjectFolder(folder.filePath(QStringLiteral("Mine.folia")),
+                                 QStringLiteral(":/StandardTemplates/") + title, nullptr));
+    QVERIFY2(model, qPrintable(format.lastError()));
+
+    // A text the writer adds to the Draft, as it shows before a word is typed.
+    const QModelIndex draft = model->draftFolderIndex();
+    const int row = model->rowCount(draft);
+    QVERIFY(model->insertRows(row, 1, draft));
+    FOLTextDocument *added = model->textDocument(model->index(row, 0, draft));
+    QVERIFY(added);
+    const QFont addedFont = QTextCursor(added).charFormat().font().resolve(added->defaultFont());
+    const qreal addedIndent = added->begin().blockFormat().textIndent();
+    QCOMPARE(addedFont.family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(addedFont.pointSizeF(), 13.0);
+    model->releaseDocument(added);
+
+    int paragraphs = 0;
+    const QModelIndexList documents = model->documentIndexes();
+    for (const QModelIndex &index : documents) {
+        FOLTextDocument *text = model->textDocument(index);
+        QVERIFY(text);
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+            const QString where = model->title(index) + QStringLiteral(": ") + block.text();
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QFont shown = it.fragment().charFormat().font().resolve(text->defaultFont());
+                QVERIFY2(
+                    shown.family() == addedFont.family() && shown.pointSizeF() == addedFont.pointSizeF(),
+                    qPrintable(
+                        where +
+                        QStringLiteral(" shows in %1 %2 pt").arg(shown.family()).arg(shown.pointSizeF())));
+            }
+            const QTextBlockFormat paragraph = block.blockFormat();
+            const bool indentedProse = prose && model->isInDraft(index) && !block.text().isEmpty() &&
+                                       !(paragraph.alignment() & Qt::AlignHCenter);
+            if (indentedProse) {
+                QVERIFY2(paragraph.textIndent() == addedIndent, qPrintable(where));
+                ++paragraphs;
+            }
+        }
+        model->releaseDocument(text);
+    }
+    QVERIFY(!prose || paragraphs >= 2);
 }
 
 QTEST_MAIN(tst_StandardTemplates)

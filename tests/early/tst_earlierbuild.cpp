@@ -916,7 +916,7 @@ void TestEarlierBuild::importFiltersOfferPlainTextAndNoMedia()
     const QStringList filters = FOLSelection::importFilter(false).split(QStringLiteral(";;"));
     QVERIFY2(filters.size() >= 4, qPrintable(filters.join(QLatin1Char('|'))));
     QCOMPARE(filters.mid(0, 4),
-             QStringList({"Any ()", "Text (*.txt)", "Web archive (*.webarchive)", "PDF (*.pdf)"}));
+             QStringList({"Any (*)", "Text (*.txt)", "Web archive (*.webarchive)", "PDF (*.pdf)"}));
     // The images the toolkit reads, as in the main program; no media.
     QCOMPARE(filters.mid(4), FOLSelection::defaultImportFilter(false).split(QStringLiteral(";;")).mid(4, 1));
     QVERIFY(FOLSelection::defaultImportFilter(false).contains(QLatin1String("Media")));

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -20,7 +21,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -501,9 +501,9 @@ void tst_ScriptSettings::resetLoadAndSave()
     open();
     auto *manage = child<QComboBox>("manageComboBox");
     manage->setCurrentIndex(2);
-    QCOMPARE(asked.last(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                   .prepend(QStringLiteral("Select an XML file|")) +
-                               QStringLiteral("|XML files (*.xml)"));
+    // The Documents folder when there is one; the test's home has none.
+    QCOMPARE(asked.last(),
+             QStringLiteral("Select an XML file|") + QDir::homePath() + QStringLiteral("|XML files (*.xml)"));
     QCOMPARE(namesOf(m_dialog->editedElements()), QStringList({"Lyric", "Note"}));
     QCOMPARE(listTexts(child<QListView>("listView")), QStringList({"Lyric", "Note"}));
     QCOMPARE(comboTexts(child<QComboBox>("tabOnRetComboBox")), QStringList({"Lyric", "Note"}));

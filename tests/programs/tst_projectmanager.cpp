@@ -34,7 +34,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 
@@ -948,7 +947,8 @@ void tst_ProjectManager::newProjectShowsOneAssistant()
     FOLFileDialog::setAnswer(nullptr);
     QCOMPARE(asked.kind, FOLFileDialog::OpenFile);
     QCOMPARE(asked.caption, QStringLiteral("Open"));
-    QCOMPARE(asked.directory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The Documents folder when there is one; the test's home has none.
+    QCOMPARE(asked.directory, QDir::homePath());
     QCOMPARE(asked.filter, QStringLiteral("Folianter Project (*.foliax *.folia);;All Files (*)"));
 
     // Create hands the project to the manager, which closes the window.

@@ -7,7 +7,9 @@
 #include "folrunningprogram.h"
 #include "folscreen.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,20 +25,25 @@ private slots:
     void cleanup();
     void notesSurviveTheEndOfTheProgram_data();
     void notesSurviveTheEndOfTheProgram();
+    void aDamagedPadIsKeptAsideAndTheWriterTold();
 
 private:
     FOLRunningProgram *launch();
+    // Types the note on a line of its own at the end of the pad once its
+    // window has the focus, and waits until the pad shows it.
+    void typeInThePad(const QString &note, QImage *typed = nullptr);
     static QString padFile()
     {
         // The program's per-user data folder, as the program names it.
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                QStringLiteral("/Folianter/ScratchPad.rtf");
     }
-    static QString padText()
+    static QByteArray bytesOf(const QString &path)
     {
-        QFile file(padFile());
-        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    static QString padText() { return QString::fromLatin1(bytesOf(padFile())); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_process;
@@ -72,6 +79,20 @@ FOLRunningProgram *tst_ScratchPadSession::launch()
                : nullptr;
 }
 
+void tst_ScratchPadSession::typeInThePad(const QString &note, QImage *typed)
+{
+    const QRect pad = m_process->focusWindow(QStringLiteral("^Scratch Pad$"));
+    QVERIFY2(!pad.isEmpty(), qPrintable(m_process->failure()));
+    // After what an earlier run left, which is there.
+    QVERIFY(FOLScreen::click(pad.topLeft() + QPoint(pad.width() / 2, 40)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End Return")));
+    FOLScreen::parkMouse();
+    const QImage before = FOLScreen::grabScreen(pad);
+    QVERIFY(
+        FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), note}));
+    QVERIFY2(m_process->waitForChange(pad, before, typed), qPrintable(m_process->failure()));
+}
+
 void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram_data()
 {
     QTest::addColumn<QString>("ending");
@@ -92,17 +113,10 @@ void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram()
     QVERIFY2(!m_process->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_process->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+slash")));
-    const QRect pad = m_process->focusWindow(QStringLiteral("^Scratch Pad$"));
-    QVERIFY2(!pad.isEmpty(), qPrintable(m_process->failure()));
-    // What an earlier run left is there.
-    QVERIFY(FOLScreen::click(pad.topLeft() + QPoint(pad.width() / 2, 40)));
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End Return")));
-    FOLScreen::parkMouse();
-    const QImage empty = FOLScreen::grabScreen(pad);
-    QVERIFY(
-        FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), note}));
     QImage typed;
-    QVERIFY2(m_process->waitForChange(pad, empty, &typed), qPrintable(m_process->failure()));
+    typeInThePad(note, &typed);
+    if (QTest::currentTestFailed())
+        return;
     FOLScreen::save(typed, QStringLiteral("scratchpad-") + ending);
 
     if (ending == QLatin1String("ctrl+w"))
@@ -115,6 +129,38 @@ void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram()
     // The earlier note was read back and kept.
     if (before.contains(QLatin1String("Note from the first run")))
         QVERIFY(after.contains(QLatin1String("Note from the first run")));
+}
+
+void tst_ScratchPadSession::aDamagedPadIsKeptAsideAndTheWriterTold()
+{
+    // A pad file cut off in the middle, as a full disk of another program may leave it.
+    const QByteArray broken("{\\rtf1 Half a thought {{{ and then nothing");
+    QVERIFY(QDir().mkpath(QFileInfo(padFile()).absolutePath()));
+    QFile file(padFile());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(broken) == broken.size());
+    file.close();
+
+    QVERIFY(launch());
+    QVERIFY2(!m_process->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_process->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+slash")));
+    const QRect box = m_process->focusWindow(QStringLiteral("^Damaged File Kept$"));
+    QVERIFY2(!box.isEmpty(), qPrintable(m_process->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("scratchpad-damaged"));
+    QCOMPARE(bytesOf(padFile() + QStringLiteral(".damaged")), broken);
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+
+    typeInThePad(QStringLiteral("Whole again"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_process->waitForEnd(), qPrintable(m_process->failure()));
+
+    // The new text took the file's place; the damaged one lies beside it, as it was.
+    const QString after = padText();
+    QVERIFY2(after.contains(QLatin1String("Half a thought")) && after.contains(QLatin1String("Whole again")),
+             qPrintable(after));
+    QCOMPARE(bytesOf(padFile() + QStringLiteral(".damaged")), broken);
 }
 
 QTEST_MAIN(tst_ScratchPadSession)

@@ -1,4 +1,6 @@
+#include "folapplicationstate.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlock.h"
 #include "folprojectmodel.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
@@ -74,9 +76,15 @@ class tst_TutorialOnScreen : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void theSaveDialogAcceptedAsItComes();
     void helpOpensACopyOfTheTutorial();
 
 private:
+    // Starts the program with a project of its own, asks for the tutorial
+    // from the Help menu and answers the question with Continue; the Save As
+    // dialog for the copy is then on its way.
+    void askForTheTutorial();
+
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
 };
@@ -96,9 +104,13 @@ void tst_TutorialOnScreen::initTestCase()
 void tst_TutorialOnScreen::cleanup()
 {
     m_program.reset();
+    // The next run asks for a place again instead of opening the copy made.
+    FOLApplicationState state;
+    state.setTutorialPath(QString());
+    state.sync();
 }
 
-void tst_TutorialOnScreen::helpOpensACopyOfTheTutorial()
+void tst_TutorialOnScreen::askForTheTutorial()
 {
     const QString novel = m_dir.filePath(QStringLiteral("Novel.folia"));
     {
@@ -107,7 +119,6 @@ void tst_TutorialOnScreen::helpOpensACopyOfTheTutorial()
         QVERIFY(model);
         QVERIFY(model->save(true));
     }
-    const QString copy = m_dir.filePath(QStringLiteral("My Tutorial.folia"));
 
     m_program = std::make_unique<FOLRunningProgram>();
     QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {novel}));
@@ -125,6 +136,41 @@ void tst_TutorialOnScreen::helpOpensACopyOfTheTutorial()
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(question), QStringLiteral("question"));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+}
+
+// A writer new to the program takes the place and name the dialog proposes:
+// the copy is the tutorial, in a folder that exists (this home has no
+// Documents folder), never a project named after a folder.
+void tst_TutorialOnScreen::theSaveDialogAcceptedAsItComes()
+{
+    QVERIFY(!QFileInfo::exists(QDir::home().filePath(QStringLiteral("Documents"))));
+    askForTheTutorial();
+    if (QTest::currentTestFailed())
+        return;
+
+    const QRect saveAs = m_program->focusWindow(QStringLiteral("^Save As$"));
+    QVERIFY2(!saveAs.isEmpty(), "no Save As dialog for the copy");
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(saveAs), QStringLiteral("proposed"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Tutorial"), 30000);
+    if (window.isEmpty())
+        FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("noproposedcopy"));
+    QVERIFY2(!window.isEmpty(), "no window for the tutorial's copy");
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY(m_program->waitForFinished(30000));
+
+    QVERIFY(isProjectPath(1, QDir::home().filePath(QStringLiteral("Tutorial.folia"))));
+    QVERIFY(!QFileInfo::exists(QDir::home().filePath(QStringLiteral("Documents.folia"))));
+}
+
+void tst_TutorialOnScreen::helpOpensACopyOfTheTutorial()
+{
+    const QString copy = m_dir.filePath(QStringLiteral("My Tutorial.folia"));
+    askForTheTutorial();
+    if (QTest::currentTestFailed())
+        return;
 
     // Where the copy goes.
     const QRect saveAs = m_program->focusWindow(QStringLiteral("^Save As$"));

@@ -12,11 +12,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -379,7 +379,8 @@ void tst_InspectorReferences::addFromFilesAndByHand()
     });
     p.pane->lookUpAction()->trigger();
     QCOMPARE(asked.caption, QStringLiteral("Add References"));
-    QCOMPARE(asked.directory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The Documents folder when there is one; the test's home has none.
+    QCOMPARE(asked.directory, QDir::homePath());
     QCOMPARE(asked.parent, &p.window);
     QCOMPARE(asked.kind, FOLFileDialog::OpenFiles);
     const QList<FOLReference> shown = list(p)->references();

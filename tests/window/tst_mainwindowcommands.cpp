@@ -45,7 +45,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -368,7 +367,8 @@ void tst_MainWindowCommands::insertImageFromFile()
     QCOMPARE(requests.first().kind, FOLFileDialog::OpenFile);
     QCOMPARE(requests.first().parent, window.data());
     QCOMPARE(requests.first().caption, QStringLiteral("Open Image"));
-    QCOMPARE(requests.first().directory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The Documents folder when there is one; the test's home has none.
+    QCOMPARE(requests.first().directory, QDir::homePath());
     QVERIFY(requests.first().filter.startsWith(QStringLiteral("Image (*.")));
     QVERIFY(requests.first().filter.contains(QStringLiteral(" *.png ")));
     QVERIFY(requests.first().filter.endsWith(QLatin1Char(')')));

@@ -12,7 +12,10 @@
 #include "foltextdocument.h"
 #include "folwindowactionsets.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -54,6 +57,8 @@ private slots:
     void saveProjectAs_data();
     void saveProjectAs();
     void failedSaveAsNamesTheNewPathAndWhy();
+    void theDialogProposesTheProjectsName_data();
+    void theDialogProposesTheProjectsName();
 
 private:
     static void type(FOLProjectModel *model, const QString &text);
@@ -206,6 +211,57 @@ void tst_SaveProjectAs::failedSaveAsNamesTheNewPathAndWhy()
     // The reason names what could not be made.
     QVERIFY2(informative.mid(informative.indexOf("\n\n")).contains(dir.filePath("Shelf")),
              qPrintable(informative));
+    QVERIFY(window->close());
+    QTRY_VERIFY(!window);
+}
+
+void tst_SaveProjectAs::theDialogProposesTheProjectsName_data()
+{
+    QTest::addColumn<bool>("documentsFolder");
+    QTest::addColumn<QString>("proposedIn"); // under the home folder
+
+    // A new account has no Documents folder: the dialog must not offer its name.
+    QTest::newRow("no Documents folder") << false << "";
+    QTest::newRow("a Documents folder") << true << "Documents";
+}
+
+// The writer accepts the dialog as it comes.
+void tst_SaveProjectAs::theDialogProposesTheProjectsName()
+{
+    QFETCH(bool, documentsFolder);
+    QFETCH(QString, proposedIn);
+    const QDir home = QDir::home();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir(documents).removeRecursively());
+    if (documentsFolder)
+        QVERIFY(home.mkpath(documents));
+    const auto tidy = qScopeGuard([&] {
+        QDir(documents).removeRecursively();
+        QDir(home.filePath(QStringLiteral("Epic Poem.folia"))).removeRecursively();
+    });
+
+    QTemporaryDir dir;
+    QPointer<FOLMainWindow> window =
+        new FOLMainWindow(m_format.openProjectFolder(dir.filePath("Epic Poem.folia"), QString(), nullptr));
+    FOLProjectModel *model = window->projectModel();
+    QVERIFY(model->save());
+    FOLFileDialog::Request asked;
+    FOLFileDialog::setAnswer([&asked](const FOLFileDialog::Request &request) {
+        asked = request;
+        return QStringList{request.directory};
+    });
+    const auto answers = qScopeGuard([this] {
+        FOLFileDialog::setAnswer([this](const FOLFileDialog::Request &) {
+            return m_fileAnswers.isEmpty() ? QStringList() : QStringList{m_fileAnswers.takeFirst()};
+        });
+    });
+
+    QVERIFY(FOLMainWindow::saveProjectAs(window, model));
+    QCOMPARE(asked.kind, FOLFileDialog::SaveFile);
+    const QString expected = QDir(home.filePath(proposedIn)).filePath(QStringLiteral("Epic Poem"));
+    QCOMPARE(asked.directory, QDir::cleanPath(expected));
+    QCOMPARE(model->path(), QDir::cleanPath(expected) + QStringLiteral(".folia"));
+    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("Documents.folia"))));
     QVERIFY(window->close());
     QTRY_VERIFY(!window);
 }

@@ -27,6 +27,28 @@
 
 #include <memory>
 
+namespace {
+
+// Answers every box with Ok for as long as it lives, keeping each box's
+// title, and its text and informative text.
+struct AnsweredBoxes
+{
+    AnsweredBoxes()
+    {
+        FOLMessageBox::setAnswer([this](QMessageBox *box) {
+            titles << box->windowTitle();
+            texts << box->text() + QLatin1Char('\n') + box->informativeText();
+            return QMessageBox::Ok;
+        });
+    }
+    ~AnsweredBoxes() { FOLMessageBox::setAnswer(FOLMessageBox::Answer()); }
+
+    QStringList titles;
+    QStringList texts;
+};
+
+} // namespace
+
 class tst_ScratchPad : public QObject
 {
     Q_OBJECT
@@ -37,7 +59,8 @@ private slots:
     void textSurvivesARestart();
     void writtenWhenItHidesAndWhenTheApplicationQuits_data();
     void writtenWhenItHidesAndWhenTheApplicationQuits();
-    void anUnreadableFileIsKeptUntilTheWriterTypes();
+    void anUnreadableFileIsKeptAsideAndTheWriterTold();
+    void aFileThatCannotBeKeptAsideIsNeverReplaced();
     void aFailedWriteIsReported();
     void selectionOnlyFollowsTheSelection();
     void sendToMenuListsEveryProjectsBinder();
@@ -49,6 +72,11 @@ private slots:
     void fadesWhileTheApplicationIsInactive();
 
 private:
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     static QString readFile()
     {
         QFile file(FOLScratchPad::filePath());
@@ -190,34 +218,77 @@ void tst_ScratchPad::writtenWhenItHidesAndWhenTheApplicationQuits()
     QCOMPARE(pad.isVisible(), how == QLatin1String("quit") || how == QLatin1String("pause"));
 }
 
-void tst_ScratchPad::anUnreadableFileIsKeptUntilTheWriterTypes()
+void tst_ScratchPad::anUnreadableFileIsKeptAsideAndTheWriterTold()
 {
+    AnsweredBoxes answered;
+    QStringList &boxes = answered.texts;
     QDir().mkpath(QFileInfo(FOLScratchPad::filePath()).absolutePath());
-    const QByteArray broken("{\\rtf1 {{{ this never closes");
+    const QByteArray broken("{\\rtf1 Remember the storm {{{ this never closes");
     QVERIFY(FOLSaveFile::writeFile(FOLScratchPad::filePath(), broken));
-    {
+    const QString kept = FOLScratchPad::filePath() + QStringLiteral(".damaged");
+    for (int run = 0; run < 2; ++run) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read whole")));
         FOLScratchPad pad;
-        QVERIFY(pad.textEdit()->document()->isEmpty());
+        // What could be read is shown, as a project's document shows it.
+        QVERIFY(pad.textEdit()->toPlainText().contains(QStringLiteral("Remember the storm")));
+        QCOMPARE(bytesOf(kept), broken);
+        QVERIFY(boxes.isEmpty());
         pad.show();
+        QTRY_COMPARE(boxes.size(), 1);
+        QCOMPARE(answered.titles.first(), QStringLiteral("Damaged File Kept"));
+        QVERIFY2(boxes.first().contains(QDir::toNativeSeparators(kept)), qPrintable(boxes.first()));
+        boxes.clear();
+        answered.titles.clear();
         pad.hide();
+        // Untouched, the file stays as it was; a second run keeps no second copy.
+        QCOMPARE(bytesOf(FOLScratchPad::filePath()), broken);
     }
-    QCOMPARE(readFile().toLatin1(), broken);
+    QVERIFY(!QFileInfo::exists(FOLScratchPad::filePath() + QStringLiteral(".2.damaged")));
 
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read whole")));
     FOLScratchPad pad;
-    type(&pad, QStringLiteral("Fresh start"));
     pad.show();
+    QTRY_COMPARE(boxes.size(), 1);
+    type(&pad, QStringLiteral(" Fresh start"));
     pad.hide();
     QVERIFY(readFile().contains(QStringLiteral("Fresh start")));
+    QCOMPARE(bytesOf(kept), broken);
+}
+
+void tst_ScratchPad::aFileThatCannotBeKeptAsideIsNeverReplaced()
+{
+    AnsweredBoxes answered;
+    QStringList &boxes = answered.texts;
+    QDir().mkpath(QFileInfo(FOLScratchPad::filePath()).absolutePath());
+    const QByteArray stored("{\\rtf1 A thought.}");
+    QVERIFY(FOLSaveFile::writeFile(FOLScratchPad::filePath(), stored));
+    QVERIFY(QFile::setPermissions(FOLScratchPad::filePath(), QFile::WriteOwner));
+    const auto readable = qScopeGuard(
+        [] { QFile::setPermissions(FOLScratchPad::filePath(), QFile::ReadOwner | QFile::WriteOwner); });
+    if (QFile(FOLScratchPad::filePath()).open(QIODevice::ReadOnly))
+        QSKIP("File permissions do not bind this process: the test needs an unprivileged user");
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read whole")));
+    FOLScratchPad pad;
+    pad.show();
+    QTRY_COMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(QStringLiteral("could not be kept aside")), qPrintable(boxes.first()));
+    type(&pad, QStringLiteral("Typed over"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Could not write the scratch pad")));
+    pad.hide();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes.last().contains(QStringLiteral("not replaced")), qPrintable(boxes.last()));
+    QVERIFY(QFile::setPermissions(FOLScratchPad::filePath(), QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(bytesOf(FOLScratchPad::filePath()), stored);
+    QVERIFY(QDir(QFileInfo(FOLScratchPad::filePath()).absolutePath())
+                .entryList({QStringLiteral("*.damaged")}, QDir::Files)
+                .isEmpty());
 }
 
 void tst_ScratchPad::aFailedWriteIsReported()
 {
-    QStringList boxes;
-    FOLMessageBox::setAnswer([&boxes](QMessageBox *box) {
-        boxes << box->text() + QLatin1Char('\n') + box->informativeText();
-        return QMessageBox::Ok;
-    });
-    const auto restore = qScopeGuard([] { FOLMessageBox::setAnswer(FOLMessageBox::Answer()); });
+    AnsweredBoxes answered;
+    QStringList &boxes = answered.texts;
     // A folder stands where the file should go.
     QVERIFY(QDir().mkpath(FOLScratchPad::filePath()));
     FOLScratchPad pad;

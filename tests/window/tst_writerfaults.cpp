@@ -403,6 +403,16 @@ const QList<Writer> &writers()
     return table;
 }
 
+// The writer's own files outside projects keep a link in their place and
+// replace the file it points at; every file of a project replaces the link.
+bool writesThroughLinks(const Writer &writer)
+{
+    static const QStringList names = {QStringLiteral("preferences"), QStringLiteral("script format"),
+                                      QStringLiteral("compile preset copy"),
+                                      QStringLiteral("compile preset save"), QStringLiteral("scratch pad")};
+    return names.contains(QLatin1String(writer.name));
+}
+
 QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
@@ -474,8 +484,9 @@ bool readOnlyFoldersBind()
 // Every writer of the program against the same faults: a disk that fills up
 // (the file size limit, which binds root too), a folder that may not be
 // written, and a link in the file's place. A fault leaves the old file byte
-// for byte and nothing beside it, and the writer is told, with the reason;
-// a link is replaced, never written through.
+// for byte and nothing beside it, and the writer is told, with the reason.
+// A project's link is replaced, never written through; the writer's own
+// files elsewhere are written through theirs.
 class tst_WriterFaults : public QObject
 {
     Q_OBJECT
@@ -570,15 +581,20 @@ void tst_WriterFaults::faults()
         QVERIFY2(!written, "a file that cannot be replaced counts as a failure");
         QVERIFY2(entriesUnder(watched) == before, qPrintable(entriesChanged(before, entriesUnder(watched))));
     } else {
-        // The old file moves out of the project, and a link to it takes its place.
+        // The old file moves out of its folder, and a link to it takes its place.
         const QString outside = b.dir.filePath(QStringLiteral("outside"));
         QVERIFY(QFile::rename(path, outside));
         QVERIFY(QFile::link(outside, path));
         written = w.write(b, &reason);
         QVERIFY2(written, qPrintable(reason));
-        QVERIFY(!QFileInfo(path).isSymLink());
-        QVERIFY(QFileInfo(path).isFile());
-        QCOMPARE(bytesOf(outside), old);
+        if (writesThroughLinks(w)) {
+            QCOMPARE(QFileInfo(path).symLinkTarget(), outside);
+            QVERIFY(bytesOf(outside) != old);
+        } else {
+            QVERIFY(!QFileInfo(path).isSymLink());
+            QVERIFY(QFileInfo(path).isFile());
+            QCOMPARE(bytesOf(outside), old);
+        }
         return;
     }
     QCOMPARE(bytesOf(path), old);
