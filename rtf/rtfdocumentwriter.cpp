@@ -97,18 +97,19 @@ void RTFDocumentWriter::writeControlWord(const char *word, qint64 n)
 void RTFDocumentWriter::writeHeader()
 {
     writeFrame(m_document->rootFrame(), true);
-    if (m_needsDefaultFont) {
-        // \deff0 names the font of text without a family of its own.
-        const FontEntry defaultFont{m_document->defaultFont().family(), false};
-        int index = 0;
-        while (index < m_fonts.size() &&
-               (m_fonts.at(index).family != defaultFont.family || m_fonts.at(index).fixedPitch))
-            ++index;
-        if (index < m_fonts.size())
-            m_fonts.move(index, 0);
-        else
-            m_fonts.prepend(defaultFont);
-    }
+    // \deff0 names the font of text without a family of its own: the
+    // default font comes first. So does its family when runs name it, as
+    // they do once such text was saved and read: the next save then writes
+    // the same table.
+    const FontEntry defaultFont{m_document->defaultFont().family(), false};
+    int index = 0;
+    while (index < m_fonts.size() &&
+           (m_fonts.at(index).family != defaultFont.family || m_fonts.at(index).fixedPitch))
+        ++index;
+    if (index < m_fonts.size())
+        m_fonts.move(index, 0);
+    else if (m_needsDefaultFont)
+        m_fonts.prepend(defaultFont);
 
     put("{\\fonttbl");
     for (int i = 0; i < m_fonts.size(); ++i) {

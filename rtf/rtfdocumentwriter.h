@@ -97,7 +97,7 @@ private:
     void writeCellBackground(const QTextTableCell &cell);
     void endTableCell(QTextTable *table, int row, int columnSpan);
     qint64 cellEdgeTwips(QTextTable *table, int column) const;
-    qreal availableWidth(QTextTable *table) const;
+    qreal availableWidth() const;
     static qint64 borderTwips(const QTextTableFormat &format);
     struct RunFrame
     {

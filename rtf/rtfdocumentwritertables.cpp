@@ -83,22 +83,13 @@ qint64 RTFDocumentWriter::borderTwips(const QTextTableFormat &format)
     return points > 0 ? qMin<qint64>(points * 20, 255) : 0;
 }
 
-// The width in points that a table's shares are of: the text width of the
-// page, or of the cell a nested table stands in. An editor lays the document
-// out as wide as its window, which no page is: only a page size that has a
-// height (one a file gave, or a printer's) is a page's. Other programs take
-// a page without \\paperw for US Letter, and margins of 1.25 inches, as
-// this writer names none.
-qreal RTFDocumentWriter::availableWidth(QTextTable *table) const
+// The width in points that a table's shares are of: the text width of a
+// page. An editor lays the document out as wide as its window, which no
+// page is: only a page size that has a height (one a file gave, or a
+// printer's) is a page's. Other programs take a page without \\paperw for
+// US Letter, and margins of 1.25 inches, as this writer names none.
+qreal RTFDocumentWriter::availableWidth() const
 {
-    if (auto *outer = qobject_cast<QTextTable *>(table->parentFrame())) {
-        const QTextTableCell cell = outer->cellAt(table->firstPosition());
-        if (cell.isValid()) {
-            const qint64 left = cell.column() > 0 ? cellEdgeTwips(outer, cell.column() - 1) : 0;
-            const qint64 right = cellEdgeTwips(outer, cell.column() + qMax(1, cell.columnSpan()) - 1);
-            return qMax<qreal>(1, (right - left) / 20.0);
-        }
-    }
     const QSizeF page = m_document->pageSize();
     const qreal pageWidth = page.width() > 0 && page.height() > 0 ? page.width() : 612;
     return qMax<qreal>(72, pageWidth - 2 * 90);
@@ -112,7 +103,7 @@ qint64 RTFDocumentWriter::cellEdgeTwips(QTextTable *table, int column) const
 {
     const QTextTableFormat format = table->format();
     const QVector<QTextLength> widths = format.columnWidthConstraints();
-    const qreal pageWidth = availableWidth(table);
+    const qreal pageWidth = availableWidth();
     const int columns = qMax(1, table->columns());
     // Columns without widths of their own share the page in whole percents,
     // as the reader takes them, so that the next save writes the same.

@@ -31,6 +31,15 @@ private:
         return editor->cursorRect(cursor).translated(editor->viewport()->mapTo(editor, QPoint()));
     }
     static QColor pixel(const QImage &image, const QPoint &point) { return image.pixelColor(point); }
+    // An editor 640 by 200 showing the empty document in DejaVu Sans 12, with
+    // the keyboard.
+    static bool showEditor(FOLTextEdit *editor, FOLTextDocument *document)
+    {
+        document->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        editor->resize(640, 200);
+        editor->setTextDocument(document);
+        return FOLScreen::showWindow(editor);
+    }
     // The most reddish pixels that one column of the area holds: a note's
     // outline is a column of them, its text (or a faded one's) holds fewer.
     static int redColumn(const QImage &image, const QRect &area)
@@ -134,11 +143,8 @@ void tst_TextEditOnScreen::outlinesAndGhosts()
 void tst_TextEditOnScreen::typingIsCorrected()
 {
     FOLTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
     FOLTextEdit editor;
-    editor.resize(640, 200);
-    editor.setTextDocument(&document);
-    QVERIFY(FOLScreen::showWindow(&editor));
+    QVERIFY(showEditor(&editor, &document));
 
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
                                 QStringLiteral("he said \"stop!\" she left ")}));
@@ -157,11 +163,8 @@ void tst_TextEditOnScreen::typingIsCorrected()
 void tst_TextEditOnScreen::notesAreDrawnAsSaved()
 {
     FOLTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
     FOLTextEdit editor;
-    editor.resize(640, 200);
-    editor.setTextDocument(&document);
-    QVERIFY(FOLScreen::showWindow(&editor));
+    QVERIFY(showEditor(&editor, &document));
     const auto isNote = [&](int position) {
         QTextCursor cursor(&document);
         cursor.setPosition(position + 1);

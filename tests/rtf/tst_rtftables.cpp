@@ -145,6 +145,17 @@ QString describeTable(QTextTable *table)
     return rows.join(QStringLiteral(" / "));
 }
 
+// The right edges of the cells that the RTF defines, in twips, in order.
+QList<int> cellEdges(const QByteArray &rtf)
+{
+    QList<int> edges;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral(R"(\\cellx(\d+))")).globalMatch(QString::fromLatin1(rtf));
+    while (it.hasNext())
+        edges << it.next().captured(1).toInt();
+    return edges;
+}
+
 QList<int> widthPercentages(QTextTable *table)
 {
     QList<int> widths;
@@ -818,18 +829,13 @@ void tst_RtfTables::writeColumnEdges()
     insertTable(cursor, 1, edges.size(), {}, format);
 
     const QByteArray rtf = writeRtf(&document);
-    QList<int> written;
-    QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral(R"(\\cellx(\d+))")).globalMatch(QString::fromLatin1(rtf));
-    while (it.hasNext())
-        written << it.next().captured(1).toInt();
-    QCOMPARE(written, edges);
+    QCOMPARE(cellEdges(rtf), edges);
     QCOMPARE(widthPercentages(firstTable(readRtf(rtf).get())), percentages);
 }
 
 // An editor lays its document out as wide as its window: a table of the
 // whole width is still saved as wide as the text of a page, whatever the
-// window, and a table in a cell as wide as that cell.
+// window.
 void tst_RtfTables::tableIsAsWideAsThePage_data()
 {
     QTest::addColumn<QSizeF>("pageSize");
@@ -854,20 +860,8 @@ void tst_RtfTables::tableIsAsWideAsThePage()
     QTextTableFormat format;
     format.setColumnWidthConstraints(
         {QTextLength(QTextLength::PercentageLength, 50), QTextLength(QTextLength::PercentageLength, 50)});
-    QTextTable *table = insertTable(cursor, 1, 2, {"a", "b"}, format);
-    QTextCursor inCell = table->cellAt(0, 1).lastCursorPosition();
-    QTextTableFormat nestedFormat;
-    nestedFormat.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 100)});
-    inCell.insertTable(1, 1, nestedFormat);
-
-    const QByteArray rtf = writeRtf(&document);
-    QList<int> edges;
-    QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral(R"(\\cellx(\d+))")).globalMatch(QString::fromLatin1(rtf));
-    while (it.hasNext())
-        edges << it.next().captured(1).toInt();
-    // The outer row, then the nested one, which is as wide as its cell.
-    QCOMPARE(edges, (QList<int>{tableEdge / 2, tableEdge, tableEdge / 2}));
+    insertTable(cursor, 1, 2, {"a", "b"}, format);
+    QCOMPARE(cellEdges(writeRtf(&document)), (QList<int>{tableEdge / 2, tableEdge}));
 }
 
 void tst_RtfTables::writeColumnSpan()

@@ -937,6 +937,7 @@ void tst_RTFWriter::nestedListKeepsItsLevels()
     RTFDocumentReader reader(&buffer);
     QVERIFY(reader.read(&back));
     QCOMPARE(describe(&back), shown);
+    QCOMPARE(back.indentWidth(), document.indentWidth());
     QCOMPARE(writeRtf(&back), rtf);
 }
 

@@ -182,6 +182,16 @@ QMap<QString, FoundLayout> layoutOf(const QByteArray &bytes, const QStringList &
     return found;
 }
 
+// Writes the document as an RTF file; false when it could not.
+bool writeRtfFile(QTextDocument *document, const QString &fileName)
+{
+    QSaveFile rtf(fileName);
+    if (!rtf.open(QIODevice::WriteOnly))
+        return false;
+    RTFDocumentWriter writer(&rtf);
+    return writer.write(document) && rtf.commit();
+}
+
 } // namespace
 
 void tst_RTFWriterInterop::initTestCase()
@@ -203,15 +213,12 @@ void tst_RTFWriterInterop::initTestCase()
         document.setHtml(QString::fromUtf8(html.readAll()));
         const QString base = m_dir.filePath(QFileInfo(fixture).completeBaseName());
 
-        QSaveFile rtf(base + QStringLiteral("_rtf.rtf"));
-        QVERIFY(rtf.open(QIODevice::WriteOnly));
-        RTFDocumentWriter writer(&rtf);
-        QVERIFY(writer.write(&document));
-        QVERIFY(rtf.commit());
+        const QString rtf = base + QStringLiteral("_rtf.rtf");
+        QVERIFY(writeRtfFile(&document, rtf));
 
         QTextDocumentWriter odf(base + QStringLiteral("_odf.odt"), "odf");
         QVERIFY(odf.write(&document));
-        inputs << rtf.fileName() << odf.fileName();
+        inputs << rtf << odf.fileName();
     }
 
     // Annotations and footnotes have no counterpart in ODF as Qt writes it.
@@ -229,12 +236,9 @@ void tst_RTFWriterInterop::initTestCase()
         cursor.insertText(QStringLiteral(" and more."), QTextCharFormat());
         cursor.insertBlock();
         cursor.insertText(QStringLiteral("End."));
-        QSaveFile rtf(m_dir.filePath(QStringLiteral("notes_rtf.rtf")));
-        QVERIFY(rtf.open(QIODevice::WriteOnly));
-        RTFDocumentWriter writer(&rtf);
-        QVERIFY(writer.write(&document));
-        QVERIFY(rtf.commit());
-        inputs << rtf.fileName();
+        const QString rtf = m_dir.filePath(QStringLiteral("notes_rtf.rtf"));
+        QVERIFY(writeRtfFile(&document, rtf));
+        inputs << rtf;
     }
 
     // Notes whose words carry several formats.
@@ -265,11 +269,7 @@ void tst_RTFWriterInterop::initTestCase()
         cursor.insertText(QStringLiteral(" in part."), comment);
         // A footnote straight after a comment is a note of its own.
         cursor.insertText(QStringLiteral("Last footnote."), footnote);
-        QSaveFile rtf(m_dir.filePath(QStringLiteral("formattednotes.rtf")));
-        QVERIFY(rtf.open(QIODevice::WriteOnly));
-        RTFDocumentWriter writer(&rtf);
-        QVERIFY(writer.write(&document));
-        QVERIFY(rtf.commit());
+        QVERIFY(writeRtfFile(&document, m_dir.filePath(QStringLiteral("formattednotes.rtf"))));
     }
 
     // Text without a size of its own, nested lists and a table, as the
@@ -293,11 +293,7 @@ void tst_RTFWriterInterop::initTestCase()
             {QTextLength(QTextLength::PercentageLength, 50), QTextLength(QTextLength::PercentageLength, 50)});
         cursor.insertTable(1, 2, table);
         cursor.insertText(QStringLiteral("Cell words"));
-        QSaveFile rtf(m_dir.filePath(QStringLiteral("layout.rtf")));
-        QVERIFY(rtf.open(QIODevice::WriteOnly));
-        RTFDocumentWriter writer(&rtf);
-        QVERIFY(writer.write(&document));
-        QVERIFY(rtf.commit());
+        QVERIFY(writeRtfFile(&document, m_dir.filePath(QStringLiteral("layout.rtf"))));
     }
 
     // One run for all files: starting LibreOffice takes seconds.
