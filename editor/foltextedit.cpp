@@ -404,12 +404,18 @@ void FOLTextEdit::mousePressEvent(QMouseEvent *event)
 {
     m_pressPosition = event->pos();
     m_pressAnchor = event->button() == Qt::LeftButton ? anchorAt(event->pos()) : QString();
+    const int changes = m_contentChanges;
     QTextEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && m_contentChanges == changes)
+        leaveNoteAtItsEdge();
 }
 
 void FOLTextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
+    const int changes = m_contentChanges;
     QTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && m_contentChanges == changes)
+        leaveNoteAtItsEdge();
     const QString pressed = m_pressAnchor;
     m_pressAnchor.clear();
     if (event->button() != Qt::LeftButton || pressed.isEmpty() ||

@@ -198,6 +198,9 @@ private:
     // Return at a note's end starts a paragraph of body text, not more of
     // the note; typing on at its end still continues the note.
     void startBodyTextParagraph();
+    // A cursor that a click or a moving key placed at a note's start or end
+    // types body text: a note grows only while the writer types on in it.
+    void leaveNoteAtItsEdge();
     void scheduleRehighlight(int first, int last);
     void scheduleSelectionRebuild();
     // The size that resizing starts from without a selection: the typing
@@ -229,6 +232,9 @@ private:
     bool m_keyPressInProgress = false;
     int m_scriptParagraph = -1; // the paragraph whose element script mode last took
     int m_lastEditEnd = -1;     // where the last change of the text ended, until the cursor moves
+    // Counts the document's changes, so that a click or a key can tell
+    // whether it moved the cursor or edited the text.
+    int m_contentChanges = 0;
     bool m_correcting = false;
     bool m_findHighlightActive = false;
     // Changes the document reported while the toolkit handled a key press.

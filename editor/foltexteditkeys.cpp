@@ -66,6 +66,11 @@ int capitalisationIndex(const QString &text, int i, bool sentences, bool loneI)
     return -1;
 }
 
+bool isNoteFormat(const QTextCharFormat &format)
+{
+    return format.boolProperty(AnnotationProperty) || format.boolProperty(FootnoteProperty);
+}
+
 struct Replacement
 {
     int start; // in the paragraph
@@ -102,6 +107,7 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
         return;
 
     const int before = textCursor().position();
+    const int changesBefore = m_contentChanges;
     const bool newParagraphAfterNote = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
                                        !(event->modifiers() & Qt::ShiftModifier) && atNoteEnd();
     m_typedChanges.clear();
@@ -110,6 +116,18 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
     m_keyPressInProgress = false;
     if (newParagraphAfterNote)
         startBodyTextParagraph();
+    const int key = event->key();
+    const bool moving = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+                        key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
+                        key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    if (moving && m_contentChanges == changesBefore)
+        leaveNoteAtItsEdge();
+    // Shift+Tab stays in the text. The toolkit outdents with it at a
+    // paragraph's start and passes it on anywhere else, and the window then
+    // moved the focus to the field before the text, where the next words
+    // replaced what it held.
+    if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)))
+        event->accept();
 
     // Corrections run once the toolkit is done with the key, never from
     // inside the document's own report of the change.
@@ -125,7 +143,6 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
     m_typedChanges.clear();
     flushPendingWork();
 
-    const int key = event->key();
     const bool arrow =
         key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
     if (arrow && textCursor().position() == before)
@@ -157,17 +174,14 @@ void FOLTextEdit::followScriptElement()
 bool FOLTextEdit::atNoteEnd() const
 {
     const QTextCursor cursor = textCursor();
-    const auto isNote = [](const QTextCharFormat &format) {
-        return format.boolProperty(AnnotationProperty) || format.boolProperty(FootnoteProperty);
-    };
-    if (!isNote(cursor.charFormat()))
+    if (!isNoteFormat(cursor.charFormat()))
         return false;
     if (cursor.atBlockEnd())
         return true;
     QTextCursor next(cursor);
     next.setPosition(cursor.selectionEnd());
     next.movePosition(QTextCursor::NextCharacter);
-    return !isNote(next.charFormat());
+    return !isNoteFormat(next.charFormat());
 }
 
 void FOLTextEdit::startBodyTextParagraph()
@@ -183,6 +197,28 @@ void FOLTextEdit::startBodyTextParagraph()
     cursor.setCharFormat(format);
     cursor.endEditBlock();
     setTextCursor(cursor);
+}
+
+void FOLTextEdit::leaveNoteAtItsEdge()
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() || !isNoteFormat(cursor.charFormat()))
+        return;
+    // Between two characters of notes the writer is inside a note.
+    const QTextBlock block = cursor.block();
+    const auto noteAt = [&](int position) {
+        if (position < block.position() || position >= block.position() + block.length() - 1)
+            return false;
+        QTextCursor character(document());
+        character.setPosition(position + 1);
+        return isNoteFormat(character.charFormat());
+    };
+    if (noteAt(cursor.position() - 1) && noteAt(cursor.position()))
+        return;
+    QTextCharFormat format = currentCharFormat();
+    format.clearProperty(AnnotationProperty);
+    format.clearProperty(FootnoteProperty);
+    setCurrentCharFormat(format);
 }
 
 void FOLTextEdit::detectScriptElement()
@@ -228,6 +264,7 @@ void FOLTextEdit::detectScriptElement()
 void FOLTextEdit::autoCorrect(int position, int removed, int added)
 {
     m_lastEditEnd = position + added;
+    ++m_contentChanges;
     resetPalette();
     if (m_keyPressInProgress)
         m_typedChanges.append({position, removed, added});
@@ -338,6 +375,7 @@ void FOLTextEdit::correctTypedCharacter(int position)
     }
 
     m_correcting = true;
+    bool inNote = false;
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
     for (const Replacement &replacement : qAsConst(kept)) {
@@ -347,8 +385,13 @@ void FOLTextEdit::correctTypedCharacter(int position)
         // The text keeps the format of what it replaces.
         QTextCursor first(doc);
         first.setPosition(block.position() + replacement.start + 1);
+        inNote = inNote || isNoteFormat(first.charFormat());
         cursor.insertText(replacement.text, first.charFormat());
     }
     cursor.endEditBlock();
     m_correcting = false;
+    // A note's outline stands where its run was: a character replaced at
+    // its edge would be drawn outside the note it is saved in.
+    if (inNote)
+        scheduleSelectionRebuild();
 }

@@ -60,7 +60,10 @@ bool RTFDocumentReader::read(QTextDocument *document)
     m_document = document;
     m_document->setUndoRedoEnabled(false);
     m_document->clear();
-    m_document->setIndentWidth(1);
+    // A list level is drawn as far in as in a new document (the toolkit's
+    // 40 pixels): at 1 pixel every list and every list inside another would
+    // lie flush with the text once the document is read again.
+    m_document->setIndentWidth(ListLevelWidth);
     m_cursor = QTextCursor(m_document);
     m_cursor.beginEditBlock();
 

@@ -55,6 +55,9 @@ public:
         CannotOpen = 10
     };
 
+    // The width of a list level in a document read, as a new one has it.
+    static constexpr qreal ListLevelWidth = 40;
+
     // Limits that keep broken or hostile input from exhausting memory.
     static constexpr int MaxDepth = 4096;
     static constexpr int MaxWordLength = 29;

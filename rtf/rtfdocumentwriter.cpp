@@ -97,18 +97,19 @@ void RTFDocumentWriter::writeControlWord(const char *word, qint64 n)
 void RTFDocumentWriter::writeHeader()
 {
     writeFrame(m_document->rootFrame(), true);
-    if (m_needsDefaultFont) {
-        // \deff0 names the font of text without a family of its own.
-        const FontEntry defaultFont{m_document->defaultFont().family(), false};
-        int index = 0;
-        while (index < m_fonts.size() &&
-               (m_fonts.at(index).family != defaultFont.family || m_fonts.at(index).fixedPitch))
-            ++index;
-        if (index < m_fonts.size())
-            m_fonts.move(index, 0);
-        else
-            m_fonts.prepend(defaultFont);
-    }
+    // \deff0 names the font of text without a family of its own: the
+    // default font comes first. So does its family when runs name it, as
+    // they do once such text was saved and read: the next save then writes
+    // the same table.
+    const FontEntry defaultFont{m_document->defaultFont().family(), false};
+    int index = 0;
+    while (index < m_fonts.size() &&
+           (m_fonts.at(index).family != defaultFont.family || m_fonts.at(index).fixedPitch))
+        ++index;
+    if (index < m_fonts.size())
+        m_fonts.move(index, 0);
+    else if (m_needsDefaultFont)
+        m_fonts.prepend(defaultFont);
 
     put("{\\fonttbl");
     for (int i = 0; i < m_fonts.size(); ++i) {
@@ -143,7 +144,7 @@ void RTFDocumentWriter::writeListTables()
         if (i > 0)
             put('\n');
         writeControlWord("{\\list\\listtemplateid", n);
-        put("\\listhybrid{\\listlevel");
+        put("\\listhybrid");
 
         int k = 0;
         const char *marker = "disc";
@@ -184,31 +185,41 @@ void RTFDocumentWriter::writeListTables()
         default:
             break;
         }
-        writeControlWord("\\levelnfc", k);
-        writeControlWord("\\levelnfcn", k);
-        put("\\leveljc0\\leveljcn0");
-        put("\\levelfollow0\\levelstartat1\\levelspace360\\levelindent0");
-        put("{\\*\\levelmarker \\{");
-        put(marker);
-        put("\\}}");
-        writeControlWord("{\\leveltext\\leveltemplateid", n);
-        if (k == 23) {
-            put("\\'01\\uc0");
-            put(bullet);
-            put(" ;}{\\levelnumbers;}");
-        } else
-            writeLevelNumber(list->format());
-
+        // A list nested in another one is written at its level, each level
+        // as far in as the one before it and a step more, as it shows.
         const QTextBlockFormat first = list->item(0).blockFormat();
         const qreal leftIndent = first.doubleProperty(LeftIndentProperty);
-        if (first.hasProperty(QTextFormat::TextIndent))
-            writeControlWord("\\fi", qint64(first.textIndent() - leftIndent) * 10);
-        if (first.hasProperty(LeftIndentProperty)) {
-            writeControlWord("\\li", pointsToTwips(leftIndent));
-            writeControlWord("\\lin", pointsToTwips(leftIndent));
-            put(' ');
+        const int deepest = m_listLevels.value(list);
+        for (int level = 0; level <= deepest; ++level) {
+            put("{\\listlevel");
+            writeControlWord("\\levelnfc", k);
+            writeControlWord("\\levelnfcn", k);
+            put("\\leveljc0\\leveljcn0");
+            put("\\levelfollow0\\levelstartat1\\levelspace360\\levelindent0");
+            put("{\\*\\levelmarker \\{");
+            put(marker);
+            put("\\}}");
+            put("{\\leveltext");
+            if (level == 0)
+                writeControlWord("\\leveltemplateid", n);
+            if (k == 23) {
+                put("\\'01\\uc0");
+                put(bullet);
+                put(" ;}{\\levelnumbers;}");
+            } else
+                writeLevelNumber(list->format(), level);
+
+            if (first.hasProperty(QTextFormat::TextIndent))
+                writeControlWord("\\fi", qint64(first.textIndent() - leftIndent) * 10);
+            if (first.hasProperty(LeftIndentProperty) || level > 0) {
+                const qint64 indent = pointsToTwips(leftIndent) + level * ListLevelTwips;
+                writeControlWord("\\li", indent);
+                writeControlWord("\\lin", indent);
+                put(' ');
+            }
+            put('}');
         }
-        put("}{\\listname ;}");
+        put("{\\listname ;}");
         writeControlWord("\\listid", n);
         put('}');
     }
@@ -237,7 +248,7 @@ void RTFDocumentWriter::writePageSize()
 
 // The level text of a numbered list: its prefix, the number and its suffix,
 // as the editor shows them ("1."), so that other programs number alike.
-void RTFDocumentWriter::writeLevelNumber(const QTextListFormat &format)
+void RTFDocumentWriter::writeLevelNumber(const QTextListFormat &format, int level)
 {
     const QString prefix =
         format.hasProperty(QTextFormat::ListNumberPrefix) ? format.numberPrefix() : QString();
@@ -246,7 +257,8 @@ void RTFDocumentWriter::writeLevelNumber(const QTextListFormat &format)
     put("\\'");
     appendHexByte(m_buffer, qMin(prefix.size() + 1 + suffix.size(), 255));
     put(escapedTableText(prefix));
-    put("\\'00");
+    put("\\'");
+    appendHexByte(m_buffer, level);
     put(escapedTableText(suffix));
     put(";}{\\levelnumbers\\'");
     appendHexByte(m_buffer, qMin(prefix.size() + 1, 255));

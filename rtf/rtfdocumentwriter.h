@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSize>
@@ -75,6 +76,13 @@ protected:
     QList<FontEntry> m_fonts;
     QList<QColor> m_colors;
     QList<QTextList *> m_lists;
+    // The deepest level each list's items stand at.
+    QHash<QTextList *, int> m_listLevels;
+    // RTF lists have nine levels.
+    static constexpr int MaxListLevel = 8;
+    // How much further in each level of a list stands: half an inch.
+    static constexpr qint64 ListLevelTwips = 720;
+    static int listLevel(QTextList *list, const QTextBlock &block);
     QByteArray m_buffer;
     // A table was just written and an empty paragraph after it is left out.
     bool m_skipEmptyParagraph = false;
@@ -83,12 +91,13 @@ protected:
 
 private:
     void writeHeader();
-    void writeLevelNumber(const QTextListFormat &format);
+    void writeLevelNumber(const QTextListFormat &format, int level);
     void writeRowDefinition(QTextTable *table, int row);
     bool writeTableCell(const QTextTableCell &cell, bool collect);
     void writeCellBackground(const QTextTableCell &cell);
     void endTableCell(QTextTable *table, int row, int columnSpan);
     qint64 cellEdgeTwips(QTextTable *table, int column) const;
+    qreal availableWidth() const;
     static qint64 borderTwips(const QTextTableFormat &format);
     struct RunFrame
     {

@@ -83,6 +83,18 @@ qint64 RTFDocumentWriter::borderTwips(const QTextTableFormat &format)
     return points > 0 ? qMin<qint64>(points * 20, 255) : 0;
 }
 
+// The width in points that a table's shares are of: the text width of a
+// page. An editor lays the document out as wide as its window, which no
+// page is: only a page size that has a height (one a file gave, or a
+// printer's) is a page's. Other programs take a page without \\paperw for
+// US Letter, and margins of 1.25 inches, as this writer names none.
+qreal RTFDocumentWriter::availableWidth() const
+{
+    const QSizeF page = m_document->pageSize();
+    const qreal pageWidth = page.width() > 0 && page.height() > 0 ? page.width() : 612;
+    return qMax<qreal>(72, pageWidth - 2 * 90);
+}
+
 // Right edge of a column in twips from the row's left edge. A column without
 // a width of its own takes an equal share of the text width: edges at 0 would
 // make every column as narrow as possible in other programs and read back as
@@ -91,9 +103,7 @@ qint64 RTFDocumentWriter::cellEdgeTwips(QTextTable *table, int column) const
 {
     const QTextTableFormat format = table->format();
     const QVector<QTextLength> widths = format.columnWidthConstraints();
-    qreal pageWidth = m_document->pageSize().width();
-    if (pageWidth <= 0)
-        pageWidth = 612; // US Letter, the width readers assume without \paperw
+    const qreal pageWidth = availableWidth();
     const int columns = qMax(1, table->columns());
     // Columns without widths of their own share the page in whole percents,
     // as the reader takes them, so that the next save writes the same.

@@ -55,8 +55,11 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
     if (collect) {
         // An empty paragraph names its font too: it is the font of what is
         // typed there.
-        if (empty)
+        if (empty) {
+            if (block.charFormat().fontFamily().isEmpty())
+                m_needsDefaultFont = true;
             collectFont(block.charFormat());
+        }
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
             writeFragment(it.fragment(), block, true);
         return true;
@@ -144,6 +147,8 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     if (collect) {
         if (itemNumber == 0 && !m_lists.contains(list))
             m_lists.append(list);
+        int &deepest = m_listLevels[list];
+        deepest = qMax(deepest, listLevel(list, block));
         return writeBlock(block, true);
     }
 
@@ -182,7 +187,8 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     if (format.hasProperty(QTextFormat::TextIndent))
         writeControlWord("\\fi", pointsToTwips(format.textIndent() - leftIndent));
     writeControlWord("\n\\ls", m > 0 ? m : 1);
-    put("\\ilvl0 ");
+    writeControlWord("\\ilvl", listLevel(list, block));
+    put(' ');
     // Each item starts with plain characters: the words of an empty
     // paragraph before it would hold for its text otherwise.
     put("\\plain {\\listtext\t\\'95\t}");
@@ -193,24 +199,36 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     return true;
 }
 
-// Text without a family of its own gets no \f: our reader leaves it in the
-// document's default font, and other programs take \deff0, the default
-// font entry that the table then starts with.
+// How deep an item stands among nested lists, 0 for the outermost. A list
+// made inside another one is indented one step further, by its own indent
+// or, when it was made in place of the items' first list, by the indent
+// their paragraphs kept from it.
+int RTFDocumentWriter::listLevel(QTextList *list, const QTextBlock &block)
+{
+    const int level = list->format().indent() - 1 + block.blockFormat().indent();
+    return qBound(0, level, MaxListLevel);
+}
+
+// Text is saved in the font and size it shows in. Text without a family or
+// size of its own shows in the document's default font: it is written with
+// that font's entry (the first of the table, which \\deff0 names) and size.
+// Without them other programs would show it at their own default size, and
+// it would follow another default chosen later while the text around it,
+// which has a font of its own, would not.
 void RTFDocumentWriter::writeFontWord(const QTextCharFormat &format)
 {
-    if (format.fontFamily().isEmpty())
-        return;
     writeControlWord("\\f", fontIndex(format));
 }
 
-// Text without a size of its own gets no \\fs: it keeps following the
-// document's default.
 bool RTFDocumentWriter::writeCharFormat(const QTextCharFormat &format)
 {
     writeFontWord(format);
     // Whole half points: a fraction would end the word and come back as text.
-    if (format.hasProperty(QTextFormat::FontPointSize))
-        writeControlWord("\\fs", qRound(format.fontPointSize() * 2));
+    const qreal size = format.hasProperty(QTextFormat::FontPointSize)
+                           ? format.fontPointSize()
+                           : m_document->defaultFont().pointSizeF();
+    if (size > 0)
+        writeControlWord("\\fs", qRound(size * 2));
     if (format.hasProperty(QTextFormat::FontWeight))
         put(format.fontWeight() == QFont::Bold ? "\\b" : "\\b0");
     if (format.hasProperty(QTextFormat::FontItalic))

@@ -55,6 +55,22 @@ QTextListFormat::Style bulletStyle(QChar bullet)
     }
 }
 
+// Takes the paragraph out of its list. The toolkit adds the list's indent to
+// the paragraph's own, so that its text stays where it stood; a paragraph that
+// goes into another list, or is no item at all, must not keep it, or it would
+// stand a level deeper for each list it passed through.
+void leaveList(const QTextBlock &block)
+{
+    QTextList *old = block.textList();
+    if (!old)
+        return;
+    const int indent = block.blockFormat().indent();
+    old->remove(block);
+    QTextBlockFormat format = block.blockFormat();
+    format.setIndent(indent);
+    QTextCursor(block).setBlockFormat(format);
+}
+
 } // namespace
 
 void RtfListReader::handleWord(RtfWord word, qint64 value, bool hasValue)
@@ -201,8 +217,7 @@ void RtfListReader::bind()
         return;
     // A level without a number makes no list item.
     if (formatOf(m_item.definition, m_item.level).style() == QTextListFormat::ListStyleUndefined) {
-        if (QTextList *old = block.textList())
-            old->remove(block);
+        leaveList(block);
         m_item.list = nullptr;
         return;
     }
@@ -212,8 +227,7 @@ void RtfListReader::bind()
         target = m_lists.value(key);
     if (target && block.textList() == target)
         return;
-    if (QTextList *old = block.textList())
-        old->remove(block);
+    leaveList(block);
     if (target) {
         target->add(block);
     } else {
@@ -229,8 +243,7 @@ void RtfListReader::addToList(const QTextBlock &block)
 {
     if (!m_item.list || !block.isValid() || block.textList() == m_item.list)
         return;
-    if (QTextList *old = block.textList())
-        old->remove(block);
+    leaveList(block);
     m_item.list->add(block);
 }
 

@@ -19,6 +19,7 @@ private slots:
     void initTestCase();
     void outlinesAndGhosts();
     void typingIsCorrected();
+    void notesAreDrawnAsSaved();
     void clickedLinkOpensItsItem();
 
 private:
@@ -30,6 +31,35 @@ private:
         return editor->cursorRect(cursor).translated(editor->viewport()->mapTo(editor, QPoint()));
     }
     static QColor pixel(const QImage &image, const QPoint &point) { return image.pixelColor(point); }
+    // An editor 640 by 200 showing the empty document in DejaVu Sans 12, with
+    // the keyboard.
+    static bool showEditor(FOLTextEdit *editor, FOLTextDocument *document)
+    {
+        document->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        editor->resize(640, 200);
+        editor->setTextDocument(document);
+        return FOLScreen::showWindow(editor);
+    }
+    // The most reddish pixels that one column of the area holds: a note's
+    // outline is a column of them, its text (or a faded one's) holds fewer.
+    static int redColumn(const QImage &image, const QRect &area)
+    {
+        int most = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() - qMax(c.green(), c.blue()) > 35 ? 1 : 0;
+            }
+            most = qMax(most, count);
+        }
+        return most;
+    }
+    static void type(const QString &text)
+    {
+        QVERIFY(FOLScreen::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text}));
+    }
 };
 
 void tst_TextEditOnScreen::initTestCase()
@@ -113,11 +143,8 @@ void tst_TextEditOnScreen::outlinesAndGhosts()
 void tst_TextEditOnScreen::typingIsCorrected()
 {
     FOLTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
     FOLTextEdit editor;
-    editor.resize(640, 200);
-    editor.setTextDocument(&document);
-    QVERIFY(FOLScreen::showWindow(&editor));
+    QVERIFY(showEditor(&editor, &document));
 
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
                                 QStringLiteral("he said \"stop!\" she left ")}));
@@ -128,6 +155,68 @@ void tst_TextEditOnScreen::typingIsCorrected()
                                             "We went \u2014 on\u2026 and I think so. Yes ");
     QTRY_COMPARE(document.toPlainText(), expected);
     QVERIFY(FOLScreen::showsWindow(&editor, QStringLiteral("editor-typed-corrections")));
+}
+
+// A note's outline holds exactly the text saved in the note: not the words
+// typed after the writer switched the note off at its end, and the note's
+// first letter when the corrections made it a capital.
+void tst_TextEditOnScreen::notesAreDrawnAsSaved()
+{
+    FOLTextDocument document;
+    FOLTextEdit editor;
+    QVERIFY(showEditor(&editor, &document));
+    const auto isNote = [&](int position) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().boolProperty(AnnotationProperty);
+    };
+
+    type(QStringLiteral("The rain fell."));
+    QTRY_COMPARE(document.toPlainText(), QStringLiteral("The rain fell."));
+    editor.setFontAnnotation(true);
+    type(QStringLiteral(" Ask Anna about the storm"));
+    QTRY_COMPARE(document.toPlainText(), QStringLiteral("The rain fell. Ask Anna about the storm"));
+    const int noteEnd = document.characterCount() - 1;
+    editor.setFontAnnotation(false);
+    type(QStringLiteral(" Gulls screamed"));
+    QTRY_COMPARE(document.toPlainText(),
+                 QStringLiteral("The rain fell. Ask Anna about the storm Gulls screamed"));
+    QVERIFY(isNote(noteEnd - 1));
+    QVERIFY(!isNote(noteEnd));
+
+    // A new paragraph that starts as a comment: its first letter is
+    // capitalised once the word is typed.
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_COMPARE(document.blockCount(), 2);
+    editor.setFontAnnotation(true);
+    type(QStringLiteral("check the tide "));
+    QTRY_COMPARE(document.lastBlock().text(), QStringLiteral("Check the tide "));
+    const int secondStart = document.lastBlock().position();
+    QVERIFY(isNote(secondStart));
+
+    QImage screen;
+    QVERIFY(FOLScreen::showsWindow(&editor, QStringLiteral("editor-notes-drawn-as-saved"), &screen));
+    // The first note's closing bracket stands at the note's end; the body
+    // text after it has none at its end.
+    const auto around = [](const QRect &cursor) {
+        return QRect(cursor.left() - 4, cursor.top(), 9, cursor.height());
+    };
+    const QRect noteEndRect = rectAt(&editor, noteEnd);
+    QVERIFY(redColumn(screen, around(noteEndRect)) > noteEndRect.height() / 2);
+    QCOMPARE(redColumn(screen, around(rectAt(&editor, document.firstBlock().length() - 1))), 0);
+    // The second note's outline opens before its capital.
+    const QRect capital = rectAt(&editor, secondStart);
+    QVERIFY2(redColumn(screen, around(capital).adjusted(0, 0, -4, 0)) > capital.height() / 2,
+             "the capital stands outside the note's outline");
+
+    // A click at the note's end types body text, as the toggles show; a
+    // click inside it types more of the note.
+    QVERIFY(FOLScreen::click(editor.mapToGlobal(rectAt(&editor, noteEnd).center())));
+    QTRY_COMPARE(editor.textCursor().position(), noteEnd);
+    QVERIFY(!editor.currentCharFormat().boolProperty(AnnotationProperty));
+    QVERIFY(FOLScreen::click(editor.mapToGlobal(rectAt(&editor, noteEnd - 3).center())));
+    QTRY_COMPARE(editor.textCursor().position(), noteEnd - 3);
+    QVERIFY(editor.currentCharFormat().boolProperty(AnnotationProperty));
 }
 
 void tst_TextEditOnScreen::clickedLinkOpensItsItem()

@@ -611,7 +611,8 @@ void tst_RtfReader::readLeavesNoUndoAndClosesDevice()
     QCOMPARE(document.toPlainText(), QString("new"));
     QVERIFY(!document.isUndoAvailable());
     QVERIFY(document.isUndoRedoEnabled());
-    QCOMPARE(document.indentWidth(), 1.0);
+    // Lists are drawn as deep as in a new document.
+    QCOMPARE(document.indentWidth(), QTextDocument().indentWidth());
 
     // A closed device is opened, and closed again.
     QBuffer closed(&bytes);

@@ -339,8 +339,10 @@ QString describe(const QTextDocument *document, const QTextCharFormat &f)
                                        int(image.sizeInBytes()))));
         return d.join(' ');
     }
-    d << "family=" + f.fontFamily() << QString("fixed=%1").arg(f.fontFixedPitch())
-      << QString("size=%1").arg(f.fontPointSize()) << QString("weight=%1").arg(f.fontWeight())
+    // The family and size the run shows in: its own, else the default font's.
+    const QFont shown = f.font().resolve(document->defaultFont());
+    d << "family=" + shown.family() << QString("fixed=%1").arg(f.fontFixedPitch())
+      << QString("size=%1").arg(shown.pointSizeF()) << QString("weight=%1").arg(f.fontWeight())
       << QString("italic=%1").arg(f.fontItalic()) << QString("underline=%1").arg(f.underlineStyle())
       << QString("capitals=%1").arg(f.fontCapitalization()) << QString("valign=%1").arg(f.verticalAlignment())
       << QString("strike=%1").arg(f.fontStrikeOut())

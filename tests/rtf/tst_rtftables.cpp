@@ -58,6 +58,8 @@ private slots:
     void writeBorders();
     void writeColumnEdges_data();
     void writeColumnEdges();
+    void tableIsAsWideAsThePage_data();
+    void tableIsAsWideAsThePage();
     void writeColumnSpan();
     void writeCellBackground_data();
     void writeCellBackground();
@@ -141,6 +143,17 @@ QString describeTable(QTextTable *table)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows.join(QStringLiteral(" / "));
+}
+
+// The right edges of the cells that the RTF defines, in twips, in order.
+QList<int> cellEdges(const QByteArray &rtf)
+{
+    QList<int> edges;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral(R"(\\cellx(\d+))")).globalMatch(QString::fromLatin1(rtf));
+    while (it.hasNext())
+        edges << it.next().captured(1).toInt();
+    return edges;
 }
 
 QList<int> widthPercentages(QTextTable *table)
@@ -785,21 +798,21 @@ void tst_RtfTables::writeColumnEdges_data()
     QTest::addColumn<QList<int>>("percentages");
 
     const QTextLength variable;
-    QTest::newRow("variable widths share the page in whole percents")
-        << QVector<QTextLength>{variable, variable, variable} << QList<int>{4162, 8201, 12240}
+    QTest::newRow("variable widths share the text width in whole percents")
+        << QVector<QTextLength>{variable, variable, variable} << QList<int>{2938, 5789, 8640}
         << QList<int>{34, 33, 33};
     // Each edge is the running total rounded, not a sum of rounded widths.
-    QTest::newRow("uneven percentages end at the page's edge")
+    QTest::newRow("uneven percentages end at the right margin")
         << QVector<QTextLength>{QTextLength(QTextLength::PercentageLength, 22),
                                 QTextLength(QTextLength::PercentageLength, 45),
                                 QTextLength(QTextLength::PercentageLength, 33)}
-        << QList<int>{2693, 8201, 12240} << QList<int>{22, 45, 33};
-    QTest::newRow("percentages of the page")
+        << QList<int>{1901, 5789, 8640} << QList<int>{22, 45, 33};
+    QTest::newRow("percentages of the text width")
         << QVector<QTextLength>{QTextLength(QTextLength::PercentageLength, 25),
                                 QTextLength(QTextLength::PercentageLength, 75)}
-        << QList<int>{3060, 12240} << QList<int>{25, 75};
-    QTest::newRow("no widths share the page")
-        << QVector<QTextLength>{} << QList<int>{6120, 12240} << QList<int>{50, 50};
+        << QList<int>{2160, 8640} << QList<int>{25, 75};
+    QTest::newRow("no widths share the text width")
+        << QVector<QTextLength>{} << QList<int>{4320, 8640} << QList<int>{50, 50};
 }
 
 void tst_RtfTables::writeColumnEdges()
@@ -816,13 +829,39 @@ void tst_RtfTables::writeColumnEdges()
     insertTable(cursor, 1, edges.size(), {}, format);
 
     const QByteArray rtf = writeRtf(&document);
-    QList<int> written;
-    QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral(R"(\\cellx(\d+))")).globalMatch(QString::fromLatin1(rtf));
-    while (it.hasNext())
-        written << it.next().captured(1).toInt();
-    QCOMPARE(written, edges);
+    QCOMPARE(cellEdges(rtf), edges);
     QCOMPARE(widthPercentages(firstTable(readRtf(rtf).get())), percentages);
+}
+
+// An editor lays its document out as wide as its window: a table of the
+// whole width is still saved as wide as the text of a page, whatever the
+// window.
+void tst_RtfTables::tableIsAsWideAsThePage_data()
+{
+    QTest::addColumn<QSizeF>("pageSize");
+    QTest::addColumn<int>("tableEdge");
+
+    // Without a page of its own the file names none, and other programs take
+    // US Letter with margins of 1.25 inches: 6 inches of text.
+    QTest::newRow("a wide window") << QSizeF(1150, -1) << 8640;
+    QTest::newRow("a narrow window") << QSizeF(300, -1) << 8640;
+    QTest::newRow("no page size") << QSizeF(-1, -1) << 8640;
+    QTest::newRow("an A4 page") << QSizeF(595, 842) << 8300;
+}
+
+void tst_RtfTables::tableIsAsWideAsThePage()
+{
+    QFETCH(QSizeF, pageSize);
+    QFETCH(int, tableEdge);
+
+    QTextDocument document;
+    document.setPageSize(pageSize);
+    QTextCursor cursor(&document);
+    QTextTableFormat format;
+    format.setColumnWidthConstraints(
+        {QTextLength(QTextLength::PercentageLength, 50), QTextLength(QTextLength::PercentageLength, 50)});
+    insertTable(cursor, 1, 2, {"a", "b"}, format);
+    QCOMPARE(cellEdges(writeRtf(&document)), (QList<int>{tableEdge / 2, tableEdge}));
 }
 
 void tst_RtfTables::writeColumnSpan()
@@ -837,7 +876,7 @@ void tst_RtfTables::writeColumnSpan()
     const QByteArray firstRow = rtf.mid(definitions, rtf.indexOf('\n', definitions) - definitions);
     // Two definitions, the wide one ending at the second column's edge.
     QCOMPARE(firstRow.count("\\cellx"), 2);
-    QVERIFY2(firstRow.contains("\\cellx8201"), firstRow.constData());
+    QVERIFY2(firstRow.contains("\\cellx5789"), firstRow.constData());
     // The first row ends after its second cell, and it is not the last row.
     QVERIFY2(rtf.contains("{c}}\\cell \\row"), rtf.constData());
     QCOMPARE(describeTable(firstTable(readRtf(rtf).get())), QStringLiteral("ab{1x2}|c / d|e|f"));

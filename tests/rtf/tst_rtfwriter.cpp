@@ -119,10 +119,11 @@ private slots:
     void paragraphs();
     void runs_data();
     void runs();
-    void runWithoutSizeFollowsTheDefault();
+    void textIsSavedInTheFontItShows();
     void listParagraphs();
     void listOpeningTheDocument();
     void listIndentsStayAtEverySave();
+    void nestedListKeepsItsLevels();
     void paragraphBetweenItemsOfOneList();
     void imageIsWrittenAsHexPng();
     void tablesAndFramesKeepTheirText();
@@ -141,10 +142,15 @@ void tst_RTFWriter::wholeFileOfEmptyParagraph()
     format.setFontPointSize(12);
     cursor.setBlockCharFormat(format);
 
+    // The paragraph shows in the document's default family: the font table
+    // names it.
+    const QByteArray defaultFamily = document.defaultFont().family().toLatin1();
     QCOMPARE(writeRtf(&document), QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\n"
-                                             "{\\fonttbl}\n"
+                                             "{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ " +
+                                             defaultFamily +
+                                             ";}}\n"
                                              "{\\colortbl;}\n"
-                                             "\n\\pard\\plain \\ltrch\\loch \\fs24}"));
+                                             "\n\\pard\\plain \\ltrch\\loch \\f0\\fs24}"));
 }
 
 // A page size that a file gave is written again: column widths are shares
@@ -191,25 +197,27 @@ void tst_RTFWriter::fontTable_data()
     const QByteArray defaultFamily = QTextDocument().defaultFont().family().toLatin1();
     const QByteArray defaultFont = "{\\f0\\fnil\\fprq2\\charset0\\ " + defaultFamily + ";}";
 
-    QTest::newRow("no text") << QList<QTextCharFormat>() << QByteArray("{\\fonttbl}") << QByteArray();
+    // The empty paragraph shows in the default font.
+    QTest::newRow("no text") << QList<QTextCharFormat>() << "{\\fonttbl" + defaultFont + "}" << QByteArray();
     // Each run names the last font of its family and pitch.
     QTest::newRow("family and fixed pitch make a font")
         << QList<QTextCharFormat>{family("Arial"), family("Arial"), family("Arial", true)}
         << QByteArray(
                "{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ Arial;}{\\f1\\fnil\\fprq1\\charset0\\ Arial;}}")
         << QByteArray("{\\f0\\fs24{xx}}{\\f1\\fs24{x}}");
-    // Text in the default font must not take the first family of the table,
-    // here or in other programs, which take \deff0 for it.
-    QTest::newRow("no family: no font word, and the default font first")
+    // Text in the default font names the default font, which the table
+    // starts with: it must not take another family, here or in other
+    // programs.
+    QTest::newRow("no family: the default font, which comes first")
         << QList<QTextCharFormat>{QTextCharFormat(), family("DejaVu Serif")}
         << "{\\fonttbl" + defaultFont + "{\\f1\\fnil\\fprq2\\charset0\\ DejaVu Serif;}}"
-        << QByteArray("{\\fs24{x}}{\\f1\\fs24{x}}");
+        << QByteArray("{\\f0\\fs24{x}}{\\f1\\fs24{x}}");
     QTest::newRow("no family anywhere") << QList<QTextCharFormat>{QTextCharFormat()}
-                                        << "{\\fonttbl" + defaultFont + "}" << QByteArray("{\\fs24{x}}");
+                                        << "{\\fonttbl" + defaultFont + "}" << QByteArray("{\\f0\\fs24{x}}");
     QTest::newRow("the default family named by a run moves first")
         << QList<QTextCharFormat>{family("DejaVu Serif"), QTextCharFormat(), family(defaultFamily)}
         << "{\\fonttbl" + defaultFont + "{\\f1\\fnil\\fprq2\\charset0\\ DejaVu Serif;}}"
-        << QByteArray("{\\f1\\fs24{x}}{\\fs24{x}}{\\f0\\fs24{x}}");
+        << QByteArray("{\\f1\\fs24{x}}{\\f0\\fs24{xx}}");
     QTest::newRow("group characters are escaped")
         << QList<QTextCharFormat>{family("A{b}c;d\\e")}
         << QByteArray("{\\fonttbl{\\f0\\fnil\\fprq2\\charset0\\ A\\{b\\}c\\'3bd\\\\e;}}") << QByteArray();
@@ -585,16 +593,54 @@ void tst_RTFWriter::runs()
     QCOMPARE(groups.count('{'), groups.count('}'));
 }
 
-// A size written at save time would freeze the default font size of the
-// machine that saved.
-void tst_RTFWriter::runWithoutSizeFollowsTheDefault()
+// Text without a font or size of its own shows in the document's default
+// font, wherever it stands: it is saved in that font and size, so that other
+// programs show it alike and a default chosen later changes it no more than
+// the text around it.
+void tst_RTFWriter::textIsSavedInTheFontItShows()
 {
     QTextDocument document;
+    document.setDefaultFont(QFont("DejaVu Serif", 11));
     QTextCursor cursor(&document);
+    insert(cursor, "sized");
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     QTextCharFormat italic;
     italic.setFontItalic(true);
-    cursor.insertText("Hi", italic);
-    QVERIFY2(body(writeRtf(&document)).contains("{\\i{Hi}}"), body(writeRtf(&document)));
+    cursor.insertText("plain", italic);
+    QTextTable *table = cursor.insertTable(1, 1);
+    table->cellAt(0, 0).firstCursorPosition().insertText("cell");
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText("after");
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.createList(QTextListFormat::ListDisc);
+    cursor.insertText("item");
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+
+    const QByteArray rtf = writeRtf(&document);
+    QVERIFY2(body(rtf).contains("{\\f0\\fs22\\i{plain}}"), body(rtf).constData());
+    QVERIFY2(rtf.contains("{\\f0\\fnil\\fprq2\\charset0\\ DejaVu Serif;}"), rtf.constData());
+
+    // Read back where another default font is preferred.
+    QTextDocument back;
+    back.setDefaultFont(QFont("DejaVu Sans Mono", 9));
+    QByteArray bytes = rtf;
+    QBuffer buffer(&bytes);
+    RTFDocumentReader reader(&buffer);
+    QVERIFY(reader.read(&back));
+    const QString text = back.toPlainText();
+    for (const char *word : {"plain", "cell", "after", "item"}) {
+        QTextCursor at(&back);
+        at.setPosition(text.indexOf(QLatin1String(word)) + 1);
+        QCOMPARE(at.charFormat().fontFamily(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(at.charFormat().fontPointSize(), 11.0);
+    }
+    QCOMPARE(back.lastBlock().text(), QString());
+    QCOMPARE(back.lastBlock().charFormat().fontPointSize(), 11.0);
+    QCOMPARE(back.lastBlock().charFormat().fontFamily(), QStringLiteral("DejaVu Serif"));
+    QTextCursor sized(&back);
+    sized.setPosition(1);
+    QCOMPARE(sized.charFormat().fontPointSize(), 12.0);
+    QCOMPARE(sized.charFormat().fontFamily(), QStringLiteral("DejaVu Sans"));
 }
 
 void tst_RTFWriter::listParagraphs()
@@ -839,6 +885,59 @@ void tst_RTFWriter::listIndentsStayAtEverySave()
         QCOMPARE(block.blockFormat().textIndent(), 0.0);
         QCOMPARE(block.blockFormat().hasProperty(LeftIndentProperty), block.text() != "three");
     }
+    QCOMPARE(writeRtf(&back), rtf);
+}
+
+// A list made inside another one, as the editor makes it: another bullet
+// style chosen for some items (which leaves them indented by the list they
+// left), or a list one step further in. Each item keeps its depth and its
+// bullet through a save and a read, and the next save writes the same.
+void tst_RTFWriter::nestedListKeepsItsLevels()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextList *outer = cursor.createList(QTextListFormat::ListDisc);
+    insert(cursor, "one");
+    for (const char *text : {"two", "three", "four", "deeper", "five"}) {
+        cursor.insertBlock();
+        insert(cursor, text);
+    }
+    QTextCursor items(document.findBlockByNumber(2));
+    items.setPosition(document.findBlockByNumber(3).position(), QTextCursor::KeepAnchor);
+    outer->remove(document.findBlockByNumber(2));
+    outer->remove(document.findBlockByNumber(3));
+    items.createList(QTextListFormat::ListCircle);
+    QTextListFormat deeper;
+    deeper.setStyle(QTextListFormat::ListDecimal);
+    deeper.setIndent(3);
+    QTextCursor(document.findBlockByNumber(4)).createList(deeper);
+
+    // Each item as its text, its depth as the editor shows it and its style.
+    const auto describe = [](QTextDocument *doc) {
+        QStringList items;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            if (QTextList *list = block.textList())
+                items << QStringLiteral("%1:%2:%3")
+                             .arg(block.text())
+                             .arg(list->format().indent() + block.blockFormat().indent())
+                             .arg(int(list->format().style()));
+        }
+        return items;
+    };
+    const QStringList shown = describe(&document);
+    QCOMPARE(shown,
+             (QStringList{"one:1:-1", "two:1:-1", "three:2:-2", "four:2:-2", "deeper:3:-4", "five:1:-1"}));
+
+    QByteArray rtf = writeRtf(&document);
+    QCOMPARE(rtf.count("\\ilvl0 "), 3);
+    QCOMPARE(rtf.count("\\ilvl1 "), 2);
+    QCOMPARE(rtf.count("\\ilvl2 "), 1);
+    QBuffer buffer(&rtf);
+    QTextDocument back;
+    RTFDocumentReader reader(&buffer);
+    QVERIFY(reader.read(&back));
+    QCOMPARE(describe(&back), shown);
+    QCOMPARE(back.indentWidth(), document.indentWidth());
     QCOMPARE(writeRtf(&back), rtf);
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -12,6 +13,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QTextList>
+#include <QTextTable>
 #include <QXmlStreamReader>
 
 // Other word processors must read what we write: LibreOffice extracts the
@@ -26,6 +29,7 @@ private slots:
     void sameTextAsOdf();
     void notesLeaveTheTextAroundThem();
     void formattedNoteIsOneNote();
+    void layoutComesThroughAsShown();
 
 private:
     QString convertedText(const QString &name, const QString &kind) const;
@@ -94,6 +98,100 @@ QList<FoundNote> notesOf(QByteArray bytes)
     return notes;
 }
 
+// What a flat ODF text says of the paragraphs and runs that hold each of the
+// words: the size of its text, how many lists it stands in, and the width of
+// the table around it, as LibreOffice gives them ("11pt", "6in").
+struct FoundLayout
+{
+    QString size;
+    int lists = 0;
+    QString tableWidth;
+};
+
+QMap<QString, FoundLayout> layoutOf(const QByteArray &bytes, const QStringList &words)
+{
+    struct Style
+    {
+        QString size;
+        QString parent;
+        QString width;
+    };
+    QMap<QString, Style> styles;
+    QString defaultSize;
+    struct Open
+    {
+        QString name;
+        QString style;
+    };
+    QList<Open> open;
+    QMap<QString, FoundLayout> found;
+    QXmlStreamReader xml(bytes);
+    QString current; // the style being read
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QString name = xml.name().toString();
+            if (name == QLatin1String("style")) {
+                current = attributes.value(QLatin1String("style:name")).toString();
+                styles[current].parent =
+                    attributes.value(QLatin1String("style:parent-style-name")).toString();
+            } else if (name == QLatin1String("default-style")) {
+                current = attributes.value(QLatin1String("style:family")) == QLatin1String("paragraph")
+                              ? QStringLiteral("<default>")
+                              : QString();
+            } else if (name == QLatin1String("text-properties") && !current.isEmpty() &&
+                       attributes.hasAttribute(QLatin1String("fo:font-size"))) {
+                const QString size = attributes.value(QLatin1String("fo:font-size")).toString();
+                if (current == QLatin1String("<default>"))
+                    defaultSize = size;
+                else
+                    styles[current].size = size;
+            } else if (name == QLatin1String("table-properties") && !current.isEmpty()) {
+                styles[current].width = attributes.value(QLatin1String("style:width")).toString();
+            }
+            open.append({name, attributes.value(QLatin1String("text:style-name")).toString() +
+                                   attributes.value(QLatin1String("table:style-name")).toString()});
+        } else if (xml.isEndElement()) {
+            if (!open.isEmpty())
+                open.removeLast();
+        } else if (xml.isCharacters()) {
+            for (const QString &word : words) {
+                if (!xml.text().contains(word) || found.contains(word))
+                    continue;
+                FoundLayout layout;
+                for (int i = open.size() - 1; i >= 0; --i) {
+                    const Open &element = open.at(i);
+                    if (element.name == QLatin1String("list"))
+                        ++layout.lists;
+                    if (element.name == QLatin1String("table") && layout.tableWidth.isEmpty())
+                        layout.tableWidth = styles.value(element.style).width;
+                    if (layout.size.isEmpty() &&
+                        (element.name == QLatin1String("span") || element.name == QLatin1String("p"))) {
+                        for (QString style = element.style; !style.isEmpty() && layout.size.isEmpty();
+                             style = styles.value(style).parent)
+                            layout.size = styles.value(style).size;
+                    }
+                }
+                if (layout.size.isEmpty())
+                    layout.size = defaultSize;
+                found.insert(word, layout);
+            }
+        }
+    }
+    return found;
+}
+
+// Writes the document as an RTF file; false when it could not.
+bool writeRtfFile(QTextDocument *document, const QString &fileName)
+{
+    QSaveFile rtf(fileName);
+    if (!rtf.open(QIODevice::WriteOnly))
+        return false;
+    RTFDocumentWriter writer(&rtf);
+    return writer.write(document) && rtf.commit();
+}
+
 } // namespace
 
 void tst_RTFWriterInterop::initTestCase()
@@ -115,15 +213,12 @@ void tst_RTFWriterInterop::initTestCase()
         document.setHtml(QString::fromUtf8(html.readAll()));
         const QString base = m_dir.filePath(QFileInfo(fixture).completeBaseName());
 
-        QSaveFile rtf(base + QStringLiteral("_rtf.rtf"));
-        QVERIFY(rtf.open(QIODevice::WriteOnly));
-        RTFDocumentWriter writer(&rtf);
-        QVERIFY(writer.write(&document));
-        QVERIFY(rtf.commit());
+        const QString rtf = base + QStringLiteral("_rtf.rtf");
+        QVERIFY(writeRtfFile(&document, rtf));
 
         QTextDocumentWriter odf(base + QStringLiteral("_odf.odt"), "odf");
         QVERIFY(odf.write(&document));
-        inputs << rtf.fileName() << odf.fileName();
+        inputs << rtf << odf.fileName();
     }
 
     // Annotations and footnotes have no counterpart in ODF as Qt writes it.
@@ -141,12 +236,9 @@ void tst_RTFWriterInterop::initTestCase()
         cursor.insertText(QStringLiteral(" and more."), QTextCharFormat());
         cursor.insertBlock();
         cursor.insertText(QStringLiteral("End."));
-        QSaveFile rtf(m_dir.filePath(QStringLiteral("notes_rtf.rtf")));
-        QVERIFY(rtf.open(QIODevice::WriteOnly));
-        RTFDocumentWriter writer(&rtf);
-        QVERIFY(writer.write(&document));
-        QVERIFY(rtf.commit());
-        inputs << rtf.fileName();
+        const QString rtf = m_dir.filePath(QStringLiteral("notes_rtf.rtf"));
+        QVERIFY(writeRtfFile(&document, rtf));
+        inputs << rtf;
     }
 
     // Notes whose words carry several formats.
@@ -177,17 +269,39 @@ void tst_RTFWriterInterop::initTestCase()
         cursor.insertText(QStringLiteral(" in part."), comment);
         // A footnote straight after a comment is a note of its own.
         cursor.insertText(QStringLiteral("Last footnote."), footnote);
-        QSaveFile rtf(m_dir.filePath(QStringLiteral("formattednotes.rtf")));
-        QVERIFY(rtf.open(QIODevice::WriteOnly));
-        RTFDocumentWriter writer(&rtf);
-        QVERIFY(writer.write(&document));
-        QVERIFY(rtf.commit());
+        QVERIFY(writeRtfFile(&document, m_dir.filePath(QStringLiteral("formattednotes.rtf"))));
+    }
+
+    // Text without a size of its own, nested lists and a table, as the
+    // editor makes them, in a window 1150 pixels wide.
+    {
+        QTextDocument document;
+        document.setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 11));
+        document.setPageSize(QSizeF(1150, -1));
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("Plain words."));
+        cursor.insertBlock();
+        QTextList *outer = cursor.createList(QTextListFormat::ListDisc);
+        cursor.insertText(QStringLiteral("Outer item"));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Inner item"));
+        outer->remove(cursor.block());
+        cursor.createList(QTextListFormat::ListCircle);
+        cursor.insertBlock(QTextBlockFormat());
+        QTextTableFormat table;
+        table.setColumnWidthConstraints(
+            {QTextLength(QTextLength::PercentageLength, 50), QTextLength(QTextLength::PercentageLength, 50)});
+        cursor.insertTable(1, 2, table);
+        cursor.insertText(QStringLiteral("Cell words"));
+        QVERIFY(writeRtfFile(&document, m_dir.filePath(QStringLiteral("layout.rtf"))));
     }
 
     // One run for all files: starting LibreOffice takes seconds.
     QByteArray output;
     QVERIFY2(convert(inputs, QStringLiteral("txt:Text (encoded):UTF8"), &output), output.constData());
-    QVERIFY2(convert({m_dir.filePath(QStringLiteral("formattednotes.rtf"))}, QStringLiteral("fodt"), &output),
+    QVERIFY2(convert({m_dir.filePath(QStringLiteral("formattednotes.rtf")),
+                      m_dir.filePath(QStringLiteral("layout.rtf"))},
+                     QStringLiteral("fodt"), &output),
              output.constData());
 }
 
@@ -270,6 +384,32 @@ void tst_RTFWriterInterop::formattedNoteIsOneNote()
         QStringLiteral("footnote: Last footnote."),
     };
     QCOMPARE(found, expected);
+}
+
+// LibreOffice shows what the editor showed: text in the size it had, a list
+// made inside another one nested in it, and a table no wider than the text
+// of the page.
+void tst_RTFWriterInterop::layoutComesThroughAsShown()
+{
+    QFile file(m_dir.filePath(QStringLiteral("layout.fodt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList words = {QStringLiteral("Plain words"), QStringLiteral("Outer item"),
+                               QStringLiteral("Inner item"), QStringLiteral("Cell words")};
+    const QMap<QString, FoundLayout> layout = layoutOf(file.readAll(), words);
+    for (const QString &word : words) {
+        QVERIFY2(layout.contains(word), qPrintable(word));
+        QCOMPARE(layout.value(word).size, QStringLiteral("11pt"));
+    }
+    QCOMPARE(layout.value(QStringLiteral("Outer item")).lists, 1);
+    QCOMPARE(layout.value(QStringLiteral("Inner item")).lists, 2);
+    QCOMPARE(layout.value(QStringLiteral("Plain words")).lists, 0);
+    // Six inches of text; the row reaches into the margin by its cells' gap
+    // (0.075 inches), as RTF rows do, so that the cells' text lines up with
+    // the text around the table.
+    const QString width = layout.value(QStringLiteral("Cell words")).tableWidth;
+    QVERIFY2(width.endsWith(QLatin1String("in")) && width.chopped(2).toDouble() > 5.9 &&
+                 width.chopped(2).toDouble() <= 6.1,
+             qPrintable(width));
 }
 
 QTEST_MAIN(tst_RTFWriterInterop)

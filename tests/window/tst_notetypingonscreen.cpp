@@ -16,10 +16,12 @@
 #include <memory>
 
 // What a writer types in the running program is body text unless the writer
-// made it a note: with a comment at the end of one scene's paragraph, typing
-// on there continues the comment, Return there starts body text, and another,
-// empty scene chosen in the binder takes its typing as body text; all of it
-// as the saved RTF holds it.
+// is typing on inside a note. With a paragraph that ends in a comment and one
+// that ends in a footnote: a click or a key that puts the cursor at a note's
+// end starts body text there, typing inside a note goes on with it, Return
+// at a note's end starts body text, Shift+Tab leaves the words in the text,
+// and another, empty scene chosen in the binder takes its typing as body
+// text; all of it as the saved RTF holds it.
 class tst_NoteTypingOnScreen : public QObject
 {
     Q_OBJECT
@@ -120,7 +122,8 @@ void tst_NoteTypingOnScreen::cleanup()
 
 void tst_NoteTypingOnScreen::typedTextIsBodyTextUnlessANote()
 {
-    // Draft > "Scene" (a paragraph ending in a comment), "Empty Scene".
+    // Draft > "Scene" (a paragraph ending in a comment, one ending in a
+    // footnote), "Empty Scene".
     const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
     int sceneID = -1;
     int emptyID = -1;
@@ -140,9 +143,15 @@ void tst_NoteTypingOnScreen::typedTextIsBodyTextUnlessANote()
         QVERIFY(document);
         QTextCursor cursor(document);
         cursor.insertText(QStringLiteral("The rain fell."));
-        QTextCharFormat comment = cursor.charFormat();
+        const QTextCharFormat body = cursor.charFormat();
+        QTextCharFormat comment = body;
         comment.setProperty(AnnotationProperty, true);
         cursor.insertText(QStringLiteral(" Check the weather"), comment);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("The sea rose."), body);
+        QTextCharFormat footnote = body;
+        footnote.setProperty(FootnoteProperty, true);
+        cursor.insertText(QStringLiteral("A note."), footnote);
         model->releaseDocument(document);
         QVERIFY(model->save(true));
     }
@@ -160,39 +169,45 @@ void tst_NoteTypingOnScreen::typedTextIsBodyTextUnlessANote()
     const QPoint emptyRow = window.topLeft() + QPoint(100, 119);
     const QRect editor(window.left() + 160, window.top() + 175, 570, 200);
     const QPoint endOfFirstLine(window.left() + 700, window.top() + 197);
+    const auto type = [](const QString &text) {
+        return FOLScreen::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    };
 
     QVERIFY(FOLScreen::click(sceneRow));
     const QImage shown = screenWhen(editor, QStringLiteral("scene"),
                                     [](const QImage &image) { return redPixels(image) > 50; });
     QVERIFY2(redPixels(shown) > 50, "the scene with its comment did not show");
-    const int commentRed = redPixels(shown);
 
-    // At the comment's end: typing continues the comment, Return starts body text.
+    // A click at the comment's end: what is typed there is body text.
     QVERIFY(FOLScreen::click(endOfFirstLine));
-    QVERIFY(FOLScreen::xdotool(
-        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral(" today")}));
+    QVERIFY(type(QStringLiteral(" Gulls screamed.")));
+    // Inside the comment, typing goes on with it ("Check| the weather").
+    QVERIFY(FOLScreen::key(QStringLiteral("Home")));
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(FOLScreen::key(QStringLiteral("Right")));
+    QVERIFY(type(QStringLiteral(" up on")));
+    // Ctrl+End at the footnote's end: body text again, and Return there too.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(type(QStringLiteral(" Fifth sentence.")));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                                QStringLiteral("Then the wind rose.")}));
-    const QImage typed = screenWhen(editor, QStringLiteral("typed"), [commentRed](const QImage &image) {
-        return redPixels(image) > commentRed;
-    });
-    QVERIFY2(redPixels(typed) > commentRed, "the comment did not grow");
-
-    // Back at the comment's end, then another, empty scene: what is typed
-    // there is body text.
-    QVERIFY(FOLScreen::click(endOfFirstLine));
+    QVERIFY(type(QStringLiteral("Then the wind rose.")));
+    // Shift+Tab leaves the next words where the writer types.
+    QVERIFY(FOLScreen::key(QStringLiteral("shift+Tab")));
+    QVERIFY(type(QStringLiteral(" Still here.")));
     FOLScreen::parkMouse();
-    const QImage beforeEmpty = FOLScreen::grabScreen(editor);
+    const QImage typed =
+        screenWhen(editor, QStringLiteral("typed"), [&shown](const QImage &image) { return image != shown; });
+
+    // Another, empty scene: what is typed there is body text.
     QVERIFY(FOLScreen::click(emptyRow));
     const QImage empty = screenWhen(editor, QStringLiteral("empty"),
                                     [](const QImage &image) { return redPixels(image) == 0; });
     QCOMPARE(redPixels(empty), 0);
-    QVERIFY(empty != beforeEmpty);
+    QVERIFY(empty != typed);
     const int emptyDark = darkPixels(empty);
     QVERIFY(FOLScreen::click(QPoint(window.left() + 400, window.top() + 197)));
-    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                                QStringLiteral("A new scene begins.")}));
+    QVERIFY(type(QStringLiteral("A new scene begins.")));
     const QImage fresh = screenWhen(editor, QStringLiteral("fresh"), [emptyDark](const QImage &image) {
         return darkPixels(image) > emptyDark + 100;
     });
@@ -203,28 +218,35 @@ void tst_NoteTypingOnScreen::typedTextIsBodyTextUnlessANote()
     QVERIFY(m_program->waitForFinished(60000));
     QCOMPARE(m_program->exitCode(), 0);
 
-    // The saved RTF: the new scene holds no comment at all, the first one
-    // its grown comment and a paragraph of body text after it.
+    // The saved RTF: the new scene holds no note at all, the first one its
+    // comment, grown only by what was typed inside it, and its footnote.
     const QString emptyFile = docsPathOf(path).filePath(documentFileName(emptyID, FOLTextDocument::MainText));
     const QByteArray emptyRtf = fileBytes(emptyFile);
     QVERIFY2(emptyRtf.contains("A new scene begins."), emptyRtf.constData());
     QVERIFY2(!emptyRtf.contains("\\annotation") && !emptyRtf.contains("\\footnote"), emptyRtf.constData());
     const QByteArray sceneRtf =
         fileBytes(docsPathOf(path).filePath(documentFileName(sceneID, FOLTextDocument::MainText)));
-    QVERIFY2(sceneRtf.contains("Check the weather today"), sceneRtf.constData());
     QCOMPARE(sceneRtf.count("\\annotation"), 1);
+    QCOMPARE(sceneRtf.count("\\footnote"), 1);
 
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
-    FOLTextDocument *scene = model->textDocument(model->indexForIdentity(sceneID));
+    const QModelIndex sceneIndex = model->indexForIdentity(sceneID);
+    QCOMPARE(model->title(sceneIndex), QStringLiteral("Scene"));
+    FOLTextDocument *scene = model->textDocument(sceneIndex);
     QVERIFY(scene);
-    QCOMPARE(scene->toPlainText(),
-             QStringLiteral("The rain fell. Check the weather today\nThen the wind rose."));
+    QCOMPARE(scene->toPlainText(), QStringLiteral("The rain fell. Check up on the weather Gulls screamed.\n"
+                                                  "The sea rose.A note. Fifth sentence.\n"
+                                                  "Then the wind rose. Still here."));
     QVERIFY(!isNote(formatOf(scene, QStringLiteral("rain"))));
-    QVERIFY(isNote(formatOf(scene, QStringLiteral("today"))));
+    QVERIFY(isNote(formatOf(scene, QStringLiteral("up on"))));
+    QVERIFY(isNote(formatOf(scene, QStringLiteral("weather"))));
+    QVERIFY(!isNote(formatOf(scene, QStringLiteral("Gulls"))));
+    QVERIFY(isNote(formatOf(scene, QStringLiteral("A note"))));
+    QVERIFY(!isNote(formatOf(scene, QStringLiteral("Fifth"))));
     QVERIFY(!isNote(formatOf(scene, QStringLiteral("Then"))));
-    QVERIFY(!isNote(formatOf(scene, QStringLiteral("rose."))));
+    QVERIFY(!isNote(formatOf(scene, QStringLiteral("Still"))));
     model->releaseDocument(scene);
 }
 
