@@ -8,6 +8,8 @@
 #include "pdfwords.h"
 #include "rtfdocumentreader.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QScopeGuard>
@@ -880,6 +882,14 @@ void tst_CompileEngine::textComesOutInTheFontItShowsIn()
         project.html("<p><span style=\"font-family:'DejaVu Sans Mono'; font-size:9pt\">Own face</span>"
                      "</p>"));
     project.open();
+    // The sample as a template holds it: RTF without a face or size, which
+    // the program itself, saving the text shown, would no longer write.
+    QDirIterator stored(project.path, {QStringLiteral("10.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(stored.hasNext());
+    QFile sample(stored.next());
+    QVERIFY(sample.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(sample.write("{\\rtf1\\ansi Sample words.\\par}") > 0);
+    sample.close();
 
     const auto document = compile(project, Options());
     QTextDocument read;

@@ -232,6 +232,10 @@ void tst_StandardTemplates::itsTextsLookLikeTheTextsTheWriterAdds()
     int paragraphs = 0;
     const QModelIndexList documents = model->documentIndexes();
     for (const QModelIndex &index : documents) {
+        // A script's lines take their faces from their elements, as every
+        // line the writer types with them does.
+        if (model->textMode(index) == QLatin1String("Script"))
+            continue;
         FOLTextDocument *text = model->textDocument(index);
         QVERIFY(text);
         for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
