@@ -86,6 +86,9 @@ void FOLTextEdit::setTextDocument(QTextDocument *document)
         setPalette(parentWidget()->palette());
 
     disconnect(QTextEdit::document(), nullptr, this, nullptr);
+    // And from its layout: a document shown again would be heard once more
+    // for each showing.
+    disconnect(QTextEdit::document()->documentLayout(), nullptr, this, nullptr);
     if (m_document) {
         if (auto *model = dynamic_cast<FOLProjectModel *>(m_document->model()))
             model->releaseDocument(m_document);
@@ -232,6 +235,11 @@ void FOLTextEdit::updateSelectionsFromDocumentFormat()
             auto extend = [&](QTextCursor &run) {
                 if (run.isNull()) {
                     run = QTextCursor(doc);
+                    // Text typed at the run's end is not the run's: the
+                    // outline and colour stay where the note ends. Typing on
+                    // in the note is seen at the cursor's next move, which
+                    // finds it uncovered and rebuilds.
+                    run.setKeepPositionOnInsert(true);
                     run.setPosition(fragment.position());
                 }
                 run.setPosition(end, QTextCursor::KeepAnchor);
@@ -258,8 +266,6 @@ void FOLTextEdit::updateSelectionsFromCursor()
 {
     if (!m_findHighlightActive)
         resetPalette();
-    if (!m_ghostMode)
-        return;
 
     QList<ExtraSelection> selections = extraSelections();
     const QTextCharFormat current = currentCharFormat();
@@ -281,6 +287,10 @@ void FOLTextEdit::updateSelectionsFromCursor()
             return;
         }
     }
+    // Note text typed in full colours is marked as in ghost mode; only the
+    // runs' looks stay as they are while the cursor moves.
+    if (!m_ghostMode)
+        return;
     // Most moves change no run's look: then nothing is set, and nothing repainted.
     bool changed = false;
     for (ExtraSelection &selection : selections) {
