@@ -122,7 +122,11 @@ void FOLTextEdit::attachDocument(QTextDocument *document)
     emit documentChanged(QTextEdit::document());
 
     m_document = qobject_cast<FOLTextDocument *>(document);
+    m_undoSteps = QTextEdit::document()->availableUndoSteps();
+    m_undoCommandAdded = false;
+    m_elementStale = false;
     if (document) {
+        connect(document, &QTextDocument::undoCommandAdded, this, &FOLTextEdit::noteUndoCommand);
         connect(document, &QTextDocument::contentsChange, this, &FOLTextEdit::autoCorrect);
         connect(document, &QObject::destroyed, this, &FOLTextEdit::unsetDocument);
         // A new wrap width lays the document out again at its new page size.
@@ -337,6 +341,11 @@ void FOLTextEdit::setFontFootnote(bool footnote)
 void FOLTextEdit::scheduleSelectionRebuild()
 {
     m_rebuildSelections = true;
+    scheduleFlush();
+}
+
+void FOLTextEdit::scheduleFlush()
+{
     if (!m_flushQueued) {
         m_flushQueued = true;
         QTimer::singleShot(0, this, &FOLTextEdit::flushPendingWork);
@@ -521,4 +530,16 @@ void FOLTextEdit::flushPendingWork()
     m_rehighlightFirst = m_rehighlightLast = -1;
     if (m_rebuildSelections)
         updateSelectionsFromDocumentFormat();
+    if (m_elementStale) {
+        // An undo or a redo that left the cursor where it was: the element
+        // is taken from the paragraph as it now stands, and shown.
+        m_elementStale = false;
+        if (m_scriptMode->isEnabled()) {
+            const ScriptElement *before = m_scriptMode->currentElement();
+            m_scriptParagraph = textCursor().blockNumber();
+            detectScriptElement(true);
+            if (m_scriptMode->currentElement() != before)
+                updateStatistics();
+        }
+    }
 }
