@@ -86,6 +86,9 @@ void FOLTextEdit::setTextDocument(QTextDocument *document)
         setPalette(parentWidget()->palette());
 
     disconnect(QTextEdit::document(), nullptr, this, nullptr);
+    // And from its layout: a document shown again would be heard once more
+    // for each showing.
+    disconnect(QTextEdit::document()->documentLayout(), nullptr, this, nullptr);
     if (m_document) {
         if (auto *model = dynamic_cast<FOLProjectModel *>(m_document->model()))
             model->releaseDocument(m_document);
@@ -119,7 +122,11 @@ void FOLTextEdit::attachDocument(QTextDocument *document)
     emit documentChanged(QTextEdit::document());
 
     m_document = qobject_cast<FOLTextDocument *>(document);
+    m_undoSteps = QTextEdit::document()->availableUndoSteps();
+    m_undoCommandAdded = false;
+    m_elementStale = false;
     if (document) {
+        connect(document, &QTextDocument::undoCommandAdded, this, &FOLTextEdit::noteUndoCommand);
         connect(document, &QTextDocument::contentsChange, this, &FOLTextEdit::autoCorrect);
         connect(document, &QObject::destroyed, this, &FOLTextEdit::unsetDocument);
         // A new wrap width lays the document out again at its new page size.
@@ -232,6 +239,11 @@ void FOLTextEdit::updateSelectionsFromDocumentFormat()
             auto extend = [&](QTextCursor &run) {
                 if (run.isNull()) {
                     run = QTextCursor(doc);
+                    // Text typed at the run's end is not the run's: the
+                    // outline and colour stay where the note ends. Typing on
+                    // in the note is seen at the cursor's next move, which
+                    // finds it uncovered and rebuilds.
+                    run.setKeepPositionOnInsert(true);
                     run.setPosition(fragment.position());
                 }
                 run.setPosition(end, QTextCursor::KeepAnchor);
@@ -258,8 +270,6 @@ void FOLTextEdit::updateSelectionsFromCursor()
 {
     if (!m_findHighlightActive)
         resetPalette();
-    if (!m_ghostMode)
-        return;
 
     QList<ExtraSelection> selections = extraSelections();
     const QTextCharFormat current = currentCharFormat();
@@ -281,6 +291,10 @@ void FOLTextEdit::updateSelectionsFromCursor()
             return;
         }
     }
+    // Note text typed in full colours is marked as in ghost mode; only the
+    // runs' looks stay as they are while the cursor moves.
+    if (!m_ghostMode)
+        return;
     // Most moves change no run's look: then nothing is set, and nothing repainted.
     bool changed = false;
     for (ExtraSelection &selection : selections) {
@@ -327,6 +341,11 @@ void FOLTextEdit::setFontFootnote(bool footnote)
 void FOLTextEdit::scheduleSelectionRebuild()
 {
     m_rebuildSelections = true;
+    scheduleFlush();
+}
+
+void FOLTextEdit::scheduleFlush()
+{
     if (!m_flushQueued) {
         m_flushQueued = true;
         QTimer::singleShot(0, this, &FOLTextEdit::flushPendingWork);
@@ -511,4 +530,16 @@ void FOLTextEdit::flushPendingWork()
     m_rehighlightFirst = m_rehighlightLast = -1;
     if (m_rebuildSelections)
         updateSelectionsFromDocumentFormat();
+    if (m_elementStale) {
+        // An undo or a redo that left the cursor where it was: the element
+        // is taken from the paragraph as it now stands, and shown.
+        m_elementStale = false;
+        if (m_scriptMode->isEnabled()) {
+            const ScriptElement *before = m_scriptMode->currentElement();
+            m_scriptParagraph = textCursor().blockNumber();
+            detectScriptElement(true);
+            if (m_scriptMode->currentElement() != before)
+                updateStatistics();
+        }
+    }
 }

@@ -18,6 +18,7 @@ class FOLScriptAction;
 class FOLScriptMode;
 class FOLSpellChecker;
 class FOLTextDocument;
+class QTextBlock;
 class QTextTable;
 
 // The rich text editor of the program: it shows one item's text document,
@@ -176,6 +177,7 @@ private slots:
     void unsetDocument(QObject *document);
     void announceCurrentFormats();
     void flushPendingWork();
+    void noteUndoCommand();
     // The triggering action's data is the ID of the item to link to.
     void insertLinkFromAction();
 
@@ -191,7 +193,13 @@ private:
     void resetPalette();
     QTextCharFormat selectionFormat(bool annotation, int start, int end) const;
     void correctTypedCharacter(int position);
-    void detectScriptElement();
+    // Makes the element of the cursor's paragraph current: the element its
+    // text is marked with, else the one its format fits. An empty
+    // paragraph keeps the current element unless emptyByFormat is set.
+    void detectScriptElement(bool emptyByFormat);
+    // Makes the element whose paragraph format the block has current;
+    // false when none fits.
+    bool matchScriptElementByFormat(const QTextBlock &block);
     void followScriptElement();
     // Whether the cursor stands at the end of an annotation or footnote run.
     bool atNoteEnd() const;
@@ -203,6 +211,7 @@ private:
     void leaveNoteAtItsEdge();
     void scheduleRehighlight(int first, int last);
     void scheduleSelectionRebuild();
+    void scheduleFlush();
     // The size that resizing starts from without a selection: the typing
     // format's, else the default font's.
     qreal currentPointSize() const;
@@ -232,6 +241,13 @@ private:
     bool m_keyPressInProgress = false;
     int m_scriptParagraph = -1; // the paragraph whose element script mode last took
     int m_lastEditEnd = -1;     // where the last change of the text ended, until the cursor moves
+    // An undo or a redo changed the text since the element was last taken
+    // from the cursor's paragraph. Told apart from new edits by the
+    // document's undo steps: their number when the text last changed, and
+    // whether an edit has added one since.
+    bool m_elementStale = false;
+    int m_undoSteps = 0;
+    bool m_undoCommandAdded = false;
     // Counts the document's changes, so that a click or a key can tell
     // whether it moved the cursor or edited the text.
     int m_contentChanges = 0;

@@ -341,8 +341,15 @@ void FOLTextEdit::clearList()
     QTextCursor edit(doc);
     edit.beginEditBlock();
     for (QTextBlock block = doc->findBlock(cursor.selectionStart()); block.isValid(); block = block.next()) {
-        if (QTextList *list = block.textList())
+        if (QTextList *list = block.textList()) {
+            // The toolkit adds the list's indent to the paragraph's own, but
+            // a paragraph is saved at its own indent only: it is drawn there.
+            const int indent = block.blockFormat().indent();
             list->remove(block);
+            QTextBlockFormat format = block.blockFormat();
+            format.setIndent(indent);
+            QTextCursor(block).setBlockFormat(format);
+        }
         if (block == last)
             break;
     }

@@ -151,7 +151,8 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
 
 // The element follows the cursor into every paragraph it enters, by keys or
 // by the mouse, before anything that shows the element hears of the move.
-// Within a paragraph the element stays as the writer chose it.
+// Within a paragraph the element stays as the writer chose it, unless an
+// undo or a redo changed the text: the choice may have gone with it.
 void FOLTextEdit::followScriptElement()
 {
     const QTextCursor cursor = textCursor();
@@ -159,16 +160,20 @@ void FOLTextEdit::followScriptElement()
     // the element the writer is writing.
     const bool edited = cursor.position() == m_lastEditEnd;
     m_lastEditEnd = -1;
+    const bool stale = m_elementStale;
+    m_elementStale = false;
     if (!m_scriptMode || !m_scriptMode->isEnabled()) {
         m_scriptParagraph = -1;
         return;
     }
     const int paragraph = cursor.blockNumber();
-    if (paragraph == m_scriptParagraph)
+    if (paragraph == m_scriptParagraph && !stale)
         return;
     m_scriptParagraph = paragraph;
-    if (!edited)
-        detectScriptElement();
+    if (stale)
+        detectScriptElement(true);
+    else if (!edited)
+        detectScriptElement(false);
 }
 
 bool FOLTextEdit::atNoteEnd() const
@@ -221,9 +226,45 @@ void FOLTextEdit::leaveNoteAtItsEdge()
     setCurrentCharFormat(format);
 }
 
-void FOLTextEdit::detectScriptElement()
+bool FOLTextEdit::matchScriptElementByFormat(const QTextBlock &block)
+{
+    const QTextBlockFormat paragraph = block.blockFormat();
+    int size = int(block.charFormat().fontPointSize());
+    if (size < 1)
+        size = int(currentCharFormat().fontPointSize());
+    const qreal left = paragraph.doubleProperty(LeftIndentProperty);
+    const qreal first = paragraph.textIndent();
+    bool found = false;
+    for (ScriptElement *element : m_scriptMode->elements()) {
+        if (qAbs(left - element->paragraphLeftIndent()) >= 5.0 ||
+            qAbs(first - element->paragraphFirstLineIndent()) >= 5.0)
+            continue;
+        // Without a point size no element matches by its spacing.
+        if (size < 1 || qRound(paragraph.topMargin() / size) != element->spaceBefore ||
+            qRound(paragraph.bottomMargin() / size) != element->spacing)
+            continue;
+        const bool hasTabs = !paragraph.tabPositions().isEmpty();
+        if (element->name == QLatin1String("Shot") && !hasTabs)
+            continue;
+        if (element->name == QLatin1String("Scene Heading") && hasTabs)
+            continue;
+        m_scriptMode->setCurrentElement(element->name);
+        found = true;
+    }
+    return found;
+}
+
+void FOLTextEdit::detectScriptElement(bool emptyByFormat)
 {
     const QTextBlock block = textCursor().block();
+    // An empty paragraph has nothing typed to tell its element by: moving
+    // into one keeps the element, while after an undo or a redo its format
+    // tells what is left of the writer's choice.
+    if (block.begin().atEnd()) {
+        if (emptyByFormat && !matchScriptElementByFormat(block))
+            m_scriptMode->setCurrentElement(QString());
+        return;
+    }
     bool found = false;
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextCharFormat format = it.fragment().charFormat();
@@ -234,37 +275,34 @@ void FOLTextEdit::detectScriptElement()
         }
         if (found)
             continue;
-        const QTextBlockFormat paragraph = block.blockFormat();
-        int size = int(block.charFormat().fontPointSize());
-        if (size < 1)
-            size = int(currentCharFormat().fontPointSize());
-        const qreal left = paragraph.doubleProperty(LeftIndentProperty);
-        const qreal first = paragraph.textIndent();
-        for (ScriptElement *element : m_scriptMode->elements()) {
-            if (qAbs(left - element->paragraphLeftIndent()) >= 5.0 ||
-                qAbs(first - element->paragraphFirstLineIndent()) >= 5.0)
-                continue;
-            // Without a point size no element matches by its spacing.
-            if (size < 1 || qRound(paragraph.topMargin() / size) != element->spaceBefore ||
-                qRound(paragraph.bottomMargin() / size) != element->spacing)
-                continue;
-            const bool hasTabs = !paragraph.tabPositions().isEmpty();
-            if (element->name == QLatin1String("Shot") && !hasTabs)
-                continue;
-            if (element->name == QLatin1String("Scene Heading") && hasTabs)
-                continue;
-            m_scriptMode->setCurrentElement(element->name);
-            found = true;
-        }
+        found = matchScriptElementByFormat(block);
         if (!found)
             m_scriptMode->setCurrentElement(QString());
     }
 }
 
+void FOLTextEdit::noteUndoCommand()
+{
+    m_undoCommandAdded = true;
+}
+
 void FOLTextEdit::autoCorrect(int position, int removed, int added)
 {
-    m_lastEditEnd = position + added;
+    // Only what an edit adds carries the cursor along: a deletion that
+    // takes it into another paragraph, as Backspace on an empty one does,
+    // leaves it in that paragraph's element.
+    m_lastEditEnd = added > 0 ? position + added : -1;
     ++m_contentChanges;
+    // Every new edit adds an undo step or grows the last one; an undo takes
+    // steps away, a redo puts them back without adding any.
+    const int undoSteps = document()->availableUndoSteps();
+    if (undoSteps < m_undoSteps || (undoSteps > m_undoSteps && !m_undoCommandAdded)) {
+        m_elementStale = true;
+        if (!m_keyPressInProgress)
+            scheduleFlush();
+    }
+    m_undoSteps = undoSteps;
+    m_undoCommandAdded = false;
     resetPalette();
     if (m_keyPressInProgress)
         m_typedChanges.append({position, removed, added});

@@ -7,6 +7,7 @@
 #include "foltextedit.h"
 #include "foltextformat.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringListModel>
@@ -28,11 +29,13 @@ private slots:
     void runSelections_data();
     void runSelections();
     void ghostModeFadesRunsAwayFromTheCursor();
+    void typingIntoANewRunMarksIt_data();
     void typingIntoANewRunMarksIt();
     void pastedRunsAreMarked();
     void scriptModeFollowsTheItem();
     void clickedInternalLinkNamesItsItem();
     void currentFormatSignalsOnlyOnChange();
+    void aDocumentShownAgainIsHeardOnce();
 
 private:
     static QTextCharFormat runFormat(int property)
@@ -311,15 +314,30 @@ void tst_TextEdit::ghostModeFadesRunsAwayFromTheCursor()
     QVERIFY(noChange.isEmpty());
 }
 
+void tst_TextEdit::typingIntoANewRunMarksIt_data()
+{
+    QTest::addColumn<bool>("ghost");
+    QTest::newRow("ghost notes") << true;
+    QTest::newRow("notes in full") << false;
+}
+
+// The run's mark follows each typed character of the note, and stops where
+// the note stops.
 void tst_TextEdit::typingIntoANewRunMarksIt()
 {
+    QFETCH(bool, ghost);
     FOLTextDocument document;
     document.setPlainText(QStringLiteral("Plain "));
     FOLTextEdit editor;
     editor.setTextDocument(&document);
+    editor.setGhostMode(ghost);
     editor.moveCursor(QTextCursor::End);
     editor.setFontAnnotation(true);
-    editor.insertPlainText(QStringLiteral("a note"));
+    QTest::keyClicks(&editor, QStringLiteral("a note"));
+    QCOMPARE(editor.extraSelections().size(), 1);
+    QCOMPARE(editor.extraSelections().first().cursor.selectedText(), QStringLiteral("a note"));
+    editor.setFontAnnotation(false);
+    QTest::keyClicks(&editor, QStringLiteral(" and on"));
     QCOMPARE(editor.extraSelections().size(), 1);
     QCOMPARE(editor.extraSelections().first().cursor.selectedText(), QStringLiteral("a note"));
 
@@ -330,6 +348,8 @@ void tst_TextEdit::typingIntoANewRunMarksIt()
     QVERIFY(typed.boolProperty(FootnoteProperty));
     QVERIFY(!typed.boolProperty(AnnotationProperty));
     QCOMPARE(editor.extraSelections().size(), 2);
+    QTest::keyClicks(&editor, QStringLiteral("note"));
+    QCOMPARE(editor.extraSelections().last().cursor.selectedText(), QStringLiteral("footnote"));
 }
 
 void tst_TextEdit::pastedRunsAreMarked()
@@ -483,6 +503,41 @@ void tst_TextEdit::currentFormatSignalsOnlyOnChange()
     editor.resize(500, 300);
     QTRY_VERIFY(pages.count() > before);
     QCOMPARE(pages.last().first().toSizeF(), document.pageSize());
+}
+
+namespace {
+
+// A layout that tells how many connections its size signal has.
+class CountedLayout : public QPlainTextDocumentLayout
+{
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    int sizeListeners() const { return receivers(SIGNAL(documentSizeChanged(QSizeF))); }
+};
+
+} // namespace
+
+// An editor that shows documents in turn, as a pane does while the writer
+// goes from scene to scene, listens to each one's layout only while it
+// shows it.
+void tst_TextEdit::aDocumentShownAgainIsHeardOnce()
+{
+    FOLTextDocument first;
+    FOLTextDocument second;
+    auto *layout = new CountedLayout(&first);
+    first.setDocumentLayout(layout);
+    FOLTextEdit editor;
+    const int unheard = layout->sizeListeners();
+    editor.setTextDocument(&first);
+    const int heard = layout->sizeListeners();
+    QVERIFY(heard > unheard);
+    for (int i = 0; i < 20; ++i) {
+        editor.setTextDocument(&second);
+        editor.setTextDocument(&first);
+    }
+    QCOMPARE(layout->sizeListeners(), heard);
+    editor.setTextDocument(&second);
+    QCOMPARE(layout->sizeListeners(), unheard);
 }
 
 QTEST_MAIN(tst_TextEdit)

@@ -6,6 +6,7 @@
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -40,6 +41,7 @@ private slots:
     void paragraphCommands_data();
     void paragraphCommands();
     void lists();
+    void noListPutsTheParagraphAtItsIndent();
     void tables();
     void invisibles();
     void styleTravelsThroughTheClipboard();
@@ -411,6 +413,44 @@ void tst_TextEditFormat::lists()
     QVERIFY(!editor.document.firstBlock().textList());
     QVERIFY(!editor.document.firstBlock().next().textList());
     QCOMPARE(editor.document.toPlainText(), QStringLiteral("One\nTwo\nThree"));
+}
+
+// A paragraph taken out of its list stands where a paragraph outside any
+// list stands, as it is saved: not at the list's indent.
+void tst_TextEditFormat::noListPutsTheParagraphAtItsIndent()
+{
+    Editor editor(QStringLiteral("Before the list.\nApples\nPears\nAfter the list."));
+    editor.select(20, editor.document.lastBlock().position() + 2);
+    editor.edit.insertList();
+    QCOMPARE(editor.document.lastBlock().textList()->count(), 3);
+    const auto lineX = [](QTextDocument *document, int blockNumber) {
+        document->documentLayout()->documentSize();
+        const QTextBlock block = document->findBlockByNumber(blockNumber);
+        return block.layout()->lineCount() > 0 ? block.layout()->lineAt(0).x() : -1.0;
+    };
+    QVERIFY(lineX(&editor.document, 3) > lineX(&editor.document, 0));
+
+    editor.place(editor.document.lastBlock().position() + 3);
+    editor.edit.clearList();
+    const QTextBlock last = editor.document.lastBlock();
+    QVERIFY(!last.textList());
+    QCOMPARE(last.blockFormat().indent(), 0);
+    QCOMPARE(lineX(&editor.document, 3), lineX(&editor.document, 0));
+    QCOMPARE(editor.document.findBlockByNumber(1).textList()->count(), 2);
+
+    // Another style for the list's first item: it starts a list at the
+    // first level, not one a level in.
+    editor.place(editor.document.findBlockByNumber(1).position());
+    editor.edit.insertList(QTextListFormat::ListDecimal);
+    QCOMPARE(editor.document.findBlockByNumber(1).blockFormat().indent(), 0);
+    QCOMPARE(editor.document.findBlockByNumber(1).textList()->format().indent(), 1);
+
+    const auto copy = reopened(&editor.document);
+    QVERIFY(copy);
+    QVERIFY(!copy->lastBlock().textList());
+    QCOMPARE(copy->lastBlock().blockFormat().indent(), 0);
+    QCOMPARE(lineX(copy.get(), 3), lineX(&editor.document, 3));
+    QCOMPARE(lineX(copy.get(), 1), lineX(&editor.document, 1));
 }
 
 // A window like the project window, which shows the table properties.

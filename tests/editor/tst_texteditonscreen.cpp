@@ -11,6 +11,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+
+#include <functional>
 
 class tst_TextEditOnScreen : public QObject
 {
@@ -20,6 +23,8 @@ private slots:
     void outlinesAndGhosts();
     void typingIsCorrected();
     void notesAreDrawnAsSaved();
+    void textTypedAfterANoteIsDrawnOutsideIt_data();
+    void textTypedAfterANoteIsDrawnOutsideIt();
     void clickedLinkOpensItsItem();
 
 private:
@@ -217,6 +222,182 @@ void tst_TextEditOnScreen::notesAreDrawnAsSaved()
     QVERIFY(FOLScreen::click(editor.mapToGlobal(rectAt(&editor, noteEnd - 3).center())));
     QTRY_COMPARE(editor.textCursor().position(), noteEnd - 3);
     QVERIFY(editor.currentCharFormat().boolProperty(AnnotationProperty));
+}
+
+namespace {
+
+// How the writer's cursor comes to a note's end before typing.
+enum class Reach {
+    ClickAtLineEnd, // a click right of the comment's line
+    KeyFromBody,    // a click into the body text before the comment, then keys
+    KeyFromNote,    // a click into the comment, then keys
+    ClickBelowText, // a click under the last line
+    Toggle,         // the comment switched on, words typed, switched off
+};
+
+bool isReddish(const QColor &c)
+{
+    return c.red() - qMax(c.green(), c.blue()) > 35;
+}
+
+// Counts the pixels of the area that pass the check.
+int countPixels(const QImage &image, const QRect &area, const std::function<bool(const QColor &)> &check)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += check(image.pixelColor(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+void tst_TextEditOnScreen::textTypedAfterANoteIsDrawnOutsideIt_data()
+{
+    QTest::addColumn<int>("reach");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("footnote");
+    QTest::addColumn<bool>("newParagraph");
+
+    QTest::newRow("a click right of the comment")
+        << int(Reach::ClickAtLineEnd) << QString() << false << false;
+    QTest::newRow("End") << int(Reach::KeyFromBody) << QStringLiteral("End") << false << false;
+    QTest::newRow("Right from inside the comment")
+        << int(Reach::KeyFromNote) << QStringLiteral("Right Right Right") << false << false;
+    QTest::newRow("Ctrl+End to the footnote's end")
+        << int(Reach::KeyFromBody) << QStringLiteral("ctrl+End") << true << false;
+    QTest::newRow("Down to the footnote's end")
+        << int(Reach::KeyFromBody) << QStringLiteral("Down End") << true << false;
+    QTest::newRow("a click below the text") << int(Reach::ClickBelowText) << QString() << true << false;
+    QTest::newRow("the comment switched off") << int(Reach::Toggle) << QString() << false << false;
+    QTest::newRow("Return after the comment")
+        << int(Reach::ClickAtLineEnd) << QStringLiteral("Return") << false << true;
+}
+
+// What the writer types at a note's end is body text, and is drawn as body
+// text at once: in its own colour, outside the note's outline, on the screen
+// as it stands right after the keys.
+void tst_TextEditOnScreen::textTypedAfterANoteIsDrawnOutsideIt()
+{
+    QFETCH(int, reach);
+    QFETCH(QString, keys);
+    QFETCH(bool, footnote);
+    QFETCH(bool, newParagraph);
+
+    FOLTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat comment;
+    comment.setProperty(AnnotationProperty, true);
+    QTextCharFormat note;
+    note.setProperty(FootnoteProperty, true);
+    cursor.insertText(QStringLiteral("The rain fell."));
+    cursor.insertText(QStringLiteral(" Ask Anna about it"), comment);
+    const int commentEnd = cursor.position();
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("The sea rose."), QTextCharFormat());
+    cursor.insertText(QStringLiteral(" See page four"), note);
+    const int footnoteEnd = cursor.position();
+
+    FOLTextEdit editor;
+    QVERIFY(showEditor(&editor, &document));
+    // Each click goes after one in the far corner: a click near the last
+    // one (of the test before) within the double-click time selects a word.
+    const auto clickAt = [&editor](const QPoint &inViewport) {
+        QWidget *viewport = editor.viewport();
+        return FOLScreen::click(
+                   viewport->mapToGlobal(QPoint(viewport->width() - 4, viewport->height() - 4))) &&
+               FOLScreen::click(viewport->mapToGlobal(inViewport));
+    };
+    const auto viewportRect = [&editor](int position) {
+        QTextCursor at(editor.document());
+        at.setPosition(position);
+        return editor.cursorRect(at);
+    };
+
+    int noteEnd = footnote ? footnoteEnd : commentEnd;
+    switch (Reach(reach)) {
+    case Reach::ClickAtLineEnd:
+        QVERIFY(clickAt(viewportRect(commentEnd).center() + QPoint(40, 0)));
+        break;
+    case Reach::KeyFromBody:
+        QVERIFY(clickAt(viewportRect(5).center()));
+        QTRY_COMPARE(editor.textCursor().position(), 5);
+        break;
+    case Reach::KeyFromNote:
+        QVERIFY(clickAt(viewportRect(commentEnd - 3).center()));
+        QTRY_COMPARE(editor.textCursor().position(), commentEnd - 3);
+        break;
+    case Reach::ClickBelowText:
+        QVERIFY(clickAt(viewportRect(footnoteEnd).center() + QPoint(0, 60)));
+        break;
+    case Reach::Toggle:
+        QVERIFY(clickAt(viewportRect(commentEnd).center() + QPoint(40, 0)));
+        QTRY_COMPARE(editor.textCursor().position(), commentEnd);
+        editor.setFontAnnotation(true);
+        type(QStringLiteral(" soon"));
+        QTRY_COMPARE(document.firstBlock().text(), QStringLiteral("The rain fell. Ask Anna about it soon"));
+        editor.setFontAnnotation(false);
+        noteEnd = commentEnd + 5;
+        break;
+    }
+    if (!keys.isEmpty())
+        QVERIFY(FOLScreen::key(keys));
+    const int typedStart = noteEnd + (newParagraph ? 1 : 0);
+    QTRY_COMPARE(editor.textCursor().position(), typedStart);
+    QVERIFY(!editor.textCursor().hasSelection());
+    if (newParagraph)
+        QTRY_COMPARE(document.blockCount(), 3);
+
+    const QString words = QStringLiteral(" Gulls screamed");
+    type(words);
+    QTRY_COMPARE(editor.textCursor().position(), typedStart + words.size());
+    QTextCursor typedText(&document);
+    typedText.setPosition(typedStart + 2);
+    QVERIFY(!typedText.charFormat().boolProperty(AnnotationProperty));
+    QVERIFY(!typedText.charFormat().boolProperty(FootnoteProperty));
+
+    // The typed words' place on the screen, and the note's.
+    const QPoint offset = editor.viewport()->mapTo(&editor, QPoint());
+    const QRect start = viewportRect(typedStart).translated(offset);
+    const QRect end = viewportRect(typedStart + words.size()).translated(offset);
+    QCOMPARE(start.top(), end.top());
+    const QRect typedArea(QPoint(start.right() + 3, start.top() + 2),
+                          QPoint(end.left() - 3, end.bottom() - 2));
+    const QRect noteRun = viewportRect(noteEnd).translated(offset);
+    const QRect noteArea(QPoint(noteRun.left() - 40, noteRun.top() + 2),
+                         QPoint(noteRun.left() - 4, noteRun.bottom() - 2));
+
+    // As soon as the words show, in whatever colour.
+    const QImage screen = FOLScreen::grabWidgetWhen(&editor, [&typedArea](const QImage &image) {
+        return countPixels(image, typedArea,
+                           [](const QColor &c) { return qMin(c.green(), c.blue()) < 200; }) > 40;
+    });
+    FOLScreen::save(screen, QStringLiteral("typed-after-note-%1")
+                                .arg(QTest::currentDataTag())
+                                .replace(QLatin1Char(' '), QLatin1Char('-')));
+
+    const auto dark = [](const QColor &c) { return c.lightness() < 80; };
+    const auto noteGrey = [](const QColor &c) { return FOLScreen::near(c, QColor(225, 225, 225), 3); };
+    const int area = typedArea.width() * typedArea.height();
+    // The words are body text: dark, on the page's own white, nothing of a
+    // comment's red nor a footnote's grey ground.
+    QVERIFY2(countPixels(screen, typedArea, dark) > 20, "the typed words are not drawn in the body's colour");
+    QCOMPARE(countPixels(screen, typedArea, isReddish), 0);
+    QVERIFY2(countPixels(screen, typedArea, noteGrey) < area / 10,
+             "the typed words stand on a footnote's ground");
+    // The note before them still looks like one, its outline closing where
+    // it ends and none after the words.
+    if (footnote) {
+        QVERIFY(countPixels(screen, noteArea, dark) == 0);
+    } else {
+        QVERIFY(countPixels(screen, noteArea, isReddish) > 10);
+        const QRect closing(noteRun.left() - 4, noteRun.top(), 9, noteRun.height());
+        QVERIFY2(redColumn(screen, closing) > noteRun.height() / 2,
+                 "the comment's outline does not close at its end");
+        QCOMPARE(redColumn(screen, QRect(end.left() - 4, end.top(), 9, end.height())), 0);
+    }
 }
 
 void tst_TextEditOnScreen::clickedLinkOpensItsItem()

@@ -11,6 +11,7 @@
 #include "folstatusbar.h"
 #include "foltargetsettings.h"
 #include "foltextedit.h"
+#include "foltextformat.h"
 #include "folwindowactionsets.h"
 #include "folwordcount.h"
 #include "scriptelement.h"
@@ -56,10 +57,29 @@ private slots:
     void anItemGoneWhileTheTargetDialogIsOpenIsLeftAlone();
     void scriptModeShowsTheElements();
     void theFooterFollowsTheCursor();
+    void theFooterFollowsAnUndo();
     void detachingLetsGoOfTheDocuments();
 
 private:
     void showRoot(int ID) { m_proxy->setSourceRoot(QPersistentModelIndex(m_fixture->at(ID))); }
+    // Shows a text in script mode in the active view, with ANNA in Character
+    // and the words typed after Return in Dialogue; its editor, or null.
+    FOLTextEdit *speech(const QString &words)
+    {
+        m_view->show();
+        if (!QTest::qWaitForWindowActive(m_view.get()))
+            return nullptr;
+        showRoot(17);
+        FOLTextEdit *editor = m_view->textEditor();
+        editor->setFocus();
+        editor->clear();
+        editor->scriptMode()->setEnabled(true);
+        editor->scriptAction()->applyElement(QStringLiteral("Character"));
+        editor->insertPlainText(QStringLiteral("ANNA"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        editor->insertPlainText(words);
+        return editor;
+    }
     static bool hasIcon(const QAction *action, const char *name)
     {
         return action->icon().cacheKey() ==
@@ -461,18 +481,9 @@ void tst_Document::scriptModeShowsTheElements()
 // the cursor enters it, by an arrow key or a click.
 void tst_Document::theFooterFollowsTheCursor()
 {
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
-    showRoot(17);
-    FOLTextEdit *editor = m_view->textEditor();
+    FOLTextEdit *editor = speech(QStringLiteral("Hello."));
+    QVERIFY(editor);
     FOLScriptMode *mode = editor->scriptMode();
-    editor->setFocus();
-    editor->clear();
-    mode->setEnabled(true);
-    editor->scriptAction()->applyElement(QStringLiteral("Character"));
-    editor->insertPlainText(QStringLiteral("ANNA"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    editor->insertPlainText(QStringLiteral("Hello."));
     QCOMPARE(mode->currentElement()->name, QStringLiteral("Dialogue"));
     const QString character = QStringLiteral("[Tab] Parenthetical, [Enter] Dialogue");
     const QString dialogue = QStringLiteral("[Tab] Parenthetical, [Enter] Action");
@@ -489,6 +500,45 @@ void tst_Document::theFooterFollowsTheCursor()
     QCOMPARE(mode->currentElement()->name, QStringLiteral("Dialogue"));
     QCOMPARE(m_view->statisticsLabel()->text(), dialogue);
     QCOMPARE(m_view->elementSelector()->currentAction()->text(), QStringLiteral("Dialogue"));
+}
+
+// An undo from the Edit menu takes the writer's choice of element back with
+// the text it made: the footer names the paragraph's element again, also
+// when the undo leaves the cursor where it was.
+void tst_Document::theFooterFollowsAnUndo()
+{
+    FOLTextEdit *editor = speech(QStringLiteral("(softly) Hello."));
+    QVERIFY(editor);
+    FOLScriptMode *mode = editor->scriptMode();
+    const QString dialogue = QStringLiteral("[Tab] Parenthetical, [Enter] Action");
+    QCOMPARE(m_view->statisticsLabel()->text(), dialogue);
+
+    // The writer picks Parenthetical in the footer for the speech, which
+    // has its parenthesis already: only the paragraph's format changes.
+    FOLSelector *selector = m_view->elementSelector();
+    QAction *parenthetical = nullptr;
+    for (int i = 0; i < selector->count(); ++i) {
+        if (selector->actionAt(i)->text() == QLatin1String("Parenthetical"))
+            parenthetical = selector->actionAt(i);
+    }
+    QVERIFY(parenthetical);
+    const int position = editor->textCursor().position();
+    const auto indent = [editor] {
+        return editor->textCursor().blockFormat().doubleProperty(LeftIndentProperty);
+    };
+    const qreal speechIndent = indent();
+    selector->setCurrentAction(parenthetical);
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Parenthetical"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("ANNA\n(softly) Hello."));
+    QVERIFY(indent() != speechIndent);
+
+    // Edit > Undo: the speech's format is back, the cursor where it was.
+    editor->undo();
+    QCOMPARE(editor->textCursor().position(), position);
+    QCOMPARE(indent(), speechIndent);
+    QTRY_COMPARE(m_view->statisticsLabel()->text(), dialogue);
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Dialogue"));
+    QCOMPARE(selector->currentAction()->text(), QStringLiteral("Dialogue"));
 }
 
 void tst_Document::detachingLetsGoOfTheDocuments()

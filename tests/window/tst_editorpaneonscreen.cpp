@@ -4,12 +4,16 @@
 #include "foleditorpane.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folscriptaction.h"
+#include "folscriptelements.h"
+#include "folscriptformat.h"
 #include "folscriptmode.h"
 #include "folselector.h"
 #include "folstatusbar.h"
 #include "folstyle.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "foltextformat.h"
 #include "folwindowactionsets.h"
 #include "scriptelement.h"
 
@@ -23,6 +27,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,6 +46,8 @@ private slots:
     void theHeaderGoesBackAndRenames();
     void theFooterShowsTheTarget();
     void scriptModeOffersTheElements();
+    void theFooterNamesTheCursorsElement_data();
+    void theFooterNamesTheCursorsElement();
 
 private:
     QPoint centreOf(const QWidget *widget) const { return widget->mapToGlobal(widget->rect().center()); }
@@ -223,6 +230,69 @@ void tst_EditorPaneOnScreen::scriptModeOffersTheElements()
         document->statisticsLabel()->text(),
         QStringLiteral("[Tab] %1, [Enter] %2").arg(element->nextElementOnEmptyLineTab, element->nextElement));
     editor->scriptMode()->setEnabled(false);
+}
+
+void tst_EditorPaneOnScreen::theFooterNamesTheCursorsElement_data()
+{
+    QTest::addColumn<QString>("keys");
+
+    // Tab on the speech starts a parenthetical, which the writer undoes.
+    QTest::newRow("a parenthetical undone") << QStringLiteral("Tab ctrl+z ctrl+z ctrl+z");
+    // Return on the speech starts an action; Backspace takes its empty
+    // paragraph away again.
+    QTest::newRow("an empty paragraph taken away") << QStringLiteral("Return BackSpace");
+}
+
+// Whatever took the cursor back into a paragraph, the footer names that
+// paragraph's element, and Return starts what that element calls for.
+void tst_EditorPaneOnScreen::theFooterNamesTheCursorsElement()
+{
+    QFETCH(QString, keys);
+    FOLScriptElements::instance()->replace(FOLScriptFormat::defaultElements());
+    const QModelIndex draft = m_model->draftFolderIndex();
+    const int row = m_model->rowCount(draft);
+    QVERIFY(m_model->insertRows(row, 1, draft));
+    m_pane->setSource(text(row));
+    FOLDocument *document = m_pane->documentView();
+    FOLTextEdit *editor = m_pane->textEdit();
+    QTRY_COMPARE(editor->documentIndex(), text(row));
+    QVERIFY(FOLScreen::click(editor->viewport()->mapToGlobal(QPoint(200, 100))));
+    QTRY_VERIFY(editor->hasFocus());
+    FOLScriptMode *mode = editor->scriptMode();
+    mode->setEnabled(true);
+    editor->scriptAction()->applyElement(QStringLiteral("Character"));
+    editor->updateStatistics();
+
+    QVERIFY(FOLScreen::key(QStringLiteral("a n n a Return shift+h e l l o period")));
+    QTRY_COMPARE(editor->toPlainText(), QStringLiteral("ANNA\nHello."));
+    const QString dialogue = QStringLiteral("[Tab] Parenthetical, [Enter] Action");
+    QCOMPARE(document->statisticsLabel()->text(), dialogue);
+
+    // The keys leave the text as it was, the cursor at the speech's end.
+    const int speechEnd = editor->document()->characterCount() - 1;
+    QVERIFY(FOLScreen::key(keys));
+    QTRY_COMPARE(editor->toPlainText(), QStringLiteral("ANNA\nHello."));
+    QTRY_COMPARE(editor->textCursor().position(), speechEnd);
+    QVERIFY(FOLScreen::flush());
+    QImage shot;
+    QVERIFY(FOLScreen::showsWindow(m_window.get(),
+                                   QStringLiteral("footer-after-%1")
+                                       .arg(QTest::currentDataTag())
+                                       .replace(QLatin1Char(' '), QLatin1Char('-')),
+                                   &shot));
+    QVERIFY(mode->currentElement());
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Dialogue"));
+    QCOMPARE(document->statisticsLabel()->text(), dialogue);
+    QCOMPARE(document->elementSelector()->currentAction()->text(), QStringLiteral("Dialogue"));
+
+    // Return after the speech starts an action.
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QTRY_COMPARE(editor->document()->blockCount(), 3);
+    QCOMPARE(mode->currentElement()->name, QStringLiteral("Action"));
+    QCOMPARE(editor->textCursor().blockFormat().doubleProperty(LeftIndentProperty), 36.0);
+
+    mode->setEnabled(false);
+    editor->updateStatistics();
 }
 
 QTEST_MAIN(tst_EditorPaneOnScreen)

@@ -4,17 +4,21 @@
 #include "folscreen.h"
 #include "foltextdocument.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 
+#include <functional>
 #include <memory>
 
 // A writer formats text through the menu bar of the running program: the text
 // selected in the editor, Format > Font > Bold from the keyboard, and the
-// bold text is there when the project opens again.
+// bold text is there when the project opens again; Format > List > None on a
+// list's last paragraph, which is drawn where it is saved.
 class tst_FormatMenuOnScreen : public QObject
 {
     Q_OBJECT
@@ -23,9 +27,25 @@ private slots:
     void initTestCase();
     void cleanup();
     void boldFromTheFormatMenu();
+    void noListPutsTheParagraphBack();
 
 private:
+    // Makes the project with its first text as fill writes it.
+    static bool writeProject(const QString &path, const std::function<void(QTextCursor &)> &fill);
+    // Starts the program on the project; where its window lies, empty when
+    // none showed.
+    QRect start(const QString &path, const QString &titlePattern);
+    // Quits with Ctrl+Q and opens the project as the program left it; null
+    // when the program did not end well or the project does not open.
+    std::unique_ptr<FOLProjectModel> quitAndReopen(const QString &path);
+    static QModelIndex firstText(FOLProjectModel *model)
+    {
+        return model->index(0, 0, model->draftFolderIndex());
+    }
+
     QTemporaryDir m_dir;
+    // The format of the projects the test opens; it outlives them.
+    FOLProjectFolderFormat m_format;
     std::unique_ptr<FOLRunningProgram> m_program;
 };
 
@@ -42,24 +62,42 @@ void tst_FormatMenuOnScreen::cleanup()
     m_program.reset();
 }
 
+bool tst_FormatMenuOnScreen::writeProject(const QString &path, const std::function<void(QTextCursor &)> &fill)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    FOLTextDocument *document = model ? model->textDocument(firstText(model.get())) : nullptr;
+    if (!document)
+        return false;
+    QTextCursor cursor(document);
+    fill(cursor);
+    model->releaseDocument(document);
+    return model->save(true);
+}
+
+QRect tst_FormatMenuOnScreen::start(const QString &path, const QString &titlePattern)
+{
+    m_program = std::make_unique<FOLRunningProgram>();
+    if (!m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}))
+        return QRect();
+    return m_program->focusWindow(titlePattern);
+}
+
+std::unique_ptr<FOLProjectModel> tst_FormatMenuOnScreen::quitAndReopen(const QString &path)
+{
+    if (!FOLScreen::key(QStringLiteral("ctrl+q")) || !m_program->waitForEnd()) {
+        qWarning("%s", qPrintable(m_program->failure()));
+        return nullptr;
+    }
+    return std::unique_ptr<FOLProjectModel>(m_format.openProjectFolder(path, QString(), nullptr));
+}
+
 void tst_FormatMenuOnScreen::boldFromTheFormatMenu()
 {
     const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
     const QString text = QStringLiteral("It was a dark and stormy night.");
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        FOLTextDocument *document = model->textDocument(model->index(0, 0, model->draftFolderIndex()));
-        QVERIFY(document);
-        QTextCursor(document).insertText(text);
-        model->releaseDocument(document);
-        QVERIFY(model->save(true));
-    }
-
-    m_program = std::make_unique<FOLRunningProgram>();
-    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
-    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
+    QVERIFY(writeProject(path, [&text](QTextCursor &cursor) { cursor.insertText(text); }));
+    const QRect window = start(path, QStringLiteral("^Folianter - Novel"));
     QVERIFY2(!window.isEmpty(), "no window for the project");
 
     // Into the editor, below the text; select it all. The X server hands the
@@ -78,18 +116,122 @@ void tst_FormatMenuOnScreen::boldFromTheFormatMenu()
     QVERIFY(FOLScreen::key(QStringLiteral("b")));
     QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
     FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("tst_formatmenuonscreen-bold"));
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
-    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
-
-    FOLProjectFolderFormat format;
-    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    const std::unique_ptr<FOLProjectModel> model = quitAndReopen(path);
     QVERIFY(model);
-    FOLTextDocument *document = model->textDocument(model->index(0, 0, model->draftFolderIndex()));
+    FOLTextDocument *document = model->textDocument(firstText(model.get()));
     QVERIFY(document);
     QCOMPARE(document->toPlainText(), text);
     QTextCursor cursor(document);
     cursor.setPosition(text.size() / 2);
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+    model->releaseDocument(document);
+}
+
+namespace {
+
+// The lines of text in the picture, top to bottom: for each band of rows
+// that hold dark pixels, the leftmost dark pixel's x.
+QList<int> lineStarts(const QImage &image)
+{
+    QList<int> starts;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int left = -1;
+        for (int x = 0; x < image.width() && left < 0; ++x) {
+            if (QColor(image.pixel(x, y)).lightness() < 100)
+                left = x;
+        }
+        if (left < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine)
+            starts.append(left);
+        else
+            starts.last() = qMin(starts.last(), left);
+        inLine = true;
+    }
+    return starts;
+}
+
+// Where the first line of the block starts once the document is laid out.
+qreal lineX(QTextDocument *document, int blockNumber)
+{
+    document->documentLayout()->documentSize();
+    const QTextBlock block = document->findBlockByNumber(blockNumber);
+    return block.layout()->lineCount() > 0 ? block.layout()->lineAt(0).x() : -1;
+}
+
+} // namespace
+
+// The last paragraph of a list taken out of it with Format > List > None is
+// drawn where a paragraph outside the list stands, as the saved text has it.
+void tst_FormatMenuOnScreen::noListPutsTheParagraphBack()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Lists.folia"));
+    QVERIFY(writeProject(path, [](QTextCursor &cursor) {
+        cursor.insertText(QStringLiteral("A list follows."));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Apples"));
+        cursor.createList(QTextListFormat::ListDisc);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Pears"));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("After the list."));
+    }));
+    const QRect window = start(path, QStringLiteral("^Folianter - Lists"));
+    QVERIFY2(!window.isEmpty(), "no window for the project");
+    // The editor's text, below its ruler.
+    const QRect text(window.left() + 160, window.top() + 175, 400, 150);
+
+    // Into the editor, to the end of the last item.
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(window.width() / 2 - 100, window.height() / 2)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    FOLScreen::parkMouse();
+    QImage listed;
+    QVERIFY2(m_program->waitForScreen(
+                 text, [](const QImage &image) { return lineStarts(image).size() == 4; },
+                 QStringLiteral("the four lines"), &listed),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(listed, QStringLiteral("list"));
+    const QList<int> before = lineStarts(listed);
+    // The items stand further in than the paragraph before them.
+    QVERIFY(before.at(3) > before.at(0) + 10);
+
+    // Format (Alt+R): Font, Text, Table..., List..., whose first entry is None.
+    QVERIFY(FOLScreen::key(QStringLiteral("alt+r")));
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down Down Down Right")));
+    QVERIFY2(m_program->waitForPopups(2), qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("listmenu"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+    // The screen as it stands once the last line has changed.
+    QImage unlisted;
+    QVERIFY2(m_program->waitForScreen(
+                 text,
+                 [&before](const QImage &image) {
+                     const QList<int> starts = lineStarts(image);
+                     return starts.size() == 4 && starts.at(3) != before.at(3);
+                 },
+                 QStringLiteral("the last line changed"), &unlisted),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(unlisted, QStringLiteral("unlisted"));
+    const QList<int> after = lineStarts(unlisted);
+    QCOMPARE(after.at(1), before.at(1));
+    QCOMPARE(after.at(3), after.at(0));
+
+    // Saved and opened again: the paragraph is no item, at the indent of the
+    // one before the list.
+    const std::unique_ptr<FOLProjectModel> model = quitAndReopen(path);
+    QVERIFY(model);
+    FOLTextDocument *document = model->textDocument(firstText(model.get()));
+    QVERIFY(document);
+    QCOMPARE(document->blockCount(), 4);
+    QVERIFY(document->findBlockByNumber(1).textList());
+    QVERIFY(!document->lastBlock().textList());
+    QCOMPARE(document->lastBlock().text(), QStringLiteral("After the list."));
+    QCOMPARE(lineX(document, 3), lineX(document, 0));
     model->releaseDocument(document);
 }
 
