@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -253,6 +252,19 @@ bool FOLProjectFolderFormat::readZipFile(const QString &archivePath, const QStri
 
 bool FOLProjectFolderFormat::copyProject(const QString &source, const QString &destination, bool rename)
 {
+    if (!copyProjectFolder(source, destination, rename, true))
+        return false;
+    QString reason;
+    if (!makeTreeDurable(absoluteProjectPath(destination), &reason)) {
+        m_lastError = reason;
+        return false;
+    }
+    return true;
+}
+
+bool FOLProjectFolderFormat::copyProjectFolder(const QString &source, const QString &destination, bool rename,
+                                               bool finishUnfinishedSave)
+{
     // A copy of the project file still being made would be copied half-way.
     waitForBackgroundWrites();
     const QString from = absoluteProjectPath(source);
@@ -266,8 +278,11 @@ bool FOLProjectFolderFormat::copyProject(const QString &source, const QString &d
         m_lastError = translate("Could not create directory at %1.").arg(to);
         return false;
     }
+    // What a save that stopped half-way left would be carried out over the
+    // copy's own newer files by its first save: it stays behind.
     QString reason;
-    if (!copyDirectoryRecursively(from, to, QStringList(), &reason)) {
+    if (!copyDirectoryRecursively(from, to, FOLSaveJournal::leftovers(from), &reason) ||
+        (finishUnfinishedSave && !FOLSaveJournal::finishInCopy(from, to, &reason))) {
         m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
         if (!reason.isEmpty())
             m_lastError = reason;
@@ -304,7 +319,10 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
     const QString staging = hiddenSibling(to, "saving");
     // The copy is saved into at once: files that were read-only in the
     // project (taken from a read-only medium, say) must not stay so in it.
-    if (!copyProject(from, staging, true)) {
+    // A save of the project that stopped half-way stays behind: the model
+    // writes what it holds into the copy, and the files it leaves alone
+    // are those it was read from.
+    if (!copyProjectFolder(from, staging, true, false)) {
         removeDirectoryRecursively(staging);
         return QString();
     }
@@ -324,18 +342,12 @@ bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QSt
     waitForBackgroundWrites();
     const QString to = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
     const QString parent = QFileInfo(to).absolutePath();
-    // Every name in the copy is durable before the copy takes its place;
-    // its files are already (each was written through a save file).
-    QStringList folders{staging};
-    QDirIterator it(staging, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        folders << it.next();
-    for (const QString &folder : qAsConst(folders)) {
-        if (!syncFolder(folder)) {
-            m_lastError = translate("Could not save the file at %1.").arg(folder);
-            return false;
-        }
+    // Every file and name in the copy is durable before the copy takes its
+    // place.
+    QString reason;
+    if (!makeTreeDurable(staging, &reason)) {
+        m_lastError = translate("Could not save the file at %1.").arg(to) + QLatin1Char(' ') + reason;
+        return false;
     }
     const QFileInfo target(to);
     QString aside;

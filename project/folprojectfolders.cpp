@@ -1,12 +1,19 @@
 #include "folprojectfolders.h"
 
 #include "folsavefile.h"
+#include "folsavejournal.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,8 +59,105 @@ bool removeDirectoryRecursively(const QString &folder)
     return QDir().rmdir(folder);
 }
 
-bool copyDirectoryRecursively(const QString &source, const QString &destination, const QStringList &skipped,
-                              QString *error)
+namespace {
+
+QString systemFailure(const QString &path, int error)
+{
+    return path + QStringLiteral(": ") + qt_error_string(error);
+}
+
+// Copies a regular file to a new name, whole or not at all (a failure
+// removes what was written), with the source's permissions. Nothing is
+// synced: a copy of many files is made durable once, as a whole. The
+// kernel copies, sharing the blocks where the file system can.
+bool copyNewFile(const QString &source, const QString &destination, QString *error)
+{
+    const int from = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+        *error = systemFailure(source, errno);
+        return false;
+    }
+    struct stat status;
+    if (::fstat(from, &status) != 0) {
+        *error = systemFailure(source, errno);
+        ::close(from);
+        return false;
+    }
+    const int to = ::open(QFile::encodeName(destination).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (to < 0) {
+        *error = systemFailure(destination, errno);
+        ::close(from);
+        return false;
+    }
+    qint64 copied = 0;
+    int failure = 0; // errno of the write; -1 when the reading failed, with error set
+    bool kernelCopies = true;
+    QByteArray piece;
+    while (failure == 0) {
+        if (kernelCopies) {
+            const ssize_t done = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
+            if (done > 0) {
+                copied += done;
+                continue;
+            }
+            if (done == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            // Not between these file systems, or not by this kernel.
+            if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernelCopies = false;
+                continue;
+            }
+            failure = errno;
+            break;
+        }
+        if (piece.isEmpty())
+            piece.resize(1 << 16);
+        const ssize_t read = ::read(from, piece.data(), size_t(piece.size()));
+        if (read == 0)
+            break;
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = systemFailure(source, errno);
+            failure = -1;
+            break;
+        }
+        ssize_t written = 0;
+        while (written < read) {
+            const ssize_t now = ::write(to, piece.constData() + written, size_t(read - written));
+            if (now > 0) {
+                written += now;
+                continue;
+            }
+            if (now < 0 && errno == EINTR)
+                continue;
+            failure = now < 0 ? errno : ENOSPC;
+            break;
+        }
+        copied += written;
+    }
+    if (failure == 0 && copied < status.st_size)
+        failure = ENOSPC;
+    if (failure == 0 && ::fchmod(to, status.st_mode & 07777) != 0)
+        failure = errno;
+    if (::close(to) != 0 && failure == 0)
+        failure = errno;
+    ::close(from);
+    if (failure == 0)
+        return true;
+    if (failure > 0)
+        *error = destination + QStringLiteral(": ") +
+                 FOLSaveFile::tr("Only %1 of %2 bytes could be written").arg(copied).arg(status.st_size) +
+                 QStringLiteral(": ") + qt_error_string(failure);
+    ::unlink(QFile::encodeName(destination).constData());
+    return false;
+}
+
+bool copyTree(const QString &source, const QString &destination, const QString &relative,
+              const QStringList &skipped, QString *error)
 {
     const QDir from(source);
     const QDir to(destination);
@@ -68,7 +172,8 @@ bool copyDirectoryRecursively(const QString &source, const QString &destination,
         return fail(destination + QStringLiteral(": ") + QObject::tr("no such folder"));
     const QFileInfoList entries = from.entryInfoList(EveryEntry, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
-        if (skipped.contains(entry.fileName()))
+        const QString name = relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+        if (skipped.contains(name))
             continue;
         const QString target = to.absoluteFilePath(entry.fileName());
         const QFileInfo targetInfo(target);
@@ -80,13 +185,69 @@ bool copyDirectoryRecursively(const QString &source, const QString &destination,
         } else if (entry.isDir()) {
             if (!to.mkdir(entry.fileName()))
                 return fail(target + QStringLiteral(": ") + QObject::tr("the folder could not be made"));
-            if (!copyDirectoryRecursively(entry.filePath(), target, QStringList(), error))
+            if (!copyTree(entry.filePath(), target, name, skipped, error))
                 return false;
         } else if (entry.isFile()) {
-            if (!FOLSaveFile::copyFile(entry.filePath(), target, error))
-                return false;
+            QString reason;
+            if (!copyNewFile(entry.filePath(), target, &reason))
+                return fail(reason);
         }
         // A pipe or device node is no part of a project.
+    }
+    return true;
+}
+
+} // namespace
+
+bool copyDirectoryRecursively(const QString &source, const QString &destination, const QStringList &skipped,
+                              QString *error)
+{
+    return copyTree(source, destination, QString(), skipped, error);
+}
+
+bool makeTreeDurable(const QString &folder, QString *error)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (error)
+            *error = systemFailure(folder, errno);
+        return false;
+    }
+    // One sync of the whole file system costs one journal commit; a sync of
+    // each of thousands of files costs one each.
+    const bool synced = ::syncfs(descriptor) == 0;
+    ::close(descriptor);
+    if (synced)
+        return true;
+
+    QStringList folders{folder};
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir()) {
+            folders << entry.filePath();
+            continue;
+        }
+        const int file = ::open(QFile::encodeName(entry.filePath()).constData(), O_RDONLY | O_CLOEXEC);
+        const bool fileSynced = file >= 0 && ::fsync(file) == 0;
+        const int reason = errno;
+        if (file >= 0)
+            ::close(file);
+        if (!fileSynced) {
+            if (error)
+                *error = systemFailure(entry.filePath(), reason);
+            return false;
+        }
+    }
+    for (const QString &each : qAsConst(folders)) {
+        if (!syncFolder(each)) {
+            if (error)
+                *error = systemFailure(each, errno);
+            return false;
+        }
     }
     return true;
 }
