@@ -375,11 +375,12 @@ private:
     // with their links, replacing nothing that is there already.
     bool writeDocumentsOfCopy(const QString &path, int toId, FOLTextDocument *text, FOLTextDocument *notes,
                               FOLTextDocument *synopsis);
-    // The copy of copyProject, without making it durable; with
-    // finishUnfinishedSave false, a save that stopped half-way in the source
-    // is left out as if it had never begun.
-    bool copyProjectFolder(const QString &source, const QString &destination, bool rename,
-                           bool finishUnfinishedSave);
+    // The copy of copyProject, without making it durable. A copy to save
+    // the open project into leaves a save that stopped half-way in the
+    // source out, as if it had never begun (the model writes what it holds
+    // over the files it was read from), and the owner may write every file.
+    enum class CopyKind { Folder, ToSaveInto };
+    bool copyProjectFolder(const QString &source, const QString &destination, bool rename, CopyKind kind);
     // Keeps a file that could not be read whole beside itself, as
     // "<name>.damaged" or "<name>.<n>.damaged" when an earlier, different
     // damaged file holds that name. The kept path, empty when there was no

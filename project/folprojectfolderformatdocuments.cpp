@@ -480,7 +480,8 @@ bool FOLProjectFolderFormat::writeDocumentsOfCopy(const QString &path, int toId,
     if (!linksFileBytes(fileName, changed(text), changed(text) ? documentLinksOf(text) : DocumentLinks(),
                         changed(notes), changed(notes) ? documentLinksOf(notes) : DocumentLinks(), &bytes) ||
         !FOLSaveFile::writeFileUnlessSame(fileName, bytes, &reason)) {
-        m_lastError = couldNotSave(fileName, QString()) + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
+        m_lastError =
+            couldNotSave(fileName, QString()) + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
         return false;
     }
     return true;

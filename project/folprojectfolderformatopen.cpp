@@ -23,6 +23,9 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <cerrno>
+#include <future>
+
 #include <fcntl.h>
 #include <stdio.h>
 
@@ -252,7 +255,7 @@ bool FOLProjectFolderFormat::readZipFile(const QString &archivePath, const QStri
 
 bool FOLProjectFolderFormat::copyProject(const QString &source, const QString &destination, bool rename)
 {
-    if (!copyProjectFolder(source, destination, rename, true))
+    if (!copyProjectFolder(source, destination, rename, CopyKind::Folder))
         return false;
     QString reason;
     if (!makeTreeDurable(absoluteProjectPath(destination), &reason)) {
@@ -263,7 +266,7 @@ bool FOLProjectFolderFormat::copyProject(const QString &source, const QString &d
 }
 
 bool FOLProjectFolderFormat::copyProjectFolder(const QString &source, const QString &destination, bool rename,
-                                               bool finishUnfinishedSave)
+                                               CopyKind kind)
 {
     // A copy of the project file still being made would be copied half-way.
     waitForBackgroundWrites();
@@ -281,8 +284,9 @@ bool FOLProjectFolderFormat::copyProjectFolder(const QString &source, const QStr
     // What a save that stopped half-way left would be carried out over the
     // copy's own newer files by its first save: it stays behind.
     QString reason;
-    if (!copyDirectoryRecursively(from, to, FOLSaveJournal::leftovers(from), &reason) ||
-        (finishUnfinishedSave && !FOLSaveJournal::finishInCopy(from, to, &reason))) {
+    if (!copyDirectoryRecursively(from, to, FOLSaveJournal::leftovers(from), &reason,
+                                  kind == CopyKind::ToSaveInto) ||
+        (kind == CopyKind::Folder && !FOLSaveJournal::finishInCopy(from, to, &reason))) {
         m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
         if (!reason.isEmpty())
             m_lastError = reason;
@@ -322,12 +326,7 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
     // A save of the project that stopped half-way stays behind: the model
     // writes what it holds into the copy, and the files it leaves alone
     // are those it was read from.
-    if (!copyProjectFolder(from, staging, true, false)) {
-        removeDirectoryRecursively(staging);
-        return QString();
-    }
-    if (!makeWritableByOwner(staging)) {
-        m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
+    if (!copyProjectFolder(from, staging, true, CopyKind::ToSaveInto)) {
         removeDirectoryRecursively(staging);
         return QString();
     }
@@ -338,14 +337,27 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
 
 bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QString &destination)
 {
-    // The copy's own zipped project file goes with it, whole.
+    // Every file and name in the copy is durable before the copy takes its
+    // place. The copy's files are on their way to the disk while its own
+    // zipped project file is made; that file, synced as it is written, then
+    // needs its name made durable too. Should the first sync fail (the
+    // files that change meanwhile may stop the sync of each file, where the
+    // system syncs no file system at once), all is synced once more.
+    auto early = std::async(std::launch::async, [staging] { return makeTreeDurable(staging); });
     waitForBackgroundWrites();
     const QString to = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
     const QString parent = QFileInfo(to).absolutePath();
-    // Every file and name in the copy is durable before the copy takes its
-    // place.
     QString reason;
-    if (!makeTreeDurable(staging, &reason)) {
+    bool durable = false;
+    if (early.get()) {
+        const QString files = QDir(staging).absoluteFilePath(QStringLiteral("Files"));
+        durable = syncFolder(files);
+        if (!durable)
+            reason = files + QStringLiteral(": ") + qt_error_string(errno);
+    } else {
+        durable = makeTreeDurable(staging, &reason);
+    }
+    if (!durable) {
         m_lastError = translate("Could not save the file at %1.").arg(to) + QLatin1Char(' ') + reason;
         return false;
     }

@@ -56,7 +56,8 @@ bool removeFolder(const QString &folder)
         return QFile::remove(folder);
     if (!info.exists())
         return true;
-    const QString removed = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".removed");
+    const QString removed =
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".removed");
     const QFileInfo removedInfo(removed);
     if (removedInfo.isSymLink() ? !QFile::remove(removed)
                                 : removedInfo.exists() && !QDir(removed).removeRecursively())
@@ -89,8 +90,8 @@ bool writeIndexInto(const QString &folder, const QList<FOLSnapshotInfo> &list, Q
         return failed();
     // The new index is durable before anything it no longer lists goes.
     if (!syncFolder(folder)) {
-        *error = translate("Could not save the file at %1.").arg(file.fileName()) + QLatin1Char(' ') + folder +
-                 QStringLiteral(": ") + qt_error_string(errno);
+        *error = translate("Could not save the file at %1.").arg(file.fileName()) + QLatin1Char(' ') +
+                 folder + QStringLiteral(": ") + qt_error_string(errno);
         return false;
     }
     return true;

@@ -9,7 +9,12 @@
 #include <QFileInfo>
 #include <QObject>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,7 +75,7 @@ QString systemFailure(const QString &path, int error)
 // removes what was written), with the source's permissions. Nothing is
 // synced: a copy of many files is made durable once, as a whole. The
 // kernel copies, sharing the blocks where the file system can.
-bool copyNewFile(const QString &source, const QString &destination, QString *error)
+bool copyNewFile(const QString &source, const QString &destination, bool ownerWrites, QString *error)
 {
     const int from = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (from < 0) {
@@ -106,7 +111,8 @@ bool copyNewFile(const QString &source, const QString &destination, QString *err
             if (errno == EINTR)
                 continue;
             // Not between these file systems, or not by this kernel.
-            if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+            if (copied == 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
                 kernelCopies = false;
                 continue;
             }
@@ -141,8 +147,12 @@ bool copyNewFile(const QString &source, const QString &destination, QString *err
     }
     if (failure == 0 && copied < status.st_size)
         failure = ENOSPC;
-    if (failure == 0 && ::fchmod(to, status.st_mode & 07777) != 0)
+    if (failure == 0 && ::fchmod(to, (status.st_mode & 07777) | (ownerWrites ? S_IWUSR : 0)) != 0)
         failure = errno;
+    // Its way to the disk begins now, beside the copies that follow; the
+    // sync that makes the whole copy durable then finds little left to do.
+    if (failure == 0)
+        ::sync_file_range(to, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (::close(to) != 0 && failure == 0)
         failure = errno;
     ::close(from);
@@ -156,8 +166,15 @@ bool copyNewFile(const QString &source, const QString &destination, QString *err
     return false;
 }
 
-bool copyTree(const QString &source, const QString &destination, const QString &relative,
-              const QStringList &skipped, QString *error)
+struct FileCopy
+{
+    QString source;
+    QString destination;
+};
+
+// Makes the folders and links of the copy, and lists the files to copy.
+bool copyFolders(const QString &source, const QString &destination, const QString &relative,
+                 const QStringList &skipped, std::vector<FileCopy> *files, QString *error)
 {
     const QDir from(source);
     const QDir to(destination);
@@ -172,37 +189,70 @@ bool copyTree(const QString &source, const QString &destination, const QString &
         return fail(destination + QStringLiteral(": ") + QObject::tr("no such folder"));
     const QFileInfoList entries = from.entryInfoList(EveryEntry, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
-        const QString name = relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+        const QString name =
+            relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
         if (skipped.contains(name))
             continue;
         const QString target = to.absoluteFilePath(entry.fileName());
-        const QFileInfo targetInfo(target);
-        if (targetInfo.exists() || targetInfo.isSymLink())
-            return fail(target + QStringLiteral(": ") + QObject::tr("already exists"));
         if (entry.isSymLink()) {
             if (!QFile::link(entry.symLinkTarget(), target))
                 return fail(target + QStringLiteral(": ") + QObject::tr("the link could not be made"));
         } else if (entry.isDir()) {
+            // Refused when anything stands there already.
             if (!to.mkdir(entry.fileName()))
                 return fail(target + QStringLiteral(": ") + QObject::tr("the folder could not be made"));
-            if (!copyTree(entry.filePath(), target, name, skipped, error))
+            if (!copyFolders(entry.filePath(), target, name, skipped, files, error))
                 return false;
         } else if (entry.isFile()) {
-            QString reason;
-            if (!copyNewFile(entry.filePath(), target, &reason))
-                return fail(reason);
+            files->push_back({entry.filePath(), target});
         }
         // A pipe or device node is no part of a project.
     }
     return true;
 }
 
+// Copies the files on a few threads at once: each copy waits for the
+// system more than for the processor.
+bool copyFiles(const std::vector<FileCopy> &files, bool ownerWrites, QString *error)
+{
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex failureMutex;
+    QString failure;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < files.size() && !failed; i = next++) {
+            QString reason;
+            if (copyNewFile(files[i].source, files[i].destination, ownerWrites, &reason))
+                continue;
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failed.exchange(true))
+                failure = reason;
+        }
+    };
+    // More would mostly wait for each other: new names in one folder are
+    // made one at a time.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers =
+        std::min<std::size_t>({std::min<std::size_t>(cores, 4) - 1, files.size() / 64});
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+    if (failed && error)
+        *error = failure;
+    return !failed;
+}
+
 } // namespace
 
 bool copyDirectoryRecursively(const QString &source, const QString &destination, const QStringList &skipped,
-                              QString *error)
+                              QString *error, bool ownerWrites)
 {
-    return copyTree(source, destination, QString(), skipped, error);
+    std::vector<FileCopy> files;
+    return copyFolders(source, destination, QString(), skipped, &files, error) &&
+           copyFiles(files, ownerWrites, error);
 }
 
 bool makeTreeDurable(const QString &folder, QString *error)
@@ -250,22 +300,6 @@ bool makeTreeDurable(const QString &folder, QString *error)
         }
     }
     return true;
-}
-
-bool makeWritableByOwner(const QString &folder)
-{
-    bool ok = true;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QFileInfo entry(entries.next());
-        // Setting a link's permissions would set those of what it points at.
-        if (entry.isSymLink() || (entry.permissions() & QFile::WriteOwner))
-            continue;
-        if (!QFile::setPermissions(entry.filePath(), entry.permissions() | QFile::WriteOwner))
-            ok = false;
-    }
-    return ok;
 }
 
 bool isSameOrInside(const QString &inner, const QString &folder)

@@ -473,7 +473,7 @@ void tst_ProjectSaveWhole::aCopyTakesNoUnfinishedSave()
         QVERIFY2(m_format.copyProject(path, target, true), qPrintable(m_format.lastError()));
         QCOMPARE(saveLeftovers(target), QStringList());
         expected = left == "record" || left == "half moved" ? QStringList{"Sentence 1.", "Sentence 0."}
-                                                             : QStringList{"Sentence 0."};
+                                                            : QStringList{"Sentence 0."};
     } else if (copy == "template") {
         const QString templatePath = m_dir.filePath("Novel.foliatemplate");
         QVERIFY(model->saveAsTemplate(templatePath));

@@ -1,3 +1,4 @@
+#include "diskcalls.h"
 #include "folprojectfolderformat.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
@@ -13,113 +14,8 @@
 #include <functional>
 #include <memory>
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-// Every call of this program that changes names on the disk, or makes them
-// durable, passes here first: a child process ends at the call its count
-// reaches, as one killed at that moment would, and the calls can be logged.
-namespace diskcalls {
-
-int callsLeft = -1; // -1: no end
-bool logging = false;
-QStringList log;
-constexpr int Ended = 77;
-
-void before(const char *call, const QString &path, const char *to = nullptr)
-{
-    if (logging)
-        log << QString::fromLatin1(call) + QLatin1Char(' ') + path +
-                   (to ? QStringLiteral(" -> ") + QFile::decodeName(to) : QString());
-    if (callsLeft == 0)
-        _exit(Ended);
-    if (callsLeft > 0)
-        --callsLeft;
-}
-
-QString pathOf(int descriptor)
-{
-    char target[4096];
-    const ssize_t length =
-        readlink(QByteArray("/proc/self/fd/" + QByteArray::number(descriptor)).constData(), target, sizeof target);
-    return length > 0 ? QFile::decodeName(QByteArray(target, int(length))) : QString();
-}
-
-template <typename Function>
-Function real(const char *name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
-} // namespace diskcalls
-
-extern "C" {
-int rename(const char *from, const char *to) noexcept
-{
-    diskcalls::before("rename", QFile::decodeName(from), to);
-    static const auto call = diskcalls::real<int (*)(const char *, const char *)>("rename");
-    return call(from, to);
-}
-int renameat(int fromFolder, const char *from, int toFolder, const char *to) noexcept
-{
-    diskcalls::before("rename", QFile::decodeName(from), to);
-    static const auto call = diskcalls::real<int (*)(int, const char *, int, const char *)>("renameat");
-    return call(fromFolder, from, toFolder, to);
-}
-int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags) noexcept
-{
-    diskcalls::before("rename", QFile::decodeName(from), to);
-    static const auto call =
-        diskcalls::real<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
-    return call(fromFolder, from, toFolder, to, flags);
-}
-int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) noexcept
-{
-    // How a save file with no name yet takes its place.
-    diskcalls::before("link", QFile::decodeName(from), to);
-    static const auto call = diskcalls::real<int (*)(int, const char *, int, const char *, int)>("linkat");
-    return call(fromFolder, from, toFolder, to, flags);
-}
-int unlink(const char *path) noexcept
-{
-    diskcalls::before("unlink", QFile::decodeName(path));
-    static const auto call = diskcalls::real<int (*)(const char *)>("unlink");
-    return call(path);
-}
-int unlinkat(int folder, const char *path, int flags) noexcept
-{
-    diskcalls::before("unlink", QFile::decodeName(path));
-    static const auto call = diskcalls::real<int (*)(int, const char *, int)>("unlinkat");
-    return call(folder, path, flags);
-}
-int rmdir(const char *path) noexcept
-{
-    diskcalls::before("rmdir", QFile::decodeName(path));
-    static const auto call = diskcalls::real<int (*)(const char *)>("rmdir");
-    return call(path);
-}
-int mkdir(const char *path, mode_t mode) noexcept
-{
-    diskcalls::before("mkdir", QFile::decodeName(path));
-    static const auto call = diskcalls::real<int (*)(const char *, mode_t)>("mkdir");
-    return call(path, mode);
-}
-int fsync(int descriptor)
-{
-    diskcalls::before("fsync", diskcalls::pathOf(descriptor));
-    static const auto call = diskcalls::real<int (*)(int)>("fsync");
-    return call(descriptor);
-}
-int fdatasync(int descriptor)
-{
-    diskcalls::before("fsync", diskcalls::pathOf(descriptor));
-    static const auto call = diskcalls::real<int (*)(int)>("fdatasync");
-    return call(descriptor);
-}
-}
 
 // Snapshots of an item's text on disk: the item's folder, the dated RTF files
 // and the index, the cache of the last list, and what a damaged folder does.
