@@ -10,7 +10,9 @@
 // zipped copy reach the disk after that, in the background. Both times are
 // given: "waits" until the save returns, "on disk" until the save has ended
 // and the copy is there too, and the processor time of the save's thread,
-// which a busy machine changes less.
+// which a busy machine changes less. Save As returns once the whole copy is
+// durable in its place. The machine's load, before and after, is printed
+// with the figures: others' work on the disk lengthens every sync.
 
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextStream>
@@ -63,6 +66,14 @@ int filesWrittenSince(const QString &folder, const QDateTime &since)
     return count;
 }
 
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
 double threadCpuMs()
 {
     timespec now{};
@@ -101,6 +112,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTextStream out(stdout);
+    out << "load average at the start: " << loadAverage() << "\n";
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Bench.folia"));
@@ -223,6 +235,7 @@ int main(int argc, char **argv)
         out << "  files written by it: " << written[e] << "\n";
     }
     print("save with nothing changed", unchangedSaves);
-    print("Save As to a new folder", saveAs);
+    print("Save As of 5,000 documents to a new folder, until durable in its place", saveAs);
+    out << "load average at the end: " << loadAverage() << "\n";
     return 0;
 }

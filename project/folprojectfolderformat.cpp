@@ -6,6 +6,7 @@
 #include "folcommitbatch.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
+#include "foltextdocument.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -19,6 +20,16 @@ QStringList itemFileFilters(int itemId)
     const QString id = QString::number(itemId);
     return {id + QStringLiteral(".*"), id + QStringLiteral("_notes.rtf"),
             id + QStringLiteral("_synopsis.txt"), id + QStringLiteral("_icImages.*")};
+}
+
+// The name of the file that a file staged by a save ("<.name>.staged", or
+// its temporary file) is to replace; the name itself for any other file.
+QString placeOfStagedFile(const QString &name)
+{
+    const int staged = name.lastIndexOf(QLatin1String(".staged"));
+    if (!name.startsWith(QLatin1Char('.')) || staged < 2)
+        return name;
+    return name.mid(1, staged - 1);
 }
 
 bool isPlainExtension(const QString &extension)
@@ -162,7 +173,12 @@ bool itemFilesExist(const QString &path, int itemId)
 {
     QDir docs = docsPathOf(path);
     docs.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-    docs.setNameFilters(itemFileFilters(itemId));
+    // Files a save staged for the ID count too: finishing that save would
+    // put them over a new item's.
+    QStringList filters = itemFileFilters(itemId);
+    for (const QString &filter : itemFileFilters(itemId))
+        filters << QLatin1Char('.') + filter + QStringLiteral(".staged*");
+    docs.setNameFilters(filters);
     return !docs.entryList().isEmpty() || itemSnapshotsExist(path, itemId);
 }
 
@@ -195,14 +211,15 @@ QSet<int> itemIdsWithDocsFiles(const QString &path)
     docs.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     const QStringList names = docs.entryList();
     for (const QString &name : names) {
-        const int ID = itemIdOfDocsFile(name);
+        const int ID = itemIdOfDocsFile(placeOfStagedFile(name));
         if (ID >= 0)
             IDs.insert(ID);
     }
     return IDs;
 }
 
-bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int toId)
+bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int toId, FOLTextDocument *text,
+                                           FOLTextDocument *notes, FOLTextDocument *synopsis)
 {
     if (fromId == toId)
         return true;
@@ -210,12 +227,20 @@ bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int 
     QDir docs = docsDirectory(path, &ok);
     if (!ok)
         return false;
+    // The files of documents changed in memory are not the copy's text.
+    QStringList fromMemory;
+    for (const FOLTextDocument *document : {text, notes, synopsis}) {
+        if (document && !document->unchanged())
+            fromMemory << documentFileName(fromId, document->kind());
+    }
     docs.setFilter(QDir::Files | QDir::Hidden | QDir::CaseSensitive);
     docs.setNameFilters(itemFileFilters(fromId));
     const QString from = QString::number(fromId);
     const QString to = QString::number(toId);
     bool allCopied = true;
     for (const QString &name : docs.entryList()) {
+        if (fromMemory.contains(name))
+            continue;
         // Every name of the item begins with its ID: 3.rtf, 3_notes.rtf, 3.tar.gz.
         const QString target = to + name.mid(from.size());
         if (docs.exists(target)) {
@@ -228,5 +253,5 @@ bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int 
             allCopied = false;
         }
     }
-    return allCopied;
+    return allCopied && (fromMemory.isEmpty() || writeDocumentsOfCopy(path, toId, text, notes, synopsis));
 }

@@ -38,8 +38,9 @@ QString documentFileName(int itemId, int kind);
 // The SHA-1 digest of a document file's bytes; empty when the file is missing or unreadable.
 QByteArray documentChecksum(const QString &path, int itemId, int kind);
 
-// Whether any file of the item is left in Docs or in Snapshots; an item ID
-// with files left behind must not be given to a new item.
+// Whether any file of the item is left in Docs or in Snapshots, or staged
+// there by a save that stopped half-way; an item ID with files left behind
+// must not be given to a new item.
 bool itemFilesExist(const QString &path, int itemId);
 // The same in two parts, for many IDs at once: the IDs of which files are
 // left in Docs (one listing of the folder), and whether an item's snapshots are.
@@ -161,9 +162,12 @@ public:
     // Copies the source project folder into the destination folder (made
     // when missing; it must not hold entries of the same names), and with
     // rename gives the copy's project file the standard name
-    // "project.foliax". False, with lastError, when the destination lies
-    // inside the source or anything could not be copied; a partial copy
-    // stays.
+    // "project.foliax". The copy opens as the source would: of a save that
+    // stopped half-way, the files are carried out in the copy when its
+    // record is whole, and left behind otherwise; neither its record nor
+    // its staged files are copied. The copy is durable when this returns.
+    // False, with lastError, when the destination lies inside the source or
+    // anything could not be copied; a partial copy of whole files stays.
     bool copyProject(const QString &source, const QString &destination, bool renameProjectFile);
     // Saving a project under another path in two steps: the copy is made in
     // a hidden folder beside the destination (without the lock file), the
@@ -278,8 +282,13 @@ public:
     // snapshots. False when one of them could not be deleted.
     bool deleteItemFiles(const QString &path, int itemId);
     // Copies the item's files in Docs to those of another ID; existing files
-    // of that ID are kept. False when one of them could not be copied.
-    bool copyItemFiles(const QString &path, int fromId, int toId);
+    // of that ID are kept. Of the item's documents given, those changed since
+    // they were last written are written from memory as the copy's, and
+    // their files are neither copied nor written: the item's own files stay
+    // as the last save left them. False, with lastError, when a file could
+    // not be copied or written.
+    bool copyItemFiles(const QString &path, int fromId, int toId, FOLTextDocument *text = nullptr,
+                       FOLTextDocument *notes = nullptr, FOLTextDocument *synopsis = nullptr);
 
     // Snapshots (folprojectsnapshots.h). Only Folder and Text items have
     // them; the model checks the type. Each operation first brings the item's
@@ -362,6 +371,16 @@ public:
     bool saveAsTemplate(const QString &templatePath, FOLProjectModel *model);
 
 private:
+    // Writes the changed documents given as the documents of the item toId,
+    // with their links, replacing nothing that is there already.
+    bool writeDocumentsOfCopy(const QString &path, int toId, FOLTextDocument *text, FOLTextDocument *notes,
+                              FOLTextDocument *synopsis);
+    // The copy of copyProject, without making it durable. A copy to save
+    // the open project into leaves a save that stopped half-way in the
+    // source out, as if it had never begun (the model writes what it holds
+    // over the files it was read from), and the owner may write every file.
+    enum class CopyKind { Folder, ToSaveInto };
+    bool copyProjectFolder(const QString &source, const QString &destination, bool rename, CopyKind kind);
     // Keeps a file that could not be read whole beside itself, as
     // "<name>.damaged" or "<name>.<n>.damaged" when an earlier, different
     // damaged file holds that name. The kept path, empty when there was no

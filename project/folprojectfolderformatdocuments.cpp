@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextBlock>
 #include <QTextCodec>
 #include <QTextCursor>
@@ -447,6 +448,43 @@ bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId,
         return false;
     }
     return textOk && notesOk && synopsisOk;
+}
+
+bool FOLProjectFolderFormat::writeDocumentsOfCopy(const QString &path, int toId, FOLTextDocument *text,
+                                                  FOLTextDocument *notes, FOLTextDocument *synopsis)
+{
+    bool ok = false;
+    const QDir docs = docsDirectory(path, &ok);
+    if (!ok)
+        return false;
+    const auto changed = [](const FOLTextDocument *document) { return document && !document->unchanged(); };
+    for (FOLTextDocument *document : {text, notes, synopsis}) {
+        if (!changed(document))
+            continue;
+        const QString fileName = docs.absoluteFilePath(documentFileName(toId, document->kind()));
+        QByteArray bytes;
+        QString reason;
+        if (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink() ||
+            !documentBytes(document->kind(), document, &bytes) ||
+            !FOLSaveFile::writeFile(fileName, bytes, &reason)) {
+            m_lastError = couldNotSave(fileName, QString()) +
+                          (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
+            return false;
+        }
+    }
+    // The links of the copy's documents from memory; those of the others
+    // are the ones copied with their files.
+    const QString fileName = docs.absoluteFilePath(QString::number(toId) + QStringLiteral(".links"));
+    QByteArray bytes;
+    QString reason;
+    if (!linksFileBytes(fileName, changed(text), changed(text) ? documentLinksOf(text) : DocumentLinks(),
+                        changed(notes), changed(notes) ? documentLinksOf(notes) : DocumentLinks(), &bytes) ||
+        !FOLSaveFile::writeFileUnlessSame(fileName, bytes, &reason)) {
+        m_lastError =
+            couldNotSave(fileName, QString()) + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason);
+        return false;
+    }
+    return true;
 }
 
 bool FOLProjectFolderFormat::prepareItemDocuments(const QString &path, int itemId, FOLTextDocument *text,

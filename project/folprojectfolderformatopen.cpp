@@ -18,11 +18,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <QWidget>
+
+#include <cerrno>
+#include <future>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -253,6 +255,19 @@ bool FOLProjectFolderFormat::readZipFile(const QString &archivePath, const QStri
 
 bool FOLProjectFolderFormat::copyProject(const QString &source, const QString &destination, bool rename)
 {
+    if (!copyProjectFolder(source, destination, rename, CopyKind::Folder))
+        return false;
+    QString reason;
+    if (!makeTreeDurable(absoluteProjectPath(destination), &reason)) {
+        m_lastError = reason;
+        return false;
+    }
+    return true;
+}
+
+bool FOLProjectFolderFormat::copyProjectFolder(const QString &source, const QString &destination, bool rename,
+                                               CopyKind kind)
+{
     // A copy of the project file still being made would be copied half-way.
     waitForBackgroundWrites();
     const QString from = absoluteProjectPath(source);
@@ -266,8 +281,12 @@ bool FOLProjectFolderFormat::copyProject(const QString &source, const QString &d
         m_lastError = translate("Could not create directory at %1.").arg(to);
         return false;
     }
+    // What a save that stopped half-way left would be carried out over the
+    // copy's own newer files by its first save: it stays behind.
     QString reason;
-    if (!copyDirectoryRecursively(from, to, QStringList(), &reason)) {
+    if (!copyDirectoryRecursively(from, to, FOLSaveJournal::leftovers(from), &reason,
+                                  kind == CopyKind::ToSaveInto) ||
+        (kind == CopyKind::Folder && !FOLSaveJournal::finishInCopy(from, to, &reason))) {
         m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
         if (!reason.isEmpty())
             m_lastError = reason;
@@ -304,12 +323,10 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
     const QString staging = hiddenSibling(to, "saving");
     // The copy is saved into at once: files that were read-only in the
     // project (taken from a read-only medium, say) must not stay so in it.
-    if (!copyProject(from, staging, true)) {
-        removeDirectoryRecursively(staging);
-        return QString();
-    }
-    if (!makeWritableByOwner(staging)) {
-        m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
+    // A save of the project that stopped half-way stays behind: the model
+    // writes what it holds into the copy, and the files it leaves alone
+    // are those it was read from.
+    if (!copyProjectFolder(from, staging, true, CopyKind::ToSaveInto)) {
         removeDirectoryRecursively(staging);
         return QString();
     }
@@ -320,22 +337,29 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
 
 bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QString &destination)
 {
-    // The copy's own zipped project file goes with it, whole.
+    // Every file and name in the copy is durable before the copy takes its
+    // place. The copy's files are on their way to the disk while its own
+    // zipped project file is made; that file, synced as it is written, then
+    // needs its name made durable too. Should the first sync fail (the
+    // files that change meanwhile may stop the sync of each file, where the
+    // system syncs no file system at once), all is synced once more.
+    auto early = std::async(std::launch::async, [staging] { return makeTreeDurable(staging); });
     waitForBackgroundWrites();
     const QString to = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
     const QString parent = QFileInfo(to).absolutePath();
-    // Every name in the copy is durable before the copy takes its place;
-    // its files are already (each was written through a save file).
-    QStringList folders{staging};
-    QDirIterator it(staging, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        folders << it.next();
-    for (const QString &folder : qAsConst(folders)) {
-        if (!syncFolder(folder)) {
-            m_lastError = translate("Could not save the file at %1.").arg(folder);
-            return false;
-        }
+    QString reason;
+    bool durable = false;
+    if (early.get()) {
+        const QString files = QDir(staging).absoluteFilePath(QStringLiteral("Files"));
+        durable = syncFolder(files);
+        if (!durable)
+            reason = files + QStringLiteral(": ") + qt_error_string(errno);
+    } else {
+        durable = makeTreeDurable(staging, &reason);
+    }
+    if (!durable) {
+        m_lastError = translate("Could not save the file at %1.").arg(to) + QLatin1Char(' ') + reason;
+        return false;
     }
     const QFileInfo target(to);
     QString aside;

@@ -4,6 +4,7 @@
 
 #include "folregularfile.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
@@ -21,6 +22,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -43,7 +45,10 @@ bool sameSecond(const QDateTime &a, const QDateTime &b)
 }
 
 // Removes a folder with all it holds. A link in the folder's place is
-// removed itself: what it points to is not the project's.
+// removed itself: what it points to is not the project's. The folder first
+// leaves its place in one step, under a hidden name, so that no moment shows
+// an index without its snapshots or snapshots without their index; what a
+// removal that stopped half-way left there goes with the next one.
 bool removeFolder(const QString &folder)
 {
     const QFileInfo info(folder);
@@ -51,7 +56,45 @@ bool removeFolder(const QString &folder)
         return QFile::remove(folder);
     if (!info.exists())
         return true;
-    return QDir(folder).removeRecursively();
+    const QString removed =
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".removed");
+    const QFileInfo removedInfo(removed);
+    if (removedInfo.isSymLink() ? !QFile::remove(removed)
+                                : removedInfo.exists() && !QDir(removed).removeRecursively())
+        return false;
+    if (!QDir().rename(folder, removed))
+        return false;
+    syncFolder(info.absolutePath());
+    if (!QDir(removed).removeRecursively())
+        qWarning() << "could not remove the snapshots at" << removed;
+    return true;
+}
+
+// Writes the index into the folder and makes it durable there; the reason
+// of a failure in error.
+bool writeIndexInto(const QString &folder, const QList<FOLSnapshotInfo> &list, QString *error)
+{
+    FOLSaveFile file(QDir(folder).absoluteFilePath(IndexFileName));
+    const auto failed = [&]() {
+        *error = translate("Could not save the file at %1.").arg(file.fileName()) + QLatin1Char(' ') +
+                 file.failure();
+        if (file.isOpen())
+            file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
+    FOLXmlWriter writer(&file);
+    writeSnapshotIndexXml(writer, list);
+    if (writer.hasError() || !file.commit())
+        return failed();
+    // The new index is durable before anything it no longer lists goes.
+    if (!syncFolder(folder)) {
+        *error = translate("Could not save the file at %1.").arg(file.fileName()) + QLatin1Char(' ') +
+                 folder + QStringLiteral(": ") + qt_error_string(errno);
+        return false;
+    }
+    return true;
 }
 
 QByteArray indexBytes(const QList<FOLSnapshotInfo> &list)
@@ -229,22 +272,12 @@ bool FOLProjectFolderFormat::writeSnapshotIndex(const QString &path, int itemId,
         m_lastError = translate("Could not create directory at %1.").arg(snapshotsPathOf(path, itemId));
         return false;
     }
-    FOLSaveFile file(folder.absoluteFilePath(IndexFileName));
-    const auto failed = [&]() {
-        m_lastError = translate("Could not save the file at %1.").arg(file.fileName()) + QLatin1Char(' ') +
-                      file.failure();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    FOLXmlWriter writer(&file);
-    writeSnapshotIndexXml(writer, list);
-    if (writer.hasError()) {
-        failed();
-        file.cancelWriting();
+    QString reason;
+    if (!writeIndexInto(folder.absolutePath(), list, &reason)) {
+        m_lastError = reason;
         return false;
     }
-    return file.commit() || failed();
+    return true;
 }
 
 bool FOLProjectFolderFormat::normalizeSnapshotFolder(const QString &path, int itemId)
@@ -290,17 +323,37 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
     if (!snapshotList(path, itemId, list))
         return false;
 
-    const QString fileName = snapshotFilePath(path, itemId, snapshot.date());
+    // An item's first snapshot comes into being with its folder, file and
+    // index together: they are made under a hidden name and the folder takes
+    // its place whole.
+    const QString itemFolder = snapshotsPathOf(path, itemId);
+    const QFileInfo itemFolderInfo(itemFolder);
+    const bool first = list.isEmpty() && !itemFolderInfo.exists() && !itemFolderInfo.isSymLink();
+    const QString staging = itemFolderInfo.absolutePath() + QStringLiteral("/.") + itemFolderInfo.fileName() +
+                            QStringLiteral(".new");
+    bool made = false;
+    if (first) {
+        snapshotsDirectory(path, &made);
+        made = made && removeFolder(staging) && QDir().mkdir(staging);
+    }
+    const QString fileName = !first ? snapshotFilePath(path, itemId, snapshot.date())
+                             : made ? QDir(staging).absoluteFilePath(snapshotFileName(snapshot.date()))
+                                    : QString();
     if (fileName.isEmpty()) {
-        m_lastError = translate("Could not create directory at %1.").arg(snapshotsPathOf(path, itemId));
+        m_lastError = translate("Could not create directory at %1.").arg(itemFolder);
         return false;
     }
+    const QString folder = QFileInfo(fileName).absolutePath();
+    const auto dropNewFile = [&] {
+        if (first)
+            removeFolder(staging);
+        else
+            QFile::remove(fileName);
+    };
     // One snapshot a second: the date names the file.
     if (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink()) {
         m_lastError =
             translate("There is already a snapshot taken at %1.").arg(formatDateTime(snapshot.date()));
-        if (list.isEmpty())
-            removeFolder(snapshotsPathOf(path, itemId));
         return false;
     }
 
@@ -314,18 +367,37 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
         m_lastError =
             translate("Could not save the file at %1.").arg(fileName) + QLatin1Char(' ') + file.failure();
         file.cancelWriting();
-        if (list.isEmpty())
-            removeFolder(snapshotsPathOf(path, itemId));
+        if (first)
+            removeFolder(staging);
+        return false;
+    }
+    // The snapshot's file and its name are durable before an index lists
+    // it: the index never names a file the disk lost.
+    if (!syncFolder(folder)) {
+        m_lastError = translate("Could not save the file at %1.").arg(fileName) + QLatin1Char(' ') + folder +
+                      QStringLiteral(": ") + qt_error_string(errno);
+        dropNewFile();
         return false;
     }
 
     FOLSnapshotInfo stored(snapshot.title(), snapshot.date(), documentLinksOf(text));
     list.append(stored);
-    if (!writeSnapshotIndex(path, itemId, list)) {
+    m_snapshotCache.clear();
+    QString reason;
+    if (!writeIndexInto(folder, list, &reason)) {
+        m_lastError = reason;
         // Without its entry the file would be a snapshot nobody listed.
-        QFile::remove(fileName);
-        if (list.size() == 1)
-            removeFolder(snapshotsPathOf(path, itemId));
+        dropNewFile();
+        return false;
+    }
+    if (!first)
+        return true;
+    const QString snapshots = itemFolderInfo.absolutePath();
+    if (!QDir().rename(staging, itemFolder) || !syncFolder(snapshots) ||
+        !syncFolder(projectDirectory(path).absolutePath())) {
+        m_lastError = translate("Could not create directory at %1.").arg(itemFolder) + QLatin1Char(' ') +
+                      qt_error_string(errno);
+        removeFolder(staging);
         return false;
     }
     return true;
@@ -346,13 +418,27 @@ bool FOLProjectFolderFormat::removeSnapshot(const QString &path, int itemId, con
 
     const QString fileName =
         QDir(snapshotsPathOf(path, itemId)).absoluteFilePath(snapshotFileName(found->date()));
-    // A file that is gone already leaves only its entry to remove.
-    if ((QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink()) && !QFile::remove(fileName)) {
+    const QFileInfo fileInfo(fileName);
+    const bool fileThere = fileInfo.exists() || fileInfo.isSymLink();
+    const QList<FOLSnapshotInfo> before = list;
+    list.erase(found);
+    // The last snapshot goes with its folder, index and file in one step.
+    if (list.isEmpty())
+        return writeSnapshotIndex(path, itemId, list);
+    // The index stops listing the snapshot before its file goes: at no
+    // moment does it name a file that is gone. A file that is gone already
+    // leaves only its entry to remove.
+    if (!writeSnapshotIndex(path, itemId, list))
+        return false;
+    if (fileThere && !QFile::remove(fileName)) {
         m_lastError = translate("Could not remove the file at %1.").arg(fileName);
+        // The snapshot stays, listed as before.
+        if (!writeSnapshotIndex(path, itemId, before))
+            qWarning() << "could not list the snapshot at" << fileName << "again";
         return false;
     }
-    list.erase(found);
-    return writeSnapshotIndex(path, itemId, list);
+    syncFolder(fileInfo.absolutePath());
+    return true;
 }
 
 bool FOLProjectFolderFormat::setSnapshotTitle(const QString &path, int itemId, const QDateTime &date,

@@ -256,6 +256,9 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
                       archiveFile.fileTemplate() + QStringLiteral(": ") + archiveFile.errorString();
         return false;
     }
+    // What a save that stopped half-way left would be carried out over the
+    // template's files in every project made from it.
+    const QStringList leftovers = FOLSaveJournal::leftovers(project.absolutePath());
     FOLZipArchive archive(&archiveFile);
     bool packed = archive.open(FOLZipArchive::WriteOnly) && archive.addDirectory(projectName) &&
                   archive.addFile(projectName + QLatin1Char('/') + projectFileName, projectFile.data());
@@ -269,7 +272,8 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
         for (const QString &name : dir.entryList(QDir::Files)) {
             // A template made from an open project must not bring its lock
             // into every project made from it.
-            if (folder == QLatin1String("Files") && name == LockFileName)
+            if ((folder == QLatin1String("Files") && name == LockFileName) ||
+                leftovers.contains(folder + QLatin1Char('/') + name))
                 continue;
             FOLRegularFile file(dir.absoluteFilePath(name));
             if (!file.open(QIODevice::ReadOnly)) {
@@ -396,8 +400,12 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
         m_lastError = translate("The template %1 holds no project file.").arg(templatePath);
         return false;
     }
-    // A lock comes from whoever packed the template, not from this project.
+    // A lock comes from whoever packed the template, not from this project;
+    // nor does a save that stopped half-way there, which the new project's
+    // first save would carry out over the template's files.
     source.remove(QStringLiteral("Files/") + LockFileName);
+    for (const QString &left : FOLSaveJournal::leftovers(source.absolutePath()))
+        source.remove(left);
 
     const QStringList subfolders = source.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     if (!projectExists) {

@@ -1,12 +1,24 @@
 #include "folprojectfolders.h"
 
 #include "folsavefile.h"
+#include "folsavejournal.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,8 +64,117 @@ bool removeDirectoryRecursively(const QString &folder)
     return QDir().rmdir(folder);
 }
 
-bool copyDirectoryRecursively(const QString &source, const QString &destination, const QStringList &skipped,
-                              QString *error)
+namespace {
+
+QString systemFailure(const QString &path, int error)
+{
+    return path + QStringLiteral(": ") + qt_error_string(error);
+}
+
+// Copies a regular file to a new name, whole or not at all (a failure
+// removes what was written), with the source's permissions. Nothing is
+// synced: a copy of many files is made durable once, as a whole. The
+// kernel copies, sharing the blocks where the file system can.
+bool copyNewFile(const QString &source, const QString &destination, bool ownerWrites, QString *error)
+{
+    const int from = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+        *error = systemFailure(source, errno);
+        return false;
+    }
+    struct stat status;
+    if (::fstat(from, &status) != 0) {
+        *error = systemFailure(source, errno);
+        ::close(from);
+        return false;
+    }
+    const int to = ::open(QFile::encodeName(destination).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (to < 0) {
+        *error = systemFailure(destination, errno);
+        ::close(from);
+        return false;
+    }
+    qint64 copied = 0;
+    int failure = 0; // errno of the write; -1 when the reading failed, with error set
+    bool kernelCopies = true;
+    QByteArray piece;
+    while (failure == 0) {
+        if (kernelCopies) {
+            const ssize_t done = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
+            if (done > 0) {
+                copied += done;
+                continue;
+            }
+            if (done == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            // Not between these file systems, or not by this kernel.
+            if (copied == 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernelCopies = false;
+                continue;
+            }
+            failure = errno;
+            break;
+        }
+        if (piece.isEmpty())
+            piece.resize(1 << 16);
+        const ssize_t read = ::read(from, piece.data(), size_t(piece.size()));
+        if (read == 0)
+            break;
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = systemFailure(source, errno);
+            failure = -1;
+            break;
+        }
+        ssize_t written = 0;
+        while (written < read) {
+            const ssize_t now = ::write(to, piece.constData() + written, size_t(read - written));
+            if (now > 0) {
+                written += now;
+                continue;
+            }
+            if (now < 0 && errno == EINTR)
+                continue;
+            failure = now < 0 ? errno : ENOSPC;
+            break;
+        }
+        copied += written;
+    }
+    if (failure == 0 && copied < status.st_size)
+        failure = ENOSPC;
+    if (failure == 0 && ::fchmod(to, (status.st_mode & 07777) | (ownerWrites ? S_IWUSR : 0)) != 0)
+        failure = errno;
+    // Its way to the disk begins now, beside the copies that follow; the
+    // sync that makes the whole copy durable then finds little left to do.
+    if (failure == 0)
+        ::sync_file_range(to, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (::close(to) != 0 && failure == 0)
+        failure = errno;
+    ::close(from);
+    if (failure == 0)
+        return true;
+    if (failure > 0)
+        *error = destination + QStringLiteral(": ") +
+                 FOLSaveFile::tr("Only %1 of %2 bytes could be written").arg(copied).arg(status.st_size) +
+                 QStringLiteral(": ") + qt_error_string(failure);
+    ::unlink(QFile::encodeName(destination).constData());
+    return false;
+}
+
+struct FileCopy
+{
+    QString source;
+    QString destination;
+};
+
+// Makes the folders and links of the copy, and lists the files to copy.
+bool copyFolders(const QString &source, const QString &destination, const QString &relative,
+                 const QStringList &skipped, std::vector<FileCopy> *files, QString *error)
 {
     const QDir from(source);
     const QDir to(destination);
@@ -68,43 +189,117 @@ bool copyDirectoryRecursively(const QString &source, const QString &destination,
         return fail(destination + QStringLiteral(": ") + QObject::tr("no such folder"));
     const QFileInfoList entries = from.entryInfoList(EveryEntry, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
-        if (skipped.contains(entry.fileName()))
+        const QString name =
+            relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+        if (skipped.contains(name))
             continue;
         const QString target = to.absoluteFilePath(entry.fileName());
-        const QFileInfo targetInfo(target);
-        if (targetInfo.exists() || targetInfo.isSymLink())
-            return fail(target + QStringLiteral(": ") + QObject::tr("already exists"));
         if (entry.isSymLink()) {
             if (!QFile::link(entry.symLinkTarget(), target))
                 return fail(target + QStringLiteral(": ") + QObject::tr("the link could not be made"));
         } else if (entry.isDir()) {
+            // Refused when anything stands there already.
             if (!to.mkdir(entry.fileName()))
                 return fail(target + QStringLiteral(": ") + QObject::tr("the folder could not be made"));
-            if (!copyDirectoryRecursively(entry.filePath(), target, QStringList(), error))
+            if (!copyFolders(entry.filePath(), target, name, skipped, files, error))
                 return false;
         } else if (entry.isFile()) {
-            if (!FOLSaveFile::copyFile(entry.filePath(), target, error))
-                return false;
+            files->push_back({entry.filePath(), target});
         }
         // A pipe or device node is no part of a project.
     }
     return true;
 }
 
-bool makeWritableByOwner(const QString &folder)
+// Copies the files on a few threads at once: each copy waits for the
+// system more than for the processor.
+bool copyFiles(const std::vector<FileCopy> &files, bool ownerWrites, QString *error)
 {
-    bool ok = true;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex failureMutex;
+    QString failure;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < files.size() && !failed; i = next++) {
+            QString reason;
+            if (copyNewFile(files[i].source, files[i].destination, ownerWrites, &reason))
+                continue;
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failed.exchange(true))
+                failure = reason;
+        }
+    };
+    // More would mostly wait for each other: new names in one folder are
+    // made one at a time.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers =
+        std::min<std::size_t>({std::min<std::size_t>(cores, 4) - 1, files.size() / 64});
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+    if (failed && error)
+        *error = failure;
+    return !failed;
+}
+
+} // namespace
+
+bool copyDirectoryRecursively(const QString &source, const QString &destination, const QStringList &skipped,
+                              QString *error, bool ownerWrites)
+{
+    std::vector<FileCopy> files;
+    return copyFolders(source, destination, QString(), skipped, &files, error) &&
+           copyFiles(files, ownerWrites, error);
+}
+
+bool makeTreeDurable(const QString &folder, QString *error)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (error)
+            *error = systemFailure(folder, errno);
+        return false;
+    }
+    // One sync of the whole file system costs one journal commit; a sync of
+    // each of thousands of files costs one each.
+    const bool synced = ::syncfs(descriptor) == 0;
+    ::close(descriptor);
+    if (synced)
+        return true;
+
+    QStringList folders{folder};
     QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QFileInfo entry(entries.next());
-        // Setting a link's permissions would set those of what it points at.
-        if (entry.isSymLink() || (entry.permissions() & QFile::WriteOwner))
+        if (entry.isSymLink())
             continue;
-        if (!QFile::setPermissions(entry.filePath(), entry.permissions() | QFile::WriteOwner))
-            ok = false;
+        if (entry.isDir()) {
+            folders << entry.filePath();
+            continue;
+        }
+        const int file = ::open(QFile::encodeName(entry.filePath()).constData(), O_RDONLY | O_CLOEXEC);
+        const bool fileSynced = file >= 0 && ::fsync(file) == 0;
+        const int reason = errno;
+        if (file >= 0)
+            ::close(file);
+        if (!fileSynced) {
+            if (error)
+                *error = systemFailure(entry.filePath(), reason);
+            return false;
+        }
     }
-    return ok;
+    for (const QString &each : qAsConst(folders)) {
+        if (!syncFolder(each)) {
+            if (error)
+                *error = systemFailure(each, errno);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool isSameOrInside(const QString &inner, const QString &folder)

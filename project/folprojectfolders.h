@@ -15,17 +15,21 @@
 bool removeDirectoryRecursively(const QString &folder);
 
 // Copies everything in source into destination, which must exist; entries
-// must not exist there yet. Names listed in skipped (directly in source)
-// are left out. Each file is copied whole or not at all. False at the first
-// failure, with "<file>: <reason>" in error (when given), leaving what was
-// copied so far.
+// must not exist there yet. Entries listed in skipped (paths relative to
+// source, such as "Files/save.journal") are left out. Each file is copied
+// whole or not at all, with its permissions (and with ownerWrites, one the
+// owner may write), but nothing is made durable: see makeTreeDurable.
+// False at the first failure, with "<file>: <reason>" in error (when
+// given), leaving what was copied so far.
 bool copyDirectoryRecursively(const QString &source, const QString &destination,
-                              const QStringList &skipped = QStringList(), QString *error = nullptr);
+                              const QStringList &skipped = QStringList(), QString *error = nullptr,
+                              bool ownerWrites = false);
 
-// Lets the owner write every file and folder below folder (links left as
-// they are), so that a copy of a read-only project can be saved into. False
-// when one could not be made writable.
-bool makeWritableByOwner(const QString &folder);
+// Makes every file and folder below folder, and their names, durable: one
+// sync of the file system that holds it, or, where the system cannot do
+// that, a sync of each file and folder. False, with "<path>: <reason>" in
+// error (when given), when any could not be made durable.
+bool makeTreeDurable(const QString &folder, QString *error = nullptr);
 
 // Whether inner is folder itself or lies anywhere below it, links resolved.
 bool isSameOrInside(const QString &inner, const QString &folder);

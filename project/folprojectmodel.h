@@ -629,8 +629,6 @@ private:
     // Whether the items may go under the new parent: the placement rules and
     // the nesting limit, with extraLevels for a new group between them.
     bool canPlaceItems(BinderItem *newParent, const QList<BinderItem *> &items, int extraLevels) const;
-    // Writes the item's changed documents and keeps them loaded.
-    bool writeChangedDocuments(BinderItem *item);
     // After a write into the project's folder (or a copy that became it,
     // whose staging folder is given): every file read only in part that the
     // write kept aside has been replaced. Its document is a whole new text

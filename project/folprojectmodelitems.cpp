@@ -120,32 +120,6 @@ bool FOLProjectModel::moveIndexes(const QModelIndex &parent, const QModelIndexLi
     return moveItems(newParent, row, items);
 }
 
-bool FOLProjectModel::writeChangedDocuments(BinderItem *item)
-{
-    // Documents on their way to disk are there, or changed again, first.
-    finishBackgroundSave();
-    if (!item || !m_loadedItems.contains(item))
-        return true;
-    const QList<FOLTextDocument *> documents{item->textDocument, item->notesDocument, item->synopsisDocument};
-    const bool changed = std::any_of(documents.cbegin(), documents.cend(), [](FOLTextDocument *document) {
-        return document && !document->unchanged();
-    });
-    if (!changed)
-        return true;
-    if (!m_folderFormat)
-        return false;
-    const bool written = m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
-                                                            item->notesDocument, item->synopsisDocument);
-    acceptKeptFiles();
-    if (!written)
-        return false;
-    for (FOLTextDocument *document : documents) {
-        if (document)
-            document->setUnchanged(true);
-    }
-    return true;
-}
-
 bool FOLProjectModel::duplicateItem(const QModelIndex &source, const QModelIndex &target, bool recursive)
 {
     BinderItem *from = ownItem(source);
@@ -165,9 +139,16 @@ bool FOLProjectModel::duplicateItem(const QModelIndex &source, const QModelIndex
             return false;
     }
 
-    // The copy takes the files as they are now, with the edits not yet saved.
+    // The copy takes the text as it is now, edits not yet saved included,
+    // from memory: the source's own files change only in a save, together
+    // with the project file that describes them.
     if (m_folderFormat) {
-        if (!writeChangedDocuments(from) || !m_folderFormat->copyItemFiles(m_path, from->ID, to->ID))
+        // Documents on their way to disk are there, or changed again, first.
+        finishBackgroundSave();
+        const bool loaded = m_loadedItems.contains(from);
+        if (!m_folderFormat->copyItemFiles(m_path, from->ID, to->ID, loaded ? from->textDocument : nullptr,
+                                           loaded ? from->notesDocument : nullptr,
+                                           loaded ? from->synopsisDocument : nullptr))
             return false;
     }
 

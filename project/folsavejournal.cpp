@@ -307,3 +307,42 @@ bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, 
     }
     return ok;
 }
+
+QStringList FOLSaveJournal::leftovers(const QString &projectFolder)
+{
+    const QDir project(QDir::cleanPath(QDir(projectFolder).absolutePath()));
+    QStringList left;
+    const QFileInfo record(recordPath(project.absolutePath()));
+    if (record.exists() || record.isSymLink())
+        left << project.relativeFilePath(record.absoluteFilePath());
+    for (const QString &saveFolder : saveFolders(project.absolutePath())) {
+        const QDir dir(saveFolder);
+        const QStringList staged = dir.entryList({QStringLiteral(".*") + StagedSuffix + QLatin1Char('*')},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : staged)
+            left << project.relativeFilePath(dir.absoluteFilePath(name));
+    }
+    return left;
+}
+
+bool FOLSaveJournal::finishInCopy(const QString &projectFolder, const QString &copy, QString *error)
+{
+    const QString folder = QDir::cleanPath(QDir(projectFolder).absolutePath());
+    const QString record = recordPath(folder);
+    const QFileInfo recordInfo(record);
+    QStringList places;
+    if (!recordInfo.isFile() || recordInfo.isSymLink() || !readRecord(record, folder, &places))
+        return true;
+    const QDir project(folder);
+    const QDir target(copy);
+    for (const QString &place : qAsConst(places)) {
+        const QString staged = stagedName(place);
+        const QFileInfo stagedInfo(staged);
+        // Moved already: the copy has it from its place.
+        if (!stagedInfo.isFile() || stagedInfo.isSymLink())
+            continue;
+        if (!FOLSaveFile::copyFile(staged, target.absoluteFilePath(project.relativeFilePath(place)), error))
+            return false;
+    }
+    return true;
+}

@@ -67,6 +67,16 @@ public:
     static bool finishInterrupted(const QString &projectFolder, bool scan, QString *error = nullptr);
     static QString recordPath(const QString &projectFolder);
 
+    // What an unfinished save left in the project folder (its record and its
+    // staged files), as paths relative to the folder: a copy of the project
+    // leaves them out, so that its own next save finds nothing to carry out.
+    static QStringList leftovers(const QString &projectFolder);
+    // Makes a copy of the project folder that left them out open as the
+    // project itself would: when the record is whole, the files it lists
+    // take their places in the copy; otherwise the copy stays as the save
+    // before left the project. False, with the reason, when a file could not.
+    static bool finishInCopy(const QString &projectFolder, const QString &copy, QString *error = nullptr);
+
 private:
     bool commitLocked(QString *error);
 

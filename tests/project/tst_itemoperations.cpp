@@ -27,6 +27,8 @@ private slots:
     void duplicateCopiesSubtreeWithUnsavedText();
     void duplicateRefusals_data();
     void duplicateRefusals();
+    void duplicateLeavesTheSourceToTheSave_data();
+    void duplicateLeavesTheSourceToTheSave();
     void group_data();
     void group();
     void ungroup();
@@ -198,13 +200,79 @@ void tst_ItemOperations::duplicateCopiesSubtreeWithUnsavedText()
     QCOMPARE(copied->references, scene->references);
     QCOMPARE(f.storedText(f.model->identity(copiedScene)), QStringLiteral("Text of 11. Rain."));
     QCOMPARE(f.storedText(f.model->identity(copiedSecond)), QStringLiteral("Text of 12."));
-    // The source keeps its edit in memory, still held, and now written.
+    // The source keeps its edit in memory, still held, for the next save.
     QCOMPARE(f.item(11)->textDocument, text);
-    QCOMPARE(f.storedText(11), QStringLiteral("Text of 11. Rain."));
+    QVERIFY(!text->unchanged());
     f.model->releaseDocument(text);
     // The copies are found by their titles.
     QCOMPARE(f.model->searchIndex()->propertyValue(f.model->identity(copiedScene), FOLSearchIndex::Title),
              QStringLiteral("Scene 11"));
+}
+
+void tst_ItemOperations::duplicateLeavesTheSourceToTheSave_data()
+{
+    QTest::addColumn<bool>("copyFails");
+    QTest::newRow("the copy is made") << false;
+    QTest::newRow("a file of the source cannot be read") << true;
+}
+
+// Duplicating an item with unsaved edits writes none of the source's files:
+// they change only in a save, together with the project file that describes
+// them, so that the disk at any moment (as a crash would leave it) holds the
+// project as the last save left it. A copy that fails loses no edit.
+void tst_ItemOperations::duplicateLeavesTheSourceToTheSave()
+{
+    QFETCH(bool, copyFails);
+    BinderFixture f;
+    QVERIFY(f.model->save(true));
+    const auto sourceFiles = [&f] {
+        QMap<QString, QByteArray> files;
+        QDir docs(docsPathOf(f.path));
+        for (const QString &name : docs.entryList({"11.*", "11_notes.rtf", "11_synopsis.txt"}, QDir::Files)) {
+            QFile file(docs.filePath(name));
+            file.open(QIODevice::ReadOnly);
+            files.insert(name, file.readAll());
+        }
+        QFile projectFile(f.path + "/project.foliax");
+        projectFile.open(QIODevice::ReadOnly);
+        files.insert("project.foliax", projectFile.readAll());
+        return files;
+    };
+    f.model->setTitle(f.at(11), "Scene in the rain");
+    FOLTextDocument *text = f.model->textDocument(f.at(11));
+    QTextCursor cursor(text);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" Rain."));
+    f.model->releaseDocument(text);
+    f.model->setSynopsis(f.at(11), "It rains.");
+    const QString unreadable = docsPathOf(f.path).filePath("11_icImages.png");
+    if (copyFails) {
+        QFile picture(unreadable);
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write("picture");
+        picture.close();
+        QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
+    }
+    const auto before = sourceFiles();
+
+    QVERIFY(f.model->insertRows(1, 1, f.at(10)));
+    const QPersistentModelIndex copy = f.model->index(1, 0, f.at(10));
+    const bool duplicated = f.model->duplicateItem(f.at(11), copy, false);
+    QCOMPARE(duplicated, !copyFails);
+    QCOMPARE(sourceFiles(), before);
+    QVERIFY(f.model->isModified());
+    QVERIFY(!f.item(11)->textDocument->unchanged());
+    if (!copyFails) {
+        QCOMPARE(f.storedText(f.model->identity(copy)), QStringLiteral("Text of 11. Rain."));
+        QCOMPARE(f.model->synopsisText(copy), QStringLiteral("It rains."));
+    } else {
+        QVERIFY(f.model->discardItem(copy));
+        QFile::remove(unreadable);
+    }
+    // The next save writes the edits of the source, with its new title.
+    QVERIFY(f.model->save());
+    QCOMPARE(f.storedText(11), QStringLiteral("Text of 11. Rain."));
+    QCOMPARE(f.format.readSynopsis(f.path, 11), QStringLiteral("It rains."));
 }
 
 void tst_ItemOperations::duplicateRefusals_data()

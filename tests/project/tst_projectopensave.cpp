@@ -1,3 +1,4 @@
+#include "diskcalls.h"
 #include "folapplicationoptions.h"
 #include "folfilestamp.h"
 #include "folmessagebox.h"
@@ -59,6 +60,8 @@ private slots:
     void everyFailureOfASaveIsListed();
     void saveAsMovesToCompleteNewFolder();
     void saveAsReplacesAnotherProjectWhole();
+    void saveAsMakesTheCopyDurableBeforeItTakesItsPlace_data();
+    void saveAsMakesTheCopyDurableBeforeItTakesItsPlace();
     void saveAsRescuesAProjectOfReadOnlyFiles();
     void saveAsRefusesNestedFolders_data();
     void saveAsRefusesNestedFolders();
@@ -981,6 +984,60 @@ void tst_ProjectOpenSave::saveAsReplacesAnotherProjectWhole()
     // Nothing of the replaced project is left to mix with this one.
     QCOMPARE(folderContents(other + "/Files/Docs").keys(), folderContents(path + "/Files/Docs").keys());
     QVERIFY(hiddenEntries(m_dir.path()).isEmpty());
+}
+
+void tst_ProjectOpenSave::saveAsMakesTheCopyDurableBeforeItTakesItsPlace_data()
+{
+    QTest::addColumn<bool>("fileSystemSyncs");
+    QTest::newRow("one sync of the file system") << true;
+    QTest::newRow("a file system that cannot be synced at once") << false;
+}
+
+// Save As copies every file of the project without a sync of each; before
+// the copy takes its place, the file system that holds it is synced once,
+// or, where it cannot be, every file and folder of the copy is.
+void tst_ProjectOpenSave::saveAsMakesTheCopyDurableBeforeItTakesItsPlace()
+{
+    QFETCH(bool, fileSystemSyncs);
+    const QString path = m_dir.filePath("Novel.folia");
+    auto model = makeProject(path);
+    QVERIFY(model);
+    type(model.get(), 3, "Written since the last save.");
+    const QString copy = m_dir.filePath("Copy.folia");
+
+    diskcalls::log.clear();
+    diskcalls::failSyncfs = !fileSystemSyncs;
+    diskcalls::logging = true;
+    const bool saved = model->saveAs(copy);
+    diskcalls::logging = false;
+    diskcalls::failSyncfs = false;
+    QVERIFY(saved);
+    const QStringList calls = diskcalls::log;
+    int inPlace = -1;
+    for (int i = 0; i < calls.size(); ++i) {
+        if (calls.at(i).startsWith("rename ") && calls.at(i).endsWith(" -> " + copy))
+            inPlace = i;
+    }
+    QVERIFY2(inPlace > 0, qPrintable(calls.join('\n')));
+    const QString staging = calls.at(inPlace).mid(7).section(" -> ", 0, 0);
+    const QStringList before = calls.mid(0, inPlace);
+    if (fileSystemSyncs) {
+        QVERIFY2(before.contains("syncfs " + staging), qPrintable(before.join('\n')));
+        return;
+    }
+    QDirIterator entries(copy, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+    QStringList synced{copy};
+    while (entries.hasNext()) {
+        // The lock is the open project's, taken once the copy is in place.
+        const QString entry = entries.next();
+        if (!entry.endsWith("/Files/user.lock"))
+            synced << entry;
+    }
+    for (const QString &entry : qAsConst(synced)) {
+        const QString inStaging = staging + entry.mid(copy.size());
+        QVERIFY2(before.contains("fsync " + inStaging), qPrintable(inStaging + " was not synced"));
+    }
 }
 
 void tst_ProjectOpenSave::saveAsRefusesNestedFolders_data()

@@ -96,6 +96,8 @@ private slots:
     void anInterruptedSaveIsFinishedOrDropped();
     void killedWhileMovingTextLosesNothing_data();
     void killedWhileMovingTextLosesNothing();
+    void aCopyTakesNoUnfinishedSave_data();
+    void aCopyTakesNoUnfinishedSave();
 
 private:
     // Draft(0) > Scene(3) holding the text, saved; the model is closed.
@@ -105,6 +107,13 @@ private:
     static void moveSceneText(FOLProjectModel *model, const QString &title, const QString &newText);
     // Every Draft text, in binder order.
     static QStringList draftTexts(FOLProjectModel *model);
+    // Leaves in the project at path, saved with the scene's "Sentence 0.",
+    // what a newer save that moved the text to a new item and gave the scene
+    // "Sentence 1." left when it stopped: its files staged and, unless left
+    // is "no record", its record, whole ("record"), after half the moves
+    // ("half moved"), cut short ("cut record") or naming a file outside the
+    // project ("outside").
+    void leaveUnfinishedSave(const QString &path, const QString &left);
 
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
@@ -237,27 +246,10 @@ void tst_ProjectSaveWhole::aFailedFileKeepsTheLastSave()
     QCOMPARE(draftTexts(model.get()), QStringList{sceneText});
 }
 
-void tst_ProjectSaveWhole::anInterruptedSaveIsFinishedOrDropped_data()
+void tst_ProjectSaveWhole::leaveUnfinishedSave(const QString &path, const QString &left)
 {
-    QTest::addColumn<QString>("left");
-    QTest::addColumn<bool>("finished");
-    QTest::newRow("staged files without a record") << "no record" << false;
-    QTest::newRow("a whole record, nothing moved yet") << "record" << true;
-    QTest::newRow("a whole record, half the files moved") << "half moved" << true;
-    QTest::newRow("a record cut short") << "cut record" << false;
-    QTest::newRow("a record naming a file outside the project") << "outside" << false;
-}
-
-// What a save that was killed left behind is dealt with before the project
-// is read: a save whose record is whole is carried out, any other dropped,
-// and the project opens as one save or the other left it, never a mix.
-void tst_ProjectSaveWhole::anInterruptedSaveIsFinishedOrDropped()
-{
-    QFETCH(QString, left);
-    QFETCH(bool, finished);
-    const QString path = m_dir.filePath("Novel.folia");
     const QString newer = m_dir.filePath("Newer.folia");
-    QVERIFY(makeProject(path, "Sentence 0."));
+    QVERIFY(QDir(newer).removeRecursively());
     QVERIFY(QDir().mkpath(newer));
     QVERIFY(copyDirectoryRecursively(path, newer));
     {
@@ -302,7 +294,33 @@ void tst_ProjectSaveWhole::anInterruptedSaveIsFinishedOrDropped()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(record);
     }
+    QVERIFY(QDir(newer).removeRecursively());
+}
 
+void tst_ProjectSaveWhole::anInterruptedSaveIsFinishedOrDropped_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("finished");
+    QTest::newRow("staged files without a record") << "no record" << false;
+    QTest::newRow("a whole record, nothing moved yet") << "record" << true;
+    QTest::newRow("a whole record, half the files moved") << "half moved" << true;
+    QTest::newRow("a record cut short") << "cut record" << false;
+    QTest::newRow("a record naming a file outside the project") << "outside" << false;
+}
+
+// What a save that was killed left behind is dealt with before the project
+// is read: a save whose record is whole is carried out, any other dropped,
+// and the project opens as one save or the other left it, never a mix.
+void tst_ProjectSaveWhole::anInterruptedSaveIsFinishedOrDropped()
+{
+    QFETCH(QString, left);
+    QFETCH(bool, finished);
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path, "Sentence 0."));
+    const QString outside = m_dir.filePath("outside.txt");
+    leaveUnfinishedSave(path, left);
+    if (QTest::currentTestFailed())
+        return;
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY2(model, qPrintable(m_format.lastError()));
     const QStringList expected =
@@ -402,6 +420,81 @@ void tst_ProjectSaveWhole::killedWhileMovingTextLosesNothing()
     }
     qInfo("%d kills, %d inside a save, %d rounds on disk", MovingKills, insideSaves, onDisk);
     QVERIFY(insideSaves > 0);
+}
+
+void tst_ProjectSaveWhole::aCopyTakesNoUnfinishedSave_data()
+{
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("left");
+    for (const char *copy : {"Save As", "backup", "folder copy", "template", "Duplicate"}) {
+        for (const char *left : {"record", "half moved", "cut record", "no record"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(copy, left))) << copy << left;
+    }
+}
+
+// Every copy of a project that a save left half-way (its files staged, with
+// or without a whole record of them) is whole: it holds none of the staged
+// files nor the record, whose carrying out by the copy's first save would put
+// older text over the copy's. A copy of the open project holds what the
+// writer sees; a copy of the folder alone opens as the project would.
+void tst_ProjectSaveWhole::aCopyTakesNoUnfinishedSave()
+{
+    QFETCH(QString, copy);
+    QFETCH(QString, left);
+    const QString path = m_dir.filePath("Novel.folia");
+    const QString target = m_dir.filePath("Copy.folia");
+    QVERIFY(makeProject(path, "Sentence 0."));
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    // As a save of the open project that stopped half-way leaves it; the
+    // writer types on.
+    leaveUnfinishedSave(path, left);
+    if (QTest::currentTestFailed())
+        return;
+    const QModelIndex scene = model->indexForIdentity(3);
+    FOLTextDocument *document = model->textDocument(scene);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText("Sentence 2.");
+    model->releaseDocument(document);
+
+    QStringList expected{"Sentence 2."};
+    QString opened = target;
+    if (copy == "Save As") {
+        QVERIFY2(model->saveAs(target), qPrintable(model->saveErrors().join('\n')));
+        QCOMPARE(saveLeftovers(target), QStringList());
+        // The copy's own first save finds nothing older to carry out.
+        model->setTitle(model->indexForIdentity(3), "Scene in the copy");
+        QVERIFY(model->save());
+    } else if (copy == "backup") {
+        QVERIFY2(model->save(target), qPrintable(model->saveErrors().join('\n')));
+        QCOMPARE(saveLeftovers(target), QStringList());
+    } else if (copy == "folder copy") {
+        QVERIFY2(m_format.copyProject(path, target, true), qPrintable(m_format.lastError()));
+        QCOMPARE(saveLeftovers(target), QStringList());
+        expected = left == "record" || left == "half moved" ? QStringList{"Sentence 1.", "Sentence 0."}
+                                                            : QStringList{"Sentence 0."};
+    } else if (copy == "template") {
+        const QString templatePath = m_dir.filePath("Novel.foliatemplate");
+        QVERIFY(model->saveAsTemplate(templatePath));
+        std::unique_ptr<FOLProjectModel> made(m_format.openProjectFolder(target, templatePath, nullptr));
+        QVERIFY2(made, qPrintable(m_format.lastError()));
+        QCOMPARE(saveLeftovers(target), QStringList());
+        QVERIFY(made->forceSave());
+    } else {
+        QVERIFY(model->insertRows(scene.row() + 1, 1, model->draftFolderIndex()));
+        const QModelIndex duplicate = model->index(scene.row() + 1, 0, model->draftFolderIndex());
+        QVERIFY(model->duplicateItem(scene, duplicate, false));
+        QVERIFY(model->save());
+        expected << "Sentence 2.";
+        opened = path;
+    }
+    model.reset();
+    m_format.waitForBackgroundWrites();
+
+    std::unique_ptr<FOLProjectModel> reopened(m_format.openProjectFolder(opened, QString(), nullptr));
+    QVERIFY2(reopened, qPrintable(m_format.lastError()));
+    QCOMPARE(draftTexts(reopened.get()), expected);
 }
 
 int main(int argc, char **argv)

@@ -1,3 +1,4 @@
+#include "diskcalls.h"
 #include "folprojectfolderformat.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
@@ -10,8 +11,10 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <functional>
 #include <memory>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Snapshots of an item's text on disk: the item's folder, the dated RTF files
@@ -36,6 +39,9 @@ private slots:
     void damagedIndexIsNeverRewritten_data();
     void damagedIndexIsNeverRewritten();
     void failedWriteLeavesNoSnapshot();
+    void aChangeStoppedAnywhereLeavesWholeSnapshots_data();
+    void aChangeStoppedAnywhereLeavesWholeSnapshots();
+    void theIndexListsOnlyDurableFiles();
 
 private:
     QString folder(int itemId) const
@@ -361,6 +367,134 @@ void tst_Snapshots::failedWriteLeavesNoSnapshot()
     const bool inReadOnly = m_format->addSnapshot(other.path(), 1, first, text.get());
     QFile::setPermissions(other.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!inReadOnly);
+}
+
+void tst_Snapshots::aChangeStoppedAnywhereLeavesWholeSnapshots_data()
+{
+    QTest::addColumn<QStringList>("before"); // the titles of the snapshots there first
+    QTest::addColumn<QString>("change");
+    QTest::newRow("the first snapshot") << QStringList() << "add";
+    QTest::newRow("a third snapshot") << QStringList{"One", "Two"} << "add";
+    QTest::newRow("removing one of two") << QStringList{"One", "Two"} << "remove";
+    QTest::newRow("removing the only one") << QStringList{"One"} << "remove";
+    QTest::newRow("retitling") << QStringList{"One", "Two"} << "retitle";
+}
+
+// A snapshot taken, removed or retitled by a process that ends before any
+// one of its calls to the disk: the item's list always reads, every snapshot
+// it lists has its whole file, and no snapshot but the one changed is lost.
+void tst_Snapshots::aChangeStoppedAnywhereLeavesWholeSnapshots()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, change);
+    const QDateTime first = utc(QStringLiteral("2024-03-01T10:00:00Z"));
+    const auto dateOf = [&](const QString &title) {
+        return first.addSecs(title == "One" ? 0 : title == "Two" ? 1 : 2);
+    };
+    const FOLSnapshotInfo changed(change == "add" ? QStringLiteral("New") : before.last(),
+                                  dateOf(change == "add" ? QStringLiteral("New") : before.last()));
+    const std::function<bool(FOLProjectFolderFormat &)> run = [&](FOLProjectFolderFormat &format) {
+        if (change == "add")
+            return format.addSnapshot(m_project, 5, changed, textDocument("Text of New").get());
+        if (change == "remove")
+            return format.removeSnapshot(m_project, 5, changed);
+        return format.setSnapshotTitle(m_project, 5, changed.date(), "Retitled");
+    };
+
+    bool finished = false;
+    for (int point = 0; !finished; ++point) {
+        QVERIFY(point < 200);
+        QVERIFY(QDir(m_project).removeRecursively() && QDir().mkpath(m_project));
+        for (const QString &title : before)
+            QVERIFY(m_format->addSnapshot(m_project, 5, FOLSnapshotInfo(title, dateOf(title)),
+                                          textDocument("Text of " + title).get()));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            diskcalls::callsLeft = point;
+            FOLProjectFolderFormat format;
+            _exit(run(format) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        finished = WEXITSTATUS(status) != diskcalls::Ended;
+        if (finished)
+            QCOMPARE(WEXITSTATUS(status), 0);
+
+        const QString at = QStringLiteral("ended before call %1").arg(point);
+        FOLProjectFolderFormat format;
+        QList<FOLSnapshotInfo> list;
+        QVERIFY2(format.snapshotList(m_project, 5, list), qPrintable(at));
+        QStringList listed;
+        for (const FOLSnapshotInfo &snapshot : qAsConst(list)) {
+            const QString title = snapshot.date() == changed.date() ? changed.title() : snapshot.title();
+            QTextDocument shown;
+            QVERIFY2(format.readSnapshot(m_project, 5, snapshot, &shown),
+                     qPrintable(at + ": no whole file for " + snapshot.title()));
+            QCOMPARE(shown.toPlainText(), "Text of " + title);
+            listed << snapshot.title();
+        }
+        QStringList kept = before;
+        if (change != "add")
+            kept.removeLast();
+        for (const QString &title : qAsConst(kept))
+            QVERIFY2(listed.contains(title), qPrintable(at + ": lost " + title));
+        QStringList whenDone = kept;
+        if (change == "add")
+            whenDone << "New";
+        else if (change == "retitle")
+            whenDone << "Retitled";
+        if (finished)
+            QCOMPARE(listed, whenDone);
+        else
+            QVERIFY2(listed == whenDone || listed == before, qPrintable(at + ": " + listed.join(", ")));
+    }
+}
+
+// Names reach the disk in any order unless a folder is synced between
+// them: a snapshot's file and its name are made durable before the index
+// that lists it takes its place, and the index that no longer lists a
+// snapshot before its file goes.
+void tst_Snapshots::theIndexListsOnlyDurableFiles()
+{
+    const auto text = textDocument(QStringLiteral("Text"));
+    const FOLSnapshotInfo first(QStringLiteral("First"), utc(QStringLiteral("2024-03-01T10:00:00Z")));
+    const FOLSnapshotInfo second(QStringLiteral("Second"), first.date().addSecs(1));
+    QVERIFY(m_format->addSnapshot(m_project, 5, first, text.get()));
+    const QString index = file(5, QStringLiteral("index.xml"));
+    const QString snapshot = file(5, QStringLiteral("2024-03-01-10-00-01+0000.rtf"));
+
+    diskcalls::log.clear();
+    diskcalls::logging = true;
+    const bool added = m_format->addSnapshot(m_project, 5, second, text.get());
+    diskcalls::logging = false;
+    QVERIFY(added);
+    const QStringList adding = diskcalls::log;
+    const auto lastIndex = [](const QStringList &calls, const QString &ending) {
+        for (int i = calls.size() - 1; i >= 0; --i) {
+            if (calls.at(i).endsWith(ending))
+                return i;
+        }
+        return -1;
+    };
+    const int fileInPlace = lastIndex(adding, " -> " + snapshot);
+    const int indexInPlace = lastIndex(adding, " -> " + index);
+    QVERIFY2(fileInPlace >= 0 && indexInPlace > fileInPlace, qPrintable(adding.join('\n')));
+    QVERIFY2(adding.mid(fileInPlace, indexInPlace - fileInPlace).contains("fsync " + folder(5)),
+             qPrintable(adding.join('\n')));
+
+    diskcalls::log.clear();
+    diskcalls::logging = true;
+    const bool removed = m_format->removeSnapshot(m_project, 5, second);
+    diskcalls::logging = false;
+    QVERIFY(removed);
+    const QStringList removing = diskcalls::log;
+    const int indexRenewed = lastIndex(removing, " -> " + index);
+    const int fileRemoved = removing.indexOf("unlink " + snapshot);
+    QVERIFY2(indexRenewed >= 0 && fileRemoved > indexRenewed, qPrintable(removing.join('\n')));
+    QVERIFY2(removing.mid(indexRenewed, fileRemoved - indexRenewed).contains("fsync " + folder(5)),
+             qPrintable(removing.join('\n')));
 }
 
 QTEST_MAIN(tst_Snapshots)

@@ -135,6 +135,7 @@ private slots:
 
     void packedProjectUnpacksIntoTheSameBinder();
     void unpackingIntoAnExistingFolder();
+    void anUnfinishedSaveIsNotUnpacked();
     void refusedTemplatesLeaveNothingBehind_data();
     void refusedTemplatesLeaveNothingBehind();
 
@@ -399,6 +400,29 @@ void tst_Templates::unpackingIntoAnExistingFolder()
     QCOMPARE(entriesBelow(m_temp->path()),
              (QStringList{QStringLiteral("Empty.folia"), QStringLiteral("Occupied.folia"),
                           QStringLiteral("Sample.foliatemplate")}));
+}
+
+// A template packed where a save had stopped half-way carries its record
+// and staged files; a project made from it gets neither, so that its first
+// save does not put the staged text over the template's.
+void tst_Templates::anUnfinishedSaveIsNotUnpacked()
+{
+    QList<CraftedEntry> entries = goodEntries();
+    entries << CraftedEntry{QStringLiteral("Sample.folia/Files/Docs/"), QByteArray()}
+            << CraftedEntry{QStringLiteral("Sample.folia/Files/Docs/3.rtf"), "{\\rtf1 The template's text.}"}
+            << CraftedEntry{QStringLiteral("Sample.folia/Files/Docs/.3.rtf.staged"), "{\\rtf1 Staged text.}"}
+            << CraftedEntry{QStringLiteral("Sample.folia/Files/save.journal"),
+                            "Folianter save record 1\nFiles/Docs/3.rtf\nend 1\n"};
+    const QString templatePath = m_temp->filePath(QStringLiteral("Sample.foliatemplate"));
+    QVERIFY(writeFile(templatePath, templateFile(craftedArchive(entries))));
+
+    const QString newPath = m_temp->filePath(QStringLiteral("New.folia"));
+    QVERIFY2(m_format.unpackTemplate(templatePath, newPath), qPrintable(m_format.lastError()));
+    QCOMPARE(entriesBelow(newPath + QStringLiteral("/Files")),
+             (QStringList{QStringLiteral("Docs"), QStringLiteral("version.txt")}));
+    QCOMPARE(entriesBelow(newPath + QStringLiteral("/Files/Docs")), QStringList{QStringLiteral("3.rtf")});
+    QCOMPARE(contents(newPath + QStringLiteral("/Files/Docs/3.rtf")),
+             QByteArray("{\\rtf1 The template's text.}"));
 }
 
 void tst_Templates::refusedTemplatesLeaveNothingBehind_data()
