@@ -108,7 +108,7 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
         // write it: a first-line indent alone would put every level of the
         // list at the same place in them.
         writeControlWord("\\li", listLevelIndent(listLevel(list, block)) +
-                                      pointsToTwips(format.doubleProperty(LeftIndentProperty)));
+                                     pointsToTwips(format.doubleProperty(LeftIndentProperty)));
     } else if (format.hasProperty(LeftIndentProperty)) {
         writeControlWord("\\li", pointsToTwips(format.doubleProperty(LeftIndentProperty)));
     }
@@ -183,7 +183,7 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
         put("\\\n");
     put("\\pard\\tx220");
     writeControlWord("\\tx", listLevelIndent(listLevel(list, block)) +
-                                  pointsToTwips(block.blockFormat().doubleProperty(LeftIndentProperty)));
+                                 pointsToTwips(block.blockFormat().doubleProperty(LeftIndentProperty)));
     writeControlWord("\n\\ls", m > 0 ? m : 1);
     writeControlWord("\\ilvl", listLevel(list, block));
     put(' ');

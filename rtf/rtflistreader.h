@@ -66,7 +66,7 @@ private:
         QTextListFormat::Style style = QTextListFormat::ListDisc;
         QVector<QTextListFormat::Style> levelStyles;
         QHash<int, qint64> levelIndents; // twips, by level
-        int levelCount = 0; // \listlevel groups met so far
+        int levelCount = 0;              // \listlevel groups met so far
     };
 
     struct Item

@@ -699,12 +699,14 @@ void tst_RtfTables::listsSavedBeforeKeepTheirLevels()
         if (format.hasProperty(LeftIndentProperty))
             item += QStringLiteral(" left=%1").arg(format.doubleProperty(LeftIndentProperty));
         if (QTextList *list = block.textList())
-            item += QStringLiteral(" level=%1 style=%2").arg(list->format().indent()).arg(list->format().style());
+            item +=
+                QStringLiteral(" level=%1 style=%2").arg(list->format().indent()).arg(list->format().style());
         items << item;
     }
-    QCOMPARE(items, (QStringList{"A chapter with lists. first=36", "Outer item first=36 level=1 style=-1",
-                                 "Inner item first=36 level=2 style=-2", "Deepest item first=36 level=3 style=-3",
-                                 "Outer again first=36 level=1 style=-1", "After the lists. first=36"}));
+    QCOMPARE(items,
+             (QStringList{"A chapter with lists. first=36", "Outer item first=36 level=1 style=-1",
+                          "Inner item first=36 level=2 style=-2", "Deepest item first=36 level=3 style=-3",
+                          "Outer again first=36 level=1 style=-1", "After the lists. first=36"}));
 
     const QByteArray saved = writeRtf(&document);
     QVERIFY2(saved.contains("\\ls1\\ilvl0 \\plain {\\listtext\t\\'95\t}\\li720\\fi720\\ltrch") &&

@@ -311,8 +311,8 @@ void tst_RTFWriter::listTable_data()
                              << decimal + "\\li720\\lin720 " + end;
     QTest::newRow("disc") << int(QTextListFormat::ListDisc) << -1.0 << -1.0
                           << disc + "\\li720\\lin720 " + end;
-    QTest::newRow("first-line indent") << int(QTextListFormat::ListDecimal) << 18.0 << 36.0
-                                       << decimal + "\\fi360\\li720\\lin720 " + end;
+    QTest::newRow("first-line indent")
+        << int(QTextListFormat::ListDecimal) << 18.0 << 36.0 << decimal + "\\fi360\\li720\\lin720 " + end;
     QTest::newRow("first-line indent in twips, as the item's")
         << int(QTextListFormat::ListDecimal) << 5.5 << 0.0 << decimal + "\\fi100\\li720\\lin720 " + end;
     QTest::newRow("lower roman") << int(QTextListFormat::ListLowerRoman) << -1.0 << -1.0
@@ -720,7 +720,8 @@ void tst_RTFWriter::listOpeningTheDocument()
     // No paragraph mark before the first item: it would read back as an
     // empty first paragraph.
     const QByteArray text = body(writeRtf(&document));
-    QVERIFY2(text.startsWith("\\pard\\tx220\\tx720\n\\ls1\\ilvl0 \\plain {\\listtext\t\\'95\t}\\li720\\ltrch\\loch "),
+    QVERIFY2(text.startsWith(
+                 "\\pard\\tx220\\tx720\n\\ls1\\ilvl0 \\plain {\\listtext\t\\'95\t}\\li720\\ltrch\\loch "),
              text);
     QCOMPARE(text.count("\\\n"), 1);
 }
@@ -1047,7 +1048,8 @@ void tst_RTFWriter::listItemsStandAtTheirLevel()
     RTFDocumentReader reader(&buffer);
     QVERIFY(reader.read(&back));
     QCOMPARE(back.blockCount(), document.blockCount());
-    for (QTextBlock was = document.begin(), is = back.begin(); was.isValid(); was = was.next(), is = is.next()) {
+    for (QTextBlock was = document.begin(), is = back.begin(); was.isValid();
+         was = was.next(), is = is.next()) {
         QCOMPARE(is.text(), was.text());
         QCOMPARE(bool(is.textList()), bool(was.textList()));
         if (is.textList())

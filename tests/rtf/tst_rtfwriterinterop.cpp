@@ -199,7 +199,8 @@ void writeNestedLists(QTextDocument *document, bool compiled)
     cursor.setBlockFormat(format);
     cursor.insertText(QStringLiteral("Plainwords before the lists."));
     QTextList *lists[3] = {};
-    const QList<QPair<QString, int>> items = {{"Levelzero", 0}, {"Levelone", 1}, {"Leveltwo", 2}, {"Backagain", 0}};
+    const QList<QPair<QString, int>> items = {
+        {"Levelzero", 0}, {"Levelone", 1}, {"Leveltwo", 2}, {"Backagain", 0}};
     for (const auto &item : items) {
         cursor.insertBlock(format);
         cursor.insertText(item.first + QStringLiteral(" item text."));
@@ -486,7 +487,8 @@ void tst_RTFWriterInterop::nestedListLevelsStepIn()
                               .arg(two.box.left())
                               .arg(again.box.left());
     // A step is a quarter inch at least.
-    QVERIFY2(one.box.left() >= zero.box.left() + 18 && two.box.left() >= one.box.left() + 18, qPrintable(where));
+    QVERIFY2(one.box.left() >= zero.box.left() + 18 && two.box.left() >= one.box.left() + 18,
+             qPrintable(where));
     QVERIFY2(qAbs(again.box.left() - zero.box.left()) < 1, qPrintable(where));
     QVERIFY2(zero.box.left() > plain.box.left() - 36, qPrintable(where));
 }
