@@ -1,6 +1,7 @@
 #include "compileproject.h"
 #include "folapplicationoptions.h"
 #include "folcompileengine.h"
+#include "folcompilepresets.h"
 #include "folcompilesettings.h"
 #include "folformatcombobox.h"
 #include "foloptions.h"
@@ -31,6 +32,7 @@ class tst_CompileEngine : public QObject
 private slots:
     void separators_data();
     void separators();
+    void manuscriptSceneWithoutText();
     void elementsWithHeadings();
     void elementsByKindOfItem();
     void overrideFormatting_data();
@@ -171,6 +173,15 @@ void tst_CompileEngine::separators_data()
     QTest::newRow("no page break after items that wrote nothing")
         << QStringList{"F c", "T a One !"} << defaults << ""
         << "One";
+    QTest::newRow("an item that writes nothing adds no custom separator of its own")
+        << QStringList{"T a One", "T b", "T c Two"} << QList<int>{3, 1, 2, 1} << "#"
+        << "One / <c># / Two";
+    QTest::newRow("an item that writes nothing adds no empty line of its own")
+        << QStringList{"T a One", "T b", "T c Two"} << defaults << ""
+        << "One /  / Two";
+    QTest::newRow("the separator after an empty folder is the one between the texts")
+        << QStringList{"T a One", "F c", "T b Two"} << QList<int>{3, 1, 2, 0} << "#"
+        << "One / <c># / Two";
     QTest::newRow("folder after folder, text after folder")
         << QStringList{"F c Part", "F d Chapter", "T a One"} << QList<int>{0, 3, 1, 0} << "*"
         << "Part / <c>* / Chapter / One";
@@ -207,6 +218,33 @@ void tst_CompileEngine::separators()
     options.customSeparator[0][0] = custom;
     options.customSeparator[1][1] = custom;
     QCOMPARE(outline(compile(project, options).get()), expected);
+}
+
+// The Novel Standard Manuscript Format puts "#" between two scenes. A scene
+// that was named but never typed in writes nothing, and puts no "#" of its
+// own between the scenes around it.
+void tst_CompileEngine::manuscriptSceneWithoutText()
+{
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Folder, "Chapter One");
+    project.text(11, "Aftermath", "The storm had passed.", 10);
+    project.add(12, 10, BinderItemType::Text, "Empty scene");
+    project.text(13, "Inventory", "They counted what was left.", 10);
+    project.open();
+    FOLCompileSettings settings(project.path);
+    QVERIFY(FOLCompilePresets::apply(
+        &settings, QStringLiteral(":/CompileSettings/Novel Standard Manuscript Format"), nullptr));
+    const Options options = Options::fromSettings(settings);
+    QCOMPARE(options.separatorType[0][0], int(Options::Custom));
+
+    const auto document = compile(project, options);
+    QCOMPARE(outline(document.get()),
+             "The storm had passed. / <c># / They counted what was left. / <c><<<<>>>>");
+
+    // The same in the RTF the compile dialog saves.
+    QTextDocument read;
+    QVERIFY(savedAsRichText(document.get(), &read));
+    QCOMPARE(read.toPlainText().count(QLatin1Char('#')), 1);
 }
 
 void tst_CompileEngine::elementsWithHeadings()
