@@ -13,10 +13,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 
 #include <memory>
@@ -33,6 +36,7 @@ private slots:
     void separators_data();
     void separators();
     void manuscriptSceneWithoutText();
+    void compiledNestedListsStepInInAnotherProgram();
     void elementsWithHeadings();
     void elementsByKindOfItem();
     void overrideFormatting_data();
@@ -245,6 +249,74 @@ void tst_CompileEngine::manuscriptSceneWithoutText()
     QTextDocument read;
     QVERIFY(savedAsRichText(document.get(), &read));
     QCOMPARE(read.toPlainText().count(QLatin1Char('#')), 1);
+}
+
+// A scene with lists nested three deep, its paragraphs indented on their
+// first line as a novel's are, compiled as a standard manuscript and saved as
+// RTF: LibreOffice draws each level further in than the one above it.
+void tst_CompileEngine::compiledNestedListsStepInInAnotherProgram()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP(
+            "soffice (LibreOffice) or pdftotext is not installed: the check with another program cannot run");
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "Lists", [](QTextDocument *document) {
+        QTextBlockFormat novel;
+        novel.setTextIndent(36);
+        QTextCursor cursor(document);
+        cursor.setBlockFormat(novel);
+        cursor.insertText(QStringLiteral("Plainwords before the lists."));
+        QTextList *lists[3] = {};
+        const QList<QPair<QString, int>> items = {
+            {"Levelzero", 0}, {"Levelone", 1}, {"Leveltwo", 2}, {"Backagain", 0}};
+        for (const auto &item : items) {
+            cursor.insertBlock(novel);
+            cursor.insertText(item.first + QStringLiteral(" item text."));
+            if (QTextList *list = lists[item.second]) {
+                list->add(cursor.block());
+            } else {
+                QTextListFormat format;
+                format.setIndent(item.second + 1);
+                lists[item.second] = cursor.createList(format);
+            }
+        }
+    });
+    project.open();
+    FOLCompileSettings settings(project.path);
+    QVERIFY(FOLCompilePresets::apply(
+        &settings, QStringLiteral(":/CompileSettings/Novel Standard Manuscript Format"), nullptr));
+    const auto document = compile(project, Options::fromSettings(settings));
+
+    QTemporaryDir out;
+    FOLFormatComboBox writer;
+    writer.setConfirmOverwrite(false);
+    QVERIFY(
+        writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::RichText));
+    QProcess office;
+    office.start(QStandardPaths::findExecutable(QStringLiteral("soffice")),
+                 {QStringLiteral("-env:UserInstallation=file://") + out.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                  QStringLiteral("--outdir"), out.filePath(QStringLiteral("office")),
+                  out.filePath("Novel.rtf")});
+    QVERIFY(office.waitForFinished(-1));
+    const QList<PdfWord> words = pdfWords(out.filePath(QStringLiteral("office/Novel.pdf")));
+    QVERIFY2(!words.isEmpty(), office.readAllStandardError().constData());
+    const PdfWord zero = pdfWord(words, QStringLiteral("Levelzero"));
+    const PdfWord one = pdfWord(words, QStringLiteral("Levelone"));
+    const PdfWord two = pdfWord(words, QStringLiteral("Leveltwo"));
+    const PdfWord again = pdfWord(words, QStringLiteral("Backagain"));
+    for (const PdfWord &word : {zero, one, two, again})
+        QVERIFY2(!word.box.isEmpty(), qPrintable(word.text));
+    const QString where = QStringLiteral("levels %1 %2 %3, again %4")
+                              .arg(zero.box.left())
+                              .arg(one.box.left())
+                              .arg(two.box.left())
+                              .arg(again.box.left());
+    // A step is a quarter inch at least.
+    QVERIFY2(one.box.left() >= zero.box.left() + 18 && two.box.left() >= one.box.left() + 18,
+             qPrintable(where));
+    QVERIFY2(qAbs(again.box.left() - zero.box.left()) < 1, qPrintable(where));
 }
 
 void tst_CompileEngine::elementsWithHeadings()
