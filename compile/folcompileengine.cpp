@@ -146,10 +146,11 @@ QTextDocument *FOLCompileEngine::compile(QObject *parent, const QModelIndexList 
     m_endNotes.clear();
     m_pictureCount = 0;
 
+    // Separators stand between items that wrote something.
     QModelIndex previous;
     for (const QModelIndex &index : indexes) {
-        appendItem(cursor, index, previous, flags);
-        previous = index;
+        if (appendItem(cursor, index, previous, flags))
+            previous = index;
     }
     appendEndMatter(document);
 
@@ -190,12 +191,14 @@ QTextCharFormat FOLCompileEngine::separatorFormat() const
     return m_options.body[FOLCompileSettings::Text].charFormat;
 }
 
-void FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
+bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
                                   const QModelIndex &previousIndex, int flags)
 {
     if (!m_model)
-        return;
+        return false;
     cursor.movePosition(QTextCursor::End);
+    m_itemWritten = false;
+    m_pendingSeparator = -1;
     bool pendingPageBreak = false;
     // The compiled file begins with the first element written: items before
     // it that wrote nothing (a folder without a title) leave no empty
@@ -210,14 +213,14 @@ void FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
         const bool previous = isFolderType(m_model->type(previousIndex));
         switch (m_options.separatorType[current][previous]) {
         case FOLCompileOptions::EmptyLine:
-            continueParagraph(cursor, separatorFormat());
+            m_pendingSeparator = FOLCompileOptions::EmptyLine;
             break;
         case FOLCompileOptions::PageBreak:
             pendingPageBreak = true;
             break;
         case FOLCompileOptions::Custom:
-            cursor.insertBlock(centredFormat(), separatorFormat());
-            cursor.insertText(m_options.customSeparator[current][previous], separatorFormat());
+            m_pendingSeparator = FOLCompileOptions::Custom;
+            m_pendingCustomSeparator = m_options.customSeparator[current][previous];
             break;
         default: // a single return, or a number no choice has
             break;
@@ -279,6 +282,9 @@ void FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
             m_model->releaseDocument(text);
         }
     }
+    // An item that wrote nothing leaves no separator behind.
+    m_pendingSeparator = -1;
+    return m_itemWritten;
 }
 
 void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int content, bool asIs,
@@ -304,6 +310,14 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
 void FOLCompileEngine::insertElementBlock(QTextCursor &cursor, const QTextBlockFormat &format,
                                           bool &pendingPageBreak, bool &started)
 {
+    m_itemWritten = true;
+    if (m_pendingSeparator == FOLCompileOptions::EmptyLine) {
+        continueParagraph(cursor, separatorFormat());
+    } else if (m_pendingSeparator == FOLCompileOptions::Custom) {
+        cursor.insertBlock(centredFormat(), separatorFormat());
+        cursor.insertText(m_pendingCustomSeparator, separatorFormat());
+    }
+    m_pendingSeparator = -1;
     if (!started) {
         // The document's first paragraph: a page break before it would only
         // leave an empty page, so it is dropped.

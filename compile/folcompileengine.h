@@ -45,17 +45,14 @@ public:
     // default font is Verdana 10 pt.
     QTextDocument *compile(QObject *parent, const QModelIndexList &indexes, int flags);
 
-    // Writes one item at the end of the document; previousIndex is invalid
-    // for the first item. Until an item wrote something, the next one is
-    // written as the first: no separator, and its first element fills the
-    // document's first paragraph.
-    void appendItem(QTextCursor &cursor, const QModelIndex &index, const QModelIndex &previousIndex,
+    // Writes one item at the end of the document; previousIndex is the last
+    // item that wrote something, invalid before the first. Until an item
+    // wrote something, the next one is written as the first: no separator,
+    // and its first element fills the document's first paragraph. The
+    // separator goes before the item's first element, so an item that writes
+    // nothing leaves none. True when the item wrote something.
+    bool appendItem(QTextCursor &cursor, const QModelIndex &index, const QModelIndex &previousIndex,
                     int flags);
-    // Starts the paragraph of one element: the first one fills the
-    // document's first paragraph, each later one is a new paragraph, which
-    // takes a pending page break.
-    static void insertElementBlock(QTextCursor &cursor, const QTextBlockFormat &format,
-                                   bool &pendingPageBreak, bool &started);
 
     // A converted copy of the document, owned by the caller.
     QTextDocument *convertDocument(const QTextDocument *document, int flags, bool isMainText);
@@ -69,6 +66,12 @@ public:
     int characterCount() const { return m_characterCount; }
 
 private:
+    // Starts the paragraph of one element: the first one fills the
+    // document's first paragraph, each later one is a new paragraph, which
+    // takes a pending page break; the item's first one comes after its
+    // pending separator.
+    void insertElementBlock(QTextCursor &cursor, const QTextBlockFormat &format, bool &pendingPageBreak,
+                            bool &started);
     void appendBody(QTextCursor &cursor, QTextDocument *copy, int content, bool asIs, bool &pendingPageBreak,
                     bool &started);
     void appendEndMatter(QTextDocument *document);
@@ -82,6 +85,10 @@ private:
     ItemCheck m_compileAsIs;
     QList<QTextDocumentFragment> m_endNotes;
     int m_pictureCount = 0;
+    // The separator before the item being written, until its first element.
+    int m_pendingSeparator = -1;
+    QString m_pendingCustomSeparator;
+    bool m_itemWritten = false;
     int m_wordCount = 0;
     int m_characterCount = 0;
 };

@@ -124,6 +124,13 @@ void RTFEarlierDialect::applyIndent(RtfWord word, qint64 value, QTextBlockFormat
     }
 }
 
+// The earlier build takes an item's \\li as its own indent, whatever its
+// level says.
+bool RTFEarlierDialect::indentsItemsFromTheirLevel() const
+{
+    return false;
+}
+
 bool RTFEarlierDialect::carriageReturnMarksParagraph() const
 {
     return false;

@@ -18,6 +18,7 @@ public:
     void resetBlockFormat(QTextBlockFormat &format) const override;
     bool readsWord(RtfWord word) const override;
     void applyIndent(RtfWord word, qint64 value, QTextBlockFormat &format, bool listOpen) const override;
+    bool indentsItemsFromTheirLevel() const override;
     bool carriageReturnMarksParagraph() const override;
     bool removesKeepWithNextPlaceholder() const override;
 

@@ -331,8 +331,10 @@ public:
     // project was opened keeps its file and its stored links while it is not
     // edited; an edited one is written like a marked item document, its old
     // file kept first. An index that no longer reads is kept as
-    // "index.xml.damaged" before it is replaced.
-    bool writeProjectNotes(const QString &path, const ProjectNotes &notes);
+    // "index.xml.damaged" before it is replaced. The notes named in asOnDisk
+    // are as their files at the path hold them: those files are left alone.
+    bool writeProjectNotes(const QString &path, const ProjectNotes &notes,
+                           const QSet<int> &asOnDisk = QSet<int>());
     // Adds the stored notes to the map, which the caller passes empty; the
     // documents have no parent and become the caller's. Every note the index
     // lists is added: one whose file is missing or cannot be read whole is

@@ -147,7 +147,8 @@ bool FOLProjectFolderFormat::notesFolder(const QString &path, QDir *folder)
     return ok;
 }
 
-bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const ProjectNotes &notes)
+bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const ProjectNotes &notes,
+                                               const QSet<int> &asOnDisk)
 {
     QDir folder;
     if (!notesFolder(path, &folder))
@@ -185,6 +186,10 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
             }
             continue;
         }
+        // A note that was not edited since its file was written keeps that
+        // file: writing it again would change only what the writer dates.
+        if (asOnDisk.contains(it.key()) && QFileInfo(fileName).isFile())
+            continue;
         if (!write()) {
             m_lastError =
                 translate("Could not save the file at %1.").arg(fileName) + QLatin1Char(' ') + reason;

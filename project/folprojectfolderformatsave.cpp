@@ -85,8 +85,12 @@ bool FOLProjectFolderFormat::saveProject(const QString &path, FOLProjectModel *m
     const QString fileName = findProjectFile(folder);
     // Made in memory and handed over at once: the XML writer's thousands of
     // small pieces cost more in a file's buffer than the writing itself.
+    const QByteArray bytes = model->projectFileBytes();
+    // A project file that already says it all is left alone, and so is its copy.
+    if (FOLSaveFile::holds(fileName, bytes))
+        return true;
     const ProjectFileWrite written =
-        writeProjectFile(fileName, model->projectFileBytes(), projectFileTexts(fileName), m_journal.get());
+        writeProjectFile(fileName, bytes, projectFileTexts(fileName), m_journal.get());
     if (!written.ok) {
         m_lastError = written.failure;
         return false;
@@ -134,8 +138,16 @@ FOLProjectFolderFormat::saveProjectInBackground(const QString &path, FOLProjectM
     // with another one.
     static quint64 writes = 0;
     const QString name = fileName + QStringLiteral("#%1").arg(++writes);
-    m_backgroundWriter->schedule(
-        name, [=] { promise->set_value(writeProjectFile(fileName, bytes(), texts, journal.get())); });
+    m_backgroundWriter->schedule(name, [=] {
+        const QByteArray made = bytes();
+        if (FOLSaveFile::holds(fileName, made)) {
+            ProjectFileWrite same;
+            same.ok = true;
+            promise->set_value(same);
+            return;
+        }
+        promise->set_value(writeProjectFile(fileName, made, texts, journal.get()));
+    });
     return outcome;
 }
 

@@ -702,6 +702,10 @@ private:
     std::unique_ptr<FOLProjectFileAssembler> m_projectFileAssembler;
     QList<BinderItem *> m_loadedItems;
     ProjectNotes m_projectNotes;
+    // Edits of each project note since the project was opened, and how many
+    // of them its file holds: a note whose counts agree is not written again.
+    QHash<int, quint64> m_noteEdits;
+    QHash<int, quint64> m_noteEditsOnDisk;
     QStringList m_failedImports;
     // While files are imported: the IDs that files in Docs name (itemIdsWithDocsFiles).
     const QSet<int> *m_idsWithDocsFiles = nullptr;

@@ -455,6 +455,7 @@ void FOLProjectModel::adoptProjectNote(QTextDocument *note)
     connect(note, &QTextDocument::modificationChanged, this, [this, note](bool modified) {
         if (!modified)
             return;
+        ++m_noteEdits[m_projectNotes.key(note, -1)];
         markDocumentsModified();
         // A note read only in part stays modified once edited: only then
         // may a save replace its file, keeping the old one aside.

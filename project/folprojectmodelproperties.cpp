@@ -259,10 +259,17 @@ void FOLProjectModel::setCompileAsIs(const QModelIndex &index, bool value)
         itemChanged(item);
 }
 
+// The text mode is how the writer sees the text, not a change of it: the
+// item keeps its modified date, and switching off and on again leaves the
+// project as it was.
 void FOLProjectModel::setTextMode(const QModelIndex &index, const QString &value)
 {
-    if (BinderItem *item = ownItem(index); item && assign(item->textMode, value))
-        itemChanged(item);
+    BinderItem *item = ownItem(index);
+    if (!item || !assign(item->textMode, value))
+        return;
+    markProjectAsModified(true);
+    const QModelIndex changed = indexForItem(item);
+    emit dataChanged(changed, changed);
 }
 
 void FOLProjectModel::setFavorite(const QModelIndex &index, bool value)

@@ -55,6 +55,8 @@ struct FOLProjectModel::PendingSave
         QList<QPointer<FOLTextDocument>> documents;
     };
     QHash<int, Written> written; // by item ID
+    // The edits of each project note that the save holds.
+    QHash<int, quint64> noteEdits;
     // Files read in part that the save kept aside before replacing them.
     QList<FOLProjectFolderFormat::KeptFile> keptFiles;
     quint64 changeCount = 0;
@@ -115,7 +117,17 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
                                                     item->synopsisDocument) &&
                  ok;
     }
-    ok = m_folderFormat->writeProjectNotes(path, m_projectNotes) && ok;
+    // The project's own notes are written when they were edited since their
+    // files were; a copy gets them all.
+    QSet<int> notesOnDisk;
+    if (pending) {
+        pending->noteEdits = m_noteEdits;
+        for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
+            if (m_noteEdits.value(it.key()) == m_noteEditsOnDisk.value(it.key()))
+                notesOnDisk.insert(it.key());
+        }
+    }
+    ok = m_folderFormat->writeProjectNotes(path, m_projectNotes, notesOnDisk) && ok;
     // An edited note whose file is still the one read in part keeps its
     // edit until a save of the project's own folder replaces that file.
     for (QTextDocument *note : qAsConst(m_projectNotes)) {
@@ -182,8 +194,11 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
     for (auto it = pending.written.cbegin(); it != pending.written.cend(); ++it)
         documentsWritten(pending, it.key(), ok);
     // A file read in part is replaced only when the save is in place.
-    if (ok)
+    if (ok) {
         acceptKeptFiles(QString(), &pending);
+        for (auto it = pending.noteEdits.cbegin(); it != pending.noteEdits.cend(); ++it)
+            m_noteEditsOnDisk[it.key()] = it.value();
+    }
 }
 
 QByteArray FOLProjectModel::projectFileBytes()

@@ -81,6 +81,11 @@ void RTFDialect::applyIndent(RtfWord word, qint64 value, QTextBlockFormat &forma
     }
 }
 
+bool RTFDialect::indentsItemsFromTheirLevel() const
+{
+    return true;
+}
+
 bool RTFDialect::carriageReturnMarksParagraph() const
 {
     return true;

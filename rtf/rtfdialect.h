@@ -46,6 +46,9 @@ public:
     // Applies \li, \fi or \ri with its parameter to the paragraph format;
     // listOpen: a list item's paragraph is being read. Each sets its indent.
     virtual void applyIndent(RtfWord word, qint64 value, QTextBlockFormat &format, bool listOpen) const;
+    // Whether a list item's \\li counts from where its level begins, as the
+    // list table defines it, so that only the rest is the item's own indent.
+    virtual bool indentsItemsFromTheirLevel() const;
     // Whether a backslash before a carriage return marks a paragraph, as one
     // before a line feed does.
     virtual bool carriageReturnMarksParagraph() const;

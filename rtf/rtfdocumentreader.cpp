@@ -665,5 +665,21 @@ void RTFDocumentReader::setBlockFormat(const QTextBlockFormat &format)
     }
     QTextBlockFormat inList = format;
     inList.setObjectIndex(list->objectIndex());
+    placeAtListLevel(inList, list);
     m_cursor.setBlockFormat(inList);
+}
+
+// An item's left indent is counted from where its list level begins, as the
+// list table defines it: what lies beyond that is the item's own indent.
+void RTFDocumentReader::placeAtListLevel(QTextBlockFormat &format, const QTextList *list) const
+{
+    qint64 levelTwips = 0;
+    if (!format.hasProperty(LeftIndentProperty) || !m_dialect.indentsItemsFromTheirLevel() ||
+        !m_lists.levelIndentOf(list, &levelTwips))
+        return;
+    const double own = format.doubleProperty(LeftIndentProperty) - m_dialect.lengthFromTwips(levelTwips);
+    if (own == 0)
+        format.clearProperty(LeftIndentProperty);
+    else
+        format.setProperty(LeftIndentProperty, own);
 }

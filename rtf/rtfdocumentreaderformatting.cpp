@@ -184,6 +184,8 @@ void RTFDocumentReader::handleParagraphWord(RtfWord word, qint64 value, bool has
         if (!m_listDefinitionOpen) {
             m_dialect.applyIndent(word, value, format, m_lists.hasItem());
             state->blockFormatSet = true;
+        } else if (word == RtfWord::li) {
+            m_lists.levelIndent(value);
         }
         break;
     case RtfWord::ri:
@@ -382,7 +384,14 @@ void RTFDocumentReader::paragraphBreak()
     if (m_firstParagraph) {
         QTextCursor first(m_document->begin());
         first.mergeBlockCharFormat(state->charFormat);
-        first.mergeBlockFormat(state->blockFormat);
+        if (const QTextList *list = first.block().textList()) {
+            QTextBlockFormat format = first.blockFormat();
+            format.merge(state->blockFormat);
+            placeAtListLevel(format, list);
+            first.setBlockFormat(format);
+        } else {
+            first.mergeBlockFormat(state->blockFormat);
+        }
         m_firstParagraph = false;
         m_lastBlockFormatKnown = false;
     } else if (m_cursor.block().length() == 1) {

@@ -185,10 +185,11 @@ void RTFDocumentWriter::writeListTables()
         default:
             break;
         }
-        // A list nested in another one is written at its level, each level
-        // as far in as the one before it and a step more, as it shows.
+        // Each level stands a step further in than the one before it, as the
+        // editor shows it; its first line is indented as the list's first
+        // item. Items write the same indents (writeBlock), so that other
+        // programs place every level as the list table defines it.
         const QTextBlockFormat first = list->item(0).blockFormat();
-        const qreal leftIndent = first.doubleProperty(LeftIndentProperty);
         const int deepest = m_listLevels.value(list);
         for (int level = 0; level <= deepest; ++level) {
             put("{\\listlevel");
@@ -210,14 +211,10 @@ void RTFDocumentWriter::writeListTables()
                 writeLevelNumber(list->format(), level);
 
             if (first.hasProperty(QTextFormat::TextIndent))
-                writeControlWord("\\fi", qint64(first.textIndent() - leftIndent) * 10);
-            if (first.hasProperty(LeftIndentProperty) || level > 0) {
-                const qint64 indent = pointsToTwips(leftIndent) + level * ListLevelTwips;
-                writeControlWord("\\li", indent);
-                writeControlWord("\\lin", indent);
-                put(' ');
-            }
-            put('}');
+                writeControlWord("\\fi", pointsToTwips(first.textIndent()));
+            writeControlWord("\\li", listLevelIndent(level));
+            writeControlWord("\\lin", listLevelIndent(level));
+            put(" }");
         }
         put("{\\listname ;}");
         writeControlWord("\\listid", n);

@@ -83,6 +83,9 @@ protected:
     // How much further in each level of a list stands: half an inch.
     static constexpr qint64 ListLevelTwips = 720;
     static int listLevel(QTextList *list, const QTextBlock &block);
+    // Where the text of a list level begins, in twips: one step in for each
+    // level. An item's own left indent is counted from there.
+    static qint64 listLevelIndent(int level) { return (level + 1) * ListLevelTwips; }
     QByteArray m_buffer;
     // A table was just written and an empty paragraph after it is left out.
     bool m_skipEmptyParagraph = false;

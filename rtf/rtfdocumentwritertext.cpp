@@ -102,8 +102,16 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
             writeControlWord("\\tx", pointsToTwips(tab.position));
         }
     }
-    if (format.hasProperty(LeftIndentProperty))
+    if (QTextList *list = m_inListItem ? block.textList() : nullptr) {
+        // A list item stands where its level begins, and its own indent
+        // further in. The left indent is always written, as word processors
+        // write it: a first-line indent alone would put every level of the
+        // list at the same place in them.
+        writeControlWord("\\li", listLevelIndent(listLevel(list, block)) +
+                                     pointsToTwips(format.doubleProperty(LeftIndentProperty)));
+    } else if (format.hasProperty(LeftIndentProperty)) {
         writeControlWord("\\li", pointsToTwips(format.doubleProperty(LeftIndentProperty)));
+    }
     if (format.hasProperty(QTextFormat::TextIndent))
         writeControlWord("\\fi", pointsToTwips(format.textIndent()));
     if (format.hasProperty(RightIndentProperty))
@@ -173,19 +181,9 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     // the run would otherwise keep the indents and spacing of the one before.
     if (!continues && !first)
         put("\\\n");
-    const QTextBlockFormat format = block.blockFormat();
-    const qreal leftIndent = format.doubleProperty(LeftIndentProperty);
     put("\\pard\\tx220");
-    // An item without an indent of its own gets none: a \\li0 would
-    // read back as an indent of its own, and the next save would differ.
-    if (format.hasProperty(LeftIndentProperty)) {
-        writeControlWord("\\tx", pointsToTwips(leftIndent));
-        writeControlWord("\\li", pointsToTwips(leftIndent));
-    }
-    // Only an item with a first-line indent of its own gets one: \\fi
-    // written for every list would add a hanging indent at each save.
-    if (format.hasProperty(QTextFormat::TextIndent))
-        writeControlWord("\\fi", pointsToTwips(format.textIndent() - leftIndent));
+    writeControlWord("\\tx", listLevelIndent(listLevel(list, block)) +
+                                 pointsToTwips(block.blockFormat().doubleProperty(LeftIndentProperty)));
     writeControlWord("\n\\ls", m > 0 ? m : 1);
     writeControlWord("\\ilvl", listLevel(list, block));
     put(' ');

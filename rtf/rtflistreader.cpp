@@ -142,6 +142,25 @@ void RtfListReader::levelText(const QString &text)
     }
 }
 
+void RtfListReader::levelIndent(qint64 twips)
+{
+    if (m_definitions.isEmpty())
+        return;
+    Definition &definition = m_definitions.last();
+    const int level = definition.levelCount - 1;
+    if (level >= 0 && level < MaxLevels)
+        definition.levelIndents.insert(level, twips);
+}
+
+bool RtfListReader::levelIndentOf(const QTextList *list, qint64 *twips) const
+{
+    const auto found = m_levelIndents.constFind(list);
+    if (found == m_levelIndents.constEnd())
+        return false;
+    *twips = found.value();
+    return true;
+}
+
 void RtfListReader::selectList(qint64 number)
 {
     int found = -1;
@@ -235,6 +254,13 @@ void RtfListReader::bind()
         target = cursor.createList(formatOf(m_item.definition, m_item.level));
         if (m_item.named)
             m_lists.insert(key, target);
+        const QHash<int, qint64> *indents = m_item.definition >= 0 && m_item.definition < m_definitions.size()
+                                                ? &m_definitions.at(m_item.definition).levelIndents
+                                                : nullptr;
+        if (indents && indents->contains(m_item.level))
+            m_levelIndents.insert(target, indents->value(m_item.level));
+        else
+            m_levelIndents.remove(target);
     }
     m_item.list = target;
 }

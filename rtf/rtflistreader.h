@@ -36,6 +36,11 @@ public:
     // The text of a level's \leveltext group: a bullet level draws its
     // character, which tells a disc from a circle or a square.
     void levelText(const QString &text);
+    // \\li inside a level of the list table: where that level's text begins.
+    void levelIndent(qint64 twips);
+    // Where the text of the list's level begins, in twips, as the list table
+    // defines it; false when it does not say.
+    bool levelIndentOf(const QTextList *list, qint64 *twips) const;
 
     // \listtext, \pntext or \ilvl in the body. The paragraph at the cursor
     // (the document's last) becomes a list item; level is the \ilvl
@@ -60,7 +65,8 @@ private:
         qint64 listId = 0;
         QTextListFormat::Style style = QTextListFormat::ListDisc;
         QVector<QTextListFormat::Style> levelStyles;
-        int levelCount = 0; // \listlevel groups met so far
+        QHash<int, qint64> levelIndents; // twips, by level
+        int levelCount = 0;              // \listlevel groups met so far
     };
 
     struct Item
@@ -93,6 +99,9 @@ private:
     // one list stay one list across the paragraphs between them. Another
     // number is another list, which counts from its start.
     QHash<QPair<qint64, int>, QPointer<QTextList>> m_lists;
+    // The indent of the level each text list was made for, where the list
+    // table gives one.
+    QHash<const QTextList *, qint64> m_levelIndents;
 };
 
 #endif // RTFLISTREADER_H

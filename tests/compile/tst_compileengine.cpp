@@ -1,6 +1,7 @@
 #include "compileproject.h"
 #include "folapplicationoptions.h"
 #include "folcompileengine.h"
+#include "folcompilepresets.h"
 #include "folcompilesettings.h"
 #include "folformatcombobox.h"
 #include "foloptions.h"
@@ -12,10 +13,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 
 #include <memory>
@@ -31,6 +35,8 @@ class tst_CompileEngine : public QObject
 private slots:
     void separators_data();
     void separators();
+    void manuscriptSceneWithoutText();
+    void compiledNestedListsStepInInAnotherProgram();
     void elementsWithHeadings();
     void elementsByKindOfItem();
     void overrideFormatting_data();
@@ -171,6 +177,15 @@ void tst_CompileEngine::separators_data()
     QTest::newRow("no page break after items that wrote nothing")
         << QStringList{"F c", "T a One !"} << defaults << ""
         << "One";
+    QTest::newRow("an item that writes nothing adds no custom separator of its own")
+        << QStringList{"T a One", "T b", "T c Two"} << QList<int>{3, 1, 2, 1} << "#"
+        << "One / <c># / Two";
+    QTest::newRow("an item that writes nothing adds no empty line of its own")
+        << QStringList{"T a One", "T b", "T c Two"} << defaults << ""
+        << "One /  / Two";
+    QTest::newRow("the separator after an empty folder is the one between the texts")
+        << QStringList{"T a One", "F c", "T b Two"} << QList<int>{3, 1, 2, 0} << "#"
+        << "One / <c># / Two";
     QTest::newRow("folder after folder, text after folder")
         << QStringList{"F c Part", "F d Chapter", "T a One"} << QList<int>{0, 3, 1, 0} << "*"
         << "Part / <c>* / Chapter / One";
@@ -207,6 +222,101 @@ void tst_CompileEngine::separators()
     options.customSeparator[0][0] = custom;
     options.customSeparator[1][1] = custom;
     QCOMPARE(outline(compile(project, options).get()), expected);
+}
+
+// The Novel Standard Manuscript Format puts "#" between two scenes. A scene
+// that was named but never typed in writes nothing, and puts no "#" of its
+// own between the scenes around it.
+void tst_CompileEngine::manuscriptSceneWithoutText()
+{
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Folder, "Chapter One");
+    project.text(11, "Aftermath", "The storm had passed.", 10);
+    project.add(12, 10, BinderItemType::Text, "Empty scene");
+    project.text(13, "Inventory", "They counted what was left.", 10);
+    project.open();
+    FOLCompileSettings settings(project.path);
+    QVERIFY(FOLCompilePresets::apply(
+        &settings, QStringLiteral(":/CompileSettings/Novel Standard Manuscript Format"), nullptr));
+    const Options options = Options::fromSettings(settings);
+    QCOMPARE(options.separatorType[0][0], int(Options::Custom));
+
+    const auto document = compile(project, options);
+    QCOMPARE(outline(document.get()),
+             "The storm had passed. / <c># / They counted what was left. / <c><<<<>>>>");
+
+    // The same in the RTF the compile dialog saves.
+    QTextDocument read;
+    QVERIFY(savedAsRichText(document.get(), &read));
+    QCOMPARE(read.toPlainText().count(QLatin1Char('#')), 1);
+}
+
+// A scene with lists nested three deep, its paragraphs indented on their
+// first line as a novel's are, compiled as a standard manuscript and saved as
+// RTF: LibreOffice draws each level further in than the one above it.
+void tst_CompileEngine::compiledNestedListsStepInInAnotherProgram()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP(
+            "soffice (LibreOffice) or pdftotext is not installed: the check with another program cannot run");
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "Lists", [](QTextDocument *document) {
+        QTextBlockFormat novel;
+        novel.setTextIndent(36);
+        QTextCursor cursor(document);
+        cursor.setBlockFormat(novel);
+        cursor.insertText(QStringLiteral("Plainwords before the lists."));
+        QTextList *lists[3] = {};
+        const QList<QPair<QString, int>> items = {
+            {"Levelzero", 0}, {"Levelone", 1}, {"Leveltwo", 2}, {"Backagain", 0}};
+        for (const auto &item : items) {
+            cursor.insertBlock(novel);
+            cursor.insertText(item.first + QStringLiteral(" item text."));
+            if (QTextList *list = lists[item.second]) {
+                list->add(cursor.block());
+            } else {
+                QTextListFormat format;
+                format.setIndent(item.second + 1);
+                lists[item.second] = cursor.createList(format);
+            }
+        }
+    });
+    project.open();
+    FOLCompileSettings settings(project.path);
+    QVERIFY(FOLCompilePresets::apply(
+        &settings, QStringLiteral(":/CompileSettings/Novel Standard Manuscript Format"), nullptr));
+    const auto document = compile(project, Options::fromSettings(settings));
+
+    QTemporaryDir out;
+    FOLFormatComboBox writer;
+    writer.setConfirmOverwrite(false);
+    QVERIFY(
+        writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::RichText));
+    QProcess office;
+    office.start(QStandardPaths::findExecutable(QStringLiteral("soffice")),
+                 {QStringLiteral("-env:UserInstallation=file://") + out.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                  QStringLiteral("--outdir"), out.filePath(QStringLiteral("office")),
+                  out.filePath("Novel.rtf")});
+    QVERIFY(office.waitForFinished(-1));
+    const QList<PdfWord> words = pdfWords(out.filePath(QStringLiteral("office/Novel.pdf")));
+    QVERIFY2(!words.isEmpty(), office.readAllStandardError().constData());
+    const PdfWord zero = pdfWord(words, QStringLiteral("Levelzero"));
+    const PdfWord one = pdfWord(words, QStringLiteral("Levelone"));
+    const PdfWord two = pdfWord(words, QStringLiteral("Leveltwo"));
+    const PdfWord again = pdfWord(words, QStringLiteral("Backagain"));
+    for (const PdfWord &word : {zero, one, two, again})
+        QVERIFY2(!word.box.isEmpty(), qPrintable(word.text));
+    const QString where = QStringLiteral("levels %1 %2 %3, again %4")
+                              .arg(zero.box.left())
+                              .arg(one.box.left())
+                              .arg(two.box.left())
+                              .arg(again.box.left());
+    // A step is a quarter inch at least.
+    QVERIFY2(one.box.left() >= zero.box.left() + 18 && two.box.left() >= one.box.left() + 18,
+             qPrintable(where));
+    QVERIFY2(qAbs(again.box.left() - zero.box.left()) < 1, qPrintable(where));
 }
 
 void tst_CompileEngine::elementsWithHeadings()

@@ -19,6 +19,9 @@
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
 #include "folparagraphindents.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folrunningprogram.h"
 #include "folscreen.h"
 #include "folscriptmode.h"
 #include "folstyle.h"
@@ -31,12 +34,15 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
@@ -75,6 +81,8 @@ private slots:
     void aWriterCompilesFolderTitlesChosenOnTheFormattingTab();
     void aWriterOpensTheMenus();
     void aWriterClicksAScriptTextInTheBinder();
+    void aWriterSwitchesScriptModeOffAndOn_data();
+    void aWriterSwitchesScriptModeOffAndOn();
 
 private:
     QTemporaryDir m_workingFolder;
@@ -261,6 +269,104 @@ void tst_EarlierOnScreen::aWriterClicksAScriptTextInTheBinder()
     QCOMPARE(file.readAll(), written);
     FOLMainWindowHost::install(nullptr);
     FOLActionSetService::install(nullptr);
+}
+
+namespace {
+
+// Every file under the folder by its path there, with its bytes.
+QMap<QString, QByteArray> filesUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(QDir(folder).relativeFilePath(file.fileName()), file.readAll());
+    }
+    return files;
+}
+
+// The creation and modification dates of the items in a project file.
+QStringList datesIn(const QByteArray &projectFile)
+{
+    QStringList dates;
+    static const QRegularExpression date(QStringLiteral("(Created|Modified)=\"[^\"]*\""));
+    for (auto it = date.globalMatch(QString::fromUtf8(projectFile)); it.hasNext();)
+        dates << it.next().captured(0);
+    return dates;
+}
+
+} // namespace
+
+void tst_EarlierOnScreen::aWriterSwitchesScriptModeOffAndOn_data()
+{
+    QTest::addColumn<QString>("program");
+    // The earlier program opens with the binder expanded; in the main
+    // program the writer opens the act first.
+    QTest::addColumn<bool>("opensTheAct");
+    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << false;
+    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM) << true;
+}
+
+// A writer opens a copy of a screenplay, clicks its scene and into its text,
+// switches script mode off and on again and quits, having typed nothing:
+// every file of the project is as it was, and so is every date in the
+// project file.
+void tst_EarlierOnScreen::aWriterSwitchesScriptModeOffAndOn()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, opensTheAct);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Film.folia"));
+    {
+        FOLProjectFolderFormat format;
+        QVERIFY2(format.unpackTemplate(QStringLiteral(":/StandardTemplates/Screenplay"), path),
+                 qPrintable(format.lastError()));
+    }
+    const QString projectFile = QDir(path).relativeFilePath(findProjectFile(QDir(path)));
+    const QMap<QString, QByteArray> before = filesUnder(path);
+    QVERIFY2(before.contains(projectFile), qPrintable(projectFile));
+    QVERIFY(before.keys().filter(QStringLiteral("ProjectNotes/")).size() > 1);
+
+    FOLRunningProgram running;
+    QVERIFY(running.launch(program, {path}));
+    const QRect window = running.focusWindow(QStringLiteral("Film"));
+    QVERIFY2(!window.isEmpty(), qPrintable(running.failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("screenplay-opened"));
+
+    // The binder's rows: Draft, Act One, its scene.
+    if (opensTheAct) {
+        const QRect binder(window.left(), window.top() + 70, 140, 200);
+        const QImage closed = FOLScreen::grabScreen(binder);
+        QVERIFY(FOLScreen::click(window.topLeft() + QPoint(29, 99)));
+        QVERIFY2(running.waitForChange(binder, closed), qPrintable(running.failure()));
+    }
+    const QRect editor(window.left() + 300, window.top() + 120, 400, 250);
+    QImage shown = FOLScreen::grabScreen(editor);
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(100, 119)));
+    QVERIFY2(running.waitForChange(editor, shown, &shown), qPrintable(running.failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("screenplay-scene"));
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(500, 200)));
+    QVERIFY2(running.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(running.failure()));
+    // The footer under the text tells script mode from the other.
+    const QRect footer(window.left() + 150, window.bottom() - 30, 590, 30);
+    QImage screen = FOLScreen::grabScreen(footer);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+m")));
+    QVERIFY2(running.waitForChange(footer, screen, &screen), qPrintable(running.failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("screenplay-script-off"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+m")));
+    QVERIFY2(running.waitForChange(footer, screen, &screen), qPrintable(running.failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("screenplay-script-on"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
+
+    const QMap<QString, QByteArray> after = filesUnder(path);
+    QCOMPARE(datesIn(after.value(projectFile)), datesIn(before.value(projectFile)));
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key() != projectFile)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
 }
 
 QTEST_MAIN(tst_EarlierOnScreen)

@@ -402,47 +402,56 @@ void tst_ProjectModel::setterRule_data()
 {
     QTest::addColumn<Setter>("change");
     QTest::addColumn<Setter>("same");
+    // Whether the change is one of the item, which dates it.
+    QTest::addColumn<bool>("dates");
 
     QTest::newRow("title") << Setter([](auto m, auto i) { m->setTitle(i, "New"); })
-                           << Setter([](auto m, auto i) { m->setTitle(i, "Scene A"); });
+                           << Setter([](auto m, auto i) { m->setTitle(i, "Scene A"); }) << true;
     QTest::newRow("type") << Setter([](auto m, auto i) { m->setType(i, BinderItemType::Folder); })
-                          << Setter([](auto m, auto i) { m->setType(i, BinderItemType::Text); });
+                          << Setter([](auto m, auto i) { m->setType(i, BinderItemType::Text); }) << true;
     QTest::newRow("target type") << Setter([](auto m, auto i) {
         m->setTargetType(i, TargetType::Characters);
-    }) << Setter([](auto m, auto i) { m->setTargetType(i, TargetType::Words); });
+    }) << Setter([](auto m, auto i) { m->setTargetType(i, TargetType::Words); })
+                                 << true;
     QTest::newRow("target count") << Setter([](auto m, auto i) { m->setTargetCount(i, 500); })
-                                  << Setter([](auto m, auto i) { m->setTargetCount(i, 0); });
+                                  << Setter([](auto m, auto i) { m->setTargetCount(i, 0); }) << true;
     QTest::newRow("image rotation") << Setter([](auto m, auto i) {
         m->setImageRotation(i, ImageRotation::Rotate180);
-    }) << Setter([](auto m, auto i) { m->setImageRotation(i, ImageRotation::None); });
+    }) << Setter([](auto m, auto i) { m->setImageRotation(i, ImageRotation::None); })
+                                    << true;
     QTest::newRow("image fit") << Setter([](auto m, auto i) { m->setImageScalesProportionally(i, false); })
-                               << Setter([](auto m, auto i) { m->setImageScalesProportionally(i, true); });
-    QTest::newRow("include in compile") << Setter([](auto m, auto i) { m->setIncludeInCompile(i, false); })
-                                        << Setter([](auto m, auto i) { m->setIncludeInCompile(i, true); });
+                               << Setter([](auto m, auto i) { m->setImageScalesProportionally(i, true); })
+                               << true;
+    QTest::newRow("include in compile")
+        << Setter([](auto m, auto i) { m->setIncludeInCompile(i, false); })
+        << Setter([](auto m, auto i) { m->setIncludeInCompile(i, true); }) << true;
     QTest::newRow("page break") << Setter([](auto m, auto i) { m->setBreakBeforeParagraph(i, true); })
-                                << Setter([](auto m, auto i) { m->setBreakBeforeParagraph(i, false); });
+                                << Setter([](auto m, auto i) { m->setBreakBeforeParagraph(i, false); })
+                                << true;
     QTest::newRow("compile as is") << Setter([](auto m, auto i) { m->setCompileAsIs(i, true); })
-                                   << Setter([](auto m, auto i) { m->setCompileAsIs(i, false); });
+                                   << Setter([](auto m, auto i) { m->setCompileAsIs(i, false); }) << true;
     QTest::newRow("text mode") << Setter([](auto m, auto i) { m->setTextMode(i, "Script"); })
-                               << Setter([](auto m, auto i) { m->setTextMode(i, QString()); });
+                               << Setter([](auto m, auto i) { m->setTextMode(i, QString()); }) << false;
     QTest::newRow("favourite") << Setter([](auto m, auto i) { m->setFavorite(i, true); })
-                               << Setter([](auto m, auto i) { m->setFavorite(i, false); });
+                               << Setter([](auto m, auto i) { m->setFavorite(i, false); }) << true;
     QTest::newRow("label") << Setter([](auto m, auto i) { m->setLabelID(i, 2); })
-                           << Setter([](auto m, auto i) { m->setLabelID(i, -1); });
+                           << Setter([](auto m, auto i) { m->setLabelID(i, -1); }) << true;
     QTest::newRow("status") << Setter([](auto m, auto i) { m->setStatusID(i, 2); })
-                            << Setter([](auto m, auto i) { m->setStatusID(i, -1); });
+                            << Setter([](auto m, auto i) { m->setStatusID(i, -1); }) << true;
     FOLReference reference;
     reference.setInternalId(12);
     QTest::newRow("references") << Setter([=](auto m, auto i) { m->setReferences(i, {reference}); })
-                                << Setter([](auto m, auto i) { m->setReferences(i, {}); });
+                                << Setter([](auto m, auto i) { m->setReferences(i, {}); }) << true;
     QTest::newRow("keywords") << Setter([](auto m, auto i) { m->setKeywordTitles(i, {"storm"}); })
-                              << Setter([](auto, auto) {}); // keyword lists are stored without comparing
+                              << Setter([](auto, auto) {})
+                              << true; // keyword lists are stored without comparing
 }
 
 void tst_ProjectModel::setterRule()
 {
     QFETCH(Setter, change);
     QFETCH(Setter, same);
+    QFETCH(bool, dates);
     Fixture f = makeFixture();
     FOLProjectModel *m = f.model.get();
     age(m, f.sceneA);
@@ -455,7 +464,11 @@ void tst_ProjectModel::setterRule()
     QCOMPARE(m->modified(f.sceneA), before);
 
     change(m, f.sceneA);
-    QVERIFY(m->modified(f.sceneA) > before);
+    // Script mode switched on or off changes how the text is shown, not the text.
+    if (dates)
+        QVERIFY(m->modified(f.sceneA) > before);
+    else
+        QCOMPARE(m->modified(f.sceneA), before);
     QVERIFY(m->isModified());
     QVERIFY(m->isAutosavePending());
     QCOMPARE(changed.count(), 1);

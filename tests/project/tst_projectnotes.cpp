@@ -27,6 +27,7 @@ private slots:
     void notesAreWrittenInIdOrder();
     void notesSurviveARoundTrip();
     void removedNoteKeepsItsFileButIsNotReadAgain();
+    void notesAsOnDiskKeepTheirFiles();
     void missingNoteFilesKeepTheirNotes_data();
     void missingNoteFilesKeepTheirNotes();
     void unreadableNoteIsNeverOverwritten_data();
@@ -170,6 +171,31 @@ void tst_ProjectNotes::removedNoteKeepsItsFileButIsNotReadAgain()
 
     QVERIFY(QFileInfo::exists(notesFile(QStringLiteral("Note-3.rtf"))));
     QCOMPARE(readNotes().keys(), QList<int>{1});
+}
+
+// A note that its file holds as it is is not written again, so that a save
+// of a note nobody edited leaves its file alone even where the writer would
+// date it anew; a note without a file, and an edited one, are written.
+void tst_ProjectNotes::notesAsOnDiskKeepTheirFiles()
+{
+    ProjectNotes notes;
+    notes.insert(1, note(QStringLiteral("One"), QStringLiteral("first")));
+    notes.insert(2, note(QStringLiteral("Two"), QStringLiteral("second")));
+    notes.insert(3, note(QStringLiteral("Three"), QStringLiteral("third")));
+    m_documents.append(notes.values());
+    QVERIFY(m_format.writeProjectNotes(m_project, notes));
+    const QByteArray first = contents(notesFile(QStringLiteral("Note-1.rtf")));
+    QVERIFY(!first.isEmpty());
+
+    // The same note, as a writer that dates its files would write it again.
+    writeFile(QStringLiteral("Note-1.rtf"), first + "\n");
+    QVERIFY(QFile::remove(notesFile(QStringLiteral("Note-2.rtf"))));
+    notes.value(3)->setPlainText(QStringLiteral("third, edited"));
+    QVERIFY(m_format.writeProjectNotes(m_project, notes, {1, 2}));
+
+    QCOMPARE(contents(notesFile(QStringLiteral("Note-1.rtf"))), first + "\n");
+    QVERIFY(contents(notesFile(QStringLiteral("Note-2.rtf"))).contains("second"));
+    QVERIFY(contents(notesFile(QStringLiteral("Note-3.rtf"))).contains("third, edited"));
 }
 
 void tst_ProjectNotes::missingNoteFilesKeepTheirNotes_data()

@@ -50,6 +50,7 @@ private slots:
     void readListParagraphs();
     void listsFromOtherPrograms_data();
     void listsFromOtherPrograms();
+    void listsSavedBeforeKeepTheirLevels();
     void tablesFromOtherPrograms_data();
     void tablesFromOtherPrograms();
 
@@ -678,6 +679,40 @@ void tst_RtfTables::listsFromOtherPrograms()
         actual << text;
     }
     QCOMPARE(actual, paragraphs);
+}
+
+// A file saved before list items carried their level's left indent: each
+// item comes back at its level with its first-line indent, without a left
+// indent of its own, and the next save places every level further in.
+void tst_RtfTables::listsSavedBeforeKeepTheirLevels()
+{
+    QFile rtf(QStringLiteral(FOLIANTER_TEST_DATA "/lists/saved-before-list-levels.rtf"));
+    QTextDocument document;
+    {
+        RTFDocumentReader reader(&rtf);
+        QVERIFY(reader.read(&document));
+    }
+    QStringList items;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        QString item = block.text() + QStringLiteral(" first=%1").arg(format.textIndent());
+        if (format.hasProperty(LeftIndentProperty))
+            item += QStringLiteral(" left=%1").arg(format.doubleProperty(LeftIndentProperty));
+        if (QTextList *list = block.textList())
+            item +=
+                QStringLiteral(" level=%1 style=%2").arg(list->format().indent()).arg(list->format().style());
+        items << item;
+    }
+    QCOMPARE(items,
+             (QStringList{"A chapter with lists. first=36", "Outer item first=36 level=1 style=-1",
+                          "Inner item first=36 level=2 style=-2", "Deepest item first=36 level=3 style=-3",
+                          "Outer again first=36 level=1 style=-1", "After the lists. first=36"}));
+
+    const QByteArray saved = writeRtf(&document);
+    QVERIFY2(saved.contains("\\ls1\\ilvl0 \\plain {\\listtext\t\\'95\t}\\li720\\fi720\\ltrch") &&
+                 saved.contains("\\ls2\\ilvl1 \\plain {\\listtext\t\\'95\t}\\li1440\\fi720\\ltrch") &&
+                 saved.contains("\\ls3\\ilvl2 \\plain {\\listtext\t\\'95\t}\\li2160\\fi720\\ltrch"),
+             saved.constData());
 }
 
 void tst_RtfTables::tablesFromOtherPrograms_data()

@@ -124,6 +124,8 @@ private slots:
     void listOpeningTheDocument();
     void listIndentsStayAtEverySave();
     void nestedListKeepsItsLevels();
+    void listItemsStandAtTheirLevel_data();
+    void listItemsStandAtTheirLevel();
     void paragraphBetweenItemsOfOneList();
     void imageIsWrittenAsHexPng();
     void tablesAndFramesKeepTheirText();
@@ -303,12 +305,16 @@ void tst_RTFWriter::listTable_data()
                             "{\\leveltext\\leveltemplateid1\\'01\\uc0\\u8226 ;}{\\levelnumbers;}";
     const QByteArray end = "}{\\listname ;}\\listid1}}";
 
-    QTest::newRow("decimal") << int(QTextListFormat::ListDecimal) << -1.0 << -1.0 << decimal + end;
-    QTest::newRow("disc") << int(QTextListFormat::ListDisc) << -1.0 << -1.0 << disc + end;
-    QTest::newRow("hanging indent") << int(QTextListFormat::ListDecimal) << 18.0 << 36.0
-                                    << decimal + "\\fi-180\\li720\\lin720 " + end;
-    QTest::newRow("first-line indent counts tenths")
-        << int(QTextListFormat::ListDecimal) << 5.5 << 0.0 << decimal + "\\fi50\\li0\\lin0 " + end;
+    // The first level begins a step in; an item's own left indent is its
+    // own, counted from there (listItemsStandAtTheirLevel).
+    QTest::newRow("decimal") << int(QTextListFormat::ListDecimal) << -1.0 << -1.0
+                             << decimal + "\\li720\\lin720 " + end;
+    QTest::newRow("disc") << int(QTextListFormat::ListDisc) << -1.0 << -1.0
+                          << disc + "\\li720\\lin720 " + end;
+    QTest::newRow("first-line indent")
+        << int(QTextListFormat::ListDecimal) << 18.0 << 36.0 << decimal + "\\fi360\\li720\\lin720 " + end;
+    QTest::newRow("first-line indent in twips, as the item's")
+        << int(QTextListFormat::ListDecimal) << 5.5 << 0.0 << decimal + "\\fi100\\li720\\lin720 " + end;
     QTest::newRow("lower roman") << int(QTextListFormat::ListLowerRoman) << -1.0 << -1.0
                                  << QByteArray("\\levelnfc2\\levelnfcn2");
     QTest::newRow("upper roman marker") << int(QTextListFormat::ListUpperRoman) << -1.0 << -1.0
@@ -667,11 +673,11 @@ void tst_RTFWriter::listParagraphs()
     const QByteArray text = body(writeRtf(&document));
     const QByteArray item = "\\plain {\\listtext\t\\'95\t}";
     // Each item opens its paragraph afresh, with the list's words.
-    const QByteArray opening = "\\pard\\tx220\\tx720\\li720\\fi-360\n\\ls1\\ilvl0 " + item;
+    const QByteArray opening = "\\pard\\tx220\\tx1440\n\\ls1\\ilvl0 " + item;
     QCOMPARE(text.count("\\ls1\\ilvl0 "), 3);
     QCOMPARE(text.count(item), 3);
-    QVERIFY2(text.contains("{before}}\\\n" + opening + "\\li720\\fi360\\ltrch\\loch {\\f0\\fs24{one}}\\\n" +
-                           opening + "\\li720\\fi360\\ltrch\\loch {\\f0\\fs24{two}}\\\n"),
+    QVERIFY2(text.contains("{before}}\\\n" + opening + "\\li1440\\fi360\\ltrch\\loch {\\f0\\fs24{one}}\\\n" +
+                           opening + "\\li1440\\fi360\\ltrch\\loch {\\f0\\fs24{two}}\\\n"),
              text);
     QVERIFY2(text.contains("{three}}\n\\par\\pard\\plain \\ltrch\\loch {\\f0\\fs24{after}}"), text);
     QCOMPARE(text.count("\\\n"), 3); // before the list, and after the first two items
@@ -714,7 +720,8 @@ void tst_RTFWriter::listOpeningTheDocument()
     // No paragraph mark before the first item: it would read back as an
     // empty first paragraph.
     const QByteArray text = body(writeRtf(&document));
-    QVERIFY2(text.startsWith("\\pard\\tx220\n\\ls1\\ilvl0 \\plain {\\listtext\t\\'95\t}\\ltrch\\loch "),
+    QVERIFY2(text.startsWith(
+                 "\\pard\\tx220\\tx720\n\\ls1\\ilvl0 \\plain {\\listtext\t\\'95\t}\\li720\\ltrch\\loch "),
              text);
     QCOMPARE(text.count("\\\n"), 1);
 }
@@ -938,6 +945,119 @@ void tst_RTFWriter::nestedListKeepsItsLevels()
     QVERIFY(reader.read(&back));
     QCOMPARE(describe(&back), shown);
     QCOMPARE(back.indentWidth(), document.indentWidth());
+    QCOMPARE(writeRtf(&back), rtf);
+}
+
+void tst_RTFWriter::listItemsStandAtTheirLevel_data()
+{
+    QTest::addColumn<bool>("hasLeft");
+    QTest::addColumn<qreal>("left");
+    QTest::addColumn<bool>("hasFirst");
+    QTest::addColumn<qreal>("first");
+
+    // A novel's paragraphs indent their first line; compile's body format
+    // sets the left indent too.
+    QTest::newRow("as the editor saves them") << false << 0.0 << true << 36.0;
+    QTest::newRow("as compile formats them") << true << 0.0 << true << 36.0;
+    QTest::newRow("with an indent of their own") << true << 18.0 << false << 0.0;
+    QTest::newRow("without indents") << false << 0.0 << false << 0.0;
+}
+
+// Other programs place a list item by its paragraph's indents: each item
+// carries the left indent of its level, as the list table defines it, and its
+// own indents on top, so that each level stands further in than the one
+// above. Read back, the item has its own indents again.
+void tst_RTFWriter::listItemsStandAtTheirLevel()
+{
+    QFETCH(bool, hasLeft);
+    QFETCH(qreal, left);
+    QFETCH(bool, hasFirst);
+    QFETCH(qreal, first);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextBlockFormat format;
+    if (hasLeft)
+        format.setProperty(LeftIndentProperty, left);
+    if (hasFirst)
+        format.setTextIndent(first);
+    cursor.setBlockFormat(format);
+    insert(cursor, "Plain");
+    const QList<QPair<QString, int>> items = {{"Outer", 1}, {"Inner", 2}, {"Deepest", 3}, {"Outer again", 1}};
+    QHash<int, QTextList *> lists;
+    for (const auto &item : items) {
+        cursor.insertBlock(format);
+        insert(cursor, item.first);
+        if (QTextList *list = lists.value(item.second)) {
+            list->add(cursor.block());
+        } else {
+            QTextListFormat listFormat;
+            listFormat.setStyle(QTextListFormat::ListDisc);
+            listFormat.setIndent(item.second);
+            lists.insert(item.second, cursor.createList(listFormat));
+        }
+    }
+
+    QByteArray rtf = writeRtf(&document);
+    // Each list's levels with the left indent the table gives them.
+    QList<QList<int>> levels;
+    const int tableStart = rtf.indexOf("{\\*\\listtable");
+    const QByteArray listTable = rtf.mid(tableStart, rtf.indexOf("{\\*\\listoverridetable") - tableStart);
+    const QRegularExpression leftIndent(QStringLiteral("\\\\li(-?\\d+)"));
+    for (const QByteArray &list : listTable.split('\n')) {
+        QList<int> indents;
+        const QList<QByteArray> parts = list.split('{');
+        for (int i = 0; i < parts.size(); ++i) {
+            if (!parts.at(i).startsWith("\\listlevel"))
+                continue;
+            // The level's words up to its next group, and after its groups.
+            QString words = QString::fromLatin1(parts.at(i));
+            for (int j = i + 1; j < parts.size() && !parts.at(j).startsWith("\\listlevel") &&
+                                !parts.at(j).startsWith("\\listname");
+                 ++j)
+                words += QString::fromLatin1(parts.at(j).mid(parts.at(j).indexOf('}') + 1));
+            const QRegularExpressionMatch li = leftIndent.match(words);
+            indents << (li.hasMatch() ? li.captured(1).toInt() : -1);
+        }
+        levels << indents;
+    }
+    const QRegularExpression paragraph(QStringLiteral("\\\\ls(\\d+)\\\\ilvl(\\d+) [^\\n]*?\\\\li(-?\\d+)"
+                                                      "(\\\\fi(-?\\d+))?\\\\ltrch"));
+    QRegularExpressionMatchIterator it = paragraph.globalMatch(QString::fromLatin1(body(rtf)));
+    QList<int> written;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const int list = match.captured(1).toInt();
+        const int level = match.captured(2).toInt();
+        QVERIFY2(list >= 1 && list <= levels.size() && level < levels.at(list - 1).size(), rtf.constData());
+        const int levelIndent = levels.at(list - 1).at(level);
+        QCOMPARE(match.captured(3).toInt(), levelIndent + int(left) * 20);
+        QCOMPARE(match.captured(4).isEmpty(), !hasFirst);
+        if (hasFirst)
+            QCOMPARE(match.captured(5).toInt(), int(first) * 20);
+        written << levelIndent;
+    }
+    QVERIFY2(written.size() == 4, rtf.constData());
+    // One step further in for each level.
+    QVERIFY2(written.at(0) > 0 && written.at(1) > written.at(0) && written.at(2) > written.at(1) &&
+                 written.at(3) == written.at(0),
+             rtf.constData());
+
+    QBuffer buffer(&rtf);
+    QTextDocument back;
+    RTFDocumentReader reader(&buffer);
+    QVERIFY(reader.read(&back));
+    QCOMPARE(back.blockCount(), document.blockCount());
+    for (QTextBlock was = document.begin(), is = back.begin(); was.isValid();
+         was = was.next(), is = is.next()) {
+        QCOMPARE(is.text(), was.text());
+        QCOMPARE(bool(is.textList()), bool(was.textList()));
+        if (is.textList())
+            QCOMPARE(is.textList()->format().indent(), was.textList()->format().indent());
+        QCOMPARE(is.blockFormat().doubleProperty(LeftIndentProperty), left);
+        QCOMPARE(is.blockFormat().hasProperty(QTextFormat::TextIndent), hasFirst);
+        QCOMPARE(is.blockFormat().textIndent(), first);
+    }
     QCOMPARE(writeRtf(&back), rtf);
 }
 

@@ -1,3 +1,4 @@
+#include "../compile/pdfwords.h"
 #include "foltextformat.h"
 #include "rtfdocumentwriter.h"
 
@@ -30,6 +31,8 @@ private slots:
     void notesLeaveTheTextAroundThem();
     void formattedNoteIsOneNote();
     void layoutComesThroughAsShown();
+    void nestedListLevelsStepIn_data();
+    void nestedListLevelsStepIn();
 
 private:
     QString convertedText(const QString &name, const QString &kind) const;
@@ -182,6 +185,38 @@ QMap<QString, FoundLayout> layoutOf(const QByteArray &bytes, const QStringList &
     return found;
 }
 
+// Lists nested three deep, with the paragraph formats of a novel as the
+// editor saves them (a first-line indent) or as compile gives them (a left
+// indent of 0 besides).
+void writeNestedLists(QTextDocument *document, bool compiled)
+{
+    document->setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+    QTextBlockFormat format;
+    if (compiled)
+        format.setProperty(LeftIndentProperty, 0.0);
+    format.setTextIndent(36);
+    QTextCursor cursor(document);
+    cursor.setBlockFormat(format);
+    cursor.insertText(QStringLiteral("Plainwords before the lists."));
+    QTextList *lists[3] = {};
+    const QList<QPair<QString, int>> items = {
+        {"Levelzero", 0}, {"Levelone", 1}, {"Leveltwo", 2}, {"Backagain", 0}};
+    for (const auto &item : items) {
+        cursor.insertBlock(format);
+        cursor.insertText(item.first + QStringLiteral(" item text."));
+        if (QTextList *list = lists[item.second]) {
+            list->add(cursor.block());
+        } else {
+            QTextListFormat listFormat;
+            listFormat.setStyle(item.second == 1 ? QTextListFormat::ListCircle : QTextListFormat::ListDisc);
+            listFormat.setIndent(item.second + 1);
+            lists[item.second] = cursor.createList(listFormat);
+        }
+    }
+    cursor.insertBlock(format);
+    cursor.insertText(QStringLiteral("Plainwords after the lists."));
+}
+
 // Writes the document as an RTF file; false when it could not.
 bool writeRtfFile(QTextDocument *document, const QString &fileName)
 {
@@ -296,12 +331,23 @@ void tst_RTFWriterInterop::initTestCase()
         QVERIFY(writeRtfFile(&document, m_dir.filePath(QStringLiteral("layout.rtf"))));
     }
 
+    for (const bool compiled : {false, true}) {
+        QTextDocument document;
+        writeNestedLists(&document, compiled);
+        QVERIFY(writeRtfFile(&document, m_dir.filePath(compiled ? QStringLiteral("levels_compiled.rtf")
+                                                                : QStringLiteral("levels_project.rtf"))));
+    }
+
     // One run for all files: starting LibreOffice takes seconds.
     QByteArray output;
     QVERIFY2(convert(inputs, QStringLiteral("txt:Text (encoded):UTF8"), &output), output.constData());
     QVERIFY2(convert({m_dir.filePath(QStringLiteral("formattednotes.rtf")),
                       m_dir.filePath(QStringLiteral("layout.rtf"))},
                      QStringLiteral("fodt"), &output),
+             output.constData());
+    QVERIFY2(convert({m_dir.filePath(QStringLiteral("levels_project.rtf")),
+                      m_dir.filePath(QStringLiteral("levels_compiled.rtf"))},
+                     QStringLiteral("pdf"), &output),
              output.constData());
 }
 
@@ -410,6 +456,41 @@ void tst_RTFWriterInterop::layoutComesThroughAsShown()
     QVERIFY2(width.endsWith(QLatin1String("in")) && width.chopped(2).toDouble() > 5.9 &&
                  width.chopped(2).toDouble() <= 6.1,
              qPrintable(width));
+}
+
+void tst_RTFWriterInterop::nestedListLevelsStepIn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a project's text") << QStringLiteral("levels_project");
+    QTest::newRow("a compiled manuscript") << QStringLiteral("levels_compiled");
+}
+
+// LibreOffice draws each level of a nested list further in than the one
+// above it, as the editor shows it, and an item back at the first level where
+// the first level's items stand.
+void tst_RTFWriterInterop::nestedListLevelsStepIn()
+{
+    QFETCH(QString, name);
+    const QList<PdfWord> words = pdfWords(m_dir.filePath(name + QStringLiteral(".pdf")));
+    QVERIFY2(!words.isEmpty(), qPrintable(name));
+    const PdfWord plain = pdfWord(words, QStringLiteral("Plainwords"));
+    const PdfWord zero = pdfWord(words, QStringLiteral("Levelzero"));
+    const PdfWord one = pdfWord(words, QStringLiteral("Levelone"));
+    const PdfWord two = pdfWord(words, QStringLiteral("Leveltwo"));
+    const PdfWord again = pdfWord(words, QStringLiteral("Backagain"));
+    for (const PdfWord &word : {plain, zero, one, two, again})
+        QVERIFY2(!word.box.isEmpty(), qPrintable(word.text));
+    const QString where = QStringLiteral("plain %1, levels %2 %3 %4, again %5")
+                              .arg(plain.box.left())
+                              .arg(zero.box.left())
+                              .arg(one.box.left())
+                              .arg(two.box.left())
+                              .arg(again.box.left());
+    // A step is a quarter inch at least.
+    QVERIFY2(one.box.left() >= zero.box.left() + 18 && two.box.left() >= one.box.left() + 18,
+             qPrintable(where));
+    QVERIFY2(qAbs(again.box.left() - zero.box.left()) < 1, qPrintable(where));
+    QVERIFY2(zero.box.left() > plain.box.left() - 36, qPrintable(where));
 }
 
 QTEST_MAIN(tst_RTFWriterInterop)
