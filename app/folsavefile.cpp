@@ -109,6 +109,18 @@ bool FOLSaveFile::commit()
             setErrorString(shortfall(onDisk, m_extent, reason));
             return false;
         }
+        // Qt's own commit syncs as well, but takes no notice when the disk
+        // answers that it could not keep the file (EIO of a failing disk,
+        // ENOSPC of a home folder over its quota): the file would be put in
+        // place, and could come back empty or old. Synced here, and kept out
+        // of its place when the sync fails.
+        if (::fdatasync(handle()) != 0) {
+            const QString reason = qt_error_string(errno);
+            cancelWriting();
+            QSaveFile::commit();
+            setErrorString(tr("Could not be written to the disk: %1").arg(reason));
+            return false;
+        }
     }
     return QSaveFile::commit();
 }
@@ -212,8 +224,18 @@ bool FOLSaveFile::writeWhole(QFileDevice &file, const QByteArray &data, QString 
     const qint64 written = file.write(data);
     const bool flushed = written == data.size() && file.flush();
     const qint64 onDisk = lengthOnDisk(file);
-    if (flushed && onDisk >= data.size())
-        return true;
+    if (flushed && onDisk >= data.size()) {
+        // The owner's commit ignores what its own sync answers.
+        if (::fdatasync(file.handle()) == 0)
+            return true;
+        const QString reason = qt_error_string(errno);
+        if (error)
+            *error = file.fileName() + QStringLiteral(": ") +
+                     tr("Could not be written to the disk: %1").arg(reason);
+        if (auto *saveFile = qobject_cast<QSaveFile *>(&file))
+            saveFile->cancelWriting();
+        return false;
+    }
     if (error) {
         const QString reason = systemReason(file, onDisk);
         *error = file.fileName() + QStringLiteral(": ") + shortfall(onDisk, data.size(), reason);

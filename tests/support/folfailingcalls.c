@@ -167,7 +167,9 @@ static void absolutePath(int folder, const char *path, char *out, size_t size)
             return;
         base[length] = 0;
     }
-    snprintf(out, size, "%s/%s", base, path);
+    // A path too long to hold is left uncounted.
+    if (snprintf(out, size, "%s/%s", base, path) >= (int)size)
+        out[0] = 0;
 }
 
 static void descriptorPath(int descriptor, char *out, size_t size)
