@@ -13,6 +13,8 @@
  *                    for it). Nothing is counted without it.
  *   FOLFAULT_SKIP    colon-separated pieces of paths whose calls are not
  *                    counted either (files outside the subject of a test).
+ *   FOLFAULT_CALLS   comma-separated names of the calls counted (such as
+ *                    "fdatasync" or "rename,renameat"); every one when unset.
  *   FOLFAULT_FAIL    the number (from 1) of the counted call to fail; none
  *                    when unset or 0.
  *   FOLFAULT_ERRNO   the error that call answers: EIO, ENOSPC, EINVAL,
@@ -61,6 +63,7 @@ static int s_folderSyncErrno = 0;
 static char s_under[PATH_MAX];
 static size_t s_underLength = 0;
 static char s_skip[4096];
+static char s_calls[1024];
 static int s_log = -1;
 static pthread_once_t s_once = PTHREAD_ONCE_INIT;
 
@@ -111,6 +114,9 @@ static void readEnvironmentOnce(void)
     const char *skip = getenv("FOLFAULT_SKIP");
     if (skip && strlen(skip) < sizeof(s_skip))
         strcpy(s_skip, skip);
+    const char *calls = getenv("FOLFAULT_CALLS");
+    if (calls && strlen(calls) + 2 < sizeof(s_calls))
+        snprintf(s_calls, sizeof(s_calls), ",%s,", calls);
     const char *fail = getenv("FOLFAULT_FAIL");
     s_fail = fail ? atol(fail) : 0;
     s_errno = errnoNamed(getenv("FOLFAULT_ERRNO"), EIO);
@@ -205,10 +211,16 @@ static int isUnder(const char *path)
 }
 
 /* The number of this call when it is counted, else 0. */
-static long counted(const char *path, const char *second)
+static long counted(const char *call, const char *path, const char *second)
 {
     if (!armed())
         return 0;
+    if (s_calls[0]) {
+        char wanted[64];
+        snprintf(wanted, sizeof(wanted), ",%s,", call);
+        if (!strstr(s_calls, wanted))
+            return 0;
+    }
     if (!isUnder(path) && !(second && isUnder(second)))
         return 0;
     return __atomic_add_fetch(&s_count, 1, __ATOMIC_ACQ_REL);
@@ -262,7 +274,7 @@ EXPORT ssize_t write(int descriptor, const void *data, size_t size)
         return real(descriptor, data, size);
     char path[PATH_MAX];
     descriptorPath(descriptor, path, sizeof(path));
-    const long number = counted(path, NULL);
+    const long number = counted("write", path, NULL);
     INJECT(number, "write", path, NULL, -1);
     const ssize_t result = real(descriptor, data, size);
     FINISH(number, "write", result, path, NULL);
@@ -278,7 +290,7 @@ static ssize_t pwriteCounted(const char *name, int descriptor, const void *data,
         return real(descriptor, data, size, offset);
     char path[PATH_MAX];
     descriptorPath(descriptor, path, sizeof(path));
-    const long number = counted(path, NULL);
+    const long number = counted("pwrite", path, NULL);
     INJECT(number, "pwrite", path, NULL, -1);
     const ssize_t result = real(descriptor, data, size, offset);
     FINISH(number, "pwrite", result, path, NULL);
@@ -303,7 +315,7 @@ static int syncCounted(const char *name, SyncCall *real, int descriptor)
         return (*real)(descriptor);
     char path[PATH_MAX];
     descriptorPath(descriptor, path, sizeof(path));
-    const long number = counted(path, NULL);
+    const long number = counted(name, path, NULL);
     INJECT(number, name, path, NULL, -1);
     struct stat status;
     if (number > 0 && s_folderSyncErrno != 0 && fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
@@ -339,7 +351,7 @@ EXPORT int rename(const char *from, const char *to)
     char second[PATH_MAX];
     absolutePath(AT_FDCWD, from, first, sizeof(first));
     absolutePath(AT_FDCWD, to, second, sizeof(second));
-    const long number = counted(first, second);
+    const long number = counted("rename", first, second);
     INJECT(number, "rename", first, second, -1);
     const int result = real(from, to);
     FINISH(number, "rename", result, first, second);
@@ -357,7 +369,7 @@ EXPORT int renameat(int fromFolder, const char *from, int toFolder, const char *
     char second[PATH_MAX];
     absolutePath(fromFolder, from, first, sizeof(first));
     absolutePath(toFolder, to, second, sizeof(second));
-    const long number = counted(first, second);
+    const long number = counted("renameat", first, second);
     INJECT(number, "renameat", first, second, -1);
     const int result = real(fromFolder, from, toFolder, to);
     FINISH(number, "renameat", result, first, second);
@@ -379,7 +391,7 @@ EXPORT int renameat2(int fromFolder, const char *from, int toFolder, const char 
     char second[PATH_MAX];
     absolutePath(fromFolder, from, first, sizeof(first));
     absolutePath(toFolder, to, second, sizeof(second));
-    const long number = counted(first, second);
+    const long number = counted("renameat2", first, second);
     INJECT(number, "renameat2", first, second, -1);
     const int result = real(fromFolder, from, toFolder, to, flags);
     FINISH(number, "renameat2", result, first, second);
@@ -400,7 +412,7 @@ EXPORT int linkat(int fromFolder, const char *from, int toFolder, const char *to
     if (strncmp(first, "/proc/self/fd/", 14) == 0)
         descriptorPath(atoi(first + 14), first, sizeof(first));
     absolutePath(toFolder, to, second, sizeof(second));
-    const long number = counted(second, NULL);
+    const long number = counted("linkat", second, NULL);
     INJECT(number, "linkat", first, second, -1);
     const int result = real(fromFolder, from, toFolder, to, flags);
     FINISH(number, "linkat", result, first, second);
@@ -416,7 +428,7 @@ EXPORT int unlink(const char *name)
         return real(name);
     char path[PATH_MAX];
     absolutePath(AT_FDCWD, name, path, sizeof(path));
-    const long number = counted(path, NULL);
+    const long number = counted("unlink", path, NULL);
     INJECT(number, "unlink", path, NULL, -1);
     const int result = real(name);
     FINISH(number, "unlink", result, path, NULL);
@@ -432,7 +444,7 @@ EXPORT int unlinkat(int folder, const char *name, int flags)
         return real(folder, name, flags);
     char path[PATH_MAX];
     absolutePath(folder, name, path, sizeof(path));
-    const long number = counted(path, NULL);
+    const long number = counted("unlinkat", path, NULL);
     INJECT(number, "unlinkat", path, NULL, -1);
     const int result = real(folder, name, flags);
     FINISH(number, "unlinkat", result, path, NULL);
