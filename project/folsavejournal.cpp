@@ -82,8 +82,7 @@ bool removeRecord(const QString &record, QString *error)
 {
     if (::unlink(QFile::encodeName(record).constData()) != 0 && errno != ENOENT) {
         if (error)
-            *error = translate("Could not remove the file at %1.").arg(record) + QLatin1Char(' ') +
-                     qt_error_string(errno);
+            *error = record + QStringLiteral(": ") + qt_error_string(errno);
         return false;
     }
     return syncFolder(QFileInfo(record).absolutePath(), error);

@@ -188,6 +188,19 @@ int recordRemoved(const QList<Call> &calls, const QString &path)
     return 0;
 }
 
+// The file a failure names for a call labelled so: a staged file's place,
+// or the folder of a file that never got a name.
+QString placeOf(const QString &label)
+{
+    const QFileInfo info(label);
+    const QString name = info.fileName();
+    if (name.startsWith('#'))
+        return info.path() + '/';
+    if (name.startsWith('.') && name.endsWith(".staged"))
+        return info.path() + '/' + name.mid(1, name.size() - 8);
+    return label;
+}
+
 QString describe(const Call &call)
 {
     return QStringLiteral("%1 %2 of %3").arg(call.number).arg(call.call, call.label);
@@ -464,8 +477,14 @@ void tst_ProjectSaveFailures::aFailedCallFailsTheSave()
         if (how == "close")
             continue;
         QVERIFY2(outcome.held, qPrintable(what + "the text in memory changed"));
+        // Which file, and why. A save waited for makes its calls in the same
+        // order each time; in the background the files are written side by
+        // side, and a file that never got its name is known by its folder.
+        const QString file = placeOf(how == "waited"              ? calls.at(number - 1).label
+                                     : failed.path.contains("/#") ? failed.path
+                                                                  : failed.label);
         const QString errors = outcome.errors.join(" / ");
-        QVERIFY2(errors.contains(reason) && errors.contains(m_path),
+        QVERIFY2(errors.contains(file + (file.endsWith('/') ? "" : ": ")) && errors.contains(reason),
                  qPrintable(what + "the save reported: " + errors));
         // The save without a fault wrote everything.
         QVERIFY2(draftState(m_path) == "new", qPrintable(what + "after saving again: " + draftState(m_path)));
