@@ -92,22 +92,23 @@ bool removeRecord(const QString &record, QString *error)
 
 bool syncFolder(const QString &folder, QString *error)
 {
+    const auto fail = [&](int failure) {
+        if (error)
+            *error = folder + QStringLiteral(": ") + qt_error_string(failure);
+        return false;
+    };
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int failure = descriptor < 0 ? errno : 0;
-    if (descriptor >= 0) {
-        if (::fsync(descriptor) != 0)
-            failure = errno;
-        ::close(descriptor);
-    }
+    if (descriptor < 0)
+        return fail(errno);
+    const int failure = ::fsync(descriptor) == 0 ? 0 : errno;
+    ::close(descriptor);
     // Some file systems cannot sync a folder at all (the shared folders of
     // virtual machines answer EINVAL, some FUSE file systems ENOTSUP): there
     // the names are as durable as the system makes them, and saving must
     // still work. Any other answer is a folder the disk may not keep.
-    if (failure == 0 || failure == EINVAL || failure == ENOTSUP || failure == EOPNOTSUPP)
+    if (failure == 0 || failure == EINVAL || failure == ENOTSUP)
         return true;
-    if (error)
-        *error = folder + QStringLiteral(": ") + qt_error_string(failure);
-    return false;
+    return fail(failure);
 }
 
 FOLSaveJournal::FOLSaveJournal(const QString &projectFolder)
