@@ -52,6 +52,7 @@ int runChild(int argc, char **argv)
     QApplication app(argc, argv);
     const QString path = QString::fromLocal8Bit(argv[2]);
     const QString how = QString::fromLatin1(argv[3]);
+    const bool inBackground = how.startsWith(QLatin1String("background"));
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
     applicationOptions()->setInt(FOLSettings::SaveInterval, 600);
     applicationOptions()->setBool(FOLSettings::RenameUntitledOnSave, false);
@@ -62,12 +63,22 @@ int runChild(int argc, char **argv)
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
     if (!model)
         return 3;
-    // A save of several files: the project file, the scene's text and the
-    // new item's.
     const QModelIndex draft = model->draftFolderIndex();
     const QModelIndex scene = model->indexForIdentity(3);
-    if (!moveSceneText(model.get(), MovedTitle, NewText))
+    if (how.endsWith(QLatin1String("one file"))) {
+        // A save of the scene's text alone, once what the open changed is saved.
+        if (!model->save())
+            return 4;
+        FOLTextDocument *document = model->textDocument(scene);
+        QTextCursor cursor(document);
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(NewText);
+        model->releaseDocument(document);
+    } else if (!moveSceneText(model.get(), MovedTitle, NewText)) {
+        // A save of several files: the project file, the scene's text and
+        // the new item's.
         return 5;
+    }
     // The open's zipped copy of the project file is no part of the save.
     format.waitForBackgroundWrites();
 
@@ -83,7 +94,7 @@ int runChild(int argc, char **argv)
         return 0;
     }
     arm(1);
-    const bool saved = saveToTheEnd(model.get(), how == QLatin1String("background"));
+    const bool saved = saveToTheEnd(model.get(), inBackground);
     // The zipped copy of the project file is made after the save.
     format.waitForBackgroundWrites();
     arm(0);
@@ -92,14 +103,15 @@ int runChild(int argc, char **argv)
     for (const QString &error : model->saveErrors())
         say(QStringLiteral("error ") + error);
     // The text stays as the writer left it, saved or not.
-    say(QStringLiteral("held %1").arg(model->plainText(scene) == QLatin1String(NewText) &&
-                                      model->plainText(model->index(scene.row() + 1, 0, draft)) ==
-                                          QLatin1String(OldText)));
+    say(QStringLiteral("held %1").arg(
+        model->plainText(scene) == QLatin1String(NewText) &&
+        (how.endsWith(QLatin1String("one file")) ||
+         model->plainText(model->index(scene.row() + 1, 0, draft)) == QLatin1String(OldText))));
     say(QStringLiteral("ready"));
     char line[16];
     if (!std::fgets(line, sizeof(line), stdin))
         return 6;
-    const bool again = saveToTheEnd(model.get(), how == QLatin1String("background"));
+    const bool again = saveToTheEnd(model.get(), inBackground);
     format.waitForBackgroundWrites();
     say(QStringLiteral("saved again %1 modified %2").arg(again).arg(model->isModified()));
     return 0;
@@ -257,7 +269,8 @@ private:
     // failed, which the QVERIFY inside reported.
     bool runSave(const QString &how, const QHash<QString, QString> &fault, Outcome *outcome,
                  const std::function<void()> &check = {});
-    // The Draft as one save or the other left it: "old", "new" or what it holds.
+    // The Draft as one save or the other left it: "old", "new" (the text
+    // moved), "new text" (the scene's text alone changed) or what it holds.
     QString draftState(const QString &path);
 
     QTemporaryDir m_dir;
@@ -314,6 +327,8 @@ QString tst_ProjectSaveFailures::draftState(const QString &path)
         return "old";
     if (items == QStringList{QString("Scene: ") + NewText, QString(MovedTitle) + ": " + OldText})
         return "new";
+    if (items == QStringList{QString("Scene: ") + NewText})
+        return "new text";
     return items.join(" | ");
 }
 
@@ -396,7 +411,7 @@ void tst_ProjectSaveFailures::aFailedCallFailsTheSave_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("error");
-    for (const char *how : {"waited", "background", "close"}) {
+    for (const char *how : {"waited", "background", "close", "waited one file", "background one file"}) {
         for (const char *error : {"EIO", "ENOSPC"})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(how, error))) << how << error;
     }
@@ -412,23 +427,32 @@ void tst_ProjectSaveFailures::aFailedCallFailsTheSave()
     // The calls of the save as it goes without a fault.
     Outcome counted;
     QVERIFY(runSave(how, {}, &counted));
+    const bool oneFile = how.endsWith("one file");
+    const QString newState = oneFile ? "new text" : "new";
     QVERIFY(how == "close" ? !counted.modified : counted.saved);
-    QCOMPARE(draftState(m_path), QString("new"));
+    QCOMPARE(draftState(m_path), newState);
     const QList<Call> calls = counted.calls;
     QSet<QString> kinds;
     for (const Call &call : calls)
         kinds << call.call;
-    for (const char *kind : {"write", "fdatasync", "fsync", "linkat", "rename", "unlink"})
+    for (const char *kind : {"write", "fdatasync", "fsync", "linkat", "rename"})
         QVERIFY2(kinds.contains(kind), qPrintable(QStringList(kinds.values()).join(", ")));
+    QCOMPARE(kinds.contains("unlink"), !oneFile);
     // The record goes for good before the save counts as made: one that came
     // back after a power cut would be carried out again. What follows is no
     // part of the save: the zipped copy of the project file (which an open
     // falls back on only when the project file is unreadable) and, when the
     // project closes, its search index.
-    const int saveEnds = recordRemoved(calls, m_path);
+    // A save of one file needs no record, and makes no copy of a project
+    // file it did not write.
+    const int saveEnds = oneFile ? calls.size() : recordRemoved(calls, m_path);
     QVERIFY(saveEnds > 0);
-    QVERIFY(std::any_of(calls.cbegin(), calls.cend(),
-                        [&](const Call &call) { return call.label.endsWith("/binder.autosave"); }));
+    QCOMPARE(std::any_of(calls.cbegin(), calls.cend(),
+                         [&](const Call &call) { return call.label.endsWith("/binder.autosave"); }),
+             !oneFile);
+    if (oneFile)
+        QVERIFY(std::none_of(calls.cbegin(), calls.cend(),
+                             [&](const Call &call) { return call.label.endsWith("/save.journal"); }));
 
     int failedSaves = 0;
     for (int number = 1; number <= calls.size(); ++number) {
@@ -464,8 +488,8 @@ void tst_ProjectSaveFailures::aFailedCallFailsTheSave()
             onDisk = draftState(m_path);
         if (number > saveEnds || repeatedSync) {
             QVERIFY2(!outcome.modified, qPrintable(what + "the save failed"));
-            QVERIFY2(onDisk == "new", qPrintable(what + onDisk));
-            QCOMPARE(draftState(m_path), QString("new"));
+            QVERIFY2(onDisk == newState, qPrintable(what + onDisk));
+            QCOMPARE(draftState(m_path), newState);
             continue;
         }
         ++failedSaves;
@@ -473,21 +497,22 @@ void tst_ProjectSaveFailures::aFailedCallFailsTheSave()
         QVERIFY2(outcome.modified, qPrintable(what + "the project counts as saved"));
         // Closed without saving: one whole save or the other, nothing between.
         // The save is made once its record is on disk; the open finishes it.
-        QVERIFY2(onDisk == "old" || onDisk == "new", qPrintable(what + onDisk));
+        QVERIFY2(onDisk == "old" || onDisk == newState, qPrintable(what + onDisk));
         if (how == "close")
             continue;
         QVERIFY2(outcome.held, qPrintable(what + "the text in memory changed"));
         // Which file, and why. A save waited for makes its calls in the same
         // order each time; in the background the files are written side by
         // side, and a file that never got its name is known by its folder.
-        const QString file = placeOf(how == "waited"              ? calls.at(number - 1).label
+        const QString file = placeOf(how.startsWith("waited")     ? calls.at(number - 1).label
                                      : failed.path.contains("/#") ? failed.path
                                                                   : failed.label);
         const QString errors = outcome.errors.join(" / ");
         QVERIFY2(errors.contains(file + (file.endsWith('/') ? "" : ": ")) && errors.contains(reason),
                  qPrintable(what + "the save reported: " + errors));
         // The save without a fault wrote everything.
-        QVERIFY2(draftState(m_path) == "new", qPrintable(what + "after saving again: " + draftState(m_path)));
+        QVERIFY2(draftState(m_path) == newState,
+                 qPrintable(what + "after saving again: " + draftState(m_path)));
     }
     qInfo("%d calls, %d of them failed the save", int(calls.size()), failedSaves);
     QVERIFY(failedSaves > calls.size() / 2);
