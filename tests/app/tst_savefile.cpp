@@ -18,10 +18,10 @@
 
 namespace {
 
-// The child of aFailedSyncLeavesOldFileAndSaysWhy: replaces the file at the
+// The child of aFailedCallLeavesOldFileAndSaysWhy: replaces the file at the
 // path in the way asked, with the failing-calls library preloaded, and says
 // what came of it.
-const char *const SyncChildOption = "--replace-with-a-failing-sync";
+const char *const SyncChildOption = "--replace-with-a-failing-call";
 
 int runSyncChild(int argc, char **argv)
 {
@@ -61,8 +61,8 @@ private slots:
     void replacesLinkInsteadOfItsTarget();
     void failuresLeaveOldFileAndSayWhy_data();
     void failuresLeaveOldFileAndSayWhy();
-    void aFailedSyncLeavesOldFileAndSaysWhy_data();
-    void aFailedSyncLeavesOldFileAndSaysWhy();
+    void aFailedCallLeavesOldFileAndSaysWhy_data();
+    void aFailedCallLeavesOldFileAndSaysWhy();
 
 private:
     static QByteArray bytes(const QString &fileName)
@@ -179,22 +179,38 @@ void tst_SaveFile::failuresLeaveOldFileAndSayWhy()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), fault == "folder" ? 0 : 1);
 }
 
-void tst_SaveFile::aFailedSyncLeavesOldFileAndSaysWhy_data()
+void tst_SaveFile::aFailedCallLeavesOldFileAndSaysWhy_data()
 {
     QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("occurrence");
     QTest::addColumn<QString>("error");
     for (const char *how : {"write", "copy", "settings"}) {
         for (const char *error : {"EIO", "ENOSPC"})
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(how, error))) << how << error;
+            QTest::newRow(qPrintable(QStringLiteral("%1, the sync, %2").arg(how, error)))
+                << how << "fsync,fdatasync" << 1 << error;
     }
+    // The old file stands in the place: the new one is linked in beside it
+    // and renamed over it.
+    QTest::newRow("write, the link beside the file, EIO") << "write"
+                                                          << "linkat" << 2 << "EIO";
+    QTest::newRow("write, the link beside the file, ENOSPC") << "write"
+                                                             << "linkat" << 2 << "ENOSPC";
+    QTest::newRow("write, the rename over the file, EIO") << "write"
+                                                          << "rename" << 1 << "EIO";
+    QTest::newRow("copy, the rename over the file, ENOSPC") << "copy"
+                                                            << "rename" << 1 << "ENOSPC";
 }
 
 // A disk that takes every byte and then answers the sync with an error (a
-// failing disk, a home folder over its quota) has not kept the file: the
-// old file stays, and the failure names the file and the reason.
-void tst_SaveFile::aFailedSyncLeavesOldFileAndSaysWhy()
+// failing disk, a home folder over its quota) has not kept the file, and a
+// new file that cannot take the old one's place is no saved file: the old
+// file stays, and the failure names the file and the reason.
+void tst_SaveFile::aFailedCallLeavesOldFileAndSaysWhy()
 {
     QFETCH(QString, how);
+    QFETCH(QString, call);
+    QFETCH(int, occurrence);
     QFETCH(QString, error);
     QString library = qEnvironmentVariable("FOLIANTER_FAILING_CALLS");
     if (library.isEmpty())
@@ -211,8 +227,8 @@ void tst_SaveFile::aFailedSyncLeavesOldFileAndSaysWhy()
     // The settings store's lock file is no part of the file.
     environment.insert("FOLFAULT_SKIP", ".lock");
     environment.insert("FOLFAULT_ARMED", "1");
-    environment.insert("FOLFAULT_CALLS", "fsync,fdatasync");
-    environment.insert("FOLFAULT_FAIL", "1");
+    environment.insert("FOLFAULT_CALLS", call);
+    environment.insert("FOLFAULT_FAIL", QString::number(occurrence));
     environment.insert("FOLFAULT_ERRNO", error);
     QProcess child;
     child.setProcessEnvironment(environment);

@@ -474,19 +474,9 @@ void tst_ProjectSaveFailures::aFailedCallFailsTheSave()
         }
         const QString what = QStringLiteral("with %1 failing: ").arg(describe(failed));
         QVERIFY2(failed.number == number, qPrintable(what + "not the call asked for"));
-        // Qt's own commit syncs a file again, right after the save synced it,
-        // and ignores the answer: nothing was written since, so the file is
-        // on disk already.
-        bool repeatedSync = false;
-        if (failed.call == "fdatasync") {
-            for (const Call &call : qAsConst(outcome.calls)) {
-                if (call.number < number && call.path == failed.path)
-                    repeatedSync = call.call == "fdatasync" && call.outcome == "ok";
-            }
-        }
         if (how == "close")
             onDisk = draftState(m_path);
-        if (number > saveEnds || repeatedSync) {
+        if (number > saveEnds) {
             QVERIFY2(!outcome.modified, qPrintable(what + "the save failed"));
             QVERIFY2(onDisk == newState, qPrintable(what + onDisk));
             QCOMPARE(draftState(m_path), newState);
