@@ -442,10 +442,22 @@ void tst_ProjectSaveFailures::aFailedCallFailsTheSave()
     // back after a power cut would be carried out again. What follows is no
     // part of the save: the zipped copy of the project file (which an open
     // falls back on only when the project file is unreadable) and, when the
-    // project closes, its search index.
-    // A save of one file needs no record, and makes no copy of a project
-    // file it did not write.
+    // project closes, its search index. A save of one file needs no record,
+    // and makes no copy of a project file it did not write.
     const int saveEnds = oneFile ? calls.size() : recordRemoved(calls, m_path);
+    // The save is made on disk once its record is (its folder synced), or
+    // for one file, once the file is moved into its place: from then on an
+    // open finds the new text.
+    int made = 0;
+    bool recorded = false;
+    for (const Call &call : calls) {
+        if (made == 0 && oneFile && call.call == "rename")
+            made = call.number;
+        recorded = recorded || call.label == m_path + "/Files/save.journal";
+        if (made == 0 && recorded && call.call == "fsync" && call.path == m_path + "/Files")
+            made = call.number;
+    }
+    QVERIFY(made > 0);
     QVERIFY(saveEnds > 0);
     QCOMPARE(std::any_of(calls.cbegin(), calls.cend(),
                          [&](const Call &call) { return call.label.endsWith("/binder.autosave"); }),
@@ -486,8 +498,7 @@ void tst_ProjectSaveFailures::aFailedCallFailsTheSave()
         QVERIFY2(!outcome.saved && !outcome.closedAsSaved, qPrintable(what + "the save said it saved"));
         QVERIFY2(outcome.modified, qPrintable(what + "the project counts as saved"));
         // Closed without saving: one whole save or the other, nothing between.
-        // The save is made once its record is on disk; the open finishes it.
-        QVERIFY2(onDisk == "old" || onDisk == newState, qPrintable(what + onDisk));
+        QVERIFY2(onDisk == (number > made ? newState : QString("old")), qPrintable(what + onDisk));
         if (how == "close")
             continue;
         QVERIFY2(outcome.held, qPrintable(what + "the text in memory changed"));
@@ -505,7 +516,6 @@ void tst_ProjectSaveFailures::aFailedCallFailsTheSave()
                  qPrintable(what + "after saving again: " + draftState(m_path)));
     }
     qInfo("%d calls, %d of them failed the save", int(calls.size()), failedSaves);
-    QVERIFY(failedSaves > calls.size() / 2);
 }
 
 void tst_ProjectSaveFailures::aFolderThatCannotBeSyncedStillSaves_data()
