@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +43,43 @@ QString shortfall(qint64 onDisk, qint64 meant, const QString &reason)
     QString text = FOLSaveFile::tr("Only %1 of %2 bytes could be written").arg(onDisk).arg(meant);
     text += reason.isEmpty() ? FOLSaveFile::tr("; the disk may be full") : QStringLiteral(": ") + reason;
     return text;
+}
+
+// Puts the contents of the open temporary file in place by linking the file
+// there (QSaveFile's temporary file has no name, or one beside the place);
+// over a file that stands there, through a name beside it and a rename,
+// which replaces the file in one step. 0 when in place, else why not.
+int linkIntoPlace(int descriptor, const QString &place)
+{
+    const QByteArray source = "/proc/self/fd/" + QByteArray::number(descriptor);
+    const QByteArray target = QFile::encodeName(place);
+    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray aside =
+            target + '.' + QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 16);
+        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, aside.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        if (::rename(aside.constData(), target.constData()) == 0)
+            return 0;
+        const int failure = errno;
+        ::unlink(aside.constData());
+        return failure;
+    }
+    return EEXIST;
+}
+
+// Whether a file system cannot link the file into place at all (no hard
+// links, no /proc): QSaveFile's own way is taken there.
+bool cannotLink(int failure)
+{
+    return failure == EPERM || failure == EOPNOTSUPP || failure == EXDEV || failure == EMLINK ||
+           failure == ENOSYS || failure == ENOENT;
 }
 
 bool sameContents(const QString &a, const QString &b)
@@ -109,8 +149,52 @@ bool FOLSaveFile::commit()
             setErrorString(shortfall(onDisk, m_extent, reason));
             return false;
         }
+        // Qt's own commit syncs as well, but takes no notice when the disk
+        // answers that it could not keep the file (EIO of a failing disk,
+        // ENOSPC of a home folder over its quota): the file would be put in
+        // place, and could come back empty or old. Synced here, and kept out
+        // of its place when the sync fails.
+        if (::fdatasync(handle()) != 0) {
+            const QString reason = qt_error_string(errno);
+            cancelWriting();
+            QSaveFile::commit();
+            setErrorString(tr("Could not be written to the disk: %1").arg(reason));
+            return false;
+        }
+        // Put in place here rather than by Qt's commit, which would sync the
+        // file once more: each sync waits for the disk's cache, and a save of
+        // many files would take half as long again.
+        if (error() == QFileDevice::NoError) {
+            const int failure = linkIntoPlace(handle(), finalPlace());
+            if (failure == 0) {
+                // Closed; the temporary file's own name, if it had one, goes
+                // with the save file.
+                QFileDevice::close();
+                return true;
+            }
+            if (!cannotLink(failure)) {
+                cancelWriting();
+                QSaveFile::commit();
+                setErrorString(qt_error_string(failure));
+                return false;
+            }
+        }
     }
     return QSaveFile::commit();
+}
+
+QString FOLSaveFile::finalPlace() const
+{
+    // As QSaveFile finds it: written through links, the place is the last
+    // target of a chain of links.
+    QFileInfo place(fileName());
+    if (m_links == WriteThroughLink && place.isSymLink()) {
+        for (int depth = 0; depth < 128 && place.isSymLink(); ++depth)
+            place.setFile(place.symLinkTarget());
+        if (!place.isSymLink())
+            return place.filePath();
+    }
+    return fileName();
 }
 
 bool FOLSaveFile::writeFile(const QString &path, const QByteArray &data, QString *error, LinkHandling links)
@@ -212,8 +296,18 @@ bool FOLSaveFile::writeWhole(QFileDevice &file, const QByteArray &data, QString 
     const qint64 written = file.write(data);
     const bool flushed = written == data.size() && file.flush();
     const qint64 onDisk = lengthOnDisk(file);
-    if (flushed && onDisk >= data.size())
-        return true;
+    if (flushed && onDisk >= data.size()) {
+        // The owner's commit ignores what its own sync answers.
+        if (::fdatasync(file.handle()) == 0)
+            return true;
+        const QString reason = qt_error_string(errno);
+        if (error)
+            *error = file.fileName() + QStringLiteral(": ") +
+                     tr("Could not be written to the disk: %1").arg(reason);
+        if (auto *saveFile = qobject_cast<QSaveFile *>(&file))
+            saveFile->cancelWriting();
+        return false;
+    }
     if (error) {
         const QString reason = systemReason(file, onDisk);
         *error = file.fileName() + QStringLiteral(": ") + shortfall(onDisk, data.size(), reason);

@@ -92,6 +92,10 @@ protected:
     qint64 writeData(const char *data, qint64 length) override;
 
 private:
+    // Where commit() puts the file: its name, or written through a link, the
+    // link's final target.
+    QString finalPlace() const;
+
     // The end of what the caller meant to write, wherever writes went
     // (archives seek back), counting writes that failed.
     qint64 m_extent = 0;

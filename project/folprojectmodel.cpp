@@ -54,10 +54,13 @@ FOLProjectModel::~FOLProjectModel()
     // holds nothing to save, and its lock is its opener's to deal with.
     finishBackgroundSave();
     if (m_setUp && !m_saved) {
-        if (!saveProject(m_path))
+        // A project whose last save failed closes as it is, never as saved.
+        if (!saveProject(m_path)) {
             qWarning() << "could not save" << m_path << "while closing it";
-        m_saved = true;
-        emit modifiedChanged(false);
+        } else {
+            m_saved = true;
+            emit modifiedChanged(false);
+        }
     }
     stopAutosave();
     folTraceQuit(QStringLiteral("project-closing"));

@@ -76,16 +76,39 @@ bool readRecord(const QString &record, const QString &projectFolder, QStringList
     return true;
 }
 
+// Removes the record of a save that is whole in place (or was never acted
+// on), durably.
+bool removeRecord(const QString &record, QString *error)
+{
+    if (::unlink(QFile::encodeName(record).constData()) != 0 && errno != ENOENT) {
+        if (error)
+            *error = record + QStringLiteral(": ") + qt_error_string(errno);
+        return false;
+    }
+    return syncFolder(QFileInfo(record).absolutePath(), error);
+}
+
 } // namespace
 
-bool syncFolder(const QString &folder)
+bool syncFolder(const QString &folder, QString *error)
 {
+    const auto fail = [&](int failure) {
+        if (error)
+            *error = folder + QStringLiteral(": ") + qt_error_string(failure);
+        return false;
+    };
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return false;
-    const bool synced = ::fsync(descriptor) == 0;
+        return fail(errno);
+    const int failure = ::fsync(descriptor) == 0 ? 0 : errno;
     ::close(descriptor);
-    return synced;
+    // Some file systems cannot sync a folder at all (the shared folders of
+    // virtual machines answer EINVAL, some FUSE file systems ENOTSUP): there
+    // the names are as durable as the system makes them, and saving must
+    // still work. Any other answer is a folder the disk may not keep.
+    if (failure == 0 || failure == EINVAL || failure == ENOTSUP)
+        return true;
+    return fail(failure);
 }
 
 FOLSaveJournal::FOLSaveJournal(const QString &projectFolder)
@@ -210,10 +233,8 @@ bool FOLSaveJournal::commitLocked(QString *error)
     }
     const auto syncFolders = [&] {
         for (const QString &folder : qAsConst(folders)) {
-            if (!syncFolder(folder)) {
-                *error = folder + QStringLiteral(": ") + qt_error_string(errno);
+            if (!syncFolder(folder, error))
                 return false;
-            }
         }
         return true;
     };
@@ -233,10 +254,8 @@ bool FOLSaveJournal::commitLocked(QString *error)
         record += QDir(m_folder).relativeFilePath(fileName).toUtf8().toPercentEncoding("/") + '\n';
     record += "end " + QByteArray::number(m_files.size()) + '\n';
     const QString recordName = recordPath(m_folder);
-    QString reason;
-    if (!FOLSaveFile::writeFile(recordName, record, &reason) ||
-        !syncFolder(QFileInfo(recordName).absolutePath())) {
-        *error = reason.isEmpty() ? recordName + QStringLiteral(": ") + qt_error_string(errno) : reason;
+    const QString recordFolder = QFileInfo(recordName).absolutePath();
+    if (!FOLSaveFile::writeFile(recordName, record, error) || !syncFolder(recordFolder, error)) {
         QFile::remove(recordName);
         return false;
     }
@@ -246,11 +265,11 @@ bool FOLSaveJournal::commitLocked(QString *error)
         if (!moveIntoPlace(stagedName(fileName), fileName, error))
             return false;
     }
-    // The moves are durable before the record that would redo them goes.
-    if (!syncFolders())
-        return false;
-    QFile::remove(recordName);
-    return true;
+    // The moves are durable before the record that would redo them goes,
+    // and the record is gone for good before the save counts as made: a
+    // record that came back after a power cut would be carried out over the
+    // staged files of a later save.
+    return syncFolders() && removeRecord(recordName, error);
 }
 
 bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, QString *error)
@@ -274,19 +293,13 @@ bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, 
                     folders.append(stagedInfo.absolutePath());
             }
             for (const QString &moved : qAsConst(folders)) {
-                if (!syncFolder(moved)) {
-                    if (error)
-                        *error = moved + QStringLiteral(": ") + qt_error_string(errno);
+                if (!syncFolder(moved, error))
                     return false;
-                }
             }
         }
         // A damaged record was never acted on: nothing moves before it is whole.
-        if (!QFile::remove(record)) {
-            if (error)
-                *error = translate("Could not remove the file at %1.").arg(record);
+        if (!removeRecord(record, error))
             return false;
-        }
     }
     if (!scan)
         return true;

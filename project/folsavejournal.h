@@ -87,8 +87,10 @@ private:
     bool m_committed = false;
 };
 
-// Makes the names made, moved or removed in the folder durable; false when
-// the system could not.
-bool syncFolder(const QString &folder);
+// Makes the names made, moved or removed in the folder durable; false, with
+// "<folder>: <reason>" in error (when given), when the system could not. A
+// file system that cannot sync folders at all (EINVAL, ENOTSUP) is no
+// failure.
+bool syncFolder(const QString &folder, QString *error = nullptr);
 
 #endif // FOLSAVEJOURNAL_H

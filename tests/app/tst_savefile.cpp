@@ -1,14 +1,54 @@
+#include "foliniformat.h"
 #include "folsavefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+
+// The child of aFailedCallLeavesOldFileAndSaysWhy: replaces the file at the
+// path in the way asked, with the failing-calls library preloaded, and says
+// what came of it.
+const char *const SyncChildOption = "--replace-with-a-failing-call";
+
+int runSyncChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString how = QString::fromLatin1(argv[2]);
+    const QString name = QString::fromLocal8Bit(argv[3]);
+    QString error;
+    bool written = false;
+    if (how == "write") {
+        written = FOLSaveFile::writeFile(name, "new text", &error);
+    } else if (how == "copy") {
+        const QString source = name + ".source";
+        QFile file(source);
+        written = file.open(QIODevice::WriteOnly) && file.write("new text") == 8;
+        file.close();
+        written = written && FOLSaveFile::copyFile(source, name, &error);
+        QFile::remove(source);
+    } else if (how == "settings") {
+        QSettings settings(name, FOLIniFormat::format());
+        settings.setValue("text", "new text");
+        written = FOLIniFormat::sync(settings, &error);
+    }
+    std::printf("%s\n", qPrintable(written ? QStringLiteral("written") : QStringLiteral("failed ") + error));
+    return 0;
+}
+
+} // namespace
 
 // Replacing a file the program owns: whole or not at all, and in the file's
 // own place even where a link stands.
@@ -21,6 +61,8 @@ private slots:
     void replacesLinkInsteadOfItsTarget();
     void failuresLeaveOldFileAndSayWhy_data();
     void failuresLeaveOldFileAndSayWhy();
+    void aFailedCallLeavesOldFileAndSaysWhy_data();
+    void aFailedCallLeavesOldFileAndSaysWhy();
 
 private:
     static QByteArray bytes(const QString &fileName)
@@ -137,5 +179,77 @@ void tst_SaveFile::failuresLeaveOldFileAndSayWhy()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), fault == "folder" ? 0 : 1);
 }
 
-QTEST_GUILESS_MAIN(tst_SaveFile)
+void tst_SaveFile::aFailedCallLeavesOldFileAndSaysWhy_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("occurrence");
+    QTest::addColumn<QString>("error");
+    for (const char *how : {"write", "copy", "settings"}) {
+        for (const char *error : {"EIO", "ENOSPC"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, the sync, %2").arg(how, error)))
+                << how << "fsync,fdatasync" << 1 << error;
+    }
+    // The old file stands in the place: the new one is linked in beside it
+    // and renamed over it.
+    QTest::newRow("write, the link beside the file, EIO") << "write"
+                                                          << "linkat" << 2 << "EIO";
+    QTest::newRow("write, the link beside the file, ENOSPC") << "write"
+                                                             << "linkat" << 2 << "ENOSPC";
+    QTest::newRow("write, the rename over the file, EIO") << "write"
+                                                          << "rename" << 1 << "EIO";
+    QTest::newRow("copy, the rename over the file, ENOSPC") << "copy"
+                                                            << "rename" << 1 << "ENOSPC";
+}
+
+// A disk that takes every byte and then answers the sync with an error (a
+// failing disk, a home folder over its quota) has not kept the file, and a
+// new file that cannot take the old one's place is no saved file: the old
+// file stays, and the failure names the file and the reason.
+void tst_SaveFile::aFailedCallLeavesOldFileAndSaysWhy()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, call);
+    QFETCH(int, occurrence);
+    QFETCH(QString, error);
+    QString library = qEnvironmentVariable("FOLIANTER_FAILING_CALLS");
+    if (library.isEmpty())
+        library = QCoreApplication::applicationDirPath() + "/../support/libfolfailingcalls.so";
+    QVERIFY2(QFileInfo(library).isFile(), qPrintable(library));
+    QTemporaryDir dir;
+    const QString name = dir.filePath(how == "settings" ? "settings.ini" : "notes.rtf");
+    const QByteArray old = how == "settings" ? "[General]\ntext=old text\n" : "old text";
+    QVERIFY(put(name, old));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", QFileInfo(library).absoluteFilePath());
+    environment.insert("FOLFAULT_UNDER", dir.path());
+    // The settings store's lock file is no part of the file.
+    environment.insert("FOLFAULT_SKIP", ".lock");
+    environment.insert("FOLFAULT_ARMED", "1");
+    environment.insert("FOLFAULT_CALLS", call);
+    environment.insert("FOLFAULT_FAIL", QString::number(occurrence));
+    environment.insert("FOLFAULT_ERRNO", error);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {SyncChildOption, how, name});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    const QString said = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    const QString reason = qt_error_string(error == "EIO" ? EIO : ENOSPC);
+    QVERIFY2(said.startsWith("failed " + name + ": ") && said.endsWith(reason), qPrintable(said));
+    QCOMPARE(bytes(name), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(name).fileName()});
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], SyncChildOption) == 0)
+        return runSyncChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_SaveFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_savefile.moc"

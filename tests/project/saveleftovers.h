@@ -2,11 +2,13 @@
 #define SAVELEFTOVERS_H
 
 #include "folprojectmodel.h"
+#include "foltextdocument.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QStringList>
+#include <QTextCursor>
 
 // What a save left half-way in the project folder: files staged beside
 // their places, and the record of where they go.
@@ -39,6 +41,29 @@ inline bool saveToTheEnd(FOLProjectModel *model, bool inBackground)
         loop.exec();
     QObject::disconnect(connection);
     return saved;
+}
+
+// A change that a save must put on disk whole: the scene's (item 3's) text
+// goes into a new item after it, titled so, and the scene gets the new
+// text; the project file and both texts change. False when the item could
+// not be made.
+inline bool moveSceneText(FOLProjectModel *model, const QString &title, const QString &newText)
+{
+    const QModelIndex draft = model->draftFolderIndex();
+    const QModelIndex scene = model->indexForIdentity(3);
+    if (!model->insertRows(scene.row() + 1, 1, draft))
+        return false;
+    const QModelIndex moved = model->index(scene.row() + 1, 0, draft);
+    model->setTitle(moved, title);
+    FOLTextDocument *source = model->textDocument(scene);
+    FOLTextDocument *target = model->textDocument(moved);
+    QTextCursor(target).insertText(source->toPlainText());
+    QTextCursor cursor(source);
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(newText);
+    model->releaseDocument(target);
+    model->releaseDocument(source);
+    return true;
 }
 
 #endif // SAVELEFTOVERS_H

@@ -102,9 +102,6 @@ private slots:
 private:
     // Draft(0) > Scene(3) holding the text, saved; the model is closed.
     bool makeProject(const QString &path, const QString &sceneText);
-    // The scene's text goes into a new item after it, titled so; the scene
-    // gets the new text.
-    static void moveSceneText(FOLProjectModel *model, const QString &title, const QString &newText);
     // Every Draft text, in binder order.
     static QStringList draftTexts(FOLProjectModel *model);
     // Leaves in the project at path, saved with the scene's "Sentence 0.",
@@ -150,23 +147,6 @@ bool tst_ProjectSaveWhole::makeProject(const QString &path, const QString &scene
     QTextCursor(document).insertText(sceneText);
     model->releaseDocument(document);
     return model->save();
-}
-
-void tst_ProjectSaveWhole::moveSceneText(FOLProjectModel *model, const QString &title, const QString &newText)
-{
-    const QModelIndex draft = model->draftFolderIndex();
-    const QModelIndex scene = model->indexForIdentity(3);
-    QVERIFY(model->insertRows(scene.row() + 1, 1, draft));
-    const QModelIndex moved = model->index(scene.row() + 1, 0, draft);
-    model->setTitle(moved, title);
-    FOLTextDocument *source = model->textDocument(scene);
-    FOLTextDocument *target = model->textDocument(moved);
-    QTextCursor(target).insertText(source->toPlainText());
-    QTextCursor cursor(source);
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(newText);
-    model->releaseDocument(target);
-    model->releaseDocument(source);
 }
 
 QStringList tst_ProjectSaveWhole::draftTexts(FOLProjectModel *model)
@@ -215,9 +195,10 @@ void tst_ProjectSaveWhole::aFailedFileKeepsTheLastSave()
     {
         std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
         QVERIFY(model);
-        moveSceneText(model.get(),
-                      documentFails ? "Moved" : QString("A title longer than the disk takes. ").repeated(80),
-                      "Sentence 1.");
+        QVERIFY(moveSceneText(model.get(),
+                              documentFails ? "Moved"
+                                            : QString("A title longer than the disk takes. ").repeated(80),
+                              "Sentence 1."));
         struct rlimit small = old;
         small.rlim_cur = limit;
         setrlimit(RLIMIT_FSIZE, &small);
@@ -255,7 +236,7 @@ void tst_ProjectSaveWhole::leaveUnfinishedSave(const QString &path, const QStrin
     {
         std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(newer, QString(), nullptr));
         QVERIFY(model);
-        moveSceneText(model.get(), "Moved", "Sentence 1.");
+        QVERIFY(moveSceneText(model.get(), "Moved", "Sentence 1."));
         QVERIFY(model->save());
     }
     m_format.waitForBackgroundWrites();
