@@ -26,6 +26,10 @@ const QString StagedSuffix = QStringLiteral(".staged");
 // A record of a save of every file of a large project is a few hundred
 // kilobytes; one that claims more is damaged.
 constexpr qint64 MaxRecordSize = qint64(16) << 20;
+// Nor can a save have more files than the four of each of 65,535 items,
+// beside the project notes and the project's own: one that lists more
+// would only keep an open busy for minutes.
+constexpr int MaxRecordPlaces = 6 * 65536;
 
 QString translate(const char *text)
 {
@@ -77,6 +81,8 @@ Record readRecord(const QString &record, const QString &projectFolder, QStringLi
             *reason = record + QStringLiteral(": ") + file.errorString();
         return Record::Unreadable;
     }
+    if (bytes.count('\n') > MaxRecordPlaces + 2)
+        return Record::Damaged;
     const QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() < 3 || lines.first() != RecordHeader || !lines.last().isEmpty())
         return Record::Damaged;
