@@ -118,6 +118,7 @@ private slots:
     void aSaveThatCannotBeFinishedIsNotOpened();
     void aSaveLeavesAnotherSaveAlone_data();
     void aSaveLeavesAnotherSaveAlone();
+    void onlyAProgramsOwnRecordIsItsOwn();
     void killedWhileMovingTextLosesNothing_data();
     void killedWhileMovingTextLosesNothing();
 
@@ -466,6 +467,50 @@ void tst_ProjectSaveWhole::aSaveLeavesAnotherSaveAlone()
     model.reset(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY2(model, qPrintable(m_format.lastError()));
     QCOMPARE(draftTexts(model.get()), (QStringList{"Sentence 1.", "Sentence 0."}));
+    QCOMPARE(saveLeftovers(path), QStringList());
+}
+
+// What tells a save of this program that stopped half-way (the next save
+// finishes it: it is older than what that save writes) from another's.
+void tst_ProjectSaveWhole::onlyAProgramsOwnRecordIsItsOwn()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path, "Sentence 0."));
+    const QString docs = path + "/Files/Docs";
+    const QString record = FOLSaveJournal::recordPath(path);
+    QFile projectFile(path + "/project.foliax");
+    QVERIFY(projectFile.open(QIODevice::ReadOnly));
+    {
+        FOLSaveJournal journal(path);
+        QVERIFY(FOLSaveJournal::writeFile(&journal, projectFile.fileName(), projectFile.readAll()));
+        QVERIFY(FOLSaveJournal::writeFile(&journal, docs + "/3.rtf", "{\\rtf1 Sentence 1.}"));
+        const QFile::Permissions permissions = QFile::permissions(docs);
+        QVERIFY(QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner));
+        QString error;
+        const bool committed = journal.commit(&error);
+        QFile::setPermissions(docs, permissions);
+        QVERIFY(!committed);
+        QVERIFY2(error.startsWith(docs + "/3.rtf: "), qPrintable(error));
+    }
+    QVERIFY(QFile::exists(record));
+    QVERIFY(!FOLSaveJournal::holdsOthersUnfinishedSave(path));
+
+    // The same record, written anew as another program writes its own.
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QVERIFY(file.remove());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QVERIFY(FOLSaveJournal::holdsOthersUnfinishedSave(path));
+
+    // Settled by the open, it is nobody's any more.
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY2(model, qPrintable(m_format.lastError()));
+    QCOMPARE(draftTexts(model.get()), QStringList{"Sentence 1."});
+    QVERIFY(!FOLSaveJournal::holdsOthersUnfinishedSave(path));
     QCOMPARE(saveLeftovers(path), QStringList());
 }
 
