@@ -45,6 +45,13 @@ int fuzzSnapshotIndex(const uint8_t *data, size_t size);
 // written again.
 int fuzzNotesIndex(const uint8_t *data, size_t size);
 
+// The bytes as the record of a save that was cut short ("save.journal"), in
+// a project whose files have newer versions staged beside them, as is a file
+// outside it: the project is settled as an open does. Nothing outside the
+// project may move, every file of it is one version or the other, and no
+// record or staged file stays.
+int fuzzSaveRecord(const uint8_t *data, size_t size);
+
 // The bytes as a template file: its description read, and the template
 // unpacked into a new project, which is then opened.
 int fuzzTemplate(const uint8_t *data, size_t size);

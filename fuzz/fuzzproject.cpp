@@ -8,15 +8,19 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folsavejournal.h"
 #include "foltextdocument.h"
 #include "folxmlwriter.h"
 #include "templateinfo.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -25,6 +29,18 @@ bool writeFile(const QString &name, const QByteArray &bytes)
 {
     QFile file(name);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+[[noreturn]] void brokenPromise(const char *what, const QString &name)
+{
+    fprintf(stderr, "%s: %s\n", what, qPrintable(name));
+    abort();
 }
 
 // A project folder of its own in a temporary folder, gone with the object.
@@ -170,5 +186,49 @@ int fuzzTemplate(const uint8_t *data, size_t size)
         FOLProjectFileReader::readProjectModel(&file, QDir(folder.path()), &format));
     if (model)
         model->setUpProject();
+    return 0;
+}
+
+int fuzzSaveRecord(const uint8_t *data, size_t size)
+{
+    ensureFuzzApplication();
+    FuzzFolder folder;
+    bool ok = false;
+    const QDir docs = docsDirectory(folder.path(), &ok);
+    if (!folder.isValid() || !ok)
+        return 0;
+    // The files of the save before, each with the new one staged beside it,
+    // and a file of the writer's own outside the project, with a staged
+    // file beside it that only a record pointing outside would move.
+    const QString projectFile = folder.path() + QStringLiteral("/project.foliax");
+    const QString text = docs.filePath(QStringLiteral("3.rtf"));
+    const QString outside = folder.temp() + QStringLiteral("/outside.txt");
+    const QStringList places{projectFile, text, outside};
+    for (const QString &place : places) {
+        writeFile(place, "before");
+        writeFile(FOLSaveJournal::stagedName(place), "after");
+    }
+    writeFile(FOLSaveJournal::recordPath(folder.path()), fuzzBytes(data, size));
+
+    FOLSaveJournal::holdsOthersUnfinishedSave(folder.path());
+    QString error;
+    const bool finished = FOLSaveJournal::finishInterrupted(folder.path(), true, &error);
+
+    // Nothing outside the project is touched, whatever the record says.
+    if (readFile(outside) != "before" || readFile(FOLSaveJournal::stagedName(outside)) != "after")
+        brokenPromise("a save record moved a file outside the project", outside);
+    // Every file of the project is one save's or the other's, never gone.
+    for (const QString &place : {projectFile, text}) {
+        const QByteArray now = readFile(place);
+        if (now != "before" && now != "after")
+            brokenPromise("a save record lost a file", place);
+    }
+    if (!finished)
+        brokenPromise("a save record in a writable folder was not settled", error);
+    // Settled: neither the record nor a staged file stays.
+    QDirIterator it(folder.path(), {QStringLiteral("save.journal"), QStringLiteral(".*.staged")},
+                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    if (it.hasNext())
+        brokenPromise("a settled save left a file", it.next());
     return 0;
 }

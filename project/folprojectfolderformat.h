@@ -81,8 +81,11 @@ public:
     // then kept as "<name>.damaged" before anything can replace it, the user
     // is told, and the model counts as modified so that the next save
     // writes a good project file. A good read of the project file itself
-    // renews "binder.backup". Null, with lastError, when nothing could be
-    // read, or when a project file stands without its Files folder.
+    // renews "binder.backup". A save that was cut short is finished (or
+    // dropped) first. Null, with lastError, when nothing could be read, when
+    // a project file stands without its Files folder, or when a save that
+    // was cut short could not be finished: the project could show part of
+    // it, and a save would write over the rest.
     FOLProjectModel *openProjectFolder(const QString &path, const QString &templatePath, QObject *parent);
 
     // Writes "version.txt" and the project file of the model, each through a
@@ -113,7 +116,9 @@ public:
     // or none (folsavejournal.h). beginSave finishes what an earlier save
     // left half-way, then gathers every file written into the folder until
     // endStaging; the caller then commits it. Null, with lastError, when an
-    // earlier save's record could not be finished: nothing may be saved over it.
+    // earlier save's record could not be finished, or when the record is of
+    // a save that this program did not make since the project was read:
+    // nothing may be saved over it.
     std::shared_ptr<FOLSaveJournal> beginSave(const QString &path);
     void endStaging() { m_journal.reset(); }
     // Puts the save's files in place; once the project file is among them,

@@ -63,8 +63,25 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
     // Before anything is read: a save the program did not live to end is
     // finished when it was made, and dropped when it was not.
     QString unfinished;
-    if (project.exists() && !FOLSaveJournal::finishInterrupted(project.absolutePath(), true, &unfinished))
-        qWarning() << "could not finish the last save of" << project.absolutePath() << ":" << unfinished;
+    if (project.exists() && !FOLSaveJournal::finishInterrupted(project.absolutePath(), true, &unfinished)) {
+        // Read now, the project could show some files of that save beside
+        // older ones, and the next save would write the older binder over
+        // its files: it is not opened until the save can be finished.
+        const QFileInfo record(FOLSaveJournal::recordPath(project.absolutePath()));
+        if (record.exists() || record.isSymLink()) {
+            m_lastError =
+                translate("The last save of the project at %1 was cut short, and Folianter cannot "
+                          "finish it now (%2).\n\nThe project was not opened, so that nothing of that "
+                          "save is lost or mixed with older text. Make sure the folder can be "
+                          "written to (it may be read-only, or its disk full), then open the "
+                          "project again: Folianter finishes the save first.")
+                    .arg(project.absolutePath(), unfinished);
+            return nullptr;
+        }
+        // Only staged files that no record names stayed: nothing reads them.
+        qWarning() << "could not drop what the last save of" << project.absolutePath()
+                   << "left:" << unfinished;
+    }
     const bool unpacked = !project.exists() && !templatePath.isEmpty();
     // A project asked for from a template that cannot be unpacked is not
     // made: an empty project in its place would pass for the template's.

@@ -154,6 +154,18 @@ FOLProjectFolderFormat::saveProjectInBackground(const QString &path, FOLProjectM
 std::shared_ptr<FOLSaveJournal> FOLProjectFolderFormat::beginSave(const QString &path)
 {
     const QString folder = absoluteProjectPath(path);
+    // The open finished every save that was cut short before it read the
+    // project: one that turns up since is not the project as read here.
+    if (FOLSaveJournal::holdsOthersUnfinishedSave(folder)) {
+        m_lastError =
+            QCoreApplication::translate(
+                "QObject", "The project at %1 holds a save that was cut short, which was not made in "
+                           "this window. Folianter saved nothing over it, so that the two saves are "
+                           "not mixed. Use Save As to keep your work in another place, then open the "
+                           "project again: Folianter finishes that save first.")
+                .arg(folder);
+        return nullptr;
+    }
     QString reason;
     // Only a record is looked for: the open dropped what earlier runs left,
     // and this run drops what its own failed saves staged.

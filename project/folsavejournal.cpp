@@ -1,5 +1,6 @@
 #include "folsavejournal.h"
 
+#include "folfilestamp.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
 
@@ -7,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -23,6 +26,10 @@ const QString StagedSuffix = QStringLiteral(".staged");
 // A record of a save of every file of a large project is a few hundred
 // kilobytes; one that claims more is damaged.
 constexpr qint64 MaxRecordSize = qint64(16) << 20;
+// Nor can a save have more files than the four of each of 65,535 items,
+// beside the project notes and the project's own: one that lists more
+// would only keep an open busy for minutes.
+constexpr int MaxRecordPlaces = 6 * 65536;
 
 QString translate(const char *text)
 {
@@ -48,32 +55,78 @@ QStringList saveFolders(const QString &projectFolder)
             project.absoluteFilePath(QStringLiteral("Settings"))};
 }
 
-// The places a whole record lists, each inside one of the save's folders;
-// false for a record that is cut short, damaged or points elsewhere.
-bool readRecord(const QString &record, const QString &projectFolder, QStringList *places)
+enum class Record { Whole, Damaged, Unreadable };
+
+// The places a whole record lists, each inside one of the save's folders.
+// Damaged: cut short, garbled or pointing elsewhere, so never acted on.
+// Unreadable: the disk did not give it (with the reason), which says nothing
+// of whether it is whole.
+Record readRecord(const QString &record, const QString &projectFolder, QStringList *places,
+                  QString *reason = nullptr)
 {
     FOLRegularFile file(record);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxRecordSize)
-        return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    if (file.error() != QFileDevice::NoError || lines.size() < 3 || lines.first() != RecordHeader ||
-        !lines.last().isEmpty())
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A pipe or a device where the record belongs is no record of ours.
+        if (!QFileInfo(record).isFile())
+            return Record::Damaged;
+        if (reason)
+            *reason = record + QStringLiteral(": ") + file.errorString();
+        return Record::Unreadable;
+    }
+    if (file.size() > MaxRecordSize)
+        return Record::Damaged;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (reason)
+            *reason = record + QStringLiteral(": ") + file.errorString();
+        return Record::Unreadable;
+    }
+    if (bytes.count('\n') > MaxRecordPlaces + 2)
+        return Record::Damaged;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 3 || lines.first() != RecordHeader || !lines.last().isEmpty())
+        return Record::Damaged;
     const QByteArray end = lines.at(lines.size() - 2);
     bool counted = false;
     if (!end.startsWith("end ") || end.mid(4).toInt(&counted) != lines.size() - 3 || !counted)
-        return false;
+        return Record::Damaged;
     const QStringList folders = saveFolders(projectFolder);
+    QStringList listed;
     for (int i = 1; i < lines.size() - 2; ++i) {
         const QString relative = QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i)));
         const QString place = QDir::cleanPath(projectFolder + QLatin1Char('/') + relative);
         if (relative.isEmpty() || QDir::isAbsolutePath(relative) ||
             relative.split(QLatin1Char('/')).contains(QStringLiteral("..")) ||
             !folders.contains(QFileInfo(place).absolutePath()))
-            return false;
-        places->append(place);
+            return Record::Damaged;
+        listed.append(place);
     }
-    return true;
+    *places = listed;
+    return Record::Whole;
+}
+
+// The records that saves of this program left half-way, by project folder:
+// the next save of the project finishes its own, and no other.
+std::mutex ownRecordsMutex;
+QHash<QString, FOLFileStamp> ownRecords;
+
+void keepOwnRecord(const QString &folder, const FOLFileStamp &stamp)
+{
+    std::lock_guard<std::mutex> lock(ownRecordsMutex);
+    ownRecords.insert(folder, stamp);
+}
+
+void forgetOwnRecord(const QString &folder)
+{
+    std::lock_guard<std::mutex> lock(ownRecordsMutex);
+    ownRecords.remove(folder);
+}
+
+bool isOwnRecord(const QString &folder, const QString &record)
+{
+    std::lock_guard<std::mutex> lock(ownRecordsMutex);
+    const auto it = ownRecords.constFind(folder);
+    return it != ownRecords.constEnd() && *it == FOLFileStamp::of(record);
 }
 
 // Removes the record of a save that is whole in place (or was never acted
@@ -202,10 +255,12 @@ bool FOLSaveJournal::commit(QString *error)
         ok = commitLocked(error);
         begun = m_committed;
         // Stopped half-way: the record and the files still staged are the
-        // next open's to finish with.
+        // next save's or open's to finish with.
         if (begun && !ok) {
             m_files.clear();
             m_staged.clear();
+            if (m_record.isValid())
+                keepOwnRecord(m_folder, m_record);
         }
     }
     if (!begun)
@@ -261,6 +316,7 @@ bool FOLSaveJournal::commitLocked(QString *error)
     }
     // From here on the save is made: whatever stops it, the next open finishes it.
     m_committed = true;
+    m_record = FOLFileStamp::of(recordName);
     for (const QString &fileName : qAsConst(m_files)) {
         if (!moveIntoPlace(stagedName(fileName), fileName, error))
             return false;
@@ -269,7 +325,10 @@ bool FOLSaveJournal::commitLocked(QString *error)
     // and the record is gone for good before the save counts as made: a
     // record that came back after a power cut would be carried out over the
     // staged files of a later save.
-    return syncFolders() && removeRecord(recordName, error);
+    if (!syncFolders() || !removeRecord(recordName, error))
+        return false;
+    forgetOwnRecord(m_folder);
+    return true;
 }
 
 bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, QString *error)
@@ -279,7 +338,13 @@ bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, 
     const QFileInfo recordInfo(record);
     if (recordInfo.exists() || recordInfo.isSymLink()) {
         QStringList places;
-        if (recordInfo.isFile() && !recordInfo.isSymLink() && readRecord(record, folder, &places)) {
+        const Record read = recordInfo.isFile() && !recordInfo.isSymLink()
+                                ? readRecord(record, folder, &places, error)
+                                : Record::Damaged;
+        // A record the disk would not give may be whole: it stays until it can be read.
+        if (read == Record::Unreadable)
+            return false;
+        if (read == Record::Whole) {
             QStringList folders;
             for (const QString &place : qAsConst(places)) {
                 const QString staged = stagedName(place);
@@ -300,6 +365,7 @@ bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, 
         // A damaged record was never acted on: nothing moves before it is whole.
         if (!removeRecord(record, error))
             return false;
+        forgetOwnRecord(folder);
     }
     if (!scan)
         return true;
@@ -344,7 +410,7 @@ bool FOLSaveJournal::finishInCopy(const QString &projectFolder, const QString &c
     const QString record = recordPath(folder);
     const QFileInfo recordInfo(record);
     QStringList places;
-    if (!recordInfo.isFile() || recordInfo.isSymLink() || !readRecord(record, folder, &places))
+    if (!recordInfo.isFile() || recordInfo.isSymLink() || readRecord(record, folder, &places) != Record::Whole)
         return true;
     const QDir project(folder);
     const QDir target(copy);
@@ -358,4 +424,27 @@ bool FOLSaveJournal::finishInCopy(const QString &projectFolder, const QString &c
             return false;
     }
     return true;
+}
+
+bool FOLSaveJournal::holdsOthersUnfinishedSave(const QString &projectFolder)
+{
+    const QString folder = QDir::cleanPath(QDir(projectFolder).absolutePath());
+    const QString record = recordPath(folder);
+    const QFileInfo recordInfo(record);
+    if (!recordInfo.isFile() || recordInfo.isSymLink() || isOwnRecord(folder, record))
+        return false;
+    QStringList places;
+    switch (readRecord(record, folder, &places)) {
+    case Record::Damaged:
+        return false;
+    case Record::Unreadable:
+        return true;
+    case Record::Whole:
+        break;
+    }
+    // Once every file is in place, finishing it only removes the record.
+    return std::any_of(places.cbegin(), places.cend(), [](const QString &place) {
+        const QFileInfo staged(stagedName(place));
+        return staged.isFile() && !staged.isSymLink();
+    });
 }

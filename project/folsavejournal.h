@@ -1,6 +1,8 @@
 #ifndef FOLSAVEJOURNAL_H
 #define FOLSAVEJOURNAL_H
 
+#include "folfilestamp.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -16,7 +18,10 @@
 // ("Files/save.journal") is made durable, the files take their places, and
 // the record goes. A save cut short before its record was whole left only
 // staged files: the next open drops them, and the project is as the save
-// before left it. A save cut short after it is finished by the next open.
+// before left it. A save cut short after it is finished by the next open;
+// an open that cannot finish it (a read-only folder) reads nothing, since
+// the project could then show part of that save, and a save of a project
+// read before it never carries it out under its own (holdsOthersUnfinishedSave).
 // The project's own files never change form: another program, or an
 // earlier build, opening the folder between two saves finds whole files.
 //
@@ -62,9 +67,20 @@ public:
     // whole is finished; the staged files of one that left no record, or a
     // damaged one, are dropped. With scan, every folder a save writes into
     // is searched for staged files; without, only a record is looked for.
-    // False, with the reason, when the record could not be carried out (a
-    // read-only folder): the project then holds the files of the save before.
+    // False, with the reason, when the record could not be read, carried
+    // out or removed (a read-only folder, a failing disk): it stays, and the
+    // project may hold some files of that save beside older ones, so
+    // nothing may be read or saved over it until it is finished. Also false
+    // when only staged files without a record could not be dropped: those
+    // are harmless, and the record is gone then (recordPath).
     static bool finishInterrupted(const QString &projectFolder, bool scan, QString *error = nullptr);
+    // Whether the folder holds the record of a save that this program did
+    // not leave and that still has files to put in place. A project read
+    // before that save knows nothing of it: carried out under the next
+    // save, it would mix the two (the next save's older binder over the
+    // other's files). A save of the program's own that stopped half-way is
+    // older than what the next save writes, and is finished by it.
+    static bool holdsOthersUnfinishedSave(const QString &projectFolder);
     static QString recordPath(const QString &projectFolder);
 
     // What an unfinished save left in the project folder (its record and its
@@ -85,6 +101,8 @@ private:
     QStringList m_files; // absolute, each once, in the order staged
     QSet<QString> m_staged;
     bool m_committed = false;
+    // The record this save wrote, once it was.
+    FOLFileStamp m_record;
 };
 
 // Makes the names made, moved or removed in the folder durable; false, with

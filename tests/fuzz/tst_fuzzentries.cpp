@@ -38,6 +38,7 @@ const QMap<QString, Entry> &entries()
         {QStringLiteral("fuzzNotesIndex"), fuzzNotesIndex},
         {QStringLiteral("fuzzTemplate"), fuzzTemplate},
         {QStringLiteral("fuzzScriptFormat"), fuzzScriptFormat},
+        {QStringLiteral("fuzzSaveRecord"), fuzzSaveRecord},
         {QStringLiteral("fuzzBinaryPlist"), fuzzBinaryPlist},
         {QStringLiteral("fuzzSearchIndexFiles"), fuzzSearchIndexFiles},
         {QStringLiteral("fuzzSearchIndexForms"), fuzzSearchIndexForms},

@@ -8,6 +8,7 @@
 #include "folprojectlock.h"
 #include "folprojectmanager.h"
 #include "folprojectmodel.h"
+#include "folsavejournal.h"
 #include "folscreen.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -67,20 +69,24 @@ void tst_MessageBoxOnScreen::refusedProjectsAreAnsweredFromTheKeyboard_data()
 {
     QTest::addColumn<int>("version");
     QTest::addColumn<bool>("lockedElsewhere");
+    QTest::addColumn<bool>("saveCutShort");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("a newer project, Return") << 17 << false << "Return"
+    QTest::newRow("a newer project, Return") << 17 << false << false << "Return"
                                              << "Folianter Requires Updating to Open Project Newer.";
     QTest::newRow("open on another machine, Escape cancels")
-        << 16 << true << "Escape"
+        << 16 << true << false << "Escape"
         << "Project appears to already be opened on another machine.  Continue?";
+    QTest::newRow("a save cut short in a read-only folder, Return") << 16 << false << true << "Return"
+                                                                    << "Could Not Open Project Newer.";
 }
 
 void tst_MessageBoxOnScreen::refusedProjectsAreAnsweredFromTheKeyboard()
 {
     QFETCH(int, version);
     QFETCH(bool, lockedElsewhere);
+    QFETCH(bool, saveCutShort);
     QFETCH(QString, keys);
     QFETCH(QString, text);
 
@@ -92,10 +98,27 @@ void tst_MessageBoxOnScreen::refusedProjectsAreAnsweredFromTheKeyboard()
         QSettings lock(lockFile, FOLIniFormat::format());
         lock.setValue(QStringLiteral("host"), QStringLiteral("elsewhere.example"));
     }
+    // A crash left this program's lock and a save whose new project file
+    // waits beside its place, in a folder that cannot be written now.
+    if (saveCutShort) {
+        QVERIFY(writeUserLock(project));
+        const QString projectFile = project + QStringLiteral("/project.foliax");
+        QVERIFY(QFile::copy(projectFile, FOLSaveJournal::stagedName(projectFile)));
+        QFile record(FOLSaveJournal::recordPath(project));
+        QVERIFY(record.open(QIODevice::WriteOnly));
+        record.write("Folianter save record 1\nproject.foliax\nend 1\n");
+        record.close();
+        QVERIFY(QFile::setPermissions(project, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const auto writable = qScopeGuard([&] {
+        if (saveCutShort)
+            QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
 
     // No answer installed: the real box runs, and is answered from outside the program.
     QMessageBox *shown = nullptr;
     QString shownText;
+    QString shownInformative;
     bool onScreen = false;
     bool pressed = false;
     QTimer poll;
@@ -106,6 +129,7 @@ void tst_MessageBoxOnScreen::refusedProjectsAreAnsweredFromTheKeyboard()
             return;
         shown = box;
         shownText = box->text();
+        shownInformative = box->informativeText();
         poll.stop();
         QVERIFY(QTest::qWaitForWindowExposed(box));
         QVERIFY(FOLScreen::xdotool(
@@ -126,6 +150,12 @@ void tst_MessageBoxOnScreen::refusedProjectsAreAnsweredFromTheKeyboard()
     QVERIFY(pressed);
     QVERIFY(!opened);
     QVERIFY(FOLProjectManager::instance()->mainWindows().isEmpty());
+    if (saveCutShort) {
+        QVERIFY2(shownInformative.startsWith(
+                     QStringLiteral("The last save of the project at %1 was cut short").arg(project)),
+                 qPrintable(shownInformative));
+        return;
+    }
     QCOMPARE(QFileInfo::exists(lockFile), lockedElsewhere);
     if (lockedElsewhere)
         QCOMPARE(checkUserLock(project), OtherMachine);

@@ -13,6 +13,7 @@
 #include "folprojectlock.h"
 #include "folprojectmanager.h"
 #include "folprojectmodel.h"
+#include "folsavejournal.h"
 #include "folscratchpad.h"
 #include "folspellingpopup.h"
 #include "foltextedit.h"
@@ -110,6 +111,7 @@ private slots:
     void badPathsChangeNothing_data();
     void badPathsChangeNothing();
     void aProjectThatCannotBeWrittenIsNotOpened();
+    void aSaveThatCannotBeFinishedIsExplained();
     void aProjectFileOfAnotherNameIsExplained();
     void anOpenProjectIsRaisedNotOpenedTwice();
     void aSecondInstanceOpensItsPath();
@@ -568,6 +570,72 @@ void tst_ProjectManager::aProjectThatCannotBeWrittenIsNotOpened()
     QVERIFY(m_shown.first().informative.contains(project));
     QVERIFY(manager->mainWindows().isEmpty());
     QCOMPARE(snapshotTree(project), before);
+}
+
+// A crash cut a save short, and the folder cannot be written now: opened, the
+// project would show the new project file beside the old scene, and the
+// next save would write over the rest. The writer is told which project, why
+// and what to do, and the open once the folder can be written finishes it.
+void tst_ProjectManager::aSaveThatCannotBeFinishedIsExplained()
+{
+    const QString project = makeProject(QStringLiteral("Crashed.folia"));
+    QVERIFY(!project.isEmpty());
+    // What the crash left: this program's lock, and the whole record of a
+    // save whose project file and new text of the scene wait beside their places.
+    QVERIFY(writeUserLock(project));
+    QVERIFY(docsDirectory(project).exists());
+    const QString docs = docsPathOf(project).absolutePath();
+    const QString projectFile = project + QStringLiteral("/project.foliax");
+    QVERIFY(QFile::copy(projectFile, FOLSaveJournal::stagedName(projectFile)));
+    QFile text(FOLSaveJournal::stagedName(docs + QStringLiteral("/3.rtf")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("{\\rtf1\\ansi Sentence 1.}");
+    text.close();
+    QFile record(FOLSaveJournal::recordPath(project));
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    record.write("Folianter save record 1\nproject.foliax\nFiles/Docs/3.rtf\nend 2\n");
+    record.close();
+    const QFile::Permissions permissions = QFile::permissions(docs);
+    QVERIFY(QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner));
+    const QStringList before = snapshotTree(project);
+
+    FOLProjectManager *manager = FOLProjectManager::instance();
+    const bool opened = manager->openProject(project);
+    const QStringList after = snapshotTree(project);
+    QFile::setPermissions(docs, permissions);
+    QVERIFY(!opened);
+    QCOMPARE(before.filter(QStringLiteral("Files/Docs/.3.rtf.staged")).size(), 1);
+    QVERIFY(manager->mainWindows().isEmpty());
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown.first().text, QStringLiteral("Could Not Open Project Crashed."));
+    const QString informative = m_shown.first().informative;
+    QVERIFY2(
+        informative.startsWith(
+            QStringLiteral("The last save of the project at %1 was cut short, and Folianter cannot finish "
+                           "it now (%2/3.rtf: Permission denied).")
+                .arg(project, docs)),
+        qPrintable(informative));
+    QVERIFY2(
+        informative.endsWith(QStringLiteral("Make sure the folder can be written to (it may be read-only, "
+                                            "or its disk full), then open the project again: Folianter "
+                                            "finishes the save first.")),
+        qPrintable(informative));
+    // The project file alone took its place; the record still says where the rest goes.
+    QCOMPARE(before.filter(QStringLiteral(".project.foliax.staged")).size(), 1);
+    QCOMPARE(after.filter(QStringLiteral(".project.foliax.staged")), QStringList());
+    QCOMPARE(after.filter(QStringLiteral("Files/Docs/.3.rtf.staged")),
+             before.filter(QStringLiteral("Files/Docs/.3.rtf.staged")));
+    QCOMPARE(after.filter(QStringLiteral("Files/save.journal")).size(), 1);
+
+    m_shown.clear();
+    QVERIFY(manager->openProject(project));
+    QCOMPARE(m_shown.size(), 0);
+    FOLMainWindow *window = manager->mainWindowForProject(project);
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    QCOMPARE(model->plainText(model->indexForIdentity(3)), QStringLiteral("Sentence 1."));
+    QVERIFY(!QFile::exists(FOLSaveJournal::recordPath(project)));
+    QVERIFY(!QFile::exists(FOLSaveJournal::stagedName(docs + QStringLiteral("/3.rtf"))));
 }
 
 void tst_ProjectManager::anOpenProjectIsRaisedNotOpenedTwice()

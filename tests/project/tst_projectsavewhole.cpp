@@ -8,13 +8,16 @@
 #include "saveleftovers.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +82,23 @@ int runMovingChild(int argc, char **argv)
     }
 }
 
+// Every file below the folder with a digest of its bytes.
+QStringList filesOf(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = it.next();
+        QFile file(name);
+        const QByteArray digest = file.open(QIODevice::ReadOnly)
+                                      ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
+                                      : QByteArray();
+        files << QDir(folder).relativeFilePath(name) + " " + digest.toHex();
+    }
+    files.sort();
+    return files;
+}
+
 } // namespace
 
 // A save puts all its files in place or none: text moved from one item into
@@ -94,6 +114,11 @@ private slots:
     void aFailedFileKeepsTheLastSave();
     void anInterruptedSaveIsFinishedOrDropped_data();
     void anInterruptedSaveIsFinishedOrDropped();
+    void aSaveThatCannotBeFinishedIsNotOpened_data();
+    void aSaveThatCannotBeFinishedIsNotOpened();
+    void aSaveLeavesAnotherSaveAlone_data();
+    void aSaveLeavesAnotherSaveAlone();
+    void onlyAProgramsOwnRecordIsItsOwn();
     void killedWhileMovingTextLosesNothing_data();
     void killedWhileMovingTextLosesNothing();
     void aCopyTakesNoUnfinishedSave_data();
@@ -313,6 +338,166 @@ void tst_ProjectSaveWhole::anInterruptedSaveIsFinishedOrDropped()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("the writer's own file"));
     }
+}
+
+void tst_ProjectSaveWhole::aSaveThatCannotBeFinishedIsNotOpened_data()
+{
+    QTest::addColumn<QStringList>("readOnly");
+    QTest::addColumn<QString>("unreadable");
+    // The record lists the project file first, then the files in Docs.
+    QTest::newRow("the project folder is read-only") << QStringList{"", "Files", "Files/Docs"} << QString();
+    QTest::newRow("a later rename fails") << QStringList{"Files/Docs"} << QString();
+    QTest::newRow("the record cannot be removed") << QStringList{"Files"} << QString();
+    QTest::newRow("the record cannot be read") << QStringList() << QString("Files/save.journal");
+}
+
+// A save that a crash cut short after its record was whole, and an open that
+// cannot finish it: read now, the project would show the save before (the
+// next save then writing the older binder over the newer files) or a mix of
+// the two. It is not opened, the writer hears why, and once the folder can
+// be written the next open finishes the save: nothing of it lost or mixed.
+void tst_ProjectSaveWhole::aSaveThatCannotBeFinishedIsNotOpened()
+{
+    QFETCH(QStringList, readOnly);
+    QFETCH(QString, unreadable);
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path, "Sentence 0."));
+    leaveUnfinishedSave(path, "record");
+    if (QTest::currentTestFailed())
+        return;
+    QList<QPair<QString, QFile::Permissions>> changed;
+    const auto restoreAll = [&changed] {
+        for (const auto &entry : qAsConst(changed))
+            QFile::setPermissions(entry.first, entry.second);
+        changed.clear();
+    };
+    const auto restore = qScopeGuard(restoreAll);
+    for (const QString &folder : readOnly) {
+        const QString name = folder.isEmpty() ? path : path + "/" + folder;
+        changed << qMakePair(name, QFile::permissions(name));
+        QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    if (!unreadable.isEmpty()) {
+        const QString name = path + "/" + unreadable;
+        changed << qMakePair(name, QFile::permissions(name));
+        QVERIFY(QFile::setPermissions(name, QFile::WriteOwner));
+    }
+
+    {
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        if (model)
+            QFAIL(qPrintable("opened, showing " + draftTexts(model.get()).join(" | ")));
+    }
+    const QString error = m_format.lastError();
+    QVERIFY2(
+        error.startsWith(QString("The last save of the project at %1 was cut short, and Folianter cannot "
+                                 "finish it now (")
+                             .arg(path)),
+        qPrintable(error));
+    QVERIFY2(error.contains(": Permission denied).\n\nThe project was not opened"), qPrintable(error));
+    QVERIFY2(error.endsWith("then open the project again: Folianter finishes the save first."),
+             qPrintable(error));
+    QVERIFY(QFile::exists(FOLSaveJournal::recordPath(path)));
+
+    restoreAll();
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY2(model, qPrintable(m_format.lastError()));
+    QCOMPARE(draftTexts(model.get()), (QStringList{"Sentence 1.", "Sentence 0."}));
+    QCOMPARE(model->data(model->index(1, 0, model->draftFolderIndex())).toString(), QString("Moved"));
+    QCOMPARE(saveLeftovers(path), QStringList());
+}
+
+void tst_ProjectSaveWhole::aSaveLeavesAnotherSaveAlone_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::newRow("a save waited for") << false;
+    QTest::newRow("Ctrl+S") << true;
+}
+
+// A save that the project as read here knows nothing of (another program's,
+// cut short while both had the project open) is neither carried out under
+// this one, which would put the older binder over its files, nor dropped:
+// the save is refused with the reason, and the next open finishes the other.
+void tst_ProjectSaveWhole::aSaveLeavesAnotherSaveAlone()
+{
+    QFETCH(bool, inBackground);
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path, "Sentence 0."));
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    leaveUnfinishedSave(path, "record");
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList before = filesOf(path);
+
+    const QModelIndex scene = model->indexForIdentity(3);
+    model->setTitle(scene, "Retitled");
+    FOLTextDocument *document = model->textDocument(scene);
+    QTextCursor(document).insertText("Typed here. ");
+    model->releaseDocument(document);
+    QVERIFY(!saveToTheEnd(model.get(), inBackground));
+    QVERIFY(model->isModified());
+    const QString errors = model->saveErrors().join("\n");
+    QVERIFY2(
+        errors.contains(QString("The project at %1 holds a save that was cut short, which was not made in "
+                                "this window.")
+                            .arg(path)),
+        qPrintable(errors));
+    QVERIFY2(errors.contains("Use Save As to keep your work in another place"), qPrintable(errors));
+    QCOMPARE(filesOf(path), before);
+    // Closed: its last save leaves the other one alone as well.
+    model.reset();
+    m_format.waitForBackgroundWrites();
+    QCOMPARE(filesOf(path).filter(".staged"), before.filter(".staged"));
+
+    model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY2(model, qPrintable(m_format.lastError()));
+    QCOMPARE(draftTexts(model.get()), (QStringList{"Sentence 1.", "Sentence 0."}));
+    QCOMPARE(saveLeftovers(path), QStringList());
+}
+
+// What tells a save of this program that stopped half-way (the next save
+// finishes it: it is older than what that save writes) from another's.
+void tst_ProjectSaveWhole::onlyAProgramsOwnRecordIsItsOwn()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path, "Sentence 0."));
+    const QString docs = path + "/Files/Docs";
+    const QString record = FOLSaveJournal::recordPath(path);
+    QFile projectFile(path + "/project.foliax");
+    QVERIFY(projectFile.open(QIODevice::ReadOnly));
+    {
+        FOLSaveJournal journal(path);
+        QVERIFY(FOLSaveJournal::writeFile(&journal, projectFile.fileName(), projectFile.readAll()));
+        QVERIFY(FOLSaveJournal::writeFile(&journal, docs + "/3.rtf", "{\\rtf1 Sentence 1.}"));
+        const QFile::Permissions permissions = QFile::permissions(docs);
+        QVERIFY(QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner));
+        QString error;
+        const bool committed = journal.commit(&error);
+        QFile::setPermissions(docs, permissions);
+        QVERIFY(!committed);
+        QVERIFY2(error.startsWith(docs + "/3.rtf: "), qPrintable(error));
+    }
+    QVERIFY(QFile::exists(record));
+    QVERIFY(!FOLSaveJournal::holdsOthersUnfinishedSave(path));
+
+    // The same record, written anew as another program writes its own.
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QVERIFY(file.remove());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QVERIFY(FOLSaveJournal::holdsOthersUnfinishedSave(path));
+
+    // Settled by the open, it is nobody's any more.
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY2(model, qPrintable(m_format.lastError()));
+    QCOMPARE(draftTexts(model.get()), QStringList{"Sentence 1."});
+    QVERIFY(!FOLSaveJournal::holdsOthersUnfinishedSave(path));
+    QCOMPARE(saveLeftovers(path), QStringList());
 }
 
 void tst_ProjectSaveWhole::killedWhileMovingTextLosesNothing_data()
