@@ -6,6 +6,7 @@
 #include "foleditorpane.h"
 #include "folformatactions.h"
 #include "folfullscreen.h"
+#include "folinspector.h"
 #include "folmultitextedit.h"
 #include "folscreen.h"
 #include "foltextedit.h"
@@ -23,6 +24,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QToolBar>
 #include <QTreeView>
@@ -60,6 +62,7 @@ private slots:
     void formatBarActsOnTheFocusedEditor();
     void writingInFullScreen();
     void foldersTextFillsThePaper();
+    void inspectorKeepsItsKeys();
 
 private:
     static QPoint centreOf(QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }
@@ -353,6 +356,57 @@ void tst_FullScreenOnScreen::foldersTextFillsThePaper()
 
     QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
     QTRY_VERIFY(!fullScreen->isVisible());
+    model->markProjectAsUnmodified();
+}
+
+// The full-screen window's keys stay in it: Ctrl+B pressed in its inspector
+// (in its notes) leaves the text on the paper behind as it was.
+void tst_FullScreenOnScreen::inspectorKeepsItsKeys()
+{
+    ProjectWindows projects;
+    FOLMainWindow *window = projects.open(QStringLiteral("Novel"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex scene = ProjectWindows::find(model, QStringLiteral("Scene"));
+    auto *fullScreen = new FOLFullScreen(window);
+    fullScreen->setOpacity(255);
+    fullScreen->present({QPersistentModelIndex(scene)}, false, 31, scene);
+    QVERIFY(QTest::qWaitForWindowExposed(fullScreen));
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(fullScreen->winId())}));
+    QVERIFY(QTest::qWaitForWindowActive(fullScreen));
+    QTRY_VERIFY(fullScreen->textEdit()->hasFocus());
+
+    // The whole text chosen on the paper; the inspector opened over it with
+    // its key, the writer in its notes.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QTRY_COMPARE(fullScreen->textEdit()->textCursor().selectedText().size(), 31);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+i")));
+    QTRY_VERIFY(fullScreen->inspectorWindow() && fullScreen->inspectorWindow()->isVisible());
+    FOLInspector *inspector = fullScreen->inspectorWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    // The notes, below the synopsis card.
+    QTextEdit *notes = nullptr;
+    for (QTextEdit *edit : inspector->findChildren<QTextEdit *>()) {
+        if (!notes && edit->isVisible() && !edit->isReadOnly())
+            notes = edit;
+    }
+    QVERIFY(notes);
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(inspector->winId())}));
+    QVERIFY(QTest::qWaitForWindowActive(inspector));
+    QVERIFY(FOLScreen::click(centreOf(notes)));
+    QTRY_VERIFY(notes->hasFocus());
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+b")));
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("fullscreen-inspector-ctrl-b"));
+    QTextCursor text(fullScreen->textEdit()->document());
+    for (int position : {3, 20, 30}) {
+        text.setPosition(position);
+        QCOMPARE(text.charFormat().fontWeight(), int(QFont::Normal));
+    }
+    QVERIFY(fullScreen->isVisible());
     model->markProjectAsUnmodified();
 }
 
