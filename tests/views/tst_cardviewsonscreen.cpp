@@ -234,9 +234,11 @@ void tst_CardViewsOnScreen::tabPastTheEndOfTheCards()
     QVERIFY(typeText(QStringLiteral(" More")));
     QVERIFY(FOLScreen::key(keys));
     QTRY_VERIFY(!board.editor(from));
-    // The cards have the keyboard: typing looks for a card by its title.
+    // The cards have the keyboard: typing looks for a card by its title
+    // ("Scene B"), and no editor takes the keys.
     QVERIFY(typeText(QStringLiteral("Storm")));
-    QTRY_COMPARE(view->currentIndex(), board.project.row(12));
+    QTRY_VERIFY2(view->currentIndex() == board.project.row(12) && !board.editor(other),
+                 "the keys typed after the edit went into an editor");
 
     // What was typed stayed where it was typed; the card at the other end
     // shows and keeps its own text, and no editor opened on it.
