@@ -6,6 +6,9 @@
 
 namespace {
 
+// Marks the actions whose reach keepToWindow made the window that holds them.
+const char *const KeptProperty = "folKeptToWindow";
+
 void collect(const QList<QAction *> &actions, QList<QAction *> *found, QList<const QMenu *> *seen)
 {
     for (QAction *action : actions) {
@@ -36,12 +39,18 @@ void FOLWindowShortcuts::keepToWindow(QWidget *window)
             collect(widget->actions(), &actions, &seen);
     }
     for (QAction *action : qAsConst(actions)) {
-        if (action->shortcuts().isEmpty() || action->shortcutContext() != Qt::WindowShortcut)
+        if (action->shortcuts().isEmpty())
+            continue;
+        // An action that several windows show (the application's) was kept
+        // to the first of them already: each of them holds it as well.
+        const bool kept = action->property(KeptProperty).toBool();
+        if (!kept && action->shortcutContext() != Qt::WindowShortcut)
             continue;
         // Its reach is now the window and what lies in it; the window holds
         // it so that it fires wherever the focus is there, on the tool bars
         // and in the menus as well as in the work area.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setProperty(KeptProperty, true);
         if (!window->actions().contains(action))
             window->addAction(action);
     }

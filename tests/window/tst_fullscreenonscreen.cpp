@@ -72,6 +72,22 @@ private:
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
     }
     static int brightness(const QColor &color) { return qGray(color.rgb()); }
+    // A full-screen window of the project window on the item, opaque, the
+    // cursor at the end of its first 31 characters; null when it did not show.
+    static FOLFullScreen *showInFullScreen(FOLMainWindow *window, const QModelIndex &item)
+    {
+        auto *fullScreen = new FOLFullScreen(window);
+        fullScreen->setOpacity(255);
+        fullScreen->present({QPersistentModelIndex(item)}, false, 31, item);
+        return QTest::qWaitForWindowExposed(fullScreen) ? fullScreen : nullptr;
+    }
+    // Gives the window the keyboard through the window system.
+    static bool giveKeyboard(QWidget *window)
+    {
+        return FOLScreen::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                   QString::number(window->winId())}) &&
+               QTest::qWaitForWindowActive(window);
+    }
 };
 
 void tst_FullScreenOnScreen::initTestCase()
@@ -180,11 +196,8 @@ void tst_FullScreenOnScreen::writingInFullScreen()
     QVERIFY(window);
     FOLProjectModel *model = window->projectModel();
     const QModelIndex scene = ProjectWindows::find(model, QStringLiteral("Scene"));
-    auto *fullScreen = new FOLFullScreen(window);
-    fullScreen->setOpacity(255);
-
-    fullScreen->present({QPersistentModelIndex(scene)}, false, 31, scene);
-    QVERIFY(QTest::qWaitForWindowExposed(fullScreen));
+    FOLFullScreen *fullScreen = showInFullScreen(window, scene);
+    QVERIFY(fullScreen);
     QCOMPARE(fullScreen->geometry(), QRect(0, 0, 1280, 1024));
 
     // At first the bar shows along the bottom edge, its light top line included.
@@ -195,9 +208,7 @@ void tst_FullScreenOnScreen::writingInFullScreen()
     FOLScreen::save(shot, QStringLiteral("fullscreen-bar-shown"));
     QVERIFY(brightness(shot.pixelColor(300, 1021)) < 110);
 
-    QVERIFY(FOLScreen::xdotool(
-        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(fullScreen->winId())}));
-    QVERIFY(QTest::qWaitForWindowActive(fullScreen));
+    QVERIFY(giveKeyboard(fullScreen));
     QTRY_VERIFY(fullScreen->textEdit()->hasFocus());
 
     // Writing: the cursor waits at the end, the counts follow, Ctrl+B is the window's own.
@@ -368,13 +379,9 @@ void tst_FullScreenOnScreen::inspectorKeepsItsKeys()
     QVERIFY(window);
     FOLProjectModel *model = window->projectModel();
     const QModelIndex scene = ProjectWindows::find(model, QStringLiteral("Scene"));
-    auto *fullScreen = new FOLFullScreen(window);
-    fullScreen->setOpacity(255);
-    fullScreen->present({QPersistentModelIndex(scene)}, false, 31, scene);
-    QVERIFY(QTest::qWaitForWindowExposed(fullScreen));
-    QVERIFY(FOLScreen::xdotool(
-        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(fullScreen->winId())}));
-    QVERIFY(QTest::qWaitForWindowActive(fullScreen));
+    FOLFullScreen *fullScreen = showInFullScreen(window, scene);
+    QVERIFY(fullScreen);
+    QVERIFY(giveKeyboard(fullScreen));
     QTRY_VERIFY(fullScreen->textEdit()->hasFocus());
 
     // The whole text chosen on the paper; the inspector opened over it with
@@ -392,9 +399,7 @@ void tst_FullScreenOnScreen::inspectorKeepsItsKeys()
             notes = edit;
     }
     QVERIFY(notes);
-    QVERIFY(FOLScreen::xdotool(
-        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(inspector->winId())}));
-    QVERIFY(QTest::qWaitForWindowActive(inspector));
+    QVERIFY(giveKeyboard(inspector));
     QVERIFY(FOLScreen::click(centreOf(notes)));
     QTRY_VERIFY(notes->hasFocus());
 

@@ -32,6 +32,8 @@ const QPoint FirstOutlineRow(260, 160);
 const QPoint FirstKeyword(40, 10);
 const QPoint DeleteKeyword(70, -12);
 const QPoint AddKeyword(14, -12);
+// The corkboard's Layout Options button at the right end of the pane's foot.
+const QPoint CorkboardLayoutButton(728, 785);
 // In the Project Targets window, from its top left corner: the draft target.
 const QPoint DraftTargetCount(205, 118);
 
@@ -347,7 +349,11 @@ void tst_OrganisingOnScreen::deleteInTheKeywordsWindow()
 
 void tst_OrganisingOnScreen::keysInFloatingWindowsLeaveTheBinderAlone_data()
 {
+    // The binder row chosen first; the keys that open the window, or where
+    // a click in the project window opens it.
+    QTest::addColumn<QPoint>("chosen");
     QTest::addColumn<QString>("open");
+    QTest::addColumn<QPoint>("opener");
     QTest::addColumn<QString>("title");
     // Where a click gives a widget of the window the keyboard (from its top
     // left corner); none where the window opens with one.
@@ -357,21 +363,32 @@ void tst_OrganisingOnScreen::keysInFloatingWindowsLeaveTheBinderAlone_data()
     const QString keywords = QStringLiteral("^Keywords$");
     const QString targets = QStringLiteral("^Project Targets$");
     const QString find = QStringLiteral("^Find$");
-    // The keywords window is a tool window: the project window's keys
-    // reached into it.
-    QTest::newRow("Keywords, Ctrl+D") << "shift+ctrl+k" << keywords << FirstKeyword << "ctrl+d";
-    QTest::newRow("Keywords, Ctrl+N") << "shift+ctrl+k" << keywords << FirstKeyword << "ctrl+n";
-    QTest::newRow("Keywords, Ctrl+Alt+N") << "shift+ctrl+k" << keywords << FirstKeyword << "ctrl+alt+n";
-    QTest::newRow("Keywords, Ctrl+Left") << "shift+ctrl+k" << keywords << FirstKeyword << "ctrl+Left";
-    QTest::newRow("Project Targets, Delete") << "ctrl+t" << targets << DraftTargetCount << "Delete";
-    QTest::newRow("Project Targets, Ctrl+D") << "ctrl+t" << targets << DraftTargetCount << "ctrl+d";
-    QTest::newRow("Find, Delete") << "ctrl+f" << find << QPoint() << "Delete";
-    QTest::newRow("Find, Ctrl+N") << "ctrl+f" << find << QPoint() << "ctrl+n";
+    const QPoint none;
+    // The keywords window and the corkboard's layout tools are tool windows:
+    // the project window's keys reached into them.
+    QTest::newRow("Keywords, Ctrl+D")
+        << SceneRow << "shift+ctrl+k" << none << keywords << FirstKeyword << "ctrl+d";
+    QTest::newRow("Keywords, Ctrl+N")
+        << SceneRow << "shift+ctrl+k" << none << keywords << FirstKeyword << "ctrl+n";
+    QTest::newRow("Keywords, Ctrl+Alt+N")
+        << SceneRow << "shift+ctrl+k" << none << keywords << FirstKeyword << "ctrl+alt+n";
+    QTest::newRow("Keywords, Ctrl+Left")
+        << SceneRow << "shift+ctrl+k" << none << keywords << FirstKeyword << "ctrl+Left";
+    QTest::newRow("Corkboard Tools, Ctrl+N")
+        << DraftRow << "" << CorkboardLayoutButton << "^Corkboard Tools$" << none << "ctrl+n";
+    QTest::newRow("Project Targets, Delete")
+        << SceneRow << "ctrl+t" << none << targets << DraftTargetCount << "Delete";
+    QTest::newRow("Project Targets, Ctrl+D")
+        << SceneRow << "ctrl+t" << none << targets << DraftTargetCount << "ctrl+d";
+    QTest::newRow("Find, Delete") << SceneRow << "ctrl+f" << none << find << none << "Delete";
+    QTest::newRow("Find, Ctrl+N") << SceneRow << "ctrl+f" << none << find << none << "ctrl+n";
 }
 
 void tst_OrganisingOnScreen::keysInFloatingWindowsLeaveTheBinderAlone()
 {
+    QFETCH(QPoint, chosen);
     QFETCH(QString, open);
+    QFETCH(QPoint, opener);
     QFETCH(QString, title);
     QFETCH(QPoint, at);
     QFETCH(QString, keys);
@@ -381,10 +398,16 @@ void tst_OrganisingOnScreen::keysInFloatingWindowsLeaveTheBinderAlone()
     QVERIFY(scene >= 0);
     QVERIFY2(launch(), qPrintable(m_program->failure()));
 
-    // The scene chosen in the binder; the window floats beside it, the
-    // keyboard in it.
-    QVERIFY(FOLScreen::click(m_window.topLeft() + SceneRow));
-    QVERIFY(FOLScreen::key(open));
+    // The scene (or the Draft) chosen in the binder; the window floats
+    // beside it, the keyboard in it.
+    QVERIFY(FOLScreen::click(m_window.topLeft() + chosen));
+    if (opener.isNull()) {
+        QVERIFY(FOLScreen::key(open));
+    } else {
+        // The Draft's cards show in the pane from the start; its foot holds
+        // the button.
+        QVERIFY(FOLScreen::click(m_window.topLeft() + opener));
+    }
     const QRect floating = m_program->focusWindow(title);
     QVERIFY2(!floating.isEmpty(), qPrintable(m_program->failure()));
     if (!at.isNull())
