@@ -92,9 +92,12 @@ FOLFullScreen::FOLFullScreen(FOLMainWindow *parent)
     connect(m_form->paperPositionCombo, qOverload<int>(&QComboBox::activated), this,
             &FOLFullScreen::updatePaperGeometry);
     if (parent) {
-        if (auto *projectWindow = qobject_cast<FOLMainWindow *>(parent->window()))
+        if (auto *projectWindow = qobject_cast<FOLMainWindow *>(parent->window())) {
             connect(m_form->keywordsButton, &QToolButton::clicked, projectWindow,
                     &FOLMainWindow::showKeywordHUD);
+            // Ctrl+S saves the project while the writer writes here.
+            projectWindow->lendSaveTo(this);
+        }
     }
     connect(m_form->inspectorButton, &QToolButton::clicked, this, &FOLFullScreen::showInspector);
 

@@ -350,7 +350,6 @@ void FOLMainWindow::showFullScreen()
 {
     if (!m_fullScreen) {
         m_fullScreen = new FOLFullScreen(this);
-        lendSaveTo(m_fullScreen);
         if (m_projectActions) {
             FOLToggleViewAction *toggle = m_projectActions->fullScreenToggleAction();
             toggle->setWatchedWidget(m_fullScreen);

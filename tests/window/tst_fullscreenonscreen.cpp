@@ -2,12 +2,14 @@
 // driven with real keys and pointer moves, as a writer meets them.
 #include "fullscreenproject.h"
 
+#include "folapplicationoptions.h"
 #include "folbinder.h"
 #include "foleditorpane.h"
 #include "folformatactions.h"
 #include "folfullscreen.h"
 #include "folinspector.h"
 #include "folmultitextedit.h"
+#include "foloptions.h"
 #include "folscreen.h"
 #include "foltextedit.h"
 
@@ -62,7 +64,7 @@ private slots:
     void formatBarActsOnTheFocusedEditor();
     void writingInFullScreen();
     void foldersTextFillsThePaper();
-    void inspectorKeepsItsKeys();
+    void keysInFullScreen();
 
 private:
     static QPoint centreOf(QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }
@@ -370,10 +372,13 @@ void tst_FullScreenOnScreen::foldersTextFillsThePaper()
     model->markProjectAsUnmodified();
 }
 
-// The full-screen window's keys stay in it: Ctrl+B pressed in its inspector
-// (in its notes) leaves the text on the paper behind as it was.
-void tst_FullScreenOnScreen::inspectorKeepsItsKeys()
+// Ctrl+S in full screen saves the project; the full-screen window's keys
+// stay in it: Ctrl+B pressed in its inspector (in its notes) leaves the text
+// on the paper behind as it was.
+void tst_FullScreenOnScreen::keysInFullScreen()
 {
+    // No autosave: what is saved was saved by the key.
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
     ProjectWindows projects;
     FOLMainWindow *window = projects.open(QStringLiteral("Novel"));
     QVERIFY(window);
@@ -384,10 +389,17 @@ void tst_FullScreenOnScreen::inspectorKeepsItsKeys()
     QVERIFY(giveKeyboard(fullScreen));
     QTRY_VERIFY(fullScreen->textEdit()->hasFocus());
 
+    // Written and saved from full screen.
+    QVERIFY(type(QStringLiteral(" Thunder.")));
+    QTRY_VERIFY(model->isModified());
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isModified(), 60000);
+    QCOMPARE(ProjectWindows::text(model, scene), QStringLiteral("It was a dark and stormy night. Thunder."));
+
     // The whole text chosen on the paper; the inspector opened over it with
     // its key, the writer in its notes.
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
-    QTRY_COMPARE(fullScreen->textEdit()->textCursor().selectedText().size(), 31);
+    QTRY_COMPARE(fullScreen->textEdit()->textCursor().selectedText().size(), 40);
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+i")));
     QTRY_VERIFY(fullScreen->inspectorWindow() && fullScreen->inspectorWindow()->isVisible());
     FOLInspector *inspector = fullScreen->inspectorWindow();
@@ -407,7 +419,7 @@ void tst_FullScreenOnScreen::inspectorKeepsItsKeys()
     QVERIFY(FOLScreen::flush());
     FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("fullscreen-inspector-ctrl-b"));
     QTextCursor text(fullScreen->textEdit()->document());
-    for (int position : {3, 20, 30}) {
+    for (int position : {3, 20, 38}) {
         text.setPosition(position);
         QCOMPARE(text.charFormat().fontWeight(), int(QFont::Normal));
     }

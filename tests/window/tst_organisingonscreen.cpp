@@ -8,6 +8,7 @@
 #include "foltextdocument.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,9 +79,8 @@ private:
     bool launch();
     bool waitForFocus(const QString &className, int mark);
     void shoot(const QRect &area, const QString &name);
-    // The project file's path, and whether it holds the text.
-    QString projectFile() const;
-    bool projectFileHolds(const QByteArray &part) const;
+    // Whether the project file or a document's file holds the text.
+    bool projectHolds(const QByteArray &part) const;
     // Back in the project window, Ctrl+Q; the project as the program left it
     // (null when the program did not end).
     std::unique_ptr<FOLProjectModel> quitAndReopen();
@@ -151,15 +151,16 @@ void tst_OrganisingOnScreen::shoot(const QRect &area, const QString &name)
                     QStringLiteral("%1-%2").arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name));
 }
 
-QString tst_OrganisingOnScreen::projectFile() const
+bool tst_OrganisingOnScreen::projectHolds(const QByteArray &part) const
 {
-    return m_path + QLatin1Char('/') + QDir(m_path).entryList({QStringLiteral("*.foliax")}).value(0);
-}
-
-bool tst_OrganisingOnScreen::projectFileHolds(const QByteArray &part) const
-{
-    QFile file(projectFile());
-    return file.open(QIODevice::ReadOnly) && file.readAll().contains(part);
+    QDirIterator files(m_path, {QStringLiteral("*.foliax"), QStringLiteral("*.rtf")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(part))
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<FOLProjectModel> tst_OrganisingOnScreen::quitAndReopen()
@@ -456,23 +457,26 @@ void tst_OrganisingOnScreen::ctrlSInAFloatingWindowSaves()
     QFETCH(QByteArray, saved);
     QVERIFY(makeProject() >= 0);
     QVERIFY2(launch(), qPrintable(m_program->failure()));
-    QVERIFY(projectFileHolds("<Title>Opening Scene</Title>"));
-    QVERIFY(!projectFileHolds(saved));
+    QVERIFY(projectHolds("<Title>Opening Scene</Title>"));
+    QVERIFY(!projectHolds(saved));
 
-    // Typed into the window, and saved from it with Ctrl+S: the project
-    // file holds it, the window still open and the keyboard still in it.
+    // Typed into the window, and saved from it with Ctrl+S: the project's
+    // files hold it, the window still open and the keyboard still in it.
+    QVERIFY(FOLScreen::click(m_window.topLeft() + SceneRow));
     QVERIFY(FOLScreen::key(open));
     const QRect floating = m_program->focusWindow(title);
     QVERIFY2(!floating.isEmpty(), qPrintable(m_program->failure()));
-    const QPoint click =
-        at.y() < 0 ? QPoint(floating.left(), floating.bottom()) + at : floating.topLeft() + at;
-    QVERIFY(FOLScreen::click(click));
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    if (!at.isNull()) {
+        const QPoint click =
+            at.y() < 0 ? QPoint(floating.left(), floating.bottom()) + at : floating.topLeft() + at;
+        QVERIFY(FOLScreen::click(click));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    }
     QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", typed}));
     if (open == QLatin1String("shift+ctrl+k"))
         QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
-    QVERIFY2(m_program->waitUntil([&] { return projectFileHolds(saved); },
+    QVERIFY2(m_program->waitUntil([&] { return projectHolds(saved); },
                                   QStringLiteral("what was typed is not in the project file")),
              qPrintable(m_program->failure()));
     shoot(floating, QStringLiteral("saved-from-floating"));
