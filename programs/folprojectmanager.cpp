@@ -14,6 +14,7 @@
 #include "folnewprojectassistant.h"
 #include "foloptions.h"
 #include "folpreferencesdialog.h"
+#include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectlock.h"
@@ -25,6 +26,7 @@
 #include "foltoggleviewaction.h"
 #include "foltrace.h"
 #include "folwindowactionsets.h"
+#include "folwindowshortcuts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,6 +163,7 @@ FOLSpellingPopup *FOLProjectManager::spellingPopup()
         m_spellingPopup.reset(new FOLSpellingPopup);
         m_spellingPopup->setWindowFlags(Qt::Tool);
         m_spellingPopup->setTextEdit(m_currentEditor);
+        lendSaveToSpelling(m_currentEditor);
     }
     return m_spellingPopup.get();
 }
@@ -637,8 +640,24 @@ void FOLProjectManager::applyFocusChange(QWidget *, QWidget *now)
     }
     m_currentEditor = editor;
     emit currentEditChanged(owner, editor);
-    if (m_spellingPopup)
+    if (m_spellingPopup) {
         m_spellingPopup->setTextEdit(editor);
+        lendSaveToSpelling(owner);
+    }
+}
+
+void FOLProjectManager::lendSaveToSpelling(QWidget *focus)
+{
+    FOLMainWindow *window = nullptr;
+    for (QWidget *w = focus; w && !window; w = w->parentWidget())
+        window = qobject_cast<FOLMainWindow *>(w);
+    FOLProjectModel *model = window ? window->projectModel() : nullptr;
+    QAction *save = model && model->projectActions() ? model->projectActions()->saveAction() : nullptr;
+    if (save == m_spellingSave)
+        return;
+    FOLWindowShortcuts::takeBack(m_spellingSave, m_spellingPopup.get());
+    m_spellingSave = save;
+    FOLWindowShortcuts::lendTo(save, m_spellingPopup.get());
 }
 
 // Help -------------------------------------------------------------------------

@@ -143,6 +143,10 @@ private:
     // Makes the window of a project just opened or created.
     void showProject(FOLProjectModel *model);
     void setRecentList(const QStringList &paths);
+    // Lends the Spelling panel the Save of the project window that the
+    // widget lies in (its full-screen window included), so that Ctrl+S in
+    // the panel saves the project whose text it checks.
+    void lendSaveToSpelling(QWidget *focus);
 
     FOLOptions *m_options = nullptr;
     FOLApplicationState *m_applicationState = nullptr;
@@ -163,6 +167,9 @@ private:
     bool m_quitting = false;
     QPointer<FOLTextEdit> m_currentEditor;
     std::unique_ptr<FOLSpellingPopup> m_spellingPopup;
+    // The Save of the project whose text the Spelling panel checks, lent to
+    // the panel.
+    QPointer<QAction> m_spellingSave;
     std::unique_ptr<FOLScratchPad> m_scratchPad;
 };
 

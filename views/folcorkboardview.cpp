@@ -49,24 +49,26 @@ void FOLCorkboardView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEd
     const int count = model()->rowCount(parent);
     auto card = [&](int row) { return model()->index(row, 0, parent); };
 
+    // Past the last card (or before the first) the walk ends with the edit:
+    // going round to the other end would open a title or synopsis the writer
+    // is not looking at, its text selected for the next keys to replace.
     QModelIndex next;
+    bool nextIsTitle = true;
     switch (hint) {
     case QAbstractItemDelegate::EditNextItem:
         if (titleEditor && hasSynopsis) {
             next = index;
-            requestEditor(false);
-        } else if (titleEditor || synopsisEditor) {
-            next = index.row() + 1 < count ? card(index.row() + 1) : card(0);
-            requestEditor(true);
+            nextIsTitle = false;
+        } else if ((titleEditor || synopsisEditor) && index.row() + 1 < count) {
+            next = card(index.row() + 1);
         }
         break;
     case QAbstractItemDelegate::EditPreviousItem:
         if (synopsisEditor) {
             next = index;
-            requestEditor(true);
-        } else if (titleEditor) {
-            next = index.row() > 0 ? card(index.row() - 1) : card(count - 1);
-            requestEditor(false);
+        } else if (titleEditor && index.row() > 0) {
+            next = card(index.row() - 1);
+            nextIsTitle = false;
         }
         break;
     default:
@@ -74,6 +76,7 @@ void FOLCorkboardView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEd
     }
     if (!next.isValid())
         return;
+    requestEditor(nextIsTitle);
     selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if ((model()->flags(next) & Qt::ItemIsEditable) && !(editTriggers() & QAbstractItemView::CurrentChanged))
         edit(next);

@@ -1,8 +1,11 @@
 #include "folitemdialogs.h"
 
 #include "folimportwebpagedialog.h"
+#include "folprojectactions.h"
+#include "folprojectmodel.h"
 #include "folsnapshotsdialog.h"
 #include "folsnapshottitledialog.h"
+#include "folwindowshortcuts.h"
 
 #include <QModelIndex>
 #include <QRegularExpression>
@@ -33,6 +36,11 @@ void FOLItemDialogs::showSnapshots(const QModelIndex &index)
     // A window of its own, not tied to any project window.
     FOLSnapshotsDialog dialog;
     dialog.setIndex(index);
+    // Rolling back changes the project's text: Ctrl+S saves it from here too.
+    if (const auto *model = qobject_cast<const FOLProjectModel *>(index.model())) {
+        if (FOLProjectActions *actions = model->projectActions())
+            FOLWindowShortcuts::lendTo(actions->saveAction(), &dialog);
+    }
     dialog.exec();
 }
 

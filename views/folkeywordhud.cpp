@@ -6,6 +6,7 @@
 #include "folprojectmodel.h"
 #include "ui_folkeywordhud.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QMessageBox>
 
@@ -29,6 +30,14 @@ FOLKeywordHUD::FOLKeywordHUD(QWidget *parent, FOLProjectModel *model)
     m_delegate = new FOLKeywordHUDDelegate(tree);
     m_delegate->setProjectModel(model);
     tree->setItemDelegate(m_delegate);
+    // Delete on the tree deletes the chosen keywords as the button does,
+    // asking first when documents carry them. Not while a name is edited:
+    // the editor, which then has the keyboard, takes the key for its text.
+    auto *deleteKeywords = new QAction(tr("Delete selected keyword(s)"), tree);
+    deleteKeywords->setShortcuts(QKeySequence::Delete);
+    deleteKeywords->setShortcutContext(Qt::WidgetShortcut);
+    connect(deleteKeywords, &QAction::triggered, this, &FOLKeywordHUD::removeSelected);
+    tree->addAction(deleteKeywords);
 
     // The project window lists the items found in its binder's search results; a
     // window without the slot leaves Search without effect.

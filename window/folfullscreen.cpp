@@ -11,7 +11,9 @@
 #include "foloptions.h"
 #include "folprojectmodel.h"
 #include "foltextedit.h"
+#include "folwindowshortcuts.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -90,15 +92,28 @@ FOLFullScreen::FOLFullScreen(FOLMainWindow *parent)
     connect(m_form->paperPositionCombo, qOverload<int>(&QComboBox::activated), this,
             &FOLFullScreen::updatePaperGeometry);
     if (parent) {
-        if (auto *projectWindow = qobject_cast<FOLMainWindow *>(parent->window()))
+        if (auto *projectWindow = qobject_cast<FOLMainWindow *>(parent->window())) {
             connect(m_form->keywordsButton, &QToolButton::clicked, projectWindow,
                     &FOLMainWindow::showKeywordHUD);
+            // Ctrl+S saves the project while the writer writes here.
+            projectWindow->lendSaveTo(this);
+        }
     }
     connect(m_form->inspectorButton, &QToolButton::clicked, this, &FOLFullScreen::showInspector);
 
-    m_form->fullScreenButton->setShortcut(QKeySequence(tr("F11")));
-    m_form->keywordsButton->setShortcut(QKeySequence(tr("Ctrl+Shift+K")));
-    m_form->inspectorButton->setShortcut(QKeySequence(tr("Ctrl+Shift+I")));
+    // The bar's keys, as actions of this window: a button's own shortcut
+    // would reach the inspector window as well, where F11 left full screen.
+    const auto addKey = [this](QAbstractButton *button, const QKeySequence &key) {
+        auto *action = new QAction(this);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, button, &QAbstractButton::animateClick);
+        addAction(action);
+    };
+    addKey(m_form->fullScreenButton, QKeySequence(tr("F11")));
+    addKey(m_form->keywordsButton, QKeySequence(tr("Ctrl+Shift+K")));
+    addKey(m_form->inspectorButton, QKeySequence(tr("Ctrl+Shift+I")));
+    // None of this window's keys acts from its inspector on the text behind it.
+    FOLWindowShortcuts::keepToWindow(this);
 
     m_barAnimation = new QPropertyAnimation(this, "barPosition");
     m_barAnimation->setStartValue(barHeight());
@@ -324,8 +339,10 @@ void FOLFullScreen::showInspector()
     if (!m_inspector) {
         m_inspector = new FOLInspector(this);
         m_inspector->setWindowFlags(Qt::Tool);
-        if (auto *projectWindow = qobject_cast<FOLMainWindow *>(parentWidget()))
+        if (auto *projectWindow = qobject_cast<FOLMainWindow *>(parentWidget())) {
             m_inspector->setModel(projectWindow->projectModel());
+            projectWindow->lendSaveTo(m_inspector);
+        }
     }
     const QModelIndex index = currentIndex();
     if (!index.isValid())

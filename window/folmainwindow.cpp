@@ -19,6 +19,7 @@
 #include "foltableproperties.h"
 #include "foltoggleviewaction.h"
 #include "foltrace.h"
+#include "folwindowshortcuts.h"
 #include "minisplitter.h"
 
 #include <QApplication>
@@ -196,6 +197,11 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
     createMenus();
     createToolBars();
     connectActions();
+    // The keys of the menus and tool bars act on this window's work: none of
+    // them reaches the keywords window, the table panel or another window
+    // that floats beside it, where Delete would trash the binder's selection.
+    FOLWindowShortcuts::keepToWindow(this);
+    lendSaveTo(m_findDialog);
     setFocusProxy(m_binder);
 
     restoreState();
@@ -208,6 +214,12 @@ FOLMainWindow::~FOLMainWindow()
         if (FOLMainWindowHost *host = FOLMainWindowHost::instance())
             host->windowClosed(this);
     }
+}
+
+void FOLMainWindow::lendSaveTo(QWidget *floatingWindow) const
+{
+    if (m_projectActions)
+        FOLWindowShortcuts::lendTo(m_projectActions->saveAction(), floatingWindow);
 }
 
 QString FOLMainWindow::projectPath() const

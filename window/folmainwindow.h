@@ -90,6 +90,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Lets Save's shortcut work in a window that floats beside this one and
+    // edits its project. The other keys of this window never reach such a
+    // window (nor any other): they act only where the writer works in it.
+    void lendSaveTo(QWidget *floatingWindow) const;
+
     // The IDs of the expanded binder rows under the parent and, depth first,
     // of the expanded rows beneath each of them.
     QList<int> collectExpandedIds(const QModelIndex &parent) const;

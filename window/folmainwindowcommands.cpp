@@ -31,6 +31,7 @@
 #include "foltextedit.h"
 #include "foltextstatistics.h"
 #include "foltoggleviewaction.h"
+#include "folwindowshortcuts.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -71,10 +72,13 @@ void FOLMainWindow::showKeywordHUD()
 {
     if (!m_keywordHUD) {
         m_keywordHUD = new FOLKeywordHUD(this, m_projectModel);
+        lendSaveTo(m_keywordHUD);
         if (m_projectActions) {
             FOLToggleViewAction *toggle = m_projectActions->keywordsToggleAction();
             toggle->setWatchedWidget(m_keywordHUD);
             connect(toggle, &FOLToggleViewAction::hideView, m_keywordHUD, &QWidget::hide);
+            // The key that shows the window hides it again from inside.
+            FOLWindowShortcuts::lendTo(toggle, m_keywordHUD);
         }
     }
     m_keywordHUD->show();
@@ -127,6 +131,7 @@ void FOLMainWindow::showTableProperties()
     if (!m_tableProperties) {
         m_tableProperties = new FOLTableProperties(this);
         m_tableProperties->setObjectName(QStringLiteral("tableProperties"));
+        lendSaveTo(m_tableProperties);
         if (editor)
             connect(m_tableProperties, &FOLTableProperties::mergeCells, editor,
                     &FOLTextEdit::mergeTableCells);
@@ -169,6 +174,7 @@ void FOLMainWindow::showProjectTargets()
     if (!m_projectTargets) {
         m_projectTargets = new FOLProjectTargets(this);
         m_projectTargets->setProjectModel(m_projectModel);
+        lendSaveTo(m_projectTargets);
     }
     m_projectTargets->show();
     m_projectTargets->raise();

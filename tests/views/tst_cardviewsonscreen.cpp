@@ -62,6 +62,8 @@ private slots:
     void init();
     void cleanup();
     void corkboard();
+    void tabPastTheEndOfTheCards_data();
+    void tabPastTheEndOfTheCards();
     void outline();
 };
 
@@ -181,6 +183,80 @@ void tst_CardViewsOnScreen::corkboard()
     QTRY_COMPARE(childIDs(board.project.model(), board.project.at(0)), QStringLiteral("13 10 12"));
     QCOMPARE(board.project.proxy()->rowCount(), 3);
     QVERIFY(FOLScreen::showsWindow(&board.corkboard, QStringLiteral("corkboard-dragged"), &screen));
+}
+
+void tst_CardViewsOnScreen::tabPastTheEndOfTheCards_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("other");
+    QTest::addColumn<int>("otherPart");
+    // Chapter (10) is the first card, Loose (13) the last.
+    QTest::newRow("Tab from the last card's synopsis")
+        << 13 << int(FOLCorkDelegate::Synopsis) << QStringLiteral("Tab") << 10 << int(FOLCorkDelegate::Title);
+    QTest::newRow("Shift+Tab from the first card's title")
+        << 10 << int(FOLCorkDelegate::Title) << QStringLiteral("shift+Tab") << 13
+        << int(FOLCorkDelegate::Synopsis);
+}
+
+void tst_CardViewsOnScreen::tabPastTheEndOfTheCards()
+{
+    QFETCH(int, from);
+    QFETCH(int, part);
+    QFETCH(QString, keys);
+    QFETCH(int, other);
+    QFETCH(int, otherPart);
+    const auto fromPart = FOLCorkDelegate::CardElement(part);
+    const auto otherElement = FOLCorkDelegate::CardElement(otherPart);
+
+    Board board;
+    board.corkboard.setWindowTitle(QStringLiteral("Corkboard"));
+    board.corkboard.resize(760, 520);
+    QVERIFY(FOLScreen::showWindow(&board.corkboard));
+    FOLCorkboardView *view = board.view();
+    FOLProjectModel *model = board.project.model();
+    const QString otherTitle = model->title(board.project.at(other));
+    const QString otherSynopsis = model->synopsisText(board.project.at(other));
+    const QString shot =
+        QStringLiteral("tab-end-%1-").arg(from == 10 ? QStringLiteral("backtab") : QStringLiteral("tab"));
+    QVERIFY(FOLScreen::showsWindow(&board.corkboard, shot + QStringLiteral("before")));
+    const QRect otherArea(view->viewport()->mapToGlobal(board.element(other, otherElement).topLeft()),
+                          board.element(other, otherElement).size());
+    const QImage otherBefore = FOLScreen::grabScreen(otherArea);
+
+    // The writer opens the card's title or synopsis, types, and presses Tab
+    // (or Shift+Tab) at the end of the cards, then goes on typing.
+    QVERIFY(
+        FOLScreen::click(globalCentre(view->viewport(), board.element(from, fromPart)), Qt::LeftButton, 2));
+    QTRY_VERIFY(board.editor(from));
+    QVERIFY(FOLScreen::key(QStringLiteral("End")));
+    QVERIFY(typeText(QStringLiteral(" More")));
+    QVERIFY(FOLScreen::key(keys));
+    QTRY_VERIFY(!board.editor(from));
+    // The cards have the keyboard: typing looks for a card by its title
+    // ("Scene B"), and no editor takes the keys.
+    QVERIFY(typeText(QStringLiteral("Storm")));
+    QTRY_VERIFY2(view->currentIndex() == board.project.row(12) && !board.editor(other),
+                 "the keys typed after the edit went into an editor");
+
+    // What was typed stayed where it was typed; the card at the other end
+    // shows and keeps its own text, and no editor opened on it.
+    QImage screen;
+    QVERIFY(FOLScreen::showsWindow(&board.corkboard, shot + QStringLiteral("after"), &screen));
+    const QImage otherAfter = FOLScreen::grabScreen(otherArea);
+    FOLScreen::save(otherAfter, shot + QStringLiteral("other-card"));
+    QVERIFY(!board.editor(other));
+    QString report;
+    QVERIFY2(FOLScreen::matches(otherAfter, otherBefore, FOLScreen::windowTolerance,
+                                FOLScreen::windowMaxShare, shot + QStringLiteral("other"), &report),
+             qPrintable(report));
+    QCOMPARE(model->title(board.project.at(other)), otherTitle);
+    QCOMPARE(model->synopsisText(board.project.at(other)), otherSynopsis);
+    if (fromPart == FOLCorkDelegate::Title)
+        QVERIFY(model->title(board.project.at(from)).endsWith(QStringLiteral(" More")));
+    else
+        QVERIFY(model->synopsisText(board.project.at(from)).endsWith(QStringLiteral(" More")));
 }
 
 void tst_CardViewsOnScreen::outline()

@@ -593,8 +593,7 @@ void tst_Corkboard::tabWalksTheCards()
     QVERIFY(board.showWithFocus());
     // Chapter(10), Scene B(12), Loose(13).
     QVERIFY(board.corkboard.rename(board.project.at(10)));
-    const QList<QPair<int, bool>> forward{{10, false}, {12, true}, {12, false}, {13, true},
-                                          {13, false}, {10, true}, {10, false}};
+    const QList<QPair<int, bool>> forward{{10, false}, {12, true}, {12, false}, {13, true}, {13, false}};
     for (const auto &[ID, title] : forward) {
         QWidget *editor = QApplication::focusWidget();
         QVERIFY(editor);
@@ -605,13 +604,29 @@ void tst_Corkboard::tabWalksTheCards()
         QCOMPARE(board.view()->currentIndex(), board.project.row(ID));
         QCOMPARE(board.view()->selectionModel()->selectedRows(), QModelIndexList{board.project.row(ID)});
     }
-    // Now on Chapter's synopsis: Backtab goes to its title, then to the last card's synopsis.
+    // Now on the last card's synopsis: Tab ends the edit there and opens no
+    // other editor; the cards keep the keyboard and the last card.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int ID : {10, 12, 13})
+        QVERIFY2(!board.editor(ID), qPrintable(QStringLiteral("an editor on %1").arg(ID)));
+    QCOMPARE(QApplication::focusWidget(), board.view());
+    QCOMPARE(board.view()->currentIndex(), board.project.row(13));
+    // Backtab walks back from the last card's synopsis to the first card's
+    // title, and there ends the edit likewise.
+    QVERIFY(board.corkboard.rename(board.project.at(13)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QList<QPair<int, bool>> backward{{13, true}, {12, false}, {12, true}, {10, false}, {10, true}};
+    for (const auto &[ID, title] : backward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QWidget *previous = board.editor(ID);
+        QVERIFY2(previous, qPrintable(QStringLiteral("no editor on %1").arg(ID)));
+        QCOMPARE(bool(qobject_cast<QLineEdit *>(previous)), title);
+    }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QVERIFY(qobject_cast<QLineEdit *>(board.editor(10)));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QVERIFY(qobject_cast<QPlainTextEdit *>(board.editor(13)));
-    board.view()->setFocus();
-    QTRY_VERIFY(!board.editor(13));
+    for (int ID : {10, 12, 13})
+        QVERIFY2(!board.editor(ID), qPrintable(QStringLiteral("an editor on %1").arg(ID)));
+    QCOMPARE(QApplication::focusWidget(), board.view());
+    QCOMPARE(board.view()->currentIndex(), board.project.row(10));
 
     // A picture card has no synopsis to go to: Tab leaves it for the next card.
     board.project.proxy()->setSourceRoot(board.project.at(1));

@@ -2,11 +2,14 @@
 // driven with real keys and pointer moves, as a writer meets them.
 #include "fullscreenproject.h"
 
+#include "folapplicationoptions.h"
 #include "folbinder.h"
 #include "foleditorpane.h"
 #include "folformatactions.h"
 #include "folfullscreen.h"
+#include "folinspector.h"
 #include "folmultitextedit.h"
+#include "foloptions.h"
 #include "folscreen.h"
 #include "foltextedit.h"
 
@@ -23,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QToolBar>
 #include <QTreeView>
@@ -60,6 +64,7 @@ private slots:
     void formatBarActsOnTheFocusedEditor();
     void writingInFullScreen();
     void foldersTextFillsThePaper();
+    void keysInFullScreen();
 
 private:
     static QPoint centreOf(QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }
@@ -69,6 +74,22 @@ private:
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
     }
     static int brightness(const QColor &color) { return qGray(color.rgb()); }
+    // A full-screen window of the project window on the item, opaque, the
+    // cursor at the end of its first 31 characters; null when it did not show.
+    static FOLFullScreen *showInFullScreen(FOLMainWindow *window, const QModelIndex &item)
+    {
+        auto *fullScreen = new FOLFullScreen(window);
+        fullScreen->setOpacity(255);
+        fullScreen->present({QPersistentModelIndex(item)}, false, 31, item);
+        return QTest::qWaitForWindowExposed(fullScreen) ? fullScreen : nullptr;
+    }
+    // Gives the window the keyboard through the window system.
+    static bool giveKeyboard(QWidget *window)
+    {
+        return FOLScreen::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                   QString::number(window->winId())}) &&
+               QTest::qWaitForWindowActive(window);
+    }
 };
 
 void tst_FullScreenOnScreen::initTestCase()
@@ -177,11 +198,8 @@ void tst_FullScreenOnScreen::writingInFullScreen()
     QVERIFY(window);
     FOLProjectModel *model = window->projectModel();
     const QModelIndex scene = ProjectWindows::find(model, QStringLiteral("Scene"));
-    auto *fullScreen = new FOLFullScreen(window);
-    fullScreen->setOpacity(255);
-
-    fullScreen->present({QPersistentModelIndex(scene)}, false, 31, scene);
-    QVERIFY(QTest::qWaitForWindowExposed(fullScreen));
+    FOLFullScreen *fullScreen = showInFullScreen(window, scene);
+    QVERIFY(fullScreen);
     QCOMPARE(fullScreen->geometry(), QRect(0, 0, 1280, 1024));
 
     // At first the bar shows along the bottom edge, its light top line included.
@@ -192,9 +210,7 @@ void tst_FullScreenOnScreen::writingInFullScreen()
     FOLScreen::save(shot, QStringLiteral("fullscreen-bar-shown"));
     QVERIFY(brightness(shot.pixelColor(300, 1021)) < 110);
 
-    QVERIFY(FOLScreen::xdotool(
-        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(fullScreen->winId())}));
-    QVERIFY(QTest::qWaitForWindowActive(fullScreen));
+    QVERIFY(giveKeyboard(fullScreen));
     QTRY_VERIFY(fullScreen->textEdit()->hasFocus());
 
     // Writing: the cursor waits at the end, the counts follow, Ctrl+B is the window's own.
@@ -353,6 +369,61 @@ void tst_FullScreenOnScreen::foldersTextFillsThePaper()
 
     QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
     QTRY_VERIFY(!fullScreen->isVisible());
+    model->markProjectAsUnmodified();
+}
+
+// Ctrl+S in full screen saves the project; the full-screen window's keys
+// stay in it: Ctrl+B pressed in its inspector (in its notes) leaves the text
+// on the paper behind as it was.
+void tst_FullScreenOnScreen::keysInFullScreen()
+{
+    // No autosave: what is saved was saved by the key.
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    ProjectWindows projects;
+    FOLMainWindow *window = projects.open(QStringLiteral("Novel"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex scene = ProjectWindows::find(model, QStringLiteral("Scene"));
+    FOLFullScreen *fullScreen = showInFullScreen(window, scene);
+    QVERIFY(fullScreen);
+    QVERIFY(giveKeyboard(fullScreen));
+    QTRY_VERIFY(fullScreen->textEdit()->hasFocus());
+
+    // Written and saved from full screen.
+    QVERIFY(type(QStringLiteral(" Thunder.")));
+    QTRY_VERIFY(model->isModified());
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isModified(), 60000);
+    QCOMPARE(ProjectWindows::text(model, scene), QStringLiteral("It was a dark and stormy night. Thunder."));
+
+    // The whole text chosen on the paper; the inspector opened over it with
+    // its key, the writer in its notes.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QTRY_COMPARE(fullScreen->textEdit()->textCursor().selectedText().size(), 40);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+i")));
+    QTRY_VERIFY(fullScreen->inspectorWindow() && fullScreen->inspectorWindow()->isVisible());
+    FOLInspector *inspector = fullScreen->inspectorWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    // The notes, below the synopsis card.
+    QTextEdit *notes = nullptr;
+    for (QTextEdit *edit : inspector->findChildren<QTextEdit *>()) {
+        if (!notes && edit->isVisible() && !edit->isReadOnly())
+            notes = edit;
+    }
+    QVERIFY(notes);
+    QVERIFY(giveKeyboard(inspector));
+    QVERIFY(FOLScreen::click(centreOf(notes)));
+    QTRY_VERIFY(notes->hasFocus());
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+b")));
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("fullscreen-inspector-ctrl-b"));
+    QTextCursor text(fullScreen->textEdit()->document());
+    for (int position : {3, 20, 38}) {
+        text.setPosition(position);
+        QCOMPARE(text.charFormat().fontWeight(), int(QFont::Normal));
+    }
+    QVERIFY(fullScreen->isVisible());
     model->markProjectAsUnmodified();
 }
 

@@ -1,4 +1,6 @@
+#include "folapplicationoptions.h"
 #include "folkeywordmodel.h"
+#include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folrunningprogram.h"
@@ -6,6 +8,7 @@
 #include "foltextdocument.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +22,8 @@ namespace {
 // Places in the project window, from its top left corner, on the test's
 // screen (a window of 1000 x 800 with its parts at their first sizes).
 const QPoint DraftRow(60, 80);
+// The binder's row below the Draft: its first scene.
+const QPoint SceneRow(86, 99);
 // The first pane below its header.
 const QRect PaneArea(160, 130, 570, 600);
 // The first row of the outliner in the first pane, on its title.
@@ -27,6 +32,9 @@ const QPoint FirstOutlineRow(260, 160);
 // delete button at the panel's foot (from its bottom left corner).
 const QPoint FirstKeyword(40, 10);
 const QPoint DeleteKeyword(70, -12);
+const QPoint AddKeyword(14, -12);
+// The corkboard's Layout Options button at the right end of the pane's foot.
+const QPoint CorkboardLayoutButton(728, 785);
 // In the Project Targets window, from its top left corner: the draft target.
 const QPoint DraftTargetCount(205, 118);
 
@@ -43,7 +51,10 @@ const QString ChoiceEditor = QStringLiteral("FOLOutlineDelegateComboBox");
 // cell keeps each text in its cell; deleting a keyword whose child keyword a
 // scene carries asks first, and Cancel keeps both; a draft target typed into
 // Project Targets is in the project file after the next save, the window
-// still open. What the program saved shows it.
+// still open. Keys pressed in a window that floats beside the project window
+// act there or nowhere, never on the scene chosen in the binder behind it,
+// and Ctrl+S pressed in one that edits the project saves it. What the
+// program saved shows it.
 class tst_OrganisingOnScreen : public QObject
 {
     Q_OBJECT
@@ -54,6 +65,12 @@ private slots:
     void tabInTheOutlinerKeepsWhatWasTyped();
     void deletingAParentOfAUsedKeywordAsks();
     void targetsReachTheDiskWithTheNextSave();
+    void deleteInTheKeywordsWindow_data();
+    void deleteInTheKeywordsWindow();
+    void keysInFloatingWindowsLeaveTheBinderAlone_data();
+    void keysInFloatingWindowsLeaveTheBinderAlone();
+    void ctrlSInAFloatingWindowSaves_data();
+    void ctrlSInAFloatingWindowSaves();
 
 private:
     // A project with one scene in the Draft; its ID.
@@ -62,12 +79,20 @@ private:
     bool launch();
     bool waitForFocus(const QString &className, int mark);
     void shoot(const QRect &area, const QString &name);
+    // Whether the project file or a document's file holds the text.
+    bool projectHolds(const QByteArray &part) const;
+    // Back in the project window, Ctrl+Q; the project as the program left it
+    // (null when the program did not end).
+    std::unique_ptr<FOLProjectModel> quitAndReopen();
 
     QTemporaryDir m_dir;
+    // Reads the projects back; it outlives every model it opened.
+    FOLProjectFolderFormat m_format;
     QString m_path;
     std::unique_ptr<FOLRunningProgram> m_program;
     QRect m_window;
     int m_shots = 0;
+    int m_projects = 0;
 };
 
 void tst_OrganisingOnScreen::initTestCase()
@@ -76,6 +101,9 @@ void tst_OrganisingOnScreen::initTestCase()
     if (!FOLScreen::isAvailable(&why))
         QSKIP(qPrintable(why));
     QVERIFY(m_dir.isValid());
+    // No autosave while a test runs: what reaches the disk was saved by a key.
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    applicationOptions()->sync();
 }
 
 void tst_OrganisingOnScreen::cleanup()
@@ -86,7 +114,9 @@ void tst_OrganisingOnScreen::cleanup()
 int tst_OrganisingOnScreen::makeProject(
     const std::function<void(FOLProjectModel *, const QModelIndex &)> &prepare)
 {
-    m_path = m_dir.filePath(QStringLiteral("%1.folia").arg(QTest::currentTestFunction()));
+    // A project of its own for each row of a table.
+    m_path =
+        m_dir.filePath(QStringLiteral("%1-%2.folia").arg(QTest::currentTestFunction()).arg(++m_projects));
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(m_path, QString(), nullptr));
     if (!model)
@@ -119,6 +149,26 @@ void tst_OrganisingOnScreen::shoot(const QRect &area, const QString &name)
 {
     FOLScreen::save(FOLScreen::grabScreen(area),
                     QStringLiteral("%1-%2").arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name));
+}
+
+bool tst_OrganisingOnScreen::projectHolds(const QByteArray &part) const
+{
+    QDirIterator files(m_path, {QStringLiteral("*.foliax"), QStringLiteral("*.rtf")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(part))
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<FOLProjectModel> tst_OrganisingOnScreen::quitAndReopen()
+{
+    if (m_program->focusWindow(QStringLiteral("^Folianter - ")).isEmpty() ||
+        !FOLScreen::key(QStringLiteral("ctrl+q")) || !m_program->waitForEnd())
+        return nullptr;
+    return std::unique_ptr<FOLProjectModel>(m_format.openProjectFolder(m_path, QString(), nullptr));
 }
 
 void tst_OrganisingOnScreen::tabInTheOutlinerKeepsWhatWasTyped()
@@ -242,6 +292,196 @@ void tst_OrganisingOnScreen::targetsReachTheDiskWithTheNextSave()
 
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+void tst_OrganisingOnScreen::deleteInTheKeywordsWindow_data()
+{
+    QTest::addColumn<bool>("used");
+    QTest::newRow("a keyword no document carries") << false;
+    QTest::newRow("a keyword the scene carries") << true;
+}
+
+void tst_OrganisingOnScreen::deleteInTheKeywordsWindow()
+{
+    QFETCH(bool, used);
+    const int scene = makeProject([used](FOLProjectModel *model, const QModelIndex &scene) {
+        model->keywordModel()->insertKeyword(0, QModelIndex(), QStringLiteral("Storm"));
+        if (used)
+            model->setKeywordTitles(scene, {QStringLiteral("Storm")});
+    });
+    QVERIFY(scene >= 0);
+    QVERIFY2(launch(), qPrintable(m_program->failure()));
+
+    // The scene chosen in the binder, then the keyword in the keywords window.
+    QVERIFY(FOLScreen::click(m_window.topLeft() + SceneRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("shift+ctrl+k")));
+    const QRect panel = m_program->focusWindow(QStringLiteral("^Keywords$"));
+    QVERIFY2(!panel.isEmpty(), qPrintable(m_program->failure()));
+    const QImage unchosen = FOLScreen::grabScreen(panel);
+    QVERIFY(FOLScreen::click(panel.topLeft() + FirstKeyword));
+    QImage chosen;
+    QVERIFY2(m_program->waitForChange(panel, unchosen, &chosen), qPrintable(m_program->failure()));
+    shoot(panel, QStringLiteral("keyword-chosen"));
+
+    // Delete there is for the keyword: the program asks first when the
+    // scene carries it, and OK deletes it; otherwise it goes at once.
+    QVERIFY(FOLScreen::key(QStringLiteral("Delete")));
+    if (used) {
+        const QRect box = m_program->focusWindow(QStringLiteral("^Keyword in Use$"));
+        QVERIFY2(!box.isEmpty(), qPrintable(m_program->failure()));
+        shoot(box, QStringLiteral("keyword-in-use"));
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+        QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Keyword in Use$")),
+                 qPrintable(m_program->failure()));
+    }
+    QVERIFY2(m_program->waitForChange(panel, chosen), qPrintable(m_program->failure()));
+    shoot(panel, QStringLiteral("keyword-deleted"));
+    shoot(m_window, QStringLiteral("window-behind"));
+
+    std::unique_ptr<FOLProjectModel> model = quitAndReopen();
+    QVERIFY2(model, qPrintable(m_program->failure()));
+    QVERIFY(!model->keywordModel()->indexForTitle(QStringLiteral("Storm")).isValid());
+    const QModelIndex draft = model->draftFolderIndex();
+    QCOMPARE(model->rowCount(draft), 1);
+    QCOMPARE(model->identity(model->index(0, 0, draft)), scene);
+    QCOMPARE(model->rowCount(model->trashFolderIndex()), 0);
+    QCOMPARE(model->keywordTitles(model->indexForIdentity(scene)), QStringList());
+}
+
+void tst_OrganisingOnScreen::keysInFloatingWindowsLeaveTheBinderAlone_data()
+{
+    // The binder row chosen first; the keys that open the window, or where
+    // a click in the project window opens it.
+    QTest::addColumn<QPoint>("chosen");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QPoint>("opener");
+    QTest::addColumn<QString>("title");
+    // Where a click gives a widget of the window the keyboard (from its top
+    // left corner); none where the window opens with one.
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("keys");
+
+    const QString keywords = QStringLiteral("^Keywords$");
+    const QString targets = QStringLiteral("^Project Targets$");
+    const QString find = QStringLiteral("^Find$");
+    const QPoint none;
+    // The keywords window and the corkboard's layout tools are tool windows:
+    // the project window's keys reached into them.
+    QTest::newRow("Keywords, Ctrl+D")
+        << SceneRow << "shift+ctrl+k" << none << keywords << FirstKeyword << "ctrl+d";
+    QTest::newRow("Keywords, Ctrl+N")
+        << SceneRow << "shift+ctrl+k" << none << keywords << FirstKeyword << "ctrl+n";
+    QTest::newRow("Keywords, Ctrl+Alt+N")
+        << SceneRow << "shift+ctrl+k" << none << keywords << FirstKeyword << "ctrl+alt+n";
+    QTest::newRow("Keywords, Ctrl+Left")
+        << SceneRow << "shift+ctrl+k" << none << keywords << FirstKeyword << "ctrl+Left";
+    QTest::newRow("Corkboard Tools, Ctrl+N")
+        << DraftRow << "" << CorkboardLayoutButton << "^Corkboard Tools$" << none << "ctrl+n";
+    QTest::newRow("Project Targets, Delete")
+        << SceneRow << "ctrl+t" << none << targets << DraftTargetCount << "Delete";
+    QTest::newRow("Project Targets, Ctrl+D")
+        << SceneRow << "ctrl+t" << none << targets << DraftTargetCount << "ctrl+d";
+    QTest::newRow("Find, Delete") << SceneRow << "ctrl+f" << none << find << none << "Delete";
+    QTest::newRow("Find, Ctrl+N") << SceneRow << "ctrl+f" << none << find << none << "ctrl+n";
+}
+
+void tst_OrganisingOnScreen::keysInFloatingWindowsLeaveTheBinderAlone()
+{
+    QFETCH(QPoint, chosen);
+    QFETCH(QString, open);
+    QFETCH(QPoint, opener);
+    QFETCH(QString, title);
+    QFETCH(QPoint, at);
+    QFETCH(QString, keys);
+    const int scene = makeProject([](FOLProjectModel *model, const QModelIndex &) {
+        model->keywordModel()->insertKeyword(0, QModelIndex(), QStringLiteral("Storm"));
+    });
+    QVERIFY(scene >= 0);
+    QVERIFY2(launch(), qPrintable(m_program->failure()));
+
+    // The scene (or the Draft) chosen in the binder; the window floats
+    // beside it, the keyboard in it.
+    QVERIFY(FOLScreen::click(m_window.topLeft() + chosen));
+    if (opener.isNull()) {
+        QVERIFY(FOLScreen::key(open));
+    } else {
+        // The Draft's cards show in the pane from the start; its foot holds
+        // the button.
+        QVERIFY(FOLScreen::click(m_window.topLeft() + opener));
+    }
+    const QRect floating = m_program->focusWindow(title);
+    QVERIFY2(!floating.isEmpty(), qPrintable(m_program->failure()));
+    if (!at.isNull())
+        QVERIFY(FOLScreen::click(floating.topLeft() + at));
+    QVERIFY(FOLScreen::key(keys));
+    shoot(floating, QStringLiteral("floating"));
+    shoot(m_window, QStringLiteral("behind"));
+
+    // The scene is as it was: not in the Trash, no new item beside it, no
+    // snapshot of it.
+    std::unique_ptr<FOLProjectModel> model = quitAndReopen();
+    QVERIFY2(model, qPrintable(m_program->failure()));
+    const QModelIndex draft = model->draftFolderIndex();
+    QCOMPARE(model->rowCount(draft), 1);
+    const QModelIndex kept = model->index(0, 0, draft);
+    QCOMPARE(model->identity(kept), scene);
+    QCOMPARE(model->title(kept), QStringLiteral("Opening Scene"));
+    QCOMPARE(model->rowCount(kept), 0);
+    QCOMPARE(model->rowCount(model->trashFolderIndex()), 0);
+    QCOMPARE(model->snapshots(kept).size(), 0);
+}
+
+void tst_OrganisingOnScreen::ctrlSInAFloatingWindowSaves_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("Project Targets") << "ctrl+t"
+                                     << "^Project Targets$" << DraftTargetCount << "80000"
+                                     << QByteArray(">80000</DraftTarget>");
+    // Add Sibling at the foot of the keywords window opens the new
+    // keyword's name for typing.
+    QTest::newRow("Keywords") << "shift+ctrl+k"
+                              << "^Keywords$" << AddKeyword << "Lighthouse"
+                              << QByteArray("<Title>Lighthouse</Title>");
+}
+
+void tst_OrganisingOnScreen::ctrlSInAFloatingWindowSaves()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, title);
+    QFETCH(QPoint, at);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    QVERIFY(makeProject() >= 0);
+    QVERIFY2(launch(), qPrintable(m_program->failure()));
+    QVERIFY(projectHolds("<Title>Opening Scene</Title>"));
+    QVERIFY(!projectHolds(saved));
+
+    // Typed into the window, and saved from it with Ctrl+S: the project's
+    // files hold it, the window still open and the keyboard still in it.
+    QVERIFY(FOLScreen::click(m_window.topLeft() + SceneRow));
+    QVERIFY(FOLScreen::key(open));
+    const QRect floating = m_program->focusWindow(title);
+    QVERIFY2(!floating.isEmpty(), qPrintable(m_program->failure()));
+    if (!at.isNull()) {
+        const QPoint click =
+            at.y() < 0 ? QPoint(floating.left(), floating.bottom()) + at : floating.topLeft() + at;
+        QVERIFY(FOLScreen::click(click));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    }
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", typed}));
+    if (open == QLatin1String("shift+ctrl+k"))
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitUntil([&] { return projectHolds(saved); },
+                                  QStringLiteral("what was typed is not in the project file")),
+             qPrintable(m_program->failure()));
+    shoot(floating, QStringLiteral("saved-from-floating"));
+
+    QVERIFY(quitAndReopen());
 }
 
 QTEST_MAIN(tst_OrganisingOnScreen)
