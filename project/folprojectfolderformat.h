@@ -196,6 +196,8 @@ public:
         QString problem;  // why, as the end of a sentence (RTFDocumentReader::problem)
     };
     static PartialRead partialRead(const QTextDocument *document);
+    // Records on the document what its last read left out.
+    static void setPartialRead(QTextDocument *document, const PartialRead &read);
     // Writes a document that changed (one still unchanged is skipped) through
     // a temporary file; the old file stays when anything fails. The file of a
     // marked document is first kept beside it as "<name>.damaged" (a free

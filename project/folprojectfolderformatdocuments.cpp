@@ -334,6 +334,17 @@ FOLProjectFolderFormat::PartialRead FOLProjectFolderFormat::partialRead(const QT
     return read;
 }
 
+void FOLProjectFolderFormat::setPartialRead(QTextDocument *document, const PartialRead &read)
+{
+    if (!document)
+        return;
+    document->setProperty(PartialReadProperty, read.fileName.isEmpty()
+                                                   ? QVariant()
+                                                   : QVariantMap{{QStringLiteral("fileName"), read.fileName},
+                                                                 {QStringLiteral("keptAs"), read.keptAs},
+                                                                 {QStringLiteral("problem"), read.problem}});
+}
+
 bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, FOLTextDocument *document)
 {
     if (!document)
@@ -342,7 +353,7 @@ bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, F
     QString problem;
     const bool ok = readDocumentContents(fileName, document->kind(), document, &problem);
     document->setProperty(ReadFailedProperty, QVariant());
-    document->setProperty(PartialReadProperty, QVariant());
+    setPartialRead(document, PartialRead());
     if (ok)
         return true;
     qWarning().noquote() << "Could not read the file at" << fileName << ":" << problem;
@@ -354,9 +365,7 @@ bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, F
         document->setProperty(ReadFailedProperty, true);
     else
         qWarning().noquote() << "kept" << fileName << "as" << kept;
-    document->setProperty(PartialReadProperty, QVariantMap{{QStringLiteral("fileName"), fileName},
-                                                           {QStringLiteral("keptAs"), kept},
-                                                           {QStringLiteral("problem"), problem}});
+    setPartialRead(document, {fileName, kept, problem});
     return false;
 }
 

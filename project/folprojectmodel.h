@@ -354,7 +354,7 @@ public:
     // The text that tells the writer of a document read in part: which
     // document, why, what could be read and where its file was kept. Empty
     // for a document read whole.
-    static QString partialReadText(const FOLTextDocument *document);
+    static QString partialReadText(const QTextDocument *document);
     // Writes the item's changed documents and, unless a holder still uses
     // one, unloads them; force unloads in any case (the item's files are
     // going). False when a document could not be written: unless forced, the
@@ -629,6 +629,8 @@ private:
     // Shows the notices of documents read in part that loadItemDocuments
     // gathered.
     void tellPartialReads();
+    // Gathers the notice of a document read in part, once per file.
+    void noticePartialRead(const QTextDocument *document);
     // Rows about to go take their loaded items with them: the loaded list
     // must never point at a deleted item.
     void forgetLoadedItemsUnder(const QModelIndex &parent, int first, int last);

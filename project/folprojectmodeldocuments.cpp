@@ -83,15 +83,19 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
     // aside already, before any save could replace it. The notice waits for
     // the event loop, so that it comes up over the window and the text that
     // were shown meanwhile; several documents read at once share one.
-    for (FOLTextDocument *document : {text, notes, synopsis}) {
-        const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
-        if (read.fileName.isEmpty() || m_toldPartialReads.contains(read.fileName + read.keptAs))
-            continue;
-        m_toldPartialReads.insert(read.fileName + read.keptAs);
-        if (m_partialReadNotices.isEmpty())
-            QTimer::singleShot(0, this, &FOLProjectModel::tellPartialReads);
-        m_partialReadNotices.append(partialReadText(document));
-    }
+    for (FOLTextDocument *document : {text, notes, synopsis})
+        noticePartialRead(document);
+}
+
+void FOLProjectModel::noticePartialRead(const QTextDocument *document)
+{
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    if (read.fileName.isEmpty() || m_toldPartialReads.contains(read.fileName + read.keptAs))
+        return;
+    m_toldPartialReads.insert(read.fileName + read.keptAs);
+    if (m_partialReadNotices.isEmpty())
+        QTimer::singleShot(0, this, &FOLProjectModel::tellPartialReads);
+    m_partialReadNotices.append(partialReadText(document));
 }
 
 void FOLProjectModel::tellPartialReads()
@@ -103,15 +107,21 @@ void FOLProjectModel::tellPartialReads()
                               tr("Document Read in Part"), texts.join(QStringLiteral("\n\n")));
 }
 
-QString FOLProjectModel::partialReadText(const FOLTextDocument *document)
+QString FOLProjectModel::partialReadText(const QTextDocument *document)
 {
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
     if (!document || read.fileName.isEmpty())
         return QString();
-    const BinderItem *item = document->item();
-    const QString title = !item || item->title.isEmpty() ? tr("Untitled") : item->title;
+    const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
+    const BinderItem *item = itemDocument ? itemDocument->item() : nullptr;
+    QString title = item ? item->title : document->metaInformation(QTextDocument::DocumentTitle);
+    if (title.isEmpty())
+        title = tr("Untitled");
     QString which;
-    switch (document->kind()) {
+    switch (itemDocument ? itemDocument->kind() : -1) {
+    case -1:
+        which = tr("The project note \"%1\" could not be read whole: %2").arg(title, read.problem);
+        break;
     case FOLTextDocument::MainText:
         which = tr("The text of \"%1\" could not be read whole: %2").arg(title, read.problem);
         break;
@@ -571,6 +581,8 @@ void FOLProjectModel::setProjectNotes(const ProjectNotes &notes)
         }
         adoptProjectNote(it.value());
         m_projectNotes.insert(it.key(), it.value());
+        // Project notes are read as the project opens.
+        noticePartialRead(it.value());
     }
 }
 

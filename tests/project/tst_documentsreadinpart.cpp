@@ -40,6 +40,7 @@ private slots:
     void wholeDocumentsAreNeverDamaged();
     void writerIsToldWhenTheDocumentIsFirstShown_data();
     void writerIsToldWhenTheDocumentIsFirstShown();
+    void projectNoteIsToldAsTheProjectOpens();
 
 private:
     // The fixture (a file under tests/rtf/data) as the program stores it:
@@ -345,6 +346,45 @@ void tst_DocumentsReadInPart::writerIsToldWhenTheDocumentIsFirstShown()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(fileBytes(kept), cut);
     model->releaseDocument(text);
+}
+
+// A project note is read as the project opens: cut short, it is kept aside
+// then and the writer told; edited and saved, it is written without a
+// second word, and the kept file stays as it was.
+void tst_DocumentsReadInPart::projectNoteIsToldAsTheProjectOpens()
+{
+    const QString path = m_dir.filePath("Noted.folia");
+    int ID = -1;
+    {
+        auto model = makeProject(path);
+        QVERIFY(model);
+        ID = model->addProjectNote("Plot");
+        QTextCursor(model->projectNote(ID)).insertText("The storm comes in chapter three, then the flood.");
+        QVERIFY(model->forceSave());
+        m_format.waitForBackgroundWrites();
+    }
+    const QString fileName = path + QStringLiteral("/Files/ProjectNotes/Note-%1.rtf").arg(ID);
+    const QByteArray stored = fileBytes(fileName);
+    const QByteArray cut = stored.left(stored.indexOf("chapter"));
+    writeBytes(fileName, cut);
+    const QString kept = fileName + ".damaged";
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QCOMPARE(fileBytes(kept), cut);
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().startsWith("The project note \"Plot\" could not be read whole") &&
+                 m_boxes.first().contains(fileName) && m_boxes.first().contains(kept),
+             qPrintable(m_boxes.first()));
+
+    QTextCursor(model->projectNote(ID)).insertText("Rewritten. ");
+    QVERIFY(model->save());
+    m_format.waitForBackgroundWrites();
+    QVERIFY(fileBytes(fileName).contains("Rewritten."));
+    QCOMPARE(fileBytes(kept), cut);
+    QVERIFY(!QFileInfo::exists(fileName + ".2.damaged"));
+    QTest::qWait(0);
+    QCOMPARE(m_boxes.size(), 1);
 }
 
 QTEST_MAIN(tst_DocumentsReadInPart)
