@@ -50,17 +50,24 @@ QTextCharFormat lastCharFormat(QTextDocument *document)
 }
 
 // A device that hands out its bytes a few at a time and cannot seek, as a
-// pipe or a slow network file does.
+// pipe or a slow network file does; with fails, one that then fails, as a
+// disk does that cannot read a sector.
 class TrickleDevice : public QIODevice
 {
 public:
-    TrickleDevice(const QByteArray &data, int piece) : m_data(data), m_piece(piece) {}
+    TrickleDevice(const QByteArray &data, int piece, bool fails = false)
+        : m_data(data), m_piece(piece), m_fails(fails)
+    {}
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
+        if (m_fails && m_pos >= m_data.size()) {
+            setErrorString("Input/output error");
+            return -1;
+        }
         const qint64 n = qMin<qint64>(qMin<qint64>(maxSize, m_piece), m_data.size() - m_pos);
         memcpy(data, m_data.constData() + m_pos, size_t(n));
         m_pos += n;
@@ -71,6 +78,7 @@ protected:
 private:
     QByteArray m_data;
     int m_piece;
+    bool m_fails;
     qint64 m_pos = 0;
 };
 
@@ -660,39 +668,12 @@ void tst_RtfReader::truncatedFileKeepsItsText()
     QVERIFY(keptSomething > 0);
 }
 
-// A device that gives its first bytes and then fails, as a disk does that
-// cannot read a sector.
-class FailingDevice : public QIODevice
-{
-public:
-    explicit FailingDevice(const QByteArray &data) : m_data(data) {}
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (m_pos >= m_data.size()) {
-            setErrorString("Input/output error");
-            return -1;
-        }
-        const qint64 n = qMin<qint64>(maxSize, m_data.size() - m_pos);
-        memcpy(data, m_data.constData() + m_pos, size_t(n));
-        m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qint64 m_pos = 0;
-};
-
 // A read that the disk broke off is no end of the file: however whole the
 // text up to there looks, it was read only in part.
 void tst_RtfReader::readErrorIsAReadInPart()
 {
     const QByteArray rtf = "{\\rtf1 Whole words.\\par}";
-    FailingDevice device(rtf);
+    TrickleDevice device(rtf, 64, true);
     QVERIFY(device.open(QIODevice::ReadOnly));
     QTest::ignoreMessage(QtWarningMsg, "read error: Input/output error");
     QTextDocument document;
