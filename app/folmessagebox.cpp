@@ -284,12 +284,19 @@ FOLMessageBox::Button FOLMessageBox::couldNotRead(QWidget *parent, Kind kind, co
 }
 
 FOLMessageBox::Button FOLMessageBox::couldNotReadFiles(QWidget *parent, const QStringList &paths,
-                                                       Buttons buttons, Button defaultButton)
+                                                       Buttons buttons, Button defaultButton,
+                                                       const QStringList &reasons)
 {
     if (paths.isEmpty())
         return QMessageBox::Cancel;
-    if (paths.size() == 1)
-        return couldNotRead(parent, File, paths.first(), buttons, defaultButton);
+    const auto reasonOf = [&reasons](int i) { return i < reasons.size() ? reasons.at(i) : QString(); };
+    if (paths.size() == 1) {
+        QString reason = reasonOf(0);
+        if (!reason.isEmpty())
+            reason[0] = reason.at(0).toUpper();
+        return warn(couldNotReadTexts, parent, File, paths.first(), buttons, defaultButton,
+                    reason.isEmpty() ? QStringList() : QStringList{reason});
+    }
     // A box no taller than the screen, however many files a drop brought.
     const int listed = 10;
     QMessageBox box(parent);
@@ -298,14 +305,22 @@ FOLMessageBox::Button FOLMessageBox::couldNotReadFiles(QWidget *parent, const QS
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     box.setText(tr("Could Not Read %n Files.", nullptr, paths.size()));
+    const auto line = [&](int i) {
+        const QString reason = reasonOf(i);
+        return reason.isEmpty()
+                   ? tr("Could not read the file at %1.").arg(shownPath(File, paths.at(i)))
+                   : tr("Could not read the file at %1: %2").arg(shownPath(File, paths.at(i)), reason);
+    };
     QStringList lines;
-    for (const QString &path : paths.mid(0, listed))
-        lines << tr("Could not read the file at %1.").arg(shownPath(File, path));
+    for (int i = 0; i < qMin(listed, int(paths.size())); ++i)
+        lines << line(i);
     if (paths.size() > listed) {
         lines << tr("And %n more: see the details.", nullptr, paths.size() - listed);
         QStringList all;
-        for (const QString &path : paths)
-            all << shownPath(File, path);
+        for (int i = 0; i < paths.size(); ++i)
+            all << (reasonOf(i).isEmpty()
+                        ? shownPath(File, paths.at(i))
+                        : shownPath(File, paths.at(i)) + QStringLiteral(": ") + reasonOf(i));
         box.setDetailedText(all.join(QLatin1Char('\n')));
     }
     box.setInformativeText(lines.join(QLatin1Char('\n')));

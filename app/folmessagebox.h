@@ -50,9 +50,11 @@ public:
                                Button defaultButton = QMessageBox::NoButton);
     // One box for several files: it names every one of them, the first few
     // in its text and all in its details when there are many. One path gives
-    // the box of couldNotRead.
+    // the box of couldNotRead. reasons, when given, says for each path (in
+    // the same order) why, as the end of a sentence.
     static Button couldNotReadFiles(QWidget *parent, const QStringList &paths, Buttons buttons,
-                                    Button defaultButton = QMessageBox::NoButton);
+                                    Button defaultButton = QMessageBox::NoButton,
+                                    const QStringList &reasons = QStringList());
     static Button couldNotRemove(QWidget *parent, Kind kind, const QString &path, Buttons buttons,
                                  Button defaultButton = QMessageBox::NoButton);
 

@@ -2,6 +2,7 @@
 
 #include "folimportwarningbox.h"
 #include "folmessagebox.h"
+#include "folprojectmodel.h"
 
 bool FOLImportDialogService::confirmImport(FOLProjectModel *model, QWidget *window)
 {
@@ -13,9 +14,13 @@ bool FOLImportDialogService::confirmImport(FOLProjectModel *model, QWidget *wind
     return box.exec() == QDialog::Accepted;
 }
 
-void FOLImportDialogService::reportFailedImports(FOLProjectModel *, QWidget *window, const QStringList &paths)
+void FOLImportDialogService::reportFailedImports(FOLProjectModel *model, QWidget *window,
+                                                 const QStringList &paths)
 {
-    // One message naming them all: a failed drop of a thousand files must
-    // not bring a thousand boxes.
-    FOLMessageBox::couldNotReadFiles(window, paths, QMessageBox::Ok);
+    // One message naming them all, each with why: a failed drop of a
+    // thousand files must not bring a thousand boxes.
+    QStringList reasons;
+    for (const QString &path : paths)
+        reasons << (model ? model->failedImportReason(path) : QString());
+    FOLMessageBox::couldNotReadFiles(window, paths, QMessageBox::Ok, QMessageBox::NoButton, reasons);
 }

@@ -187,11 +187,26 @@ public:
     // Item documents live in Docs, one file per kind: <id>.rtf, <id>_notes.rtf
     // and <id>_synopsis.txt, with the links of text and notes in <id>.links.
     //
-    // A document whose file exists but could not be read whole is marked: the
-    // fragment that was read must never silently replace the file. A missing
-    // file is no failure: it reads as an empty document, a text with the
-    // default formats of the preferences.
+    // A document whose file exists but could not be read whole (cut short
+    // anywhere, damaged, a read error, an empty text or notes file) is kept
+    // beside itself as "<name>.damaged" (see FOLSaveFile::keepDamagedCopy)
+    // at once, before anything can replace it, and the document tells so
+    // through partialRead. A file that could not be kept is marked instead
+    // (documentReadFailed): the fragment that was read must never silently
+    // replace it. A missing file is no failure: it reads as an empty
+    // document, a text with the default formats of the preferences.
     bool readDocumentFile(const QString &path, int itemId, FOLTextDocument *document);
+    // What the last read of a document's file left out, for telling the
+    // writer; an empty file name when it was read whole.
+    struct PartialRead
+    {
+        QString fileName; // the file read in part
+        QString keptAs;   // where it was kept as it was; empty when it could not be
+        QString problem;  // why, as the end of a sentence (RTFDocumentReader::problem)
+    };
+    static PartialRead partialRead(const QTextDocument *document);
+    // Records on the document what its last read left out.
+    static void setPartialRead(QTextDocument *document, const PartialRead &read);
     // Writes a document that changed (one still unchanged is skipped) through
     // a temporary file; the old file stays when anything fails. The file of a
     // marked document is first kept beside it as "<name>.damaged" (a free

@@ -29,6 +29,7 @@
 namespace {
 
 const char ReadFailedProperty[] = "folianterReadFailed";
+const char PartialReadProperty[] = "folianterPartialRead";
 
 enum DocumentKind { TextKind = 0, NotesKind = 1, SynopsisKind = 2 };
 
@@ -100,7 +101,14 @@ QString synopsisText(const QTextDocument *document)
     return text;
 }
 
-bool readDocumentContents(const QString &fileName, int kind, QTextDocument *document)
+QString translate(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+// Reads the file into the document. False when it could not be read whole,
+// with why in problem; whatever was read stays in the document.
+bool readDocumentContents(const QString &fileName, int kind, QTextDocument *document, QString *problem)
 {
     FOLRegularFile file(fileName);
     if (!file.exists()) {
@@ -112,12 +120,17 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
             applyDefaultTextFormats(document);
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = translate("the file could not be opened (%1).").arg(file.errorString());
         return false;
+    }
     if (kind == SynopsisKind) {
         const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
+        if (file.error() != QFileDevice::NoError) {
+            *problem =
+                translate("the disk reported an error while the file was read (%1).").arg(file.errorString());
             return false;
+        }
         const bool undo = document->isUndoRedoEnabled();
         document->setUndoRedoEnabled(false);
         document->setPlainText(decodeSynopsis(bytes));
@@ -126,8 +139,19 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
     }
     if (kind == TextKind)
         applyDefaultFont(document);
+    // The program never writes an empty text or notes file: one that is
+    // empty lost what it held.
+    const bool empty = file.size() == 0;
     RTFDocumentReader reader(&file);
-    return reader.read(document);
+    if (!reader.read(document)) {
+        *problem = reader.problem();
+        return false;
+    }
+    if (empty) {
+        *problem = translate("the file is empty; it may have been cut short.");
+        return false;
+    }
+    return true;
 }
 
 // The bytes of a document's file.
@@ -299,16 +323,51 @@ void FOLProjectFolderFormat::markDocumentReadFailed(QTextDocument *document)
         document->setProperty(ReadFailedProperty, true);
 }
 
+FOLProjectFolderFormat::PartialRead FOLProjectFolderFormat::partialRead(const QTextDocument *document)
+{
+    PartialRead read;
+    if (!document)
+        return read;
+    const QVariantMap map = document->property(PartialReadProperty).toMap();
+    read.fileName = map.value(QStringLiteral("fileName")).toString();
+    read.keptAs = map.value(QStringLiteral("keptAs")).toString();
+    read.problem = map.value(QStringLiteral("problem")).toString();
+    return read;
+}
+
+void FOLProjectFolderFormat::setPartialRead(QTextDocument *document, const PartialRead &read)
+{
+    if (!document)
+        return;
+    document->setProperty(PartialReadProperty, read.fileName.isEmpty()
+                                                   ? QVariant()
+                                                   : QVariantMap{{QStringLiteral("fileName"), read.fileName},
+                                                                 {QStringLiteral("keptAs"), read.keptAs},
+                                                                 {QStringLiteral("problem"), read.problem}});
+}
+
 bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, FOLTextDocument *document)
 {
     if (!document)
         return false;
     const QString fileName = docsPathOf(path).absoluteFilePath(documentFileName(itemId, document->kind()));
-    const bool ok = readDocumentContents(fileName, document->kind(), document);
-    document->setProperty(ReadFailedProperty, ok ? QVariant() : QVariant(true));
-    if (!ok)
-        qWarning() << "Could not read the file at" << fileName;
-    return ok;
+    QString problem;
+    const bool ok = readDocumentContents(fileName, document->kind(), document, &problem);
+    document->setProperty(ReadFailedProperty, QVariant());
+    setPartialRead(document, PartialRead());
+    if (ok)
+        return true;
+    qWarning().noquote() << "Could not read the file at" << fileName << ":" << problem;
+    // Kept aside at once, before anything (the first autosave after a
+    // typed word) can replace it. A file that cannot be kept stays marked:
+    // no save replaces it then.
+    QString kept;
+    if (!FOLRegularFile(fileName).exists() || !keepDamagedFile(fileName, &kept) || kept.isEmpty())
+        document->setProperty(ReadFailedProperty, true);
+    else
+        qWarning().noquote() << "kept" << fileName << "as" << kept;
+    setPartialRead(document, {fileName, kept, problem});
+    return false;
 }
 
 bool FOLProjectFolderFormat::writeDocumentFile(const QString &path, int itemId, FOLTextDocument *document)
@@ -432,7 +491,8 @@ bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId,
     // holds no links of its own: the stored ones still belong to its file on
     // disk.
     const auto ownsLinks = [](bool written, const FOLTextDocument *document) {
-        return written && (!documentReadFailed(document) || !document->unchanged());
+        const bool inPart = documentReadFailed(document) || !partialRead(document).fileName.isEmpty();
+        return written && (!inPart || !document->unchanged());
     };
     const bool textHasLinks = ownsLinks(textOk, text);
     const bool notesHaveLinks = ownsLinks(notesOk, notes);

@@ -87,13 +87,26 @@ IndexRead readIndexFile(QFile &file, ProjectNotesIndex &index, QString *error)
     return IndexRead::Read;
 }
 
-bool readNoteFile(const QString &fileName, QTextDocument *note)
+// False when the note could not be read whole, with why in problem.
+bool readNoteFile(const QString &fileName, QTextDocument *note, QString *problem)
 {
     FOLRegularFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = translate("the file could not be opened (%1).").arg(file.errorString());
         return false;
+    }
+    // The program never writes an empty note file.
+    const bool empty = file.size() == 0;
     RTFDocumentReader reader(&file);
-    return reader.read(note);
+    if (!reader.read(note)) {
+        *problem = reader.problem();
+        return false;
+    }
+    if (empty) {
+        *problem = translate("the file is empty; it may have been cut short.");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -269,9 +282,16 @@ bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes 
         auto *note = new QTextDocument;
         const QString fileName = folder.absoluteFilePath(noteFileName(it.key()));
         if (QFile::exists(fileName)) {
-            if (!readNoteFile(fileName, note)) {
-                // Whatever was read is shown; the file itself is kept.
+            QString problem;
+            if (!readNoteFile(fileName, note, &problem)) {
+                // Whatever was read is shown; the file itself is kept aside
+                // at once, and stays marked: an unedited note never replaces
+                // it, and an edited one is saved over it only once kept.
+                QString kept;
+                if (!keepDamagedFile(fileName, &kept))
+                    kept.clear();
                 markDocumentReadFailed(note);
+                setPartialRead(note, {fileName, kept, problem});
                 m_lastError = translate("Could not read the file at %1.").arg(fileName);
                 allRead = false;
             }

@@ -489,7 +489,8 @@ bool FOLProjectFolderFormat::readSnapshot(const QString &path, int itemId, const
         QTextDocument trial;
         RTFDocumentReader reader(&buffer);
         if (!reader.read(&trial)) {
-            m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
+            m_lastError =
+                translate("Could not read the file at %1: %2").arg(file.fileName(), reader.problem());
             qWarning().noquote() << m_lastError;
             return false;
         }

@@ -268,6 +268,10 @@ public:
     bool importFile(const QString &extension, QIODevice *device, BinderItem *item);
     // The files of the last importFiles that made no item.
     QStringList failedImports() const { return m_failedImports; }
+    // Why a file of the last importFiles made no item, as the end of a
+    // sentence ("the file nests its parts deeper than ..."); empty when it
+    // is not known.
+    QString failedImportReason(const QString &path) const { return m_failedImportReasons.value(path); }
 
     // Per-item getters; a foreign index or one without an item gives the
     // defaults.
@@ -342,8 +346,15 @@ public:
     // Replaces the synopsis by the plain text and counts as a change of the
     // item; a root folder has no synopsis, but the change is still recorded.
     void setSynopsis(const QModelIndex &index, const QString &text);
-    // Reads the item's documents unless they are loaded.
+    // Reads the item's documents unless they are loaded. A document file
+    // that could not be read whole is kept aside by the folder format as it
+    // is read; the writer is told then, once per file and session, which
+    // document it is, what could be read and where the file was kept.
     void loadItemDocuments(BinderItem *item);
+    // The text that tells the writer of a document read in part: which
+    // document, why, what could be read and where its file was kept. Empty
+    // for a document read whole.
+    static QString partialReadText(const QTextDocument *document);
     // Writes the item's changed documents and, unless a holder still uses
     // one, unloads them; force unloads in any case (the item's files are
     // going). False when a document could not be written: unless forced, the
@@ -615,6 +626,11 @@ private:
     // keepHeld, those a holder still uses are only detached, as the item's
     // own deletion leaves them.
     void unloadItemDocuments(BinderItem *item, bool keepHeld);
+    // Shows the notices of documents read in part that loadItemDocuments
+    // gathered.
+    void tellPartialReads();
+    // Gathers the notice of a document read in part, once per file.
+    void noticePartialRead(const QTextDocument *document);
     // Rows about to go take their loaded items with them: the loaded list
     // must never point at a deleted item.
     void forgetLoadedItemsUnder(const QModelIndex &parent, int first, int last);
@@ -701,12 +717,19 @@ private:
     std::unique_ptr<FOLSearchIndex> m_searchIndex;
     std::unique_ptr<FOLProjectFileAssembler> m_projectFileAssembler;
     QList<BinderItem *> m_loadedItems;
+    // The files read in part that the writer was told of, and what is still
+    // to be told once the event loop comes back.
+    QSet<QString> m_toldPartialReads;
+    QStringList m_partialReadNotices;
     ProjectNotes m_projectNotes;
     // Edits of each project note since the project was opened, and how many
     // of them its file holds: a note whose counts agree is not written again.
     QHash<int, quint64> m_noteEdits;
     QHash<int, quint64> m_noteEditsOnDisk;
     QStringList m_failedImports;
+    QHash<QString, QString> m_failedImportReasons; // by path
+    // Why the last importFile stored nothing.
+    QString m_importProblem;
     // While files are imported: the IDs that files in Docs name (itemIdsWithDocsFiles).
     const QSet<int> *m_idsWithDocsFiles = nullptr;
     // ID look-up cache; rebuilt from the tree when it misses, since the file

@@ -2,6 +2,7 @@
 #include "folprojectmodel.h"
 
 #include "folapplicationoptions.h"
+#include "folmessagebox.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folsearchindex.h"
@@ -9,8 +10,11 @@
 #include "foltrace.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QPlainTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTextCursor>
+#include <QTimer>
 #include <QTimerEvent>
 
 // Documents ------------------------------------------------------------------
@@ -73,6 +77,85 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
         item->sessionWordBase = text->wordCount();
     }
     m_loadedItems.append(item);
+
+    // Told as the document is first read, which is when a view first shows
+    // it (or, at the latest, the window that shows it): the file was kept
+    // aside already, before any save could replace it. The notice waits for
+    // the event loop, so that it comes up over the window and the text that
+    // were shown meanwhile; several documents read at once share one.
+    for (FOLTextDocument *document : {text, notes, synopsis})
+        noticePartialRead(document);
+}
+
+void FOLProjectModel::noticePartialRead(const QTextDocument *document)
+{
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    if (read.fileName.isEmpty() || m_toldPartialReads.contains(read.fileName + read.keptAs))
+        return;
+    m_toldPartialReads.insert(read.fileName + read.keptAs);
+    if (m_partialReadNotices.isEmpty())
+        QTimer::singleShot(0, this, &FOLProjectModel::tellPartialReads);
+    m_partialReadNotices.append(partialReadText(document));
+}
+
+void FOLProjectModel::tellPartialReads()
+{
+    const QStringList texts = m_partialReadNotices;
+    m_partialReadNotices.clear();
+    if (!texts.isEmpty())
+        FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+                              tr("Document Read in Part"), texts.join(QStringLiteral("\n\n")));
+}
+
+QString FOLProjectModel::partialReadText(const QTextDocument *document)
+{
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    if (!document || read.fileName.isEmpty())
+        return QString();
+    const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
+    const BinderItem *item = itemDocument ? itemDocument->item() : nullptr;
+    QString title = item ? item->title : document->metaInformation(QTextDocument::DocumentTitle);
+    if (title.isEmpty())
+        title = tr("Untitled");
+    QString which;
+    switch (itemDocument ? itemDocument->kind() : -1) {
+    case -1:
+        which = tr("The project note \"%1\" could not be read whole: %2").arg(title, read.problem);
+        break;
+    case FOLTextDocument::MainText:
+        which = tr("The text of \"%1\" could not be read whole: %2").arg(title, read.problem);
+        break;
+    case FOLTextDocument::Notes:
+        which = tr("The notes of \"%1\" could not be read whole: %2").arg(title, read.problem);
+        break;
+    default:
+        which = tr("The synopsis of \"%1\" could not be read whole: %2").arg(title, read.problem);
+        break;
+    }
+
+    // The writer knows a text by its words: how many came, and the last.
+    const QStringList words =
+        document->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QString what;
+    if (words.isEmpty()) {
+        what = tr("Nothing of it could be read.");
+    } else {
+        const int shown = 8;
+        QString last = words.mid(qMax(0, words.size() - shown)).join(QLatin1Char(' '));
+        if (words.size() > shown)
+            last.prepend(QChar(0x2026));
+        what = words.size() == 1 ? tr("What could be read is shown: one word, \"%1\".").arg(last)
+                                 : tr("What could be read is shown: %1 words, up to \"%2\".")
+                                       .arg(QString::number(words.size()), last);
+    }
+
+    const QString fileName = QDir::toNativeSeparators(read.fileName);
+    const QString where =
+        read.keptAs.isEmpty()
+            ? tr("Its file %1 could not be copied aside, so no save will replace it.").arg(fileName)
+            : tr("Its file %1 is kept as it was, as %2; saving the text does not change that copy.")
+                  .arg(fileName, QDir::toNativeSeparators(read.keptAs));
+    return which + QLatin1Char(' ') + what + QLatin1Char(' ') + where;
 }
 
 BinderItem *FOLProjectModel::itemWithDocuments(const QModelIndex &index) const
@@ -499,6 +582,8 @@ void FOLProjectModel::setProjectNotes(const ProjectNotes &notes)
         }
         adoptProjectNote(it.value());
         m_projectNotes.insert(it.key(), it.value());
+        // Project notes are read as the project opens.
+        noticePartialRead(it.value());
     }
 }
 

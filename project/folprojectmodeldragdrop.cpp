@@ -240,17 +240,31 @@ bool FOLProjectModel::prepareImport(const QStringList &extensions, const QModelI
 
 bool FOLProjectModel::importFile(const QString &extension, QIODevice *device, BinderItem *item)
 {
+    m_importProblem.clear();
     if (!item || !device || !m_folderFormat)
         return false;
     item->type = importedItemType(extension);
     item->fileExtension = extension;
+    const auto notStored = [this] {
+        const QString error = m_folderFormat->lastError();
+        m_importProblem = error.isEmpty() ? tr("it could not be stored in the project.")
+                                          : tr("it could not be stored in the project (%1).").arg(error);
+        return false;
+    };
+    const auto tooLarge = [this] {
+        m_importProblem = tr("the file is larger than %1 MB, more than one text may hold.")
+                              .arg(MaximumTextImportSize >> 20);
+        return false;
+    };
     if (item->type != BinderItemType::Text)
-        return m_folderFormat->writeMediaFile(m_path, item->ID, extension, device);
+        return m_folderFormat->writeMediaFile(m_path, item->ID, extension, device) || notStored();
 
-    if (!device->isOpen() && !device->open(QIODevice::ReadOnly))
+    if (!device->isOpen() && !device->open(QIODevice::ReadOnly)) {
+        m_importProblem = tr("the file could not be opened (%1).").arg(device->errorString());
         return false;
+    }
     if (!device->isSequential() && device->size() > MaximumTextImportSize)
-        return false;
+        return tooLarge();
     FOLTextDocument document;
     document.setKind(FOLTextDocument::MainText);
     // Only written, never shown: laying its lines out would be wasted work.
@@ -258,8 +272,10 @@ bool FOLProjectModel::importFile(const QString &extension, QIODevice *device, Bi
     if (extension == QLatin1String("rtf")) {
         // A file that is not whole RTF is refused rather than imported in part.
         RTFDocumentReader reader(device);
-        if (!reader.read(&document))
+        if (!reader.read(&document)) {
+            m_importProblem = reader.problem();
             return false;
+        }
     } else {
         // No more than the file holds: a buffer of the largest size allowed,
         // made and dropped for every file, cost more than reading it.
@@ -268,14 +284,14 @@ bool FOLProjectModel::importFile(const QString &extension, QIODevice *device, Bi
                                  : qMin(device->size() - device->pos(), MaximumTextImportSize) + 1;
         const QByteArray bytes = device->read(limit);
         if (bytes.size() > MaximumTextImportSize)
-            return false;
+            return tooLarge();
         if (extension == QLatin1String("txt"))
             document.setPlainText(decodeText(bytes));
         else
             document.setHtml(decodeText(bytes));
     }
     document.setUnchanged(false);
-    return m_folderFormat->writeDocumentFile(m_path, item->ID, &document);
+    return m_folderFormat->writeDocumentFile(m_path, item->ID, &document) || notStored();
 }
 
 BinderItem *FOLProjectModel::makeImportedItem(const QString &extension, QIODevice *device)
@@ -324,6 +340,7 @@ void FOLProjectModel::insertImportedItems(BinderItem *parentItem, int row, const
 bool FOLProjectModel::importFiles(const QStringList &paths, int row, const QModelIndex &parent)
 {
     m_failedImports.clear();
+    m_failedImportReasons.clear();
     if (paths.isEmpty() || (parent.isValid() && parent.model() != this))
         return false;
     QStringList extensions;
@@ -351,10 +368,19 @@ bool FOLProjectModel::importFiles(const QStringList &paths, int row, const QMode
         // Only plain files: a folder cannot be read as one, and a pipe or a
         // device would never end.
         FOLRegularFile file(path);
-        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
+        m_importProblem.clear();
+        const QFileInfo info(path);
+        if (!info.exists())
+            m_importProblem = tr("there is no file there.");
+        else if (!info.isFile())
+            m_importProblem = tr("it is a folder or a device, not a file.");
+        else if (!file.open(QIODevice::ReadOnly))
+            m_importProblem = tr("the file could not be opened (%1).").arg(file.errorString());
+        else
             item = makeImportedItem(extensions.at(i), &file);
         if (!item) {
             m_failedImports << path;
+            m_failedImportReasons.insert(path, m_importProblem);
             continue;
         }
         item->title = QFileInfo(path).baseName();
@@ -375,6 +401,9 @@ bool FOLProjectModel::importFiles(const QStringList &paths, int row, const QMode
             if (item == made.end())
                 continue;
             m_failedImports << sources.value(failure.first);
+            m_failedImportReasons.insert(
+                sources.value(failure.first),
+                tr("it could not be stored in the project (%1).").arg(failure.second));
             discardImportedItem(*item);
             made.erase(item);
         }

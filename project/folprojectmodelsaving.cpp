@@ -539,6 +539,9 @@ void FOLProjectModel::acceptKeptFiles(const QString &staging, const PendingSave 
         // A project note reports its next edit only once unmodified again.
         if (!qobject_cast<FOLTextDocument *>(file.document))
             file.document->setModified(false);
+        // A file kept as it was read was told of then.
+        if (m_toldPartialReads.contains(inProject(file.fileName) + inProject(file.keptAs)))
+            continue;
         const QString keptAs = QDir::toNativeSeparators(inProject(file.keptAs));
         const QString fileName = QDir::toNativeSeparators(inProject(file.fileName));
         qWarning() << "kept" << fileName << "as" << keptAs << "before replacing it";

@@ -51,6 +51,7 @@ void RtfByteInput::skip(qint64 count)
     while (count > 0) {
         const qint64 skipped = m_device->skip(count);
         if (skipped <= 0) {
+            m_failed = skipped < 0;
             m_atEnd = true;
             break;
         }
@@ -76,11 +77,15 @@ bool RtfByteInput::fill()
 {
     if (m_atEnd || !m_device)
         return false;
-    const QByteArray chunk = m_device->read(ChunkSize);
-    if (chunk.isEmpty()) {
+    QByteArray chunk(ChunkSize, Qt::Uninitialized);
+    const qint64 read = m_device->read(chunk.data(), ChunkSize);
+    if (read <= 0) {
+        // A device that fails says so with -1; the end of its bytes gives 0.
+        m_failed = read < 0;
         m_atEnd = true;
         return false;
     }
+    chunk.truncate(int(read));
     const int kept = qMin(KeptBytes, m_buffer.size());
     m_buffer = m_buffer.right(kept) + chunk;
     m_position = kept;

@@ -25,6 +25,9 @@ public:
     QByteArray read(int count);
     // Passes over count bytes, or to the end.
     void skip(qint64 count);
+    // The device reported an error: the input ended there, not at the end
+    // of its bytes.
+    bool failed() const { return m_failed; }
 
     // The byte just read and the bytes after it that are plain text (printable
     // ASCII other than backslash and braces), as far as they have arrived; the
@@ -39,6 +42,7 @@ private:
     QByteArray m_buffer;
     int m_position = 0;
     bool m_atEnd = false;
+    bool m_failed = false;
 };
 
 #endif // RTFBYTEINPUT_H

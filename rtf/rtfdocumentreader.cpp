@@ -97,6 +97,8 @@ bool RTFDocumentReader::read(QTextDocument *document)
 RTFDocumentReader::Result RTFDocumentReader::parse()
 {
     m_depth = 0;
+    m_wordTooLong = false;
+    m_readError.clear();
     m_picture = PictureState();
     m_shape = ShapeState();
     m_rtfSeen = false;
@@ -147,13 +149,20 @@ RTFDocumentReader::Result RTFDocumentReader::parse()
     if (code != Ok)
         qWarning("error detected %d", int(code));
 
+    // A device that failed ended the bytes early: what came is in part.
+    if (code == Ok && m_input.failed()) {
+        qWarning("read error: %s", qPrintable(m_device->errorString()));
+        m_readError = m_device->errorString();
+        code = ReadError;
+    }
+
     flushText();
     // A table that never saw its end keeps what it has.
     m_tables->finishAll();
     m_device->close();
-    // A file that lacks only its last brace (cut short by another program
-    // after the text) is read whole; a group left open inside it is not.
-    if (m_groups.size() > 1) {
+    // Any group still open, the document's own included, means the file
+    // ends before its text does: cut short, however little seems missing.
+    if (!m_groups.empty()) {
         qWarning("UnmatchedBraceError! %d", m_depth);
         if (code == Ok)
             code = UnmatchedBrace;
@@ -163,6 +172,33 @@ RTFDocumentReader::Result RTFDocumentReader::parse()
     m_groups.clear();
     m_depth = 0;
     return code;
+}
+
+QString RTFDocumentReader::problem() const
+{
+    switch (m_result) {
+    case Ok:
+        return QString();
+    case StackOverflow:
+        return tr("the file nests its parts deeper than %1 levels, which no text needs; it may be damaged.")
+            .arg(MaxDepth);
+    case UnmatchedBrace:
+    case UnexpectedEnd:
+        return tr("the file ends before its text does; it may have been cut short.");
+    case NotRtf:
+        if (m_wordTooLong)
+            return tr("the file holds a formatting word longer than any RTF file has; it may be damaged.");
+        return tr("the file does not begin as an RTF file does; it may be damaged, or be of another kind.");
+    case ParameterTooLong:
+        return tr("the file holds a number of 20 digits or more, which no RTF file has; it may be damaged.");
+    case CannotOpen:
+        return tr("the file could not be opened.");
+    case ReadError:
+        return m_readError.isEmpty()
+                   ? tr("the disk reported an error while the file was read.")
+                   : tr("the disk reported an error while the file was read (%1).").arg(m_readError);
+    }
+    return QString();
 }
 
 RTFDocumentReader::Result RTFDocumentReader::interpretByte(int byte)
@@ -254,8 +290,10 @@ RTFDocumentReader::Result RTFDocumentReader::readControlWord()
     char name[MaxWordLength + 1];
     int length = 0;
     while (c >= 0 && isLetter(c)) {
-        if (length == MaxWordLength)
+        if (length == MaxWordLength) {
+            m_wordTooLong = true;
             return NotRtf;
+        }
         name[length++] = char(c);
         c = m_input.next();
     }

@@ -52,7 +52,8 @@ public:
         UnexpectedEnd = 7,    // the input ends inside a control word or escape
         NotRtf = 8,           // no "rtf" first, or a control word too long
         ParameterTooLong = 9, // 20 or more digits
-        CannotOpen = 10
+        CannotOpen = 10,
+        ReadError = 11 // the device failed before the end of its bytes
     };
 
     // The width of a list level in a document read, as a new one has it.
@@ -92,6 +93,12 @@ public:
 
     // The code of the last read, for callers that tell the failures apart.
     Result result() const { return m_result; }
+    // Why the last read was not whole, in words a writer understands, as
+    // the end of a sentence ("the file ends before ...; it may have been cut
+    // short."); empty when it was read whole. Anything but a whole read
+    // (Ok) leaves the document holding only part of the file: a file that
+    // ends inside any group, its own outermost one included, was cut short.
+    QString problem() const;
 
 private:
     struct FontEntry
@@ -158,6 +165,9 @@ private:
     QTextDocument *m_document = nullptr;
     QTextCursor m_cursor;
     Result m_result = Ok;
+    // NotRtf came from a control word longer than any RTF has.
+    bool m_wordTooLong = false;
+    QString m_readError; // the device's own words for a ReadError
 
     RtfByteInput m_input;
 

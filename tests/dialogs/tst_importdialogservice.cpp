@@ -28,6 +28,8 @@ private slots:
     void warningDecidesTheImport_data();
     void warningDecidesTheImport();
     void failedFilesAreReportedOnce();
+    void refusedRtfSaysWhy_data();
+    void refusedRtfSaysWhy();
 
 private:
     FOLImportDialogService m_service;
@@ -121,17 +123,25 @@ void tst_ImportDialogService::failedFilesAreReportedOnce()
     const QStringList failed = {missing, broken, directory};
     QVERIFY(!model->importFiles(failed, -1, model->researchFolderIndex()));
     QCOMPARE(texts.size(), 1);
-    // Every one of them is named.
     QVERIFY2(texts.first().startsWith(QStringLiteral("Could Not Read 3 Files.|")), qPrintable(texts.first()));
-    for (const QString &path : failed)
-        QVERIFY2(texts.first().contains(QStringLiteral("Could not read the file at %1.").arg(path)),
-                 qPrintable(texts.first()));
+    // Every one of them is named, with why.
+    QVERIFY2(texts.first().contains(
+                 QStringLiteral("Could not read the file at %1: there is no file there.").arg(missing)),
+             qPrintable(texts.first()));
+    QVERIFY2(texts.first().contains(
+                 QStringLiteral("Could not read the file at %1: there is no file there.").arg(broken)),
+             qPrintable(texts.first()));
+    QVERIFY2(texts.first().contains(
+                 QStringLiteral("Could not read the file at %1: it is a folder or a device, not a file.")
+                     .arg(directory)),
+             qPrintable(texts.first()));
     QCOMPARE(parents.first(), &window);
 
     // One file: the usual box.
     texts.clear();
     QVERIFY(!model->importFiles({missing}, -1, model->researchFolderIndex()));
-    QCOMPARE(texts, QStringList{QStringLiteral("Could Not Read the File Gone.txt.|Could not read the file at %1.")
+    QCOMPARE(texts, QStringList{QStringLiteral("Could Not Read the File Gone.txt.|Could not read the file at "
+                                               "%1.\n\nThere is no file there.")
                                     .arg(missing)});
 
     // Many: the box stays small and its details name them all.
@@ -149,7 +159,61 @@ void tst_ImportDialogService::failedFilesAreReportedOnce()
     QCOMPARE(texts.size(), 1);
     QCOMPARE(texts.first().count(QStringLiteral("Could not read the file at")), 10);
     QVERIFY2(texts.first().contains(QStringLiteral("And 15 more: see the details.")), qPrintable(texts.first()));
-    QCOMPARE(details.split(QLatin1Char('\n')), many);
+    // Each with why.
+    QStringList named;
+    for (const QString &path : qAsConst(many))
+        named << path + QStringLiteral(": there is no file there.");
+    QCOMPARE(details.split(QLatin1Char('\n')), named);
+}
+
+void tst_ImportDialogService::refusedRtfSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("why");
+
+    const QString deep = QStringLiteral(
+        "The file nests its parts deeper than 4096 levels, which no text needs; it may be damaged.");
+    QTest::newRow("5,000 nested groups")
+        << QByteArray("{\\rtf1 ") + QByteArray(5000, '{') + "x" + QByteArray(5001, '}') << deep;
+    QTest::newRow("100,000 nested groups")
+        << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "x" + QByteArray(100001, '}') << deep;
+    QTest::newRow("20,000 groups never closed") << QByteArray("{\\rtf1 ") + QByteArray(20000, '{') << deep;
+    QTest::newRow("cut short") << QByteArray("{\\rtf1 Chapter one{\\b  begins")
+                               << QStringLiteral(
+                                      "The file ends before its text does; it may have been cut short.");
+    QTest::newRow("not RTF") << QByteArray("Dear diary,")
+                             << QStringLiteral(
+                                    "The file does not begin as an RTF file does; it may be damaged, or "
+                                    "be of another kind.");
+}
+
+// A refused RTF file is named, and the writer told why in words of theirs.
+void tst_ImportDialogService::refusedRtfSaysWhy()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, why);
+    applicationOptions()->setBool(FOLSettings::ShowImportWarning, false);
+    QStringList texts;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        texts << box->text() + QLatin1Char('|') + box->informativeText();
+        return QMessageBox::Ok;
+    });
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Hostile.rtf");
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(rtf) == rtf.size());
+    out.close();
+    FOLProjectFolderFormat format;
+    QWidget window;
+    auto *model = new FOLProjectModel(folder.filePath("Novel.folia"), &format, &window);
+    model->setUpProject();
+    const int before = model->rowCount(model->draftFolderIndex());
+    QVERIFY(!model->importFiles({path}, -1, model->draftFolderIndex()));
+    QCOMPARE(model->rowCount(model->draftFolderIndex()), before);
+    QCOMPARE(texts,
+             QStringList{QStringLiteral("Could Not Read the File Hostile.rtf.|Could not read the file at "
+                                        "%1.\n\n%2")
+                             .arg(path, why)});
 }
 
 QTEST_MAIN(tst_ImportDialogService)

@@ -395,6 +395,15 @@ void tst_DragDropImport::failedFilesLeaveNoItems()
     QCOMPARE(titles, (QStringList{"Cutting", "First", "Last"}));
     QCOMPARE(f.model->failedImports(), failed);
     QCOMPARE(m_service.reports, QList<QStringList>{failed});
+    // Each with why, in words a writer understands.
+    const QStringList reasons{
+        "it could not be stored in the project",       "there is no file there.",
+        "it is a folder or a device, not a file.",     "the file ends before its text does",
+        "the file does not begin as an RTF file does", "the file could not be opened"};
+    for (int i = 0; i < failed.size(); ++i)
+        QVERIFY2(f.model->failedImportReason(failed.at(i)).startsWith(reasons.at(i)),
+                 qPrintable(failed.at(i) + ": " + f.model->failedImportReason(failed.at(i))));
+    QVERIFY(f.model->failedImportReason(paths.first()).isEmpty());
     // Exactly the two new items' files came in.
     const QStringList docsAfter = docsPathOf(f.path).entryList(QDir::Files);
     QCOMPARE(docsAfter.size() - docsBefore.size(), 2);

@@ -471,9 +471,9 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten_data()
     QTest::newRow("unreadable synopsis") << 2 << QByteArray("Private synopsis") << true;
 }
 
-// A file read only in part is never replaced unasked: an edit of it keeps
-// the file as "<name>.damaged" before the new text takes its place. A file
-// that could not be read at all cannot be kept, and is never replaced.
+// A file read only in part is never replaced unasked: it is kept as
+// "<name>.damaged" as it is read, before any new text can take its place. A
+// file that could not be read at all cannot be kept, and is never replaced.
 void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
 {
     QFETCH(int, kind);
@@ -504,15 +504,25 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
     QVERIFY(!format.readItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
     const QStringList good{"Good text", "Good notes", "Good synopsis"};
     for (int other = 0; other < 3; ++other) {
-        QCOMPARE(FOLProjectFolderFormat::documentReadFailed(documents[other]), other == kind);
+        // Marked only when it could not be kept aside.
+        QCOMPARE(FOLProjectFolderFormat::documentReadFailed(documents[other]), other == kind && unreadable);
+        QCOMPARE(FOLProjectFolderFormat::partialRead(documents[other]).fileName,
+                 other == kind ? docsFile(name) : QString());
         if (other != kind)
             QCOMPARE(documents[other]->toPlainText(), good.at(other));
     }
+    // Kept as it was read, before anything was saved.
+    QCOMPARE(FOLProjectFolderFormat::partialRead(documents[kind]).keptAs,
+             unreadable ? QString() : docsFile(name + ".damaged"));
+    QCOMPARE(QFileInfo::exists(docsFile(name + ".damaged")), !unreadable);
+    if (!unreadable)
+        QCOMPARE(fileContent(name + ".damaged"), content);
 
     // Unedited, the file read in part stays as it is, and the save is good.
     edit(documents[(kind + 1) % 3], QStringLiteral("Edited first"));
     QVERIFY(format.writeItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get()));
-    QVERIFY(!QFileInfo::exists(docsFile(name + ".damaged")));
+    if (!unreadable)
+        QCOMPARE(fileContent(name), content);
     QVERIFY(format.takeKeptFiles().isEmpty());
 
     // The writer edits every document.
@@ -531,12 +541,11 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
         if (kind == 0)
             QCOMPARE(fileContent("5.links"), links); // the links of the text still on disk
     } else {
+        // Kept already when it was read: the save only writes.
         QVERIFY2(saved, qPrintable(format.lastError()));
-        QCOMPARE(kept.size(), 1);
-        QCOMPARE(kept.first().document, static_cast<QTextDocument *>(documents[kind]));
-        QCOMPARE(kept.first().fileName, docsFile(name));
-        QCOMPARE(kept.first().keptAs, docsFile(name + ".damaged"));
+        QVERIFY(kept.isEmpty());
         QCOMPARE(fileContent(name + ".damaged"), content);
+        QVERIFY(!QFileInfo::exists(docsFile(name + ".2.damaged")));
     }
     Item check = makeItem();
     format.readItemDocuments(m_project, 5, check.text.get(), check.notes.get(), check.synopsis.get());
@@ -556,10 +565,11 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
         QVERIFY(!format.readItemDocuments(m_project, 5, again.text.get(), again.notes.get(),
                                           again.synopsis.get()));
         FOLTextDocument *againDocuments[] = {again.text.get(), again.notes.get(), again.synopsis.get()};
+        QCOMPARE(FOLProjectFolderFormat::partialRead(againDocuments[kind]).keptAs,
+                 docsFile(name + ".2.damaged"));
         edit(againDocuments[kind], QStringLiteral("Edited again"));
         QVERIFY(format.writeItemDocuments(m_project, 5, again.text.get(), again.notes.get(),
                                           again.synopsis.get()));
-        QCOMPARE(format.takeKeptFiles().first().keptAs, docsFile(name + ".2.damaged"));
         QCOMPARE(fileContent(name + ".damaged"), content);
         QCOMPARE(fileContent(name + ".2.damaged"), content + "another damage");
     }

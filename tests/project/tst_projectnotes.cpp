@@ -246,9 +246,9 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten_data()
     QTest::newRow("not RTF") << QByteArray("\x89PNG\r\n\x1a\n") << "";
 }
 
-// A note read only in part keeps its file and its stored links while the
-// writer leaves it alone; once edited, the save keeps the file as
-// "Note-<id>.rtf.damaged" and writes the note as it now is.
+// A note read only in part is kept as "Note-<id>.rtf.damaged" as it is
+// read; its file and its stored links stay while the writer leaves it
+// alone; once edited, the save writes the note as it now is.
 void tst_ProjectNotes::unreadableNoteIsNeverOverwritten()
 {
     QFETCH(QByteArray, rtf);
@@ -267,6 +267,11 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten()
     QCOMPARE(read.keys(), (QList<int>{10, 11}));
     QVERIFY(FOLProjectFolderFormat::documentReadFailed(read.value(10)));
     QCOMPARE(read.value(10)->toPlainText(), readText);
+    // Kept aside as it was read, before anything was saved.
+    const QString kept = notesFile(QStringLiteral("Note-10.rtf.damaged"));
+    QCOMPARE(FOLProjectFolderFormat::partialRead(read.value(10)).keptAs, kept);
+    QCOMPARE(contents(kept), rtf);
+    QVERIFY(FOLProjectFolderFormat::partialRead(read.value(11)).fileName.isEmpty());
     QCOMPARE(read.value(10)->metaInformation(QTextDocument::DocumentTitle), QStringLiteral("Damaged"));
     for (QTextDocument *note : qAsConst(read))
         note->setModified(false); // as the project takes them
@@ -275,7 +280,7 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten()
     read.value(11)->setPlainText(QStringLiteral("Edited"));
     QVERIFY2(m_format.writeProjectNotes(m_project, read), qPrintable(m_format.lastError()));
     QCOMPARE(contents(notesFile(QStringLiteral("Note-10.rtf"))), rtf);
-    QVERIFY(!QFileInfo::exists(notesFile(QStringLiteral("Note-10.rtf.damaged"))));
+    QCOMPARE(contents(kept), rtf);
     QVERIFY(contents(notesFile(QStringLiteral("index.xml"))).contains("<LinkID Range=\"0,1\">5</LinkID>"));
     QVERIFY(contents(notesFile(QStringLiteral("Note-11.rtf"))).contains("Edited"));
     QVERIFY(m_format.takeKeptFiles().isEmpty());
@@ -286,10 +291,10 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten()
     QCOMPARE(contents(notesFile(QStringLiteral("Note-10.rtf.damaged"))), rtf);
     QVERIFY(contents(notesFile(QStringLiteral("Note-10.rtf"))).contains("Rewritten "));
     QVERIFY(!contents(notesFile(QStringLiteral("index.xml"))).contains("<LinkID Range=\"0,1\">"));
-    const QList<FOLProjectFolderFormat::KeptFile> kept = m_format.takeKeptFiles();
-    QCOMPARE(kept.size(), 1);
-    QCOMPARE(kept.first().title, QStringLiteral("Damaged"));
-    QCOMPARE(kept.first().keptAs, notesFile(QStringLiteral("Note-10.rtf.damaged")));
+    const QList<FOLProjectFolderFormat::KeptFile> keptFiles = m_format.takeKeptFiles();
+    QCOMPARE(keptFiles.size(), 1);
+    QCOMPARE(keptFiles.first().title, QStringLiteral("Damaged"));
+    QCOMPARE(keptFiles.first().keptAs, kept);
 }
 
 void tst_ProjectNotes::damagedIndexIsKeptAside_data()

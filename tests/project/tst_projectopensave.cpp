@@ -735,10 +735,10 @@ void tst_ProjectOpenSave::openingAndSavingChangesNoByte()
     QCOMPARE(model->modified(model->indexForIdentity(4)).date(), QDate(2025, 10, 4));
 }
 
-// Two texts damaged by another program: one lacks only its last brace and
-// reads whole; one is cut inside a group and reads in part. Edited, both are
-// saved: the second's file is kept aside first, and the writer is told once
-// which item and which file. Save As works all the same.
+// Two texts damaged by another program: one lacks only its last brace, one
+// is cut inside a group. Both were read in part: each file is kept aside as
+// it is read, and the writer told then which item and which file. Edited,
+// both are saved. Save As works all the same.
 void tst_ProjectOpenSave::textsCutShortNeverStopTheSave()
 {
     const QString path = m_dir.filePath("Novel.folia");
@@ -770,27 +770,34 @@ void tst_ProjectOpenSave::textsCutShortNeverStopTheSave()
 
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
+    QVERIFY(m_boxes.isEmpty());
     FOLTextDocument *first = model->textDocument(model->indexForIdentity(3));
     FOLTextDocument *second = model->textDocument(model->indexForIdentity(4));
     QVERIFY(first && second);
     QCOMPARE(first->toPlainText(), QString("First words."));
-    QVERIFY(!FOLProjectFolderFormat::documentReadFailed(first));
-    QVERIFY(FOLProjectFolderFormat::documentReadFailed(second));
+    QCOMPARE(fileBytes(whole + ".damaged"), bytes);
+    QCOMPARE(fileBytes(cut + ".damaged"), damaged);
+    // One notice for the two, once the event loop comes back.
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().text.contains("\"Scene\"") && m_boxes.first().text.contains(whole) &&
+                 m_boxes.first().text.contains(whole + ".damaged"),
+             qPrintable(m_boxes.first().text));
+    QVERIFY2(m_boxes.first().text.contains("\"The Storm\"") && m_boxes.first().text.contains(cut) &&
+                 m_boxes.first().text.contains(cut + ".damaged"),
+             qPrintable(m_boxes.first().text));
     QTextCursor(first).insertText("New. ");
     QTextCursor(second).insertText("Typed after opening. ");
     QVERIFY2(model->save(), qPrintable(m_format.lastError()));
     QCOMPARE(storedText(path, 3), QString("New. First words."));
     QVERIFY(storedText(path, 4).startsWith("Typed after opening. It rained"));
+    QCOMPARE(fileBytes(whole + ".damaged"), bytes);
     QCOMPARE(fileBytes(cut + ".damaged"), damaged);
-    QVERIFY(!QFileInfo::exists(whole + ".damaged"));
     QCOMPARE(m_boxes.size(), 1);
-    QVERIFY2(m_boxes.first().text.contains("\"The Storm\"") && m_boxes.first().text.contains(cut) &&
-                 m_boxes.first().text.contains(cut + ".damaged"),
-             qPrintable(m_boxes.first().text));
 
     // From now on it is a text like any other: saved without a word.
     QTextCursor(second).insertText("More. ");
     QVERIFY(model->save());
+    QTest::qWait(0);
     QCOMPARE(m_boxes.size(), 1);
     QVERIFY(!QFileInfo::exists(cut + ".2.damaged"));
     QVERIFY(storedText(path, 4).startsWith("More. Typed after opening."));

@@ -50,17 +50,24 @@ QTextCharFormat lastCharFormat(QTextDocument *document)
 }
 
 // A device that hands out its bytes a few at a time and cannot seek, as a
-// pipe or a slow network file does.
+// pipe or a slow network file does; with fails, one that then fails, as a
+// disk does that cannot read a sector.
 class TrickleDevice : public QIODevice
 {
 public:
-    TrickleDevice(const QByteArray &data, int piece) : m_data(data), m_piece(piece) {}
+    TrickleDevice(const QByteArray &data, int piece, bool fails = false)
+        : m_data(data), m_piece(piece), m_fails(fails)
+    {}
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
+        if (m_fails && m_pos >= m_data.size()) {
+            setErrorString("Input/output error");
+            return -1;
+        }
         const qint64 n = qMin<qint64>(qMin<qint64>(maxSize, m_piece), m_data.size() - m_pos);
         memcpy(data, m_data.constData() + m_pos, size_t(n));
         m_pos += n;
@@ -71,6 +78,7 @@ protected:
 private:
     QByteArray m_data;
     int m_piece;
+    bool m_fails;
     qint64 m_pos = 0;
 };
 
@@ -108,6 +116,9 @@ private slots:
     void margins();
     void readLeavesNoUndoAndClosesDevice();
     void truncatedFileKeepsItsText();
+    void readErrorIsAReadInPart();
+    void problemSaysWhyInWords_data();
+    void problemSaysWhyInWords();
     void damagedFileEndsWithoutHarm();
     void sameFromAnyDevice_data();
     void sameFromAnyDevice();
@@ -251,31 +262,34 @@ void tst_RtfReader::failures_data()
     QTest::addColumn<QStringList>("warnings");
 
     const QStringList notRtf{"not an rtf file!", "error detected 8"};
-    // With only the document's own group open at the end the file lacks just
-    // its last brace: no unmatched brace to report.
-    const QStringList cut{"error detected 7"};
+    // Any group open at the end, the document's own included, is a file cut
+    // short: however little seems missing, it was not read whole.
+    const QStringList notRtfInGroup = notRtf + QStringList{"UnmatchedBraceError! 1"};
+    const QStringList open1{"UnmatchedBraceError! 1"};
+    const QStringList cut{"error detected 7", "UnmatchedBraceError! 1"};
 
     const int ok = RTFDocumentReader::Ok;
     QTest::newRow("empty file") << QByteArray() << ok << "" << QStringList();
     QTest::newRow("plain text file") << QByteArray("hello world\n") << int(RTFDocumentReader::NotRtf) << ""
                                      << notRtf;
     QTest::newRow("first word is not rtf")
-        << QByteArray("{\\ansi hello}") << int(RTFDocumentReader::NotRtf) << "" << notRtf;
+        << QByteArray("{\\ansi hello}") << int(RTFDocumentReader::NotRtf) << "" << notRtfInGroup;
     QTest::newRow("nested braces before rtf")
-        << QByteArray("{{{{ not rtf }}}}") << int(RTFDocumentReader::NotRtf) << "" << notRtf;
+        << QByteArray("{{{{ not rtf }}}}") << int(RTFDocumentReader::NotRtf) << "" << notRtfInGroup;
     QTest::newRow("binary file") << QByteArray("\x89PNG\r\n\x1a\n\0\0{\\x", 14)
-                                 << int(RTFDocumentReader::NotRtf) << "" << notRtf;
+                                 << int(RTFDocumentReader::NotRtf) << "" << notRtfInGroup;
     QTest::newRow("unclosed groups keep their text")
         << QByteArray("{\\rtf1 plain {\\b bold") << int(RTFDocumentReader::UnmatchedBrace) << "plain bold"
         << QStringList{"UnmatchedBraceError! 2"};
-    QTest::newRow("missing last brace") << QByteArray("{\\rtf1 text\\par\n") << ok << "text\n"
-                                        << QStringList();
+    QTest::newRow("missing last brace")
+        << QByteArray("{\\rtf1 text\\par\n") << int(RTFDocumentReader::UnmatchedBrace) << "text\n"
+        << open1;
     QTest::newRow("extra closing brace is ignored")
         << QByteArray("{\\rtf1 text}}") << ok << "text" << QStringList();
     QTest::newRow("cut after a backslash")
         << QByteArray("{\\rtf1 text\\") << int(RTFDocumentReader::UnexpectedEnd) << "text" << cut;
     QTest::newRow("cut inside a control word")
-        << QByteArray("{\\rtf1 text\\pa") << ok << "text" << QStringList();
+        << QByteArray("{\\rtf1 text\\pa") << int(RTFDocumentReader::UnmatchedBrace) << "text" << open1;
     QTest::newRow("cut after a minus")
         << QByteArray("{\\rtf1 text\\li-") << int(RTFDocumentReader::UnexpectedEnd) << "text" << cut;
     QTest::newRow("cut inside an escaped byte")
@@ -287,12 +301,12 @@ void tst_RtfReader::failures_data()
         << QByteArray("{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabc b}") << ok << "ab" << QStringList();
     QTest::newRow("word of 30 letters")
         << QByteArray("{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcd b}") << int(RTFDocumentReader::NotRtf) << "a"
-        << QStringList{"error detected 8"};
+        << QStringList{"error detected 8", "UnmatchedBraceError! 1"};
     QTest::newRow("parameter of 19 digits is out of range")
         << QByteArray("{\\rtf1 a\\fs1234567890123456789 b}") << ok << "ab" << QStringList();
     QTest::newRow("parameter of 20 digits")
         << QByteArray("{\\rtf1 a\\fs12345678901234567890 b}") << int(RTFDocumentReader::ParameterTooLong)
-        << "a" << QStringList{"error detected 9"};
+        << "a" << QStringList{"error detected 9", "UnmatchedBraceError! 1"};
     QTest::newRow("negative and enormous parameters")
         << QByteArray(
                "{\\rtf1 \\fs-3\\li-2147483647\\sb2147483647\\paperw-5\\paperh99999999\\cf-1\\cb9999\\f-7"
@@ -332,7 +346,7 @@ void tst_RtfReader::hostileInputEndsQuickly_data()
         << QByteArray("{\\rtf1 kept\\") + QByteArray(10000, 'x') + " lost}" << int(RTFDocumentReader::NotRtf)
         << "kept";
     QTest::newRow("a huge bin count") << QByteArray("{\\rtf1 kept\\bin2147483647 ") + QByteArray(100000, 'z')
-                                      << int(RTFDocumentReader::Ok) << "kept";
+                                      << int(RTFDocumentReader::UnmatchedBrace) << "kept";
     QTest::newRow("many tab stops") << QByteArray("{\\rtf1 ") + QByteArray("\\tx1\\tx2").repeated(100000) +
                                            " ok}"
                                     << int(RTFDocumentReader::Ok) << "ok";
@@ -637,20 +651,13 @@ void tst_RtfReader::truncatedFileKeepsItsText()
     QVERIFY(readInto(&full, rtf).ok);
     const QString fullText = textOf(full);
     int keptSomething = 0;
-    for (int cut = 1; cut < rtf.size() - 2; cut += 23) {
+    // Up to the file without its last brace, which is cut short as well.
+    const int last = rtf.lastIndexOf('}');
+    for (int cut = 1; cut <= last; cut = cut == last ? last + 1 : qMin(cut + 23, last)) {
         QTextDocument document;
         const ReadResult result = readInto(&document, rtf.left(cut));
-        // A cut inside a group of the document fails the read; one that
-        // leaves only the document's own group open lacks just its last
-        // brace, and may read as read.
-        int open = 0;
-        for (int at = 0; at < cut; ++at) {
-            if (rtf.at(at) == '\\')
-                ++at;
-            else
-                open += rtf.at(at) == '{' ? 1 : rtf.at(at) == '}' ? -1 : 0;
-        }
-        QVERIFY2(open < 2 || !result.ok, qPrintable(QString("cut at %1, %2 open").arg(cut).arg(open)));
+        // Every cut before the document's last brace fails the read.
+        QVERIFY2(!result.ok, qPrintable(QString("cut at %1").arg(cut)));
         // The last character may come from a control word cut short.
         QString text = textOf(document);
         text.chop(1);
@@ -659,6 +666,64 @@ void tst_RtfReader::truncatedFileKeepsItsText()
         keptSomething += text.size() > 0;
     }
     QVERIFY(keptSomething > 0);
+}
+
+// A read that the disk broke off is no end of the file: however whole the
+// text up to there looks, it was read only in part.
+void tst_RtfReader::readErrorIsAReadInPart()
+{
+    const QByteArray rtf = "{\\rtf1 Whole words.\\par}";
+    TrickleDevice device(rtf, 64, true);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QTest::ignoreMessage(QtWarningMsg, "read error: Input/output error");
+    QTextDocument document;
+    RTFDocumentReader reader(&device);
+    QVERIFY(!reader.read(&document));
+    QCOMPARE(reader.result(), RTFDocumentReader::ReadError);
+    QCOMPARE(document.toPlainText(), QString("Whole words.\n"));
+    QVERIFY2(reader.problem().contains("error while the file was read (Input/output error)"),
+             qPrintable(reader.problem()));
+}
+
+void tst_RtfReader::problemSaysWhyInWords_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("problem");
+
+    const QString deep = QStringLiteral("the file nests its parts deeper than 4096 levels");
+    QTest::newRow("whole") << QByteArray("{\\rtf1 text}") << QString();
+    QTest::newRow("5,000 nested groups")
+        << QByteArray("{\\rtf1 ") + QByteArray(5000, '{') + "x" + QByteArray(5001, '}') << deep;
+    QTest::newRow("100,000 nested groups")
+        << QByteArray("{\\rtf1 ") + QByteArray(100000, '{') + "x" + QByteArray(100001, '}') << deep;
+    QTest::newRow("20,000 groups never closed") << QByteArray("{\\rtf1 ") + QByteArray(20000, '{') << deep;
+    QTest::newRow("cut short") << QByteArray("{\\rtf1 text\\par")
+                               << QStringLiteral("the file ends before its text does");
+    QTest::newRow("cut inside a table row") << QByteArray("{\\rtf1 text\\par\\trowd\\cellx1000\\cel")
+                                            << QStringLiteral("the file ends before its text does");
+    QTest::newRow("not RTF") << QByteArray("Dear diary,")
+                             << QStringLiteral("does not begin as an RTF file does");
+    QTest::newRow("word too long") << QByteArray("{\\rtf1 a\\") + QByteArray(40, 'x') + "}"
+                                   << QStringLiteral("formatting word longer than any RTF file has");
+    QTest::newRow("number too long") << QByteArray("{\\rtf1 a\\fs") + QByteArray(25, '9') + "}"
+                                     << QStringLiteral("a number of 20 digits or more");
+}
+
+// A refused or partial read says why, in words a writer understands.
+void tst_RtfReader::problemSaysWhyInWords()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, problem);
+    QBuffer buffer(&rtf);
+    QTextDocument document;
+    RTFDocumentReader reader(&buffer);
+    const bool ok = reader.read(&document);
+    QCOMPARE(ok, problem.isEmpty());
+    if (problem.isEmpty())
+        QVERIFY(reader.problem().isEmpty());
+    else
+        QVERIFY2(reader.problem().startsWith(problem) || reader.problem().contains(problem),
+                 qPrintable(reader.problem()));
 }
 
 void tst_RtfReader::damagedFileEndsWithoutHarm()

@@ -1,7 +1,9 @@
 #include "../compile/pdfwords.h"
 #include "foltextformat.h"
+#include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,7 @@ private slots:
     void layoutComesThroughAsShown();
     void nestedListLevelsStepIn_data();
     void nestedListLevelsStepIn();
+    void libreOfficeRtfReadsWhole();
 
 private:
     QString convertedText(const QString &name, const QString &kind) const;
@@ -491,6 +494,59 @@ void tst_RTFWriterInterop::nestedListLevelsStepIn()
              qPrintable(where));
     QVERIFY2(qAbs(again.box.left() - zero.box.left()) < 1, qPrintable(where));
     QVERIFY2(zero.box.left() > plain.box.left() - 36, qPrintable(where));
+}
+
+// What LibreOffice writes as RTF, of texts with lists, tables, pictures,
+// comments and footnotes, is read whole: never taken for a file cut short.
+// Without its last brace, it is.
+void tst_RTFWriterInterop::libreOfficeRtfReadsWhole()
+{
+    QStringList inputs;
+    for (const QString &fixture : qAsConst(m_fixtures))
+        inputs << m_dir.filePath(QFileInfo(fixture).completeBaseName() + QStringLiteral("_odf.odt"));
+    const QDir data(QStringLiteral(FOLIANTER_TEST_DATA));
+    for (const QString &folder : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString &file :
+             QDir(data.filePath(folder)).entryList({QStringLiteral("*.fodt")}, QDir::Files))
+            inputs << QDir(data.filePath(folder)).filePath(file);
+    }
+    const QString out = m_dir.filePath(QStringLiteral("from-libreoffice"));
+    QVERIFY(QDir().mkpath(out));
+    QByteArray output;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStandardPaths::findExecutable(QStringLiteral("soffice")),
+                  QStringList{QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath("profile"),
+                              QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                              QStringLiteral("rtf"), QStringLiteral("--outdir"), out}
+                      << inputs);
+    QVERIFY(process.waitForStarted());
+    QVERIFY(process.waitForFinished(300000));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             process.readAll().constData());
+
+    const QStringList written = QDir(out).entryList({QStringLiteral("*.rtf")}, QDir::Files);
+    QCOMPARE(written.size(), inputs.size());
+    for (const QString &name : written) {
+        QFile file(QDir(out).filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            QTextDocument document;
+            RTFDocumentReader reader(&buffer);
+            QVERIFY2(reader.read(&document), qPrintable(name + ": " + reader.problem()));
+            QVERIFY(reader.problem().isEmpty());
+            QVERIFY2(!document.isEmpty(), qPrintable(name));
+        }
+        QBuffer buffer;
+        buffer.setData(bytes.left(bytes.lastIndexOf('}')));
+        QTextDocument document;
+        RTFDocumentReader reader(&buffer);
+        QVERIFY2(!reader.read(&document), qPrintable(name));
+        QCOMPARE(reader.result(), RTFDocumentReader::UnmatchedBrace);
+    }
 }
 
 QTEST_MAIN(tst_RTFWriterInterop)

@@ -1,0 +1,391 @@
+#include "folapplicationoptions.h"
+#include "folmessagebox.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "foltextdocument.h"
+#include "rtfdialect.h"
+#include "rtfdocumentreader.h"
+#include "rtfdocumentwriter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <memory>
+
+// A document file that was not read whole (cut short anywhere, empty, not
+// RTF) is kept aside as "<name>.damaged" as it is read, before any save
+// can replace it, and the writer is told when the document is first shown:
+// which document, what could be read and where the file was kept. A file
+// read whole is never taken for damaged.
+class tst_DocumentsReadInPart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyCutIsKeptAndTold_data();
+    void everyCutIsKeptAndTold();
+    void wholeDocumentsAreNeverDamaged_data();
+    void wholeDocumentsAreNeverDamaged();
+    void writerIsToldWhenTheDocumentIsFirstShown_data();
+    void writerIsToldWhenTheDocumentIsFirstShown();
+    void projectNoteIsToldAsTheProjectOpens();
+
+private:
+    // The fixture (a file under tests/rtf/data) as the program stores it:
+    // read, then written by the program's own writer.
+    static QByteArray storedForm(const QString &fixture);
+    static QByteArray fileBytes(const QString &fileName);
+    static void writeBytes(const QString &fileName, const QByteArray &bytes);
+    // A project saved once: Draft(0) > Scene(3), Research(1), Trash(2).
+    std::unique_ptr<FOLProjectModel> makeProject(const QString &path);
+
+    QTemporaryDir m_dir;
+    FOLProjectFolderFormat m_format;
+    QStringList m_boxes; // the title, a line feed and the text of each box shown
+};
+
+void tst_DocumentsReadInPart::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->text() + QLatin1Char('\n') + box->windowTitle();
+        return QMessageBox::Ok;
+    });
+}
+
+void tst_DocumentsReadInPart::init()
+{
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 1);
+    m_boxes.clear();
+}
+
+void tst_DocumentsReadInPart::cleanup()
+{
+    for (const QString &name : QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        QVERIFY(QDir(m_dir.filePath(name)).removeRecursively() || QFile::remove(m_dir.filePath(name)));
+}
+
+QByteArray tst_DocumentsReadInPart::storedForm(const QString &fixture)
+{
+    QFile file(QStringLiteral(FOLIANTER_SOURCE_DIR "/tests/rtf/data/") + fixture);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QTextDocument document;
+    RTFDocumentReader reader(&file);
+    if (!reader.read(&document))
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!RTFDialect::current().createWriter(&buffer)->write(&document))
+        return QByteArray();
+    return bytes;
+}
+
+QByteArray tst_DocumentsReadInPart::fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void tst_DocumentsReadInPart::writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+std::unique_ptr<FOLProjectModel> tst_DocumentsReadInPart::makeProject(const QString &path)
+{
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return model;
+    FOLTextDocument *text = model->textDocument(model->indexForIdentity(3));
+    QTextCursor(text).insertText("First words.");
+    model->releaseDocument(text);
+    model->setTitle(model->indexForIdentity(3), "Scene");
+    if (!model->save())
+        model.reset();
+    m_format.waitForBackgroundWrites();
+    return model;
+}
+
+void tst_DocumentsReadInPart::everyCutIsKeptAndTold_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("text") << "reader/libreoffice-novel.rtf" << int(FOLTextDocument::MainText);
+    QTest::newRow("comments and footnotes")
+        << "notes/libreoffice-footnotes-comments-endnotes.rtf" << int(FOLTextDocument::MainText);
+    QTest::newRow("comments and footnotes as notes")
+        << "notes/word-footnotes-comments.rtf" << int(FOLTextDocument::Notes);
+    QTest::newRow("tables") << "tables/libreoffice-tables.rtf" << int(FOLTextDocument::MainText);
+    QTest::newRow("nested list") << "lists/libreoffice-nested-lists.rtf" << int(FOLTextDocument::MainText);
+    QTest::newRow("pictures") << "pictures/libreoffice-pictures.rtf" << int(FOLTextDocument::MainText);
+}
+
+// The stored form of a real document of each kind, cut at every byte (every
+// 16th of a long one) up to its last brace: each cut is read in part, kept
+// aside byte for byte before anything is written, told, and an edit saved
+// afterwards leaves the kept file as it was.
+void tst_DocumentsReadInPart::everyCutIsKeptAndTold()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, kind);
+
+    const QByteArray stored = storedForm(fixture);
+    QVERIFY2(!stored.isEmpty(), qPrintable(fixture));
+    // Every cut is kept and saved, and every save waits for the disk: a
+    // thousand of them take minutes on a busy machine. A file system in
+    // memory, where there is one, makes that seconds; what is written and
+    // kept is the same.
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    QTemporaryDir folder(memory.isDir() && memory.isWritable()
+                             ? memory.filePath() + QStringLiteral("/folianter-cuts-XXXXXX")
+                             : m_dir.filePath(QStringLiteral("cuts-XXXXXX")));
+    QVERIFY(folder.isValid());
+    const QString project = folder.filePath("Cut.folia");
+    QVERIFY(QDir().mkpath(docsPathOf(project).path()));
+    const QString fileName = docsPathOf(project).filePath(documentFileName(5, kind));
+    const QString kept = fileName + ".damaged";
+
+    // Whole, it reads whole and nothing is kept.
+    writeBytes(fileName, stored);
+    {
+        FOLTextDocument document(nullptr);
+        document.setKind(kind);
+        QVERIFY(m_format.readDocumentFile(project, 5, &document));
+        QVERIFY(FOLProjectFolderFormat::partialRead(&document).fileName.isEmpty());
+        QVERIFY(FOLProjectModel::partialReadText(&document).isEmpty());
+        QVERIFY(!QFileInfo::exists(kept));
+    }
+
+    const int last = stored.lastIndexOf('}');
+    const int step = stored.size() > 4096 ? 16 : 1;
+    int cuts = 0;
+    for (int cut = 0; cut <= last; cut = cut < last ? qMin(cut + step, last) : last + 1) {
+        const QString at = QStringLiteral("%1, cut at %2 of %3").arg(fixture).arg(cut).arg(stored.size());
+        const QByteArray part = stored.left(cut);
+        writeBytes(fileName, part);
+        QFile::remove(kept);
+        ++cuts;
+
+        FOLTextDocument document(nullptr);
+        document.setKind(kind);
+        QVERIFY2(!m_format.readDocumentFile(project, 5, &document), qPrintable(at));
+        const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(&document);
+        QCOMPARE(read.fileName, fileName);
+        QVERIFY2(!read.problem.isEmpty(), qPrintable(at));
+        // Kept as it was, before anything was written.
+        QCOMPARE(read.keptAs, kept);
+        QVERIFY2(fileBytes(kept) == part, qPrintable(at));
+        QVERIFY2(!FOLProjectFolderFormat::documentReadFailed(&document), qPrintable(at));
+        const QString told = FOLProjectModel::partialReadText(&document);
+        QVERIFY2(told.contains(fileName) && told.contains(kept) && told.contains(read.problem),
+                 qPrintable(at + ": " + told));
+
+        // An edit saved: the new text in the file's place, the kept file untouched.
+        QTextCursor(&document).insertText("Typed. ");
+        document.setUnchanged(false);
+        QVERIFY2(m_format.writeDocumentFile(project, 5, &document), qPrintable(at));
+        QVERIFY2(fileBytes(kept) == part, qPrintable(at));
+        QVERIFY2(!QFileInfo::exists(fileName + ".2.damaged"), qPrintable(at));
+        FOLTextDocument saved(nullptr);
+        saved.setKind(kind);
+        QVERIFY2(m_format.readDocumentFile(project, 5, &saved), qPrintable(at));
+        QVERIFY2(saved.toPlainText().startsWith("Typed. "), qPrintable(at));
+    }
+    QVERIFY(cuts > 100);
+}
+
+void tst_DocumentsReadInPart::wholeDocumentsAreNeverDamaged_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("asStored");
+
+    const QDir data(QStringLiteral(FOLIANTER_SOURCE_DIR "/tests/rtf/data"));
+    for (const QString &folder : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        for (const QString &file :
+             QDir(data.filePath(folder)).entryList({"*.rtf"}, QDir::Files, QDir::Name)) {
+            // A font table that is damaged on purpose is still read whole.
+            const QString fixture = folder + QLatin1Char('/') + file;
+            QTest::newRow(qPrintable(fixture + " as another program wrote it")) << fixture << false;
+            QTest::newRow(qPrintable(fixture + " as stored")) << fixture << true;
+        }
+    }
+}
+
+// RTF from other programs, and the program's own, opened as a document of a
+// project: no notice and nothing kept.
+void tst_DocumentsReadInPart::wholeDocumentsAreNeverDamaged()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, asStored);
+
+    const QString path = m_dir.filePath("Whole.folia");
+    QVERIFY(makeProject(path));
+    const QByteArray bytes =
+        asStored ? storedForm(fixture)
+                 : fileBytes(QStringLiteral(FOLIANTER_SOURCE_DIR "/tests/rtf/data/") + fixture);
+    QVERIFY(!bytes.isEmpty());
+    const QString fileName = docsPathOf(path).filePath("3.rtf");
+    writeBytes(fileName, bytes);
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    FOLTextDocument *text = model->textDocument(model->indexForIdentity(3));
+    QVERIFY(text);
+    QVERIFY(!text->isEmpty());
+    QTest::qWait(0);
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n")));
+    QVERIFY(FOLProjectFolderFormat::partialRead(text).fileName.isEmpty());
+    QVERIFY(!QFileInfo::exists(fileName + ".damaged"));
+    model->releaseDocument(text);
+}
+
+void tst_DocumentsReadInPart::writerIsToldWhenTheDocumentIsFirstShown_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("after"); // the cut falls this many bytes after it...
+    QTest::addColumn<int>("by");           // ...and this many further
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("told");
+
+    const int text = FOLTextDocument::MainText;
+    const int notes = FOLTextDocument::Notes;
+    QTest::newRow("cut inside a table row's definition")
+        << "tables/libreoffice-tables.rtf" << QByteArray("\\cellx") << 3 << text << "The text of \"Scene\"";
+    QTest::newRow("cut before the last brace")
+        << "reader/libreoffice-novel.rtf" << QByteArray() << -1 << text << "What could be read is shown";
+    QTest::newRow("cut inside a picture") << "pictures/libreoffice-pictures.rtf" << QByteArray("\\pict")
+                                          << 300 << text << "The text of \"Scene\"";
+    QTest::newRow("cut inside a comment of the notes")
+        << "notes/word-footnotes-comments.rtf" << QByteArray("\\annotation") << 5 << notes
+        << "The notes of \"Scene\"";
+    QTest::newRow("an empty file") << QString() << QByteArray() << 0 << text << "Nothing of it could be read";
+}
+
+// Opened after the damage, the document is kept aside and the writer told
+// as it is first shown, once. The autosave after a typed word then writes
+// the new text and leaves the kept file as it was.
+void tst_DocumentsReadInPart::writerIsToldWhenTheDocumentIsFirstShown()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, after);
+    QFETCH(int, by);
+    QFETCH(int, kind);
+    QFETCH(QString, told);
+
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path));
+    QByteArray cut;
+    if (!fixture.isEmpty()) {
+        const QByteArray stored = storedForm(fixture);
+        QVERIFY(!stored.isEmpty());
+        const int at = after.isEmpty() ? stored.lastIndexOf('}') : stored.indexOf(after);
+        QVERIFY(at > 0);
+        cut = stored.left(after.isEmpty() ? at : at + after.size() + by);
+    }
+    const QString fileName = docsPathOf(path).filePath(documentFileName(3, kind));
+    const QString kept = fileName + ".damaged";
+    writeBytes(fileName, cut);
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QVERIFY(m_boxes.isEmpty());
+    FOLTextDocument *text = model->textDocument(model->indexForIdentity(3));
+    QVERIFY(text);
+    // Told as it is shown, before any save: which document, why, what
+    // could be read and where the file is kept.
+    QTRY_COMPARE(m_boxes.size(), 1);
+    const QString box = m_boxes.first();
+    QVERIFY2(box.contains(told) && box.contains(fileName) && box.contains(kept) &&
+                 box.endsWith("Document Read in Part"),
+             qPrintable(box));
+    QCOMPARE(fileBytes(kept), cut);
+
+    // Shown again, it tells nothing new.
+    FOLTextDocument *again = model->textDocument(model->indexForIdentity(3));
+    QTest::qWait(0);
+    QCOMPARE(m_boxes.size(), 1);
+    model->releaseDocument(again);
+
+    // One typed word, and the autosave writes it.
+    FOLTextDocument *typedInto =
+        kind == FOLTextDocument::Notes ? model->notesDocument(model->indexForIdentity(3)) : text;
+    QTextCursor(typedInto).insertText("Typed ");
+    QVERIFY(model->isAutosavePending());
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(fileName).contains("Typed"), 30000);
+    m_format.waitForBackgroundWrites();
+    QCOMPARE(fileBytes(kept), cut);
+    QVERIFY(!QFileInfo::exists(fileName + ".2.damaged"));
+    QCOMPARE(m_boxes.size(), 1);
+    if (typedInto != text)
+        model->releaseDocument(typedInto);
+    model->releaseDocument(text);
+
+    // Now whole, the document opens without a word.
+    model.reset();
+    model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    text = model->textDocument(model->indexForIdentity(3));
+    QTest::qWait(0);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(fileBytes(kept), cut);
+    model->releaseDocument(text);
+}
+
+// A project note is read as the project opens: cut short, it is kept aside
+// then and the writer told; edited and saved, it is written without a
+// second word, and the kept file stays as it was.
+void tst_DocumentsReadInPart::projectNoteIsToldAsTheProjectOpens()
+{
+    const QString path = m_dir.filePath("Noted.folia");
+    int ID = -1;
+    {
+        auto model = makeProject(path);
+        QVERIFY(model);
+        ID = model->addProjectNote("Plot");
+        QTextCursor(model->projectNote(ID)).insertText("The storm comes in chapter three, then the flood.");
+        QVERIFY(model->forceSave());
+        m_format.waitForBackgroundWrites();
+    }
+    const QString fileName = path + QStringLiteral("/Files/ProjectNotes/Note-%1.rtf").arg(ID);
+    const QByteArray stored = fileBytes(fileName);
+    const QByteArray cut = stored.left(stored.indexOf("chapter"));
+    writeBytes(fileName, cut);
+    const QString kept = fileName + ".damaged";
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QCOMPARE(fileBytes(kept), cut);
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().startsWith("The project note \"Plot\" could not be read whole") &&
+                 m_boxes.first().contains(fileName) && m_boxes.first().contains(kept),
+             qPrintable(m_boxes.first()));
+
+    QTextCursor(model->projectNote(ID)).insertText("Rewritten. ");
+    QVERIFY(model->save());
+    m_format.waitForBackgroundWrites();
+    QVERIFY(fileBytes(fileName).contains("Rewritten."));
+    QCOMPARE(fileBytes(kept), cut);
+    QVERIFY(!QFileInfo::exists(fileName + ".2.damaged"));
+    QTest::qWait(0);
+    QCOMPARE(m_boxes.size(), 1);
+}
+
+QTEST_MAIN(tst_DocumentsReadInPart)
+#include "tst_documentsreadinpart.moc"

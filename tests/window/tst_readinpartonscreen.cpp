@@ -1,0 +1,142 @@
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folrunningprogram.h"
+#include "folscreen.h"
+#include "foltextdocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextTable>
+
+#include <memory>
+
+namespace {
+
+// Places in the project window, from its top left corner, on the test's
+// screen (a window of 1000 x 800 with its parts at their first sizes).
+const QPoint DraftRow(60, 80);
+
+const QString Opening = QStringLiteral("The ferry left at dawn.");
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+// A text whose file was cut short inside a table's row, as a full disk or a
+// copy broken off leaves it, opened in the real program: as the writer
+// chooses it in the binder, the program says that it was read in part and
+// where the file as it was is kept, and the file is kept before the text is
+// even edited. The first autosave after a typed word leaves the kept file
+// as it was.
+class tst_ReadInPartOnScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void writerIsToldAsTheTextShows();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FOLRunningProgram> m_program;
+};
+
+void tst_ReadInPartOnScreen::initTestCase()
+{
+    QString why;
+    if (!FOLScreen::isAvailable(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_ReadInPartOnScreen::cleanup()
+{
+    m_program.reset();
+}
+
+void tst_ReadInPartOnScreen::writerIsToldAsTheTextShows()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
+    int scene = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(first, QStringLiteral("Crossing"));
+        scene = model->identity(first);
+        FOLTextDocument *text = model->textDocument(first);
+        QTextCursor cursor(text);
+        cursor.insertText(Opening);
+        cursor.insertBlock();
+        QTextTable *table = cursor.insertTable(2, 2);
+        table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Tide"));
+        table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("High"));
+        model->releaseDocument(text);
+        QVERIFY(model->save(true));
+    }
+    // Cut inside the second row's definition: only the document's own group
+    // is open at the cut.
+    const QString fileName = docsPathOf(path).filePath(QString::number(scene) + QStringLiteral(".rtf"));
+    const QByteArray stored = fileBytes(fileName);
+    const int row = stored.indexOf("\\trowd", stored.indexOf("High"));
+    QVERIFY(row > 0);
+    const int cellx = stored.indexOf("\\cellx", row);
+    QVERIFY(cellx > row);
+    const QByteArray cut = stored.left(cellx + 4);
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(cut), qint64(cut.size()));
+    }
+    const QString kept = fileName + QStringLiteral(".damaged");
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QPoint at = window.topLeft();
+
+    // The Draft, then the scene below it.
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    const QRect notice = m_program->focusWindow(QStringLiteral("^Document Read in Part$"));
+    QVERIFY2(!notice.isEmpty(), qPrintable(m_program->failure()));
+    const QImage shot = FOLScreen::grabScreen(QRect());
+    FOLScreen::save(shot, QStringLiteral("1-notice"));
+    // Kept before the writer did anything to the text.
+    QCOMPARE(fileBytes(kept), cut);
+
+    // Closed, the text is the writer's again: one word typed, and the
+    // autosave writes it.
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(at + QPoint(450, 450)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Grey ")}));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(fileName).contains("Grey"); },
+                                  QStringLiteral("the typed word saved")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("2-typed"));
+    QCOMPARE(fileBytes(kept), cut);
+    QVERIFY(!QFileInfo::exists(fileName + QStringLiteral(".2.damaged")));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(fileBytes(kept), cut);
+}
+
+QTEST_MAIN(tst_ReadInPartOnScreen)
+#include "tst_readinpartonscreen.moc"
