@@ -626,6 +626,11 @@ void tst_ProjectSaveWhole::aCopyTakesNoUnfinishedSave()
 
     QStringList expected{"Sentence 2."};
     QString opened = target;
+    // A record this model did not write is another program's save: a save of
+    // the open project refuses to go over it (aSaveLeavesAnotherSaveAlone),
+    // and so does every copy that saves the project first.
+    const bool othersSave =
+        (copy == "template" || copy == "Duplicate") && (left == "record" || left == "half moved");
     if (copy == "Save As") {
         QVERIFY2(model->saveAs(target), qPrintable(model->saveErrors().join('\n')));
         QCOMPARE(saveLeftovers(target), QStringList());
@@ -642,6 +647,11 @@ void tst_ProjectSaveWhole::aCopyTakesNoUnfinishedSave()
                                                             : QStringList{"Sentence 0."};
     } else if (copy == "template") {
         const QString templatePath = m_dir.filePath("Novel.foliatemplate");
+        if (othersSave) {
+            QVERIFY(!model->saveAsTemplate(templatePath));
+            QVERIFY(!QFile::exists(templatePath));
+            return;
+        }
         QVERIFY(model->saveAsTemplate(templatePath));
         std::unique_ptr<FOLProjectModel> made(m_format.openProjectFolder(target, templatePath, nullptr));
         QVERIFY2(made, qPrintable(m_format.lastError()));
@@ -651,6 +661,11 @@ void tst_ProjectSaveWhole::aCopyTakesNoUnfinishedSave()
         QVERIFY(model->insertRows(scene.row() + 1, 1, model->draftFolderIndex()));
         const QModelIndex duplicate = model->index(scene.row() + 1, 0, model->draftFolderIndex());
         QVERIFY(model->duplicateItem(scene, duplicate, false));
+        if (othersSave) {
+            QVERIFY(!model->save());
+            QVERIFY(model->isModified());
+            return;
+        }
         QVERIFY(model->save());
         expected << "Sentence 2.";
         opened = path;
