@@ -1,3 +1,4 @@
+#include "../rtf/nestedlists.h"
 #include "compileproject.h"
 #include "folapplicationoptions.h"
 #include "folcompileengine.h"
@@ -261,27 +262,8 @@ void tst_CompileEngine::compiledNestedListsStepInInAnotherProgram()
         QSKIP(
             "soffice (LibreOffice) or pdftotext is not installed: the check with another program cannot run");
     CompileProject project;
-    project.add(10, 0, BinderItemType::Text, "Lists", [](QTextDocument *document) {
-        QTextBlockFormat novel;
-        novel.setTextIndent(36);
-        QTextCursor cursor(document);
-        cursor.setBlockFormat(novel);
-        cursor.insertText(QStringLiteral("Plainwords before the lists."));
-        QTextList *lists[3] = {};
-        const QList<QPair<QString, int>> items = {
-            {"Levelzero", 0}, {"Levelone", 1}, {"Leveltwo", 2}, {"Backagain", 0}};
-        for (const auto &item : items) {
-            cursor.insertBlock(novel);
-            cursor.insertText(item.first + QStringLiteral(" item text."));
-            if (QTextList *list = lists[item.second]) {
-                list->add(cursor.block());
-            } else {
-                QTextListFormat format;
-                format.setIndent(item.second + 1);
-                lists[item.second] = cursor.createList(format);
-            }
-        }
-    });
+    project.add(10, 0, BinderItemType::Text, "Lists",
+                [](QTextDocument *document) { writeNestedLists(document, false); });
     project.open();
     FOLCompileSettings settings(project.path);
     QVERIFY(FOLCompilePresets::apply(

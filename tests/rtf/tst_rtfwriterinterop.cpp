@@ -1,4 +1,5 @@
 #include "../compile/pdfwords.h"
+#include "nestedlists.h"
 #include "foltextformat.h"
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
@@ -186,38 +187,6 @@ QMap<QString, FoundLayout> layoutOf(const QByteArray &bytes, const QStringList &
         }
     }
     return found;
-}
-
-// Lists nested three deep, with the paragraph formats of a novel as the
-// editor saves them (a first-line indent) or as compile gives them (a left
-// indent of 0 besides).
-void writeNestedLists(QTextDocument *document, bool compiled)
-{
-    document->setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 12));
-    QTextBlockFormat format;
-    if (compiled)
-        format.setProperty(LeftIndentProperty, 0.0);
-    format.setTextIndent(36);
-    QTextCursor cursor(document);
-    cursor.setBlockFormat(format);
-    cursor.insertText(QStringLiteral("Plainwords before the lists."));
-    QTextList *lists[3] = {};
-    const QList<QPair<QString, int>> items = {
-        {"Levelzero", 0}, {"Levelone", 1}, {"Leveltwo", 2}, {"Backagain", 0}};
-    for (const auto &item : items) {
-        cursor.insertBlock(format);
-        cursor.insertText(item.first + QStringLiteral(" item text."));
-        if (QTextList *list = lists[item.second]) {
-            list->add(cursor.block());
-        } else {
-            QTextListFormat listFormat;
-            listFormat.setStyle(item.second == 1 ? QTextListFormat::ListCircle : QTextListFormat::ListDisc);
-            listFormat.setIndent(item.second + 1);
-            lists[item.second] = cursor.createList(listFormat);
-        }
-    }
-    cursor.insertBlock(format);
-    cursor.insertText(QStringLiteral("Plainwords after the lists."));
 }
 
 // Writes the document as an RTF file; false when it could not.
