@@ -202,6 +202,13 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
     // that floats beside it, where Delete would trash the binder's selection.
     FOLWindowShortcuts::keepToWindow(this);
     lendSaveTo(m_findDialog);
+    // Find Next, Find Previous and Replace are the find window's own work:
+    // their keys act there too.
+    if (m_projectActions) {
+        for (QAction *action : {m_projectActions->findNextAction(), m_projectActions->findPreviousAction(),
+                                m_projectActions->replaceAction()})
+            FOLWindowShortcuts::lendTo(action, m_findDialog);
+    }
     setFocusProxy(m_binder);
 
     restoreState();

@@ -108,10 +108,11 @@ void tst_FindInWindowOnScreen::findAndReplaceInTheShownDocument()
     QVERIFY(FOLScreen::key(QStringLiteral("Tab")));
     QVERIFY(FOLScreen::xdotool(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("calm")}));
-    QVERIFY(focusWindow(QStringLiteral("^Folianter - Novel")));
-    // The program takes the keys in the order they were sent: the replacement
-    // is made before Ctrl+Q arrives.
+    // The find window's own commands work from its keys, where the writer
+    // typed the replacement. The program takes the keys in the order they
+    // were sent: the replacement is made before Ctrl+Q arrives.
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+h")));
+    QVERIFY(focusWindow(QStringLiteral("^Folianter - Novel")));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 
