@@ -249,7 +249,9 @@ void tst_DocumentsReadInPart::wholeDocumentsAreNeverDamaged()
     FOLTextDocument *text = model->textDocument(model->indexForIdentity(3));
     QVERIFY(text);
     QVERIFY(!text->isEmpty());
-    QTest::qWait(0);
+    // The model tells of a text read in part from the event loop: what it
+    // queued to tell is told now, and anything told is in the list.
+    QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n")));
     QVERIFY(FOLProjectFolderFormat::partialRead(text).fileName.isEmpty());
     QVERIFY(!QFileInfo::exists(fileName + ".damaged"));
@@ -319,7 +321,7 @@ void tst_DocumentsReadInPart::writerIsToldWhenTheDocumentIsFirstShown()
 
     // Shown again, it tells nothing new.
     FOLTextDocument *again = model->textDocument(model->indexForIdentity(3));
-    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
     QCOMPARE(m_boxes.size(), 1);
     model->releaseDocument(again);
 
@@ -342,7 +344,7 @@ void tst_DocumentsReadInPart::writerIsToldWhenTheDocumentIsFirstShown()
     model.reset(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
     text = model->textDocument(model->indexForIdentity(3));
-    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(fileBytes(kept), cut);
     model->releaseDocument(text);
@@ -383,7 +385,7 @@ void tst_DocumentsReadInPart::projectNoteIsToldAsTheProjectOpens()
     QVERIFY(fileBytes(fileName).contains("Rewritten."));
     QCOMPARE(fileBytes(kept), cut);
     QVERIFY(!QFileInfo::exists(fileName + ".2.damaged"));
-    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
     QCOMPARE(m_boxes.size(), 1);
 }
 

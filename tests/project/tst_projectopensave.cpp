@@ -797,7 +797,9 @@ void tst_ProjectOpenSave::textsCutShortNeverStopTheSave()
     // From now on it is a text like any other: saved without a word.
     QTextCursor(second).insertText("More. ");
     QVERIFY(model->save());
-    QTest::qWait(0);
+    // The model tells of a text read in part from the event loop: what it
+    // queued to tell is told now, and anything told is in the list.
+    QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
     QCOMPARE(m_boxes.size(), 1);
     QVERIFY(!QFileInfo::exists(cut + ".2.damaged"));
     QVERIFY(storedText(path, 4).startsWith("More. Typed after opening."));
