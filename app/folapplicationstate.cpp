@@ -31,6 +31,13 @@ bool FOLApplicationState::sync(QString *error)
     return ok;
 }
 
+void FOLApplicationState::setIfChanged(const QString &key, const QVariant &value)
+{
+    // A write of what is stored would still make QSettings rewrite the file.
+    if (!FOLIniFormat::holds(*this, key, value))
+        setValue(key, value);
+}
+
 bool FOLApplicationState::event(QEvent *event)
 {
     if (event->type() != QEvent::UpdateRequest)
@@ -46,7 +53,7 @@ QStringList FOLApplicationState::recentProjects() const
 
 void FOLApplicationState::setRecentProjects(const QStringList &paths)
 {
-    setValue(recentKey, paths);
+    setIfChanged(recentKey, paths);
 }
 
 QString FOLApplicationState::tutorialPath() const
@@ -56,7 +63,7 @@ QString FOLApplicationState::tutorialPath() const
 
 void FOLApplicationState::setTutorialPath(const QString &path)
 {
-    setValue(tutorialPathKey, path);
+    setIfChanged(tutorialPathKey, path);
 }
 
 bool FOLApplicationState::showSpellCheckerLoadErrors() const
@@ -66,5 +73,5 @@ bool FOLApplicationState::showSpellCheckerLoadErrors() const
 
 void FOLApplicationState::setShowSpellCheckerLoadErrors(bool show)
 {
-    setValue(spellCheckerErrorsKey, show);
+    setIfChanged(spellCheckerErrorsKey, show);
 }

@@ -28,6 +28,9 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+
+private:
+    void setIfChanged(const QString &key, const QVariant &value);
 };
 
 #endif // FOLAPPLICATIONSTATE_H

@@ -744,6 +744,19 @@ QByteArray FOLIniFormat::compose(const QSettings::SettingsMap &values)
     return text;
 }
 
+bool FOLIniFormat::holds(const QSettings &settings, const QString &key, const QVariant &value)
+{
+    if (key.isEmpty() || !settings.contains(key))
+        return false;
+    // The same text in the file: "2" read back from it and the number 2, or
+    // a font's text and the font, are one value.
+    QSettings::SettingsMap stored;
+    stored.insert(key, settings.value(key));
+    QSettings::SettingsMap written;
+    written.insert(key, value);
+    return compose(stored) == compose(written);
+}
+
 bool FOLIniFormat::readDevice(QIODevice &device, QSettings::SettingsMap &map)
 {
     const QString name = deviceName(device);

@@ -44,6 +44,11 @@ public:
     static QSettings::SettingsMap parse(const QByteArray &text, Problems *problems = nullptr);
     // The INI text of the keys and values.
     static QByteArray compose(const QSettings::SettingsMap &values);
+    // Whether the store already holds a value under key (relative to its
+    // group) that its file spells exactly as it would spell value: writing
+    // value then changes nothing, and must not make the store rewrite its
+    // file, which waits for the disk.
+    static bool holds(const QSettings &settings, const QString &key, const QVariant &value);
 
     // The functions the format is registered with. Reading warns once for a
     // file with problems and fails (every key reads its default) only for a

@@ -29,6 +29,10 @@ public:
     virtual bool isPlaying() const = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
+    // Ends playing and lets go of the sound and video device; the player
+    // stays ready for play(). Called before the player goes: a player
+    // destroyed while it plays waits for its back-end to give up.
+    virtual void stop() = 0;
     // 0 to 1.
     virtual qreal volume() const = 0;
     virtual void setVolume(qreal volume) = 0;

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTimerEvent>
 
+#include <algorithm>
+
 namespace {
 
 // A text format takes a few hundred bytes; anything far larger did not come
@@ -285,14 +287,29 @@ void FOLSettings::setValueAndNotify(const QString &key, const QVariant &value)
 {
     if (key.isEmpty())
         return;
-    setValue(key, value);
+    // A value the file already holds is not written again: QSettings would
+    // take any write for a change and replace its file, waiting for the disk,
+    // when the window's layout is written at every close. Listeners are told
+    // all the same, as they always were for a write.
+    if (!FOLIniFormat::holds(*this, key, value))
+        setValue(key, value);
     recordGroup(key);
 }
 
 void FOLSettings::removeAndNotify(const QString &key)
 {
-    remove(key);
+    // Removing what is not there changes nothing, and is not written either.
+    if (key.isEmpty() || contains(key) || holdsKeysUnder(key))
+        remove(key);
     recordGroup(key);
+}
+
+bool FOLSettings::holdsKeysUnder(const QString &key) const
+{
+    const QString prefix = key + QLatin1Char('/');
+    const QStringList keys = allKeys();
+    return std::any_of(keys.cbegin(), keys.cend(),
+                       [&prefix](const QString &k) { return k.startsWith(prefix); });
 }
 
 void FOLSettings::recordGroup(const QString &key)

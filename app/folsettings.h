@@ -273,6 +273,8 @@ private:
     // the typed setters store it.
     void writeDefaults(QSettings &file) const;
     void recordGroup(const QString &key);
+    // Whether any key lies below key, as "General/size" below "General".
+    bool holdsKeysUnder(const QString &key) const;
     // Reads the format of the given type stored under key; false (with one
     // warning for the store's file) when bytes are there but hold no such format.
     bool storedFormat(const QString &key, int type, QTextFormat *format) const;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -32,7 +33,9 @@ Figures measure(int wanted)
     QElapsedTimer timer;
     timer.start();
 
-    FOLProjectModel model(QStringLiteral("/tmp/Bench.folia"), nullptr);
+    // A folder of the run's own under TMPDIR, gone with it.
+    static QTemporaryDir folder;
+    FOLProjectModel model(folder.filePath(QStringLiteral("Bench.folia")), nullptr);
     model.setUpProject();
     model.setLabels({Label(1, "Red", Qt::red), Label(2, "Blue", Qt::blue)});
     model.setStatusItems({Status(1, "To Do"), Status(2, "Done")});

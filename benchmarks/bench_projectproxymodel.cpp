@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSortFilterProxyModel>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -37,7 +38,9 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
 
     const int wanted = 5000;
-    FOLProjectModel model(QStringLiteral("/tmp/Bench.folia"), nullptr);
+    // A folder of the run's own under TMPDIR, gone with it.
+    static QTemporaryDir folder;
+    FOLProjectModel model(folder.filePath(QStringLiteral("Bench.folia")), nullptr);
     model.setUpProject();
     const QModelIndex draft = model.draftFolderIndex();
     QModelIndex lastText;

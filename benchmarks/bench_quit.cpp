@@ -1,7 +1,8 @@
 // Prints how long a writer waits for the program to end after Ctrl+Q: the real
-// program on an X screen, a project open in its window and one change typed,
-// from the key to the process gone. For a project of 5,000 documents and for
-// a small one of 10, each with a new document made just before; and for a
+// program on an X screen, a project open in its window, from the key to the
+// process gone. For a project of 5,000 documents and for a small one of 10,
+// each with nothing changed and with a new document made just before (the
+// small one also while another program writes to the same disk); and for a
 // text of 30,000 words with a few words typed into it, once right after the
 // typing and once after the autosave has written them. Each figure is the
 // best and the median of a few runs; after each run of the typed text the
@@ -107,7 +108,7 @@ QStringList traceLines(const QString &trace)
 
 // The time from Ctrl+Q to the end of the program, or -1 when a step failed.
 double quitRun(const QString &program, const QString &project, const QString &home, const QString &trace,
-               QString *failure)
+               bool change, QString *failure)
 {
     QFile::remove(trace);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -142,7 +143,8 @@ double quitRun(const QString &program, const QString &project, const QString &ho
                   QStringLiteral("--sync")}))
         return fail(QStringLiteral("the window took no focus"));
     // A change for the save to write: a new document (Ctrl+N) in the binder.
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+n"), QStringLiteral("Return")});
+    if (change)
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+n"), QStringLiteral("Return")});
 
     QElapsedTimer timer;
     timer.start();
@@ -291,26 +293,51 @@ int main(int argc, char **argv)
 
     out << "load average before: " << loadAverage() << "\n";
     QTemporaryDir folder;
+    // Another program writing to the same disk and flushing it, as a backup
+    // or a build does: every flush of the program's waits behind its writes.
+    QProcess busyDisk;
+    const auto measure = [&](const QString &path, int documents, const QString &disk) {
+        // One home for every run, as one writer's; a first run that is not
+        // counted leaves what any session leaves (the window's layout, the
+        // search index), as a writer's earlier sessions have.
+        QTemporaryDir home;
+        const QString trace = home.filePath(QStringLiteral("trace.txt"));
+        for (bool change : {false, true}) {
+            QVector<double> ms;
+            for (int run = change ? 0 : -2; run < Runs; ++run) {
+                QString failure;
+                const double quit = quitRun(folianter, path, home.path(), trace, change, &failure);
+                if (!failure.isEmpty())
+                    out << "run " << run << ": " << failure << "\n";
+                if (quit >= 0 && run >= 0)
+                    ms << quit;
+            }
+            out << "project: " << documents << " documents, " << disk << "\n";
+            printFigure(out,
+                        change ? QStringLiteral("Ctrl+Q after a new document to the process gone")
+                               : QStringLiteral("Ctrl+Q with nothing changed to the process gone"),
+                        ms, traceLines(trace));
+        }
+    };
     for (int documents : {10, 5000}) {
         const QString path = folder.filePath(QStringLiteral("Bench%1.folia").arg(documents));
         if (!makeProject(path, documents)) {
             out << "could not make a project of " << documents << " documents\n";
             return 1;
         }
-        // One home for every run, as one writer's.
-        QTemporaryDir home;
-        const QString trace = home.filePath(QStringLiteral("trace.txt"));
-        QVector<double> ms;
-        for (int run = 0; run < Runs; ++run) {
-            QString failure;
-            const double quit = quitRun(folianter, path, home.path(), trace, &failure);
-            if (!failure.isEmpty())
-                out << "run " << run << ": " << failure << "\n";
-            if (quit >= 0)
-                ms << quit;
+        measure(path, documents, QStringLiteral("disk idle"));
+        if (documents == 10) {
+            busyDisk.start(
+                QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("while :; do dd if=/dev/zero of='%1' bs=1M count=64 "
+                                                      "conv=fdatasync 2>/dev/null; done")
+                                           .arg(folder.filePath(QStringLiteral("busy")))});
+            if (busyDisk.waitForStarted()) {
+                measure(path, documents, QStringLiteral("another program writing to the disk"));
+                busyDisk.kill();
+                busyDisk.waitForFinished();
+            }
         }
-        out << "project: " << documents << " documents\n";
-        printFigure(out, QStringLiteral("Ctrl+Q to the program's end"), ms, traceLines(trace));
     }
 
     QString failed;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -37,7 +38,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
 
-    FOLProjectModel model(QStringLiteral("/tmp/BenchSelection.folia"), nullptr);
+    // A folder of the run's own under TMPDIR, gone with it.
+    static QTemporaryDir folder;
+    FOLProjectModel model(folder.filePath(QStringLiteral("BenchSelection.folia")), nullptr);
     model.setUpProject();
     QModelIndex lastText;
     out << "items\t" << fillDraft(model, 5000, &lastText) << '\n';

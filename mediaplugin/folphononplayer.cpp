@@ -23,6 +23,14 @@ FOLPhononPlayer::FOLPhononPlayer(QWidget *parent)
             &FOLPhononPlayer::volumeChanged);
 }
 
+FOLPhononPlayer::~FOLPhononPlayer()
+{
+    // The parent's children go in an order of their own: the video player
+    // may be gone already.
+    if (m_videoPlayer)
+        stop();
+}
+
 QWidget *FOLPhononPlayer::videoWidget()
 {
     return m_videoPlayer;
@@ -61,6 +69,14 @@ void FOLPhononPlayer::play()
 void FOLPhononPlayer::pause()
 {
     m_videoPlayer->pause();
+}
+
+void FOLPhononPlayer::stop()
+{
+    Phonon::MediaObject *media = m_videoPlayer->mediaObject();
+    const Phonon::State state = media->state();
+    if (state == Phonon::PlayingState || state == Phonon::BufferingState || state == Phonon::PausedState)
+        media->stop();
 }
 
 qreal FOLPhononPlayer::volume() const

@@ -4,6 +4,7 @@
 #include "folpluginmediaplayer.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace Phonon {
 class SeekSlider;
@@ -18,6 +19,7 @@ class FOLPhononPlayer : public QObject, public FOLPluginMediaPlayer
     Q_OBJECT
 public:
     explicit FOLPhononPlayer(QWidget *parent);
+    ~FOLPhononPlayer() override;
 
     QObject *notifier() override { return this; }
     QWidget *videoWidget() override;
@@ -29,6 +31,7 @@ public:
     bool isPlaying() const override;
     void play() override;
     void pause() override;
+    void stop() override;
     qreal volume() const override;
     void setVolume(qreal volume) override;
 
@@ -38,7 +41,7 @@ signals:
     void finished();
 
 private:
-    Phonon::VideoPlayer *m_videoPlayer;
+    QPointer<Phonon::VideoPlayer> m_videoPlayer;
     Phonon::SeekSlider *m_seekSlider;
     Phonon::VolumeSlider *m_volumeSlider;
 };

@@ -12,6 +12,13 @@ FOLPhononSound::FOLPhononSound(QObject *parent)
     Phonon::createPath(m_media, m_output);
 }
 
+FOLPhononSound::~FOLPhononSound()
+{
+    const Phonon::State state = m_media->state();
+    if (state == Phonon::PlayingState || state == Phonon::BufferingState || state == Phonon::PausedState)
+        m_media->stop();
+}
+
 void FOLPhononSound::play(const QUrl &url)
 {
     m_media->setCurrentSource(Phonon::MediaSource(url));

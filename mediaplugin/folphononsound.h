@@ -16,6 +16,9 @@ class FOLPhononSound : public QObject, public FOLPluginSound
     Q_OBJECT
 public:
     explicit FOLPhononSound(QObject *parent);
+    // Stops a sound still playing first: destroyed while it plays, the
+    // back-end makes the program wait for it to give up.
+    ~FOLPhononSound() override;
 
     void play(const QUrl &url) override;
     QObject *player() override;

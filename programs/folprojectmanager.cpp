@@ -106,8 +106,10 @@ FOLProjectManager::FOLProjectManager()
     setRecentList(m_applicationState->recentProjects());
 
     connect(m_actions->quitAction(), &QAction::triggered, this, &FOLProjectManager::quit);
-    if (qApp)
+    if (qApp) {
         connect(qApp, &QApplication::focusChanged, this, &FOLProjectManager::applyFocusChange);
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &FOLProjectManager::writeApplicationSettings);
+    }
 
     FOLSpellingService::install(m_spelling.get());
     FOLImportService::install(m_importDialogs.get());
@@ -578,6 +580,16 @@ void FOLProjectManager::quit()
         QCoreApplication::quit();
     }
     m_quitting = false;
+}
+
+void FOLProjectManager::writeApplicationSettings()
+{
+    // Each writes only when something changed since its last write.
+    if (m_options && !m_options->sync())
+        qWarning("Settings were not saved: %s", qPrintable(m_options->lastError()));
+    if (m_applicationState)
+        m_applicationState->sync();
+    folTraceQuit(QStringLiteral("settings-written"));
 }
 
 void FOLProjectManager::showScratchPad()

@@ -122,6 +122,9 @@ public slots:
 
 private slots:
     void applyFocusChange(QWidget *old, QWidget *now);
+    // Writes what changed of the preferences and the application state while
+    // the program still ends in its event loop, not in the teardown after it.
+    void writeApplicationSettings();
     // A second instance's message: a project path to open, or empty to bring
     // the last raised window forward.
     void applicationMessage(const QString &message);

@@ -156,6 +156,12 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
                     qDebug() << "could not write binder.backup for" << projectFile;
                 } else if (inMemory) {
                     m_backgroundWriter->schedule(archive, [archive, entryName, bytes] {
+                        // A copy of this very project file, as a session that
+                        // changed nothing leaves it, is kept as it is: a new
+                        // one would differ only in its date and wait for the disk.
+                        QByteArray kept;
+                        if (readZipFile(archive, entryName, &kept) && kept == bytes)
+                            return;
                         QBuffer input;
                         input.setData(bytes);
                         if (!input.open(QIODevice::ReadOnly) || !zipInto(archive, entryName, &input))

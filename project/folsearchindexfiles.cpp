@@ -11,6 +11,7 @@
 #include "foltextdocument.h"
 #include "folxmlwriter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
@@ -282,10 +283,14 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
     if (!ok)
         return fail(QCoreApplication::translate("FOLSearchIndex", "%1: the Files folder could not be made")
                         .arg(QDir(path).absolutePath()));
-    FOLSaveFile file(files.absoluteFilePath(IndexFileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.failure());
-    FOLXmlWriter writer(&file);
+    // Composed in memory first: a project closed with nothing changed finds
+    // its file holding these very bytes and leaves it alone, as a rewrite
+    // waits for the disk.
+    const QString indexPath = files.absoluteFilePath(IndexFileName);
+    QByteArray indexBytes;
+    QBuffer buffer(&indexBytes);
+    buffer.open(QIODevice::WriteOnly);
+    FOLXmlWriter writer(&buffer);
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("SearchIndexes"));
     writer.writeAttribute(QStringLiteral("Version"), QStringLiteral("1.0"));
@@ -299,10 +304,8 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
     QSqlQuery rows(m_connection);
     rows.setForwardOnly(true);
     if (!rows.exec(QStringLiteral(
-            "SELECT identity, type, propertyValue FROM DocumentSearchProperties ORDER BY identity, type"))) {
-        file.cancelWriting();
-        return fail(file.fileName() + QStringLiteral(": ") + rows.lastError().text());
-    }
+            "SELECT identity, type, propertyValue FROM DocumentSearchProperties ORDER BY identity, type")))
+        return fail(indexPath + QStringLiteral(": ") + rows.lastError().text());
     QList<int> IDs;
     QString values[5];
     const auto writeDocument = [&] {
@@ -333,14 +336,13 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError()) {
-        const QString reason = file.failure();
-        file.cancelWriting();
-        return fail(reason);
-    }
+    buffer.close();
+    if (writer.hasError())
+        return fail(indexPath + QStringLiteral(": ") + buffer.errorString());
     // The old checksums stay with the old values.
-    if (!file.commit())
-        return fail(file.failure());
+    QString reason;
+    if (!FOLSaveFile::writeFileUnlessSame(indexPath, indexBytes, &reason))
+        return fail(reason);
 
     const QDir docs = docsDirectory(path, &ok);
     if (!ok)
@@ -379,8 +381,7 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
     QByteArray text;
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it)
         text += it.key().toUtf8() + '=' + it.value().toLatin1() + '\n';
-    QString reason;
-    if (!FOLSaveFile::writeFile(docs.absoluteFilePath(ChecksumFileName), text, &reason))
+    if (!FOLSaveFile::writeFileUnlessSame(docs.absoluteFilePath(ChecksumFileName), text, &reason))
         return fail(reason);
     m_knownChecksums.clear();
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {

@@ -84,7 +84,17 @@ FOLMediaPlayer::FOLMediaPlayer(QWidget *parent)
     connect(notifier, SIGNAL(finished()), this, SLOT(showPlayIcon()));
 }
 
-FOLMediaPlayer::~FOLMediaPlayer() = default;
+FOLMediaPlayer::~FOLMediaPlayer()
+{
+    stop();
+}
+
+void FOLMediaPlayer::stop()
+{
+    if (m_player)
+        m_player->stop();
+    showPlayIcon();
+}
 
 QWidget *FOLMediaPlayer::videoPlayer() const
 {

@@ -37,6 +37,8 @@ public:
     // 1 while a video shows, 0 for sound.
     int currentPage() const;
     bool showsPauseIcon() const;
+    // Ends what plays; the item stays loaded, ready to play again.
+    void stop();
 
 private slots:
     void showVideo(bool hasVideo);

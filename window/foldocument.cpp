@@ -269,6 +269,10 @@ void FOLDocument::rebuild()
 {
     const QModelIndex root = rootIndex();
     if (!m_model || !root.isValid()) {
+        // Nothing to show, as when the pane closes: what played ends now,
+        // not in the teardown, where the back-end waits for it.
+        if (m_mediaViewer)
+            m_mediaViewer->stop();
         m_textEdit->setIndex(QModelIndex());
         setCompositeIndexes(m_model ? m_model->sourceIndexes() : QList<QPersistentModelIndex>());
         return;

@@ -46,6 +46,7 @@ private slots:
     void sourceFollowsTheItem();
     void playAndPause();
     void volumePopup();
+    void stopsBeforeItGoes();
 };
 
 void tst_MediaPlayer::volumeIsOnePreference_data()
@@ -166,6 +167,52 @@ void tst_MediaPlayer::volumePopup()
 
     player.volumeButton()->click();
     QVERIFY(!slider->isVisible());
+}
+
+void tst_MediaPlayer::stopsBeforeItGoes()
+{
+    // Ten minutes of silence, which even the tests' fast output plays for a while.
+    const int rate = 8000;
+    const quint32 samples = 10 * 60 * rate;
+    QByteArray wave("RIFF");
+    const auto number = [&wave](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wave.append(char((value >> (8 * i)) & 0xff));
+    };
+    number(36 + samples, 4);
+    wave.append("WAVEfmt ");
+    number(16, 4);
+    number(1, 2); // PCM
+    number(1, 2); // mono
+    number(rate, 4);
+    number(rate, 4);
+    number(1, 2);
+    number(8, 2);
+    wave.append("data");
+    number(samples, 4);
+    wave.append(QByteArray(int(samples), char(0x80)));
+
+    ViewerProject project;
+    const QModelIndex sound = project.add(BinderItemType::Media, "wav", wave);
+    auto *player = new FOLMediaPlayer;
+    player->show();
+    player->loadIndex(sound);
+    Phonon::MediaObject *media = mediaOf(*player);
+    player->playButton()->click();
+    QTRY_COMPARE(media->state(), Phonon::PlayingState);
+
+    // Told to stop (as the document view does when its pane closes), the
+    // back-end has stopped when the call returns: a player destroyed while it
+    // plays makes the program wait for the back-end to give up, and so a
+    // writer who quits while a sound plays.
+    player->stop();
+    QCOMPARE(media->state(), Phonon::StoppedState);
+    QVERIFY(!player->showsPauseIcon());
+
+    // Destroyed while it plays, it stops first and goes whole.
+    player->playButton()->click();
+    QTRY_COMPARE(media->state(), Phonon::PlayingState);
+    delete player;
 }
 
 QTEST_MAIN(tst_MediaPlayer)
