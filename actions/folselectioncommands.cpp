@@ -20,6 +20,7 @@
 #include <QImageReader>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
 
@@ -442,12 +443,18 @@ void FOLSelection::takeSnapshot()
 }
 
 // A snapshot the writer asked for and did not get: the writer goes on
-// believing the text is kept, unless told.
+// believing the text is kept, unless told. Told as what it is: the project
+// was neither saved nor failed to save.
 void FOLSelection::tellSnapshotFailures(const QStringList &reasons)
 {
-    if (!reasons.isEmpty())
-        FOLMessageBox::couldNotSave(QApplication::activeWindow(), FOLMessageBox::Project, m_model->path(),
-                                    reasons, QMessageBox::Ok);
+    if (reasons.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Warning, QString(), tr("Could Not Take Snapshot."), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(tr("The snapshot could not be taken. The text is as it was, and the project saves "
+                              "as usual.") +
+                           QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n')));
+    FOLMessageBox::run(&box);
 }
 
 void FOLSelection::takeSnapshotWithTitle()

@@ -313,14 +313,32 @@ public:
     // Snapshots (folprojectsnapshots.h). Only Folder and Text items have
     // them; the model checks the type. Each operation first brings the item's
     // folder into its canonical form (normalizeSnapshotFolder). An index
-    // that cannot be read is never rewritten: adding, removing and retitling
-    // then fail with lastError, and the snapshots stay as they are on disk.
+    // read in part (cut short, damaged, another version) is kept beside
+    // itself as "index.xml.damaged" as it is read, and is not rewritten on
+    // reading; what could be read of it, and the snapshot files it does not
+    // list, make the list that adding, removing and retitling change and
+    // write. An index that cannot be kept aside is never replaced: those
+    // operations then fail with lastError.
     //
     // Fills the list, which the caller passes empty, in index order; an item
     // without snapshots has an empty list. Answered from the cache when the
-    // same item of the same path was read last.
+    // same item of the same path was read last. False, with lastError, when
+    // the index could not be read whole: the list then holds what could be
+    // read, and snapshotListDamage says what was left out.
     bool snapshotList(const QString &path, int itemId, QList<FOLSnapshotInfo> &list);
-    // Writes the index; an empty list removes the item's folder. Empties the cache.
+    // What the last snapshotList left out of a damaged index; an empty file
+    // name when it read the index whole or could not open it.
+    struct SnapshotListDamage
+    {
+        QString fileName; // the index read in part
+        QString keptAs;   // where it was kept as it was; empty when it could not be
+        QString problem;  // why, as the end of a sentence
+        int listed = 0;   // snapshots read from it
+        int unlisted = 0; // snapshot files beside it that the part read does not list
+    };
+    SnapshotListDamage snapshotListDamage() const { return m_snapshotListDamage; }
+    // Writes the index; an empty list removes the item's folder, save for the
+    // damaged lists kept aside in it. Empties the cache.
     bool writeSnapshotIndex(const QString &path, int itemId, const QList<FOLSnapshotInfo> &list);
     // Renames snapshot files to their canonical UTC names and writes the index
     // in its canonical form; rebuilds a missing or empty index from the files
@@ -345,6 +363,11 @@ public:
     // document as it was and returns false with lastError.
     bool readSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot,
                       QTextDocument *document);
+    // Reads the snapshot's text into the document for showing it: a file
+    // read in part leaves what could be read in the document. False, with
+    // why in problem (the end of a sentence), when it was not read whole.
+    bool previewSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot,
+                         QTextDocument *document, QString *problem);
 
     // Project notes (folprojectnotes.h). Writes every note's file and then
     // the index, in ID order. A note that could not be read whole when the
@@ -414,10 +437,14 @@ private:
                             const std::function<bool()> &write);
 
     bool snapshotIndexFailure(const QString &fileName, const QString &reason);
+    // The list that a change to the item's snapshots starts from: the index
+    // as read, or what could be read of a damaged one once it was kept aside.
+    bool snapshotListForChange(const QString &path, int itemId, QList<FOLSnapshotInfo> &list);
     // Files/ProjectNotes, made when missing; false, with lastError, when it cannot be.
     bool notesFolder(const QString &path, QDir *folder);
 
     FOLSnapshotCache m_snapshotCache;
+    SnapshotListDamage m_snapshotListDamage;
     FOLErrorList m_lastError;
     std::unique_ptr<FOLBackgroundWriter> m_backgroundWriter;
     // Documents have a thread of their own: the disk takes their syncs

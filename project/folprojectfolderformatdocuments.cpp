@@ -10,6 +10,7 @@
 #include "folsavefile.h"
 #include "folsavejournal.h"
 #include "foltextdocument.h"
+#include "foltextfiledecoder.h"
 #include "folxmlreader.h"
 #include "folxmlwriter.h"
 #include "rtfdialect.h"
@@ -75,21 +76,6 @@ void applyDefaultTextFormats(QTextDocument *document)
     document->setUndoRedoEnabled(undo);
 }
 
-// Synopses are UTF-8. Files written by older versions hold Windows-1252
-// bytes that are not valid UTF-8; those are read with that code page rather
-// than turned into replacement characters that the next save would keep.
-QString decodeSynopsis(const QByteArray &bytes)
-{
-    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec::ConverterState state;
-    const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars == 0)
-        return text.startsWith(QChar(QChar::ByteOrderMark)) ? text.mid(1) : text;
-    if (QTextCodec *windows = QTextCodec::codecForName("Windows-1252"))
-        return windows->toUnicode(bytes);
-    return QString::fromLatin1(bytes);
-}
-
 // The plain text of a synopsis, one line per paragraph; unlike
 // QTextDocument::toPlainText it keeps non-breaking spaces.
 QString synopsisText(const QTextDocument *document)
@@ -131,11 +117,24 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
                 translate("the disk reported an error while the file was read (%1).").arg(file.errorString());
             return false;
         }
+        // Synopses are UTF-8; those of older versions, in their code page.
+        const FOLTextFileDecoder::Result decoded = FOLTextFileDecoder::decode(bytes);
         const bool undo = document->isUndoRedoEnabled();
         document->setUndoRedoEnabled(false);
-        document->setPlainText(decodeSynopsis(bytes));
+        document->setPlainText(decoded.text);
         document->setUndoRedoEnabled(undo);
-        return true;
+        if (decoded.badBytes == 0)
+            return true;
+        // The bad bytes are lost at the next save: the file is kept first.
+        *problem = decoded.badBytes == 1
+                       ? translate("one byte in it is not UTF-8 text and shows as \"%1\"; every other "
+                                   "letter reads as it was written.")
+                             .arg(QChar(QChar::ReplacementCharacter))
+                       : translate("%1 bytes in it are not UTF-8 text and show as \"%2\"; every other "
+                                   "letter reads as it was written.")
+                             .arg(decoded.badBytes)
+                             .arg(QChar(QChar::ReplacementCharacter));
+        return false;
     }
     if (kind == TextKind)
         applyDefaultFont(document);
@@ -302,7 +301,7 @@ QString FOLProjectFolderFormat::readSynopsis(const QString &path, int itemId) co
         return QString();
     // The text exactly as the synopsis document would give it once loaded.
     QTextDocument document;
-    document.setPlainText(decodeSynopsis(bytes));
+    document.setPlainText(FOLTextFileDecoder::decode(bytes).text);
     return document.toPlainText();
 }
 

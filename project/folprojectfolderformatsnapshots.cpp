@@ -70,6 +70,23 @@ bool removeFolder(const QString &folder)
     return true;
 }
 
+// As removeFolder, but a folder that holds a damaged file kept aside stays,
+// with those files alone.
+bool removeFolderKeepingDamaged(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const QDir dir(folder);
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+    if (info.isSymLink() || !info.isDir() || dir.entryList({QStringLiteral("*.damaged")}, files).isEmpty())
+        return removeFolder(folder);
+    bool removed = true;
+    for (const QString &name : dir.entryList(files)) {
+        if (!name.endsWith(QLatin1String(".damaged")))
+            removed = QFile::remove(dir.absoluteFilePath(name)) && removed;
+    }
+    return syncFolder(folder) && removed;
+}
+
 // Writes the index into the folder and makes it durable there; the reason
 // of a failure in error.
 bool writeIndexInto(const QString &folder, const QList<FOLSnapshotInfo> &list, QString *error)
@@ -207,6 +224,7 @@ bool FOLProjectFolderFormat::snapshotIndexFailure(const QString &fileName, const
 
 bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList<FOLSnapshotInfo> &list)
 {
+    m_snapshotListDamage = SnapshotListDamage();
     if (m_snapshotCache.lookUp(path, itemId, list))
         return true;
     m_snapshotCache.clear();
@@ -230,10 +248,28 @@ bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList
         FOLXmlReader reader(&file);
         const bool read = readSnapshotIndexXml(reader, indexed);
         list.append(indexed);
-        if (reader.hasError())
-            return snapshotIndexFailure(file.fileName(), reader.errorString());
-        if (!read)
-            return snapshotIndexFailure(file.fileName(), translate("it is not a list this program reads."));
+        if (reader.hasError() || !read) {
+            const QString problem =
+                reader.hasError() ? reader.errorString() : translate("it is not a list this program reads.");
+            // The snapshots are the files: those the part read does not
+            // list are the item's all the same, untitled.
+            int unlisted = 0;
+            for (const auto &entry : datedSnapshotFiles(folder)) {
+                if (std::none_of(indexed.cbegin(), indexed.cend(), [&entry](const FOLSnapshotInfo &snapshot) {
+                        return sameSecond(snapshot.date(), entry.second);
+                    })) {
+                    list.append(FOLSnapshotInfo(QString(), entry.second));
+                    ++unlisted;
+                }
+            }
+            // Kept as it is read, before any change to the snapshots can
+            // replace it with the part that could be read.
+            QString kept;
+            if (!keepDamagedFile(file.fileName(), &kept))
+                kept.clear();
+            m_snapshotListDamage = {file.fileName(), kept, problem, int(indexed.size()), unlisted};
+            return snapshotIndexFailure(file.fileName(), problem);
+        }
     }
     if (indexed.isEmpty()) {
         // Without an index that lists them, the files are still the item's
@@ -254,7 +290,7 @@ bool FOLProjectFolderFormat::writeSnapshotIndex(const QString &path, int itemId,
 
     if (list.isEmpty()) {
         const QString folder = snapshotsPathOf(path, itemId);
-        if (removeFolder(folder))
+        if (removeFolderKeepingDamaged(folder))
             return true;
         m_lastError = translate("Could not remove the file at %1.").arg(folder);
         return false;
@@ -312,15 +348,33 @@ bool FOLProjectFolderFormat::normalizeSnapshotFolder(const QString &path, int it
     return writeSnapshotIndex(path, itemId, list);
 }
 
+bool FOLProjectFolderFormat::snapshotListForChange(const QString &path, int itemId,
+                                                   QList<FOLSnapshotInfo> &list)
+{
+    // Whether the index could be read is what the list below tells.
+    normalizeSnapshotFolder(path, itemId);
+    list.clear();
+    if (snapshotList(path, itemId, list))
+        return true;
+    const SnapshotListDamage damage = m_snapshotListDamage;
+    if (damage.fileName.isEmpty())
+        return false;
+    if (damage.keptAs.isEmpty()) {
+        m_lastError = translate("The snapshot list at %1 could not be read whole, and could not be kept "
+                                "aside; it was not replaced.")
+                          .arg(damage.fileName);
+        return false;
+    }
+    return true;
+}
+
 bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot,
                                          QTextDocument *text)
 {
     if (!text || !snapshot.date().isValid())
         return false;
-    if (!normalizeSnapshotFolder(path, itemId))
-        return false;
     QList<FOLSnapshotInfo> list;
-    if (!snapshotList(path, itemId, list))
+    if (!snapshotListForChange(path, itemId, list))
         return false;
 
     // An item's first snapshot comes into being with its folder, file and
@@ -405,10 +459,8 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
 
 bool FOLProjectFolderFormat::removeSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot)
 {
-    if (!normalizeSnapshotFolder(path, itemId))
-        return false;
     QList<FOLSnapshotInfo> list;
-    if (!snapshotList(path, itemId, list))
+    if (!snapshotListForChange(path, itemId, list))
         return false;
     const auto found = std::find_if(list.begin(), list.end(), [&snapshot](const FOLSnapshotInfo &entry) {
         return entry.title() == snapshot.title() && sameSecond(entry.date(), snapshot.date());
@@ -444,10 +496,8 @@ bool FOLProjectFolderFormat::removeSnapshot(const QString &path, int itemId, con
 bool FOLProjectFolderFormat::setSnapshotTitle(const QString &path, int itemId, const QDateTime &date,
                                               const QString &title)
 {
-    if (!normalizeSnapshotFolder(path, itemId))
-        return false;
     QList<FOLSnapshotInfo> list;
-    if (!snapshotList(path, itemId, list))
+    if (!snapshotListForChange(path, itemId, list))
         return false;
     bool changed = false;
     for (FOLSnapshotInfo &entry : list) {
@@ -461,6 +511,48 @@ bool FOLProjectFolderFormat::setSnapshotTitle(const QString &path, int itemId, c
     return changed && writeSnapshotIndex(path, itemId, list);
 }
 
+namespace {
+
+// The bytes of a snapshot's file; false, with why in problem, when they
+// could not be read.
+bool readSnapshotBytes(const QString &fileName, QByteArray *bytes, QString *problem)
+{
+    FOLRegularFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = translate("the file could not be opened (%1).").arg(file.errorString());
+        return false;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *problem =
+            translate("the disk reported an error while the file was read (%1).").arg(file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Reads a snapshot's text into the document; false, with why in problem,
+// when it was not read whole (the document then holds what could be read).
+bool readSnapshotText(const QByteArray &bytes, QTextDocument *document, QString *problem)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    RTFDocumentReader reader(&buffer);
+    if (!reader.read(document)) {
+        *problem = reader.problem();
+        return false;
+    }
+    // The program never writes an empty snapshot: one that is empty lost
+    // what it held.
+    if (bytes.isEmpty()) {
+        *problem = translate("the file is empty; it may have been cut short.");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool FOLProjectFolderFormat::readSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot,
                                           QTextDocument *document)
 {
@@ -469,36 +561,41 @@ bool FOLProjectFolderFormat::readSnapshot(const QString &path, int itemId, const
     // A list that cannot be read does not keep a snapshot from being shown.
     normalizeSnapshotFolder(path, itemId);
 
-    FOLRegularFile file(
-        QDir(snapshotsPathOf(path, itemId)).absoluteFilePath(snapshotFileName(snapshot.date())));
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
+    const QString fileName =
+        QDir(snapshotsPathOf(path, itemId)).absoluteFilePath(snapshotFileName(snapshot.date()));
+    QByteArray bytes;
+    QString problem;
+    if (!readSnapshotBytes(fileName, &bytes, &problem)) {
+        m_lastError = translate("Could not read the file at %1: %2").arg(fileName, problem);
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
-        return false;
-    }
-
     // Read once aside: a damaged snapshot must not replace the text it
     // would be rolled back over.
-    {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        QTextDocument trial;
-        RTFDocumentReader reader(&buffer);
-        if (!reader.read(&trial)) {
-            m_lastError =
-                translate("Could not read the file at %1: %2").arg(file.fileName(), reader.problem());
-            qWarning().noquote() << m_lastError;
-            return false;
-        }
+    QTextDocument trial;
+    if (!readSnapshotText(bytes, &trial, &problem)) {
+        m_lastError = translate("Could not read the file at %1: %2").arg(fileName, problem);
+        qWarning().noquote() << m_lastError;
+        return false;
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    RTFDocumentReader reader(&buffer);
-    reader.read(document);
+    readSnapshotText(bytes, document, &problem);
     FOLTextDocument::applyInternalLinks(document, snapshot.links().links);
     return true;
+}
+
+bool FOLProjectFolderFormat::previewSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot,
+                                             QTextDocument *document, QString *problem)
+{
+    problem->clear();
+    if (!document || !snapshot.date().isValid())
+        return false;
+    normalizeSnapshotFolder(path, itemId);
+    document->clear();
+    QByteArray bytes;
+    if (!readSnapshotBytes(
+            QDir(snapshotsPathOf(path, itemId)).absoluteFilePath(snapshotFileName(snapshot.date())), &bytes,
+            problem))
+        return false;
+    const bool whole = readSnapshotText(bytes, document, problem);
+    FOLTextDocument::applyInternalLinks(document, snapshot.links().links);
+    return whole;
 }

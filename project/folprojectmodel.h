@@ -406,14 +406,18 @@ public:
 
     // Snapshots of the main texts of Folder and Text items; any other index
     // gives false or an empty list. None of them marks the project modified,
-    // but rolling back changes the text, which does.
+    // but rolling back changes the text, which does. A snapshot list read in
+    // part gives what could be read, and the writer is told once, as the
+    // list is first read (see FOLProjectFolderFormat::snapshotList).
     QList<FOLSnapshotInfo> snapshots(const QModelIndex &index) const;
     // A snapshot of the text as it is now, dated now.
     bool takeSnapshot(const QModelIndex &index, const QString &title);
     bool addSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot);
     bool setSnapshotTitle(const QModelIndex &index, const QDateTime &date, const QString &title);
     bool removeSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot);
-    // Reads the snapshot's text into the caller's document.
+    // Reads the snapshot's text into the caller's document, to show it. A
+    // snapshot file read in part leaves what could be read there, and the
+    // writer is told once; false then, as when nothing could be read.
     bool loadSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot, QTextDocument *document);
     // Replaces the item's text by the snapshot's and remembers the snapshot's
     // date as the item's; a snapshot that cannot be read leaves both as they were.
@@ -631,6 +635,14 @@ private:
     void tellPartialReads();
     // Gathers the notice of a document read in part, once per file.
     void noticePartialRead(const QTextDocument *document);
+    // The same for the snapshots of an item: a list or a snapshot file read
+    // in part is told once per file (and copy kept), when the event loop
+    // comes back.
+    void noticeSnapshotRead(const QString &key, const QString &text);
+    // Gathers the notice of the item's snapshot list when the folder
+    // format's last read of it was in part; false when it was not.
+    bool noticeSnapshotListDamage(const BinderItem *item);
+    void tellSnapshotReads();
     // Rows about to go take their loaded items with them: the loaded list
     // must never point at a deleted item.
     void forgetLoadedItemsUnder(const QModelIndex &parent, int first, int last);
@@ -721,6 +733,7 @@ private:
     // to be told once the event loop comes back.
     QSet<QString> m_toldPartialReads;
     QStringList m_partialReadNotices;
+    QStringList m_snapshotReadNotices;
     ProjectNotes m_projectNotes;
     // Edits of each project note since the project was opened, and how many
     // of them its file holds: a note whose counts agree is not written again.

@@ -5,12 +5,15 @@
 #include "folmessagebox.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 #include "foltrace.h"
+#include "folxmlvalues.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QLocale>
 #include <QPlainTextDocumentLayout>
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -105,6 +108,25 @@ void FOLProjectModel::tellPartialReads()
     if (!texts.isEmpty())
         FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
                               tr("Document Read in Part"), texts.join(QStringLiteral("\n\n")));
+}
+
+void FOLProjectModel::noticeSnapshotRead(const QString &key, const QString &text)
+{
+    if (m_toldPartialReads.contains(key))
+        return;
+    m_toldPartialReads.insert(key);
+    if (m_snapshotReadNotices.isEmpty())
+        QTimer::singleShot(0, this, &FOLProjectModel::tellSnapshotReads);
+    m_snapshotReadNotices.append(text);
+}
+
+void FOLProjectModel::tellSnapshotReads()
+{
+    const QStringList texts = m_snapshotReadNotices;
+    m_snapshotReadNotices.clear();
+    if (!texts.isEmpty())
+        FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+                              tr("Snapshot Read in Part"), texts.join(QStringLiteral("\n\n")));
 }
 
 QString FOLProjectModel::partialReadText(const QTextDocument *document)
@@ -600,9 +622,49 @@ QList<FOLSnapshotInfo> FOLProjectModel::snapshots(const QModelIndex &index) cons
 {
     QList<FOLSnapshotInfo> list;
     BinderItem *item = ownItem(index);
-    if (!hasSnapshots(item) || !m_folderFormat || !m_folderFormat->snapshotList(m_path, item->ID, list))
+    if (!hasSnapshots(item) || !m_folderFormat)
+        return list;
+    if (m_folderFormat->snapshotList(m_path, item->ID, list))
+        return list;
+    // What could be read stays in view, and the writer learns what is not.
+    if (!const_cast<FOLProjectModel *>(this)->noticeSnapshotListDamage(item))
         return QList<FOLSnapshotInfo>();
     return list;
+}
+
+bool FOLProjectModel::noticeSnapshotListDamage(const BinderItem *item)
+{
+    const FOLProjectFolderFormat::SnapshotListDamage damage = m_folderFormat->snapshotListDamage();
+    if (damage.fileName.isEmpty())
+        return false;
+    QString text = tr("The snapshot list of \"%1\" could not be read whole: %2")
+                       .arg(item->title.isEmpty() ? tr("Untitled") : item->title, damage.problem);
+    text += QLatin1Char(' ');
+    if (damage.listed == 0)
+        text += tr("No snapshot could be read from it.");
+    else if (damage.listed == 1)
+        text += tr("The one snapshot it lists before that is shown.");
+    else
+        text += tr("The %1 snapshots it lists before that are shown.").arg(damage.listed);
+    if (damage.unlisted == 1)
+        text += QLatin1Char(' ') + tr("One snapshot file that the part read does not list is shown as well, "
+                                      "untitled.");
+    else if (damage.unlisted > 1)
+        text += QLatin1Char(' ') + tr("%1 snapshot files that the part read does not list are shown as well, "
+                                      "untitled.")
+                                       .arg(damage.unlisted);
+    const QString fileName = QDir::toNativeSeparators(damage.fileName);
+    text +=
+        QLatin1Char(' ') +
+        (damage.keptAs.isEmpty()
+             ? tr("The list %1 could not be copied aside, so no change to these snapshots will replace "
+                  "it; they can still be shown and rolled back to.")
+                   .arg(fileName)
+             : tr("The list %1 is kept as it was, as %2; a change to these snapshots writes a new list of "
+                  "those shown.")
+                   .arg(fileName, QDir::toNativeSeparators(damage.keptAs)));
+    noticeSnapshotRead(damage.fileName + damage.keptAs, text);
+    return true;
 }
 
 bool FOLProjectModel::takeSnapshot(const QModelIndex &index, const QString &title)
@@ -619,6 +681,8 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
     FOLTextDocument *text = textDocument(index);
     const bool added = text && m_folderFormat->addSnapshot(m_path, item->ID, snapshot, text);
     releaseDocument(text);
+    // A change starts from what could be read of a damaged list.
+    noticeSnapshotListDamage(item);
     if (!added)
         return snapshotOperationFailed(tr("%1: the snapshot could not be written").arg(m_path));
     emit snapshotsChanged(index, index);
@@ -632,7 +696,9 @@ bool FOLProjectModel::setSnapshotTitle(const QModelIndex &index, const QDateTime
     BinderItem *item = ownItem(index);
     if (!hasSnapshots(item) || !m_folderFormat)
         return false;
-    if (!m_folderFormat->setSnapshotTitle(m_path, item->ID, date, title))
+    const bool retitled = m_folderFormat->setSnapshotTitle(m_path, item->ID, date, title);
+    noticeSnapshotListDamage(item);
+    if (!retitled)
         return snapshotOperationFailed(tr("%1: the snapshot could not be written").arg(m_path));
     emit snapshotsChanged(index, index);
     emit dataChanged(index, index);
@@ -645,7 +711,9 @@ bool FOLProjectModel::removeSnapshot(const QModelIndex &index, const FOLSnapshot
     BinderItem *item = ownItem(index);
     if (!hasSnapshots(item) || !m_folderFormat)
         return false;
-    if (!m_folderFormat->removeSnapshot(m_path, item->ID, snapshot))
+    const bool removed = m_folderFormat->removeSnapshot(m_path, item->ID, snapshot);
+    noticeSnapshotListDamage(item);
+    if (!removed)
         return snapshotOperationFailed(tr("%1: the snapshot could not be written").arg(m_path));
     // Every list of the item's snapshots (the inspector's beside the Snapshots
     // window) drops the one removed.
@@ -660,7 +728,25 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
     BinderItem *item = ownItem(index);
     if (!document || !hasSnapshots(item) || !m_folderFormat)
         return false;
-    return m_folderFormat->readSnapshot(m_path, item->ID, snapshot, document);
+    QString problem;
+    if (m_folderFormat->previewSnapshot(m_path, item->ID, snapshot, document, &problem))
+        return true;
+    const QString fileName =
+        QDir(snapshotsPathOf(m_path, item->ID))
+            .absoluteFilePath(formatDateTime(snapshot.date(), true) + QStringLiteral(".rtf"));
+    const QString date = QLocale().toString(snapshot.date().toLocalTime(), QLocale::ShortFormat);
+    const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
+    QString text =
+        snapshot.title().isEmpty()
+            ? tr("The snapshot of \"%1\" taken %2 could not be read whole: %3").arg(title, date, problem)
+            : tr("The snapshot \"%1\" of \"%2\", taken %3, could not be read whole: %4")
+                  .arg(snapshot.title(), title, date, problem);
+    text += QLatin1Char(' ') +
+            (document->isEmpty() ? tr("Nothing of it could be read.")
+                                 : tr("What could be read is shown; the text cannot be rolled back to it.")) +
+            QLatin1Char(' ') + tr("Its file %1 stays as it is.").arg(QDir::toNativeSeparators(fileName));
+    noticeSnapshotRead(fileName, text);
+    return false;
 }
 
 bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot)

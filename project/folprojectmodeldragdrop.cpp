@@ -10,6 +10,7 @@
 #include "folregularfile.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "foltextfiledecoder.h"
 #include "folunlaidlayout.h"
 #include "rtfdocumentreader.h"
 
@@ -50,21 +51,16 @@ bool isDraftText(const QString &extension)
 }
 
 // Text files come in whatever encoding their program wrote: a byte order
-// mark names it; otherwise UTF-8, and Windows-1252 for bytes that are not
-// valid UTF-8 (older Windows programs), rather than replacement characters.
+// mark names it; otherwise UTF-8, with only its bad bytes replaced, and
+// Windows-1252 for a file that holds no UTF-8 at all (older Windows
+// programs).
 QString decodeText(const QByteArray &bytes)
 {
     QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
     QTextCodec *codec = QTextCodec::codecForUtfText(bytes, utf8);
     if (codec != utf8)
         return codec->toUnicode(bytes);
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars == 0)
-        return text;
-    if (QTextCodec *windows = QTextCodec::codecForName("Windows-1252"))
-        return windows->toUnicode(bytes);
-    return QString::fromLatin1(bytes);
+    return FOLTextFileDecoder::decode(bytes).text;
 }
 
 // What a file's name gives an imported item: the title before the first

@@ -152,25 +152,33 @@ void FOLSnapshotTable::snapshotIndexSelected(const QModelIndex &index)
         return;
     }
     const auto snapshot = m_items->index(index.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
-    if (model->loadSnapshot(m_index, snapshot, m_previewDocument))
-        FOLTextDocument::removeLinks(m_previewDocument);
-    else
-        m_previewDocument->clear();
+    // A snapshot read in part shows what could be read; the model tells the
+    // writer so.
+    m_previewDocument->clear();
+    model->loadSnapshot(m_index, snapshot, m_previewDocument);
+    FOLTextDocument::removeLinks(m_previewDocument);
 }
 
 void FOLSnapshotTable::takeSnapshot()
 {
     FOLProjectModel *model = projectModel();
     if (model && !model->takeSnapshot(m_index, QString()))
-        tellFailure(model);
+        tellFailure(model, tr("Could Not Take Snapshot."),
+                    tr("No snapshot of '%1' was taken. Its text is as it was, and the project saves as "
+                       "usual."));
 }
 
-// The writer asked for a change of the snapshots that did not happen.
-void FOLSnapshotTable::tellFailure(FOLProjectModel *model)
+// The writer asked for a change of the snapshots that did not happen: the
+// box names that step, with what failed. The project itself was not saved
+// nor failed to be.
+void FOLSnapshotTable::tellFailure(FOLProjectModel *model, const QString &text, const QString &informative)
 {
     const QStringList reasons = model->snapshotErrors();
-    if (!reasons.isEmpty())
-        FOLMessageBox::couldNotSave(this, FOLMessageBox::Project, model->path(), reasons, QMessageBox::Ok);
+    if (reasons.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
+    box.setInformativeText(informative.arg(model->title(m_index)) + withReasons(reasons));
+    FOLMessageBox::run(&box);
 }
 
 void FOLSnapshotTable::applyUserChange(const QModelIndex &topLeft, const QModelIndex &bottomRight)
@@ -190,7 +198,9 @@ void FOLSnapshotTable::applyUserChange(const QModelIndex &topLeft, const QModelI
     const bool stored = model->setSnapshotTitle(m_index, snapshot.date(), title);
     m_storingTitle = false;
     if (!stored) {
-        tellFailure(model);
+        tellFailure(model, tr("Could Not Rename Snapshot."),
+                    tr("The snapshot of '%1' keeps its title. Its text is as it was, and the project saves "
+                       "as usual."));
         // The row shows the title the snapshot kept.
         QMetaObject::invokeMethod(this, &FOLSnapshotTable::refresh, Qt::QueuedConnection);
     }
@@ -261,7 +271,9 @@ void FOLSnapshotTable::remove()
         return;
     const auto snapshot = m_items->index(current.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
     if (!model->removeSnapshot(m_index, snapshot))
-        tellFailure(model);
+        tellFailure(model, tr("Could Not Delete Snapshot."),
+                    tr("The snapshot of '%1' is still there. The text is as it was, and the project saves as "
+                       "usual."));
     // The model's announcement has read the list again; a failed removal
     // announces nothing, and the list shows what the disk holds all the same.
     refresh();

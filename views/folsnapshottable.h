@@ -60,8 +60,9 @@ private slots:
 private:
     FOLProjectModel *projectModel() const;
     void retranslate();
-    // Shows why the model's last snapshot operation failed, when it said.
-    void tellFailure(FOLProjectModel *model);
+    // Shows why the model's last snapshot operation failed, when it said,
+    // under text that names the operation; informative takes the item's title.
+    void tellFailure(FOLProjectModel *model, const QString &text, const QString &informative);
 
     QPersistentModelIndex m_index;
     QPointer<FOLProjectModel> m_followedModel;

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTextStream>
+#include <QTextCodec>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,6 +23,20 @@ constexpr qint64 MaximumPageFileSize = BinaryPlistLimits::MaximumFileSize;
 const FOLProjectModel *projectModelOf(const QModelIndex &index)
 {
     return qobject_cast<const FOLProjectModel *>(index.model());
+}
+
+// A page names its own encoding (a byte order mark, a meta charset), and the
+// view reads the bytes by it. A page that names none is taken as UTF-8 when
+// its bytes are that, and is otherwise left to the view's default, as a
+// browser reads an older page.
+QString pageMimeType(const QByteArray &bytes)
+{
+    const QString html = QStringLiteral("text/html");
+    if (QTextCodec::codecForHtml(bytes, nullptr))
+        return html;
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 ? html + QStringLiteral("; charset=utf-8") : html;
 }
 
 } // namespace
@@ -110,8 +124,11 @@ void FOLWebArchiveView::loadIndex(const QModelIndex &index)
         QFile page(file.filePath());
         if (page.size() > MaximumPageFileSize || !page.open(QIODevice::ReadOnly))
             return;
-        QTextStream stream(&page);
-        setHtml(stream.readAll(), url);
+        const QByteArray bytes = page.readAll();
+        if (page.error() != QFileDevice::NoError || !m_webView)
+            return;
+        // The bytes, not a text made of them: the page's own charset acts.
+        m_webView->setContent(bytes, pageMimeType(bytes), url);
     }
 }
 

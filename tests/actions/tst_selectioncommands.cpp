@@ -735,7 +735,8 @@ void tst_SelectionCommands::snapshots()
 }
 
 // A snapshot the writer asked for and did not get is no silent loss: one
-// box names the project, and each snapshot that failed with its file and why.
+// box names the step that failed, and each snapshot that failed with its file
+// and why.
 void tst_SelectionCommands::aSnapshotNotTakenSaysWhy()
 {
     BinderFixture fixture;
@@ -758,7 +759,9 @@ void tst_SelectionCommands::aSnapshotNotTakenSaysWhy()
     binder.setCurrentIndex(fixture.at(11), QItemSelectionModel::NoUpdate);
     selection->takeSnapshot();
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.first().startsWith(QStringLiteral("Could Not Save Project Novel.")),
+    // Named for what failed: the project itself saves as usual.
+    QVERIFY2(boxes.first().startsWith(
+                 QStringLiteral("Could Not Take Snapshot.\nThe snapshot could not be taken.")),
              qPrintable(boxes.first()));
     QVERIFY2(boxes.first().contains(snapshotsPathOf(fixture.path, 11)), qPrintable(boxes.first()));
 

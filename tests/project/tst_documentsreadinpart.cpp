@@ -41,6 +41,8 @@ private slots:
     void writerIsToldWhenTheDocumentIsFirstShown_data();
     void writerIsToldWhenTheDocumentIsFirstShown();
     void projectNoteIsToldAsTheProjectOpens();
+    void synopsisWithBadBytesIsToldAndKeepsItsLetters_data();
+    void synopsisWithBadBytesIsToldAndKeepsItsLetters();
 
 private:
     // The fixture (a file under tests/rtf/data) as the program stores it:
@@ -387,6 +389,62 @@ void tst_DocumentsReadInPart::projectNoteIsToldAsTheProjectOpens()
     QVERIFY(!QFileInfo::exists(fileName + ".2.damaged"));
     QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
     QCOMPARE(m_boxes.size(), 1);
+}
+
+void tst_DocumentsReadInPart::synopsisWithBadBytesIsToldAndKeepsItsLetters_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("whole UTF-8") << QByteArray("Caf\xc3\xa9 cr\xc3\xa8me.")
+                                 << QString::fromUtf8("Café crème.");
+    QTest::newRow("one bad byte") << QByteArray("Caf\xc3\xa9 cr\xe8me.")
+                                  << QString::fromUtf8("Café cr\xef\xbf\xbdme.");
+}
+
+// A synopsis that is UTF-8 but for a bad byte shows its intact letters, is
+// kept aside as it is shown and the writer told; an edit saved writes the
+// intact letters. A whole one is neither told nor kept.
+void tst_DocumentsReadInPart::synopsisWithBadBytesIsToldAndKeepsItsLetters()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    const bool whole = !shown.contains(QChar::ReplacementCharacter);
+
+    const QString path = m_dir.filePath("Synopsis.folia");
+    QVERIFY(makeProject(path));
+    const QString fileName = docsPathOf(path).filePath(documentFileName(3, FOLTextDocument::Synopsis));
+    const QString kept = fileName + ".damaged";
+    writeBytes(fileName, bytes);
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndex scene = model->indexForIdentity(3);
+    FOLTextDocument *notes = model->notesDocument(scene);
+    QVERIFY(notes);
+    QCOMPARE(model->synopsisText(scene), shown);
+    QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+    if (whole) {
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n")));
+        QVERIFY(!QFileInfo::exists(kept));
+    } else {
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().startsWith("The synopsis of \"Scene\" could not be read whole: one byte") &&
+                     m_boxes.first().contains(fileName) && m_boxes.first().contains(kept),
+                 qPrintable(m_boxes.first()));
+        QCOMPARE(fileBytes(kept), bytes);
+    }
+
+    model->setSynopsis(scene, shown + " Edited.");
+    QVERIFY(model->save());
+    m_format.waitForBackgroundWrites();
+    QCOMPARE(QString::fromUtf8(fileBytes(fileName)), shown + " Edited.");
+    QCOMPARE(QFileInfo::exists(kept), !whole);
+    if (!whole)
+        QCOMPARE(fileBytes(kept), bytes);
+    QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+    QCOMPARE(m_boxes.size(), whole ? 0 : 1);
+    model->releaseDocument(notes);
 }
 
 QTEST_MAIN(tst_DocumentsReadInPart)

@@ -287,19 +287,21 @@ void tst_DragDropImport::importedContents()
         file("Page.html", "<html><body><p>A page.</p></body></html>"),
         file("Paper.pdf", pdf),
         file("Chapter.One.rtf", rtf.data()),
+        // UTF-8 but for one byte: only that byte is lost, not the letters.
+        file("Mended.txt", "Caf\xc3\xa9 cr\xe8me."),
     };
     f.model->setLabels({Label(-1, "No Label", QColor()), Label(1, "Red", Qt::red)});
     f.model->setDefaultLabelID(1);
     QVERIFY(f.model->importFiles(paths, 0, f.at(21)));
 
     const QModelIndex clippings = f.at(21);
-    QCOMPARE(f.model->rowCount(clippings), 7);
+    QCOMPARE(f.model->rowCount(clippings), 8);
     const auto at = [&](int row) { return f.model->index(row, 0, clippings); };
-    const QStringList titles{"Plain", "Old", "Rich", "Page", "Paper", "Chapter"};
-    const QStringList extensions{"txt", "txt", "rtf", "html", "pdf", "one.rtf"};
-    const QList<BinderItemType> types{BinderItemType::Text, BinderItemType::Text,
-                                      BinderItemType::Text, BinderItemType::WebArchive,
-                                      BinderItemType::PDF,  BinderItemType::Other};
+    const QStringList titles{"Plain", "Old", "Rich", "Page", "Paper", "Chapter", "Mended"};
+    const QStringList extensions{"txt", "txt", "rtf", "html", "pdf", "one.rtf", "txt"};
+    const QList<BinderItemType> types{BinderItemType::Text,       BinderItemType::Text, BinderItemType::Text,
+                                      BinderItemType::WebArchive, BinderItemType::PDF,  BinderItemType::Other,
+                                      BinderItemType::Text};
     for (int row = 0; row < titles.size(); ++row) {
         QCOMPARE(f.model->title(at(row)), titles.at(row));
         QCOMPARE(f.model->fileExtension(at(row)), extensions.at(row));
@@ -308,10 +310,11 @@ void tst_DragDropImport::importedContents()
         QCOMPARE(f.model->searchIndex()->propertyValue(f.model->identity(at(row)), FOLSearchIndex::Title),
                  titles.at(row));
     }
-    QCOMPARE(f.model->title(at(6)), QStringLiteral("Cutting"));
+    QCOMPARE(f.model->title(at(7)), QStringLiteral("Cutting"));
     QCOMPARE(f.storedText(f.model->identity(at(0))), QStringLiteral("Café in UTF-8.\nSecond line."));
     QCOMPARE(f.storedText(f.model->identity(at(1))), QStringLiteral("Café in Windows-1252."));
     QCOMPARE(f.storedText(f.model->identity(at(2))), QStringLiteral("A bold start."));
+    QCOMPARE(f.storedText(f.model->identity(at(6))), QString::fromUtf8("Café cr\xef\xbf\xbdme."));
     // Research files are stored whole, under the item's ID and extension.
     const auto stored = [&](int row) {
         QFile in(docsPathOf(f.path).filePath(

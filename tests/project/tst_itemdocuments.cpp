@@ -34,7 +34,8 @@ private slots:
     void webLinksSurviveReading();
     void linkFileProblems_data();
     void linkFileProblems();
-    void synopsisFromAnOlderCodePage();
+    void synopsisEncodings_data();
+    void synopsisEncodings();
 
     void unreadableDocumentIsNeverOverwritten_data();
     void unreadableDocumentIsNeverOverwritten();
@@ -444,17 +445,64 @@ void tst_ItemDocuments::linkFileProblems()
         QCOMPARE(documentLinksOf(read.text.get()), documentLinksOf(item.text.get()));
 }
 
-void tst_ItemDocuments::synopsisFromAnOlderCodePage()
+void tst_ItemDocuments::synopsisEncodings_data()
 {
-    writeFile("5_synopsis.txt", "Caf\xe9 cr\xe8me \x93quoted\x94");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+
+    const QString bad(QChar::ReplacementCharacter);
+    QTest::newRow("UTF-8") << QByteArray(
+                                  "Caf\xc3\xa9 cr\xc3\xa8me \xe2\x80\x9cquoted\xe2\x80\x9d \xf0\x9f\x8e\xad")
+                           << QString::fromUtf8("Café crème “quoted” 🎭") << true;
+    QTest::newRow("with a byte-order mark") << QByteArray("\xef\xbb\xbfWith a byte-order mark")
+                                            << QStringLiteral("With a byte-order mark") << true;
+    QTest::newRow("an older code page")
+        << QByteArray("Caf\xe9 cr\xe8me \x93quoted\x94") << QString::fromUtf8("Café crème “quoted”") << true;
+    QTest::newRow("UTF-8 but for one byte")
+        << QByteArray("Caf\xc3\xa9 cr\xe8me br\xc3\xbbl\xc3\xa9!")
+        << QString::fromUtf8("Café cr") + bad + "me br\u00fbl\u00e9!" << false;
+    QTest::newRow("UTF-8 cut inside its last letter")
+        << QByteArray("Stra\xc3\x9f\x65 na\xc3") << QString::fromUtf8("Straße na") + bad << false;
+    QTest::newRow("UTF-8 with an overlong form and a surrogate")
+        << QByteArray("\xc3\xa9t\xc3\xa9 \xc0\xaf \xed\xa0\x80")
+        << QString::fromUtf8("été ") + bad + bad + " " + bad + bad + bad << false;
+}
+
+// A synopsis is UTF-8; one from an older version holds its code page. A
+// UTF-8 synopsis with bad bytes keeps every intact letter: only the bad bytes
+// are replaced, its file is kept aside byte for byte before anything can
+// replace it, and an edit saved afterwards writes the intact letters.
+void tst_ItemDocuments::synopsisEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+
+    writeFile("5_synopsis.txt", bytes);
     Item item = makeItem();
     FOLProjectFolderFormat format;
-    QVERIFY(format.readDocumentFile(m_project, 5, item.synopsis.get()));
-    QCOMPARE(item.synopsis->toPlainText(), QString::fromUtf8("Café crème “quoted”"));
+    QCOMPARE(format.readDocumentFile(m_project, 5, item.synopsis.get()), whole);
+    QCOMPARE(item.synopsis->toPlainText(), text);
+    QCOMPARE(format.readSynopsis(m_project, 5), text);
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(item.synopsis.get());
+    QCOMPARE(read.fileName.isEmpty(), whole);
+    QCOMPARE(QFileInfo::exists(docsFile("5_synopsis.txt.damaged")), !whole);
+    if (!whole) {
+        QCOMPARE(read.keptAs, docsFile("5_synopsis.txt.damaged"));
+        QCOMPARE(fileContent("5_synopsis.txt.damaged"), bytes);
+        QVERIFY(!FOLProjectFolderFormat::documentReadFailed(item.synopsis.get()));
+    }
 
-    writeFile("6_synopsis.txt", "\xef\xbb\xbfWith a byte-order mark");
-    QVERIFY(format.readDocumentFile(m_project, 6, item.synopsis.get()));
-    QCOMPARE(item.synopsis->toPlainText(), QStringLiteral("With a byte-order mark"));
+    QTextCursor cursor(item.synopsis.get());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(" Edited.");
+    item.synopsis->setUnchanged(false);
+    QVERIFY(format.writeItemDocuments(m_project, 5, item.text.get(), item.notes.get(), item.synopsis.get()));
+    QCOMPARE(QString::fromUtf8(fileContent("5_synopsis.txt")), text + " Edited.");
+    if (!whole)
+        QCOMPARE(fileContent("5_synopsis.txt.damaged"), bytes);
+    QVERIFY(!QFileInfo::exists(docsFile("5_synopsis.txt.2.damaged")));
 }
 
 void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten_data()

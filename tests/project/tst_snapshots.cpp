@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -36,8 +37,9 @@ private slots:
     void listIsCachedUntilAnIndexIsWritten();
     void unreadableSnapshotLeavesTheDocumentAlone_data();
     void unreadableSnapshotLeavesTheDocumentAlone();
-    void damagedIndexIsNeverRewritten_data();
-    void damagedIndexIsNeverRewritten();
+    void damagedIndexIsKeptAsideAndWhatCouldBeReadStays_data();
+    void damagedIndexIsKeptAsideAndWhatCouldBeReadStays();
+    void damagedIndexThatCannotBeKeptIsNeverReplaced();
     void failedWriteLeavesNoSnapshot();
     void aChangeStoppedAnywhereLeavesWholeSnapshots_data();
     void aChangeStoppedAnywhereLeavesWholeSnapshots();
@@ -305,46 +307,107 @@ void tst_Snapshots::unreadableSnapshotLeavesTheDocumentAlone()
     QCOMPARE(titles(6), QStringList{QStringLiteral("Bad")});
 }
 
-void tst_Snapshots::damagedIndexIsNeverRewritten_data()
+void tst_Snapshots::damagedIndexIsKeptAsideAndWhatCouldBeReadStays_data()
 {
     QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QStringList>("titles"); // of what could be read: the index's part, then the files
 
     QTest::newRow("cut short") << QByteArray(
-        "<?xml version=\"1.0\"?>\n<Snapshots Version=\"1.0\">\n"
-        "<Snapshot><Title>A</Title><Date>2023-01-01 00:00:00 +0000</Date>"
-        "</Snapshot>\n<Snapshot><Title>B</Ti");
-    QTest::newRow("not XML") << QByteArray("\x00\x01garbage", 9);
+                                      "<?xml version=\"1.0\"?>\n<Snapshots Version=\"1.0\">\n"
+                                      "<Snapshot><Title>A</Title><Date>2023-01-01 00:00:00 +0000</Date>"
+                                      "</Snapshot>\n<Snapshot><Title>B</Ti")
+                               << QStringList{"A", ""};
+    QTest::newRow("not XML") << QByteArray("\x00\x01garbage", 9) << QStringList{"", ""};
     QTest::newRow("other version") << QByteArray(
-        "<Snapshots Version=\"2.0\"><Snapshot><Title>A</Title>"
-        "<Date>2023-01-01 00:00:00 +0000</Date></Snapshot></Snapshots>");
+                                          "<Snapshots Version=\"2.0\"><Snapshot><Title>A</Title>"
+                                          "<Date>2023-01-01 00:00:00 +0000</Date></Snapshot></Snapshots>")
+                                   << QStringList{"", ""};
     QTest::newRow("snapshot without date")
-        << QByteArray("<Snapshots Version=\"1.0\"><Snapshot><Title>A</Title></Snapshot></Snapshots>");
+        << QByteArray("<Snapshots Version=\"1.0\"><Snapshot><Title>A</Title></Snapshot></Snapshots>")
+        << QStringList{"", ""};
 }
 
-void tst_Snapshots::damagedIndexIsNeverRewritten()
+// An index read in part is kept beside itself byte for byte as it is read,
+// and reading never rewrites it. The list holds what could be read and the
+// snapshot files the part read does not list; a change to the snapshots
+// writes that list, and the kept copy stays, even once the last snapshot goes.
+void tst_Snapshots::damagedIndexIsKeptAsideAndWhatCouldBeReadStays()
 {
     QFETCH(QByteArray, index);
+    QFETCH(QStringList, titles);
     const QDateTime date = utc(QStringLiteral("2023-01-01T00:00:00Z"));
+    const QDateTime later = utc(QStringLiteral("2023-02-02T00:00:00Z"));
     writeFile(file(1, QStringLiteral("2023-01-01-00-00-00+0000.rtf")), "{\\rtf1 Kept}");
+    writeFile(file(1, QStringLiteral("2023-02-02-00-00-00+0000.rtf")), "{\\rtf1 Later}");
     writeFile(file(1, QStringLiteral("index.xml")), index);
+    const QString kept = file(1, QStringLiteral("index.xml.damaged"));
 
     QList<FOLSnapshotInfo> list;
     QVERIFY(!m_format->snapshotList(m_project, 1, list));
     QVERIFY(m_format->lastError().contains(QStringLiteral("index.xml")));
+    QStringList read;
+    for (const FOLSnapshotInfo &snapshot : list)
+        read << snapshot.title();
+    QCOMPARE(read, titles);
+    QCOMPARE(list.last().date(), later);
+    const FOLProjectFolderFormat::SnapshotListDamage damage = m_format->snapshotListDamage();
+    QCOMPARE(damage.fileName, file(1, QStringLiteral("index.xml")));
+    QCOMPARE(damage.keptAs, kept);
+    QVERIFY(!damage.problem.isEmpty());
+    QCOMPARE(damage.listed + damage.unlisted, 2);
+    QCOMPARE(contents(kept), index);
 
-    const auto text = textDocument(QStringLiteral("Text"));
-    QVERIFY(!m_format->addSnapshot(m_project, 1, FOLSnapshotInfo(QStringLiteral("New"), date.addSecs(60)),
-                                   text.get()));
-    QVERIFY(!m_format->removeSnapshot(m_project, 1, FOLSnapshotInfo(QStringLiteral("A"), date)));
-    QVERIFY(!m_format->setSnapshotTitle(m_project, 1, date, QStringLiteral("Retitled")));
-    QCOMPARE(contents(file(1, QStringLiteral("index.xml"))), index);
-    QCOMPARE(QDir(folder(1)).entryList(QDir::Files, QDir::Name),
-             (QStringList{QStringLiteral("2023-01-01-00-00-00+0000.rtf"), QStringLiteral("index.xml")}));
-
-    // The snapshot itself can still be shown.
+    // Shown, and read again: neither rewrites the index.
     FOLTextDocument shown(nullptr);
     QVERIFY(m_format->readSnapshot(m_project, 1, FOLSnapshotInfo(QString(), date), &shown));
     QCOMPARE(shown.toPlainText(), QStringLiteral("Kept"));
+    list.clear();
+    QVERIFY(!m_format->snapshotList(m_project, 1, list));
+    QCOMPARE(contents(file(1, QStringLiteral("index.xml"))), index);
+
+    // A change writes what could be read, with the change.
+    const auto text = textDocument(QStringLiteral("Text"));
+    QVERIFY(m_format->addSnapshot(m_project, 1, FOLSnapshotInfo(QStringLiteral("New"), date.addSecs(60)),
+                                  text.get()));
+    QCOMPARE(this->titles(1), titles + QStringList{"New"});
+    QVERIFY(m_format->setSnapshotTitle(m_project, 1, later, QStringLiteral("Retitled")));
+    QCOMPARE(contents(kept), index);
+
+    // The last snapshot gone, the kept index stays.
+    list.clear();
+    QVERIFY(m_format->snapshotList(m_project, 1, list));
+    for (const FOLSnapshotInfo &snapshot : list)
+        QVERIFY(m_format->removeSnapshot(m_project, 1, snapshot));
+    QCOMPARE(QDir(folder(1)).entryList(QDir::Files), QStringList{QStringLiteral("index.xml.damaged")});
+    QCOMPARE(contents(kept), index);
+    list.clear();
+    QVERIFY(m_format->snapshotList(m_project, 1, list));
+    QVERIFY(list.isEmpty());
+}
+
+// Where the damaged index cannot be kept aside, no change replaces it.
+void tst_Snapshots::damagedIndexThatCannotBeKeptIsNeverReplaced()
+{
+    const QByteArray index("<Snapshots Version=\"1.0\"><Snapshot><Title>A</Title><Date>2023-01-01 00");
+    const QDateTime date = utc(QStringLiteral("2023-01-01T00:00:00Z"));
+    writeFile(file(1, QStringLiteral("2023-01-01-00-00-00+0000.rtf")), "{\\rtf1 Kept}");
+    writeFile(file(1, QStringLiteral("index.xml")), index);
+    // The folder takes no new name: no copy beside the index.
+    QVERIFY(QFile::setPermissions(folder(1), QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard(
+        [this] { QFile::setPermissions(folder(1), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+
+    QList<FOLSnapshotInfo> list;
+    QVERIFY(!m_format->snapshotList(m_project, 1, list));
+    QCOMPARE(list.size(), 1);
+    QVERIFY(m_format->snapshotListDamage().keptAs.isEmpty());
+    const auto text = textDocument(QStringLiteral("Text"));
+    QVERIFY(!m_format->addSnapshot(m_project, 1, FOLSnapshotInfo(QStringLiteral("New"), date.addSecs(60)),
+                                   text.get()));
+    QVERIFY2(m_format->lastError().contains(QStringLiteral("could not be kept aside")),
+             qPrintable(m_format->lastError()));
+    QVERIFY(!m_format->setSnapshotTitle(m_project, 1, date, QStringLiteral("Retitled")));
+    QCOMPARE(contents(file(1, QStringLiteral("index.xml"))), index);
 }
 
 void tst_Snapshots::failedWriteLeavesNoSnapshot()

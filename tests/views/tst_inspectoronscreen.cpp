@@ -9,6 +9,7 @@
 #include "folinspectornotes.h"
 #include "folinspectorsnapshots.h"
 #include "folinspectorsynopsis.h"
+#include "folprojectlayout.h"
 #include "folscreen.h"
 #include "folsingleitemview.h"
 #include "folsnapshotinfo.h"
@@ -21,6 +22,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -43,6 +46,7 @@ private slots:
     void takeASnapshotFromTheFooter();
     void writeTheSynopsisOnTheCard();
     void rollBackKeepingTheCurrentText();
+    void damagedSnapshotsAreToldAsTheyShow();
 
 private:
     QModelIndex at(int ID) const { return m_project->at(ID); }
@@ -232,6 +236,118 @@ void tst_InspectorOnScreen::rollBackKeepingTheCurrentText()
     QCOMPARE(table->currentIndex().row(), 0);
     QCOMPARE(pane->preview()->toPlainText(), QStringLiteral("Anna never finds the letter."));
     QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("inspector-rolled-back")));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The notice of that title on the screen, once it shows.
+QMessageBox *shownNotice(const QString &title)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->windowTitle() == title)
+            return box;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A snapshot list cut short after its first snapshot, and the second
+// snapshot's file cut inside its text: the pane lists both snapshots, says
+// as it shows them that the list was read in part and where it is kept, and
+// shows what could be read of the second. A snapshot taken afterwards is
+// taken, with no word of a failed save.
+void tst_InspectorOnScreen::damagedSnapshotsAreToldAsTheyShow()
+{
+    FOLProjectModel *model = m_project->model();
+    const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
+    FOLTextDocument *text = model->textDocument(at(12));
+    const QString today = text->toPlainText();
+    text->setPlainText(QStringLiteral("Anna never finds the letter."));
+    QVERIFY(model->addSnapshot(at(12), FOLSnapshotInfo(QStringLiteral("Monday"), monday)));
+    text->setPlainText(QStringLiteral("Anna reads the letter twice, then burns it."));
+    QVERIFY(model->addSnapshot(at(12), FOLSnapshotInfo(QStringLiteral("Tuesday"), monday.addDays(1))));
+    text->setPlainText(today);
+    model->releaseDocument(text);
+
+    const QDir folder(snapshotsPathOf(model->path(), 12));
+    const QString index = folder.filePath(QStringLiteral("index.xml"));
+    const QByteArray list = fileBytes(index);
+    const QByteArray cutList = list.left(list.indexOf("</Snapshot>") + 14);
+    QVERIFY(writeBytes(index, cutList));
+    const QString tuesday = folder.filePath(QStringLiteral("2024-05-07-08-00-00+0000.rtf"));
+    const QByteArray tuesdayBytes = fileBytes(tuesday);
+    QVERIFY(writeBytes(tuesday, tuesdayBytes.left(tuesdayBytes.indexOf("then burns"))));
+    // Another item's list first: the list read last is kept in memory.
+    m_inspector->setIndex(at(11));
+    m_inspector->setIndex(at(12));
+
+    QStringList failures;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->isVisible()) {
+            failures << box->text();
+            box->reject();
+        }
+    });
+    watch.start(50);
+
+    QVERIFY(FOLScreen::click(centreOf(m_inspector->viewAction(FOLInspector::SnapshotsView))));
+    FOLInspectorSnapshots *pane = m_inspector->snapshotsPane();
+    QTRY_VERIFY(pane->isVisible());
+    FOLSnapshotTable *table = pane->table();
+    QTRY_COMPARE(table->model()->rowCount(), 2);
+    QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("Monday"));
+    QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("Untitled Snapshot"));
+    QMessageBox *notice = nullptr;
+    QTRY_VERIFY((notice = shownNotice(QStringLiteral("Snapshot Read in Part"))));
+    QVERIFY2(
+        notice->text().contains(QStringLiteral("The snapshot list of \"Scene B\" could not be read whole")) &&
+            notice->text().contains(index + QStringLiteral(".damaged")),
+        qPrintable(notice->text()));
+    QCOMPARE(fileBytes(index + QStringLiteral(".damaged")), cutList);
+    FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("inspector-snapshot-list-read-in-part"));
+    notice->close();
+    QTRY_VERIFY(!shownNotice(QStringLiteral("Snapshot Read in Part")));
+
+    // Tuesday's snapshot, cut short, shows what could be read.
+    const QRect row = table->visualRect(table->model()->index(1, 1));
+    QVERIFY(FOLScreen::click(table->viewport()->mapToGlobal(row.center())));
+    QTRY_COMPARE(pane->preview()->toPlainText().trimmed(), QStringLiteral("Anna reads the letter twice,"));
+    QTRY_VERIFY((notice = shownNotice(QStringLiteral("Snapshot Read in Part"))));
+    QVERIFY2(notice->text().contains(QStringLiteral("What could be read is shown")) &&
+                 notice->text().contains(tuesday),
+             qPrintable(notice->text()));
+    FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("inspector-snapshot-read-in-part"));
+    notice->close();
+    QTRY_VERIFY(!shownNotice(QStringLiteral("Snapshot Read in Part")));
+
+    // A new snapshot is taken as usual; the kept list stays as it was.
+    QWidget *add = nullptr;
+    for (auto *bar : pane->findChildren<FOLStatusBar *>())
+        add = bar->widgetForAction(table->takeSnapshotAction());
+    QVERIFY(add);
+    QVERIFY(FOLScreen::click(centreOf(add)));
+    QTRY_COMPARE(table->model()->rowCount(), 3);
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("inspector-snapshot-after-read-in-part")));
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    QVERIFY(!shownNotice(QStringLiteral("Snapshot Read in Part")));
+    QCOMPARE(fileBytes(index + QStringLiteral(".damaged")), cutList);
+    QCOMPARE(model->snapshots(at(12)).size(), 3);
 }
 
 QTEST_MAIN(tst_InspectorOnScreen)

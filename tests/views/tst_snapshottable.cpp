@@ -15,9 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -48,6 +51,8 @@ private slots:
     void deleting();
     void aRemovedItemIsNoLongerFollowed();
     void deletionsShowInEveryList();
+    void damagedSnapshotsShowWhatCouldBeReadAndAreTold();
+    void failuresNameTheirStep();
     void dialogs();
     void itemCommandAsksATitle_data();
     void itemCommandAsksATitle();
@@ -435,6 +440,99 @@ void tst_SnapshotTable::deletionsShowInEveryList()
     m_table->deleteAction()->trigger();
     QCOMPARE(window.table()->model()->rowCount(), 0);
     QVERIFY(window.preview()->toPlainText().isEmpty());
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+} // namespace
+
+// A snapshot list cut short lists what could be read, and the snapshot file
+// it no longer names, and is kept aside as it is shown; a snapshot file cut
+// short shows what could be read. The writer is told of each, once; Roll
+// Back is refused for the damaged snapshot, and a new snapshot is taken as
+// usual, leaving the kept list as it was.
+void tst_SnapshotTable::damagedSnapshotsShowWhatCouldBeReadAndAreTold()
+{
+    const QString index = QFileInfo(snapshotFile(11, FOLSnapshotInfo(QString(), FirstDate)))
+                              .dir()
+                              .filePath(QStringLiteral("index.xml"));
+    const QByteArray whole = fileBytes(index);
+    const QByteArray cut = whole.left(whole.indexOf("</Snapshot>") + 14);
+    writeBytes(index, cut);
+    const QString second = snapshotFile(11, FOLSnapshotInfo(QString(), SecondDate));
+    const QByteArray secondWhole = fileBytes(second);
+    writeBytes(second, secondWhole.left(secondWhole.indexOf("version.")));
+
+    // Another item's list first: the list read last is kept in memory.
+    m_pane->setIndex(at(12));
+    m_pane->setIndex(at(11));
+    QCOMPARE(rows(1), QStringList({"First draft", "Untitled Snapshot"}));
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().startsWith("The snapshot list of \"Scene A\" could not be read whole:") &&
+                 m_boxes.first().contains("The one snapshot it lists before that is shown.") &&
+                 m_boxes.first().contains("One snapshot file that the part read does not list") &&
+                 m_boxes.first().contains(index + ".damaged"),
+             qPrintable(m_boxes.first()));
+    QCOMPARE(fileBytes(index + ".damaged"), cut);
+    QCOMPARE(fileBytes(index), cut);
+
+    selectRow(QStringLiteral("Untitled Snapshot"));
+    QVERIFY2(m_pane->preview()->toPlainText().startsWith("The second") &&
+                 !m_pane->preview()->toPlainText().contains("version"),
+             qPrintable(m_pane->preview()->toPlainText()));
+    QTRY_COMPARE(m_boxes.size(), 2);
+    QVERIFY2(m_boxes.last().contains("could not be read whole") &&
+                 m_boxes.last().contains("What could be read is shown") && m_boxes.last().contains(second),
+             qPrintable(m_boxes.last()));
+    m_answer = QMessageBox::No;
+    m_table->rollBackAction()->trigger();
+    QVERIFY2(m_boxes.last().startsWith("Could Not Roll Back."), qPrintable(m_boxes.last()));
+    QCOMPARE(text(11), QStringLiteral("The text as it is now."));
+
+    // Shown again, nothing new is told; a snapshot is taken as usual.
+    m_boxes.clear();
+    selectRow(QStringLiteral("First draft"));
+    selectRow(QStringLiteral("Untitled Snapshot"));
+    m_table->takeSnapshotAction()->trigger();
+    QCOMPARE(rows(1), QStringList({"First draft", "Untitled Snapshot", "Untitled Snapshot"}));
+    QCoreApplication::processEvents();
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n")));
+    QCOMPARE(fileBytes(index + ".damaged"), cut);
+    QVERIFY(fileBytes(index).contains("First draft"));
+}
+
+// A change of the snapshots that fails says which change, and why; it is no
+// failed save of the project.
+void tst_SnapshotTable::failuresNameTheirStep()
+{
+    const QString folder = QFileInfo(snapshotFile(11, FOLSnapshotInfo(QString(), FirstDate))).absolutePath();
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard(
+        [&folder] { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+
+    m_table->takeSnapshotAction()->trigger();
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().startsWith("Could Not Take Snapshot.|No snapshot of 'Scene A' was taken.") &&
+                 m_boxes.first().contains(folder),
+             qPrintable(m_boxes.first()));
+    selectRow(QStringLiteral("First draft"));
+    m_table->deleteAction()->trigger();
+    QCOMPARE(m_boxes.size(), 2);
+    QVERIFY2(m_boxes.last().startsWith("Could Not Delete Snapshot.|"), qPrintable(m_boxes.last()));
+    QCOMPARE(rows(1), QStringList({"First draft", "Untitled Snapshot"}));
 }
 
 void tst_SnapshotTable::dialogs()

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCodec>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebPage>
@@ -78,6 +79,8 @@ private slots:
     void blankPages_data();
     void blankPages();
     void htmlFile();
+    void htmlFileInItsOwnEncoding_data();
+    void htmlFileInItsOwnEncoding();
     void findWrapsBothWays();
 };
 
@@ -274,6 +277,40 @@ void tst_WebArchiveView::htmlFile()
     QVERIFY(frame->findFirstElement("#near").geometry().size() != QSize(5, 5));
     QVERIFY(!refused.isEmpty());
     QCOMPARE(refused.last().first().toUrl(), QUrl::fromLocalFile(beside));
+}
+
+void tst_WebArchiveView::htmlFileInItsOwnEncoding_data()
+{
+    QTest::addColumn<QByteArray>("page");
+
+    const QString text = QString::fromUtf8("Café crème, Grüße");
+    const auto page = [&text](const char *head, const char *encoding) {
+        return QByteArray("<html><head>") + head + "</head><body><p>" +
+               QTextCodec::codecForName(encoding)->fromUnicode(text) + "</p></body></html>";
+    };
+    QTest::newRow("ISO-8859-1 named by meta charset") << page("<meta charset=\"ISO-8859-1\">", "ISO-8859-1");
+    QTest::newRow("Windows-1252 named by http-equiv") << page(
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">", "Windows-1252");
+    QTest::newRow("UTF-8 named by meta charset") << page("<meta charset=\"utf-8\">", "UTF-8");
+    QTest::newRow("UTF-8 that names no encoding") << page("", "UTF-8");
+    QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xef\xbb\xbf") + page("", "UTF-8");
+}
+
+// A page imported from the web keeps the encoding it was written in: the view
+// reads its bytes as the page says, and shows every accented letter.
+void tst_WebArchiveView::htmlFileInItsOwnEncoding()
+{
+    QFETCH(QByteArray, page);
+    ViewerProject project;
+    const QModelIndex item = project.add(BinderItemType::WebArchive, "html", page);
+
+    FOLWebArchiveView view;
+    LoadWatcher loads(webViewOf(view));
+    view.loadIndex(item);
+    QVERIFY(loads.waitUntilLoaded());
+    QWebFrame *frame = frameOf(view);
+    QCOMPARE(frame->toPlainText().trimmed(), QString::fromUtf8("Café crème, Grüße"));
+    QCOMPARE(frame->baseUrl(), QUrl::fromLocalFile(project.filePath(item)));
 }
 
 void tst_WebArchiveView::findWrapsBothWays()

@@ -3,8 +3,10 @@
 #include "folprojectmodel.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
+#include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -44,6 +46,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void writerIsToldAsTheTextShows();
+    void snapshotListReadInPartIsToldAndKept();
 
 private:
     QTemporaryDir m_dir;
@@ -132,6 +135,74 @@ void tst_ReadInPartOnScreen::writerIsToldAsTheTextShows()
     FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("2-typed"));
     QCOMPARE(fileBytes(kept), cut);
     QVERIFY(!QFileInfo::exists(fileName + QStringLiteral(".2.damaged")));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(fileBytes(kept), cut);
+}
+
+// A scene's snapshot list cut short after its first snapshot, in the real
+// program: choosing the scene tells that the list was read in part and where
+// it is kept, and Take Snapshot then takes the snapshot (no failed save is
+// reported), writing a list of every snapshot and leaving the kept one as
+// it was.
+void tst_ReadInPartOnScreen::snapshotListReadInPartIsToldAndKept()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Snapshots.folia"));
+    int scene = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(first, QStringLiteral("Crossing"));
+        scene = model->identity(first);
+        FOLTextDocument *text = model->textDocument(first);
+        text->setPlainText(QStringLiteral("The ferry left at noon."));
+        const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
+        QVERIFY(model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Monday"), monday)));
+        text->setPlainText(Opening);
+        QVERIFY(model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Tuesday"), monday.addDays(1))));
+        model->releaseDocument(text);
+        QVERIFY(model->save(true));
+    }
+    const QString index = QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("index.xml"));
+    const QByteArray whole = fileBytes(index);
+    const QByteArray cut = whole.left(whole.indexOf("</Snapshot>") + 14);
+    {
+        QFile file(index);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(cut), qint64(cut.size()));
+    }
+    const QString kept = index + QStringLiteral(".damaged");
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Snapshots"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QPoint at = window.topLeft();
+
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    const QRect notice = m_program->focusWindow(QStringLiteral("^Snapshot Read in Part$"));
+    QVERIFY2(!notice.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("3-snapshot-list-notice"));
+    QCOMPARE(fileBytes(kept), cut);
+    QCOMPARE(fileBytes(index), cut);
+
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Snapshot Read in Part$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Snapshots")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(at + QPoint(450, 450)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+d")));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(index).count("<Snapshot>") == 3; },
+                                  QStringLiteral("the snapshot taken")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("4-snapshot-taken"));
+    QVERIFY(fileBytes(index).contains("Monday"));
+    QCOMPARE(fileBytes(kept), cut);
 
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
