@@ -305,7 +305,13 @@ public:
 
     // Every folder a cut after event cut may leave, with the model that
     // gives it ("strict", "ordered").
-    QList<QPair<Tree, QString>> statesAfter(int cut) const;
+    struct CutState
+    {
+        Tree tree;
+        QString model;
+        QStringList lost; // what of the changes made did not reach the disk
+    };
+    QList<CutState> statesAfter(int cut) const;
     // Everything made durable: as the folder stands after event cut.
     Tree treeAfter(int cut) const;
 
@@ -323,6 +329,7 @@ private:
         int folder = -1;
         int folder2 = -1;
     };
+    QString describeNow(int i, const QHash<int, QPair<int, QByteArray>> &places) const;
     QByteArray contentAt(int object, int index) const;
     QByteArray syncedContentAt(int object, int index) const;
     Tree build(int cut, const QVector<bool> &applied, const QVector<bool> &lost,
@@ -340,6 +347,8 @@ private:
     QList<Change> m_changes;
     QList<int> m_allSyncs; // A events
     QList<int> m_anySyncs; // A and S events
+    QStringList m_descriptions;
+    QHash<int, QString> m_lastPath; // a file's last name, for messages
 };
 
 bool Replay::load(const QList<Event> &events, QString *error)
@@ -354,6 +363,7 @@ bool Replay::load(const QList<Event> &events, QString *error)
         return m_objects.size() - 1;
     };
     const auto known = [&](quint64 inode) { return live.value(inode, -1); };
+    QHash<int, QPair<int, QByteArray>> places; // object -> its folder and name
     m_object.fill(-1, events.size());
     m_folder.fill(-1, events.size());
     m_folder2.fill(-1, events.size());
@@ -422,7 +432,7 @@ bool Replay::load(const QList<Event> &events, QString *error)
             if (m_object[i] < 0 || m_folder[i] < 0 || (event.kind == 'N' && m_folder2[i] < 0)) {
                 *error = QStringLiteral("event %1 names what the record does not know: %2")
                              .arg(event.number)
-                             .arg(describe(i));
+                             .arg(describeNow(i, places));
                 return false;
             }
             m_changes.append({i, m_folder[i], m_folder2[i]});
@@ -431,6 +441,18 @@ bool Replay::load(const QList<Event> &events, QString *error)
         default:
             break;
         }
+        m_descriptions << describeNow(i, places);
+        if (QByteArray("DFCML").contains(event.kind) && m_object[i] >= 0)
+            places[m_object[i]] = {known(event.folder), event.name};
+        else if (event.kind == 'N')
+            places[m_object[i]] = {m_folder2[i], event.name2};
+    }
+    for (auto it = places.cbegin(); it != places.cend(); ++it) {
+        QString path = QString::fromUtf8(it.value().second);
+        for (int folder = it.value().first; folder >= 0 && folder != m_root && places.contains(folder);
+             folder = places.value(folder).first)
+            path = QString::fromUtf8(places.value(folder).second) + QLatin1Char('/') + path;
+        m_lastPath.insert(it.key(), path);
     }
     if (m_root < 0) {
         *error = QStringLiteral("no picture of the folder");
@@ -450,37 +472,50 @@ int Replay::markAt(const QByteArray &text) const
 
 QString Replay::describe(int i) const
 {
+    return m_descriptions.value(i);
+}
+
+QString Replay::describeNow(int i, const QHash<int, QPair<int, QByteArray>> &places) const
+{
+    const std::function<QString(int)> pathOf = [&](int object) -> QString {
+        if (object == m_root)
+            return QString();
+        if (!places.contains(object))
+            return QStringLiteral("(unnamed)");
+        const auto place = places.value(object);
+        return pathOf(place.first) + QLatin1Char('/') + QString::fromUtf8(place.second);
+    };
+    const auto in = [&](int folder, const QByteArray &name) {
+        return (folder >= 0 ? pathOf(folder) : QStringLiteral("(elsewhere)")) + QLatin1Char('/') +
+               QString::fromUtf8(name);
+    };
     const Event &event = m_events.at(i);
+    const int object = m_object.at(i);
     switch (event.kind) {
     case 'W':
-        return QStringLiteral("a write (%1 bytes) of file %2").arg(event.bytes.size()).arg(m_object[i]);
+        return QStringLiteral("a write of %1 (%2 bytes now)").arg(pathOf(object)).arg(event.bytes.size());
     case 'S':
-        return QStringLiteral("a sync of %1 %2")
-            .arg(m_object[i] >= 0 && m_objects[m_object[i]].folder ? "folder" : "file")
-            .arg(m_object[i]);
+        return QStringLiteral("a sync of %1").arg(object >= 0 ? pathOf(object) : QStringLiteral("a file"));
     case 'A':
         return QStringLiteral("a sync of the file system");
     case 'T':
-        return QStringLiteral("a new unnamed file %1").arg(m_object[i]);
+        return QStringLiteral("a new unnamed file");
     case 'K':
         return QStringLiteral("the program's \"%1\"").arg(QString(event.bytes));
     case 'N':
-        return QStringLiteral("a rename of %1 in folder %2 to %3 in folder %4%5")
-            .arg(QString(event.name))
-            .arg(m_folder[i])
-            .arg(QString(event.name2))
-            .arg(m_folder2[i])
-            .arg(event.flags ? QStringLiteral(" (flags %1)").arg(event.flags) : QString());
+        return QStringLiteral("a rename of %1 to %2%3")
+            .arg(in(m_folder.at(i), event.name), in(m_folder2.at(i), event.name2),
+                 event.flags & RENAME_EXCHANGE ? QStringLiteral(", exchanged") : QString());
+    case 'C':
+        return QStringLiteral("a new file %1").arg(in(m_folder.at(i), event.name));
+    case 'M':
+        return QStringLiteral("a new folder %1").arg(in(m_folder.at(i), event.name));
+    case 'L':
+        return QStringLiteral("a link of %1 as %2").arg(pathOf(object), in(m_folder.at(i), event.name));
+    case 'U':
+        return QStringLiteral("a removal of %1").arg(in(m_folder.at(i), event.name));
     default:
-        return QStringLiteral("%1 %2 in folder %3 (%4)")
-            .arg(event.kind == 'C'   ? "a new file"
-                 : event.kind == 'M' ? "a new folder"
-                 : event.kind == 'L' ? "a link"
-                 : event.kind == 'U' ? "a removal of"
-                                     : "an entry")
-            .arg(QString(event.name))
-            .arg(m_folder[i])
-            .arg(m_object[i]);
+        return QStringLiteral("the picture of the folder");
     }
 }
 
@@ -571,9 +606,9 @@ Tree Replay::treeAfter(int cut) const
     return build(cut, all, {}, {});
 }
 
-QList<QPair<Tree, QString>> Replay::statesAfter(int cut) const
+QList<Replay::CutState> Replay::statesAfter(int cut) const
 {
-    QList<QPair<Tree, QString>> states;
+    QList<CutState> states;
     // The changes made by then, and which of them may still be lost.
     int made = 0;
     while (made < m_changes.size() && m_changes.at(made).index <= cut)
@@ -652,7 +687,14 @@ QList<QPair<Tree, QString>> Replay::statesAfter(int cut) const
         QVector<bool> applied(m_changes.size(), true);
         for (int b = 0; b < changes; ++b)
             applied[openStrict.at(b)] = !lost.at(b);
-        states.append({build(cut, applied, lost.mid(changes), dataObjects), QStringLiteral("strict")});
+        QStringList what;
+        for (int b = 0; b < pieces; ++b) {
+            if (lost.at(b))
+                what << (b < changes ? describe(m_changes.at(openStrict.at(b)).index)
+                                     : QStringLiteral("the latest bytes of %1")
+                                           .arg(m_lastPath.value(dataObjects.at(b - changes))));
+        }
+        states.append({build(cut, applied, lost.mid(changes), dataObjects), QStringLiteral("strict"), what});
     }
 
     // Ordered: a prefix of the open changes, unsynced bytes all kept or all lost.
@@ -660,9 +702,15 @@ QList<QPair<Tree, QString>> Replay::statesAfter(int cut) const
         QVector<bool> applied(m_changes.size(), true);
         for (int b = kept; b < openOrdered.size(); ++b)
             applied[openOrdered.at(b)] = false;
+        QStringList what;
+        if (kept < openOrdered.size())
+            what << QStringLiteral("every change from %1 on")
+                        .arg(describe(m_changes.at(openOrdered.at(kept)).index));
         for (bool dataLost : {false, true})
-            states.append({build(cut, applied, QVector<bool>(dataObjects.size(), dataLost), dataObjects),
-                           QStringLiteral("ordered")});
+            states.append(
+                {build(cut, applied, QVector<bool>(dataObjects.size(), dataLost), dataObjects),
+                 QStringLiteral("ordered"),
+                 dataLost && !dataObjects.isEmpty() ? what + QStringList{"every unsynced byte"} : what});
     }
     return states;
 }
@@ -935,38 +983,44 @@ inline void PowerCutFixture::check(const QString &how, const QStringList &projec
 
     QHash<QByteArray, QString> seen;
     int states = 0;
-    QStringList failures;
-    QMap<QString, int> failuresByModel;
+    QStringList whileRunning, afterSuccess;
+    QMap<QString, QSet<QByteArray>> failing; // by model and moment: the distinct folders
     for (int cut = first - 1; cut < replay.size(); ++cut) {
         for (const auto &state : replay.statesAfter(cut)) {
             ++states;
-            const QByteArray digest = digestOf(state.first);
+            const QByteArray digest = digestOf(state.tree);
             if (!seen.contains(digest))
-                seen.insert(digest, projectsOf(state.first));
+                seen.insert(digest, projectsOf(state.tree));
             const QString found = seen.value(digest);
             const bool saidSo = cut >= reported;
             if (found == expectedAfter || (!saidSo && found == older))
                 continue;
-            ++failuresByModel[state.second + (saidSo ? ", after success" : "")];
-            if (failures.size() < 3)
-                failures << QStringLiteral("a cut after call %1 (%2), %3, %4:\n%5")
-                                .arg(cut)
-                                .arg(replay.describe(cut), state.second,
-                                     saidSo ? QStringLiteral("after it said it succeeded")
-                                            : QStringLiteral("while it ran"),
-                                     found);
+            failing[state.model + (saidSo ? " after success" : " while it ran")].insert(digest);
+            QStringList &samples = saidSo ? afterSuccess : whileRunning;
+            if (samples.size() < 2)
+                samples << QStringLiteral("a cut after call %1 (%2), %3, %4, losing %5:\n%6")
+                               .arg(cut - first + 1)
+                               .arg(replay.describe(cut), state.model,
+                                    saidSo ? QStringLiteral("after it said it succeeded")
+                                           : QStringLiteral("while it ran"),
+                                    state.lost.isEmpty() ? QStringLiteral("nothing") : state.lost.join("; "),
+                                    found);
         }
     }
     qInfo("%d calls, %d states, %d of them distinct, opened in %lld ms", replay.size() - first, states,
           int(seen.size()), clock.elapsed());
     QStringList counts;
-    for (auto it = failuresByModel.cbegin(); it != failuresByModel.cend(); ++it)
-        counts << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+    for (auto it = failing.cbegin(); it != failing.cend(); ++it)
+        counts << QStringLiteral("%1 %2").arg(it.value().size()).arg(it.key());
+    const QString failures = (afterSuccess + whileRunning).join("\n\n");
+    if (!failures.isEmpty())
+        qInfo("distinct states neither before nor after: %s\n%s", qPrintable(counts.join("; ")),
+              qPrintable(failures));
     if (!knownFault.isEmpty())
         QEXPECT_FAIL("", qPrintable(knownFault), Abort);
     QVERIFY2(failures.isEmpty(),
              qPrintable(QStringLiteral("states neither before nor after (%1):\n").arg(counts.join("; ")) +
-                        failures.join("\n\n") + "\n\nbefore:\n" + older + "\n\nafter:\n" + expectedAfter));
+                        failures + "\n\nbefore:\n" + older + "\n\nafter:\n" + expectedAfter));
 }
 
 } // namespace
