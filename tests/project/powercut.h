@@ -53,7 +53,7 @@
 //   bytes: each file on its own. A name made, linked, renamed or removed
 //   since the last sync of its folder (of either folder, for a rename, which
 //   is one step) may be lost, each on its own, in any combination with the
-//   others: up to ten changes still open every combination is built, past
+//   others: up to twelve changes still open every combination is built, past
 //   that each one lost alone, each one kept alone, every prefix, none and
 //   all, and a sample of the rest.
 // - ext4 with data=ordered: name changes reach the disk in the order they
@@ -88,7 +88,8 @@ bool isPowerCutChild(int argc, char **argv)
 int runPowerCutChild(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString how = QString::fromLatin1(argv[2]);
+    // "... over a copy": the same, where a copy stands already.
+    const QString how = QString::fromLatin1(argv[2]).remove(QLatin1String(" over a copy"));
     const QString root = QString::fromLocal8Bit(argv[3]);
     const QString outside = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
     const QString path = root + "/Novel.folia";
@@ -649,7 +650,7 @@ QList<Replay::CutState> Replay::statesAfter(int cut) const
     const int pieces = changes + dataObjects.size();
     QSet<QVector<bool>> choices; // true: lost
     const auto add = [&](const QVector<bool> &lost) { choices.insert(lost); };
-    if (pieces <= 10) {
+    if (pieces <= 12) {
         for (int mask = 0; mask < (1 << pieces); ++mask) {
             QVector<bool> lost(pieces);
             for (int b = 0; b < pieces; ++b)
@@ -676,7 +677,7 @@ QList<Replay::CutState> Replay::statesAfter(int cut) const
             }
         }
         QRandomGenerator random(quint32(cut) * 7919u + 13u);
-        for (int n = 0; n < 48; ++n) {
+        for (int n = 0; n < 256; ++n) {
             QVector<bool> lost(pieces);
             for (int b = 0; b < pieces; ++b)
                 lost[b] = random.bounded(2) == 1;
@@ -911,6 +912,10 @@ inline void PowerCutFixture::check(const QString &how, const QStringList &projec
     const QString root = work + "/root";
     QVERIFY(QDir().mkpath(root + "/Novel.folia"));
     QVERIFY(copyDirectoryRecursively(m_base, root + "/Novel.folia"));
+    if (how.endsWith(" over a copy")) {
+        QVERIFY(QDir().mkpath(root + "/Copy.folia"));
+        QVERIFY(copyDirectoryRecursively(m_base, root + "/Copy.folia"));
+    }
     const QString record = work + "/record";
     const QString outside = how == "import"          ? m_imported
                             : how == "template"      ? m_template
@@ -964,12 +969,22 @@ inline void PowerCutFixture::check(const QString &how, const QStringList &projec
     }
 
     const QString scratch = work + "/state";
-    int opened = 0;
+    // An open reads its project's folder and nothing beside it: states that
+    // differ only elsewhere (in a copy's staging folder) read the same.
+    const auto projectParts = [&](const Tree &tree) {
+        Tree parts;
+        for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
+            for (const QString &project : projects) {
+                if (it.key() == "/" + project || it.key().startsWith("/" + project + "/"))
+                    parts.insert(it.key(), it.value());
+            }
+        }
+        return parts;
+    };
     const auto projectsOf = [&](const Tree &tree) {
         QDir(scratch).removeRecursively();
         if (!writeTree(tree, scratch))
             return QStringLiteral("could not be written");
-        ++opened;
         return projectsIn(scratch, projects);
     };
     const QString before = projectsOf(replay.treeAfter(first - 1));
@@ -988,9 +1003,10 @@ inline void PowerCutFixture::check(const QString &how, const QStringList &projec
     for (int cut = first - 1; cut < replay.size(); ++cut) {
         for (const auto &state : replay.statesAfter(cut)) {
             ++states;
-            const QByteArray digest = digestOf(state.tree);
+            const Tree parts = projectParts(state.tree);
+            const QByteArray digest = digestOf(parts);
             if (!seen.contains(digest))
-                seen.insert(digest, projectsOf(state.tree));
+                seen.insert(digest, projectsOf(parts));
             const QString found = seen.value(digest);
             const bool saidSo = cut >= reported;
             if (found == expectedAfter || (!saidSo && found == older))
@@ -1007,8 +1023,8 @@ inline void PowerCutFixture::check(const QString &how, const QStringList &projec
                                     found);
         }
     }
-    qInfo("%d calls, %d states, %d of them distinct, opened in %lld ms", replay.size() - first, states,
-          int(seen.size()), clock.elapsed());
+    qInfo("%d calls, %d states, %d of them distinct in the projects, opened in %lld ms",
+          replay.size() - first, states, int(seen.size()), clock.elapsed());
     QStringList counts;
     for (auto it = failing.cbegin(); it != failing.cend(); ++it)
         counts << QStringLiteral("%1 %2").arg(it.value().size()).arg(it.key());

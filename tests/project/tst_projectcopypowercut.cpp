@@ -26,6 +26,8 @@ void tst_ProjectCopyPowerCut::survivesAPowerCut_data()
     const QString docsUnsynced = "the new files are linked into Files/Docs and nothing syncs that folder";
     QTest::newRow("Save As") << "Save As" << both << QString();
     QTest::newRow("backup") << "backup" << both << QString();
+    QTest::newRow("Save As over an earlier copy") << "Save As over a copy" << both << QString();
+    QTest::newRow("backup over an earlier copy") << "backup over a copy" << both << QString();
     QTest::newRow("Duplicate, then save") << "Duplicate" << novel << docsUnsynced;
     QTest::newRow("import, then save") << "import" << novel << docsUnsynced;
     QTest::newRow("a new project from a template")
