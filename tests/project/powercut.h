@@ -53,7 +53,8 @@
 //   bytes: each file on its own. A name made, linked, renamed or removed
 //   since the last sync of its folder (of either folder, for a rename, which
 //   is one step) may be lost, each on its own, in any combination with the
-//   others: up to twelve changes still open every combination is built, past
+//   others, the rest replayed as made (a rename moves what its name holds
+//   then): up to twelve changes still open every combination is built, past
 //   that each one lost alone, each one kept alone, every prefix, none and
 //   all, and a sample of the rest.
 // - ext4 with data=ordered: name changes reach the disk in the order they
@@ -563,17 +564,25 @@ Tree Replay::build(int cut, const QVector<bool> &applied, const QVector<bool> &l
         case 'U':
             entries[m_folder[i]].remove(event.name);
             break;
-        case 'N':
+        case 'N': {
+            // A rename moves what the name holds in this state: when an
+            // earlier change was lost, that may be another file than the one
+            // the program moved, or nothing.
+            QMap<QByteArray, int> &from = entries[m_folder[i]];
+            QMap<QByteArray, int> &to = entries[m_folder2[i]];
+            const int moved = from.value(event.name, -1);
             if (event.flags & RENAME_EXCHANGE) {
-                entries[m_folder2[i]][event.name2] = m_object[i];
-                if (m_object2[i] >= 0)
-                    entries[m_folder[i]][event.name] = m_object2[i];
-            } else {
-                entries[m_folder2[i]][event.name2] = m_object[i];
-                if (entries[m_folder[i]].value(event.name, -1) == m_object[i])
-                    entries[m_folder[i]].remove(event.name);
+                const int other = to.value(event.name2, -1);
+                if (moved >= 0 && other >= 0) {
+                    to[event.name2] = moved;
+                    from[event.name] = other;
+                }
+            } else if (moved >= 0 && !(m_folder[i] == m_folder2[i] && event.name == event.name2)) {
+                from.remove(event.name);
+                to[event.name2] = moved;
             }
             break;
+        }
         }
     }
     Tree tree;
