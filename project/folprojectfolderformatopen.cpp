@@ -64,12 +64,16 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
     // Before anything is read: a save the program did not live to end is
     // finished when it was made, and dropped when it was not.
     QString unfinished;
-    if (project.exists() && !FOLSaveJournal::finishInterrupted(project.absolutePath(), true, &unfinished)) {
+    bool onlyStagedFilesLeft = false;
+    if (project.exists() &&
+        !FOLSaveJournal::finishInterrupted(project.absolutePath(), true, &unfinished, &onlyStagedFilesLeft)) {
         // Read now, the project could show some files of that save beside
         // older ones, and the next save would write the older binder over
-        // its files: it is not opened until the save can be finished.
+        // its files: it is not opened until the save can be finished. So
+        // too when the record is gone but that could not be made durable:
+        // after a power cut it could come back with the save's files lost.
         const QFileInfo record(FOLSaveJournal::recordPath(project.absolutePath()));
-        if (record.exists() || record.isSymLink()) {
+        if (!onlyStagedFilesLeft || record.exists() || record.isSymLink()) {
             m_lastError =
                 translate("The last save of the project at %1 was cut short, and Folianter cannot "
                           "finish it now (%2).\n\nThe project was not opened, so that nothing of that "
