@@ -778,9 +778,7 @@ public:
     // The operation (see runChild), the projects it touches (folders under
     // the recorded one), and for "finish" the move of the save before which
     // a crash stopped it.
-    // A known fault, when given, is expected to fail the check.
-    void check(const QString &how, const QStringList &projects, int stoppedAt = 0,
-               const QString &knownFault = QString());
+    void check(const QString &how, const QStringList &projects, int stoppedAt = 0);
 
 private:
     // The projects at the paths (relative to the root) as the program's own
@@ -911,8 +909,7 @@ inline bool PowerCutFixture::runChild(const QString &how, const QString &root, c
     return true;
 }
 
-inline void PowerCutFixture::check(const QString &how, const QStringList &projects, int stoppedAt,
-                                   const QString &knownFault)
+inline void PowerCutFixture::check(const QString &how, const QStringList &projects, int stoppedAt)
 {
     QElapsedTimer clock;
     clock.start();
@@ -1041,8 +1038,6 @@ inline void PowerCutFixture::check(const QString &how, const QStringList &projec
     if (!failures.isEmpty())
         qInfo("distinct states neither before nor after: %s\n%s", qPrintable(counts.join("; ")),
               qPrintable(failures));
-    if (!knownFault.isEmpty())
-        QEXPECT_FAIL("", qPrintable(knownFault), Abort);
     QVERIFY2(failures.isEmpty(),
              qPrintable(QStringLiteral("states neither before nor after (%1):\n").arg(counts.join("; ")) +
                         failures + "\n\nbefore:\n" + older + "\n\nafter:\n" + expectedAfter));

@@ -20,28 +20,23 @@ void tst_ProjectCopyPowerCut::survivesAPowerCut_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("projects");
-    QTest::addColumn<QString>("knownFault");
     const QStringList novel{"Novel.folia"};
     const QStringList both{"Novel.folia", "Copy.folia"};
-    const QString docsUnsynced = "the new files are linked into Files/Docs and nothing syncs that folder";
-    QTest::newRow("Save As") << "Save As" << both << QString();
-    QTest::newRow("backup") << "backup" << both << QString();
-    QTest::newRow("Save As over an earlier copy") << "Save As over a copy" << both << QString();
-    QTest::newRow("backup over an earlier copy") << "backup over a copy" << both << QString();
-    QTest::newRow("Duplicate, then save") << "Duplicate" << novel << docsUnsynced;
-    QTest::newRow("import, then save") << "import" << novel << docsUnsynced;
-    QTest::newRow("a new project from a template")
-        << "template" << QStringList{"New.folia"} << "a project made from a template syncs no folder";
-    QTest::newRow("the backup dialog's copy")
-        << "backup dialog" << QStringList{"Backup.folia"} << "the backup dialog's copy syncs no folder";
+    QTest::newRow("Save As") << "Save As" << both;
+    QTest::newRow("backup") << "backup" << both;
+    QTest::newRow("Save As over an earlier copy") << "Save As over a copy" << both;
+    QTest::newRow("backup over an earlier copy") << "backup over a copy" << both;
+    QTest::newRow("Duplicate, then save") << "Duplicate" << novel;
+    QTest::newRow("import, then save") << "import" << novel;
+    QTest::newRow("a new project from a template") << "template" << QStringList{"New.folia"};
+    QTest::newRow("the backup dialog's copy") << "backup dialog" << QStringList{"Backup.folia"};
 }
 
 void tst_ProjectCopyPowerCut::survivesAPowerCut()
 {
     QFETCH(QString, how);
     QFETCH(QStringList, projects);
-    QFETCH(QString, knownFault);
-    m_fixture.check(how, projects, 0, knownFault);
+    m_fixture.check(how, projects);
 }
 
 int main(int argc, char **argv)

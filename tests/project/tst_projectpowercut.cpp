@@ -43,11 +43,7 @@ void tst_ProjectPowerCut::finishingASaveSurvivesAPowerCut_data()
 void tst_ProjectPowerCut::finishingASaveSurvivesAPowerCut()
 {
     QFETCH(int, stoppedAt);
-    m_fixture.check("finish", {"Novel.folia"}, stoppedAt,
-                    stoppedAt > 1
-                        ? QStringLiteral("the open syncs only the folders of the files it moves itself "
-                                         "before it removes the record")
-                        : QString());
+    m_fixture.check("finish", {"Novel.folia"}, stoppedAt);
 }
 
 int main(int argc, char **argv)

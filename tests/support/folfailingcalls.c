@@ -4,7 +4,8 @@
  * writes down every call it counted.
  *
  * Counted are the calls a save makes to put files on disk: write, pwrite,
- * fsync, fdatasync, rename, renameat, renameat2, linkat, unlink and unlinkat,
+ * fsync, fdatasync, syncfs, rename, renameat, renameat2, linkat, unlink and
+ * unlinkat,
  * and only while the program has armed the library and only on paths under
  * one folder. Set through the environment:
  *
@@ -18,11 +19,16 @@
  *   FOLFAULT_FAIL    the number (from 1) of the counted call to fail; none
  *                    when unset or 0.
  *   FOLFAULT_ERRNO   the error that call answers: EIO, ENOSPC, EINVAL,
- *                    ENOTSUP, EROFS, EDQUOT or a number; EIO when unset.
+ *                    ENOTSUP, EROFS, EDQUOT, ENOSYS or a number; EIO when
+ *                    unset.
  *   FOLFAULT_FOLDER_SYNC_ERRNO
  *                    when set, every fsync or fdatasync of a folder answers
  *                    this error instead of syncing, as on file systems that
  *                    cannot sync folders.
+ *   FOLFAULT_SYNCFS_ERRNO
+ *                    when set, every syncfs answers this error instead of
+ *                    syncing, as where a file system cannot be synced at
+ *                    once (ENOSYS).
  *   FOLFAULT_LOG     a file to which every counted call adds one line:
  *                    number, call, thread ("main" or "other"), outcome ("ok",
  *                    "error N" for a failure of the system's own, "injected
@@ -97,6 +103,7 @@ static long s_count = 0;
 static long s_fail = 0;
 static int s_errno = EIO;
 static int s_folderSyncErrno = 0;
+static int s_syncfsErrno = 0;
 static char s_under[PATH_MAX];
 static size_t s_underLength = 0;
 static char s_skip[4096];
@@ -155,6 +162,8 @@ static int errnoNamed(const char *text, int fallback)
         return EROFS;
     if (strcmp(text, "EDQUOT") == 0)
         return EDQUOT;
+    if (strcmp(text, "ENOSYS") == 0)
+        return ENOSYS;
     const int number = atoi(text);
     return number > 0 ? number : fallback;
 }
@@ -178,6 +187,7 @@ static void readEnvironmentOnce(void)
     s_fail = fail ? atol(fail) : 0;
     s_errno = errnoNamed(getenv("FOLFAULT_ERRNO"), EIO);
     s_folderSyncErrno = errnoNamed(getenv("FOLFAULT_FOLDER_SYNC_ERRNO"), 0);
+    s_syncfsErrno = errnoNamed(getenv("FOLFAULT_SYNCFS_ERRNO"), 0);
     const char *log = getenv("FOLFAULT_LOG");
     if (log && *log)
         s_log = (int)syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -644,6 +654,31 @@ EXPORT int fdatasync(int descriptor)
     return syncCounted("fdatasync", &real, descriptor);
 }
 
+EXPORT int syncfs(int descriptor)
+{
+    static SyncCall real;
+    if (!real)
+        real = (SyncCall)next("syncfs");
+    if (!armed())
+        return real(descriptor);
+    char path[PATH_MAX];
+    descriptorPath(descriptor, path, sizeof(path));
+    const long number = counted("syncfs", path, NULL);
+    INJECT(number, "syncfs", path, NULL, -1);
+    if (number > 0 && s_syncfsErrno != 0) {
+        note(number, "syncfs", "injected", s_syncfsErrno, path, NULL);
+        errno = s_syncfsErrno;
+        return -1;
+    }
+    const int locked = lockRecording();
+    const int result = real(descriptor);
+    if (result == 0 && locked)
+        recordLine("A");
+    unlockRecording(locked);
+    FINISH(number, "syncfs", result, path, NULL);
+    return result;
+}
+
 EXPORT int rename(const char *from, const char *to)
 {
     static RenameCall real;
@@ -1046,19 +1081,6 @@ EXPORT int truncate(const char *path, off_t length)
             close(file);
         }
     }
-    unlockRecording(locked);
-    return result;
-}
-
-EXPORT int syncfs(int descriptor)
-{
-    static SyncCall real;
-    if (!real)
-        real = (SyncCall)next("syncfs");
-    const int locked = lockRecording();
-    const int result = real(descriptor);
-    if (result == 0 && locked)
-        recordLine("A");
     unlockRecording(locked);
     return result;
 }
