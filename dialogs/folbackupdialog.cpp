@@ -2,9 +2,11 @@
 
 #include "folfilenames.h"
 #include "folmessagebox.h"
+#include "folprojectfolders.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "folziparchive.h"
 #include "ui_folbackupdialog.h"
 
@@ -153,8 +155,10 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
 bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path, QString *error)
 {
     // An archive inside the project would take in the archive being written.
-    if (!QFileInfo(projectFolder).isDir() || liesWithin(path, projectFolder) ||
-        !QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!QFileInfo(projectFolder).isDir() || liesWithin(path, projectFolder))
+        return false;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (!makePathDurable(parent, error))
         return false;
     // A failed backup leaves any earlier archive of that name as it was.
     FOLSaveFile file(path);
@@ -187,7 +191,9 @@ bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path
             *error = file.failure();
         return false;
     }
-    return true;
+    // The archive's data is synced as it is put in place; its name is
+    // durable before the backup counts as made.
+    return syncFolder(parent, error);
 }
 
 bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &path, QString *error)
@@ -199,7 +205,7 @@ bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &pa
         QFileInfo(path).isSymLink())
         return false;
     const QString parent = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(parent))
+    if (!makePathDurable(parent, error))
         return false;
     // The copy is made under a hidden name beside its place and takes the
     // chosen name only once complete, so a failed backup leaves nothing.
@@ -207,10 +213,19 @@ bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &pa
         QFileInfo(path).fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
     if (!QDir().mkdir(staging))
         return false;
-    if (copyDirectory(projectFolder, staging, entriesLeftOut(projectFolder), &reason)) {
-        if (QDir().rename(staging, path))
-            return true;
-        reason = path + QStringLiteral(": ") + tr("the copy could not take this name");
+    // Every file and folder of the copy is durable before it takes the
+    // chosen name, and that name before the backup counts as made.
+    if (copyDirectory(projectFolder, staging, entriesLeftOut(projectFolder), &reason) &&
+        makeTreeDurable(staging, &reason)) {
+        if (QDir().rename(staging, path)) {
+            if (syncFolder(parent, &reason))
+                return true;
+            // Not made: the name may not last, and the copy goes.
+            if (!QDir().rename(path, staging))
+                QDir(path).removeRecursively();
+        } else {
+            reason = path + QStringLiteral(": ") + tr("the copy could not take this name");
+        }
     }
     if (error)
         *error = reason;

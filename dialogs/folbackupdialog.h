@@ -34,7 +34,8 @@ public:
     static QString defaultName(const QString &projectName, const QDateTime &time);
 
     // The backup of a project folder as a ZIP archive at path, or as a copy
-    // of the folder there; each written whole or not at all. False, with
+    // of the folder there; each written whole or not at all, and counted as
+    // written only once its data and names are durable. False, with
     // "<file>: <reason>" in error where one is known, when it failed.
     static bool writeZip(const QString &projectFolder, const QString &path, QString *error = nullptr);
     static bool copyFolder(const QString &projectFolder, const QString &path, QString *error = nullptr);

@@ -6,6 +6,7 @@
 #include "folcommitbatch.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "foltextdocument.h"
 
 #include <QCryptographicHash>
@@ -166,6 +167,9 @@ bool FOLProjectFolderFormat::deleteItemFiles(const QString &path, int itemId)
         allDeleted = QFile::remove(snapshots.absoluteFilePath()) && allDeleted;
     else if (snapshots.isDir())
         allDeleted = QDir(snapshots.absoluteFilePath()).removeRecursively() && allDeleted;
+    // Outside a save: the next one makes the removals durable.
+    FOLSaveJournal::namesChanged(docs.absolutePath());
+    FOLSaveJournal::namesChanged(snapshots.absolutePath());
     return allDeleted;
 }
 
@@ -253,5 +257,10 @@ bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int 
             allCopied = false;
         }
     }
-    return allCopied && (fromMemory.isEmpty() || writeDocumentsOfCopy(path, toId, text, notes, synopsis));
+    const bool written =
+        allCopied && (fromMemory.isEmpty() || writeDocumentsOfCopy(path, toId, text, notes, synopsis));
+    // The copy's files have their names outside a save: the save that puts
+    // the copy in the project file makes them durable first.
+    FOLSaveJournal::namesChanged(docs.absolutePath());
+    return written;
 }

@@ -180,7 +180,9 @@ public:
     // it take the destination's place, replacing whatever stood there. The
     // hidden folder's path, or an empty one (with lastError) when either path
     // holds the other or the copy failed. A failed finish leaves the
-    // destination as it was; the caller removes the hidden folder.
+    // destination as it was, except when the copy is in place and its name
+    // could not be made durable: what stood there is then kept beside it
+    // (lastError says where). The caller removes the hidden folder.
     QString beginProjectCopy(const QString &source, const QString &destination);
     bool finishProjectCopy(const QString &staging, const QString &destination);
 

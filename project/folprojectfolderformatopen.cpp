@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <future>
+#include <utility>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -63,12 +64,16 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
     // Before anything is read: a save the program did not live to end is
     // finished when it was made, and dropped when it was not.
     QString unfinished;
-    if (project.exists() && !FOLSaveJournal::finishInterrupted(project.absolutePath(), true, &unfinished)) {
+    bool onlyStagedFilesLeft = false;
+    if (project.exists() &&
+        !FOLSaveJournal::finishInterrupted(project.absolutePath(), true, &unfinished, &onlyStagedFilesLeft)) {
         // Read now, the project could show some files of that save beside
         // older ones, and the next save would write the older binder over
-        // its files: it is not opened until the save can be finished.
+        // its files: it is not opened until the save can be finished. So
+        // too when the record is gone but that could not be made durable:
+        // after a power cut it could come back with the save's files lost.
         const QFileInfo record(FOLSaveJournal::recordPath(project.absolutePath()));
-        if (record.exists() || record.isSymLink()) {
+        if (!onlyStagedFilesLeft || record.exists() || record.isSymLink()) {
             m_lastError =
                 translate("The last save of the project at %1 was cut short, and Folianter cannot "
                           "finish it now (%2).\n\nThe project was not opened, so that nothing of that "
@@ -339,8 +344,11 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
             translate("The project cannot be saved at %1, which holds it or lies inside it.").arg(to);
         return QString();
     }
-    if (!QDir().mkpath(QFileInfo(to).absolutePath())) {
-        m_lastError = translate("Could not create directory at %1.").arg(QFileInfo(to).absolutePath());
+    // The folders made for it are durable before the copy can count as made.
+    QString reason;
+    if (!makePathDurable(QFileInfo(to).absolutePath(), &reason)) {
+        m_lastError = translate("Could not create directory at %1.").arg(QFileInfo(to).absolutePath()) +
+                      QLatin1Char(' ') + reason;
         return QString();
     }
     const QString staging = hiddenSibling(to, "saving");
@@ -363,27 +371,35 @@ bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QSt
     // Every file and name in the copy is durable before the copy takes its
     // place. The copy's files are on their way to the disk while its own
     // zipped project file is made; that file, synced as it is written, then
-    // needs its name made durable too. Should the first sync fail (the
-    // files that change meanwhile may stop the sync of each file, where the
-    // system syncs no file system at once), all is synced once more.
-    auto early = std::async(std::launch::async, [staging] { return makeTreeDurable(staging); });
+    // needs its name made durable too. A sync that failed fails the copy:
+    // the disk reports a lost write once, and a sync after it would pass.
+    auto early = std::async(std::launch::async, [staging] {
+        QString reason;
+        const bool durable = makeTreeDurable(staging, &reason);
+        return std::make_pair(durable, reason);
+    });
     waitForBackgroundWrites();
     const QString to = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
     const QString parent = QFileInfo(to).absolutePath();
-    QString reason;
-    bool durable = false;
-    if (early.get()) {
-        const QString files = QDir(staging).absoluteFilePath(QStringLiteral("Files"));
-        durable = syncFolder(files);
-        if (!durable)
-            reason = files + QStringLiteral(": ") + qt_error_string(errno);
-    } else {
-        durable = makeTreeDurable(staging, &reason);
-    }
-    if (!durable) {
+    const std::pair<bool, QString> tree = early.get();
+    QString reason = tree.second;
+    if (!tree.first || !syncFolder(QDir(staging).absoluteFilePath(QStringLiteral("Files")), &reason)) {
         m_lastError = translate("Could not save the file at %1.").arg(to) + QLatin1Char(' ') + reason;
         return false;
     }
+    // In place, the copy's name is durable before it counts as saved. When
+    // the sync fails, whatever stood there stays beside it, under the name
+    // given: the disk may still hold that one under the name.
+    const auto placed = [&](const QString &replaced) {
+        QString failure;
+        if (syncFolder(parent, &failure))
+            return true;
+        QString text = translate("Could not save the file at %1.").arg(to) + QLatin1Char(' ') + failure;
+        if (!replaced.isEmpty())
+            text += QLatin1Char(' ') + translate("What stood there before is kept at %1.").arg(replaced);
+        m_lastError = text;
+        return false;
+    };
     const QFileInfo target(to);
     QString aside;
     if (target.exists() || target.isSymLink()) {
@@ -391,11 +407,16 @@ bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QSt
         // trade places, and at no moment is neither there.
         if (::renameat2(AT_FDCWD, QFile::encodeName(staging).constData(), AT_FDCWD,
                         QFile::encodeName(to).constData(), RENAME_EXCHANGE) == 0) {
-            syncFolder(parent);
+            // What stood there is kept under a name of its own, which the
+            // caller does not remove, until the copy is durable in its place.
+            const QString kept = hiddenSibling(to, "replaced");
+            const QString replaced = QDir().rename(staging, kept) ? kept : staging;
+            if (!placed(replaced == kept ? kept : QString()))
+                return false;
             // A link that stood there goes as a link, never what it points at.
-            const bool link = QFileInfo(staging).isSymLink();
-            if (!(link ? QFile::remove(staging) : removeDirectoryRecursively(staging)))
-                qWarning() << "could not remove the replaced folder" << staging;
+            const bool link = QFileInfo(replaced).isSymLink();
+            if (!(link ? QFile::remove(replaced) : removeDirectoryRecursively(replaced)))
+                qWarning() << "could not remove the replaced folder" << replaced;
             return true;
         }
         aside = hiddenSibling(to, "replaced");
@@ -410,7 +431,8 @@ bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QSt
         m_lastError = translate("Could not create directory at %1.").arg(to);
         return false;
     }
-    syncFolder(parent);
+    if (!placed(aside))
+        return false;
     if (!aside.isEmpty() && !removeDirectoryRecursively(aside))
         qWarning() << "could not remove the replaced folder" << aside;
     return true;

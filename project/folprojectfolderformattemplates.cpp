@@ -3,6 +3,7 @@
 #include "folprojectfolderformat.h"
 
 #include "folprojectfilewriter.h"
+#include "folprojectfolders.h"
 #include "folprojectmodel.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
@@ -119,6 +120,12 @@ public:
         return QDir().mkpath(m_folder);
     }
     void keep() { m_top.clear(); }
+    // Makes the names in the folder made for, and in every folder made
+    // above it, durable, from the inside out.
+    bool makeDurable(QString *error) const
+    {
+        return syncFoldersUpTo(m_folder, m_top.isEmpty() ? m_folder : QFileInfo(m_top).absolutePath(), error);
+    }
     ~MadeFolders()
     {
         if (m_top.isEmpty())
@@ -419,8 +426,24 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
             m_lastError = translate("The template %1 could not be unpacked.").arg(templatePath);
             return false;
         }
+        // Every file and folder of the project is durable before it takes
+        // its name, and that name (with the folders made for it) before the
+        // project counts as made.
+        QString reason;
+        if (!makeTreeDurable(source.absolutePath(), &reason)) {
+            m_lastError =
+                translate("Could not create directory at %1.").arg(projectPath) + QLatin1Char(' ') + reason;
+            return false;
+        }
         if (!QDir().rename(source.absolutePath(), projectPath)) {
             m_lastError = translate("Could not create directory at %1.").arg(projectPath);
+            return false;
+        }
+        if (!parents.makeDurable(&reason)) {
+            // Not made: nothing of it stays, not even the folders made for it.
+            removeDirectoryRecursively(projectPath);
+            m_lastError =
+                translate("Could not create directory at %1.").arg(projectPath) + QLatin1Char(' ') + reason;
             return false;
         }
         parents.keep();
@@ -439,6 +462,12 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
             return false;
         }
     }
+    QString reason;
+    if (!makeTreeDurable(source.absolutePath(), &reason)) {
+        m_lastError =
+            translate("The template %1 could not be unpacked.").arg(templatePath) + QLatin1Char(' ') + reason;
+        return false;
+    }
     bool moved = true;
     for (const QString &name : subfolders)
         moved = QDir().rename(source.absoluteFilePath(name), project.absoluteFilePath(name)) && moved;
@@ -447,6 +476,11 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
             moved;
     if (!moved) {
         m_lastError = translate("The template %1 could not be unpacked.").arg(templatePath);
+        return false;
+    }
+    if (!syncFolder(projectPath, &reason)) {
+        m_lastError =
+            translate("The template %1 could not be unpacked.").arg(templatePath) + QLatin1Char(' ') + reason;
         return false;
     }
     return true;

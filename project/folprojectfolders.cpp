@@ -257,18 +257,26 @@ bool copyDirectoryRecursively(const QString &source, const QString &destination,
 
 bool makeTreeDurable(const QString &folder, QString *error)
 {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) {
+    const auto fail = [error](const QString &path, int failure) {
         if (error)
-            *error = systemFailure(folder, errno);
+            *error = systemFailure(path, failure);
         return false;
-    }
+    };
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return fail(folder, errno);
     // One sync of the whole file system costs one journal commit; a sync of
     // each of thousands of files costs one each.
-    const bool synced = ::syncfs(descriptor) == 0;
+    const int synced = ::syncfs(descriptor) == 0 ? 0 : errno;
     ::close(descriptor);
-    if (synced)
+    if (synced == 0)
         return true;
+    // Files are synced one by one only where the system cannot sync a file
+    // system at once. Any other answer is a write the disk lost, which it
+    // reports once: a sync of each file after it would pass, and the copy
+    // would count as durable without that write.
+    if (synced != ENOSYS && synced != EINVAL && synced != ENOTSUP)
+        return fail(folder, synced);
 
     QStringList folders{folder};
     QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -282,24 +290,56 @@ bool makeTreeDurable(const QString &folder, QString *error)
             continue;
         }
         const int file = ::open(QFile::encodeName(entry.filePath()).constData(), O_RDONLY | O_CLOEXEC);
-        const bool fileSynced = file >= 0 && ::fsync(file) == 0;
-        const int reason = errno;
+        // A file removed since it was listed (a temporary file of a write
+        // going on beside) needs no sync: its folder's sync makes it gone.
+        if (file < 0 && errno == ENOENT)
+            continue;
+        const int failure = file < 0 ? errno : ::fsync(file) == 0 ? 0 : errno;
         if (file >= 0)
             ::close(file);
-        if (!fileSynced) {
-            if (error)
-                *error = systemFailure(entry.filePath(), reason);
-            return false;
-        }
+        if (failure != 0)
+            return fail(entry.filePath(), failure);
     }
     for (const QString &each : qAsConst(folders)) {
-        if (!syncFolder(each)) {
-            if (error)
-                *error = systemFailure(each, errno);
+        if (!syncFolder(each, error))
             return false;
-        }
     }
     return true;
+}
+
+bool syncFoldersUpTo(const QString &folder, const QString &top, QString *error)
+{
+    const QString last = QDir::cleanPath(QFileInfo(top).absoluteFilePath());
+    for (QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());;) {
+        if (!syncFolder(path, error))
+            return false;
+        const QString parent = QFileInfo(path).absolutePath();
+        if (path == last || parent == path)
+            return true;
+        path = parent;
+    }
+}
+
+bool makePathDurable(const QString &folder, QString *error)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // The outermost folder missing: the folders made lie between it and path.
+    QString outermost;
+    for (QString at = path; !QFileInfo::exists(at) && !QFileInfo(at).isSymLink();) {
+        outermost = at;
+        const QString parent = QFileInfo(at).absolutePath();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    if (outermost.isEmpty())
+        return true;
+    if (!QDir().mkpath(path)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + QObject::tr("the folder could not be made");
+        return false;
+    }
+    return syncFoldersUpTo(path, QFileInfo(outermost).absolutePath(), error);
 }
 
 bool isSameOrInside(const QString &inner, const QString &folder)

@@ -28,8 +28,23 @@ bool copyDirectoryRecursively(const QString &source, const QString &destination,
 // Makes every file and folder below folder, and their names, durable: one
 // sync of the file system that holds it, or, where the system cannot do
 // that, a sync of each file and folder. False, with "<path>: <reason>" in
-// error (when given), when any could not be made durable.
+// error (when given), when any could not be made durable. A sync that
+// failed once fails this: the system reports a lost write only once, so
+// no later sync may stand in for it.
 bool makeTreeDurable(const QString &folder, QString *error = nullptr);
+
+// Makes the folder and every missing folder above it, each durable in its
+// parent: the folders made are synced from the innermost out, then the one
+// that holds the outermost of them. Nothing is synced when the folder was
+// there already. False, with "<folder>: <reason>" in error (when given),
+// when a folder could not be made or synced.
+bool makePathDurable(const QString &folder, QString *error = nullptr);
+
+// Makes the names in folder and in each of its parents up to (and with)
+// top durable, from folder out: a folder made in place, then the folders
+// made above it. False, with "<folder>: <reason>" in error (when given), at
+// the first that could not be synced.
+bool syncFoldersUpTo(const QString &folder, const QString &top, QString *error = nullptr);
 
 // Whether inner is folder itself or lies anywhere below it, links resolved.
 bool isSameOrInside(const QString &inner, const QString &folder);

@@ -7,7 +7,9 @@
 #include "folimportservice.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folregularfile.h"
+#include "folsavejournal.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 #include "foltextfiledecoder.h"
@@ -404,6 +406,10 @@ bool FOLProjectModel::importFiles(const QStringList &paths, int row, const QMode
             made.erase(item);
         }
     }
+    // Their files have their names outside a save: the save that puts the
+    // items in the project file makes them durable first.
+    if (m_folderFormat)
+        FOLSaveJournal::namesChanged(docsPathOf(m_path).absolutePath());
     insertImportedItems(parentItem, row, made);
     if (!made.isEmpty())
         markProjectAsModified(true);
@@ -427,6 +433,7 @@ bool FOLProjectModel::importWebPage(const QString &extension, QIODevice *device,
     BinderItem *item = makeImportedItem(extension, device);
     if (!item)
         return false;
+    FOLSaveJournal::namesChanged(docsPathOf(m_path).absolutePath());
     insertImportedItems(parentItem, row, {item});
     return true;
 }

@@ -129,16 +129,66 @@ bool isOwnRecord(const QString &folder, const QString &record)
     return it != ownRecords.constEnd() && *it == FOLFileStamp::of(record);
 }
 
+// The project folders whose record was removed without the removal being
+// made durable: the record may come back after a power cut, and would then
+// be carried out over the staged files of a later save. The next save or
+// open makes the removal durable first.
+std::mutex unsyncedRemovalsMutex;
+QSet<QString> unsyncedRemovals;
+
 // Removes the record of a save that is whole in place (or was never acted
 // on), durably.
-bool removeRecord(const QString &record, QString *error)
+bool removeRecord(const QString &folder, const QString &record, QString *error)
 {
     if (::unlink(QFile::encodeName(record).constData()) != 0 && errno != ENOENT) {
         if (error)
             *error = record + QStringLiteral(": ") + qt_error_string(errno);
         return false;
     }
-    return syncFolder(QFileInfo(record).absolutePath(), error);
+    const bool synced = syncFolder(QFileInfo(record).absolutePath(), error);
+    std::lock_guard<std::mutex> lock(unsyncedRemovalsMutex);
+    if (synced)
+        unsyncedRemovals.remove(folder);
+    else
+        unsyncedRemovals.insert(folder);
+    return synced;
+}
+
+bool holdsUnsyncedRemoval(const QString &folder)
+{
+    std::lock_guard<std::mutex> lock(unsyncedRemovalsMutex);
+    return unsyncedRemovals.contains(folder);
+}
+
+// The folders whose names changed outside a save (files of a copied or
+// imported item), each with the number of its last change.
+std::mutex changedFoldersMutex;
+QHash<QString, quint64> changedFolders;
+quint64 changes = 0;
+
+bool isSameOrBelow(const QString &folder, const QString &projectFolder)
+{
+    return folder == projectFolder || folder.startsWith(projectFolder + QLatin1Char('/'));
+}
+
+QHash<QString, quint64> changedFoldersOf(const QString &projectFolder)
+{
+    std::lock_guard<std::mutex> lock(changedFoldersMutex);
+    QHash<QString, quint64> of;
+    for (auto it = changedFolders.cbegin(); it != changedFolders.cend(); ++it) {
+        if (isSameOrBelow(it.key(), projectFolder))
+            of.insert(it.key(), it.value());
+    }
+    return of;
+}
+
+// The folder's names are durable as they were at its change numbered so; a
+// later change waits for the next save.
+void changedFolderSynced(const QString &folder, quint64 change)
+{
+    std::lock_guard<std::mutex> lock(changedFoldersMutex);
+    if (changedFolders.value(folder) == change)
+        changedFolders.remove(folder);
 }
 
 } // namespace
@@ -162,6 +212,30 @@ bool syncFolder(const QString &folder, QString *error)
     if (failure == 0 || failure == EINVAL || failure == ENOTSUP)
         return true;
     return fail(failure);
+}
+
+void FOLSaveJournal::namesChanged(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    std::lock_guard<std::mutex> lock(changedFoldersMutex);
+    changedFolders.insert(path, ++changes);
+}
+
+bool FOLSaveJournal::syncChangedFolders(const QString &projectFolder, QString *error)
+{
+    const QString project = QDir::cleanPath(QDir(projectFolder).absolutePath());
+    const QHash<QString, quint64> changed = changedFoldersOf(project);
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        // A folder removed since (an emptied trash) has no names to keep.
+        if (!QFileInfo(it.key()).isDir()) {
+            changedFolderSynced(it.key(), it.value());
+            continue;
+        }
+        if (!syncFolder(it.key(), error))
+            return false;
+        changedFolderSynced(it.key(), it.value());
+    }
+    return true;
 }
 
 FOLSaveJournal::FOLSaveJournal(const QString &projectFolder)
@@ -270,7 +344,14 @@ bool FOLSaveJournal::commit(QString *error)
 
 bool FOLSaveJournal::commitLocked(QString *error)
 {
-    if (m_committed || m_files.isEmpty()) {
+    if (m_committed)
+        return true;
+    // What changed outside a save is durable before any file of this one
+    // takes its place: the project file may list an item whose files were
+    // made since the last save.
+    if (!syncChangedFolders(m_folder, error))
+        return false;
+    if (m_files.isEmpty()) {
         m_committed = true;
         return true;
     }
@@ -310,8 +391,21 @@ bool FOLSaveJournal::commitLocked(QString *error)
     record += "end " + QByteArray::number(m_files.size()) + '\n';
     const QString recordName = recordPath(m_folder);
     const QString recordFolder = QFileInfo(recordName).absolutePath();
-    if (!FOLSaveFile::writeFile(recordName, record, error) || !syncFolder(recordFolder, error)) {
-        QFile::remove(recordName);
+    if (!FOLSaveFile::writeFile(recordName, record, error))
+        return false;
+    if (!syncFolder(recordFolder, error)) {
+        // The record may reach the disk all the same: the staged files it
+        // names are dropped only once its removal is durable. Otherwise they
+        // stay, as after a save stopped half-way, for the next save or open.
+        QString removal;
+        if (!removeRecord(m_folder, recordName, &removal)) {
+            m_committed = true;
+            // Still there, it is this program's own, for its next save to finish.
+            if (QFileInfo(recordName).isFile())
+                m_record = FOLFileStamp::of(recordName);
+            if (error)
+                *error += QStringLiteral("; ") + removal;
+        }
         return false;
     }
     // From here on the save is made: whatever stops it, the next open finishes it.
@@ -325,17 +419,25 @@ bool FOLSaveJournal::commitLocked(QString *error)
     // and the record is gone for good before the save counts as made: a
     // record that came back after a power cut would be carried out over the
     // staged files of a later save.
-    if (!syncFolders() || !removeRecord(recordName, error))
+    if (!syncFolders() || !removeRecord(m_folder, recordName, error))
         return false;
     forgetOwnRecord(m_folder);
     return true;
 }
 
-bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, QString *error)
+bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, QString *error,
+                                       bool *onlyStagedFilesLeft)
 {
+    if (onlyStagedFilesLeft)
+        *onlyStagedFilesLeft = false;
     const QString folder = QDir::cleanPath(QDir(projectFolder).absolutePath());
     const QString record = recordPath(folder);
     const QFileInfo recordInfo(record);
+    // A record whose removal this program could not make durable may come
+    // back: it is gone for good before anything is staged again.
+    if (!recordInfo.exists() && !recordInfo.isSymLink() && holdsUnsyncedRemoval(folder) &&
+        !removeRecord(folder, record, error))
+        return false;
     if (recordInfo.exists() || recordInfo.isSymLink()) {
         QStringList places;
         const Record read = recordInfo.isFile() && !recordInfo.isSymLink()
@@ -345,25 +447,29 @@ bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, 
         if (read == Record::Unreadable)
             return false;
         if (read == Record::Whole) {
+            // Every folder the record names is synced, not only those this
+            // open moves files in: the moves the save made before it was
+            // cut short may not be on the disk yet either, and once the
+            // record is gone nothing would redo them.
             QStringList folders;
             for (const QString &place : qAsConst(places)) {
                 const QString staged = stagedName(place);
                 const QFileInfo stagedInfo(staged);
+                if (!folders.contains(stagedInfo.absolutePath()))
+                    folders.append(stagedInfo.absolutePath());
                 // Moved already, before the save was cut short.
                 if (!stagedInfo.isFile() || stagedInfo.isSymLink())
                     continue;
                 if (!moveIntoPlace(staged, place, error))
                     return false;
-                if (!folders.contains(stagedInfo.absolutePath()))
-                    folders.append(stagedInfo.absolutePath());
             }
-            for (const QString &moved : qAsConst(folders)) {
-                if (!syncFolder(moved, error))
+            for (const QString &listed : qAsConst(folders)) {
+                if (!syncFolder(listed, error))
                     return false;
             }
         }
         // A damaged record was never acted on: nothing moves before it is whole.
-        if (!removeRecord(record, error))
+        if (!removeRecord(folder, record, error))
             return false;
         forgetOwnRecord(folder);
     }
@@ -384,6 +490,8 @@ bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, 
             }
         }
     }
+    if (!ok && onlyStagedFilesLeft)
+        *onlyStagedFilesLeft = true;
     return ok;
 }
 

@@ -58,7 +58,8 @@ public:
     // Puts every file added in its place. False, with the reason in error,
     // when that could not begin (nothing changed then, and the staged files
     // are gone) or stopped half-way (the record stays, and the next save or
-    // open finishes it).
+    // open finishes it). A record that was made but could not be made
+    // durable is removed; its staged files stay unless that removal is.
     bool commit(QString *error);
     // Drops the staged files: the save puts nothing in place.
     void discard();
@@ -72,8 +73,10 @@ public:
     // project may hold some files of that save beside older ones, so
     // nothing may be read or saved over it until it is finished. Also false
     // when only staged files without a record could not be dropped: those
-    // are harmless, and the record is gone then (recordPath).
-    static bool finishInterrupted(const QString &projectFolder, bool scan, QString *error = nullptr);
+    // are harmless, the record is gone for good then, and
+    // onlyStagedFilesLeft (when given) says so.
+    static bool finishInterrupted(const QString &projectFolder, bool scan, QString *error = nullptr,
+                                  bool *onlyStagedFilesLeft = nullptr);
     // Whether the folder holds the record of a save that this program did
     // not leave and that still has files to put in place. A project read
     // before that save knows nothing of it: carried out under the next
@@ -92,6 +95,16 @@ public:
     // take their places in the copy; otherwise the copy stays as the save
     // before left the project. False, with the reason, when a file could not.
     static bool finishInCopy(const QString &projectFolder, const QString &copy, QString *error = nullptr);
+
+    // Names were made, replaced or removed in the folder outside a save (the
+    // files of a copied or imported item): the next commit of a save of the
+    // project that holds it makes them durable before any file of its own
+    // takes its place, so that a project file that lists such an item never
+    // reaches the disk before the item's files do.
+    static void namesChanged(const QString &folder);
+    // Makes the names changed so in the project folder durable now; false,
+    // with "<folder>: <reason>" in error, when a folder could not be synced.
+    static bool syncChangedFolders(const QString &projectFolder, QString *error = nullptr);
 
 private:
     bool commitLocked(QString *error);

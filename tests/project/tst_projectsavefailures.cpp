@@ -127,6 +127,8 @@ int runOpeningChild(int argc, char **argv)
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(
         format.openProjectFolder(QString::fromLocal8Bit(argv[2]), QString(), nullptr));
+    if (!model)
+        say(QStringLiteral("not opened: ") + format.lastError());
     return model ? 0 : 3;
 }
 
@@ -252,6 +254,9 @@ private slots:
     void aFolderThatCannotBeSyncedStillSaves_data();
     void aFolderThatCannotBeSyncedStillSaves();
     void anOpenFinishesASaveDurably();
+    void anOpenSyncsEveryFolderTheRecordNames();
+    void anOpenRefusesWhenTheRecordsRemovalCannotBeMadeDurable();
+    void aRecordNotMadeDurableGoesDurablyBeforeItsFiles();
 
 private:
     struct Outcome
@@ -269,6 +274,14 @@ private:
     // failed, which the QVERIFY inside reported.
     bool runSave(const QString &how, const QHash<QString, QString> &fault, Outcome *outcome,
                  const std::function<void()> &check = {});
+    // Runs the opening child on the project with the library armed from the
+    // start and the settings given; the child's exit code, its output in
+    // said, and the calls counted.
+    int runOpen(const QString &path, const QHash<QString, QString> &settings, QList<Call> *calls,
+                QString *said = nullptr);
+    // A copy of the project as a waited save stopped by a failing call
+    // left it (the record in place): false when the save did not stop so.
+    bool stoppedSave(int failing, const QString &copy, QStringList *recordedFolders = nullptr);
     // The Draft as one save or the other left it: "old", "new" (the text
     // moved), "new text" (the scene's text alone changed) or what it holds.
     QString draftState(const QString &path);
@@ -587,6 +600,167 @@ void tst_ProjectSaveFailures::anOpenFinishesASaveDurably()
     const QList<Call> calls = readCalls(logName);
     QVERIFY(recordRemoved(calls, stopped) > 0);
     QCOMPARE(draftState(stopped), QString("new"));
+}
+
+int tst_ProjectSaveFailures::runOpen(const QString &path, const QHash<QString, QString> &settings,
+                                     QList<Call> *calls, QString *said)
+{
+    const QString logName = m_dir.filePath("open.log");
+    QFile::remove(logName);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", m_library);
+    environment.insert("FOLFAULT_UNDER", QFileInfo(path).absoluteFilePath());
+    environment.insert("FOLFAULT_SKIP", "search.indexes:user.lock");
+    environment.insert("FOLFAULT_LOG", logName);
+    environment.insert("FOLFAULT_ARMED", "1");
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        environment.insert(it.key(), it.value());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {OpenOption, path});
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit)
+        return -1;
+    if (said)
+        *said = QString::fromUtf8(child.readAllStandardOutput());
+    *calls = readCalls(logName);
+    return child.exitCode();
+}
+
+bool tst_ProjectSaveFailures::stoppedSave(int failing, const QString &copy, QStringList *recordedFolders)
+{
+    QDir(copy).removeRecursively();
+    Outcome outcome;
+    if (!runSave("waited", {{"FOLFAULT_FAIL", QString::number(failing)}}, &outcome,
+                 [&] { QVERIFY(copyWhole(m_path, copy)); }))
+        return false;
+    QFile record(copy + "/Files/save.journal");
+    if (outcome.saved || !record.open(QIODevice::ReadOnly))
+        return false;
+    if (recordedFolders) {
+        recordedFolders->clear();
+        const QList<QByteArray> lines = record.readAll().split('\n');
+        // Between the header and the count: one place a line.
+        for (int i = 1; i + 2 < lines.size(); ++i) {
+            const QString place = QFileInfo(copy + '/' + QString::fromUtf8(QByteArray::fromPercentEncoding(lines[i])))
+                                      .absolutePath();
+            if (!recordedFolders->contains(place))
+                recordedFolders->append(place);
+        }
+    }
+    return true;
+}
+
+// Whichever move the save stopped before, the open that finishes it syncs
+// the folder of every file the record names before the record goes: the
+// moves the save made itself may not be on the disk either.
+void tst_ProjectSaveFailures::anOpenSyncsEveryFolderTheRecordNames()
+{
+    Outcome counted;
+    QVERIFY(runSave("waited", {}, &counted));
+    QList<int> moves;
+    bool recorded = false;
+    for (const Call &call : qAsConst(counted.calls)) {
+        recorded = recorded || call.label == m_path + "/Files/save.journal";
+        if (recorded && call.call == "rename" && call.path.endsWith(".staged"))
+            moves << call.number;
+    }
+    QVERIFY2(moves.size() >= 3, qPrintable(QString::number(moves.size())));
+    const QString stopped = m_dir.filePath("Stopped.folia");
+    for (int i = 1; i < moves.size(); ++i) {
+        QStringList folders;
+        QVERIFY2(stoppedSave(moves[i], stopped, &folders), qPrintable(QString::number(i)));
+        QVERIFY(folders.size() >= 2);
+        QList<Call> calls;
+        QCOMPARE(runOpen(stopped, {}, &calls), 0);
+        const int removed = recordRemoved(calls, stopped);
+        QVERIFY(removed > 0);
+        for (const QString &folder : qAsConst(folders)) {
+            const QString place = QString(folder).replace(m_path, stopped);
+            QVERIFY2(std::any_of(calls.cbegin(), calls.cend(),
+                                 [&](const Call &call) {
+                                     return call.number < removed && call.call == "fsync" && call.path == place &&
+                                            call.outcome == "ok";
+                                 }),
+                     qPrintable(QStringLiteral("stopped before move %1: %2 not synced before the record went")
+                                    .arg(i + 1)
+                                    .arg(place)));
+        }
+        QCOMPARE(draftState(stopped), QString("new"));
+    }
+}
+
+// The open that removed the record of a stopped save but could not make
+// that removal durable opens nothing: after a power cut the record could
+// come back, with the save's files no longer beside it.
+void tst_ProjectSaveFailures::anOpenRefusesWhenTheRecordsRemovalCannotBeMadeDurable()
+{
+    Outcome counted;
+    QVERIFY(runSave("waited", {}, &counted));
+    int firstMove = 0;
+    for (const Call &call : qAsConst(counted.calls)) {
+        if (call.call == "rename" && firstMove == 0)
+            firstMove = call.number;
+    }
+    const QString stopped = m_dir.filePath("Stopped.folia");
+    const QString opened = m_dir.filePath("Opened.folia");
+    QVERIFY(stoppedSave(firstMove, stopped));
+    QList<Call> calls;
+    QDir(opened).removeRecursively();
+    QVERIFY(copyWhole(stopped, opened));
+    QCOMPARE(runOpen(opened, {}, &calls), 0);
+    const int removed = recordRemoved(calls, opened);
+    QVERIFY(removed > 0);
+
+    QDir(opened).removeRecursively();
+    QVERIFY(copyWhole(stopped, opened));
+    QString said;
+    QCOMPARE(runOpen(opened, {{"FOLFAULT_FAIL", QString::number(removed)}}, &calls, &said), 3);
+    QVERIFY2(said.contains("cannot finish it now") && said.contains(opened + "/Files: " + qt_error_string(EIO)),
+             qPrintable(said));
+    // Opened once the disk works again.
+    QCOMPARE(draftState(opened), QString("new"));
+}
+
+// A save whose record could not be made durable is not made; the record
+// may still reach the disk, so it goes, durably, before the staged files
+// it names are dropped.
+void tst_ProjectSaveFailures::aRecordNotMadeDurableGoesDurablyBeforeItsFiles()
+{
+    Outcome counted;
+    QVERIFY(runSave("waited", {}, &counted));
+    int recordSynced = 0;
+    bool recorded = false;
+    for (const Call &call : qAsConst(counted.calls)) {
+        recorded = recorded || (call.call == "linkat" && call.second == m_path + "/Files/save.journal");
+        if (recorded && call.call == "fsync" && call.path == m_path + "/Files") {
+            recordSynced = call.number;
+            break;
+        }
+    }
+    QVERIFY(recordSynced > 0);
+    Outcome outcome;
+    QVERIFY(runSave("waited", {{"FOLFAULT_FAIL", QString::number(recordSynced)}}, &outcome));
+    QVERIFY(!outcome.saved);
+    int removed = 0;
+    int removalSynced = 0;
+    int firstStagedDropped = 0;
+    for (const Call &call : qAsConst(outcome.calls)) {
+        if (call.number <= recordSynced)
+            continue;
+        if (call.call == "unlink" && call.path == m_path + "/Files/save.journal" && call.outcome == "ok")
+            removed = call.number;
+        else if (removed && !removalSynced && call.call == "fsync" && call.path == m_path + "/Files" &&
+                 call.outcome == "ok")
+            removalSynced = call.number;
+        else if (!firstStagedDropped && call.call.startsWith("unlink") && call.path.endsWith(".staged"))
+            firstStagedDropped = call.number;
+    }
+    QVERIFY2(removed > 0 && removalSynced > removed, qPrintable(QStringLiteral("%1 %2").arg(removed).arg(removalSynced)));
+    QVERIFY2(firstStagedDropped == 0 || firstStagedDropped > removalSynced,
+             qPrintable(QStringLiteral("a staged file dropped at call %1, the removal synced at %2")
+                            .arg(firstStagedDropped)
+                            .arg(removalSynced)));
 }
 
 int main(int argc, char **argv)

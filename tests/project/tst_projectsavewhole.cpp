@@ -528,9 +528,11 @@ void tst_ProjectSaveWhole::killedWhileMovingTextLosesNothing()
     }
     QRandomGenerator random(QRandomGenerator::global()->generate());
     int onDisk = 0;
-    int roundMilliseconds = 100;
     int insideSaves = 0;
-    for (int kill = 0; kill < MovingKills; ++kill) {
+    int kills = 0;
+    // A kill between two saves proves nothing: on a busy machine, where the
+    // saves come slowly, more kills are made until some land inside one.
+    for (; kills < MovingKills || (insideSaves == 0 && kills < MovingKills * 10); ++kills) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {MoveRoundsOption, path, how});
@@ -540,10 +542,19 @@ void tst_ProjectSaveWhole::killedWhileMovingTextLosesNothing()
             child.waitForReadyRead(100);
             output += child.readAllStandardOutput();
         }
+        // The first two saves the child confirms tell how long a round takes
+        // on this machine now; the kill comes at a random moment of the next
+        // two rounds.
         QElapsedTimer clock;
-        clock.start();
-        // Anywhere from before the first save to the middle of a later one.
-        const int killAt = random.bounded(roundMilliseconds * 3);
+        while (output.count("saved ") < 2) {
+            QVERIFY2(child.state() != QProcess::NotRunning, qPrintable("the child ended: " + output));
+            child.waitForReadyRead(100);
+            output += child.readAllStandardOutput();
+            if (!clock.isValid() && output.contains("saved "))
+                clock.start();
+        }
+        const qint64 roundMilliseconds = std::max<qint64>(clock.elapsed(), 2);
+        const qint64 killAt = clock.elapsed() + random.bounded(int(roundMilliseconds * 2));
         while (clock.elapsed() < killAt) {
             QVERIFY2(child.state() != QProcess::NotRunning, qPrintable("the child ended: " + output));
             child.waitForReadyRead(1);
@@ -553,12 +564,9 @@ void tst_ProjectSaveWhole::killedWhileMovingTextLosesNothing()
         QVERIFY(child.waitForFinished(10000));
         output += child.readAllStandardOutput();
         int confirmed = onDisk;
-        int rounds = 0;
         const QRegularExpression saved("saved (\\d+)\\n");
-        for (auto it = saved.globalMatch(QString::fromLatin1(output)); it.hasNext(); ++rounds)
+        for (auto it = saved.globalMatch(QString::fromLatin1(output)); it.hasNext();)
             confirmed = it.next().captured(1).toInt();
-        if (rounds > 0)
-            roundMilliseconds = qBound(5, int(clock.elapsed() / rounds), 2000);
         if (!saveLeftovers(path).isEmpty())
             ++insideSaves;
 
@@ -584,7 +592,7 @@ void tst_ProjectSaveWhole::killedWhileMovingTextLosesNothing()
         }
         onDisk = newest;
     }
-    qInfo("%d kills, %d inside a save, %d rounds on disk", MovingKills, insideSaves, onDisk);
+    qInfo("%d kills, %d inside a save, %d rounds on disk", kills, insideSaves, onDisk);
     QVERIFY(insideSaves > 0);
 }
 
