@@ -709,7 +709,9 @@ void RTFDocumentReader::setBlockFormat(const QTextBlockFormat &format)
 
 // An item's left indent is counted from where its list level begins, as the
 // list table defines it: what lies beyond that is the item's own indent.
-void RTFDocumentReader::placeAtListLevel(QTextBlockFormat &format, const QTextList *list) const
+// Lists saved before items stood at their level hold the item's own indent
+// as it is (RtfListReader::levelIndentOf).
+void RTFDocumentReader::placeAtListLevel(QTextBlockFormat &format, const QTextList *list)
 {
     qint64 levelTwips = 0;
     if (!format.hasProperty(LeftIndentProperty) || !m_dialect.indentsItemsFromTheirLevel() ||

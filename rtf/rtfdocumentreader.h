@@ -134,7 +134,7 @@ private:
     void emptyFlush();
     void enterPendingCell();
     void setBlockFormat(const QTextBlockFormat &format);
-    void placeAtListLevel(QTextBlockFormat &format, const QTextList *list) const;
+    void placeAtListLevel(QTextBlockFormat &format, const QTextList *list);
     void handleFieldWord(RtfWord word);
     void handleCodePageWord(RtfWord word, qint64 value, bool hasValue);
 

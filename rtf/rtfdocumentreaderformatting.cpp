@@ -184,6 +184,8 @@ void RTFDocumentReader::handleParagraphWord(RtfWord word, qint64 value, bool has
         if (!m_listDefinitionOpen) {
             m_dialect.applyIndent(word, value, format, m_lists.hasItem());
             state->blockFormatSet = true;
+            if (word == RtfWord::li)
+                m_lists.itemIndentRead();
         } else if (word == RtfWord::li) {
             m_lists.levelIndent(value);
         }

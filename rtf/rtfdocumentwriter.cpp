@@ -16,31 +16,6 @@ namespace {
 
 const char Header[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n";
 
-QByteArray escapedTableText(const QString &family)
-{
-    QByteArray out;
-    for (int i = 0; i < family.size(); ++i) {
-        const ushort unit = family.at(i).unicode();
-        if (unit == '\\' && startsLikeMarker(family, i + 1)) {
-            // Not "\\" before text the reader would take for a marker.
-            appendEscapedByte(out, '\\');
-        } else if (unit == '\\' || unit == '{' || unit == '}') {
-            out.append('\\');
-            out.append(char(unit));
-        } else if (unit == ';') {
-            // A raw semicolon would end the entry.
-            appendEscapedByte(out, ';');
-        } else if (unit >= 32 && unit < 128) {
-            out.append(char(unit));
-        } else if (unicodeToCp1252(unit) != 63 || unit == '?') {
-            appendEscapedByte(out, unicodeToCp1252(unit));
-        } else {
-            appendUnicode(out, unit);
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 RTFDocumentWriter::RTFDocumentWriter(QIODevice *device, QObject *parent) : QObject(parent), m_device(device)

@@ -153,10 +153,15 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     // List items are always written, even an empty one after a table.
     m_skipEmptyParagraph = false;
     if (collect) {
-        if (itemNumber == 0 && !m_lists.contains(list))
+        // Every list with an item here gets its own entry in the list table,
+        // also one whose first item stands in a table cell: its items would
+        // otherwise name another list, whose levels may stop short of theirs.
+        auto deepest = m_listLevels.find(list);
+        if (deepest == m_listLevels.end()) {
             m_lists.append(list);
-        int &deepest = m_listLevels[list];
-        deepest = qMax(deepest, listLevel(list, block));
+            deepest = m_listLevels.insert(list, 0);
+        }
+        *deepest = qMax(*deepest, listLevel(list, block));
         return writeBlock(block, true);
     }
 
@@ -188,8 +193,23 @@ bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTe
     writeControlWord("\\ilvl", listLevel(list, block));
     put(' ');
     // Each item starts with plain characters: the words of an empty
-    // paragraph before it would hold for its text otherwise.
-    put("\\plain {\\listtext\t\\'95\t}");
+    // paragraph before it would hold for its text otherwise. Its list text
+    // is its own number ("1.", "a)") or a bullet, which programs that do not
+    // number lists show in its place.
+    put("\\plain {\\listtext\t");
+    switch (list->format().style()) {
+    case QTextListFormat::ListDecimal:
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha:
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman:
+        put(escapedTableText(list->itemText(block)));
+        break;
+    default:
+        put("\\'95");
+        break;
+    }
+    put("\t}");
     writeBlock(block, false);
     m_inListItem = false;
     if (continued)

@@ -42,4 +42,32 @@ inline bool startsLikeMarker(const QString &text, int from)
     return false;
 }
 
+// Text of a header table entry or of a list item's number: braces and
+// backslashes escaped, a semicolon as a byte (it would end a table entry),
+// other characters as the writer spells them in text.
+inline QByteArray escapedTableText(const QString &family)
+{
+    QByteArray out;
+    for (int i = 0; i < family.size(); ++i) {
+        const ushort unit = family.at(i).unicode();
+        if (unit == '\\' && startsLikeMarker(family, i + 1)) {
+            // Not "\\" before text the reader would take for a marker.
+            appendEscapedByte(out, '\\');
+        } else if (unit == '\\' || unit == '{' || unit == '}') {
+            out.append('\\');
+            out.append(char(unit));
+        } else if (unit == ';') {
+            // A raw semicolon would end the entry.
+            appendEscapedByte(out, ';');
+        } else if (unit >= 32 && unit < 128) {
+            out.append(char(unit));
+        } else if (unicodeToCp1252(unit) != 63 || unit == '?') {
+            appendEscapedByte(out, unicodeToCp1252(unit));
+        } else {
+            appendUnicode(out, unit);
+        }
+    }
+    return out;
+}
+
 #endif // RTFESCAPING_H

@@ -1,5 +1,7 @@
 #include "rtflistreader.h"
 
+#include "foltextformat.h"
+
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
@@ -152,13 +154,29 @@ void RtfListReader::levelIndent(qint64 twips)
         definition.levelIndents.insert(level, twips);
 }
 
-bool RtfListReader::levelIndentOf(const QTextList *list, qint64 *twips) const
+bool RtfListReader::levelIndentOf(const QTextList *list, qint64 *twips)
 {
     const auto found = m_levelIndents.constFind(list);
     if (found == m_levelIndents.constEnd())
         return false;
-    *twips = found.value();
+    if (found->definition >= 0 && found->definition < m_definitions.size()) {
+        Definition &definition = m_definitions[found->definition];
+        using ItemIndents = Definition::ItemIndents;
+        if (definition.itemIndents == ItemIndents::Unknown && m_item.active && m_item.list == list &&
+            (m_item.indentBefore || m_item.indentAfter))
+            definition.itemIndents =
+                m_item.indentBefore && m_item.indentAfter ? ItemIndents::Own : ItemIndents::FromLevel;
+        if (definition.itemIndents == ItemIndents::Own)
+            return false;
+    }
+    *twips = found->twips;
     return true;
+}
+
+void RtfListReader::itemIndentRead()
+{
+    if (m_item.active)
+        m_item.indentAfter = true;
 }
 
 void RtfListReader::selectList(qint64 number)
@@ -211,6 +229,7 @@ void RtfListReader::beginItem(QTextCursor &cursor, const QTextBlockFormat &group
         m_item.named = m_currentNamed && m_item.definition >= 0;
         m_item.number = m_currentNumber;
         m_item.level = qBound(0, level, MaxLevels - 1);
+        m_item.indentBefore = groupFormat.hasProperty(LeftIndentProperty);
         cursor.setBlockFormat(groupFormat);
         m_item.block = cursor.block();
         bind();
@@ -220,6 +239,8 @@ void RtfListReader::beginItem(QTextCursor &cursor, const QTextBlockFormat &group
         // write no \ilvl0.
         m_item.block = cursor.block();
         m_item.level = qBound(0, level, MaxLevels - 1);
+        m_item.indentBefore = groupFormat.hasProperty(LeftIndentProperty);
+        m_item.indentAfter = false;
         bind();
     } else if (level >= 0 && qBound(0, level, MaxLevels - 1) != m_item.level) {
         m_item.level = qBound(0, level, MaxLevels - 1);
@@ -258,7 +279,7 @@ void RtfListReader::bind()
                                                 ? &m_definitions.at(m_item.definition).levelIndents
                                                 : nullptr;
         if (indents && indents->contains(m_item.level))
-            m_levelIndents.insert(target, indents->value(m_item.level));
+            m_levelIndents.insert(target, {m_item.definition, indents->value(m_item.level)});
         else
             m_levelIndents.remove(target);
     }

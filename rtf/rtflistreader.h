@@ -39,8 +39,12 @@ public:
     // \\li inside a level of the list table: where that level's text begins.
     void levelIndent(qint64 twips);
     // Where the text of the list's level begins, in twips, as the list table
-    // defines it; false when it does not say.
-    bool levelIndentOf(const QTextList *list, qint64 *twips) const;
+    // defines it: an item's left indent counts from there. False when the
+    // table does not say, or when the list's items hold their own indents
+    // (see Definition::itemIndents).
+    bool levelIndentOf(const QTextList *list, qint64 *twips);
+    // \li in the paragraph of the current item, after its list words.
+    void itemIndentRead();
 
     // \listtext, \pntext or \ilvl in the body. The paragraph at the cursor
     // (the document's last) becomes a list item; level is the \ilvl
@@ -67,6 +71,12 @@ private:
         QVector<QTextListFormat::Style> levelStyles;
         QHash<int, qint64> levelIndents; // twips, by level
         int levelCount = 0;              // \listlevel groups met so far
+        // How the items' left indents are meant. Lists written before their
+        // items stood at their level hold each item's own indent, counted
+        // from the page: the items give it both before their list words and
+        // again after them. Other lists count it from the item's level. The
+        // first item that gives a left indent decides.
+        enum class ItemIndents { Unknown, FromLevel, Own } itemIndents = ItemIndents::Unknown;
     };
 
     struct Item
@@ -80,6 +90,14 @@ private:
         bool named = false;  // chosen by \ls, so items of it form one list
         qint64 number = 0;   // the \ls number
         QPointer<QTextList> list;
+        bool indentBefore = false; // the paragraph had a left indent before its list words
+        bool indentAfter = false;  // and one after them
+    };
+
+    struct LevelIndent
+    {
+        int definition = -1;
+        qint64 twips = 0;
     };
 
     QTextListFormat formatOf(int definition, int level) const;
@@ -101,7 +119,7 @@ private:
     QHash<QPair<qint64, int>, QPointer<QTextList>> m_lists;
     // The indent of the level each text list was made for, where the list
     // table gives one.
-    QHash<const QTextList *, qint64> m_levelIndents;
+    QHash<const QTextList *, LevelIndent> m_levelIndents;
 };
 
 #endif // RTFLISTREADER_H

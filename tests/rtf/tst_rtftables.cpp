@@ -50,6 +50,7 @@ private slots:
     void readListParagraphs();
     void listsFromOtherPrograms_data();
     void listsFromOtherPrograms();
+    void listsSavedBeforeKeepTheirLevels_data();
     void listsSavedBeforeKeepTheirLevels();
     void tablesFromOtherPrograms_data();
     void tablesFromOtherPrograms();
@@ -681,17 +682,12 @@ void tst_RtfTables::listsFromOtherPrograms()
     QCOMPARE(actual, paragraphs);
 }
 
-// A file saved before list items carried their level's left indent: each
-// item comes back at its level with its first-line indent, without a left
-// indent of its own, and the next save places every level further in.
-void tst_RtfTables::listsSavedBeforeKeepTheirLevels()
+namespace {
+
+// Each paragraph with its first-line indent, its own left indent when it has
+// one, and its list's level and style.
+QStringList listParagraphs(const QTextDocument &document)
 {
-    QFile rtf(QStringLiteral(FOLIANTER_TEST_DATA "/lists/saved-before-list-levels.rtf"));
-    QTextDocument document;
-    {
-        RTFDocumentReader reader(&rtf);
-        QVERIFY(reader.read(&document));
-    }
     QStringList items;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
@@ -703,16 +699,70 @@ void tst_RtfTables::listsSavedBeforeKeepTheirLevels()
                 QStringLiteral(" level=%1 style=%2").arg(list->format().indent()).arg(list->format().style());
         items << item;
     }
-    QCOMPARE(items,
-             (QStringList{"A chapter with lists. first=36", "Outer item first=36 level=1 style=-1",
-                          "Inner item first=36 level=2 style=-2", "Deepest item first=36 level=3 style=-3",
-                          "Outer again first=36 level=1 style=-1", "After the lists. first=36"}));
+    return items;
+}
 
-    const QByteArray saved = writeRtf(&document);
-    QVERIFY2(saved.contains("\\ls1\\ilvl0 \\plain {\\listtext\t\\'95\t}\\li720\\fi720\\ltrch") &&
-                 saved.contains("\\ls2\\ilvl1 \\plain {\\listtext\t\\'95\t}\\li1440\\fi720\\ltrch") &&
-                 saved.contains("\\ls3\\ilvl2 \\plain {\\listtext\t\\'95\t}\\li2160\\fi720\\ltrch"),
-             saved.constData());
+} // namespace
+
+void tst_RtfTables::listsSavedBeforeKeepTheirLevels_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<QList<QByteArray>>("saved");
+
+    // Items with a first-line indent alone come back at their levels without
+    // a left indent of their own.
+    QTest::newRow("first-line indents")
+        << "saved-before-list-levels.rtf"
+        << QStringList{"A chapter with lists. first=36",        "Outer item first=36 level=1 style=-1",
+                       "Inner item first=36 level=2 style=-2",  "Deepest item first=36 level=3 style=-3",
+                       "Outer again first=36 level=1 style=-1", "After the lists. first=36"}
+        << QList<QByteArray>{"\\ls1\\ilvl0 \\plain {\\listtext\t\\'95\t}\\li720\\fi720\\ltrch",
+                             "\\ls2\\ilvl1 \\plain {\\listtext\t\\'95\t}\\li1440\\fi720\\ltrch",
+                             "\\ls3\\ilvl2 \\plain {\\listtext\t\\'95\t}\\li2160\\fi720\\ltrch"};
+    // Items with a left indent of their own, as every list imported from a
+    // word processor had them: each keeps that indent, not the rest after
+    // its level's (which the list table gave as the first item's and a step
+    // for each level), and is saved that far in from its level.
+    QTest::newRow("own left indents")
+        << "saved-before-own-indents.rtf"
+        << QStringList{"Plainwords before the lists. first=36",
+                       "Levelzero item text. first=-18 left=36 level=1 style=-1",
+                       "Levelone item text. first=-18 left=72 level=2 style=-4",
+                       "Leveltwo item text. first=-18 left=108 level=3 style=-1",
+                       "Backagain item text. first=-18 left=36 level=1 style=-1",
+                       "Plainwords after the lists. first=36"}
+        << QList<QByteArray>{"\\ls1\\ilvl0 \\plain {\\listtext\t\\'95\t}\\li1440\\fi-360\\ltrch",
+                             "\\ls2\\ilvl1 \\plain {\\listtext\t1.\t}\\li2880\\fi-360\\ltrch",
+                             "\\ls3\\ilvl2 \\plain {\\listtext\t\\'95\t}\\li4320\\fi-360\\ltrch"};
+}
+
+// A file saved before list items carried their level's left indent reads as
+// it did then, and the next save places every level further in than the one
+// above it; that save reads back the same.
+void tst_RtfTables::listsSavedBeforeKeepTheirLevels()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, paragraphs);
+    QFETCH(QList<QByteArray>, saved);
+
+    QFile rtf(QStringLiteral(FOLIANTER_TEST_DATA "/lists/") + file);
+    QTextDocument document;
+    {
+        RTFDocumentReader reader(&rtf);
+        QVERIFY(reader.read(&document));
+    }
+    QCOMPARE(listParagraphs(document), paragraphs);
+
+    QByteArray written = writeRtf(&document);
+    for (const QByteArray &words : saved)
+        QVERIFY2(written.contains(words), written.constData());
+
+    QBuffer buffer(&written);
+    QTextDocument back;
+    RTFDocumentReader reader(&buffer);
+    QVERIFY(reader.read(&back));
+    QCOMPARE(listParagraphs(back), paragraphs);
 }
 
 void tst_RtfTables::tablesFromOtherPrograms_data()

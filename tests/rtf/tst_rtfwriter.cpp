@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -126,6 +127,10 @@ private slots:
     void nestedListKeepsItsLevels();
     void listItemsStandAtTheirLevel_data();
     void listItemsStandAtTheirLevel();
+    void everyWrittenLevelIsDefined_data();
+    void everyWrittenLevelIsDefined();
+    void listTextIsTheItemLabel_data();
+    void listTextIsTheItemLabel();
     void paragraphBetweenItemsOfOneList();
     void imageIsWrittenAsHexPng();
     void tablesAndFramesKeepTheirText();
@@ -671,13 +676,16 @@ void tst_RTFWriter::listParagraphs()
     insert(cursor, "after");
 
     const QByteArray text = body(writeRtf(&document));
-    const QByteArray item = "\\plain {\\listtext\t\\'95\t}";
-    // Each item opens its paragraph afresh, with the list's words.
-    const QByteArray opening = "\\pard\\tx220\\tx1440\n\\ls1\\ilvl0 " + item;
+    // Each item opens its paragraph afresh, with the list's words and its
+    // own number.
+    const auto opening = [](const char *number) {
+        return "\\pard\\tx220\\tx1440\n\\ls1\\ilvl0 \\plain {\\listtext\t" + QByteArray(number) + "\t}";
+    };
     QCOMPARE(text.count("\\ls1\\ilvl0 "), 3);
-    QCOMPARE(text.count(item), 3);
-    QVERIFY2(text.contains("{before}}\\\n" + opening + "\\li1440\\fi360\\ltrch\\loch {\\f0\\fs24{one}}\\\n" +
-                           opening + "\\li1440\\fi360\\ltrch\\loch {\\f0\\fs24{two}}\\\n"),
+    QCOMPARE(text.count("{\\listtext\t"), 3);
+    QVERIFY2(text.contains("{before}}\\\n" + opening("1.") +
+                           "\\li1440\\fi360\\ltrch\\loch {\\f0\\fs24{one}}\\\n" + opening("2.") +
+                           "\\li1440\\fi360\\ltrch\\loch {\\f0\\fs24{two}}\\\n" + opening("3.")),
              text);
     QVERIFY2(text.contains("{three}}\n\\par\\pard\\plain \\ltrch\\loch {\\f0\\fs24{after}}"), text);
     QCOMPARE(text.count("\\\n"), 3); // before the list, and after the first two items
@@ -1059,6 +1067,176 @@ void tst_RTFWriter::listItemsStandAtTheirLevel()
         QCOMPARE(is.blockFormat().textIndent(), first);
     }
     QCOMPARE(writeRtf(&back), rtf);
+}
+
+namespace {
+
+// How deep each paragraph outside tables stands among nested lists, as the
+// editor draws it: its list's indent and its own; 0 outside lists. (Items in
+// table cells are written as plain paragraphs.)
+QList<int> listDepths(const QTextDocument &document)
+{
+    QList<int> depths;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (QTextCursor(block).currentTable())
+            continue;
+        const QTextList *list = block.textList();
+        depths << (list ? list->format().indent() + block.blockFormat().indent() : 0);
+    }
+    return depths;
+}
+
+QTextList *addToList(QTextCursor &cursor, QTextList *list, QTextListFormat::Style style, int indent)
+{
+    if (list) {
+        list->add(cursor.block());
+        return list;
+    }
+    QTextListFormat format;
+    format.setStyle(style);
+    format.setIndent(indent);
+    return cursor.createList(format);
+}
+
+} // namespace
+
+void tst_RTFWriter::everyWrittenLevelIsDefined_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Nested lists pasted from a web page or another program: each level a
+    // list of its own.
+    QTest::newRow("pasted") << "pasted";
+    // The deepest list's first item stands in a table cell, where items are
+    // written as plain paragraphs; its next item follows the table.
+    QTest::newRow("deepest list opening in a table") << "table";
+    // Items that stand deeper by their paragraph's indent, not their list's.
+    QTest::newRow("deeper by the paragraph's indent") << "paragraph indent";
+}
+
+// Every level an item names (\\ls n\\ilvl N) is defined in list n of the list
+// table: other programs place an item of an undefined level at the list's
+// first level. Read back, each item stands as deep as before.
+void tst_RTFWriter::everyWrittenLevelIsDefined()
+{
+    QFETCH(QString, kind);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    insert(cursor, "Before");
+    if (kind == QLatin1String("pasted")) {
+        cursor.insertHtml(QStringLiteral(
+            "<ol><li>One<ol type=\"a\"><li>Sub one</li><li>Sub two</li></ol></li><li>Two</li></ol>"
+            "<ul><li>Disc<ul><li>Circle<ul><li>Square</li></ul></li></ul></li><li>Disc two</li></ul>"));
+    } else if (kind == QLatin1String("table")) {
+        cursor.insertBlock();
+        QTextList *outer = addToList(cursor, nullptr, QTextListFormat::ListDecimal, 1);
+        insert(cursor, "Outer");
+        cursor.insertTable(1, 1);
+        QTextList *deepest = addToList(cursor, nullptr, QTextListFormat::ListSquare, 3);
+        insert(cursor, "Deepest in a cell");
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+        addToList(cursor, outer, QTextListFormat::ListDecimal, 1);
+        insert(cursor, "Outer again");
+        cursor.insertBlock();
+        addToList(cursor, nullptr, QTextListFormat::ListCircle, 2);
+        insert(cursor, "Inner");
+        cursor.insertBlock();
+        addToList(cursor, deepest, QTextListFormat::ListSquare, 3);
+        insert(cursor, "Deepest after the table");
+    } else {
+        QTextList *list = nullptr;
+        for (int indent : {0, 1, 2, 0}) {
+            QTextBlockFormat format;
+            format.setIndent(indent);
+            cursor.insertBlock(format);
+            list = addToList(cursor, list, QTextListFormat::ListDisc, 1);
+            insert(cursor, QStringLiteral("Item %1").arg(indent));
+        }
+    }
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock(QTextBlockFormat());
+    insert(cursor, "After");
+
+    QByteArray rtf = writeRtf(&document);
+    const int tableStart = rtf.indexOf("{\\*\\listtable");
+    QVERIFY2(tableStart >= 0, rtf.constData());
+    const QList<QByteArray> definitions =
+        rtf.mid(tableStart, rtf.indexOf("{\\*\\listoverridetable") - tableStart).split('\n');
+    const QRegularExpression item(QStringLiteral("\\\\ls(\\d+)\\\\ilvl(\\d+) "));
+    QRegularExpressionMatchIterator it = item.globalMatch(QString::fromLatin1(body(rtf)));
+    int items = 0;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const int list = match.captured(1).toInt();
+        const int level = match.captured(2).toInt();
+        QVERIFY2(list >= 1 && list <= definitions.size(), qPrintable(match.captured(0)));
+        QVERIFY2(level < definitions.at(list - 1).count("{\\listlevel"),
+                 qPrintable(match.captured(0) + QLatin1Char('\n') +
+                            QString::fromLatin1(definitions.at(list - 1))));
+        ++items;
+    }
+    QVERIFY2(items >= 4, rtf.constData());
+
+    QBuffer buffer(&rtf);
+    QTextDocument back;
+    RTFDocumentReader reader(&buffer);
+    QVERIFY(reader.read(&back));
+    QCOMPARE(listDepths(back), listDepths(document));
+}
+
+void tst_RTFWriter::listTextIsTheItemLabel_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QList<QByteArray>>("labels");
+
+    const QString none;
+    QTest::newRow("decimal") << int(QTextListFormat::ListDecimal) << none << none
+                             << QList<QByteArray>{"1.", "2.", "3."};
+    QTest::newRow("lower alpha with a parenthesis")
+        << int(QTextListFormat::ListLowerAlpha) << none << ")" << QList<QByteArray>{"a)", "b)", "c)"};
+    QTest::newRow("upper roman in parentheses") << int(QTextListFormat::ListUpperRoman) << "("
+                                                << ")" << QList<QByteArray>{"(I)", "(II)", "(III)"};
+    QTest::newRow("braces are escaped") << int(QTextListFormat::ListDecimal) << "{"
+                                        << "}" << QList<QByteArray>{"\\{1\\}", "\\{2\\}", "\\{3\\}"};
+    QTest::newRow("bullets") << int(QTextListFormat::ListDisc) << none << none
+                             << QList<QByteArray>{"\\'95", "\\'95", "\\'95"};
+}
+
+// Programs that do not number lists show each item's list text: its own
+// number, as the editor shows it, or a bullet.
+void tst_RTFWriter::listTextIsTheItemLabel()
+{
+    QFETCH(int, style);
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    QFETCH(QList<QByteArray>, labels);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextListFormat format;
+    format.setStyle(QTextListFormat::Style(style));
+    if (!prefix.isNull())
+        format.setNumberPrefix(prefix);
+    if (!suffix.isNull())
+        format.setNumberSuffix(suffix);
+    QTextList *list = cursor.createList(format);
+    insert(cursor, "one");
+    for (const char *text : {"two", "three"}) {
+        cursor.insertBlock();
+        list->add(cursor.block());
+        insert(cursor, text);
+    }
+
+    const QByteArray text = body(writeRtf(&document));
+    QList<QByteArray> written;
+    const QRegularExpression listText(QStringLiteral("\\{\\\\listtext\\t(.*?)\\t\\}"));
+    QRegularExpressionMatchIterator it = listText.globalMatch(QString::fromLatin1(text));
+    while (it.hasNext())
+        written << it.next().captured(1).toLatin1();
+    QCOMPARE(written, labels);
 }
 
 #include "tst_rtfwriter.moc"

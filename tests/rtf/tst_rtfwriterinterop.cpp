@@ -310,6 +310,16 @@ void tst_RTFWriterInterop::initTestCase()
                                                                 : QStringLiteral("levels_project.rtf"))));
     }
 
+    // A list document saved before list items stood at their level, with
+    // items of their own left indents, opened and saved again.
+    {
+        QFile saved(QStringLiteral(FOLIANTER_TEST_DATA "/lists/saved-before-own-indents.rtf"));
+        QTextDocument document;
+        RTFDocumentReader reader(&saved);
+        QVERIFY(reader.read(&document));
+        QVERIFY(writeRtfFile(&document, m_dir.filePath(QStringLiteral("levels_saved_before.rtf"))));
+    }
+
     // One run for all files: starting LibreOffice takes seconds.
     QByteArray output;
     QVERIFY2(convert(inputs, QStringLiteral("txt:Text (encoded):UTF8"), &output), output.constData());
@@ -318,7 +328,8 @@ void tst_RTFWriterInterop::initTestCase()
                      QStringLiteral("fodt"), &output),
              output.constData());
     QVERIFY2(convert({m_dir.filePath(QStringLiteral("levels_project.rtf")),
-                      m_dir.filePath(QStringLiteral("levels_compiled.rtf"))},
+                      m_dir.filePath(QStringLiteral("levels_compiled.rtf")),
+                      m_dir.filePath(QStringLiteral("levels_saved_before.rtf"))},
                      QStringLiteral("pdf"), &output),
              output.constData());
 }
@@ -435,6 +446,7 @@ void tst_RTFWriterInterop::nestedListLevelsStepIn_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("a project's text") << QStringLiteral("levels_project");
     QTest::newRow("a compiled manuscript") << QStringLiteral("levels_compiled");
+    QTest::newRow("a list document saved before") << QStringLiteral("levels_saved_before");
 }
 
 // LibreOffice draws each level of a nested list further in than the one
