@@ -405,6 +405,16 @@ void FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, const QStrin
         return;
     auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
+    // Over a modal dialog (a file dialog, a question) a box of no modality
+    // would be shut out with every other window, and would cover the
+    // dialog's buttons, neither usable: it comes up modal itself instead,
+    // on top, and the dialog beneath works on once it is closed. Otherwise
+    // the writer goes on working beside it.
+    const bool overModal = QApplication::activeModalWidget() != nullptr;
+    box->setWindowModality(overModal ? Qt::ApplicationModal : Qt::NonModal);
     box->show();
+    if (overModal) {
+        box->raise();
+        box->activateWindow();
+    }
 }

@@ -71,8 +71,10 @@ public:
 
     // A report the program goes on without waiting for (say, a dictionary that
     // could not be loaded while a project opens): shows a box with the title,
-    // the text and an OK button, without blocking, and returns at once. An
-    // installed answer receives it like any other box.
+    // the text and an OK button, without blocking, and returns at once. While
+    // a modal dialog is up, the box opens modal over it and takes the clicks
+    // and keys until it is closed. An installed answer receives it like any
+    // other box.
     static void notify(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text);
 
     // The project file at path could not be read and the project was opened

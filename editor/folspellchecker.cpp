@@ -6,11 +6,13 @@
 #include "foloptions.h"
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
+#include "foltextformat.h"
 
 #include <QDebug>
 #include <QLocale>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -234,6 +236,65 @@ QList<QStringRef> FOLSpellChecker::check(const QString &text) const
     return ranges;
 }
 
+namespace {
+
+// What a stretch of a paragraph is, as far as spelling goes: words never
+// join across a change of it.
+QString spellingSide(const QTextCharFormat &format)
+{
+    if (format.isImageFormat() || format.objectType() != QTextFormat::NoObject)
+        return QStringLiteral("object");
+    if (format.boolProperty(FootnoteProperty))
+        return QStringLiteral("footnote");
+    if (format.boolProperty(AnnotationProperty))
+        return QStringLiteral("comment");
+    if (format.isAnchor())
+        return QStringLiteral("link ") + format.anchorHref();
+    return QString();
+}
+
+// Where the paragraph's text changes between body text, a comment, a
+// footnote, a link (each link apart) and a picture: positions in the
+// paragraph, in order, without its start and end.
+QVector<int> noteEdges(const QTextBlock &block)
+{
+    QVector<int> edges;
+    QString side;
+    bool first = true;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QString here = spellingSide(fragment.charFormat());
+        if (!first && here != side)
+            edges.append(fragment.position() - block.position());
+        side = here;
+        first = false;
+    }
+    return edges;
+}
+
+} // namespace
+
+QList<QStringRef> FOLSpellChecker::check(const QString &text, const QTextBlock &block) const
+{
+    const QVector<int> edges = block.isValid() ? noteEdges(block) : QVector<int>();
+    if (edges.isEmpty())
+        return check(text);
+    QList<QStringRef> ranges;
+    int start = 0;
+    for (int i = 0; i <= edges.size(); ++i) {
+        const int end = i < edges.size() ? qMin(edges.at(i), text.size()) : text.size();
+        if (end > start) {
+            const QString side = text.mid(start, end - start);
+            for (const QStringRef &range : check(side))
+                ranges.append(text.midRef(start + range.position(), range.length()));
+        }
+        start = qMax(start, end);
+    }
+    return ranges;
+}
+
 QVector<QPair<int, int>> FOLSpellChecker::misspelt(const QString &text) const
 {
     QVector<QPair<int, int>> ranges;
@@ -300,7 +361,7 @@ MisspellingRange FOLSpellChecker::misspellingAt(int position, QTextDocument *doc
     if (!block.isValid())
         return {};
     const QString text = block.text();
-    for (const QStringRef &range : check(text)) {
+    for (const QStringRef &range : check(text, block)) {
         const int start = block.position() + range.position();
         if (start <= position && start + range.length() > position)
             return {start, range.length()};

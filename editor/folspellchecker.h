@@ -12,6 +12,7 @@
 struct AspellDocumentChecker;
 struct AspellSpeller;
 class FOLProjectSettings;
+class QTextBlock;
 class QTextDocument;
 
 // A misspelt word of a document: its first position and its length; both 0
@@ -55,8 +56,14 @@ public:
 
     // The misspelt words of one paragraph, in text order, as ranges of text.
     QList<QStringRef> check(const QString &text) const;
+    // The same for a paragraph of a document, whose text is given: no word
+    // reaches across the edge of a comment, a footnote, a link or a picture.
+    // The words on either side of an edge are checked apart, so that a body
+    // word touching a note's first word is never taken for one with it.
+    QList<QStringRef> check(const QString &text, const QTextBlock &block) const;
     // The misspelt word of the document that covers the position: a
-    // position just behind a word's last character finds nothing.
+    // position just behind a word's last character finds nothing. The word
+    // stays on its side of a note's edge, as check() finds it.
     MisspellingRange misspellingAt(int position, QTextDocument *document) const;
     // Aspell's suggestions, best first; a word written with typographic
     // apostrophes gets them back in every suggestion.

@@ -93,14 +93,19 @@ void FOLSpellingHighlighter::markHighlighted()
 void FOLSpellingHighlighter::highlightBlock(const QString &text)
 {
     markHighlighted();
-    if (!m_checker || !m_checker->isEnabled())
-        return;
-    static const QTextCharFormat format = misspellingFormat();
-    for (const QStringRef &range : m_checker->check(text))
-        setFormat(range.position(), range.length(), format);
+    highlight(text, currentBlock());
 }
 
 void FOLSpellingHighlighter::highlightTextBlock(const QTextBlock &block)
 {
-    highlightBlock(block.text());
+    highlight(block.text(), block);
+}
+
+void FOLSpellingHighlighter::highlight(const QString &text, const QTextBlock &block)
+{
+    if (!m_checker || !m_checker->isEnabled())
+        return;
+    static const QTextCharFormat format = misspellingFormat();
+    for (const QStringRef &range : m_checker->check(text, block))
+        setFormat(range.position(), range.length(), format);
 }

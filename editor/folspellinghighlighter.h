@@ -52,6 +52,9 @@ protected:
 private:
     // Remembered for the paragraph being highlighted, see isHighlighted.
     void markHighlighted();
+    // Underlines the misspelt words of the paragraph's text, each on its
+    // side of the edges of the paragraph's notes, links and pictures.
+    void highlight(const QString &text, const QTextBlock &block);
 
     QPointer<FOLSpellChecker> m_checker;
     // Moves on whenever highlighting the same text may give another underline.

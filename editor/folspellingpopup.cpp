@@ -140,7 +140,7 @@ void FOLSpellingPopup::findNextMispelling()
             for (QTextBlock block = m_document->findBlock(start); block.isValid() && !found;
                  block = block.next()) {
                 const QString text = block.text();
-                for (const QStringRef &range : checker->check(text)) {
+                for (const QStringRef &range : checker->check(text, block)) {
                     const int position = block.position() + range.position();
                     if (position < start)
                         continue;

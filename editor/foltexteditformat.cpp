@@ -446,8 +446,17 @@ void FOLTextEdit::insertFromMimeData(const QMimeData *source)
     const int blockNumber = cursor.blockNumber();
     const int blocks = document()->blockCount();
 
+    const bool richText = acceptRichText() &&
+                          (source->hasHtml() || source->hasFormat(QStringLiteral("application/x-qrichtext")));
     if (const auto *own = qobject_cast<const FOLTextMimeData *>(source)) {
         own->insertInto(cursor);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    } else if (!richText && source->hasText()) {
+        // Plain text from another program brings no paragraph formats: each
+        // paragraph it starts takes the format of the one it lands in, its
+        // indents and spacing, and its words the character format there.
+        cursor.insertText(source->text());
         setTextCursor(cursor);
         ensureCursorVisible();
     } else {

@@ -71,6 +71,39 @@ bool isNoteFormat(const QTextCharFormat &format)
     return format.boolProperty(AnnotationProperty) || format.boolProperty(FootnoteProperty);
 }
 
+// The character format of the body text nearest the position in its
+// paragraph: the last body text before it, else the first after it, else the
+// paragraph's own. Never a note's, a link's or a picture's: text typed beside
+// a footnote set in another font is written in the paragraph's own.
+QTextCharFormat bodyFormatNear(const QTextBlock &block, int position)
+{
+    QTextCharFormat before;
+    QTextCharFormat after;
+    bool foundBefore = false;
+    bool foundAfter = false;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (isNoteFormat(format) || format.isAnchor() || format.isImageFormat() ||
+            format.objectType() != QTextFormat::NoObject)
+            continue;
+        if (fragment.position() < position) {
+            before = format;
+            foundBefore = true;
+        } else if (!foundAfter) {
+            after = format;
+            foundAfter = true;
+        }
+    }
+    QTextCharFormat format = foundBefore ? before : foundAfter ? after : block.charFormat();
+    format.clearProperty(AnnotationProperty);
+    format.clearProperty(FootnoteProperty);
+    format.clearProperty(QTextFormat::IsAnchor);
+    format.clearProperty(QTextFormat::AnchorHref);
+    format.clearProperty(QTextFormat::AnchorName);
+    return format;
+}
+
 struct Replacement
 {
     int start; // in the paragraph
@@ -192,9 +225,11 @@ bool FOLTextEdit::atNoteEnd() const
 void FOLTextEdit::startBodyTextParagraph()
 {
     QTextCursor cursor = textCursor();
-    QTextCharFormat format = cursor.charFormat();
-    format.clearProperty(AnnotationProperty);
-    format.clearProperty(FootnoteProperty);
+    // The body text of the paragraph the note ends.
+    const QTextBlock ended = cursor.block().previous();
+    const QTextCharFormat format =
+        bodyFormatNear(ended.isValid() ? ended : cursor.block(),
+                       ended.isValid() ? ended.position() + ended.length() - 1 : cursor.position());
     // Part of the Return's own undo step.
     cursor.joinPreviousEditBlock();
     if (cursor.block().length() == 1)
@@ -220,10 +255,7 @@ void FOLTextEdit::leaveNoteAtItsEdge()
     };
     if (noteAt(cursor.position() - 1) && noteAt(cursor.position()))
         return;
-    QTextCharFormat format = currentCharFormat();
-    format.clearProperty(AnnotationProperty);
-    format.clearProperty(FootnoteProperty);
-    setCurrentCharFormat(format);
+    setCurrentCharFormat(bodyFormatNear(block, cursor.position()));
 }
 
 bool FOLTextEdit::matchScriptElementByFormat(const QTextBlock &block)

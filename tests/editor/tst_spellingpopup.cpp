@@ -7,6 +7,7 @@
 #include "folspellingpopup.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "foltextformat.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -44,6 +45,7 @@ private slots:
 
     void walksTheMisspeltWordsAndWrapsOnce();
     void changeWritesTheWordFieldAndGoesOnBehindIt();
+    void changeKeepsTheWordOnItsSideOfAFootnote();
     void ignoreAndLearnTakeTheWordFromTheDocument();
     void aDocumentWithoutMisspellingsShowsNoWord();
     void followsTheEditorAndItsDocument();
@@ -191,6 +193,38 @@ void tst_SpellingPopup::changeWritesTheWordFieldAndGoesOnBehindIt()
     click("changeButton");
     QCOMPARE(document->toPlainText(), QStringLiteral("The rain fell on the  sea, wett and cold."));
     QCOMPARE(selected(), QStringLiteral("wett"));
+}
+
+// The misspelt word touches a footnote's first word: the panel finds the
+// body's word alone, and Change mends it in the body, the footnote as it was.
+void tst_SpellingPopup::changeKeepsTheWordOnItsSideOfAFootnote()
+{
+    const QString text = QStringLiteral("It failed in JanurayThe mantle froze. and late.");
+    FOLTextDocument *document = newDocument(text);
+    QTextCursor note(document);
+    note.setPosition(text.indexOf(QLatin1String("The mantle")));
+    note.setPosition(text.indexOf(QLatin1String(" and late")), QTextCursor::KeepAnchor);
+    QTextCharFormat footnote;
+    footnote.setProperty(FootnoteProperty, true);
+    note.mergeCharFormat(footnote);
+    show(m_editor.get(), document);
+    m_popup->setTextEdit(m_editor.get());
+    QCOMPARE(selected(), QStringLiteral("Januray"));
+    QCOMPARE(word(), QStringLiteral("January"));
+
+    click("changeButton");
+    QCOMPARE(document->toPlainText(), QStringLiteral("It failed in JanuaryThe mantle froze. and late."));
+    for (const auto &[words, inNote] : {std::pair<const char *, bool>{"January", false},
+                                        {"The mantle froze.", true},
+                                        {" and late.", false}}) {
+        const int start = document->toPlainText().indexOf(QLatin1String(words));
+        for (int i = start; i < start + int(qstrlen(words)); ++i) {
+            QTextCursor character(document);
+            character.setPosition(i + 1);
+            QVERIFY2(character.charFormat().boolProperty(FootnoteProperty) == inNote,
+                     qPrintable(QStringLiteral("at %1").arg(i)));
+        }
+    }
 }
 
 void tst_SpellingPopup::ignoreAndLearnTakeTheWordFromTheDocument()

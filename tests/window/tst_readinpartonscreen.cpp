@@ -1,6 +1,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folprojectsettings.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
 #include "folsnapshotinfo.h"
@@ -30,6 +31,66 @@ QByteArray fileBytes(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// The project at path with a scene whose file is cut short inside a table's
+// row, as a full disk or a copy broken off leaves it: the scene's file and
+// the bytes it holds. With a compile format, a whole scene stands before it,
+// the project's first, which the program shows as it opens, and the project
+// compiles to that format.
+struct CutScene
+{
+    QString fileName;
+    QByteArray bytes;
+};
+
+CutScene makeProjectWithCutScene(const QString &path, int compileFormat = -1)
+{
+    int scene = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        if (!model)
+            return {};
+        const QModelIndex draft = model->draftFolderIndex();
+        if (compileFormat >= 0) {
+            model->projectSettings()->setCompileFormat(compileFormat);
+            // The project's first scene, which the program shows as it opens.
+            if (!model->insertRows(1, 1, draft))
+                return {};
+            const QModelIndex whole = model->index(0, 0, draft);
+            model->setTitle(whole, QStringLiteral("Landing"));
+            FOLTextDocument *text = model->textDocument(whole);
+            QTextCursor(text).insertText(QStringLiteral("The quay was empty."));
+            model->releaseDocument(text);
+        }
+        const QModelIndex first = model->index(model->rowCount(draft) - 1, 0, draft);
+        model->setTitle(first, QStringLiteral("Crossing"));
+        scene = model->identity(first);
+        FOLTextDocument *text = model->textDocument(first);
+        QTextCursor cursor(text);
+        cursor.insertText(Opening);
+        cursor.insertBlock();
+        QTextTable *table = cursor.insertTable(2, 2);
+        table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Tide"));
+        table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("High"));
+        model->releaseDocument(text);
+        if (!model->save(true))
+            return {};
+    }
+    // Cut inside the second row's definition: only the document's own group
+    // is open at the cut.
+    const QString fileName = docsPathOf(path).filePath(QString::number(scene) + QStringLiteral(".rtf"));
+    const QByteArray stored = fileBytes(fileName);
+    const int row = stored.indexOf("\\trowd", stored.indexOf("High"));
+    const int cellx = stored.indexOf("\\cellx", row);
+    if (row <= 0 || cellx <= row)
+        return {};
+    const QByteArray cut = stored.left(cellx + 4);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(cut) != cut.size())
+        return {};
+    return {fileName, cut};
+}
+
 } // namespace
 
 // A text whose file was cut short inside a table's row, as a full disk or a
@@ -47,6 +108,7 @@ private slots:
     void cleanup();
     void writerIsToldAsTheTextShows();
     void snapshotListReadInPartIsToldAndKept();
+    void noticeOverTheCompileFileDialogTakesAClick();
 
 private:
     QTemporaryDir m_dir;
@@ -69,38 +131,10 @@ void tst_ReadInPartOnScreen::cleanup()
 void tst_ReadInPartOnScreen::writerIsToldAsTheTextShows()
 {
     const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
-    int scene = -1;
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
-        model->setTitle(first, QStringLiteral("Crossing"));
-        scene = model->identity(first);
-        FOLTextDocument *text = model->textDocument(first);
-        QTextCursor cursor(text);
-        cursor.insertText(Opening);
-        cursor.insertBlock();
-        QTextTable *table = cursor.insertTable(2, 2);
-        table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Tide"));
-        table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("High"));
-        model->releaseDocument(text);
-        QVERIFY(model->save(true));
-    }
-    // Cut inside the second row's definition: only the document's own group
-    // is open at the cut.
-    const QString fileName = docsPathOf(path).filePath(QString::number(scene) + QStringLiteral(".rtf"));
-    const QByteArray stored = fileBytes(fileName);
-    const int row = stored.indexOf("\\trowd", stored.indexOf("High"));
-    QVERIFY(row > 0);
-    const int cellx = stored.indexOf("\\cellx", row);
-    QVERIFY(cellx > row);
-    const QByteArray cut = stored.left(cellx + 4);
-    {
-        QFile file(fileName);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(cut), qint64(cut.size()));
-    }
+    const CutScene scene = makeProjectWithCutScene(path);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QString fileName = scene.fileName;
+    const QByteArray cut = scene.bytes;
     const QString kept = fileName + QStringLiteral(".damaged");
 
     m_program = std::make_unique<FOLRunningProgram>();
@@ -207,6 +241,63 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartIsToldAndKept()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     QCOMPARE(fileBytes(kept), cut);
+}
+
+// The scene is first read by Compile, which then asks for the file to write
+// in its file dialog: the notice comes up over the file dialog and takes the
+// writer's click, and the file dialog then works on and the compile is
+// written.
+void tst_ReadInPartOnScreen::noticeOverTheCompileFileDialogTakesAClick()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Compiled.folia"));
+    const int richText = 2; // the Compile dialog's "Rich Text (.rtf)"
+    const CutScene scene = makeProjectWithCutScene(path, richText);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QString kept = scene.fileName + QStringLiteral(".damaged");
+    const QString manuscript = m_dir.filePath(QStringLiteral("Manuscript.rtf"));
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Compiled"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("3-opened"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+
+    const QRect fileDialog = FOLScreen::findWindow(QStringLiteral("^Save As Rich Text$"));
+    QVERIFY2(!fileDialog.isEmpty(), "no file dialog");
+    const QRect notice = FOLScreen::findWindow(QStringLiteral("^Document Read in Part$"));
+    QVERIFY2(!notice.isEmpty(), "no notice");
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("4-notice-over-file-dialog"));
+    QCOMPARE(fileBytes(kept), scene.bytes);
+
+    // Its OK button, at its bottom right corner.
+    QVERIFY(FOLScreen::click(notice.bottomRight() - QPoint(50, 24)));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("5-notice-closed"));
+
+    // The file dialog beneath works on: a name typed, and the compile
+    // written.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Save As Rich Text$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), manuscript}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(manuscript).contains("ferry left at dawn"); },
+                                  QStringLiteral("the compile written")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
+
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Compiled")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    // The scene's file as it was, and the copy kept aside.
+    QCOMPARE(fileBytes(kept), scene.bytes);
 }
 
 QTEST_MAIN(tst_ReadInPartOnScreen)
