@@ -3,6 +3,7 @@
 #include "folicon.h"
 #include "folprojectmanager.h"
 #include "folsingleapplication.h"
+#include "folsnapshotkeyfilter.h"
 #include "folstyle.h"
 #include "foltabstop.h"
 #include "foltrace.h"
@@ -104,6 +105,7 @@ int folianterMain(int argc, char **argv, void (*installBuild)())
 
     step(10);
     QApplication::setStyle(new FOLStyle(QApplication::style()));
+    FOLSnapshotKeyFilter::install();
 
     step(11);
     registerBinderIcons();

@@ -252,6 +252,11 @@ bool FOLCorkboard::rename(const QModelIndex &index)
     const QModelIndex card = mapFromProject(index);
     if (!m_view->hasFocus() || !isCardIndex(card))
         return false;
+    // A renamed card (a new one among them) opens its title, whatever a key
+    // or a click on the board asked of the delegate before without opening
+    // an editor.
+    m_delegate->setEditTitle(true);
+    m_delegate->setEditSynopsis(false);
     m_view->edit(card);
     return true;
 }

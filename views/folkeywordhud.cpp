@@ -34,7 +34,9 @@ FOLKeywordHUD::FOLKeywordHUD(QWidget *parent, FOLProjectModel *model)
     // asking first when documents carry them. Not while a name is edited:
     // the editor, which then has the keyboard, takes the key for its text.
     auto *deleteKeywords = new QAction(tr("Delete selected keyword(s)"), tree);
-    deleteKeywords->setShortcuts(QKeySequence::Delete);
+    // Only Delete: the X11 bindings of the standard sequence add Ctrl+D, which
+    // takes a snapshot elsewhere and must never delete a keyword here.
+    deleteKeywords->setShortcut(QKeySequence(Qt::Key_Delete));
     deleteKeywords->setShortcutContext(Qt::WidgetShortcut);
     connect(deleteKeywords, &QAction::triggered, this, &FOLKeywordHUD::removeSelected);
     tree->addAction(deleteKeywords);

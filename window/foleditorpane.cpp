@@ -4,6 +4,7 @@
 #include "folcorkboard.h"
 #include "foldocument.h"
 #include "folicon.h"
+#include "follineedit.h"
 #include "foloutline.h"
 #include "folprojectactions.h"
 #include "folprojectmodel.h"
@@ -35,7 +36,10 @@ FOLEditorPane::FOLEditorPane(bool firstPane, QWidget *parent) : QWidget(parent),
     m_forward->setEnabled(false);
     m_back->setEnabled(false);
 
-    m_titleField = new QLineEdit(this);
+    // Reached with Tab or Backtab (past a corkboard's last card, say), the
+    // field keeps its title instead of handing it to the next keystroke.
+    auto *titleField = new FOLLineEdit(this);
+    m_titleField = titleField;
     m_titleField->setObjectName(QStringLiteral("titleField"));
     QFont font = m_titleField->font();
     font.setWeight(QFont::Bold);
@@ -47,6 +51,7 @@ FOLEditorPane::FOLEditorPane(bool firstPane, QWidget *parent) : QWidget(parent),
     m_titleField->setReadOnly(true);
     connect(m_titleField, &QLineEdit::returnPressed, this, &FOLEditorPane::endEditing);
     connect(m_titleField, &QLineEdit::editingFinished, this, &FOLEditorPane::commitTitle);
+    connect(titleField, &FOLLineEdit::escapePressed, this, &FOLEditorPane::cancelTitle);
 
     m_splitV = new QAction(styleIcon("SplitV"), tr("Horizontal Split"), this);
     m_splitH = new QAction(styleIcon("SplitH"), tr("Vertical Split"), this);
@@ -367,6 +372,17 @@ void FOLEditorPane::commitTitle()
         m_projectModel->setData(item, m_titleField->text(), Qt::DisplayRole);
     else
         updateDocument();
+}
+
+void FOLEditorPane::cancelTitle()
+{
+    // What was typed goes, the item keeps its title, and the keys go back to
+    // what the pane shows.
+    const QList<QPersistentModelIndex> shown = sourceIndexes();
+    if (shown.size() == 1 && shown.first().isValid() && shown.first() == m_titleItem)
+        m_titleField->setText(shown.first().data(Qt::DisplayRole).toString());
+    m_titleField->setModified(false);
+    endEditing();
 }
 
 void FOLEditorPane::endEditing()

@@ -141,6 +141,8 @@ signals:
 private slots:
     void updateDocument();
     void commitTitle();
+    // Escape in the title field.
+    void cancelTitle();
     void endEditing();
     void checkIfActivated(QWidget *old, QWidget *now);
     void historyNext();

@@ -542,6 +542,10 @@ void FOLFullScreen::showEvent(QShowEvent *event)
 
 void FOLFullScreen::hideEvent(QHideEvent *event)
 {
+    // The inspector window floats over full screen and edits what it shows:
+    // left behind, it stayed on top of the project window, still editing.
+    if (m_inspector && !event->spontaneous())
+        m_inspector->hide();
     QWidget::hideEvent(event);
     emit editWidthChanged();
 }

@@ -36,8 +36,11 @@ FOLScratchPad::FOLScratchPad(QWidget *parent)
 
     if (FOLMainWindowHost *host = FOLMainWindowHost::instance()) {
         if (FOLApplicationActions *actions = host->applicationActions()) {
+            // Its own key hides it again. Quit is not lent: like every window
+            // that floats beside the project windows, the pad leaves Ctrl+Q to
+            // them, so that a key pressed in a side window never ends the
+            // program.
             addAction(actions->scratchPadToggleAction());
-            addAction(actions->quitAction());
         }
     }
 

@@ -3,6 +3,7 @@
 #include "folcollectionmetadata.h"
 #include "folicon.h"
 #include "folicononlybutton.h"
+#include "follineedit.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,7 +18,9 @@
 FOLSearchEdit::FOLSearchEdit(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("searchEdit"));
-    m_lineEdit = new QLineEdit(this);
+    // The same walk of Tab that reaches a pane's title reaches this field:
+    // it keeps the search typed last, as the title keeps its text.
+    m_lineEdit = new FOLLineEdit(this);
     m_lineEdit->setFrame(false);
 
     m_clearButton = new FOLIconOnlyButton(this);

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -28,11 +29,16 @@ const QPoint SceneRow(86, 99);
 const QRect PaneArea(160, 130, 570, 600);
 // The first row of the outliner in the first pane, on its title.
 const QPoint FirstOutlineRow(260, 160);
+// Its title cell.
+const QPoint FirstOutlineTitle(200, 170);
 // In the keywords panel, from its top left corner: the first keyword, and the
 // delete button at the panel's foot (from its bottom left corner).
 const QPoint FirstKeyword(40, 10);
 const QPoint DeleteKeyword(70, -12);
 const QPoint AddKeyword(14, -12);
+// On the Draft's first card in the first pane: its title and its synopsis.
+const QPoint FirstCardTitle(230, 160);
+const QPoint FirstCardSynopsis(230, 200);
 // The corkboard's Layout Options button at the right end of the pane's foot.
 const QPoint CorkboardLayoutButton(728, 785);
 // In the Project Targets window, from its top left corner: the draft target.
@@ -43,6 +49,9 @@ const QString TreeView = QStringLiteral("QTreeView");
 const QString TitleEditor = QStringLiteral("QExpandingLineEdit");
 const QString SynopsisEditor = QStringLiteral("QPlainTextEdit");
 const QString ChoiceEditor = QStringLiteral("FOLOutlineDelegateComboBox");
+const QString Corkboard = QStringLiteral("FOLCorkboardView");
+const QString CardTitleEditor = QStringLiteral("QLineEdit");
+const QString CardSynopsisEditor = QStringLiteral("FOLRuledPlainTextEdit");
 
 } // namespace
 
@@ -53,7 +62,9 @@ const QString ChoiceEditor = QStringLiteral("FOLOutlineDelegateComboBox");
 // Project Targets is in the project file after the next save, the window
 // still open. Keys pressed in a window that floats beside the project window
 // act there or nowhere, never on the scene chosen in the binder behind it,
-// and Ctrl+S pressed in one that edits the project saves it. What the
+// and Ctrl+S pressed in one that edits the project saves it. Tab and Backtab
+// past the ends of the cards leave them for a field that keeps its text, and
+// Escape there takes back what was typed; a new card opens its title. What the
 // program saved shows it.
 class tst_OrganisingOnScreen : public QObject
 {
@@ -71,6 +82,9 @@ private slots:
     void keysInFloatingWindowsLeaveTheBinderAlone();
     void ctrlSInAFloatingWindowSaves_data();
     void ctrlSInAFloatingWindowSaves();
+    void walkingPastTheCardsKeepsTheTitles_data();
+    void walkingPastTheCardsKeepsTheTitles();
+    void aNewCardOpensItsTitle();
 
 private:
     // A project with one scene in the Draft; its ID.
@@ -78,6 +92,8 @@ private:
     // The program on the project, its window focused.
     bool launch();
     bool waitForFocus(const QString &className, int mark);
+    // Waits for the keyboard to reach a one-line text field of any kind.
+    bool waitForLineEdit(int mark);
     void shoot(const QRect &area, const QString &name);
     // Whether the project file or a document's file holds the text.
     bool projectHolds(const QByteArray &part) const;
@@ -143,6 +159,18 @@ bool tst_OrganisingOnScreen::launch()
 bool tst_OrganisingOnScreen::waitForFocus(const QString &className, int mark)
 {
     return m_program->waitForTrace({QStringLiteral("focus ") + className}, mark);
+}
+
+bool tst_OrganisingOnScreen::waitForLineEdit(int mark)
+{
+    return m_program->waitUntil(
+        [&] {
+            const QStringList lines = m_program->traceLines().mid(mark);
+            return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+                return line.startsWith(QLatin1String("focus ")) && line.endsWith(QLatin1String("LineEdit"));
+            });
+        },
+        QStringLiteral("the keyboard reached no line edit"));
 }
 
 void tst_OrganisingOnScreen::shoot(const QRect &area, const QString &name)
@@ -429,6 +457,8 @@ void tst_OrganisingOnScreen::keysInFloatingWindowsLeaveTheBinderAlone()
     QCOMPARE(model->rowCount(kept), 0);
     QCOMPARE(model->rowCount(model->trashFolderIndex()), 0);
     QCOMPARE(model->snapshots(kept).size(), 0);
+    // Nor did a key delete the keyword in the keywords window.
+    QVERIFY(model->keywordModel()->indexForTitle(QStringLiteral("Storm")).isValid());
 }
 
 void tst_OrganisingOnScreen::ctrlSInAFloatingWindowSaves_data()
@@ -482,6 +512,116 @@ void tst_OrganisingOnScreen::ctrlSInAFloatingWindowSaves()
     shoot(floating, QStringLiteral("saved-from-floating"));
 
     QVERIFY(quitAndReopen());
+}
+
+void tst_OrganisingOnScreen::walkingPastTheCardsKeepsTheTitles_data()
+{
+    // The view the Draft shows in; the key of the walk; how the walk starts:
+    // on the first card's title, on its synopsis (the last editor of the
+    // only card), or on the outliner's first row's title.
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("corkboard, Shift+Tab from the first card's title") << "corkboard"
+                                                                      << "shift+Tab";
+    QTest::newRow("corkboard, Tab from the last card's synopsis") << "corkboard"
+                                                                  << "Tab";
+    QTest::newRow("outliner, Shift+Tab from the first row's title") << "outliner"
+                                                                    << "shift+Tab";
+}
+
+void tst_OrganisingOnScreen::walkingPastTheCardsKeepsTheTitles()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, key);
+    const int scene = makeProject([](FOLProjectModel *model, const QModelIndex &scene) {
+        model->setSynopsis(scene, QStringLiteral("Boats at anchor."));
+    });
+    QVERIFY(scene >= 0);
+    QVERIFY2(launch(), qPrintable(m_program->failure()));
+    const QPoint at = m_window.topLeft();
+    const bool backward = key.startsWith(QLatin1String("shift"));
+
+    // The Draft chosen in the binder: its cards show, its title heads the
+    // pane.
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    int mark = m_program->traceLines().size();
+    if (view == QLatin1String("corkboard")) {
+        QVERIFY(FOLScreen::click(at + (backward ? FirstCardTitle : FirstCardSynopsis), Qt::LeftButton, 2));
+        QVERIFY2(waitForFocus(backward ? CardTitleEditor : CardSynopsisEditor, mark),
+                 qPrintable(m_program->failure()));
+    } else {
+        const QRect pane = PaneArea.translated(at);
+        const QImage corkboard = FOLScreen::grabScreen(pane);
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+3")));
+        QVERIFY2(m_program->waitForChange(pane, corkboard), qPrintable(m_program->failure()));
+        mark = m_program->traceLines().size();
+        QVERIFY(FOLScreen::click(at + FirstOutlineTitle));
+        QVERIFY2(waitForFocus(TreeView, mark), qPrintable(m_program->failure()));
+        mark = m_program->traceLines().size();
+        QVERIFY(FOLScreen::key(QStringLiteral("F2")));
+        QVERIFY2(waitForFocus(TitleEditor, mark), qPrintable(m_program->failure()));
+    }
+    shoot(m_window, QStringLiteral("editing"));
+
+    // The first key ends the edit at the end of the cards, the second leaves
+    // them for the field beside them, which keeps its text: what is typed
+    // there adds to it, and Escape takes it back.
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(key));
+    QVERIFY2(waitForFocus(view == QLatin1String("corkboard") ? Corkboard : TreeView, mark),
+             qPrintable(m_program->failure()));
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(key));
+    QVERIFY2(waitForLineEdit(mark), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", "Zq"}));
+    shoot(m_window, QStringLiteral("typed-past-the-cards"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    shoot(m_window, QStringLiteral("after-escape"));
+
+    std::unique_ptr<FOLProjectModel> model = quitAndReopen();
+    QVERIFY2(model, qPrintable(m_program->failure()));
+    const QModelIndex draft = model->draftFolderIndex();
+    QCOMPARE(model->title(draft), QStringLiteral("Draft"));
+    QCOMPARE(model->rowCount(draft), 1);
+    const QModelIndex kept = model->indexForIdentity(scene);
+    QCOMPARE(model->title(kept), QStringLiteral("Opening Scene"));
+    QCOMPARE(model->synopsisText(kept), QStringLiteral("Boats at anchor."));
+}
+
+void tst_OrganisingOnScreen::aNewCardOpensItsTitle()
+{
+    const int scene = makeProject([](FOLProjectModel *model, const QModelIndex &scene) {
+        model->setSynopsis(scene, QStringLiteral("Boats at anchor."));
+    });
+    QVERIFY(scene >= 0);
+    QVERIFY2(launch(), qPrintable(m_program->failure()));
+
+    // A click in the Draft's card's synopsis chooses the card and opens
+    // nothing: the words typed next go to no synopsis (the board looks for a
+    // card by them). Then Ctrl+N: the new card's title opens for the words
+    // typed after it, whatever those keys asked of the board before.
+    QVERIFY(FOLScreen::click(m_window.topLeft() + DraftRow));
+    int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::click(m_window.topLeft() + FirstCardSynopsis));
+    QVERIFY2(waitForFocus(Corkboard, mark), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", "Calm"}));
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+n")));
+    QVERIFY2(waitForFocus(CardTitleEditor, mark), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", "Harbour at dawn"}));
+    shoot(m_window, QStringLiteral("new-card-typed"));
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(waitForFocus(Corkboard, mark), qPrintable(m_program->failure()));
+
+    std::unique_ptr<FOLProjectModel> model = quitAndReopen();
+    QVERIFY2(model, qPrintable(m_program->failure()));
+    const QModelIndex draft = model->draftFolderIndex();
+    QCOMPARE(model->rowCount(draft), 2);
+    const QModelIndex added = model->index(1, 0, draft);
+    QCOMPARE(model->title(added), QStringLiteral("Harbour at dawn"));
+    QCOMPARE(model->synopsisText(added), QString());
+    QCOMPARE(model->synopsisText(model->indexForIdentity(scene)), QStringLiteral("Boats at anchor."));
 }
 
 QTEST_MAIN(tst_OrganisingOnScreen)

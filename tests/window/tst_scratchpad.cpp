@@ -134,9 +134,10 @@ void tst_ScratchPad::aToolWindowOnTop()
     QVERIFY(pad.windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(pad.windowTitle(), QStringLiteral("Scratch Pad"));
     QCOMPARE(pad.size(), QSize(584, 439));
-    // The pad's own shortcuts: its toggle and Quit.
+    // The pad's own shortcut: its toggle. Quit is the project windows' key,
+    // as in every window that floats beside them.
     QVERIFY(pad.actions().contains(m_projects->host.actions.scratchPadToggleAction()));
-    QVERIFY(pad.actions().contains(m_projects->host.actions.quitAction()));
+    QVERIFY(!pad.actions().contains(m_projects->host.actions.quitAction()));
     QStringList entries;
     for (QAction *action : pad.sendToButton()->menu()->actions())
         entries << action->text();
