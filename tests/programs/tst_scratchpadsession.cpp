@@ -99,8 +99,10 @@ void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram_data()
     QTest::addColumn<QString>("note");
     QTest::newRow("closing the last project window") << "ctrl+w"
                                                      << "Note from the first run";
-    QTest::newRow("quitting from the pad") << "ctrl+q"
-                                           << "And a second thought";
+    // Quit is the project windows' (a side window's keys act there or
+    // nowhere): the pad stays open as the program ends.
+    QTest::newRow("quitting with the pad open") << "ctrl+q"
+                                                << "And a second thought";
 }
 
 void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram()
@@ -119,8 +121,8 @@ void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram()
         return;
     FOLScreen::save(typed, QStringLiteral("scratchpad-") + ending);
 
-    if (ending == QLatin1String("ctrl+w"))
-        QVERIFY(!m_process->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty());
+    QVERIFY2(!m_process->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_process->failure()));
     QVERIFY(FOLScreen::key(ending));
     QVERIFY2(m_process->waitForEnd(), qPrintable(m_process->failure()));
 
@@ -153,6 +155,8 @@ void tst_ScratchPadSession::aDamagedPadIsKeptAsideAndTheWriterTold()
     typeInThePad(QStringLiteral("Whole again"));
     if (QTest::currentTestFailed())
         return;
+    QVERIFY2(!m_process->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_process->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_process->waitForEnd(), qPrintable(m_process->failure()));
 
