@@ -1,6 +1,7 @@
 #include "folitemmenu.h"
 
 #include "folactionmenu.h"
+#include "folmenutext.h"
 #include "folprojectmodel.h"
 
 #include <QAction>
@@ -23,7 +24,7 @@ void addItemAction(QMenu *menu, const QModelIndex &index, QObject *receiver, con
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     const QString title = index.data(Qt::DisplayRole).toString();
 
-    auto *action = new QAction(icon, title, menu);
+    auto *action = new QAction(icon, menuText(title), menu);
     if (receiver && slot)
         QObject::connect(action, SIGNAL(triggered()), receiver, slot);
     action->setData(model->identity(index));

@@ -1,6 +1,7 @@
 #include "folprojectactions.h"
 
 #include "folicon.h"
+#include "folmenutext.h"
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
 #include "foltoggleviewaction.h"
@@ -176,7 +177,7 @@ FOLProjectActions::FOLProjectActions(FOLProjectModel *model) : QObject(model), m
     m_insertLineBreak = makeAction("insertLineBreakAction", tr("&Line Break"));
     m_insertParagraphBreak = makeAction("insertParagraphBreakAction", tr("Paragraph Break"));
     m_insertPageBreak = makeAction("insertPageBreakAction", tr("&Page Break"));
-    m_insertDateTime = makeAction("insertDateTimeAction", tr("Current &Date & Time"));
+    m_insertDateTime = makeAction("insertDateTimeAction", tr("Current &Date && Time"));
 
     // Placeholder tags, named after their tags ("<$wc50>" is "tokenAction_wc50").
     for (const Token &token : tokens) {
@@ -369,7 +370,7 @@ void FOLProjectActions::updateLabels()
     }
     const QList<Label> labels = m_model ? m_model->labels() : QList<Label>();
     for (const Label &label : labels) {
-        auto *action = new QAction(label.title, m_labelGroup);
+        auto *action = new QAction(menuText(label.title), m_labelGroup);
         action->setIcon(label.ID == -1 ? namedIcon(QStringLiteral("Style"), QStringLiteral("Close")).icon
                                        : colorSwatchIcon(label.color, true).icon);
         action->setIconVisibleInMenu(true);
@@ -389,7 +390,7 @@ void FOLProjectActions::updateStatusItems()
     }
     const QList<Status> statuses = m_model ? m_model->statusItems() : QList<Status>();
     for (const Status &status : statuses) {
-        auto *action = new QAction(status.title, m_statusGroup);
+        auto *action = new QAction(menuText(status.title), m_statusGroup);
         if (status.ID == -1) {
             action->setIcon(namedIcon(QStringLiteral("Style"), QStringLiteral("Close")).icon);
             action->setIconVisibleInMenu(true);

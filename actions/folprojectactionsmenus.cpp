@@ -5,6 +5,7 @@
 #include "folprojectactions.h"
 
 #include "folitemmenu.h"
+#include "folmenutext.h"
 #include "folprojectmodel.h"
 
 #include <QAction>
@@ -158,7 +159,7 @@ void FOLProjectActions::fillLabelMenu(QMenu *menu)
 {
     menu->clear();
     const QString title = m_model ? m_model->labelTitle() : QString();
-    menu->setTitle(title.isEmpty() ? tr("Label") : title);
+    menu->setTitle(title.isEmpty() ? tr("Label") : menuText(title));
     menu->addActions(m_labelGroup->actions());
     menu->addSeparator();
     menu->addAction(m_editLabels);
@@ -168,7 +169,7 @@ void FOLProjectActions::fillStatusMenu(QMenu *menu)
 {
     menu->clear();
     const QString title = m_model ? m_model->statusTitle() : QString();
-    menu->setTitle(title.isEmpty() ? tr("Status") : title);
+    menu->setTitle(title.isEmpty() ? tr("Status") : menuText(title));
     menu->addActions(m_statusGroup->actions());
     menu->addSeparator();
     menu->addAction(m_editStatus);

@@ -1,6 +1,7 @@
 #include "folselector.h"
 
 #include "folicon.h"
+#include "folmenutext.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -81,7 +82,7 @@ void FOLSelector::paintEvent(QPaintEvent *)
     const int arrowWidth = arrow.width();
     const bool showArrow = m_visibleCount > 1;
     const QAction *checked = m_group->checkedAction();
-    const QString text = checked ? checked->text() : QString();
+    const QString text = checked ? shownMenuText(checked->text()) : QString();
 
     QRect textRect;
     Qt::TextElideMode elide;

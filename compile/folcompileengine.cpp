@@ -11,8 +11,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextList>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -107,6 +109,53 @@ void keepTheShownFont(QTextDocument *copy)
     }
 }
 
+// Whether the document holds anything a reader of the compiled text would
+// see: a text of blank lines and spaces is left out like an empty one, while
+// a picture, a table or a list item shows even without words.
+bool showsSomething(const QTextDocument *document)
+{
+    if (!document->rootFrame()->childFrames().isEmpty())
+        return true;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.textList())
+            return true;
+        const QString text = block.text();
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); }))
+            return true;
+    }
+    return false;
+}
+
+// A fragment that begins with a list item is put into a paragraph of its
+// own, which leaves the paragraph opened for it empty in front of the list.
+// That paragraph goes, and the list takes its page break.
+void dropParagraphBeforeList(QTextDocument *document, int number)
+{
+    const QTextBlock opened = document->findBlockByNumber(number);
+    const QTextBlock list = opened.next();
+    if (!opened.isValid() || opened.length() != 1 || opened.textList() || !list.isValid() ||
+        !list.textList() || list.textList()->itemNumber(list) != 0)
+        return;
+    const bool pageBreak = opened.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    QTextCursor cursor(opened);
+    cursor.setPosition(list.position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    if (pageBreak) {
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.mergeBlockFormat(format);
+    }
+}
+
+bool isWithin(QModelIndex index, const QModelIndex &ancestor)
+{
+    for (; index.isValid(); index = index.parent()) {
+        if (index == ancestor)
+            return true;
+    }
+    return false;
+}
+
 QTextDocumentFragment withoutFootnoteMarks(const QTextDocumentFragment &fragment)
 {
     QTextDocument document;
@@ -148,10 +197,12 @@ QTextDocument *FOLCompileEngine::compile(QObject *parent, const QModelIndexList 
 
     // Separators stand between items that wrote something.
     QModelIndex previous;
+    m_breakAskedBy = QPersistentModelIndex();
     for (const QModelIndex &index : indexes) {
         if (appendItem(cursor, index, previous, flags))
             previous = index;
     }
+    m_breakAskedBy = QPersistentModelIndex();
     appendEndMatter(document);
 
     m_wordCount = FOLWordCount::documentWordCount(document);
@@ -206,7 +257,13 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
     bool started = previousIndex.isValid() && !cursor.document()->isEmpty();
     bool headingWritten = false;
 
-    if (m_pageBreakBefore && m_pageBreakBefore(index)) {
+    // A page break asked for by an item that wrote nothing (a chapter whose
+    // title is left out) goes before what its contents write first; once
+    // the compile is past its contents, it is dropped.
+    if (m_breakAskedBy.isValid() && !isWithin(index, m_breakAskedBy))
+        m_breakAskedBy = QPersistentModelIndex();
+    const bool breakAsked = m_pageBreakBefore && m_pageBreakBefore(index);
+    if (breakAsked || m_breakAskedBy.isValid()) {
         pendingPageBreak = true;
     } else if (started) {
         const bool current = isFolderType(m_model->type(index));
@@ -256,7 +313,7 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
 
     if (m_options.isIncluded(FOLCompileSettings::Notes, kind)) {
         if (FOLTextDocument *notes = m_model->notesDocument(index)) {
-            if (!notes->isEmpty()) {
+            if (showsSomething(notes)) {
                 std::unique_ptr<QTextDocument> copy(convertDocument(notes, flags, false));
                 headingWritten = true;
                 const int element = FOLCompileSettings::Notes;
@@ -270,7 +327,7 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
 
     if (m_options.isIncluded(FOLCompileSettings::Text, kind)) {
         if (FOLTextDocument *text = m_model->textDocument(index)) {
-            if (!text->isEmpty()) {
+            if (showsSomething(text)) {
                 std::unique_ptr<QTextDocument> copy(convertDocument(text, flags, true));
                 const int element = FOLCompileSettings::Text;
                 if (headingWritten) {
@@ -284,6 +341,10 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
     }
     // An item that wrote nothing leaves no separator behind.
     m_pendingSeparator = -1;
+    if (m_itemWritten)
+        m_breakAskedBy = QPersistentModelIndex();
+    else if (breakAsked && !m_breakAskedBy.isValid())
+        m_breakAskedBy = index;
     return m_itemWritten;
 }
 
@@ -303,7 +364,9 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
         cursor.insertText(copy->toPlainText().remove(QChar::ObjectReplacementCharacter), formats.charFormat);
     } else {
         carryPictures(copy, cursor.document(), m_pictureCount);
+        const int opened = cursor.blockNumber();
         cursor.insertFragment(QTextDocumentFragment(copy));
+        dropParagraphBeforeList(cursor.document(), opened);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QTextDocumentFragment>
 
 #include <functional>
@@ -50,7 +51,9 @@ public:
     // wrote something, the next one is written as the first: no separator,
     // and its first element fills the document's first paragraph. The
     // separator goes before the item's first element, so an item that writes
-    // nothing leaves none. True when the item wrote something.
+    // nothing leaves none; a page break asked for before such an item goes
+    // before the first item inside it that writes something. True when the
+    // item wrote something.
     bool appendItem(QTextCursor &cursor, const QModelIndex &index, const QModelIndex &previousIndex,
                     int flags);
 
@@ -89,6 +92,9 @@ private:
     int m_pendingSeparator = -1;
     QString m_pendingCustomSeparator;
     bool m_itemWritten = false;
+    // An item that asked for a page break before it and wrote nothing: the
+    // break waits for the first item inside it that writes something.
+    QPersistentModelIndex m_breakAskedBy;
     int m_wordCount = 0;
     int m_characterCount = 0;
 };

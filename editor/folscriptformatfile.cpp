@@ -13,10 +13,8 @@ FOLScriptFormatFile::FOLScriptFormatFile(const QString &path)
 
 FOLScriptStore::Loaded FOLScriptFormatFile::load()
 {
-    // The folder is made on the first start, so that the user finds where the
-    // elements will be kept; a folder that cannot be made shows at saving.
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-
+    // Reading makes nothing: the folder is made when the elements are first
+    // written (a folder that cannot be made shows then).
     Loaded loaded;
     m_damaged = false;
     if (!QFileInfo::exists(m_path)) {

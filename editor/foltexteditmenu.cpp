@@ -5,6 +5,7 @@
 #include "foltextedit.h"
 
 #include "foleditormenuservice.h"
+#include "folmenutext.h"
 #include "folspellchecker.h"
 #include "folspellingpopup.h"
 #include "foltextdocument.h"
@@ -82,7 +83,8 @@ void FOLTextEdit::contextMenuEvent(QContextMenuEvent *event)
                 menu->insertAction(anchor, none);
             }
             for (const QString &guess : guesses.mid(0, maximumSuggestions)) {
-                auto *suggestion = new QAction(guess, menu.get());
+                auto *suggestion = new QAction(menuText(guess), menu.get());
+                suggestion->setData(guess);
                 menu->insertAction(anchor, suggestion);
                 suggestions << suggestion;
             }
@@ -125,8 +127,9 @@ void FOLTextEdit::contextMenuEvent(QContextMenuEvent *event)
     if (!chosen)
         return;
     if (suggestions.contains(chosen)) {
-        m_spellChecker->storeReplacement(click.selectedText(), chosen->text());
-        click.insertText(chosen->text());
+        const QString guess = chosen->data().toString();
+        m_spellChecker->storeReplacement(click.selectedText(), guess);
+        click.insertText(guess);
     } else if (chosen == learn) {
         m_spellChecker->learnWord(click.selectedText());
     } else if (chosen == ignore) {

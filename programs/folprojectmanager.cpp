@@ -10,6 +10,7 @@
 #include "folimportdialogservice.h"
 #include "folitemdialogs.h"
 #include "folmainwindow.h"
+#include "folmenutext.h"
 #include "folmessagebox.h"
 #include "folnewprojectassistant.h"
 #include "foloptions.h"
@@ -476,7 +477,7 @@ void FOLProjectManager::setRecentList(const QStringList &paths)
         if (path.isEmpty() || !QFileInfo::exists(path) || m_recentPaths.contains(path))
             continue;
         m_recentPaths.append(path);
-        auto *action = new QAction(projectName(path), this);
+        auto *action = new QAction(menuText(projectName(path)), this);
         action->setData(path);
         connect(action, &QAction::triggered, this, [this, path] { openProject(path); });
         m_recentActions.append(action);

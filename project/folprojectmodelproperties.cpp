@@ -116,7 +116,7 @@ bool FOLProjectModel::isFavorite(const QModelIndex &index) const
 QString FOLProjectModel::textMode(const QModelIndex &index) const
 {
     BinderItem *item = ownItem(index);
-    return item ? item->textMode : QStringLiteral("General");
+    return item && !item->textMode.isEmpty() ? item->textMode : QStringLiteral("General");
 }
 
 QList<FOLReference> FOLProjectModel::references(const QModelIndex &index) const
@@ -261,11 +261,13 @@ void FOLProjectModel::setCompileAsIs(const QModelIndex &index, bool value)
 
 // The text mode is how the writer sees the text, not a change of it: the
 // item keeps its modified date, and switching off and on again leaves the
-// project as it was.
+// project as it was. "General" is kept as no mode, as a project file that
+// names it is read, so that the file says what it said before.
 void FOLProjectModel::setTextMode(const QModelIndex &index, const QString &value)
 {
     BinderItem *item = ownItem(index);
-    if (!item || !assign(item->textMode, value))
+    const QString mode = value == QLatin1String("General") ? QString() : value;
+    if (!item || !assign(item->textMode, mode))
         return;
     markProjectAsModified(true);
     const QModelIndex changed = indexForItem(item);

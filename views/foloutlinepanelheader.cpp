@@ -1,6 +1,7 @@
 #include "foloutlinepanelheader.h"
 
 #include "folicon.h"
+#include "folmenutext.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -34,8 +35,8 @@ void FOLOutlinePanelHeader::setModel(QAbstractItemModel *model)
     if (!model)
         return;
     for (int column = 0; column < model->columnCount(); ++column) {
-        auto *action =
-            new QAction(model->headerData(column, orientation(), Qt::DisplayRole).toString(), m_columns);
+        auto *action = new QAction(
+            menuText(model->headerData(column, orientation(), Qt::DisplayRole).toString()), m_columns);
         action->setCheckable(true);
         action->setChecked(!isSectionHidden(column));
         action->setData(column);

@@ -5,6 +5,7 @@
 #include "folicon.h"
 #include "folimageview.h"
 #include "folmediaplayer.h"
+#include "folmenutext.h"
 #include "folmultitextedit.h"
 #include "folpdfview.h"
 #include "folprojectmodel.h"
@@ -422,7 +423,8 @@ void FOLDocument::fillElementSelector()
         return;
     FOLScriptMode *mode = m_textEdit->scriptMode();
     const auto addChoice = [this](const QString &text, const QKeySequence &shortcut) {
-        auto *action = new QAction(text, m_selector);
+        auto *action = new QAction(menuText(text), m_selector);
+        action->setData(text);
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         m_selector->addAction(action);
@@ -460,7 +462,7 @@ void FOLDocument::updateScriptFooter()
         const QSignalBlocker blocker(m_selector);
         if (current) {
             const QAction *shown = m_selector->currentAction();
-            if (current->name != (shown ? shown->text() : QString())) {
+            if (current->name != (shown ? shown->data().toString() : QString())) {
                 const int position = mode->elements().indexOf(current);
                 m_selector->setCurrentAction(
                     m_selector->actionAt(position < 0 ? mode->elements().size() : position));
@@ -494,7 +496,7 @@ void FOLDocument::elementSelectorChanged(int index)
     const QAction *action = m_selector->actionAt(index);
     if (!mode || !action)
         return;
-    mode->setCurrentElement(action->text());
+    mode->setCurrentElement(action->data().toString());
     mode->forceUpdate();
 }
 

@@ -1,5 +1,6 @@
 #include "folscratchpad.h"
 
+#include "folmenutext.h"
 #include "ui_folscratchpad.h"
 
 #include "folactionmenu.h"
@@ -207,7 +208,7 @@ void FOLScratchPad::updateMenuActions()
                        {copyMenu, &m_copyMap, SLOT(copyAsChild())}};
         for (const auto &target : targets) {
             FOLActionMenu *items = itemMenu(target.menu, model->rootIndex(), this, target.slot);
-            items->setTitle(model->projectName());
+            items->setTitle(menuText(model->projectName()));
             target.map->insert(items, model->path());
             target.menu->addMenu(items);
         }

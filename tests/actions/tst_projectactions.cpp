@@ -37,6 +37,7 @@ private slots:
     void labelAndStatusMenusFollowTheProject();
     void indexCardOptionsAreStoredWithTheProject();
     void templatesMenu();
+    void menusShowTheAmpersandsOfTheirTexts();
 
 private:
     std::unique_ptr<FOLProjectModel> open(const QString &name);
@@ -161,7 +162,7 @@ void tst_ProjectActions::actions_data()
     row("insertLineBreakAction", "&Line Break");
     row("insertParagraphBreakAction", "Paragraph Break");
     row("insertPageBreakAction", "&Page Break");
-    row("insertDateTimeAction", "Current &Date & Time");
+    row("insertDateTimeAction", "Current &Date && Time");
     row("noSplitAction", "No Split", "", "Ctrl+'");
     row("splitHorizontallyAction", "Split Horizontally", "", "Ctrl+=");
     row("splitVerticallyAction", "Split Vertically", "", "Ctrl+Shift+\"");
@@ -560,6 +561,38 @@ void tst_ProjectActions::templatesMenu()
     model->emptyTrash();
     character->trigger();
     QVERIFY(!chosen.last().at(0).toModelIndex().isValid());
+}
+
+// A menu takes "&" for the mark of a mnemonic. The program's own "Date &
+// Time" and the writer's labels, statuses and template names show theirs as
+// written (QAction::iconText strips mnemonics as a menu draws them).
+void tst_ProjectActions::menusShowTheAmpersandsOfTheirTexts()
+{
+    std::unique_ptr<FOLProjectModel> model = open(QStringLiteral("Ampersands.folia"));
+    QVERIFY(model);
+    FOLProjectActions *set = model->projectActions();
+    QCOMPARE(set->insertDateTimeAction()->iconText(), QStringLiteral("Current Date & Time"));
+
+    model->setLabels(
+        {Label(-1, QStringLiteral("No Label"), QColor()), Label(4, QStringLiteral("R&D"), Qt::red)});
+    model->setStatusItems(
+        {Status(-1, QStringLiteral("No Status")), Status(5, QStringLiteral("Cut & Paste"))});
+    model->setLabelTitle(QStringLiteral("Plot & Theme"));
+    QWidget owner;
+    QMenu *labels = set->labelMenu(&owner);
+    QCOMPARE(labels->menuAction()->iconText(), QStringLiteral("Plot & Theme"));
+    QCOMPARE(labels->actions().at(1)->iconText(), QStringLiteral("R&D"));
+    QCOMPARE(set->statusMenu(&owner)->actions().at(1)->iconText(), QStringLiteral("Cut & Paste"));
+
+    const QModelIndex research = model->index(1, 0, QModelIndex());
+    QVERIFY(model->insertRows(0, 1, research));
+    const QModelIndex folder = model->index(0, 0, research);
+    QVERIFY(model->insertRows(0, 1, folder));
+    model->setTitle(model->index(0, 0, folder), QStringLiteral("Q & A"));
+    model->setTemplateFolder(folder);
+    QMenu menu;
+    set->fillTemplatesMenu(&menu);
+    QCOMPARE(menu.actions().first()->iconText(), QStringLiteral("Q & A"));
 }
 
 QTEST_MAIN(tst_ProjectActions)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
@@ -37,6 +38,14 @@ private slots:
     void separators_data();
     void separators();
     void manuscriptSceneWithoutText();
+    void blankSceneWritesNothing_data();
+    void blankSceneWritesNothing();
+    void listAfterASeparator_data();
+    void listAfterASeparator();
+    void pageBreakBeforeAFolder_data();
+    void pageBreakBeforeAFolder();
+    void pageBreakBeforeAFolderOnPagesAndInRichText_data();
+    void pageBreakBeforeAFolderOnPagesAndInRichText();
     void compiledNestedListsStepInInAnotherProgram();
     void elementsWithHeadings();
     void elementsByKindOfItem();
@@ -69,6 +78,11 @@ private:
     static QTextCharFormat formatAt(const QTextDocument *document, const QString &text);
     // The document as the compile dialog saves it as RTF, read back; false when it could not be.
     static bool savedAsRichText(QTextDocument *document, QTextDocument *read);
+    // The options of the built-in Novel Standard Manuscript Format preset.
+    static Options manuscriptOptions(const CompileProject &project);
+    // A Draft of chapters and scenes, one item a line: "<ID> <parent ID> F|T
+    // [text]", a trailing "!" asking for a page break before the item.
+    static void addItems(CompileProject &project, const QStringList &items);
 };
 
 // Paragraphs joined by " / ", each marked <pb> when a page break comes
@@ -123,6 +137,32 @@ bool tst_CompileEngine::savedAsRichText(QTextDocument *document, QTextDocument *
     QFile rtf(out.filePath("Novel.rtf"));
     RTFDocumentReader reader(&rtf);
     return rtf.open(QIODevice::ReadOnly) && reader.read(read);
+}
+
+Options tst_CompileEngine::manuscriptOptions(const CompileProject &project)
+{
+    FOLCompileSettings settings(project.path);
+    if (!FOLCompilePresets::apply(
+            &settings, QStringLiteral(":/CompileSettings/Novel Standard Manuscript Format"), nullptr))
+        qFatal("the built-in preset does not load");
+    return Options::fromSettings(settings);
+}
+
+void tst_CompileEngine::addItems(CompileProject &project, const QStringList &items)
+{
+    for (const QString &item : items) {
+        QStringList words = item.split(QLatin1Char(' '));
+        const bool pageBreak = words.last() == QLatin1String("!");
+        if (pageBreak)
+            words.removeLast();
+        const bool folder = words.at(2) == QLatin1String("F");
+        const QString text = words.mid(3).join(QLatin1Char(' '));
+        CompileProject::Entry &entry = project.add(
+            words.at(0).toInt(), words.at(1).toInt(), folder ? BinderItemType::Folder : BinderItemType::Text,
+            (folder ? QStringLiteral("Chapter ") : QStringLiteral("Scene ")) + words.at(0),
+            text.isEmpty() ? CompileProject::Filler() : project.plain(text));
+        entry.pageBreakBefore = pageBreak;
+    }
 }
 
 void tst_CompileEngine::separators_data()
@@ -250,6 +290,168 @@ void tst_CompileEngine::manuscriptSceneWithoutText()
     QTextDocument read;
     QVERIFY(savedAsRichText(document.get(), &read));
     QCOMPARE(read.toPlainText().count(QLatin1Char('#')), 1);
+}
+
+void tst_CompileEngine::blankSceneWritesNothing_data()
+{
+    QTest::addColumn<QString>("blank");
+    QTest::newRow("Return, Return, a space, Return") << "\n\n \n";
+    QTest::newRow("a single space") << " ";
+    QTest::newRow("tabs and no-break spaces") << "\t\u00A0\n\u00A0";
+}
+
+// A scene that holds only blank lines writes nothing a reader sees, as an
+// empty one: it leaves no blank paragraphs, and only one "#" stands between
+// the scenes around it, in the compiled document and in its RTF.
+void tst_CompileEngine::blankSceneWritesNothing()
+{
+    QFETCH(QString, blank);
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Folder, "Chapter One");
+    project.text(11, "Aftermath", "The storm had passed.", 10);
+    project.add(12, 10, BinderItemType::Text, "Blank scene", CompileProject::plain(blank));
+    project.text(13, "Inventory", "They counted what was left.", 10);
+    project.add(14, 10, BinderItemType::Text, "Blank at the end", CompileProject::plain(blank));
+    project.open();
+
+    const auto document = compile(project, manuscriptOptions(project));
+    QCOMPARE(outline(document.get()),
+             "The storm had passed. / <c># / They counted what was left. / <c><<<<>>>>");
+    QTextDocument read;
+    QVERIFY(savedAsRichText(document.get(), &read));
+    QCOMPARE(read.toPlainText().count(QLatin1Char('#')), 1);
+    QCOMPARE(read.blockCount(), 4);
+}
+
+void tst_CompileEngine::listAfterASeparator_data()
+{
+    QTest::addColumn<bool>("first");     // the list's scene is the first one compiled
+    QTest::addColumn<bool>("pageBreak"); // its row asks for a page break before it
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("after the \"#\" of the scene before")
+        << false << false << "The storm had passed. / <c># / *Rope / *Lamp / Nothing else. / <c><<<<>>>>";
+    QTest::newRow("at the very start") << true << false << "*Rope / *Lamp / Nothing else. / <c><<<<>>>>";
+    QTest::newRow("on a new page")
+        << false << true << "The storm had passed. / <pb>*Rope / *Lamp / Nothing else. / <c><<<<>>>>";
+}
+
+// A scene that opens with a list follows its separator at once: no empty
+// paragraph stands between them, and a page break goes on the list's first item.
+void tst_CompileEngine::listAfterASeparator()
+{
+    QFETCH(bool, first);
+    QFETCH(bool, pageBreak);
+    QFETCH(QString, expected);
+    CompileProject project;
+    if (!first)
+        project.text(10, "Aftermath", "The storm had passed.");
+    CompileProject::Entry &list =
+        project.add(11, 0, BinderItemType::Text, "Inventory", [](QTextDocument *document) {
+            QTextCursor cursor(document);
+            cursor.insertList(QTextListFormat::ListDisc);
+            cursor.insertText("Rope");
+            cursor.insertBlock();
+            cursor.insertText("Lamp");
+            cursor.insertBlock(QTextBlockFormat());
+            cursor.insertText("Nothing else.");
+        });
+    list.pageBreakBefore = pageBreak;
+    project.open();
+
+    const auto document = compile(project, manuscriptOptions(project));
+    QStringList parts = outline(document.get()).split(" / ");
+    int number = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++number) {
+        if (block.textList())
+            parts[number].insert(parts[number].lastIndexOf(QLatin1Char('>')) + 1, QLatin1Char('*'));
+    }
+    QCOMPARE(parts.join(" / "), expected);
+}
+
+void tst_CompileEngine::pageBreakBeforeAFolder_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList chapterOne{"10 0 F", "11 10 T One.", "12 10 T Uno."};
+    QTest::newRow("a chapter that writes nothing: the break goes before its first scene")
+        << chapterOne + QStringList{"20 0 F !", "21 20 T Two.", "22 20 T Dos."}
+        << "One. / <c># / Uno. / <pb>Two. / <c># / Dos. / <c><<<<>>>>";
+    QTest::newRow("the chapter's first scene asks too: one break")
+        << chapterOne + QStringList{"20 0 F !", "21 20 T Two. !", "22 20 T Dos."}
+        << "One. / <c># / Uno. / <pb>Two. / <c># / Dos. / <c><<<<>>>>";
+    QTest::newRow("a first scene that writes nothing: the break goes before the next")
+        << chapterOne + QStringList{"20 0 F !", "21 20 T", "22 20 T Dos."}
+        << "One. / <c># / Uno. / <pb>Dos. / <c><<<<>>>>";
+    QTest::newRow("through a chapter inside a part")
+        << chapterOne + QStringList{"20 0 F !", "21 20 F", "22 21 T Two."}
+        << "One. / <c># / Uno. / <pb>Two. / <c><<<<>>>>";
+    QTest::newRow("a chapter whose scenes write nothing: no break after it")
+        << chapterOne + QStringList{"20 0 F !", "21 20 T", "30 0 F", "31 30 T Three."}
+        << "One. / <c># / Uno. / <c># / Three. / <c><<<<>>>>";
+    QTest::newRow("the first chapter: no break at the very start")
+        << QStringList{"10 0 F !", "11 10 T One.", "12 10 T Uno."} << "One. / <c># / Uno. / <c><<<<>>>>";
+}
+
+// The Novel Standard Manuscript Format leaves the titles of folders out, so
+// a chapter writes nothing of its own: a page break asked for before it goes
+// before the first thing its contents write, once, and never at the start.
+void tst_CompileEngine::pageBreakBeforeAFolder()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, expected);
+    CompileProject project;
+    addItems(project, items);
+    project.open();
+    QCOMPARE(outline(compile(project, manuscriptOptions(project)).get()), expected);
+}
+
+void tst_CompileEngine::pageBreakBeforeAFolderOnPagesAndInRichText_data()
+{
+    QTest::addColumn<bool>("titles");
+    QTest::addColumn<QString>("firstOnPageTwo");
+    QTest::newRow("folder titles left out") << false << "Two.";
+    QTest::newRow("folder titles shown") << true << "Chapter 20";
+}
+
+// The same on paper: the chapter asking for a page break starts the second
+// page, in the PDF the compile writes and in its RTF (one page break, between
+// the chapters).
+void tst_CompileEngine::pageBreakBeforeAFolderOnPagesAndInRichText()
+{
+    QFETCH(bool, titles);
+    QFETCH(QString, firstOnPageTwo);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    CompileProject project;
+    addItems(project, {"10 0 F", "11 10 T One.", "12 10 T Uno.", "20 0 F !", "21 20 T Two.", "22 20 T Dos."});
+    project.open();
+    Options options = manuscriptOptions(project);
+    options.included[FOLCompileSettings::Title][FOLCompileSettings::Folder] = titles;
+    const auto document = compile(project, options);
+
+    QTemporaryDir out;
+    FOLFormatComboBox writer;
+    writer.setConfirmOverwrite(false);
+    QVERIFY(writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::PDF));
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {out.filePath("Novel.pdf"), QStringLiteral("-")});
+    QVERIFY(tool.waitForFinished(60000));
+    QStringList pages = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\f'));
+    pages.removeAll(QString());
+    QCOMPARE(pages.size(), 2);
+    QVERIFY2(pages.at(0).contains("Uno.") && !pages.at(0).contains("Two."), qPrintable(pages.at(0)));
+    QVERIFY2(pages.at(1).trimmed().startsWith(firstOnPageTwo), qPrintable(pages.at(1)));
+
+    QVERIFY(
+        writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::RichText));
+    QFile file(out.filePath("Novel.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString rtf = QString::fromLatin1(file.readAll());
+    static const QRegularExpression pageBreak(QStringLiteral("\\\\page(bb)?(?![a-z])"));
+    QCOMPARE(rtf.count(pageBreak), 1);
+    const int at = pageBreak.match(rtf).capturedStart();
+    QVERIFY(rtf.indexOf("Uno.") < at && at < rtf.indexOf(firstOnPageTwo));
 }
 
 // A scene with lists nested three deep, its paragraphs indented on their

@@ -7,6 +7,7 @@
 
 #include "earlierbuild.h"
 #include "folapplicationactions.h"
+#include "folapplicationoptions.h"
 #include "folbinder.h"
 #include "folcompiledraft.h"
 #include "folcompileformatting.h"
@@ -18,6 +19,7 @@
 #include "folformatcombobox.h"
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
+#include "foloptions.h"
 #include "folparagraphindents.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -32,10 +34,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QMenu>
@@ -304,36 +308,60 @@ void tst_EarlierOnScreen::aWriterSwitchesScriptModeOffAndOn_data()
     // The earlier program opens with the binder expanded; in the main
     // program the writer opens the act first.
     QTest::addColumn<bool>("opensTheAct");
-    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << false;
-    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM) << true;
+    // A template whose first folder holds one scene: a screenplay's scene
+    // is in script mode, a novel's and a stage play's are not.
+    QTest::addColumn<QString>("templateName");
+    for (const char *name : {"Screenplay", "Novel (Standard Manuscript Format)", "Stageplay (UK)"}) {
+        QTest::addRow("the earlier program, %s", name)
+            << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << false << QString::fromLatin1(name);
+        QTest::addRow("the main program, %s", name)
+            << QStringLiteral(FOLIANTER_PROGRAM) << true << QString::fromLatin1(name);
+    }
 }
 
-// A writer opens a copy of a screenplay, clicks its scene and into its text,
-// switches script mode off and on again and quits, having typed nothing:
-// every file of the project is as it was, and so is every date in the
-// project file.
+// A writer opens a copy of a template, clicks its scene and into its text,
+// switches script mode twice (off and on again, or on and off again) and
+// quits, having typed nothing: every file of the project is as it was, byte
+// for byte and with its date, and so is every date in the project file.
 void tst_EarlierOnScreen::aWriterSwitchesScriptModeOffAndOn()
 {
     QFETCH(QString, program);
     QFETCH(bool, opensTheAct);
+    QFETCH(QString, templateName);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
     {
         FOLProjectFolderFormat format;
-        QVERIFY2(format.unpackTemplate(QStringLiteral(":/StandardTemplates/Screenplay"), path),
+        QVERIFY2(format.unpackTemplate(QStringLiteral(":/StandardTemplates/") + templateName, path),
                  qPrintable(format.lastError()));
     }
     const QString projectFile = QDir(path).relativeFilePath(findProjectFile(QDir(path)));
     const QMap<QString, QByteArray> before = filesUnder(path);
     QVERIFY2(before.contains(projectFile), qPrintable(projectFile));
     QVERIFY(before.keys().filter(QStringLiteral("ProjectNotes/")).size() > 1);
+    // Dated a minute back, so that a file written again shows a later date.
+    QMap<QString, QDateTime> written;
+    const QDateTime past = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QFile file(QDir(path).filePath(it.key()));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
+        written.insert(it.key(), file.fileTime(QFileDevice::FileModificationTime));
+    }
 
+    // No autosave between the two switches, however slow the machine: the
+    // save at quitting is the one that would write the mode.
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    applicationOptions()->sync();
+    const QString shot = QStringLiteral("script-mode-") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
     FOLRunningProgram running;
     QVERIFY(running.launch(program, {path}));
     const QRect window = running.focusWindow(QStringLiteral("Film"));
     QVERIFY2(!window.isEmpty(), qPrintable(running.failure()));
     FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("screenplay-opened"));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-opened"));
 
     // The binder's rows: Draft, Act One, its scene.
     if (opensTheAct) {
@@ -346,7 +374,7 @@ void tst_EarlierOnScreen::aWriterSwitchesScriptModeOffAndOn()
     QImage shown = FOLScreen::grabScreen(editor);
     QVERIFY(FOLScreen::click(window.topLeft() + QPoint(100, 119)));
     QVERIFY2(running.waitForChange(editor, shown, &shown), qPrintable(running.failure()));
-    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("screenplay-scene"));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-scene"));
     QVERIFY(FOLScreen::click(window.topLeft() + QPoint(500, 200)));
     QVERIFY2(running.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(running.failure()));
     // The footer under the text tells script mode from the other.
@@ -354,18 +382,19 @@ void tst_EarlierOnScreen::aWriterSwitchesScriptModeOffAndOn()
     QImage screen = FOLScreen::grabScreen(footer);
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+m")));
     QVERIFY2(running.waitForChange(footer, screen, &screen), qPrintable(running.failure()));
-    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("screenplay-script-off"));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-switched"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+m")));
     QVERIFY2(running.waitForChange(footer, screen, &screen), qPrintable(running.failure()));
-    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("screenplay-script-on"));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-switched-back"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
 
     const QMap<QString, QByteArray> after = filesUnder(path);
     QCOMPARE(datesIn(after.value(projectFile)), datesIn(before.value(projectFile)));
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (it.key() != projectFile)
-            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+        QVERIFY2(QFileInfo(QDir(path).filePath(it.key())).lastModified() == written.value(it.key()),
+                 qPrintable(it.key()));
     }
 }
 

@@ -537,8 +537,8 @@ void tst_ScriptFormat::failedWriteKeepsTheFile()
     QCOMPARE(fileBytes(path), QByteArray("old"));
 }
 
-// The first start: the folder is made at once, the built-in elements stand in,
-// and they are written when the list goes.
+// The first start: the built-in elements stand in, nothing is made in the
+// home folder until they are written, when the list goes.
 void tst_ScriptFormat::storeFirstStart()
 {
     const QString path = FOLScriptFormat::userFilePath();
@@ -546,7 +546,7 @@ void tst_ScriptFormat::storeFirstStart()
     QVERIFY(!QFile::exists(path));
     {
         FOLScriptElements elements(std::make_unique<FOLScriptFormatFile>());
-        QVERIFY(QFileInfo(FOLScriptFormat::userFolderPath()).isDir());
+        QVERIFY(!QFileInfo::exists(QDir::homePath() + QStringLiteral("/.folia")));
         QCOMPARE(elements.loadStatus(), FOLScriptStore::Loaded::Missing);
         QCOMPARE(elements.values(), FOLScriptFormat::defaultElements());
         QVERIFY(!QFile::exists(path));

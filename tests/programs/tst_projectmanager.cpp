@@ -12,6 +12,7 @@
 #include "folprojectlayout.h"
 #include "folprojectlock.h"
 #include "folprojectmanager.h"
+#include "folscriptelements.h"
 #include "folprojectmodel.h"
 #include "folsavejournal.h"
 #include "folscratchpad.h"
@@ -1075,8 +1076,18 @@ void tst_ProjectManager::newProjectsAreLockedOrReported()
     const QString templatePath = templateFile.isEmpty() || templateFile.startsWith(QLatin1Char(':'))
                                      ? templateFile
                                      : m_projects + QLatin1Char('/') + templateFile;
+    // As on a first start: the script elements are read anew by the new
+    // project's editor, and nothing of theirs is in the home folder yet.
+    delete FOLScriptElements::instance();
+    QVERIFY(QDir(QDir::home().filePath(QStringLiteral(".folia"))).removeRecursively());
+    const auto homeEntries = [] {
+        return QDir::home().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList home = homeEntries();
     FOLProjectManager *manager = FOLProjectManager::instance();
     manager->newProject(path, templatePath);
+    // Making a project makes nothing in the writer's home folder.
+    QCOMPARE(homeEntries(), home);
     if (made) {
         QVERIFY(m_shown.isEmpty());
         QCOMPARE(manager->mainWindows().size(), 1);

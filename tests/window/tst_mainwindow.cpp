@@ -233,7 +233,7 @@ void tst_MainWindow::menuBar_data()
         "Image From File...",      "---",         "&Line Break",
         "Paragraph Break",         "&Page Break", "---",
         "[Auto Number]",           "---",         "[Draft Word Count]",
-        "[Draft Character Count]", "---",         "Current &Date & Time"};
+        "[Draft Character Count]", "---",         "Current &Date && Time"};
     QTest::newRow("&Edit/&Insert/Auto Number") << QStringList{
         "1, 2, 3, 5...",      "> 1, 2, 3, 5...",    "i, ii, iii, iv, v...", "I, II, III, IV...",
         "one, two, three...", "One, Two, Three...", "ONE, TWO, THREE..."};
