@@ -38,9 +38,10 @@ int runChild(int argc, char **argv)
     QString error;
     arm(1);
     const bool ok = how == QLatin1String("zip") ? FOLBackupDialog::writeZip(project, path, &error)
-                                                 : FOLBackupDialog::copyFolder(project, path, &error);
+                                                : FOLBackupDialog::copyFolder(project, path, &error);
     arm(0);
-    std::printf("result %d\nerror %s\n", ok ? 1 : 0, qPrintable(error.replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    std::printf("result %d\nerror %s\n", ok ? 1 : 0,
+                qPrintable(error.replace(QLatin1Char('\n'), QLatin1Char(' '))));
     std::fflush(stdout);
     return 0;
 }
@@ -126,7 +127,8 @@ void tst_BackupSyncFailures::aFailedSyncFailsTheBackup()
             continue; // the file system's sync that cannot be made
         settings.insert("FOLFAULT_FAIL", QString::number(call.number));
         const FailingCallsRun failed = run();
-        const QString what = QStringLiteral("with %1 %2 %3 failing: ").arg(call.number).arg(call.call, call.path);
+        const QString what =
+            QStringLiteral("with %1 %2 %3 failing: ").arg(call.number).arg(call.call, call.path);
         QVERIFY2(failed.ended && failed.exitCode == 0, qPrintable(what + failed.lines.join('\n')));
         QVERIFY2(failed.injected() >= 1, qPrintable(what + "no call failed"));
         QVERIFY2(failed.said("result") == "0", qPrintable(what + "the backup said it was made"));

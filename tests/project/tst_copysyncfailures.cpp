@@ -230,7 +230,8 @@ void tst_CopySyncFailures::aFailedSyncFailsTheOperation()
             continue; // the file system's sync that cannot be made
         settings.insert("FOLFAULT_FAIL", QString::number(call.number));
         const FailingCallsRun failed = run(operation, settings);
-        const QString what = QStringLiteral("with %1 %2 %3 failing: ").arg(call.number).arg(call.call, call.path);
+        const QString what =
+            QStringLiteral("with %1 %2 %3 failing: ").arg(call.number).arg(call.call, call.path);
         QVERIFY2(failed.ended && failed.exitCode == 0, qPrintable(what + failed.lines.join('\n')));
         QVERIFY2(failed.injected() >= 1, qPrintable(what + "no call failed"));
         QVERIFY2(failed.said("result") == "0", qPrintable(what + "it said it was done"));

@@ -642,8 +642,9 @@ bool tst_ProjectSaveFailures::stoppedSave(int failing, const QString &copy, QStr
         const QList<QByteArray> lines = record.readAll().split('\n');
         // Between the header and the count: one place a line.
         for (int i = 1; i + 2 < lines.size(); ++i) {
-            const QString place = QFileInfo(copy + '/' + QString::fromUtf8(QByteArray::fromPercentEncoding(lines[i])))
-                                      .absolutePath();
+            const QString place =
+                QFileInfo(copy + '/' + QString::fromUtf8(QByteArray::fromPercentEncoding(lines[i])))
+                    .absolutePath();
             if (!recordedFolders->contains(place))
                 recordedFolders->append(place);
         }
@@ -679,8 +680,8 @@ void tst_ProjectSaveFailures::anOpenSyncsEveryFolderTheRecordNames()
             const QString place = QString(folder).replace(m_path, stopped);
             QVERIFY2(std::any_of(calls.cbegin(), calls.cend(),
                                  [&](const Call &call) {
-                                     return call.number < removed && call.call == "fsync" && call.path == place &&
-                                            call.outcome == "ok";
+                                     return call.number < removed && call.call == "fsync" &&
+                                            call.path == place && call.outcome == "ok";
                                  }),
                      qPrintable(QStringLiteral("stopped before move %1: %2 not synced before the record went")
                                     .arg(i + 1)
@@ -716,7 +717,8 @@ void tst_ProjectSaveFailures::anOpenRefusesWhenTheRecordsRemovalCannotBeMadeDura
     QVERIFY(copyWhole(stopped, opened));
     QString said;
     QCOMPARE(runOpen(opened, {{"FOLFAULT_FAIL", QString::number(removed)}}, &calls, &said), 3);
-    QVERIFY2(said.contains("cannot finish it now") && said.contains(opened + "/Files: " + qt_error_string(EIO)),
+    QVERIFY2(said.contains("cannot finish it now") &&
+                 said.contains(opened + "/Files: " + qt_error_string(EIO)),
              qPrintable(said));
     // Opened once the disk works again.
     QCOMPARE(draftState(opened), QString("new"));
@@ -756,7 +758,8 @@ void tst_ProjectSaveFailures::aRecordNotMadeDurableGoesDurablyBeforeItsFiles()
         else if (!firstStagedDropped && call.call.startsWith("unlink") && call.path.endsWith(".staged"))
             firstStagedDropped = call.number;
     }
-    QVERIFY2(removed > 0 && removalSynced > removed, qPrintable(QStringLiteral("%1 %2").arg(removed).arg(removalSynced)));
+    QVERIFY2(removed > 0 && removalSynced > removed,
+             qPrintable(QStringLiteral("%1 %2").arg(removed).arg(removalSynced)));
     QVERIFY2(firstStagedDropped == 0 || firstStagedDropped > removalSynced,
              qPrintable(QStringLiteral("a staged file dropped at call %1, the removal synced at %2")
                             .arg(firstStagedDropped)

@@ -45,8 +45,9 @@ struct FailingCallsRun
     }
     int injected() const
     {
-        return int(std::count_if(calls.cbegin(), calls.cend(),
-                                 [](const FailingCall &call) { return call.outcome == QLatin1String("injected"); }));
+        return int(std::count_if(calls.cbegin(), calls.cend(), [](const FailingCall &call) {
+            return call.outcome == QLatin1String("injected");
+        }));
     }
 };
 
@@ -56,7 +57,8 @@ inline QString failingCallsLibrary()
 {
     QString library = qEnvironmentVariable("FOLIANTER_FAILING_CALLS");
     if (library.isEmpty())
-        library = QCoreApplication::applicationDirPath() + QStringLiteral("/../support/libfolfailingcalls.so");
+        library =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../support/libfolfailingcalls.so");
     return QFileInfo(library).isFile() ? QFileInfo(library).absoluteFilePath() : QString();
 }
 
@@ -87,8 +89,8 @@ inline QList<FailingCall> readFailingCalls(const QString &logName)
 
 // Runs this program with the arguments and the library's settings (FOLFAULT_*)
 // given, and waits for it to end. logName is where the library writes.
-inline FailingCallsRun runWithFailingCalls(const QStringList &arguments, const QHash<QString, QString> &settings,
-                                           const QString &logName)
+inline FailingCallsRun runWithFailingCalls(const QStringList &arguments,
+                                           const QHash<QString, QString> &settings, const QString &logName)
 {
     QFile::remove(logName);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
