@@ -181,8 +181,12 @@ public:
     // hidden folder's path, or an empty one (with lastError) when either path
     // holds the other or the copy failed. A failed finish leaves the
     // destination as it was; the caller removes the hidden folder.
+    // A file of the project that this user may not read is left out of the
+    // copy: the files left out by the last beginProjectCopy, each as
+    // "<file>: <reason>".
     QString beginProjectCopy(const QString &source, const QString &destination);
     bool finishProjectCopy(const QString &staging, const QString &destination);
+    QStringList takeUncopiedFiles();
 
     // Item documents live in Docs, one file per kind: <id>.rtf, <id>_notes.rtf
     // and <id>_synopsis.txt, with the links of text and notes in <id>.links.
@@ -435,6 +439,7 @@ private:
     std::unique_ptr<FOLBackgroundWriter> m_documentsWriter;
     FOLCommitBatch *m_commitBatch = nullptr;
     QList<KeptFile> m_keptFiles;
+    QStringList m_uncopiedFiles;
     // The save whose files are being staged on this thread; null otherwise.
     std::shared_ptr<FOLSaveJournal> m_journal;
 };

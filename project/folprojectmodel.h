@@ -656,6 +656,9 @@ private:
     // The files kept are the folder format's, or those a save of the
     // project's own folder took from it.
     void acceptKeptFiles(const QString &staging = QString(), const PendingSave *pending = nullptr);
+    // Tells the writer which files of the project a copy at folder lacks
+    // because they could not be read ("<file>: <reason>" each).
+    void tellUncopiedFiles(const QString &folder, const QStringList &uncopied);
     // The checks and the warning before files are imported under the parent;
     // the parent item and the row (-1 appends) on success.
     bool prepareImport(const QStringList &extensions, const QModelIndex &parent, int *row,
