@@ -108,8 +108,8 @@ QString translate(const char *text)
 }
 
 // Reads the file into the document. False when it could not be read whole,
-// with why in problem; whatever was read stays in the document. A file that
-// could not be opened at all (this user may not read it, say) sets
+// with why in problem; whatever was read stays in the document. An ordinary
+// file that could not be opened at all (this user may not read it, say) sets
 // unreadable: nothing of it was read.
 bool readDocumentContents(const QString &fileName, int kind, QTextDocument *document, QString *problem,
                           bool *unreadable)
@@ -126,7 +126,8 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
     }
     if (!file.open(QIODevice::ReadOnly)) {
         *problem = translate("the file could not be opened (%1).").arg(file.errorString());
-        *unreadable = true;
+        // A pipe or a device in its place holds no text to keep.
+        *unreadable = QFileInfo(fileName).isFile();
         return false;
     }
     if (kind == SynopsisKind) {

@@ -94,7 +94,8 @@ bool readNoteFile(const QString &fileName, QTextDocument *note, QString *problem
     FOLRegularFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         *problem = translate("the file could not be opened (%1).").arg(file.errorString());
-        *unreadable = true;
+        // A pipe or a device in its place holds no text to keep.
+        *unreadable = QFileInfo(fileName).isFile();
         return false;
     }
     // The program never writes an empty note file.
