@@ -23,6 +23,12 @@
 #include <QTextTable>
 #include <QTimer>
 
+namespace {
+// Links open with a click, also while the text is edited.
+constexpr Qt::TextInteractionFlags EditorInteraction =
+    Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse | Qt::TextEditable;
+} // namespace
+
 FOLTextEdit::FOLTextEdit(QWidget *parent) : QTextEdit(parent)
 {
     // The toolkit skips a selection of coloured text whose area touches one
@@ -45,8 +51,7 @@ FOLTextEdit::FOLTextEdit(QWidget *parent) : QTextEdit(parent)
     m_ghostFootnoteFormat.setProperty(AnnotationProperty, false);
     m_ghostFootnoteFormat.setProperty(FootnoteProperty, true);
 
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
-                            Qt::LinksAccessibleByMouse | Qt::TextEditable);
+    setTextInteractionFlags(EditorInteraction);
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(500);
 
@@ -122,6 +127,16 @@ void FOLTextEdit::attachDocument(QTextDocument *document)
     emit documentChanged(QTextEdit::document());
 
     m_document = qobject_cast<FOLTextDocument *>(document);
+    // A text whose file could not be read is shown as it is, empty, with
+    // why and what to do in its place: typed words could go nowhere.
+    const QString unreadable = FOLProjectModel::unreadableDocumentText(m_document);
+    if (!unreadable.isEmpty()) {
+        setReadOnly(true);
+    } else if (isReadOnly()) {
+        setReadOnly(false);
+        setTextInteractionFlags(EditorInteraction);
+    }
+    setPlaceholderText(unreadable);
     m_undoSteps = QTextEdit::document()->availableUndoSteps();
     m_undoCommandAdded = false;
     m_elementStale = false;

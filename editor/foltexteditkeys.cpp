@@ -136,7 +136,7 @@ void FOLTextEdit::reflectSettings(const QStringList &groups)
 
 void FOLTextEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (m_scriptMode->isEnabled() && m_scriptAction->handleKeyPress(event))
+    if (!isReadOnly() && m_scriptMode->isEnabled() && m_scriptAction->handleKeyPress(event))
         return;
 
     const int before = textCursor().position();

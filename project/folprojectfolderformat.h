@@ -183,8 +183,12 @@ public:
     // destination as it was, except when the copy is in place and its name
     // could not be made durable: what stood there is then kept beside it
     // (lastError says where). The caller removes the hidden folder.
+    // A file of the project that this user may not read is left out of the
+    // copy: the files left out by the last beginProjectCopy, each as
+    // "<file>: <reason>".
     QString beginProjectCopy(const QString &source, const QString &destination);
     bool finishProjectCopy(const QString &staging, const QString &destination);
+    QStringList takeUncopiedFiles();
 
     // Item documents live in Docs, one file per kind: <id>.rtf, <id>_notes.rtf
     // and <id>_synopsis.txt, with the links of text and notes in <id>.links.
@@ -195,8 +199,10 @@ public:
     // at once, before anything can replace it, and the document tells so
     // through partialRead. A file that could not be kept is marked instead
     // (documentReadFailed): the fragment that was read must never silently
-    // replace it. A missing file is no failure: it reads as an empty
-    // document, a text with the default formats of the preferences.
+    // replace it. A file that could not be opened at all is marked as
+    // unreadable (documentUnreadable) and never touched. A missing file is
+    // no failure: it reads as an empty document, a text with the default
+    // formats of the preferences.
     bool readDocumentFile(const QString &path, int itemId, FOLTextDocument *document);
     // What the last read of a document's file left out, for telling the
     // writer; an empty file name when it was read whole.
@@ -246,6 +252,9 @@ public:
         int notesFile = -1;
         DocumentLinks textLinks;
         DocumentLinks notesLinks;
+        // A text or notes whose file could not be read keeps the links stored.
+        bool textKeepsStoredLinks = false;
+        bool notesKeepStoredLinks = false;
         QString linksFileName;
         QString linksFailure;
     };
@@ -274,6 +283,11 @@ public:
     QString readSynopsis(const QString &path, int itemId) const;
 
     static bool documentReadFailed(const QTextDocument *document);
+    // Whether the document's file could not be read at all (this user may
+    // not read it, say): the document holds nothing of it, its file is never
+    // written, copied aside or replaced, and it cannot be edited.
+    static bool documentUnreadable(const QTextDocument *document);
+    static void markDocumentUnreadable(QTextDocument *document);
     // Lets the next save replace the file of a document that could not be
     // read, without keeping it.
     static void acceptDocumentOverwrite(QTextDocument *document);
@@ -454,6 +468,7 @@ private:
     std::unique_ptr<FOLBackgroundWriter> m_documentsWriter;
     FOLCommitBatch *m_commitBatch = nullptr;
     QList<KeptFile> m_keptFiles;
+    QStringList m_uncopiedFiles;
     // The save whose files are being staged on this thread; null otherwise.
     std::shared_ptr<FOLSaveJournal> m_journal;
 };

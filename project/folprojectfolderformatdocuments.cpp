@@ -31,6 +31,7 @@ namespace {
 
 const char ReadFailedProperty[] = "folianterReadFailed";
 const char PartialReadProperty[] = "folianterPartialRead";
+const char UnreadableProperty[] = "folianterUnreadable";
 
 enum DocumentKind { TextKind = 0, NotesKind = 1, SynopsisKind = 2 };
 
@@ -93,8 +94,11 @@ QString translate(const char *text)
 }
 
 // Reads the file into the document. False when it could not be read whole,
-// with why in problem; whatever was read stays in the document.
-bool readDocumentContents(const QString &fileName, int kind, QTextDocument *document, QString *problem)
+// with why in problem; whatever was read stays in the document. An ordinary
+// file that could not be opened at all (this user may not read it, say) sets
+// unreadable: nothing of it was read.
+bool readDocumentContents(const QString &fileName, int kind, QTextDocument *document, QString *problem,
+                          bool *unreadable)
 {
     FOLRegularFile file(fileName);
     if (!file.exists()) {
@@ -108,6 +112,8 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
     }
     if (!file.open(QIODevice::ReadOnly)) {
         *problem = translate("the file could not be opened (%1).").arg(file.errorString());
+        // A pipe or a device in its place holds no text to keep.
+        *unreadable = QFileInfo(fileName).isFile();
         return false;
     }
     if (kind == SynopsisKind) {
@@ -305,6 +311,19 @@ QString FOLProjectFolderFormat::readSynopsis(const QString &path, int itemId) co
     return document.toPlainText();
 }
 
+bool FOLProjectFolderFormat::documentUnreadable(const QTextDocument *document)
+{
+    return document && document->property(UnreadableProperty).toBool();
+}
+
+void FOLProjectFolderFormat::markDocumentUnreadable(QTextDocument *document)
+{
+    if (!document)
+        return;
+    document->setProperty(UnreadableProperty, true);
+    document->setProperty(ReadFailedProperty, true);
+}
+
 bool FOLProjectFolderFormat::documentReadFailed(const QTextDocument *document)
 {
     return document && document->property(ReadFailedProperty).toBool();
@@ -351,12 +370,22 @@ bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, F
         return false;
     const QString fileName = docsPathOf(path).absoluteFilePath(documentFileName(itemId, document->kind()));
     QString problem;
-    const bool ok = readDocumentContents(fileName, document->kind(), document, &problem);
+    bool unreadable = false;
+    const bool ok = readDocumentContents(fileName, document->kind(), document, &problem, &unreadable);
     document->setProperty(ReadFailedProperty, QVariant());
+    document->setProperty(UnreadableProperty, QVariant());
     setPartialRead(document, PartialRead());
     if (ok)
         return true;
     qWarning().noquote() << "Could not read the file at" << fileName << ":" << problem;
+    if (unreadable) {
+        // Nothing of it is in the document, and nothing the document comes
+        // to hold is its text: the file is left as it is, never copied nor
+        // replaced.
+        markDocumentUnreadable(document);
+        setPartialRead(document, {fileName, QString(), problem});
+        return false;
+    }
     // Kept aside at once, before anything (the first autosave after a
     // typed word) can replace it. A file that cannot be kept stays marked:
     // no save replaces it then.
@@ -373,7 +402,9 @@ bool FOLProjectFolderFormat::writeDocumentFile(const QString &path, int itemId, 
 {
     if (!document)
         return false;
-    if (document->unchanged())
+    // The text of a file that could not be read is not in memory: there is
+    // nothing of it to write, whatever the document holds.
+    if (document->unchanged() || documentUnreadable(document))
         return true;
     bool ok = false;
     const QDir docs = docsDirectory(path, &ok);
@@ -491,7 +522,7 @@ bool FOLProjectFolderFormat::writeItemDocuments(const QString &path, int itemId,
     // disk.
     const auto ownsLinks = [](bool written, const FOLTextDocument *document) {
         const bool inPart = documentReadFailed(document) || !partialRead(document).fileName.isEmpty();
-        return written && (!inPart || !document->unchanged());
+        return written && !documentUnreadable(document) && (!inPart || !document->unchanged());
     };
     const bool textHasLinks = ownsLinks(textOk, text);
     const bool notesHaveLinks = ownsLinks(notesOk, notes);
@@ -551,7 +582,7 @@ bool FOLProjectFolderFormat::prepareItemDocuments(const QString &path, int itemI
                                                   ItemDocumentsWrite *write)
 {
     for (const FOLTextDocument *document : {text, notes, synopsis}) {
-        if (document && documentReadFailed(document))
+        if (document && documentReadFailed(document) && !documentUnreadable(document))
             return false;
     }
     bool ok = false;
@@ -560,7 +591,7 @@ bool FOLProjectFolderFormat::prepareItemDocuments(const QString &path, int itemI
         return false;
     write->itemId = itemId;
     for (FOLTextDocument *document : {text, notes, synopsis}) {
-        if (!document || document->unchanged())
+        if (!document || document->unchanged() || documentUnreadable(document))
             continue;
         ItemDocumentsWrite::File file;
         file.fileName = docs.absoluteFilePath(documentFileName(itemId, document->kind()));
@@ -579,6 +610,9 @@ bool FOLProjectFolderFormat::prepareItemDocuments(const QString &path, int itemI
     }
     write->textLinks = text ? documentLinksOf(text) : DocumentLinks();
     write->notesLinks = notes ? documentLinksOf(notes) : DocumentLinks();
+    // The links of a text that could not be read stay those of its file.
+    write->textKeepsStoredLinks = documentUnreadable(text);
+    write->notesKeepStoredLinks = documentUnreadable(notes);
     write->linksFileName = docs.absoluteFilePath(QString::number(itemId) + QStringLiteral(".links"));
     write->linksFailure =
         QCoreApplication::translate("QObject", "Could not save the file at %1.").arg(write->linksFileName);
@@ -602,8 +636,10 @@ writePreparedDocuments(const FOLProjectFolderFormat::ItemDocumentsWrite &write, 
             written.failures.append(file.failure +
                                     (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason));
     }
-    const bool textOwnsLinks = write.textFile < 0 || fileOk[std::size_t(write.textFile)];
-    const bool notesOwnLinks = write.notesFile < 0 || fileOk[std::size_t(write.notesFile)];
+    const bool textOwnsLinks =
+        !write.textKeepsStoredLinks && (write.textFile < 0 || fileOk[std::size_t(write.textFile)]);
+    const bool notesOwnLinks =
+        !write.notesKeepStoredLinks && (write.notesFile < 0 || fileOk[std::size_t(write.notesFile)]);
     QByteArray bytes;
     QString reason;
     if (!linksFileBytes(write.linksFileName, textOwnsLinks, write.textLinks, notesOwnLinks, write.notesLinks,

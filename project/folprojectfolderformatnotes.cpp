@@ -88,11 +88,14 @@ IndexRead readIndexFile(QFile &file, ProjectNotesIndex &index, QString *error)
 }
 
 // False when the note could not be read whole, with why in problem.
-bool readNoteFile(const QString &fileName, QTextDocument *note, QString *problem)
+// A file that could not be opened at all sets unreadable.
+bool readNoteFile(const QString &fileName, QTextDocument *note, QString *problem, bool *unreadable)
 {
     FOLRegularFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         *problem = translate("the file could not be opened (%1).").arg(file.errorString());
+        // A pipe or a device in its place holds no text to keep.
+        *unreadable = QFileInfo(fileName).isFile();
         return false;
     }
     // The program never writes an empty note file.
@@ -187,6 +190,10 @@ bool FOLProjectFolderFormat::writeProjectNotes(const QString &path, const Projec
             }
             return FOLSaveJournal::writeFileUnlessSame(m_journal.get(), fileName, bytes, &reason);
         };
+        if (documentUnreadable(note)) {
+            unread.append(it.key());
+            continue;
+        }
         if (documentReadFailed(note)) {
             // What was read of it replaces nothing until the writer edits it.
             if (!note->isModified() ||
@@ -283,7 +290,14 @@ bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes 
         const QString fileName = folder.absoluteFilePath(noteFileName(it.key()));
         if (QFile::exists(fileName)) {
             QString problem;
-            if (!readNoteFile(fileName, note, &problem)) {
+            bool unreadable = false;
+            if (!readNoteFile(fileName, note, &problem, &unreadable) && unreadable) {
+                // Nothing of it was read, and its file is left as it is.
+                markDocumentUnreadable(note);
+                setPartialRead(note, {fileName, QString(), problem});
+                m_lastError = translate("Could not read the file at %1.").arg(fileName);
+                allRead = false;
+            } else if (!problem.isEmpty()) {
                 // Whatever was read is shown; the file itself is kept aside
                 // at once, and stays marked: an unedited note never replaces
                 // it, and an edited one is saved over it only once kept.

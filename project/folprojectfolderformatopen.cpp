@@ -312,8 +312,11 @@ bool FOLProjectFolderFormat::copyProjectFolder(const QString &source, const QStr
     // What a save that stopped half-way left would be carried out over the
     // copy's own newer files by its first save: it stays behind.
     QString reason;
+    // A file this user may not read stops no copy to save into: the model
+    // writes what it holds, and the writer is told which files are missing.
     if (!copyDirectoryRecursively(from, to, FOLSaveJournal::leftovers(from), &reason,
-                                  kind == CopyKind::ToSaveInto) ||
+                                  kind == CopyKind::ToSaveInto,
+                                  kind == CopyKind::ToSaveInto ? &m_uncopiedFiles : nullptr) ||
         (kind == CopyKind::Folder && !FOLSaveJournal::finishInCopy(from, to, &reason))) {
         m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
         if (!reason.isEmpty())
@@ -352,18 +355,27 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
         return QString();
     }
     const QString staging = hiddenSibling(to, "saving");
+    m_uncopiedFiles.clear();
     // The copy is saved into at once: files that were read-only in the
     // project (taken from a read-only medium, say) must not stay so in it.
     // A save of the project that stopped half-way stays behind: the model
     // writes what it holds into the copy, and the files it leaves alone
     // are those it was read from.
     if (!copyProjectFolder(from, staging, true, CopyKind::ToSaveInto)) {
+        m_uncopiedFiles.clear();
         removeDirectoryRecursively(staging);
         return QString();
     }
     // The copy is nobody's open project yet.
     QFile::remove(filesEntryPath(staging, QStringLiteral("user.lock")));
     return staging;
+}
+
+QStringList FOLProjectFolderFormat::takeUncopiedFiles()
+{
+    QStringList uncopied;
+    uncopied.swap(m_uncopiedFiles);
+    return uncopied;
 }
 
 bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QString &destination)

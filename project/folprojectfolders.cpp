@@ -75,10 +75,14 @@ QString systemFailure(const QString &path, int error)
 // removes what was written), with the source's permissions. Nothing is
 // synced: a copy of many files is made durable once, as a whole. The
 // kernel copies, sharing the blocks where the file system can.
-bool copyNewFile(const QString &source, const QString &destination, bool ownerWrites, QString *error)
+// A source that this user may not read at all sets deniedRead.
+bool copyNewFile(const QString &source, const QString &destination, bool ownerWrites, QString *error,
+                 bool *deniedRead = nullptr)
 {
     const int from = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (from < 0) {
+        if (deniedRead)
+            *deniedRead = errno == EACCES || errno == EPERM;
         *error = systemFailure(source, errno);
         return false;
     }
@@ -213,7 +217,7 @@ bool copyFolders(const QString &source, const QString &destination, const QStrin
 
 // Copies the files on a few threads at once: each copy waits for the
 // system more than for the processor.
-bool copyFiles(const std::vector<FileCopy> &files, bool ownerWrites, QString *error)
+bool copyFiles(const std::vector<FileCopy> &files, bool ownerWrites, QString *error, QStringList *unreadable)
 {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
@@ -222,9 +226,14 @@ bool copyFiles(const std::vector<FileCopy> &files, bool ownerWrites, QString *er
     const auto work = [&] {
         for (std::size_t i = next++; i < files.size() && !failed; i = next++) {
             QString reason;
-            if (copyNewFile(files[i].source, files[i].destination, ownerWrites, &reason))
+            bool denied = false;
+            if (copyNewFile(files[i].source, files[i].destination, ownerWrites, &reason, &denied))
                 continue;
             std::lock_guard<std::mutex> lock(failureMutex);
+            if (denied && unreadable) {
+                unreadable->append(reason);
+                continue;
+            }
             if (!failed.exchange(true))
                 failure = reason;
         }
@@ -248,11 +257,15 @@ bool copyFiles(const std::vector<FileCopy> &files, bool ownerWrites, QString *er
 } // namespace
 
 bool copyDirectoryRecursively(const QString &source, const QString &destination, const QStringList &skipped,
-                              QString *error, bool ownerWrites)
+                              QString *error, bool ownerWrites, QStringList *unreadable)
 {
     std::vector<FileCopy> files;
-    return copyFolders(source, destination, QString(), skipped, &files, error) &&
-           copyFiles(files, ownerWrites, error);
+    if (!copyFolders(source, destination, QString(), skipped, &files, error) ||
+        !copyFiles(files, ownerWrites, error, unreadable))
+        return false;
+    if (unreadable)
+        unreadable->sort();
+    return true;
 }
 
 bool makeTreeDurable(const QString &folder, QString *error)

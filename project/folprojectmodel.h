@@ -355,6 +355,10 @@ public:
     // document, why, what could be read and where its file was kept. Empty
     // for a document read whole.
     static QString partialReadText(const QTextDocument *document);
+    // What a view that shows a document whose file could not be read at all
+    // says in its place, read-only: why, and what the writer can do. Empty
+    // for any other document.
+    static QString unreadableDocumentText(const QTextDocument *document);
     // Writes the item's changed documents and, unless a holder still uses
     // one, unloads them; force unloads in any case (the item's files are
     // going). False when a document could not be written: unless forced, the
@@ -664,6 +668,9 @@ private:
     // The files kept are the folder format's, or those a save of the
     // project's own folder took from it.
     void acceptKeptFiles(const QString &staging = QString(), const PendingSave *pending = nullptr);
+    // Tells the writer which files of the project a copy at folder lacks
+    // because they could not be read ("<file>: <reason>" each).
+    void tellUncopiedFiles(const QString &folder, const QStringList &uncopied);
     // The checks and the warning before files are imported under the parent;
     // the parent item and the row (-1 appends) on success.
     bool prepareImport(const QStringList &extensions, const QModelIndex &parent, int *row,
@@ -734,6 +741,7 @@ private:
     QSet<QString> m_toldPartialReads;
     QStringList m_partialReadNotices;
     QStringList m_snapshotReadNotices;
+    int m_unreadableNotices = 0; // of those, notices of files not read at all
     ProjectNotes m_projectNotes;
     // Edits of each project note since the project was opened, and how many
     // of them its file holds: a note whose counts agree is not written again.

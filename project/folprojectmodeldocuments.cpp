@@ -72,8 +72,12 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
         // paragraph counts current.
         document->documentLayout();
         document->setModified(false);
-        connect(document, &QTextDocument::contentsChanged, document,
-                &FOLTextDocument::forwardContentsChanged);
+        // A document whose file could not be read holds none of its text:
+        // nothing done to it is the writer's work, so nothing of it reaches
+        // a save (views show it read-only).
+        if (!FOLProjectFolderFormat::documentUnreadable(document))
+            connect(document, &QTextDocument::contentsChanged, document,
+                    &FOLTextDocument::forwardContentsChanged);
     }
     if (text && item->sessionWordBase == -1) {
         item->sessionCharacterBase = text->characterCount() - 1;
@@ -99,15 +103,22 @@ void FOLProjectModel::noticePartialRead(const QTextDocument *document)
     if (m_partialReadNotices.isEmpty())
         QTimer::singleShot(0, this, &FOLProjectModel::tellPartialReads);
     m_partialReadNotices.append(partialReadText(document));
+    if (FOLProjectFolderFormat::documentUnreadable(document))
+        ++m_unreadableNotices;
 }
 
 void FOLProjectModel::tellPartialReads()
 {
     const QStringList texts = m_partialReadNotices;
     m_partialReadNotices.clear();
-    if (!texts.isEmpty())
-        FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                              tr("Document Read in Part"), texts.join(QStringLiteral("\n\n")));
+    if (texts.isEmpty())
+        return;
+    // Of files that could not be read at all, nothing was read in part.
+    const bool noneRead = m_unreadableNotices == texts.size();
+    m_unreadableNotices = 0;
+    FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+                          noneRead ? tr("Document Could Not Be Read") : tr("Document Read in Part"),
+                          texts.join(QStringLiteral("\n\n")));
 }
 
 void FOLProjectModel::noticeSnapshotRead(const QString &key, const QString &text)
@@ -139,6 +150,29 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
     QString title = item ? item->title : document->metaInformation(QTextDocument::DocumentTitle);
     if (title.isEmpty())
         title = tr("Untitled");
+    const QString fileName = QDir::toNativeSeparators(read.fileName);
+    if (FOLProjectFolderFormat::documentUnreadable(document)) {
+        QString which;
+        switch (itemDocument ? itemDocument->kind() : -1) {
+        case -1:
+            which = tr("The project note \"%1\" could not be read: %2").arg(title, read.problem);
+            break;
+        case FOLTextDocument::MainText:
+            which = tr("The text of \"%1\" could not be read: %2").arg(title, read.problem);
+            break;
+        case FOLTextDocument::Notes:
+            which = tr("The notes of \"%1\" could not be read: %2").arg(title, read.problem);
+            break;
+        default:
+            which = tr("The synopsis of \"%1\" could not be read: %2").arg(title, read.problem);
+            break;
+        }
+        return which + QLatin1Char(' ') +
+               tr("Its file %1 stays as it is: it is shown empty and cannot be edited, and the rest of the "
+                  "project saves as usual. To work on it, make the file readable for your account (its "
+                  "owner can change its permissions), then close the project and open it again.")
+                   .arg(fileName);
+    }
     QString which;
     switch (itemDocument ? itemDocument->kind() : -1) {
     case -1:
@@ -171,13 +205,23 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
                                        .arg(QString::number(words.size()), last);
     }
 
-    const QString fileName = QDir::toNativeSeparators(read.fileName);
     const QString where =
         read.keptAs.isEmpty()
             ? tr("Its file %1 could not be copied aside, so no save will replace it.").arg(fileName)
             : tr("Its file %1 is kept as it was, as %2; saving the text does not change that copy.")
                   .arg(fileName, QDir::toNativeSeparators(read.keptAs));
     return which + QLatin1Char(' ') + what + QLatin1Char(' ') + where;
+}
+
+QString FOLProjectModel::unreadableDocumentText(const QTextDocument *document)
+{
+    if (!FOLProjectFolderFormat::documentUnreadable(document))
+        return QString();
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    return tr("This text cannot be edited: its file %1 could not be read: %2 The file stays as it is, "
+              "and nothing typed here could be saved. Make the file readable for your account, then close "
+              "the project and open it again.")
+        .arg(QDir::toNativeSeparators(read.fileName), read.problem);
 }
 
 BinderItem *FOLProjectModel::itemWithDocuments(const QModelIndex &index) const
@@ -226,6 +270,9 @@ void FOLProjectModel::setSynopsis(const QModelIndex &index, const QString &text)
 {
     BinderItem *item = ownItem(index);
     if (!item || !index.isValid())
+        return;
+    // A synopsis whose file could not be read is not replaced.
+    if (itemWithDocuments(index) && FOLProjectFolderFormat::documentUnreadable(item->synopsisDocument))
         return;
     if (itemWithDocuments(index) && item->synopsisDocument) {
         FOLTextDocument *synopsis = item->synopsisDocument;
@@ -280,21 +327,25 @@ void FOLProjectModel::unloadItemDocuments(BinderItem *item, bool keepHeld)
 {
     m_loadedItems.removeAll(item);
     // The index takes the texts as they leave memory: they are current now.
+    // A document whose file could not be read tells nothing of that file.
+    const auto known = [](const FOLTextDocument *document) {
+        return document && !FOLProjectFolderFormat::documentUnreadable(document);
+    };
     if (m_searchIndex) {
         for (FOLTextDocument *document : {item->notesDocument, item->synopsisDocument, item->textDocument}) {
-            if (document)
+            if (known(document))
                 m_searchIndex->setProperty(item->ID, searchPropertyOf(document->kind()),
                                            document->toPlainText());
         }
     }
-    if (FOLTextDocument *text = item->textDocument) {
+    if (FOLTextDocument *text = item->textDocument; known(text)) {
         item->wordCount = text->wordCount();
         item->characterCount = text->characterCount() - 1;
         item->hasTextFile = !text->isEmpty();
     }
-    if (item->notesDocument)
+    if (known(item->notesDocument))
         item->hasNotesFile = !item->notesDocument->isEmpty();
-    if (item->synopsisDocument)
+    if (known(item->synopsisDocument))
         item->hasSynopsisFile = !item->synopsisDocument->isEmpty();
     for (FOLTextDocument **pointer : {&item->textDocument, &item->notesDocument, &item->synopsisDocument}) {
         FOLTextDocument *document = *pointer;
@@ -433,7 +484,7 @@ void FOLProjectModel::queueItemChanged(const QModelIndex &index)
 void FOLProjectModel::documentContentsChanged(FOLTextDocument *document)
 {
     BinderItem *item = document ? document->item() : nullptr;
-    if (!item || !item->parent)
+    if (!item || !item->parent || FOLProjectFolderFormat::documentUnreadable(document))
         return;
     const QModelIndex index = indexForItem(item);
     item->snapshotDate = QDateTime();
@@ -555,6 +606,10 @@ void FOLProjectModel::adoptProjectNote(QTextDocument *note)
 {
     note->setParent(this);
     note->setModified(false);
+    // A note whose file could not be read holds none of its text: nothing
+    // done to it reaches a save.
+    if (FOLProjectFolderFormat::documentUnreadable(note))
+        return;
     // Each edit marks the project; the note is made unmodified again at
     // once, so that its next edit is reported too.
     connect(note, &QTextDocument::modificationChanged, this, [this, note](bool modified) {
@@ -756,6 +811,16 @@ bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnap
     if (!hasSnapshots(item) || !m_folderFormat)
         return false;
     FOLTextDocument *text = textDocument(index);
+    if (FOLProjectFolderFormat::documentUnreadable(text)) {
+        releaseDocument(text);
+        m_snapshotErrors = QStringList{
+            tr("The text of \"%1\" could not be read from its file %2, so it cannot be rolled back: its file "
+               "stays as it is. Make the file readable for your account, then close the project and open "
+               "it again.")
+                .arg(item->title,
+                     QDir::toNativeSeparators(FOLProjectFolderFormat::partialRead(text).fileName))};
+        return false;
+    }
     // Reading changes the text, which clears the date; it is set afterwards.
     const bool read = text && m_folderFormat->readSnapshot(m_path, item->ID, snapshot, text);
     if (read)

@@ -2,6 +2,7 @@
 // template.
 #include "folprojectmodel.h"
 
+#include "binderitem.h"
 #include "folapplicationoptions.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
@@ -453,15 +454,42 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     }
     if (saveProject(staging, DocumentsTarget::Copy) && m_folderFormat->finishProjectCopy(staging, *folder)) {
         *stagedIn = staging;
+        tellUncopiedFiles(*folder, m_folderFormat->takeUncopiedFiles());
         return true;
     }
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
+    m_folderFormat->takeUncopiedFiles();
     m_folderFormat->takeKeptFiles();
     m_saveErrors = failureTexts();
     // The copy's zipped project file may still be on its way into it.
     m_folderFormat->waitForBackgroundWrites();
     removeDirectoryRecursively(staging);
     return false;
+}
+
+void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QStringList &uncopied)
+{
+    if (uncopied.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString &file : uncopied) {
+        qWarning().noquote() << "not copied to" << folder << ":" << file;
+        // The writer knows a document by its item's title.
+        const QFileInfo info(file.section(QStringLiteral(": "), 0, 0));
+        const BinderItem *item = info.absoluteDir().dirName() == QLatin1String("Docs")
+                                     ? ownItem(indexForIdentity(itemIdOfDocsFile(info.fileName())))
+                                     : nullptr;
+        lines << (item && !item->title.isEmpty()
+                      ? tr("%1 (of \"%2\")").arg(QDir::toNativeSeparators(file), item->title)
+                      : QDir::toNativeSeparators(file));
+    }
+    FOLMessageBox::notify(
+        QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()), tr("Files Not Copied"),
+        tr("The project was saved at %1 with every edit, but without these files, which could not be read:"
+           "\n\n%2\n\nThey stay as they are in %3. To complete the copy, make each of them readable for your "
+           "account, then copy it to the same place in %1.")
+            .arg(QDir::toNativeSeparators(folder), lines.join(QLatin1Char('\n')),
+                 QDir::toNativeSeparators(m_path)));
 }
 
 QStringList FOLProjectModel::failureTexts() const

@@ -91,6 +91,10 @@ void FOLInspectorNotes::show(QTextDocument *document)
     // The editor deletes a document it made itself when it gets another one.
     const QPointer<QTextDocument> previous = m_shown;
     m_editor->setDocument(document);
+    // Notes whose file could not be read are shown read-only, saying why.
+    const QString unreadable = FOLProjectModel::unreadableDocumentText(document);
+    m_editor->setReadOnly(!unreadable.isEmpty());
+    m_editor->setPlaceholderText(unreadable);
     m_shown = document;
     // Notes the editor does not own can go with their project before the pane.
     if (document && document->parent() != m_editor)

@@ -319,6 +319,12 @@ void FOLScratchPad::appendToDocument()
     FOLTextDocument *document = model->textDocument(item);
     if (!document)
         return;
+    if (const QString unreadable = FOLProjectModel::unreadableDocumentText(document); !unreadable.isEmpty()) {
+        // The pad keeps its text: nothing was sent.
+        model->releaseDocument(document);
+        FOLMessageBox::notify(QMessageBox::Warning, this, tr("Could Not Append"), unreadable);
+        return;
+    }
     appendAsParagraphs(document, *sentText());
     model->releaseDocument(document);
 }

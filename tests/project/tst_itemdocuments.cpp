@@ -521,7 +521,8 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten_data()
 
 // A file read only in part is never replaced unasked: it is kept as
 // "<name>.damaged" as it is read, before any new text can take its place. A
-// file that could not be read at all cannot be kept, and is never replaced.
+// file that could not be read at all cannot be kept, and is never replaced;
+// the item's other documents save all the same.
 void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
 {
     QFETCH(int, kind);
@@ -554,6 +555,7 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
     for (int other = 0; other < 3; ++other) {
         // Marked only when it could not be kept aside.
         QCOMPARE(FOLProjectFolderFormat::documentReadFailed(documents[other]), other == kind && unreadable);
+        QCOMPARE(FOLProjectFolderFormat::documentUnreadable(documents[other]), other == kind && unreadable);
         QCOMPARE(FOLProjectFolderFormat::partialRead(documents[other]).fileName,
                  other == kind ? docsFile(name) : QString());
         if (other != kind)
@@ -580,9 +582,9 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
         format.writeItemDocuments(m_project, 5, read.text.get(), read.notes.get(), read.synopsis.get());
     const QList<FOLProjectFolderFormat::KeptFile> kept = format.takeKeptFiles();
     if (unreadable) {
-        // Nothing to keep it by: the file stays, and the save says why.
-        QVERIFY(!saved);
-        QVERIFY2(format.lastError().contains(docsFile(name)), qPrintable(format.lastError()));
+        // Nothing of it was read, so nothing replaces it: the file stays,
+        // and the item's other documents save.
+        QVERIFY2(saved, qPrintable(format.lastError()));
         QVERIFY(kept.isEmpty());
         QVERIFY(QFile::setPermissions(docsFile(name), QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(fileContent(name), content);

@@ -1,0 +1,370 @@
+#include "folapplicationoptions.h"
+#include "folmessagebox.h"
+#include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folsnapshotinfo.h"
+#include "foltextdocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+// One document file of a project that this user may not read (left so by a
+// backup tool or another account): the document shows empty and nothing
+// done to it reaches its file, which stays as it was, byte for byte; every
+// other edit saves, in place and in a copy of the project, and the writer is
+// told which file the copy lacks and what to do.
+class tst_UnreadableDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void onlyShownItBlocksNothing();
+    void everyOtherEditSaves_data();
+    void everyOtherEditSaves();
+    void copyHoldsEveryEditAndNamesTheFileLeftOut_data();
+    void copyHoldsEveryEditAndNamesTheFileLeftOut();
+
+private:
+    struct Locked
+    {
+        QString fileName;
+        QByteArray bytes;
+        ino_t inode = 0;
+    };
+    // Draft > "Scene" (3, with text, notes, synopsis and one snapshot) and
+    // "Harbour" (4, with text), saved; then the file of kind of the scene is
+    // made unreadable.
+    Locked makeProject(const QString &path, int kind);
+    // The locked file as it is on disk now, read once its rights are given back.
+    static bool untouched(const Locked &locked, QString *why);
+    static QByteArray fileBytes(const QString &fileName);
+    int boxesTitled(const QString &title) const;
+
+    QTemporaryDir m_dir;
+    FOLProjectFolderFormat m_format;
+    QStringList m_boxes; // the title, a line feed and the text of each box shown
+    QStringList m_locked;
+};
+
+namespace {
+
+const int Scene = 3;
+const int Harbour = 4;
+
+} // namespace
+
+void tst_UnreadableDocument::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text();
+        return QMessageBox::Ok;
+    });
+}
+
+void tst_UnreadableDocument::init()
+{
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 1);
+    m_boxes.clear();
+}
+
+void tst_UnreadableDocument::cleanup()
+{
+    for (const QString &fileName : qAsConst(m_locked))
+        ::chmod(QFile::encodeName(fileName).constData(), 0644);
+    m_locked.clear();
+    for (const QString &name : QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        QVERIFY(QDir(m_dir.filePath(name)).removeRecursively() || QFile::remove(m_dir.filePath(name)));
+}
+
+QByteArray tst_UnreadableDocument::fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+int tst_UnreadableDocument::boxesTitled(const QString &title) const
+{
+    return int(std::count_if(m_boxes.cbegin(), m_boxes.cend(),
+                             [&](const QString &box) { return box.startsWith(title + QLatin1Char('\n')); }));
+}
+
+tst_UnreadableDocument::Locked tst_UnreadableDocument::makeProject(const QString &path, int kind)
+{
+    {
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        if (!model)
+            return Locked();
+        const QModelIndex scene = model->indexForIdentity(Scene);
+        model->setTitle(scene, "Scene");
+        if (!model->insertRows(1, 1, model->draftFolderIndex()))
+            return Locked();
+        const QModelIndex harbour = model->index(1, 0, model->draftFolderIndex());
+        if (model->identity(harbour) != Harbour)
+            return Locked();
+        model->setTitle(harbour, "Harbour");
+        for (const auto &[index, words] :
+             {std::pair{scene, "The ferry left at dawn."}, std::pair{harbour, "Gulls over the harbour."}}) {
+            FOLTextDocument *text = model->textDocument(index);
+            QTextCursor(text).insertText(words);
+            model->releaseDocument(text);
+        }
+        FOLTextDocument *notes = model->notesDocument(scene);
+        QTextCursor(notes).insertText("Check the timetable.");
+        model->releaseDocument(notes);
+        model->setSynopsis(scene, "The crossing.");
+        if (!model->takeSnapshot(scene, "First") || !model->save())
+            return Locked();
+        m_format.waitForBackgroundWrites();
+    }
+    Locked locked;
+    locked.fileName = docsPathOf(path).filePath(documentFileName(Scene, kind));
+    locked.bytes = fileBytes(locked.fileName);
+    struct stat status;
+    if (locked.bytes.isEmpty() || ::stat(QFile::encodeName(locked.fileName).constData(), &status) != 0 ||
+        ::chmod(QFile::encodeName(locked.fileName).constData(), 0) != 0)
+        return Locked();
+    locked.inode = status.st_ino;
+    m_locked << locked.fileName;
+    // Run without the rights to read any file (tests/run-isolated.sh), as a
+    // writer is.
+    if (QFile(locked.fileName).open(QIODevice::ReadOnly))
+        return Locked();
+    return locked;
+}
+
+bool tst_UnreadableDocument::untouched(const Locked &locked, QString *why)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(locked.fileName).constData(), &status) != 0) {
+        *why = locked.fileName + " is gone";
+        return false;
+    }
+    // The same file, with the rights it was left with: never replaced.
+    if (status.st_ino != locked.inode || (status.st_mode & 07777) != 0) {
+        *why = locked.fileName + " was replaced or its rights changed";
+        return false;
+    }
+    ::chmod(QFile::encodeName(locked.fileName).constData(), 0644);
+    const QByteArray bytes = fileBytes(locked.fileName);
+    ::chmod(QFile::encodeName(locked.fileName).constData(), 0);
+    if (bytes != locked.bytes) {
+        *why = locked.fileName + " holds other bytes";
+        return false;
+    }
+    if (QFileInfo::exists(locked.fileName + ".damaged")) {
+        *why = locked.fileName + " was copied aside";
+        return false;
+    }
+    return true;
+}
+
+// Shown (and shown again), it makes no change: nothing to save, and a save
+// that is made anyway leaves the file alone. The writer hears once which
+// text could not be read, from which file, and what to do.
+void tst_UnreadableDocument::onlyShownItBlocksNothing()
+{
+    const QString path = m_dir.filePath("Shown.folia");
+    const Locked locked = makeProject(path, FOLTextDocument::MainText);
+    QVERIFY(!locked.fileName.isEmpty());
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    FOLTextDocument *text = model->textDocument(model->indexForIdentity(Scene));
+    QVERIFY(text);
+    QVERIFY(text->isEmpty());
+    QTRY_COMPARE(m_boxes.size(), 1);
+    const QString box = m_boxes.first();
+    QVERIFY2(box.startsWith("Document Could Not Be Read\n") && box.contains("\"Scene\"") &&
+                 box.contains(locked.fileName) && box.contains("Permission denied") &&
+                 box.contains("make the file readable"),
+             qPrintable(box));
+    QVERIFY(FOLProjectModel::unreadableDocumentText(text).contains(locked.fileName));
+    FOLTextDocument *again = model->textDocument(model->indexForIdentity(Scene));
+    QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+    QCOMPARE(m_boxes.size(), 1);
+    model->releaseDocument(again);
+    model->releaseDocument(text);
+
+    QVERIFY(!model->isModified());
+    QVERIFY(model->forceSave());
+    m_format.waitForBackgroundWrites();
+    QString why;
+    QVERIFY2(untouched(locked, &why), qPrintable(why));
+    QCOMPARE(m_boxes.size(), 1);
+}
+
+void tst_UnreadableDocument::everyOtherEditSaves_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("inBackground");
+
+    const int text = FOLTextDocument::MainText;
+    QTest::newRow("text typed into, saved") << text << "type" << false;
+    QTest::newRow("text typed into, autosaved") << text << "type" << true;
+    QTest::newRow("text rolled back to a snapshot") << text << "roll back" << false;
+    QTest::newRow("notes typed into, autosaved") << int(FOLTextDocument::Notes) << "type" << true;
+    QTest::newRow("synopsis set") << int(FOLTextDocument::Synopsis) << "set synopsis" << false;
+}
+
+// Whatever is done to the document whose file could not be read, the edits
+// of the other texts (and of the scene's other documents) save, the project
+// counts as saved, the file stays as it was, and the project opens again
+// with every edit and the same notice.
+void tst_UnreadableDocument::everyOtherEditSaves()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, change);
+    QFETCH(bool, inBackground);
+
+    const QString path = m_dir.filePath("Novel.folia");
+    const Locked locked = makeProject(path, kind);
+    QVERIFY(!locked.fileName.isEmpty());
+    const QString docs = docsPathOf(path).path() + QLatin1Char('/');
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndex scene = model->indexForIdentity(Scene);
+    const QModelIndex harbour = model->indexForIdentity(Harbour);
+    FOLTextDocument *text = model->textDocument(scene);
+    FOLTextDocument *notes = model->notesDocument(scene);
+    QTRY_COMPARE(boxesTitled("Document Could Not Be Read"), 1);
+    FOLTextDocument *locking = kind == FOLTextDocument::Notes ? notes : text;
+
+    if (change == "type") {
+        QTextCursor(locking).insertText("Typed where nothing was read. ");
+    } else if (change == "roll back") {
+        const QList<FOLSnapshotInfo> snapshots = model->snapshots(scene);
+        QCOMPARE(snapshots.size(), 1);
+        QVERIFY(!model->rollBackToSnapshot(scene, snapshots.first()));
+        QVERIFY2(model->snapshotErrors().join(' ').contains(locked.fileName),
+                 qPrintable(model->snapshotErrors().join(' ')));
+    } else {
+        model->setSynopsis(scene, "A synopsis where nothing was read.");
+        QVERIFY(model->synopsisText(scene).isEmpty());
+    }
+    // The other texts, and the scene's documents that were read.
+    FOLTextDocument *other = model->textDocument(harbour);
+    QTextCursor(other).insertText("Rain. ");
+    model->releaseDocument(other);
+    if (kind != FOLTextDocument::MainText)
+        QTextCursor(text).insertText("At dusk. ");
+    else
+        QTextCursor(notes).insertText("Ask about fares. ");
+    QVERIFY(model->isModified());
+
+    if (inBackground) {
+        QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
+        QVERIFY(model->isAutosavePending());
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+        QVERIFY2(finished.first().first().toBool(), qPrintable(model->saveErrors().join('\n')));
+    } else {
+        QVERIFY2(model->save(), qPrintable(model->saveErrors().join('\n')));
+    }
+    m_format.waitForBackgroundWrites();
+    QVERIFY(!model->isModified());
+    QVERIFY(fileBytes(docs + "4.rtf").contains("Rain."));
+    if (kind != FOLTextDocument::MainText)
+        QVERIFY(fileBytes(docs + "3.rtf").contains("At dusk."));
+    else
+        QVERIFY(fileBytes(docs + "3_notes.rtf").contains("Ask about fares."));
+    // The links of the scene stay those of its files.
+    QVERIFY(QFileInfo::exists(docs + "3.links"));
+    QString why;
+    QVERIFY2(untouched(locked, &why), qPrintable(why));
+    QCOMPARE(boxesTitled("Document Could Not Be Read"), 1);
+    model->releaseDocument(notes);
+    model->releaseDocument(text);
+
+    // Closed and opened again: every edit is there, and the file still is
+    // what it was.
+    model.reset();
+    m_format.waitForBackgroundWrites();
+    QVERIFY2(untouched(locked, &why), qPrintable(why));
+    model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QVERIFY(model->plainText(model->indexForIdentity(Harbour)).startsWith("Rain. Gulls"));
+    QVERIFY(model->wordCount(model->indexForIdentity(Scene)) >= 0);
+    QTRY_COMPARE(boxesTitled("Document Could Not Be Read"), 2);
+}
+
+void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut_data()
+{
+    QTest::addColumn<bool>("saveAs");
+
+    QTest::newRow("save as") << true;
+    QTest::newRow("save a copy") << false;
+}
+
+// A copy of the project holds every other file and every edit, the file
+// that could not be read is left out of it and named, with what the writer
+// can do, and stays as it was in the project.
+void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut()
+{
+    QFETCH(bool, saveAs);
+
+    const QString path = m_dir.filePath("Novel.folia");
+    const Locked locked = makeProject(path, FOLTextDocument::MainText);
+    QVERIFY(!locked.fileName.isEmpty());
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndex scene = model->indexForIdentity(Scene);
+    FOLTextDocument *text = model->textDocument(scene);
+    QTextCursor(text).insertText("Typed where nothing was read. ");
+    FOLTextDocument *notes = model->notesDocument(scene);
+    QTextCursor(notes).insertText("Ask about fares. ");
+    FOLTextDocument *other = model->textDocument(model->indexForIdentity(Harbour));
+    QTextCursor(other).insertText("Rain. ");
+    QTRY_COMPARE(boxesTitled("Document Could Not Be Read"), 1);
+
+    const QString copy = m_dir.filePath("Elsewhere/Novel copy.folia");
+    QVERIFY2(saveAs ? model->saveAs(copy) : model->save(copy), qPrintable(model->saveErrors().join('\n')));
+    m_format.waitForBackgroundWrites();
+    const QString copyDocs = docsPathOf(copy).path() + QLatin1Char('/');
+    QVERIFY(fileBytes(copyDocs + "4.rtf").contains("Rain."));
+    QVERIFY(fileBytes(copyDocs + "3_notes.rtf").contains("Ask about fares."));
+    QCOMPARE(fileBytes(copyDocs + "3_synopsis.txt"), QByteArray("The crossing."));
+    QVERIFY(!QFileInfo::exists(copyDocs + "3.rtf"));
+    QCOMPARE(boxesTitled("Files Not Copied"), 1);
+    const QString box = m_boxes.last();
+    QVERIFY2(box.contains(locked.fileName + ": Permission denied") && box.contains("\"Scene\"") &&
+                 box.contains(QDir::cleanPath(QFileInfo(copy).absoluteFilePath())) &&
+                 box.contains("make each of them readable"),
+             qPrintable(box));
+    QCOMPARE(model->path(), saveAs ? QDir::cleanPath(QFileInfo(copy).absoluteFilePath()) : path);
+    QVERIFY(!model->isModified() || !saveAs);
+    model->releaseDocument(other);
+    model->releaseDocument(notes);
+    model->releaseDocument(text);
+    model.reset();
+    m_format.waitForBackgroundWrites();
+    QString why;
+    QVERIFY2(untouched(locked, &why), qPrintable(why));
+
+    // The copy opens with every edit.
+    std::unique_ptr<FOLProjectModel> opened(m_format.openProjectFolder(copy, QString(), nullptr));
+    QVERIFY(opened);
+    QVERIFY(opened->plainText(opened->indexForIdentity(Harbour)).startsWith("Rain. Gulls"));
+    QVERIFY(opened->notesText(opened->indexForIdentity(Scene)).startsWith("Ask about fares. Check"));
+}
+
+QTEST_MAIN(tst_UnreadableDocument)
+#include "tst_unreadabledocument.moc"
