@@ -130,9 +130,14 @@ void FOLTextEdit::attachDocument(QTextDocument *document)
     // A text whose file could not be read is shown as it is, empty, with
     // why and what to do in its place: typed words could go nowhere.
     const QString unreadable = FOLProjectModel::unreadableDocumentText(m_document);
+    // Only the lock set here is taken off again: an editor its owner made
+    // read-only (a preview) stays so.
     if (!unreadable.isEmpty()) {
+        if (!isReadOnly())
+            m_lockedUnreadable = true;
         setReadOnly(true);
-    } else if (isReadOnly()) {
+    } else if (m_lockedUnreadable) {
+        m_lockedUnreadable = false;
         setReadOnly(false);
         setTextInteractionFlags(EditorInteraction);
     }

@@ -278,6 +278,8 @@ private:
     int m_lastColumn = -1;
     bool m_formatsAnnounced = false;
     bool m_attaching = false;
+    // Made read-only here because its text could not be read, not by its owner.
+    bool m_lockedUnreadable = false;
     QSizeF m_lastPageSize;
 
     // The range a search in the selection started from, and its last match:

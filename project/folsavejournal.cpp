@@ -464,6 +464,10 @@ bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, 
                     return false;
             }
             for (const QString &listed : qAsConst(folders)) {
+                // A folder that is not there holds no name the save moved
+                // into it: a place in it was never filled.
+                if (!QFileInfo(listed).isDir())
+                    continue;
                 if (!syncFolder(listed, error))
                     return false;
             }

@@ -217,7 +217,7 @@ void tst_WritersKeepOnScreen::whatTheWriterTypedStays()
     QVERIFY(FOLScreen::xdotool(typing(Typed) + clicking(at + PaneTitle) +
                                QStringList{QStringLiteral("key"), QStringLiteral("ctrl+a")} +
                                typing(Title.left(half))));
-    QVERIFY2(m_program->waitForTrace({QStringLiteral("focus QLineEdit"), QStringLiteral("changes announced")},
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("focus FOLLineEdit"), QStringLiteral("changes announced")},
                                      mark),
              qPrintable(m_program->failure()));
     shoot(window, QStringLiteral("title-announced"));
