@@ -7,7 +7,6 @@
 #include "foltextformat.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -56,23 +55,6 @@ namespace {
 // from the window's top left corner.
 const QPoint SceneRow(86, 99);
 const QRect EditorArea(160, 175, 570, 220);
-
-// Takes the area of the screen until the check accepts it or a minute has
-// passed; the last picture, saved under the name.
-QImage screenWhen(const QRect &area, const QString &name, const std::function<bool(const QImage &)> &check)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QImage image;
-    do {
-        image = FOLScreen::grabScreen(area);
-        if (!image.isNull() && check(image))
-            break;
-        QTest::qWait(100);
-    } while (timer.elapsed() < 60000);
-    FOLScreen::save(image, name);
-    return image;
-}
 
 // Where each line of text in the picture begins: the leftmost dark pixel of
 // each run of rows that hold dark pixels.
@@ -205,8 +187,11 @@ void tst_BodyTextOnScreen::pastedPlainTextKeepsTheParagraphsIndent()
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY(type(QStringLiteral("Morning came.")));
     FOLScreen::parkMouse();
-    const QImage typed = screenWhen(editor, QStringLiteral("pasted-and-typed"),
-                                    [](const QImage &image) { return lineStarts(image).size() >= 6; });
+    QImage typed;
+    m_program->waitForScreen(
+        editor, [](const QImage &image) { return lineStarts(image).size() >= 6; },
+        QStringLiteral("six lines of text"), &typed);
+    FOLScreen::save(typed, QStringLiteral("pasted-and-typed"));
     // Every paragraph's line begins at the same indent.
     const QVector<int> starts = lineStarts(typed);
     QCOMPARE(starts.size(), 6);
@@ -260,8 +245,11 @@ void tst_BodyTextOnScreen::textTypedAfterAFootnoteTakesTheBodyFont()
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY(type(QStringLiteral("Then the wind rose.")));
     FOLScreen::parkMouse();
-    const QImage typed = screenWhen(editor, QStringLiteral("typed-after-footnote"),
-                                    [](const QImage &image) { return lineStarts(image).size() >= 2; });
+    QImage typed;
+    m_program->waitForScreen(
+        editor, [](const QImage &image) { return lineStarts(image).size() >= 2; },
+        QStringLiteral("two lines of text"), &typed);
+    FOLScreen::save(typed, QStringLiteral("typed-after-footnote"));
     QVERIFY(typed != shown);
 
     FOLTextDocument *scene = savedScene(path, sceneID);
