@@ -535,23 +535,55 @@ bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
         }
     }
     for (const QString &open : qAsConst(openPaths)) {
-        if (isSameOrInside(target, open) || isSameOrInside(open, target)) {
-            QMessageBox box(parent);
-            box.setIcon(QMessageBox::Critical);
+        const bool same = isSameOrInside(target, open) && isSameOrInside(open, target);
+        if (!same && !isSameOrInside(target, open) && !isSameOrInside(open, target))
+            continue;
+        const QString shownTarget = QDir::toNativeSeparators(target);
+        const QString shownOpen = QDir::toNativeSeparators(QFileInfo(open).absoluteFilePath());
+        QMessageBox box(parent);
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        if (same) {
             box.setText(
                 tr("\"%1\" is already open and cannot be overwritten").arg(QFileInfo(name).baseName()));
             box.setInformativeText(
                 tr("A project with the same path is already open. It must be closed before "
                    "any other project can be saved over it."));
-            box.setStandardButtons(QMessageBox::Ok);
-            FOLMessageBox::run(&box);
-            return false;
+        } else if (isSameOrInside(target, open)) {
+            box.setText(tr("\"%1\" cannot be saved inside an open project").arg(QFileInfo(name).baseName()));
+            box.setInformativeText(
+                tr("%1 lies inside the folder of the open project %2, and a project saved there would become "
+                   "part of it. Choose a place outside %2.")
+                    .arg(shownTarget, shownOpen));
+        } else {
+            box.setText(tr("\"%1\" would replace an open project").arg(QFileInfo(name).baseName()));
+            box.setInformativeText(tr("The open project %1 lies inside %2, which saving there would replace. "
+                                      "Choose another name or place, or close that project first.")
+                                       .arg(shownOpen, shownTarget));
         }
-    }
-    if (QFileInfo::exists(target) &&
-        FOLMessageBox::alreadyExists(parent, FOLMessageBox::Project, QFileInfo(target).absoluteFilePath(),
-                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        FOLMessageBox::run(&box);
         return false;
+    }
+    // Only a project is replaced, and only when the writer agrees; a folder
+    // of other files (or a file) there stays as it is.
+    switch (FOLProjectFolderFormat::placeTaken(target)) {
+    case FOLProjectFolderFormat::PlaceTaken::Free:
+        break;
+    case FOLProjectFolderFormat::PlaceTaken::ByProject:
+        if (FOLMessageBox::alreadyExists(parent, FOLMessageBox::Project, QFileInfo(target).absoluteFilePath(),
+                                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+        break;
+    case FOLProjectFolderFormat::PlaceTaken::ByOther: {
+        QMessageBox box(parent);
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setText(tr("\"%1\" is not a project and cannot be replaced").arg(QFileInfo(target).fileName()));
+        box.setInformativeText(FOLProjectFolderFormat::placeTakenReason(target));
+        FOLMessageBox::run(&box);
+        return false;
+    }
+    }
     if (!model->saveAs(name)) {
         // The project keeps its old path: the box names the one that failed.
         FOLMessageBox::couldNotSave(parent, FOLMessageBox::Project, target, model->saveErrors(),
