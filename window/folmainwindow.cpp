@@ -99,7 +99,11 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
     if (m_projectModel) {
         // The mark starts as the project is: a new project is unsaved.
         setWindowModified(m_projectModel->isModified());
-        connect(m_projectModel, &FOLProjectModel::modifiedChanged, this, &QWidget::setWindowModified);
+        connect(m_projectModel, &FOLProjectModel::modifiedChanged, this, [this](bool modified) {
+            setWindowModified(modified);
+            if (!modified)
+                m_saveFailureTold = false;
+        });
         connect(m_projectModel, &FOLProjectModel::saveFinished, this, &FOLMainWindow::projectSaveFinished);
     }
     connect(qApp, &QApplication::focusChanged, this, &FOLMainWindow::updateFormatActionsTextEdit);
@@ -475,11 +479,33 @@ void FOLMainWindow::saveProject()
 void FOLMainWindow::projectSaveFinished(bool ok)
 {
     // A save the writer asked for says when it failed; the title's mark alone
-    // is easily missed. A failed autosave keeps the mark, as it always did.
+    // is easily missed. The first autosave that fails says so too, once:
+    // the writer goes on typing into a project that is not being saved.
     const bool asked = std::exchange(m_reportSave, false);
-    if (!ok && asked && m_projectModel)
+    if (ok) {
+        m_saveFailureTold = false;
+        return;
+    }
+    if (!m_projectModel)
+        return;
+    const bool told = std::exchange(m_saveFailureTold, true);
+    if (asked) {
         FOLMessageBox::couldNotSave(this, FOLMessageBox::Project, m_projectModel->path(),
                                     m_projectModel->saveErrors(), QMessageBox::Ok);
+    } else if (!told) {
+        const QStringList reasons = m_projectModel->saveErrors();
+        QString text = tr("The project %1 could not be saved automatically.")
+                           .arg(QDir::toNativeSeparators(m_projectModel->path()));
+        if (!reasons.isEmpty())
+            text += QLatin1String("\n\n") + reasons.mid(0, 8).join(QLatin1Char('\n'));
+        text +=
+            QLatin1String("\n\n") +
+            tr("Your changes since the last save are kept in this window only. Free space on the disk, or "
+               "make the project's folder writable, then save with Save (Ctrl+S); or save the project "
+               "elsewhere with Save As. Later automatic saves that fail are not announced again until a "
+               "save succeeds: the \"*\" in the title shows that changes are not saved.");
+        FOLMessageBox::notify(QMessageBox::Warning, this, tr("Autosave Failed"), text);
+    }
 }
 
 bool FOLMainWindow::closeWithoutSaving()
