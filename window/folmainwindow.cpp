@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolBar>
 #include <QTreeView>
@@ -482,6 +483,10 @@ void FOLMainWindow::projectSaveFinished(bool ok)
     // is easily missed. The first autosave that fails says so too, once:
     // the writer goes on typing into a project that is not being saved.
     const bool asked = std::exchange(m_reportSave, false);
+    // The tests that drive the program from outside wait for the outcome,
+    // traced once the writer has been told.
+    const auto traced = qScopeGuard(
+        [ok] { folTrace(ok ? QStringLiteral("save succeeded") : QStringLiteral("save failed")); });
     if (ok) {
         m_saveFailureTold = false;
         return;
