@@ -390,6 +390,9 @@ FOLProjectFolderFormat::PlaceTaken FOLProjectFolderFormat::placeTaken(const QStr
         return place.isSymLink() ? PlaceTaken::ByOther : PlaceTaken::Free;
     if (!place.isDir())
         return PlaceTaken::ByOther;
+    // A folder that cannot be listed may hold anything.
+    if (!place.isReadable() || !place.isExecutable())
+        return PlaceTaken::ByOther;
     const QDir dir(folder);
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         return PlaceTaken::Free;
@@ -407,6 +410,12 @@ QString FOLProjectFolderFormat::placeTakenReason(const QString &folder)
     if (place.isSymLink() && !place.exists())
         return translate("%1 is a link to something that is not there, not a project. Only a project can be "
                          "replaced, so the link was left as it is. Save the project under another name.")
+            .arg(shown);
+    if (place.isDir() && (!place.isReadable() || !place.isExecutable()))
+        return translate(
+                   "%1 is a folder whose contents cannot be read, so it cannot be told to be a project. "
+                   "Only a project can be replaced, so the folder was left as it is. Save the project "
+                   "under another name.")
             .arg(shown);
     if (place.isDir())
         return translate(

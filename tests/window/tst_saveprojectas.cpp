@@ -168,6 +168,11 @@ void tst_SaveProjectAs::saveProjectAs_data()
         << "dangling link" << int(QMessageBox::Yes) << ""
         << "\"Old.folia\" is not a project and cannot be replaced\n%1/Old.folia is a link to something "
            "that is not there, not a project.";
+    QTest::newRow("a folder that cannot be read is never replaced")
+        << "Old"
+        << "unreadable folder" << int(QMessageBox::Yes) << ""
+        << "\"Old.folia\" is not a project and cannot be replaced\n%1/Old.folia is a folder whose contents "
+           "cannot be read";
     QTest::newRow("a folder that cannot be written to")
         << "Locked/Copy"
         << "read-only folder" << int(QMessageBox::Ok) << ""
@@ -229,12 +234,16 @@ void tst_SaveProjectAs::saveProjectAs()
         QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("the writer's own") == 16);
     } else if (existing == "dangling link") {
         QVERIFY(QFile::link(dir.filePath("gone"), old));
+    } else if (existing == "unreadable folder") {
+        QVERIFY(QDir().mkpath(old + "/Drafts"));
+        QVERIFY(QFile::setPermissions(old, QFile::WriteOwner));
     } else if (existing == "read-only folder") {
         QVERIFY(QDir().mkpath(dir.filePath("Locked")));
         QVERIFY(QFile::setPermissions(dir.filePath("Locked"), QFile::ReadOwner | QFile::ExeOwner));
     }
     const auto writable = qScopeGuard([&] {
-        QFile::setPermissions(dir.filePath("Locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const QString &folder : {dir.filePath("Locked"), old})
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
     const auto entries = [&dir] {
         QStringList found;
