@@ -5,6 +5,7 @@
 #include "folhelddocument.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
+#include "folprojectfolders.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
 #include "foltextdocument.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 #include <QTextDocument>
@@ -64,9 +66,10 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
         name.clear();
     }
     const QDir folder(base);
-    if (!folder.exists() && !QDir::root().mkpath(folder.absolutePath())) {
+    QString reason;
+    if (!folder.exists() && !makePathDurable(folder.absolutePath(), &reason)) {
         FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory, folder.absolutePath(),
-                                      QMessageBox::Ok);
+                                      {reason, tr("Choose a location you can write to.")}, QMessageBox::Ok);
         return false;
     }
 
@@ -119,9 +122,22 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
     takenNames.append(name);
 
     if (model->hasChildren(index) || model->isFolder(index)) {
-        if (!folder.mkdir(name) || !folder.cd(name)) {
-            FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory,
-                                          folder.absoluteFilePath(name), QMessageBox::Ok);
+        const QString path = folder.absoluteFilePath(name);
+        QString reason;
+        const bool made = makeFolder(path, &reason);
+        if (!made || !folder.cd(name)) {
+            // An export never writes into a folder that is there already,
+            // such as one of an earlier export.
+            if (made)
+                reason = path + QStringLiteral(": ") + tr("the folder could not be opened");
+            const QStringList reasons =
+                !made && (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+                    ? QStringList{tr("%1 already exists, from an earlier export perhaps. Export into another "
+                                     "location or under another name, or move that folder away first.")
+                                      .arg(QDir::toNativeSeparators(path))}
+                    : QStringList{reason, tr("Choose a location you can write to.")};
+            FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory, path, reasons,
+                                          QMessageBox::Ok);
             return false;
         }
     }

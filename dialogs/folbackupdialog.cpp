@@ -65,6 +65,23 @@ bool liesWithin(const QString &path, const QString &folder)
     return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
 }
 
+// Why a backup cannot be made at path at all, as a line of the box that
+// says so; empty when nothing stands in its way yet.
+QString refusalOf(const QString &path, const QString &projectFolder, bool asZIP)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (liesWithin(path, projectFolder))
+        return FOLBackupDialog::tr("%1 lies inside the project's own folder %2, where a backup would copy "
+                                   "itself. Choose a location outside the project.")
+            .arg(shown, QDir::toNativeSeparators(projectFolder));
+    // An archive of the same name is replaced; a folder never is.
+    if (!asZIP && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+        return FOLBackupDialog::tr("%1 already exists, and a backup never replaces a folder. Choose another "
+                                   "name, or move that folder away first.")
+            .arg(shown);
+    return QString();
+}
+
 } // namespace
 
 bool zipDirectory(FOLZipArchive &archive, const QString &folder, const QDir &root, const QStringList &skipped)
@@ -130,7 +147,10 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     bool written = false;
     QStringList reasons;
     QString error;
-    if (!liesWithin(path, projectFolder)) {
+    const QString refused = refusalOf(path, projectFolder, asZIP);
+    if (!refused.isEmpty()) {
+        reasons << refused;
+    } else {
         QTemporaryDir staging;
         const QString copy = staging.isValid()
                                  ? QDir(staging.path()).filePath(QFileInfo(projectFolder).fileName())
@@ -164,7 +184,7 @@ bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path
     FOLSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = file.failure();
+            *error = file.failure() + QLatin1Char('\n') + tr("Choose a location you can write to.");
         return false;
     }
     FOLZipArchive archive(&file);
@@ -211,8 +231,13 @@ bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &pa
     // chosen name only once complete, so a failed backup leaves nothing.
     const QString staging = QDir(parent).filePath(QStringLiteral(".%1.%2").arg(
         QFileInfo(path).fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
-    if (!QDir().mkdir(staging))
+    if (!makeFolder(staging, &reason)) {
+        // Named as the writer chose it, not by the hidden folder tried.
+        if (error)
+            *error = tr("The folder %1 cannot be written to: %2. Choose a location you can write to.")
+                         .arg(QDir::toNativeSeparators(parent), reason.section(QStringLiteral(": "), -1));
         return false;
+    }
     // Every file and folder of the copy is durable before it takes the
     // chosen name, and that name before the backup counts as made.
     if (copyDirectory(projectFolder, staging, entriesLeftOut(projectFolder), &reason) &&

@@ -174,10 +174,21 @@ public:
     // False, with lastError, when the destination lies inside the source or
     // anything could not be copied; a partial copy of whole files stays.
     bool copyProject(const QString &source, const QString &destination, bool renameProjectFile);
+    // What stands where a project is to be saved: nothing (or an empty
+    // folder), which the project takes without a question; a project,
+    // which the writer may let it replace; or anything else (a folder of
+    // other files, a file, a link to nothing), which a project never
+    // replaces: the writer's files there are not a project's to remove.
+    enum class PlaceTaken { Free, ByProject, ByOther };
+    static PlaceTaken placeTaken(const QString &folder);
+    // Why a project cannot be saved at folder taken by something else.
+    static QString placeTakenReason(const QString &folder);
+
     // Saving a project under another path in two steps: the copy is made in
     // a hidden folder beside the destination (without the lock file), the
     // caller writes the project's current state into it, and only then does
-    // it take the destination's place, replacing whatever stood there. The
+    // it take the destination's place, replacing the project that stood
+    // there (never anything else, see placeTaken). The
     // hidden folder's path, or an empty one (with lastError) when either path
     // holds the other or the copy failed. A failed finish leaves the
     // destination as it was, except when the copy is in place and its name

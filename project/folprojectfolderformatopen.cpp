@@ -347,14 +347,26 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
             translate("The project cannot be saved at %1, which holds it or lies inside it.").arg(to);
         return QString();
     }
-    // The folders made for it are durable before the copy can count as made.
-    QString reason;
-    if (!makePathDurable(QFileInfo(to).absolutePath(), &reason)) {
-        m_lastError = translate("Could not create directory at %1.").arg(QFileInfo(to).absolutePath()) +
-                      QLatin1Char(' ') + reason;
+    if (placeTaken(to) == PlaceTaken::ByOther) {
+        m_lastError = placeTakenReason(to);
         return QString();
     }
+    // The folders made for it are durable before the copy can count as made.
+    QString reason;
+    const QString parent = QFileInfo(to).absolutePath();
+    if (!makePathDurable(parent, &reason)) {
+        m_lastError = translate("Could not create directory at %1.").arg(parent) + QLatin1Char(' ') + reason;
+        return QString();
+    }
+    // The copy is made beside its place; a folder that takes no new entry
+    // is named as the writer chose it, with the system's reason.
     const QString staging = hiddenSibling(to, "saving");
+    if (!makeFolder(staging, &reason)) {
+        m_lastError = translate("The project cannot be saved in the folder %1: %2. Choose a folder you can "
+                                "write to.")
+                          .arg(QDir::toNativeSeparators(parent), reason.section(QStringLiteral(": "), -1));
+        return QString();
+    }
     m_uncopiedFiles.clear();
     // The copy is saved into at once: files that were read-only in the
     // project (taken from a read-only medium, say) must not stay so in it.
@@ -369,6 +381,51 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
     // The copy is nobody's open project yet.
     QFile::remove(filesEntryPath(staging, QStringLiteral("user.lock")));
     return staging;
+}
+
+FOLProjectFolderFormat::PlaceTaken FOLProjectFolderFormat::placeTaken(const QString &folder)
+{
+    const QFileInfo place(folder);
+    if (!place.exists())
+        return place.isSymLink() ? PlaceTaken::ByOther : PlaceTaken::Free;
+    if (!place.isDir())
+        return PlaceTaken::ByOther;
+    // A folder that cannot be listed may hold anything.
+    if (!place.isReadable() || !place.isExecutable())
+        return PlaceTaken::ByOther;
+    const QDir dir(folder);
+    if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return PlaceTaken::Free;
+    // A project: its project file, and the Files folder every project has.
+    return QFileInfo(findProjectFile(dir)).isFile() &&
+                   QFileInfo(dir.absoluteFilePath(QStringLiteral("Files"))).isDir()
+               ? PlaceTaken::ByProject
+               : PlaceTaken::ByOther;
+}
+
+QString FOLProjectFolderFormat::placeTakenReason(const QString &folder)
+{
+    const QFileInfo place(folder);
+    const QString shown = QDir::toNativeSeparators(place.absoluteFilePath());
+    if (place.isSymLink() && !place.exists())
+        return translate("%1 is a link to something that is not there, not a project. Only a project can be "
+                         "replaced, so the link was left as it is. Save the project under another name.")
+            .arg(shown);
+    if (place.isDir() && (!place.isReadable() || !place.isExecutable()))
+        return translate(
+                   "%1 is a folder whose contents cannot be read, so it cannot be told to be a project. "
+                   "Only a project can be replaced, so the folder was left as it is. Save the project "
+                   "under another name.")
+            .arg(shown);
+    if (place.isDir())
+        return translate(
+                   "%1 is a folder that holds other files, not a project. Only a project can be replaced, "
+                   "so the folder was left as it is. Save the project under another name.")
+            .arg(shown);
+    return translate(
+               "%1 is a file, not a project. Only a project can be replaced, so the file was left as it "
+               "is. Save the project under another name.")
+        .arg(shown);
 }
 
 QStringList FOLProjectFolderFormat::takeUncopiedFiles()

@@ -139,6 +139,28 @@ private:
     QString m_top; // the outermost folder made; empty when none was or all are kept
 };
 
+// The name a project's folder or project file takes in a template's
+// archive. Any name the writer may give a project on this system is kept,
+// except what an archive reader takes for more than one plain name: a
+// backslash (a folder separator elsewhere), a colon (a drive after a
+// letter), the characters other systems refuse in names, and a leading dot
+// (a hidden entry). The unpacked project takes the name the writer gives it
+// then, so this name only has to come back as one name with its suffix.
+QString packedName(const QString &name, const QString &suffix)
+{
+    QString base = name.endsWith(suffix) ? name.left(name.size() - suffix.size()) : name;
+    static const QString Unportable = QStringLiteral("\\:*?\"<>|");
+    for (QChar &c : base) {
+        if (Unportable.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
+    for (int i = 0; i < base.size() && base.at(i) == QLatin1Char('.'); ++i)
+        base[i] = QLatin1Char('_');
+    if (base.isEmpty())
+        base = QStringLiteral("Project");
+    return base + suffix;
+}
+
 bool tooLargeForTemplate(const QFileInfo &file)
 {
     return file.size() > FOLProjectFolderFormat::MaxTemplateFileSize;
@@ -240,8 +262,9 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
         return false;
     waitForBackgroundWrites();
     const QDir project = projectDirectory(model->path());
-    const QString projectName = project.dirName();
-    const QString projectFileName = QFileInfo(findProjectFile(project)).fileName();
+    const QString projectName = packedName(project.dirName(), ProjectFolderSuffix);
+    const QString projectFileName =
+        packedName(QFileInfo(findProjectFile(project)).fileName(), ProjectFileSuffix);
 
     // The project file as the model is now, not as it was last saved.
     QBuffer projectFile;
@@ -390,18 +413,21 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
     }
     archive.close();
 
-    // The archive holds one project folder, with its project file in it.
+    // The archive holds one project folder, with its project file in it;
+    // earlier templates of a project whose name began with a dot hold it
+    // under that name.
     const QDir extracted(staging.path());
-    const QStringList folders = extracted.entryList({QLatin1Char('*') + ProjectFolderSuffix},
-                                                    QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList folders =
+        extracted.entryList({QLatin1Char('*') + ProjectFolderSuffix},
+                            QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     if (folders.isEmpty()) {
         qDebug() << "Unable to find extracted template information";
         m_lastError = translate("The template %1 holds no project.").arg(templatePath);
         return false;
     }
     QDir source(extracted.absoluteFilePath(folders.first()));
-    const QStringList projectFiles = source.entryList({QLatin1Char('*') + ProjectFileSuffix},
-                                                      QDir::Files | QDir::CaseSensitive, QDir::Name);
+    const QStringList projectFiles = source.entryList(
+        {QLatin1Char('*') + ProjectFileSuffix}, QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Name);
     if (projectFiles.isEmpty()) {
         qDebug() << "Unable to find binder information";
         m_lastError = translate("The template %1 holds no project file.").arg(templatePath);

@@ -347,12 +347,24 @@ bool makePathDurable(const QString &folder, QString *error)
     }
     if (outermost.isEmpty())
         return true;
-    if (!QDir().mkpath(path)) {
-        if (error)
-            *error = path + QStringLiteral(": ") + QObject::tr("the folder could not be made");
-        return false;
+    // One at a time from the outermost, so that a failure says why.
+    QStringList missing;
+    for (QString at = path; at != QFileInfo(outermost).absolutePath(); at = QFileInfo(at).absolutePath())
+        missing.prepend(at);
+    for (const QString &at : qAsConst(missing)) {
+        if (!makeFolder(at, error))
+            return false;
     }
     return syncFoldersUpTo(path, QFileInfo(outermost).absolutePath(), error);
+}
+
+bool makeFolder(const QString &folder, QString *error)
+{
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+        return true;
+    if (error)
+        *error = systemFailure(folder, errno);
+    return false;
 }
 
 bool isSameOrInside(const QString &inner, const QString &folder)

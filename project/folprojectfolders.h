@@ -35,6 +35,11 @@ bool copyDirectoryRecursively(const QString &source, const QString &destination,
 // no later sync may stand in for it.
 bool makeTreeDurable(const QString &folder, QString *error = nullptr);
 
+// Makes one folder, whose parent must exist. False, with "<folder>: <the
+// system's reason>" in error (when given): "File exists", "Permission
+// denied", "No space left on device".
+bool makeFolder(const QString &folder, QString *error = nullptr);
+
 // Makes the folder and every missing folder above it, each durable in its
 // parent: the folders made are synced from the innermost out, then the one
 // that holds the outermost of them. Nothing is synced when the folder was

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolBar>
 #include <QTreeView>
@@ -99,7 +100,11 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
     if (m_projectModel) {
         // The mark starts as the project is: a new project is unsaved.
         setWindowModified(m_projectModel->isModified());
-        connect(m_projectModel, &FOLProjectModel::modifiedChanged, this, &QWidget::setWindowModified);
+        connect(m_projectModel, &FOLProjectModel::modifiedChanged, this, [this](bool modified) {
+            setWindowModified(modified);
+            if (!modified)
+                m_saveFailureTold = false;
+        });
         connect(m_projectModel, &FOLProjectModel::saveFinished, this, &FOLMainWindow::projectSaveFinished);
     }
     connect(qApp, &QApplication::focusChanged, this, &FOLMainWindow::updateFormatActionsTextEdit);
@@ -475,11 +480,37 @@ void FOLMainWindow::saveProject()
 void FOLMainWindow::projectSaveFinished(bool ok)
 {
     // A save the writer asked for says when it failed; the title's mark alone
-    // is easily missed. A failed autosave keeps the mark, as it always did.
+    // is easily missed. The first autosave that fails says so too, once:
+    // the writer goes on typing into a project that is not being saved.
     const bool asked = std::exchange(m_reportSave, false);
-    if (!ok && asked && m_projectModel)
+    // The tests that drive the program from outside wait for the outcome,
+    // traced once the writer has been told.
+    const auto traced = qScopeGuard(
+        [ok] { folTrace(ok ? QStringLiteral("save succeeded") : QStringLiteral("save failed")); });
+    if (ok) {
+        m_saveFailureTold = false;
+        return;
+    }
+    if (!m_projectModel)
+        return;
+    const bool told = std::exchange(m_saveFailureTold, true);
+    if (asked) {
         FOLMessageBox::couldNotSave(this, FOLMessageBox::Project, m_projectModel->path(),
                                     m_projectModel->saveErrors(), QMessageBox::Ok);
+    } else if (!told) {
+        const QStringList reasons = m_projectModel->saveErrors();
+        QString text = tr("The project %1 could not be saved automatically.")
+                           .arg(QDir::toNativeSeparators(m_projectModel->path()));
+        if (!reasons.isEmpty())
+            text += QLatin1String("\n\n") + reasons.mid(0, 8).join(QLatin1Char('\n'));
+        text +=
+            QLatin1String("\n\n") +
+            tr("Your changes since the last save are kept in this window only. Free space on the disk, or "
+               "make the project's folder writable, then save with Save (Ctrl+S); or save the project "
+               "elsewhere with Save As. Later automatic saves that fail are not announced again until a "
+               "save succeeds: the \"*\" in the title shows that changes are not saved.");
+        FOLMessageBox::notify(QMessageBox::Warning, this, tr("Autosave Failed"), text);
+    }
 }
 
 bool FOLMainWindow::closeWithoutSaving()
@@ -535,23 +566,55 @@ bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
         }
     }
     for (const QString &open : qAsConst(openPaths)) {
-        if (isSameOrInside(target, open) || isSameOrInside(open, target)) {
-            QMessageBox box(parent);
-            box.setIcon(QMessageBox::Critical);
+        const bool same = isSameOrInside(target, open) && isSameOrInside(open, target);
+        if (!same && !isSameOrInside(target, open) && !isSameOrInside(open, target))
+            continue;
+        const QString shownTarget = QDir::toNativeSeparators(target);
+        const QString shownOpen = QDir::toNativeSeparators(QFileInfo(open).absoluteFilePath());
+        QMessageBox box(parent);
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        if (same) {
             box.setText(
                 tr("\"%1\" is already open and cannot be overwritten").arg(QFileInfo(name).baseName()));
             box.setInformativeText(
                 tr("A project with the same path is already open. It must be closed before "
                    "any other project can be saved over it."));
-            box.setStandardButtons(QMessageBox::Ok);
-            FOLMessageBox::run(&box);
-            return false;
+        } else if (isSameOrInside(target, open)) {
+            box.setText(tr("\"%1\" cannot be saved inside an open project").arg(QFileInfo(name).baseName()));
+            box.setInformativeText(
+                tr("%1 lies inside the folder of the open project %2, and a project saved there would become "
+                   "part of it. Choose a place outside %2.")
+                    .arg(shownTarget, shownOpen));
+        } else {
+            box.setText(tr("\"%1\" would replace an open project").arg(QFileInfo(name).baseName()));
+            box.setInformativeText(tr("The open project %1 lies inside %2, which saving there would replace. "
+                                      "Choose another name or place, or close that project first.")
+                                       .arg(shownOpen, shownTarget));
         }
-    }
-    if (QFileInfo::exists(target) &&
-        FOLMessageBox::alreadyExists(parent, FOLMessageBox::Project, QFileInfo(target).absoluteFilePath(),
-                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        FOLMessageBox::run(&box);
         return false;
+    }
+    // Only a project is replaced, and only when the writer agrees; a folder
+    // of other files (or a file) there stays as it is.
+    switch (FOLProjectFolderFormat::placeTaken(target)) {
+    case FOLProjectFolderFormat::PlaceTaken::Free:
+        break;
+    case FOLProjectFolderFormat::PlaceTaken::ByProject:
+        if (FOLMessageBox::alreadyExists(parent, FOLMessageBox::Project, QFileInfo(target).absoluteFilePath(),
+                                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+        break;
+    case FOLProjectFolderFormat::PlaceTaken::ByOther: {
+        QMessageBox box(parent);
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setText(tr("\"%1\" is not a project and cannot be replaced").arg(QFileInfo(target).fileName()));
+        box.setInformativeText(FOLProjectFolderFormat::placeTakenReason(target));
+        FOLMessageBox::run(&box);
+        return false;
+    }
+    }
     if (!model->saveAs(name)) {
         // The project keeps its old path: the box names the one that failed.
         FOLMessageBox::couldNotSave(parent, FOLMessageBox::Project, target, model->saveErrors(),

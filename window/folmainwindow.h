@@ -250,6 +250,9 @@ private:
     bool m_updatingViewActions = false;
     // Ctrl+S's save is under way in the background: its failure is shown.
     bool m_reportSave = false;
+    // The writer knows saving fails: a failed autosave is told once, not
+    // again until a save succeeds.
+    bool m_saveFailureTold = false;
     bool m_registered = false;
 };
 

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -260,19 +261,26 @@ void tst_ExportFiles::failuresStopTheExport_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("says"); // in the first box's informative text: the cause and what to do
 
-    QTest::newRow("cancelled") << "cancel" << QStringList() << QStringList();
+    QTest::newRow("cancelled") << "cancel" << QStringList() << QStringList() << QString();
     QTest::newRow("the folder of a folder item exists already")
-        << "folder exists" << QStringList{"Could Not Create Directory Part."} << QStringList{"Part/"};
+        << "folder exists" << QStringList{"Could Not Create Directory Part."} << QStringList{"Part/"}
+        << "Part already exists, from an earlier export perhaps. Export into another location or under "
+           "another name, or move that folder away first.";
     QTest::newRow("the location cannot be made")
-        << "location is a file" << QStringList{"Could Not Create Directory Book."} << QStringList{"blocked"};
+        << "location is a file" << QStringList{"Could Not Create Directory Book."} << QStringList{"blocked"}
+        << "blocked/Book: Not a directory\nChoose a location you can write to.";
+    QTest::newRow("the location cannot be written to")
+        << "location read-only" << QStringList{"Could Not Create Directory Part."} << QStringList()
+        << "Part: Permission denied\nChoose a location you can write to.";
     QTest::newRow("replacing a file is declined")
         << "decline"
         << QStringList{"File Part.rtf Already Exists.  Continue?", "Could Not Save the File Part."}
-        << QStringList{"Part.rtf"};
+        << QStringList{"Part.rtf"} << QString();
     QTest::newRow("the metadata cannot be written")
         << "metadata blocked" << QStringList{"Could Not Save the File Part_MetaData.txt."}
-        << QStringList{"Part.rtf", "Part_MetaData.txt/"};
+        << QStringList{"Part.rtf", "Part_MetaData.txt/"} << QString();
 }
 
 void tst_ExportFiles::failuresStopTheExport()
@@ -280,9 +288,11 @@ void tst_ExportFiles::failuresStopTheExport()
     QFETCH(QString, failure);
     QFETCH(QStringList, boxes);
     QFETCH(QStringList, left);
+    QFETCH(QString, says);
 
     CompileProject project;
-    describe(project, failure == "folder exists" ? "10:0:F:Part;11:10:T:Scene" : "10:0:T:Part;11:0:T:Scene");
+    const bool folderItem = failure == "folder exists" || failure == "location read-only";
+    describe(project, folderItem ? "10:0:F:Part;11:10:T:Scene" : "10:0:T:Part;11:0:T:Scene");
     project.open();
     QTemporaryDir target;
     ExportAnswers answers;
@@ -302,7 +312,12 @@ void tst_ExportFiles::failuresStopTheExport()
         QCOMPARE(existing.write("mine"), qint64(4));
     } else if (failure == "metadata blocked") {
         QVERIFY(QDir(target.path()).mkdir("Part_MetaData.txt"));
+    } else if (failure == "location read-only") {
+        QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner));
     }
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
 
     FOLExportFiles dialog;
     QModelIndexList selected{project.at(10), project.at(11)};
@@ -318,6 +333,12 @@ void tst_ExportFiles::failuresStopTheExport()
     for (const QString &box : qAsConst(answers.boxes))
         titles.append(box.section(QStringLiteral(" | "), 0, 0));
     QCOMPARE(titles, boxes);
+    if (!says.isEmpty()) {
+        const QString informative = answers.boxes.first().section(QStringLiteral(" | "), 1);
+        QVERIFY2(informative.endsWith(says), qPrintable(informative));
+        // The path is named as the writer knows it.
+        QVERIFY2(informative.contains(target.path()), qPrintable(informative));
+    }
     // The export stopped at the failure: the second item was not written.
     QCOMPARE(tree(target.path()), left);
     if (failure == "decline")

@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +92,7 @@ private:
     QString m_destination;
     std::unique_ptr<FOLProjectModel> m_model;
     QStringList m_messages;
+    QStringList m_informativeTexts;
     QString m_offeredName;
 };
 
@@ -118,8 +120,10 @@ void tst_Backup::init()
     m_model->setUpProject();
     m_model->markProjectAsUnmodified();
     m_messages.clear();
+    m_informativeTexts.clear();
     FOLMessageBox::setAnswer([this](QMessageBox *box) {
         m_messages << box->text();
+        m_informativeTexts << box->informativeText();
         return QMessageBox::Ok;
     });
 }
@@ -290,16 +294,35 @@ void tst_Backup::failuresAreReported_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("zip");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("says"); // the cause and what to do, at the end of the box's text
 
     QTest::newRow("a file where the folder should be") << "blocked/deeper"
-                                                       << "Copy" << true << "Could Not Create File Copy.zip.";
+                                                       << "Copy" << true << "Could Not Create File Copy.zip."
+                                                       << "blocked/deeper: Not a directory";
     QTest::newRow("an existing folder is not merged into")
         << "backups"
-        << "Existing" << false << "Could Not Create Project Existing.";
-    QTest::newRow("never into the project itself") << "Novel.folia/Files"
-                                                   << "Inside" << false << "Could Not Create Project Inside.";
-    QTest::newRow("no archive inside the project") << "Novel.folia"
-                                                   << "Inside" << true << "Could Not Create File Inside.zip.";
+        << "Existing" << false << "Could Not Create Project Existing."
+        << "backups/Existing.folia already exists, and a backup never replaces a folder. Choose another "
+           "name, or move that folder away first.";
+    QTest::newRow("never into the project itself")
+        << "Novel.folia/Files"
+        << "Inside" << false << "Could Not Create Project Inside."
+        << "Novel.folia/Files/Inside.folia lies inside the project's own folder %1/Novel.folia, where a "
+           "backup would copy itself. Choose a location outside the project.";
+    QTest::newRow("no archive inside the project")
+        << "Novel.folia"
+        << "Inside" << true << "Could Not Create File Inside.zip."
+        << "Novel.folia/Inside.zip lies inside the project's own folder %1/Novel.folia, where a backup "
+           "would copy itself. Choose a location outside the project.";
+    QTest::newRow("a folder that cannot be written to")
+        << "read-only"
+        << "Copy" << false << "Could Not Create Project Copy."
+        << "The folder %1/read-only cannot be written to: Permission denied. Choose a location you can "
+           "write to.";
+    QTest::newRow("an archive in a folder that cannot be written to")
+        << "read-only"
+        << "Copy" << true << "Could Not Create File Copy.zip."
+        << "Permission denied\nChoose a location you can write to.";
 }
 
 void tst_Backup::failuresAreReported()
@@ -308,17 +331,27 @@ void tst_Backup::failuresAreReported()
     QFETCH(QString, name);
     QFETCH(bool, zip);
     QFETCH(QString, message);
+    QFETCH(QString, says);
 
     writeFile(m_folder->filePath(QStringLiteral("blocked")), "a file");
     writeFile(m_destination + "/Existing.folia/mine.txt", "someone else's");
+    const QString readOnly = m_folder->filePath(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkpath(readOnly));
+    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard(
+        [&] { QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
     const QStringList projectBefore = tree(m_project);
     const QStringList destinationBefore = tree(m_destination);
 
     QVERIFY(
         !backup([&](FOLBackupDialog &dialog) { choose(dialog, m_folder->filePath(location), name, zip); }));
     QCOMPARE(m_messages, QStringList{message});
+    const QString informative = m_informativeTexts.value(0);
+    QVERIFY2(informative.endsWith(says.arg(m_folder->path())), qPrintable(informative));
+    QVERIFY2(!informative.contains(QLatin1String("/.")), qPrintable(informative));
     QCOMPARE(tree(m_project), projectBefore);
     QCOMPARE(tree(m_destination), destinationBefore);
+    QCOMPARE(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void tst_Backup::unsavedChangesReachTheBackup_data()

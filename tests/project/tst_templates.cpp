@@ -5,6 +5,7 @@
 #include "folprojectfilewriter.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "foltextdocument.h"
 #include "folxmlvalues.h"
 #include "folxmlwriter.h"
 #include "folziparchive.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
+#include <QTextCursor>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -138,6 +140,8 @@ private slots:
     void anUnfinishedSaveIsNotUnpacked();
     void refusedTemplatesLeaveNothingBehind_data();
     void refusedTemplatesLeaveNothingBehind();
+    void everyProjectNameSurvivesItsTemplate_data();
+    void everyProjectNameSurvivesItsTemplate();
 
 private:
     std::unique_ptr<QTemporaryDir> m_temp;
@@ -474,6 +478,79 @@ void tst_Templates::refusedTemplatesLeaveNothingBehind()
     QCOMPARE(entriesBelow(projects), QStringList());
     QVERIFY(!QFileInfo::exists(m_temp->filePath(QStringLiteral("Projects/evil.txt"))));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/folianter-evil.txt")));
+}
+
+void tst_Templates::everyProjectNameSurvivesItsTemplate_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a letter and a colon") << QStringLiteral("Q: what? *star*.folia");
+    QTest::newRow("a backslash") << QStringLiteral("Back\\slash.folia");
+    QTest::newRow("a star") << QStringLiteral("*.folia");
+    QTest::newRow("a question mark") << QStringLiteral("Why?.folia");
+    QTest::newRow("a leading dot") << QStringLiteral(".Hidden.folia");
+    QTest::newRow("only dots") << QStringLiteral("...folia");
+    QTest::newRow("a colon at the start") << QStringLiteral(":Colon.folia");
+    QTest::newRow("quotes, brackets and a bar") << QStringLiteral("\"A\" <b> | c.folia");
+    QTest::newRow("without the project suffix") << QStringLiteral("Plain Folder");
+}
+
+// Whatever name the writer gave the project, a template made from it makes
+// a new project that opens with every document, under the same kind of name.
+void tst_Templates::everyProjectNameSurvivesItsTemplate()
+{
+    QFETCH(QString, name);
+    // Not through filePath(), which takes a name that begins with ":" for a path of its own.
+    const QString path = m_temp->path() + QLatin1Char('/') + name;
+    {
+        std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY2(model, qPrintable(m_format.lastError()));
+        const QModelIndex draft = model->draftFolderIndex();
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(model->insertRows(i, 1, draft));
+            const QModelIndex scene = model->index(i, 0, draft);
+            model->setTitle(scene, QStringLiteral("Scene %1").arg(i));
+            FOLTextDocument *text = model->textDocument(scene);
+            QVERIFY(text);
+            QTextCursor(text).insertText(QStringLiteral("Text %1 of %2").arg(i).arg(name));
+            model->releaseDocument(text);
+            FOLTextDocument *notes = model->notesDocument(scene);
+            QVERIFY(notes);
+            QTextCursor(notes).insertText(QStringLiteral("Notes %1").arg(i));
+            model->releaseDocument(notes);
+            model->setSynopsis(scene, QStringLiteral("Synopsis %1").arg(i));
+        }
+        QVERIFY2(model->save(), qPrintable(model->saveErrors().join(QLatin1Char('\n'))));
+        const QString templatePath = m_temp->filePath(QStringLiteral("Named.foliatemplate"));
+        QVERIFY2(model->saveAsTemplate(templatePath),
+                 qPrintable(model->saveErrors().join(QLatin1Char('\n'))));
+    }
+    m_format.waitForBackgroundWrites();
+
+    // The new project takes a name of the same kind.
+    const QString newPath = m_temp->filePath(QStringLiteral("New ") + name);
+    std::unique_ptr<FOLProjectModel> made(m_format.openProjectFolder(
+        newPath, m_temp->filePath(QStringLiteral("Named.foliatemplate")), nullptr));
+    QVERIFY2(made, qPrintable(m_format.lastError()));
+    const QModelIndex draft = made->draftFolderIndex();
+    QVERIFY(made->rowCount(draft) >= 2);
+    for (int i = 0; i < 2; ++i) {
+        const QModelIndex scene = made->index(i, 0, draft);
+        QCOMPARE(made->title(scene), QStringLiteral("Scene %1").arg(i));
+        FOLTextDocument *text = made->textDocument(scene);
+        FOLTextDocument *notes = made->notesDocument(scene);
+        QVERIFY(text && notes);
+        QCOMPARE(text->toPlainText(), QStringLiteral("Text %1 of %2").arg(i).arg(name));
+        QCOMPARE(notes->toPlainText(), QStringLiteral("Notes %1").arg(i));
+        made->releaseDocument(text);
+        made->releaseDocument(notes);
+        QCOMPARE(made->synopsisText(scene), QStringLiteral("Synopsis %1").arg(i));
+    }
+    // Nothing of the unpacking stays beside it.
+    QStringList left = entriesBelow(m_temp->path());
+    QStringList expected{name, QStringLiteral("Named.foliatemplate"), QStringLiteral("New ") + name};
+    left.sort();
+    expected.sort();
+    QVERIFY2(left == expected, qPrintable(left.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(tst_Templates)

@@ -27,6 +27,7 @@
 #include <QFontComboBox>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,6 +120,7 @@ private slots:
     void aFailedSaveKeepsTheWindowAsItWas();
     void aFailedSaveIsSaidAndTheNotesStayTheItems();
     void aSaveLeftToTheBackgroundIsSaidWhenItFails();
+    void aFailedAutosaveIsToldOnce();
 
 private:
     FOLMainWindow *openWindow(const QString &name,
@@ -777,6 +779,72 @@ void tst_MainWindow::aSaveLeftToTheBackgroundIsSaidWhenItFails()
     QCOMPARE(finished.last().first().toBool(), true);
     QCOMPARE(asked->size(), 2);
     QVERIFY(!window->isWindowModified());
+    QVERIFY(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+}
+
+// The writer goes on typing while autosaves fail: the first one that fails
+// says so, with what failed and what to do; the next ones keep quiet until a
+// save succeeds, and a failure after that is told again.
+void tst_MainWindow::aFailedAutosaveIsToldOnce()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Autosaved.folia"));
+    FOLProjectModel *model = m_format.openProjectFolder(path, QString(), nullptr);
+    QVERIFY(model);
+    QPointer<FOLMainWindow> window = new FOLMainWindow(model);
+    QVERIFY(model->save(true));
+    const auto told = std::make_shared<QStringList>();
+    FOLMessageBox::setAnswer([told](QMessageBox *box) {
+        *told << box->windowTitle() + QStringLiteral(" | ") + box->text();
+        return QMessageBox::Ok;
+    });
+    const auto writable = [&](bool yes) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner |
+                                        (yes ? QFile::WriteOwner : QFile::Permissions()));
+    };
+    const auto guard = qScopeGuard([&] { writable(true); });
+    QSignalSpy finished(model, &FOLProjectModel::saveFinished);
+    const auto autosave = [&](const QString &title) {
+        model->setTitle(model->indexForIdentity(3), title);
+        const int count = finished.count();
+        model->saveInBackground(false);
+        const bool ended = finished.count() > count || finished.wait(60000);
+        m_format.waitForBackgroundWrites();
+        return ended ? finished.last().first().toBool() : true;
+    };
+
+    writable(false);
+    QVERIFY(!autosave(QStringLiteral("First")));
+    QCOMPARE(told->size(), 1);
+    const QString text = told->first();
+    QVERIFY2(text.startsWith(QStringLiteral("Autosave Failed | The project %1 could not be saved "
+                                            "automatically.\n\n")
+                                 .arg(path)),
+             qPrintable(text));
+    // Why, and what to do.
+    QVERIFY2(text.contains(QStringLiteral("Permission denied")), qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral("make the project's folder writable, then save with Save (Ctrl+S)")),
+        qPrintable(text));
+    QVERIFY(window->isWindowModified());
+
+    QVERIFY(!autosave(QStringLiteral("Second")));
+    QVERIFY(!autosave(QStringLiteral("Third")));
+    QCOMPARE(told->size(), 1);
+
+    writable(true);
+    QVERIFY(autosave(QStringLiteral("Saved")));
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(told->size(), 1);
+
+    writable(false);
+    QVERIFY(!autosave(QStringLiteral("Fourth")));
+    QCOMPARE(told->size(), 2);
+    QVERIFY(told->last().startsWith(QStringLiteral("Autosave Failed | ")));
+
+    writable(true);
+    QVERIFY(autosave(QStringLiteral("Saved again")));
     QVERIFY(window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });

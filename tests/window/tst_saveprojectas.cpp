@@ -13,6 +13,7 @@
 #include "folwindowactionsets.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -126,27 +127,91 @@ void tst_SaveProjectAs::setUpGivesActionSets()
 void tst_SaveProjectAs::saveProjectAs_data()
 {
     QTest::addColumn<QString>("chosen");
-    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("existing"); // what stands at "Old.folia" before
     QTest::addColumn<int>("replace");
     QTest::addColumn<QString>("savedAt"); // empty: not saved
+    QTest::addColumn<QString>("says");    // the box's text and informative text; %1: the folder of all
 
-    QTest::newRow("new name") << "Second" << false << int(QMessageBox::Ok) << "Second.folia";
-    QTest::newRow("project file name") << "Third.foliax" << false << int(QMessageBox::Ok) << "Third.folia";
-    QTest::newRow("cancelled") << "" << false << int(QMessageBox::Ok) << "";
-    QTest::newRow("existing, replaced") << "Old.folia" << true << int(QMessageBox::Yes) << "Old.folia";
-    QTest::newRow("existing, kept") << "Old.folia" << true << int(QMessageBox::No) << "";
+    QTest::newRow("new name") << "Second"
+                              << "" << int(QMessageBox::Ok) << "Second.folia"
+                              << "";
+    QTest::newRow("project file name") << "Third.foliax"
+                                       << "" << int(QMessageBox::Ok) << "Third.folia"
+                                       << "";
+    QTest::newRow("cancelled") << ""
+                               << "" << int(QMessageBox::Ok) << ""
+                               << "";
+    QTest::newRow("existing, replaced") << "Old.folia"
+                                        << "project" << int(QMessageBox::Yes) << "Old.folia"
+                                        << "Project Old Already Exists";
+    QTest::newRow("existing, kept") << "Old.folia"
+                                    << "project" << int(QMessageBox::No) << ""
+                                    << "Project Old Already Exists";
+    QTest::newRow("an empty folder is taken without a question")
+        << "Old"
+        << "empty folder" << int(QMessageBox::Yes) << "Old.folia"
+        << "";
+    QTest::newRow("a folder of other files is never replaced")
+        << "Old"
+        << "other files" << int(QMessageBox::Yes) << ""
+        << "\"Old.folia\" is not a project and cannot be replaced\n%1/Old.folia is a folder that holds "
+           "other files, not a project. Only a project can be replaced, so the folder was left as it is. "
+           "Save the project under another name.";
+    QTest::newRow("a file is never replaced")
+        << "Old"
+        << "file" << int(QMessageBox::Yes) << ""
+        << "\"Old.folia\" is not a project and cannot be replaced\n%1/Old.folia is a file, not a project. "
+           "Only a project can be replaced, so the file was left as it is. Save the project under another "
+           "name.";
+    QTest::newRow("a link to nothing is never replaced")
+        << "Old"
+        << "dangling link" << int(QMessageBox::Yes) << ""
+        << "\"Old.folia\" is not a project and cannot be replaced\n%1/Old.folia is a link to something "
+           "that is not there, not a project.";
+    QTest::newRow("a folder that cannot be read is never replaced")
+        << "Old"
+        << "unreadable folder" << int(QMessageBox::Yes) << ""
+        << "\"Old.folia\" is not a project and cannot be replaced\n%1/Old.folia is a folder whose contents "
+           "cannot be read";
+    QTest::newRow("a folder that cannot be written to")
+        << "Locked/Copy"
+        << "read-only folder" << int(QMessageBox::Ok) << ""
+        << "Could Not Save Project Copy.\nCould not save the project at %1/Locked/Copy.folia.\n\nThe "
+           "project cannot be saved in the folder %1/Locked: Permission denied. Choose a folder you can "
+           "write to.";
+    QTest::newRow("the open project itself")
+        << "Shelf.folia/Novel.folia"
+        << "" << int(QMessageBox::Ok) << ""
+        << "\"Novel\" is already open and cannot be overwritten\nA project with the same path is already "
+           "open.";
     QTest::newRow("inside the open project")
-        << "Shelf.folia/Novel.folia/Files/Copy" << false << int(QMessageBox::Ok) << "";
-    QTest::newRow("around the open project") << "Shelf.folia" << false << int(QMessageBox::Ok) << "";
-    QTest::newRow("inside another open project") << "Other.folia/Copy" << false << int(QMessageBox::Ok) << "";
+        << "Shelf.folia/Novel.folia/Files/Copy"
+        << "" << int(QMessageBox::Ok) << ""
+        << "\"Copy\" cannot be saved inside an open project\n%1/Shelf.folia/Novel.folia/Files/Copy.folia "
+           "lies inside the folder of the open project %1/Shelf.folia/Novel.folia, and a project saved there "
+           "would become part of it. Choose a place outside %1/Shelf.folia/Novel.folia.";
+    QTest::newRow("around the open project")
+        << "Shelf.folia"
+        << "" << int(QMessageBox::Ok) << ""
+        << "\"Shelf\" would replace an open project\nThe open project %1/Shelf.folia/Novel.folia lies "
+           "inside %1/Shelf.folia, which saving there would replace. Choose another name or place, or close "
+           "that project first.";
+    QTest::newRow("inside another open project")
+        << "Other.folia/Copy"
+        << "" << int(QMessageBox::Ok) << ""
+        << "\"Copy\" cannot be saved inside an open project\n%1/Other.folia/Copy.folia lies inside the "
+           "folder of the open project %1/Other.folia";
 }
 
+// Save As never goes over or around a project that is open, replaces only a
+// project and only when the writer agrees, and says why when it refuses.
 void tst_SaveProjectAs::saveProjectAs()
 {
     QFETCH(QString, chosen);
-    QFETCH(bool, existing);
+    QFETCH(QString, existing);
     QFETCH(int, replace);
     QFETCH(QString, savedAt);
+    QFETCH(QString, says);
     QTemporaryDir dir;
     const QString path = dir.filePath("Shelf.folia/Novel.folia");
     QPointer<FOLMainWindow> window = new FOLMainWindow(m_format.openProjectFolder(path, QString(), nullptr));
@@ -154,12 +219,50 @@ void tst_SaveProjectAs::saveProjectAs()
         new FOLMainWindow(m_format.openProjectFolder(dir.filePath("Other.folia"), QString(), nullptr));
     FOLProjectModel *model = window->projectModel();
     QVERIFY(model->save());
-    if (existing) {
-        std::unique_ptr<FOLProjectModel> old(
-            m_format.openProjectFolder(dir.filePath("Old.folia"), QString(), nullptr));
-        QVERIFY(old && old->save());
+    const QString old = dir.filePath("Old.folia");
+    if (existing == "project") {
+        std::unique_ptr<FOLProjectModel> oldProject(m_format.openProjectFolder(old, QString(), nullptr));
+        QVERIFY(oldProject && oldProject->save());
+    } else if (existing == "empty folder") {
+        QVERIFY(QDir().mkpath(old));
+    } else if (existing == "other files") {
+        QVERIFY(QDir().mkpath(old + "/Drafts"));
+        QFile mine(old + "/Drafts/letter.txt");
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("the writer's own") == 16);
+    } else if (existing == "file") {
+        QFile mine(old);
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("the writer's own") == 16);
+    } else if (existing == "dangling link") {
+        QVERIFY(QFile::link(dir.filePath("gone"), old));
+    } else if (existing == "unreadable folder") {
+        QVERIFY(QDir().mkpath(old + "/Drafts"));
+        QVERIFY(QFile::setPermissions(old, QFile::WriteOwner));
+    } else if (existing == "read-only folder") {
+        QVERIFY(QDir().mkpath(dir.filePath("Locked")));
+        QVERIFY(QFile::setPermissions(dir.filePath("Locked"), QFile::ReadOwner | QFile::ExeOwner));
     }
+    const auto writable = qScopeGuard([&] {
+        for (const QString &folder : {dir.filePath("Locked"), old})
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    const auto entries = [&dir] {
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = it.next();
+            // The open projects save themselves meanwhile.
+            if (name.startsWith(dir.filePath("Other.folia/")) ||
+                name.startsWith(dir.filePath("Shelf.folia/Novel.folia/")))
+                continue;
+            QFile file(name);
+            found << name + (file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
+        }
+        found.sort();
+        return found;
+    };
     type(model, "Latest words.");
+    const QStringList before = entries();
     m_fileAnswers << (chosen.isEmpty() ? QString() : dir.filePath(chosen));
     m_answers << QMessageBox::StandardButton(replace);
 
@@ -168,8 +271,9 @@ void tst_SaveProjectAs::saveProjectAs()
         QCOMPARE(model->path(), path);
         QVERIFY(model->isModified());
         QVERIFY(m_host.recent.isEmpty());
-        if (chosen.contains('/') || chosen.startsWith("Shelf"))
-            QVERIFY(m_boxes.last().endsWith("is already open and cannot be overwritten"));
+        // Nothing anywhere changed, nor was anything left beside it.
+        const QStringList after = entries();
+        QVERIFY2(after == before, qPrintable(after.join('\n') + "\n----\n" + before.join('\n')));
     } else {
         QCOMPARE(model->path(), dir.filePath(savedAt));
         QCOMPARE(window->windowTitle(),
@@ -180,7 +284,11 @@ void tst_SaveProjectAs::saveProjectAs()
             m_format.openProjectFolder(dir.filePath(savedAt), QString(), nullptr));
         QCOMPARE(copy->plainText(copy->indexForIdentity(3)), QString("Latest words."));
     }
-    QCOMPARE(m_boxes.size(), existing ? 1 : savedAt.isEmpty() && !chosen.isEmpty() ? 1 : 0);
+    QCOMPARE(m_boxes.size(), says.isEmpty() ? 0 : 1);
+    if (!says.isEmpty()) {
+        const QString shown = m_boxes.last() + '\n' + m_informativeTexts.last();
+        QVERIFY2(shown.startsWith(says.arg(dir.path())), qPrintable(shown));
+    }
     for (FOLMainWindow *open : {window.data(), other.data()})
         QVERIFY(open->close());
     QTRY_VERIFY(!window && !other);
