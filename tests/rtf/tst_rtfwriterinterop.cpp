@@ -304,10 +304,14 @@ void tst_RTFWriterInterop::initTestCase()
     }
 
     for (const bool compiled : {false, true}) {
-        QTextDocument document;
-        writeNestedLists(&document, compiled);
-        QVERIFY(writeRtfFile(&document, m_dir.filePath(compiled ? QStringLiteral("levels_compiled.rtf")
-                                                                : QStringLiteral("levels_project.rtf"))));
+        for (const bool endsDeepest : {false, true}) {
+            QTextDocument document;
+            writeNestedLists(&document, compiled, endsDeepest);
+            const QString name = QStringLiteral("levels_%1%2.rtf")
+                                     .arg(compiled ? QStringLiteral("compiled") : QStringLiteral("project"),
+                                          endsDeepest ? QStringLiteral("_ending") : QString());
+            QVERIFY(writeRtfFile(&document, m_dir.filePath(name)));
+        }
     }
 
     // A list document saved before list items stood at their level, with
@@ -329,6 +333,8 @@ void tst_RTFWriterInterop::initTestCase()
              output.constData());
     QVERIFY2(convert({m_dir.filePath(QStringLiteral("levels_project.rtf")),
                       m_dir.filePath(QStringLiteral("levels_compiled.rtf")),
+                      m_dir.filePath(QStringLiteral("levels_project_ending.rtf")),
+                      m_dir.filePath(QStringLiteral("levels_compiled_ending.rtf")),
                       m_dir.filePath(QStringLiteral("levels_saved_before.rtf"))},
                      QStringLiteral("pdf"), &output),
              output.constData());
@@ -444,9 +450,13 @@ void tst_RTFWriterInterop::layoutComesThroughAsShown()
 void tst_RTFWriterInterop::nestedListLevelsStepIn_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("a project's text") << QStringLiteral("levels_project");
-    QTest::newRow("a compiled manuscript") << QStringLiteral("levels_compiled");
-    QTest::newRow("a list document saved before") << QStringLiteral("levels_saved_before");
+    QTest::addColumn<bool>("endsDeepest");
+    QTest::newRow("a project's text") << QStringLiteral("levels_project") << false;
+    QTest::newRow("a compiled manuscript") << QStringLiteral("levels_compiled") << false;
+    QTest::newRow("a text ending with its deepest item") << QStringLiteral("levels_project_ending") << true;
+    QTest::newRow("a manuscript ending with its deepest item")
+        << QStringLiteral("levels_compiled_ending") << true;
+    QTest::newRow("a list document saved before") << QStringLiteral("levels_saved_before") << false;
 }
 
 // LibreOffice draws each level of a nested list further in than the one
@@ -455,13 +465,15 @@ void tst_RTFWriterInterop::nestedListLevelsStepIn_data()
 void tst_RTFWriterInterop::nestedListLevelsStepIn()
 {
     QFETCH(QString, name);
+    QFETCH(bool, endsDeepest);
     const QList<PdfWord> words = pdfWords(m_dir.filePath(name + QStringLiteral(".pdf")));
     QVERIFY2(!words.isEmpty(), qPrintable(name));
     const PdfWord plain = pdfWord(words, QStringLiteral("Plainwords"));
     const PdfWord zero = pdfWord(words, QStringLiteral("Levelzero"));
     const PdfWord one = pdfWord(words, QStringLiteral("Levelone"));
     const PdfWord two = pdfWord(words, QStringLiteral("Leveltwo"));
-    const PdfWord again = pdfWord(words, QStringLiteral("Backagain"));
+    // The text that ends with its deepest item has no item after it.
+    const PdfWord again = endsDeepest ? zero : pdfWord(words, QStringLiteral("Backagain"));
     for (const PdfWord &word : {plain, zero, one, two, again})
         QVERIFY2(!word.box.isEmpty(), qPrintable(word.text));
     const QString where = QStringLiteral("plain %1, levels %2 %3 %4, again %5")
