@@ -538,9 +538,10 @@ void RTFDocumentReader::popGroup()
         return;
     flushText();
     // No paragraph mark follows the document's last paragraph to carry its
-    // formats: when it is empty, it takes them as the document closes.
+    // formats: when it is empty, it takes them as the document closes, and
+    // an empty list item stays in its list.
     if (m_groups.size() == 1 && m_cursor.block().length() == 1) {
-        m_cursor.setBlockFormat(m_groups.back()->blockFormat);
+        setBlockFormat(m_groups.back()->blockFormat);
         m_cursor.setBlockCharFormat(m_groups.back()->charFormat);
         m_lastBlockFormatKnown = false;
     }
