@@ -1222,9 +1222,9 @@ void tst_RtfTables::listsSurviveASave()
     cursor.insertBlock(first);
     outerList->add(cursor.block());
     cursor.insertText("two");
-    QStringList paragraphs{"intro", QStringLiteral("one<1.%1>").arg(outer),
-                           QStringLiteral("one.one<2.%1>").arg(inner), QStringLiteral("one.two<2.%1>").arg(inner),
-                           QStringLiteral("two<1.%1>").arg(outer)};
+    QStringList paragraphs{
+        "intro", QStringLiteral("one<1.%1>").arg(outer), QStringLiteral("one.one<2.%1>").arg(inner),
+        QStringLiteral("one.two<2.%1>").arg(inner), QStringLiteral("two<1.%1>").arg(outer)};
     if (ending == QLatin1String("outro")) {
         cursor.insertBlock(QTextBlockFormat());
         cursor.insertText("outro");
