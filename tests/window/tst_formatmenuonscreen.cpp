@@ -238,8 +238,9 @@ void tst_FormatMenuOnScreen::noListPutsTheParagraphBack()
 }
 
 // A list nested with the ruler, each item's left indent marker dragged a step
-// further in, is drawn as it was when the project opens again, and nesting an
-// item once more takes it one step further in.
+// further in, is drawn as it was when the project opens again, in the text's
+// own view and as combined text, and nesting an item once more takes it one
+// step further in.
 void tst_FormatMenuOnScreen::rulerNestedListOpensAsItWasDrawn()
 {
     const QString path = m_dir.filePath(QStringLiteral("Nested.folia"));
@@ -310,6 +311,20 @@ void tst_FormatMenuOnScreen::rulerNestedListOpensAsItWasDrawn()
     FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("nested-again"));
     QCOMPARE(again.at(2), nested.at(3));
     QCOMPARE(again.at(3), nested.at(3));
+
+    // Once more from the start, the draft shown as combined text: there too
+    // the items stand as the document's own view has them.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    window = start(path, QStringLiteral("^Folianter - Nested"));
+    QVERIFY2(!window.isEmpty(), "no window for the project a third time");
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(65, 79)));  // the Draft in the binder
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(477, 45))); // Combined Text
+    FOLScreen::parkMouse();
+    const QList<int> combined =
+        starts([&again](const QList<int> &lines) { return lines == again; }, "the items as combined text");
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("nested-combined"));
+    QCOMPARE(combined, again);
 
     const std::unique_ptr<FOLProjectModel> model = quitAndReopen(path);
     QVERIFY(model);
