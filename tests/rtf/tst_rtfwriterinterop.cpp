@@ -314,6 +314,28 @@ void tst_RTFWriterInterop::initTestCase()
         }
     }
 
+    // One list nested with the ruler, each item's own left indent a step
+    // further in, ending the text.
+    {
+        QTextDocument document;
+        document.setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("Plainwords before the list."));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Levelzero item text."));
+        QTextList *list = cursor.createList(QTextListFormat::ListDisc);
+        for (const auto &item :
+             {qMakePair(QStringLiteral("Levelone"), 36.0), qMakePair(QStringLiteral("Leveltwo"), 72.0)}) {
+            QTextBlockFormat format;
+            format.setProperty(LeftIndentProperty, item.second);
+            format.setLeftMargin(item.second);
+            cursor.insertBlock(format);
+            cursor.insertText(item.first + QStringLiteral(" item text."));
+            list->add(cursor.block());
+        }
+        QVERIFY(writeRtfFile(&document, m_dir.filePath(QStringLiteral("levels_ruler_ending.rtf"))));
+    }
+
     // A list document saved before list items stood at their level, with
     // items of their own left indents, opened and saved again.
     {
@@ -335,6 +357,7 @@ void tst_RTFWriterInterop::initTestCase()
                       m_dir.filePath(QStringLiteral("levels_compiled.rtf")),
                       m_dir.filePath(QStringLiteral("levels_project_ending.rtf")),
                       m_dir.filePath(QStringLiteral("levels_compiled_ending.rtf")),
+                      m_dir.filePath(QStringLiteral("levels_ruler_ending.rtf")),
                       m_dir.filePath(QStringLiteral("levels_saved_before.rtf"))},
                      QStringLiteral("pdf"), &output),
              output.constData());
@@ -456,6 +479,8 @@ void tst_RTFWriterInterop::nestedListLevelsStepIn_data()
     QTest::newRow("a text ending with its deepest item") << QStringLiteral("levels_project_ending") << true;
     QTest::newRow("a manuscript ending with its deepest item")
         << QStringLiteral("levels_compiled_ending") << true;
+    QTest::newRow("a list nested with the ruler, ending the text")
+        << QStringLiteral("levels_ruler_ending") << true;
     QTest::newRow("a list document saved before") << QStringLiteral("levels_saved_before") << false;
 }
 
