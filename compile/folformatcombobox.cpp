@@ -114,6 +114,34 @@ void printOnPages(const QTextDocument *document, QPagedPaintDevice *device, int 
     copy->print(device);
 }
 
+// Whether the document's pages are its own, as the toolkit's printing takes
+// them: a document shown in an editor or made by compile has none.
+bool laidOutInPages(const QTextDocument *document)
+{
+    const QSizeF page = document->pageSize();
+    return page.isValid() && !page.isNull() && page.height() < INT_MAX;
+}
+
+// The paper of a PDF and the margins around its text: the printer's margins,
+// and inside them the 2 cm on every side that the toolkit's printing leaves
+// around a text (QTextDocument::print), in whole pixels of the printer.
+// Other programs lay an RTF out on this page, so that it is the PDF's.
+QPageLayout printedTextLayout()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QPageLayout layout = printer.pageLayout();
+    const int resolution = printer.resolution();
+    if (resolution <= 0)
+        return layout;
+    const qreal frame = int((2 / 2.54) * resolution) * 25.4 / resolution;
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    layout.setUnits(QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setMargins(margins + QMarginsF(frame, frame, frame, frame));
+    return layout;
+}
+
 // Pages are laid out as a PDF printer of the system lays them out by default,
 // but written to the device, so that the file can be replaced in one step.
 bool writePdf(QTextDocument *document, QIODevice *device)
@@ -192,6 +220,8 @@ bool writeFile(QTextDocument *document, const QString &path, int format, QString
         break;
     case FOLFormatComboBox::RichText: {
         const auto writer = RTFDialect::current().createWriter(&file);
+        if (!laidOutInPages(document))
+            writer->setPageLayout(printedTextLayout());
         written = writer->write(document);
         break;
     }

@@ -538,9 +538,10 @@ void RTFDocumentReader::popGroup()
         return;
     flushText();
     // No paragraph mark follows the document's last paragraph to carry its
-    // formats: when it is empty, it takes them as the document closes.
+    // formats: when it is empty, it takes them as the document closes, and
+    // an empty list item stays in its list.
     if (m_groups.size() == 1 && m_cursor.block().length() == 1) {
-        m_cursor.setBlockFormat(m_groups.back()->blockFormat);
+        setBlockFormat(m_groups.back()->blockFormat);
         m_cursor.setBlockCharFormat(m_groups.back()->charFormat);
         m_lastBlockFormatKnown = false;
     }
@@ -710,16 +711,24 @@ void RTFDocumentReader::setBlockFormat(const QTextBlockFormat &format)
 // An item's left indent is counted from where its list level begins, as the
 // list table defines it: what lies beyond that is the item's own indent.
 // Lists saved before items stood at their level hold the item's own indent
-// as it is (RtfListReader::levelIndentOf).
+// as it is (RtfListReader::levelIndentOf). The item's own indent is drawn
+// beside its level, as the editor draws an item whose indent the writer set
+// there, and as it is saved: the next save writes the level's indent and
+// this one on top of it.
 void RTFDocumentReader::placeAtListLevel(QTextBlockFormat &format, const QTextList *list)
 {
-    qint64 levelTwips = 0;
-    if (!format.hasProperty(LeftIndentProperty) || !m_dialect.indentsItemsFromTheirLevel() ||
-        !m_lists.levelIndentOf(list, &levelTwips))
+    if (!m_dialect.indentsItemsFromTheirLevel())
         return;
-    const double own = format.doubleProperty(LeftIndentProperty) - m_dialect.lengthFromTwips(levelTwips);
-    if (own == 0)
-        format.clearProperty(LeftIndentProperty);
+    qint64 levelTwips = 0;
+    if (format.hasProperty(LeftIndentProperty) && m_lists.levelIndentOf(list, &levelTwips)) {
+        const double own = format.doubleProperty(LeftIndentProperty) - m_dialect.lengthFromTwips(levelTwips);
+        if (own == 0)
+            format.clearProperty(LeftIndentProperty);
+        else
+            format.setProperty(LeftIndentProperty, own);
+    }
+    if (format.hasProperty(LeftIndentProperty))
+        format.setLeftMargin(format.doubleProperty(LeftIndentProperty));
     else
-        format.setProperty(LeftIndentProperty, own);
+        format.clearProperty(QTextFormat::BlockLeftMargin);
 }

@@ -41,7 +41,10 @@ bool RTFDocumentWriter::write(QTextDocument *document)
 
     m_buffer.reserve(FlushThreshold + FlushThreshold / 4);
     writeHeader();
-    writePageSize();
+    if (m_pageLayout.isValid())
+        writePageLayout();
+    else
+        writePageSize();
     writeFrame(m_document->rootFrame(), false);
     put('}');
     flushBuffer();
@@ -215,6 +218,21 @@ void RTFDocumentWriter::writePageSize()
         return;
     writeControlWord("\\paperw", pointsToTwips(page.width()));
     writeControlWord("\\paperh", pointsToTwips(page.height()));
+    put('\n');
+}
+
+// The paper's size and the margins around the text, in twips.
+void RTFDocumentWriter::writePageLayout()
+{
+    const auto twips = [](qreal millimetres) { return qRound64(millimetres * 1440 / 25.4); };
+    const QRectF paper = m_pageLayout.fullRect(QPageLayout::Millimeter);
+    const QMarginsF margins = m_pageLayout.margins(QPageLayout::Millimeter);
+    writeControlWord("\\paperw", twips(paper.width()));
+    writeControlWord("\\paperh", twips(paper.height()));
+    writeControlWord("\\margl", twips(margins.left()));
+    writeControlWord("\\margr", twips(margins.right()));
+    writeControlWord("\\margt", twips(margins.top()));
+    writeControlWord("\\margb", twips(margins.bottom()));
     put('\n');
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPageLayout>
 #include <QSize>
 #include <QString>
 #include <QTextBlock>
@@ -35,6 +36,11 @@ public:
     // False when nothing could be written or when any write failed: a
     // caller must never take a partly written file for a saved document.
     bool write(QTextDocument *document);
+
+    // The paper and margins the document is laid out on elsewhere (as the
+    // compile prints it), written in place of the document's own page size
+    // so that other programs lay the text out on the same page.
+    void setPageLayout(const QPageLayout &layout) { m_pageLayout = layout; }
 
 protected:
     // Output is gathered in the buffer and handed to the device in large
@@ -123,7 +129,10 @@ private:
     void collectFont(const QTextCharFormat &format);
     int fontIndex(const QTextCharFormat &format) const;
 
+    void writePageLayout();
+
     QIODevice *m_device;
+    QPageLayout m_pageLayout;
 
     // The tables being written, innermost last.
     struct TableEntry

@@ -138,6 +138,12 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
         put("\\pagebb");
     if (m_tables.isEmpty())
         put("\\ltrch\\loch ");
+    if (m_inListItem && block.textList()) {
+        // LibreOffice draws a list item that ends the file at the first
+        // level of its list, its own indents lost, unless the item gives a
+        // right indent; \\rin gives it, and this reader passes it over.
+        writeControlWord("\\rin", pointsToTwips(format.doubleProperty(RightIndentProperty)));
+    }
 
     if (empty)
         writeCharFormat(block.charFormat());

@@ -115,6 +115,7 @@ private slots:
     void pdfHoldsTheTextWithItsFontsEmbedded();
     void pdfKeepsIndentsMarginsAndTabStops();
     void rtfReadsBackHereAndInOtherPrograms();
+    void rtfIsLaidOutOnThePdfsPage();
     void plainTextIsUtf8();
     void webPageNamesItsEncoding();
     void picturesInPlainTextAndWebPages();
@@ -337,6 +338,69 @@ void tst_FormatComboBox::rtfReadsBackHereAndInOtherPrograms()
     if (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
     QCOMPARE(QString::fromUtf8(text).remove('\r').trimmed(), m_document.toPlainText());
+}
+
+namespace {
+
+// pdfinfo's "Page size:" line: width and height in points.
+QSizeF pdfPageSize(const QString &path)
+{
+    static const QRegularExpression size(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)"));
+    const QRegularExpressionMatch match = size.match(run(QStringLiteral("pdfinfo"), {path}));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QSizeF();
+}
+
+qint64 rtfWord(const QByteArray &rtf, const char *word)
+{
+    const QRegularExpression pattern(QStringLiteral("\\\\%1(-?\\d+)").arg(QLatin1String(word)));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(rtf));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+} // namespace
+
+// The RTF carries the paper and the margins of the PDF of the same text, so
+// that another program lays it out on the PDF's page with the text where the
+// PDF has it, not on a paper of its own choosing.
+void tst_FormatComboBox::rtfIsLaidOutOnThePdfsPage()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+    QVERIFY(m_combo->writeDocumentAs(&m_document, path("Novel"), nullptr, FOLFormatComboBox::PDF));
+    QVERIFY(m_combo->writeDocumentAs(&m_document, path("Novel"), nullptr, FOLFormatComboBox::RichText));
+    const QSizeF paper = pdfPageSize(path("Novel.pdf"));
+    QVERIFY(paper.isValid());
+    const QRectF first = pdfWord(pdfWords(path("Novel.pdf")), QStringLiteral("Chapter")).box;
+    QVERIFY(!first.isEmpty());
+
+    // In twips, to the twip that the points round to.
+    const QByteArray rtf = readAll(path("Novel.rtf"));
+    QVERIFY2(qAbs(rtfWord(rtf, "paperw") - paper.width() * 20) <= 10, rtf.left(400).constData());
+    QVERIFY2(qAbs(rtfWord(rtf, "paperh") - paper.height() * 20) <= 10, rtf.left(400).constData());
+    const QString where = QStringLiteral("the first word at %1, %2 in %3")
+                              .arg(first.left())
+                              .arg(first.top())
+                              .arg(QString::fromLatin1(rtf.left(200)));
+    QVERIFY2(qAbs(rtfWord(rtf, "margl") - first.left() * 20) < 40, qPrintable(where));
+    QCOMPARE(rtfWord(rtf, "margr"), rtfWord(rtf, "margl"));
+    // The word's box reaches above its line by a few points.
+    QVERIFY2(qAbs(rtfWord(rtf, "margt") - first.top() * 20) < 120, qPrintable(where));
+    QCOMPARE(rtfWord(rtf, "margb"), rtfWord(rtf, "margt"));
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("soffice (LibreOffice) is not installed: the check with another program cannot run");
+    const QString out =
+        run(soffice, {QStringLiteral("-env:UserInstallation=file://") + path("profile"),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                      QStringLiteral("--outdir"), path("converted"), path("Novel.rtf")});
+    const QSizeF theirs = pdfPageSize(path("converted/Novel.pdf"));
+    QVERIFY2(theirs.isValid(), qPrintable(out));
+    QVERIFY2(qAbs(theirs.width() - paper.width()) < 1 && qAbs(theirs.height() - paper.height()) < 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(theirs.width()).arg(theirs.height())));
+    const QRectF theirFirst = pdfWord(pdfWords(path("converted/Novel.pdf")), QStringLiteral("Chapter")).box;
+    QVERIFY2(qAbs(theirFirst.left() - first.left()) < 2,
+             qPrintable(QStringLiteral("%1 against %2").arg(theirFirst.left()).arg(first.left())));
 }
 
 void tst_FormatComboBox::plainTextIsUtf8()

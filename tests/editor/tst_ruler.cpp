@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextList>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -91,6 +92,7 @@ private slots:
     void droppedMarkerData_data();
     void droppedMarkerData();
     void editsSurviveRtf();
+    void nestedListSurvivesReopening();
 };
 
 void tst_Ruler::init()
@@ -661,6 +663,69 @@ void tst_Ruler::editsSurviveRtf()
     QCOMPARE(tabs.at(2).position, 300.0);
     QCOMPARE(tabs.at(2).type, QTextOption::LeftTab);
     QVERIFY(copy->findBlockByNumber(1).blockFormat().tabPositions().isEmpty());
+}
+
+namespace {
+
+// Where the editor draws the first character of each paragraph.
+QList<int> drawnAt(FOLTextEdit *edit)
+{
+    QList<int> xs;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        xs << edit->cursorRect(cursor).left();
+    }
+    return xs;
+}
+
+// Drags the left indent marker of the paragraph number block to the point
+// where it stands plus step points, as a writer nests an item.
+void dragLeftIndent(RulerWindow &w, int block, qreal step)
+{
+    w.edit->setTextCursor(QTextCursor(w.edit->document()->findBlockByNumber(block)));
+    const qreal from = w.ruler->leftIndentPosition();
+    QTest::mousePress(w.ruler, Qt::LeftButton, {}, w.at(from, w.H - 2));
+    QTest::mouseMove(w.ruler, w.at(from + step / 2, w.H - 2));
+    QTest::mouseMove(w.ruler, w.at(from + step, w.H - 2));
+    QTest::mouseRelease(w.ruler, Qt::LeftButton, {}, w.at(from + step, w.H - 2));
+}
+
+} // namespace
+
+// A list nested with the ruler, each item's left indent dragged a step
+// further in, is drawn at the same places once saved and opened again, and
+// nesting an item again takes it one step further, where the next level is.
+void tst_Ruler::nestedListSurvivesReopening()
+{
+    RulerWindow w;
+    QTextCursor cursor(&w.document);
+    cursor.select(QTextCursor::Document);
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("Plain words\nOuter item\nMiddle item\nInner item"));
+    QTextCursor items(w.document.findBlockByNumber(1));
+    items.setPosition(w.document.lastBlock().position(), QTextCursor::KeepAnchor);
+    items.createList(QTextListFormat::ListDisc);
+    dragLeftIndent(w, 2, 36);
+    dragLeftIndent(w, 3, 72);
+    const QList<int> made = drawnAt(w.edit);
+    QVERIFY2(made.at(2) > made.at(1) + 30 && made.at(3) > made.at(2) + 30, qPrintable(QTest::toString(made)));
+
+    std::unique_ptr<FOLTextDocument> copy = reopenedAsRtf(&w.document);
+    QVERIFY(copy);
+    w.edit->setTextDocument(copy.get());
+    QCOMPARE(drawnAt(w.edit), made);
+    w.edit->setTextCursor(QTextCursor(copy->findBlockByNumber(2)));
+    QCOMPARE(w.ruler->leftIndentPosition(), 36.0);
+
+    // Once more, and the middle item stands where the inner one does.
+    dragLeftIndent(w, 2, 36);
+    const QList<int> nested = drawnAt(w.edit);
+    QCOMPARE(nested.at(2), made.at(3));
+    const std::unique_ptr<FOLTextDocument> again = reopenedAsRtf(copy.get());
+    QVERIFY(again);
+    w.edit->setTextDocument(again.get());
+    QCOMPARE(drawnAt(w.edit), nested);
+    w.edit->setTextDocument(nullptr);
 }
 
 QTEST_MAIN(tst_Ruler)

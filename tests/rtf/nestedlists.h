@@ -11,8 +11,9 @@
 
 // Lists nested three deep, with the paragraph formats of a novel as the
 // editor saves them (a first-line indent) or as compile gives them (a left
-// indent of 0 besides).
-inline void writeNestedLists(QTextDocument *document, bool compiled)
+// indent of 0 besides). With endsDeepest the text ends with the deepest
+// item; otherwise an item back at the first level and a paragraph follow it.
+inline void writeNestedLists(QTextDocument *document, bool compiled, bool endsDeepest = false)
 {
     document->setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 12));
     QTextBlockFormat format;
@@ -23,8 +24,9 @@ inline void writeNestedLists(QTextDocument *document, bool compiled)
     cursor.setBlockFormat(format);
     cursor.insertText(QStringLiteral("Plainwords before the lists."));
     QTextList *lists[3] = {};
-    const QList<QPair<QString, int>> items = {
-        {"Levelzero", 0}, {"Levelone", 1}, {"Leveltwo", 2}, {"Backagain", 0}};
+    QList<QPair<QString, int>> items = {{"Levelzero", 0}, {"Levelone", 1}, {"Leveltwo", 2}};
+    if (!endsDeepest)
+        items.append({"Backagain", 0});
     for (const auto &item : items) {
         cursor.insertBlock(format);
         cursor.insertText(item.first + QStringLiteral(" item text."));
@@ -37,6 +39,8 @@ inline void writeNestedLists(QTextDocument *document, bool compiled)
             lists[item.second] = cursor.createList(listFormat);
         }
     }
+    if (endsDeepest)
+        return;
     cursor.insertBlock(format);
     cursor.insertText(QStringLiteral("Plainwords after the lists."));
 }

@@ -1181,15 +1181,22 @@ void tst_RtfTables::listsSurviveASave_data()
 {
     QTest::addColumn<int>("outer");
     QTest::addColumn<int>("inner");
+    QTest::addColumn<QString>("ending"); // what follows the last item: a paragraph, nothing, an empty item
 
-    QTest::newRow("bulleted") << int(QTextListFormat::ListDisc) << int(QTextListFormat::ListCircle);
-    QTest::newRow("numbered") << int(QTextListFormat::ListDecimal) << int(QTextListFormat::ListLowerAlpha);
+    const int disc = QTextListFormat::ListDisc;
+    const int circle = QTextListFormat::ListCircle;
+    QTest::newRow("bulleted") << disc << circle << "outro";
+    QTest::newRow("numbered") << int(QTextListFormat::ListDecimal) << int(QTextListFormat::ListLowerAlpha)
+                              << "outro";
+    QTest::newRow("ending the text") << disc << circle << "";
+    QTest::newRow("ending with an empty item") << disc << circle << "empty item";
 }
 
 void tst_RtfTables::listsSurviveASave()
 {
     QFETCH(int, outer);
     QFETCH(int, inner);
+    QFETCH(QString, ending);
 
     QTextDocument original;
     QTextCursor cursor(&original);
@@ -1215,14 +1222,21 @@ void tst_RtfTables::listsSurviveASave()
     cursor.insertBlock(first);
     outerList->add(cursor.block());
     cursor.insertText("two");
-    cursor.insertBlock(QTextBlockFormat());
-    cursor.insertText("outro");
+    QStringList paragraphs{
+        "intro", QStringLiteral("one<1.%1>").arg(outer), QStringLiteral("one.one<2.%1>").arg(inner),
+        QStringLiteral("one.two<2.%1>").arg(inner), QStringLiteral("two<1.%1>").arg(outer)};
+    if (ending == QLatin1String("outro")) {
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText("outro");
+        paragraphs << "outro";
+    } else if (ending == QLatin1String("empty item")) {
+        cursor.insertBlock(first);
+        outerList->add(cursor.block());
+        paragraphs << QStringLiteral("<1.%1>").arg(outer);
+    }
 
     const QStringList expected = describeParagraphs(&original);
-    QCOMPARE(expected, (QStringList{"intro", QStringLiteral("one<1.%1>").arg(outer),
-                                    QStringLiteral("one.one<2.%1>").arg(inner),
-                                    QStringLiteral("one.two<2.%1>").arg(inner),
-                                    QStringLiteral("two<1.%1>").arg(outer), "outro"}));
+    QCOMPARE(expected, paragraphs);
 
     const QByteArray rtf = writeRtf(&original);
     const auto back = readRtf(rtf);

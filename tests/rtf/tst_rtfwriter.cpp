@@ -684,8 +684,8 @@ void tst_RTFWriter::listParagraphs()
     QCOMPARE(text.count("\\ls1\\ilvl0 "), 3);
     QCOMPARE(text.count("{\\listtext\t"), 3);
     QVERIFY2(text.contains("{before}}\\\n" + opening("1.") +
-                           "\\li1440\\fi360\\ltrch\\loch {\\f0\\fs24{one}}\\\n" + opening("2.") +
-                           "\\li1440\\fi360\\ltrch\\loch {\\f0\\fs24{two}}\\\n" + opening("3.")),
+                           "\\li1440\\fi360\\ltrch\\loch \\rin0{\\f0\\fs24{one}}\\\n" + opening("2.") +
+                           "\\li1440\\fi360\\ltrch\\loch \\rin0{\\f0\\fs24{two}}\\\n" + opening("3.")),
              text);
     QVERIFY2(text.contains("{three}}\n\\par\\pard\\plain \\ltrch\\loch {\\f0\\fs24{after}}"), text);
     QCOMPARE(text.count("\\\n"), 3); // before the list, and after the first two items

@@ -304,10 +304,36 @@ void tst_RTFWriterInterop::initTestCase()
     }
 
     for (const bool compiled : {false, true}) {
+        for (const bool endsDeepest : {false, true}) {
+            QTextDocument document;
+            writeNestedLists(&document, compiled, endsDeepest);
+            const QString name = QStringLiteral("levels_%1%2.rtf")
+                                     .arg(compiled ? QStringLiteral("compiled") : QStringLiteral("project"),
+                                          endsDeepest ? QStringLiteral("_ending") : QString());
+            QVERIFY(writeRtfFile(&document, m_dir.filePath(name)));
+        }
+    }
+
+    // One list nested with the ruler, each item's own left indent a step
+    // further in, ending the text.
+    {
         QTextDocument document;
-        writeNestedLists(&document, compiled);
-        QVERIFY(writeRtfFile(&document, m_dir.filePath(compiled ? QStringLiteral("levels_compiled.rtf")
-                                                                : QStringLiteral("levels_project.rtf"))));
+        document.setDefaultFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("Plainwords before the list."));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Levelzero item text."));
+        QTextList *list = cursor.createList(QTextListFormat::ListDisc);
+        for (const auto &item :
+             {qMakePair(QStringLiteral("Levelone"), 36.0), qMakePair(QStringLiteral("Leveltwo"), 72.0)}) {
+            QTextBlockFormat format;
+            format.setProperty(LeftIndentProperty, item.second);
+            format.setLeftMargin(item.second);
+            cursor.insertBlock(format);
+            cursor.insertText(item.first + QStringLiteral(" item text."));
+            list->add(cursor.block());
+        }
+        QVERIFY(writeRtfFile(&document, m_dir.filePath(QStringLiteral("levels_ruler_ending.rtf"))));
     }
 
     // A list document saved before list items stood at their level, with
@@ -329,6 +355,9 @@ void tst_RTFWriterInterop::initTestCase()
              output.constData());
     QVERIFY2(convert({m_dir.filePath(QStringLiteral("levels_project.rtf")),
                       m_dir.filePath(QStringLiteral("levels_compiled.rtf")),
+                      m_dir.filePath(QStringLiteral("levels_project_ending.rtf")),
+                      m_dir.filePath(QStringLiteral("levels_compiled_ending.rtf")),
+                      m_dir.filePath(QStringLiteral("levels_ruler_ending.rtf")),
                       m_dir.filePath(QStringLiteral("levels_saved_before.rtf"))},
                      QStringLiteral("pdf"), &output),
              output.constData());
@@ -444,9 +473,15 @@ void tst_RTFWriterInterop::layoutComesThroughAsShown()
 void tst_RTFWriterInterop::nestedListLevelsStepIn_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("a project's text") << QStringLiteral("levels_project");
-    QTest::newRow("a compiled manuscript") << QStringLiteral("levels_compiled");
-    QTest::newRow("a list document saved before") << QStringLiteral("levels_saved_before");
+    QTest::addColumn<bool>("endsDeepest");
+    QTest::newRow("a project's text") << QStringLiteral("levels_project") << false;
+    QTest::newRow("a compiled manuscript") << QStringLiteral("levels_compiled") << false;
+    QTest::newRow("a text ending with its deepest item") << QStringLiteral("levels_project_ending") << true;
+    QTest::newRow("a manuscript ending with its deepest item")
+        << QStringLiteral("levels_compiled_ending") << true;
+    QTest::newRow("a list nested with the ruler, ending the text")
+        << QStringLiteral("levels_ruler_ending") << true;
+    QTest::newRow("a list document saved before") << QStringLiteral("levels_saved_before") << false;
 }
 
 // LibreOffice draws each level of a nested list further in than the one
@@ -455,13 +490,15 @@ void tst_RTFWriterInterop::nestedListLevelsStepIn_data()
 void tst_RTFWriterInterop::nestedListLevelsStepIn()
 {
     QFETCH(QString, name);
+    QFETCH(bool, endsDeepest);
     const QList<PdfWord> words = pdfWords(m_dir.filePath(name + QStringLiteral(".pdf")));
     QVERIFY2(!words.isEmpty(), qPrintable(name));
     const PdfWord plain = pdfWord(words, QStringLiteral("Plainwords"));
     const PdfWord zero = pdfWord(words, QStringLiteral("Levelzero"));
     const PdfWord one = pdfWord(words, QStringLiteral("Levelone"));
     const PdfWord two = pdfWord(words, QStringLiteral("Leveltwo"));
-    const PdfWord again = pdfWord(words, QStringLiteral("Backagain"));
+    // The text that ends with its deepest item has no item after it.
+    const PdfWord again = endsDeepest ? zero : pdfWord(words, QStringLiteral("Backagain"));
     for (const PdfWord &word : {plain, zero, one, two, again})
         QVERIFY2(!word.box.isEmpty(), qPrintable(word.text));
     const QString where = QStringLiteral("plain %1, levels %2 %3 %4, again %5")

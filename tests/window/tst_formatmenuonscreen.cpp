@@ -3,6 +3,7 @@
 #include "folrunningprogram.h"
 #include "folscreen.h"
 #include "foltextdocument.h"
+#include "foltextformat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QProcess>
@@ -28,6 +29,7 @@ private slots:
     void cleanup();
     void boldFromTheFormatMenu();
     void noListPutsTheParagraphBack();
+    void rulerNestedListOpensAsItWasDrawn();
 
 private:
     // Makes the project with its first text as fill writes it.
@@ -232,6 +234,104 @@ void tst_FormatMenuOnScreen::noListPutsTheParagraphBack()
     QVERIFY(!document->lastBlock().textList());
     QCOMPARE(document->lastBlock().text(), QStringLiteral("After the list."));
     QCOMPARE(lineX(document, 3), lineX(document, 0));
+    model->releaseDocument(document);
+}
+
+// A list nested with the ruler, each item's left indent marker dragged a step
+// further in, is drawn as it was when the project opens again, in the text's
+// own view and as combined text, and nesting an item once more takes it one
+// step further in.
+void tst_FormatMenuOnScreen::rulerNestedListOpensAsItWasDrawn()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Nested.folia"));
+    QVERIFY(writeProject(path, [](QTextCursor &cursor) {
+        cursor.insertText(QStringLiteral("A list follows."));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Outer item"));
+        cursor.createList(QTextListFormat::ListDisc);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Middle item"));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Inner item"));
+    }));
+    QRect window = start(path, QStringLiteral("^Folianter - Nested"));
+    QVERIFY2(!window.isEmpty(), "no window for the project");
+    // The editor's text, below its ruler; the ruler's marker strip, whose
+    // left indent marker stands at the text's left edge for a paragraph
+    // without a left indent; a point in each item's line.
+    const QRect text(window.left() + 160, window.top() + 175, 400, 150);
+    const auto onRuler = [&window](int fromText) { return window.topLeft() + QPoint(171 + fromText, 145); };
+    const auto inItem = [&window](int item) { return window.topLeft() + QPoint(300, 214 + 17 * item); };
+    const auto starts = [this, &text](const std::function<bool(const QList<int> &)> &check,
+                                      const QString &what) {
+        QImage shot;
+        if (!m_program->waitForScreen(
+                text, [&check](const QImage &image) { return check(lineStarts(image)); }, what, &shot)) {
+            qWarning("%s", qPrintable(m_program->failure()));
+            return QList<int>();
+        }
+        return lineStarts(shot);
+    };
+    const QList<int> flat =
+        starts([](const QList<int> &lines) { return lines.size() == 4; }, "the four lines");
+    QVERIFY(flat.size() == 4 && flat.at(3) == flat.at(1));
+
+    // The middle item's left indent half an inch in, the inner one's an inch.
+    QVERIFY(FOLScreen::click(inItem(1)));
+    QVERIFY(FOLScreen::drag(onRuler(0), onRuler(36)));
+    QVERIFY(FOLScreen::click(inItem(2)));
+    QVERIFY(FOLScreen::drag(onRuler(0), onRuler(72)));
+    FOLScreen::parkMouse();
+    const QList<int> nested =
+        starts([&flat](const QList<int> &lines) { return lines.size() == 4 && lines.at(3) > flat.at(3); },
+               "the items nested");
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("nested-made"));
+    QVERIFY(nested.size() == 4);
+    QVERIFY2(nested.at(2) >= nested.at(1) + 30 && nested.at(3) >= nested.at(2) + 30,
+             qPrintable(QTest::toString(nested)));
+
+    // Quit and start again: the items stand where they stood.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    window = start(path, QStringLiteral("^Folianter - Nested"));
+    QVERIFY2(!window.isEmpty(), "no window for the project once more");
+    FOLScreen::parkMouse();
+    const QList<int> reopened =
+        starts([](const QList<int> &lines) { return lines.size() == 4; }, "the four lines again");
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("nested-reopened"));
+    QCOMPARE(reopened, nested);
+
+    // Nested once more, the middle item goes one step, to the inner one's place.
+    QVERIFY(FOLScreen::click(inItem(1)));
+    QVERIFY(FOLScreen::drag(onRuler(36), onRuler(72)));
+    FOLScreen::parkMouse();
+    const QList<int> again = starts(
+        [&nested](const QList<int> &lines) { return lines.size() == 4 && lines.at(2) != nested.at(2); },
+        "the middle item moved");
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("nested-again"));
+    QCOMPARE(again.at(2), nested.at(3));
+    QCOMPARE(again.at(3), nested.at(3));
+
+    // Once more from the start, the draft shown as combined text: there too
+    // the items stand as the document's own view has them.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    window = start(path, QStringLiteral("^Folianter - Nested"));
+    QVERIFY2(!window.isEmpty(), "no window for the project a third time");
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(65, 79)));  // the Draft in the binder
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(477, 45))); // Combined Text
+    FOLScreen::parkMouse();
+    const QList<int> combined =
+        starts([&again](const QList<int> &lines) { return lines == again; }, "the items as combined text");
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("nested-combined"));
+    QCOMPARE(combined, again);
+
+    const std::unique_ptr<FOLProjectModel> model = quitAndReopen(path);
+    QVERIFY(model);
+    FOLTextDocument *document = model->textDocument(firstText(model.get()));
+    QVERIFY(document);
+    QCOMPARE(document->findBlockByNumber(2).blockFormat().doubleProperty(LeftIndentProperty), 72.0);
+    QCOMPARE(lineX(document, 2), lineX(document, 3));
     model->releaseDocument(document);
 }
 
