@@ -294,7 +294,10 @@ void FOLCompileDraft::accept()
         return;
     saveSettings();
     const QModelIndexList items = compileItems();
-    std::unique_ptr<QTextDocument> document(compile(nullptr, items, conversionFlags()));
+    // Only RTF has notes of its own; elsewhere kept notes become end notes.
+    const bool formatHasNotes = m_ui->compileCombo->currentFormat() == FOLFormatComboBox::RichText;
+    std::unique_ptr<QTextDocument> document(
+        compile(nullptr, items, options().conversionFlags(formatHasNotes)));
     // Separators alone (empty lines, page breaks) are no manuscript either;
     // a picture counts as text here.
     if (items.isEmpty() || document->toPlainText().trimmed().isEmpty()) {

@@ -51,6 +51,13 @@ void clearFootnoteMarks(QTextDocument *document)
                                            QTextCharFormat());
 }
 
+void clearNoteMarks(QTextDocument *document)
+{
+    clearFootnoteMarks(document);
+    FOLTextDocument::replaceCharProperties(document, propertyFormat(AnnotationProperty, true),
+                                           QTextCharFormat());
+}
+
 // Gives each picture of the copy a name of its own in the target and hands
 // its image over: every item's pictures are numbered from 1 by the reader.
 void carryPictures(QTextDocument *copy, QTextDocument *target, int &count)
@@ -156,11 +163,11 @@ bool isWithin(QModelIndex index, const QModelIndex &ancestor)
     return false;
 }
 
-QTextDocumentFragment withoutFootnoteMarks(const QTextDocumentFragment &fragment)
+QTextDocumentFragment withoutNoteMarks(const QTextDocumentFragment &fragment)
 {
     QTextDocument document;
     QTextCursor(&document).insertFragment(fragment);
-    clearFootnoteMarks(&document);
+    clearNoteMarks(&document);
     return QTextDocumentFragment(&document);
 }
 
@@ -437,19 +444,30 @@ QTextDocument *FOLCompileEngine::convertDocument(const QTextDocument *document, 
             FOLTextDocument::convertAnnotationsToInline(copy);
         if (flags & FOLCompileOptions::StripFootnotes)
             FOLTextDocument::removeFootnotes(copy);
-        else if (flags & FOLCompileOptions::EndNotes)
-            collectEndNotes(copy);
+        const bool footnotes =
+            (flags & FOLCompileOptions::EndNotes) && !(flags & FOLCompileOptions::StripFootnotes);
+        const bool annotations =
+            (flags & FOLCompileOptions::AnnotationEndNotes) &&
+            !(flags & (FOLCompileOptions::StripAnnotations | FOLCompileOptions::InlineAnnotations));
+        if (footnotes || annotations)
+            collectEndNotes(copy, footnotes, annotations);
     }
     return copy;
 }
 
-void FOLCompileEngine::collectEndNotes(QTextDocument *document)
+void FOLCompileEngine::collectEndNotes(QTextDocument *document, bool footnotes, bool annotations)
 {
+    QList<int> kinds;
+    if (footnotes)
+        kinds << FootnoteProperty;
+    if (annotations)
+        kinds << AnnotationProperty;
     const QList<QTextDocumentFragment> notes =
-        FOLTextDocument::convertFootnotesToEndnotes(document, m_endNotes.size() + 1);
+        FOLTextDocument::convertNotesToEndnotes(document, m_endNotes.size() + 1, kinds);
     // The numbers and the collected texts are ordinary text now: left marked,
-    // they would be written out as footnotes after all.
-    clearFootnoteMarks(document);
+    // they would be written out as notes after all.
+    if (footnotes)
+        clearFootnoteMarks(document);
     for (const QTextDocumentFragment &note : notes)
-        m_endNotes.append(withoutFootnoteMarks(note));
+        m_endNotes.append(withoutNoteMarks(note));
 }

@@ -59,9 +59,10 @@ public:
 
     // A converted copy of the document, owned by the caller.
     QTextDocument *convertDocument(const QTextDocument *document, int flags, bool isMainText);
-    // Turns the document's footnotes into superscript numbers that go on from
-    // the end notes collected so far, and collects their texts.
-    void collectEndNotes(QTextDocument *document);
+    // Turns the document's footnotes (and, when asked, its annotations) into
+    // superscript numbers that go on from the end notes collected so far, and
+    // collects their texts.
+    void collectEndNotes(QTextDocument *document, bool footnotes = true, bool annotations = false);
     QList<QTextDocumentFragment> endNotes() const { return m_endNotes; }
 
     // The counts of the last compile, taken before any tag was replaced.

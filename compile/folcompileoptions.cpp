@@ -95,16 +95,18 @@ void FOLCompileOptions::saveTo(FOLCompileSettings &settings) const
     settings.setString(FOLSettings::MarkEndText, markEndText);
 }
 
-int FOLCompileOptions::conversionFlags() const
+int FOLCompileOptions::conversionFlags(bool formatHasNotes) const
 {
     int flags = 0;
     if (!includeAnnotations)
         flags |= StripAnnotations;
     else if (convertAnnotations)
         flags |= InlineAnnotations;
+    else if (!formatHasNotes)
+        flags |= AnnotationEndNotes;
     if (!includeFootnotes)
         flags |= StripFootnotes;
-    else if (convertFootnotes)
+    else if (convertFootnotes || !formatHasNotes)
         flags |= EndNotes;
     return flags;
 }

@@ -15,8 +15,15 @@ struct FOLCompileOptions
 {
     // What separates two items, by whether each is a folder.
     enum SeparatorType { SingleReturn = 0, EmptyLine = 1, PageBreak = 2, Custom = 3 };
-    // Bits of the conversion flags word.
-    enum ConversionFlag { StripAnnotations = 1, InlineAnnotations = 2, StripFootnotes = 4, EndNotes = 8 };
+    // Bits of the conversion flags word. AnnotationEndNotes sets kept
+    // annotations apart as end notes, numbered with the footnotes.
+    enum ConversionFlag {
+        StripAnnotations = 1,
+        InlineAnnotations = 2,
+        StripFootnotes = 4,
+        EndNotes = 8,
+        AnnotationEndNotes = 16
+    };
 
     static constexpr int ContentCount = 5;
     static constexpr int KindCount = 3;
@@ -63,7 +70,10 @@ struct FOLCompileOptions
     void saveTo(FOLCompileSettings &settings) const;
 
     // At most one annotation bit and one footnote bit.
-    int conversionFlags() const;
+    // For a format that has notes of its own (RTF), footnotes and annotations
+    // that are kept stay notes. Any other format would run their words into
+    // the sentence: there they become numbered end notes.
+    int conversionFlags(bool formatHasNotes = true) const;
 
     bool isIncluded(int content, int kind) const;
     // Folder when the type is Folder, Group when the item has children, else File.

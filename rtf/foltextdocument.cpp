@@ -327,17 +327,39 @@ void FOLTextDocument::convertAnnotationsToInline(QTextDocument *document)
 QList<QTextDocumentFragment> FOLTextDocument::convertFootnotesToEndnotes(QTextDocument *document,
                                                                          int firstNumber)
 {
+    return convertNotesToEndnotes(document, firstNumber, {FootnoteProperty});
+}
+
+QList<QTextDocumentFragment> FOLTextDocument::convertNotesToEndnotes(QTextDocument *document, int firstNumber,
+                                                                     const QList<int> &noteProperties)
+{
     QList<QTextDocumentFragment> notes;
     if (!document)
         return notes;
-    const QTextCharFormat footnote = propertyFormat(FootnoteProperty);
+    // The earliest note after the cursor, of whichever kind, and its kind.
+    const auto nextNote = [document, &noteProperties](int from, int *kind) {
+        QTextCursor found;
+        for (int property : noteProperties) {
+            const QTextCursor next =
+                findNextWithProperties(propertyFormat(property), selectRange(document, from, from));
+            if (!next.isNull() && (found.isNull() || next.selectionStart() < found.selectionStart())) {
+                found = next;
+                *kind = property;
+            }
+        }
+        return found;
+    };
     int number = firstNumber;
-    QTextCursor cursor(document);
-    while (!(cursor = findNextWithProperties(footnote, cursor)).isNull()) {
+    int from = 0;
+    int kind = 0;
+    QTextCursor cursor;
+    while (!(cursor = nextNote(from, &kind)).isNull()) {
         const int start = cursor.selectionStart();
         int end = cursor.selectionEnd();
+        // A note goes on through the runs of its kind that follow it without a gap.
         for (;;) {
-            const QTextCursor next = findNextWithProperties(footnote, selectRange(document, end, end));
+            const QTextCursor next =
+                findNextWithProperties(propertyFormat(kind), selectRange(document, end, end));
             if (next.isNull() || next.selectionStart() != end)
                 break;
             end = next.selectionEnd();
@@ -345,9 +367,11 @@ QList<QTextDocumentFragment> FOLTextDocument::convertFootnotesToEndnotes(QTextDo
         QTextCursor stretch = selectRange(document, start, end);
         notes.append(stretch.selection());
         QTextCharFormat format = selectRange(document, end, end).charFormat();
+        for (int property : noteProperties)
+            format.clearProperty(property);
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         stretch.insertText(QString::number(number++), format);
-        cursor = selectRange(document, stretch.position(), stretch.position());
+        from = stretch.position();
     }
     return notes;
 }

@@ -93,6 +93,10 @@ public:
     // Each footnote is replaced by its superscript number, counting from
     // firstNumber; the footnote texts are returned in order.
     static QList<QTextDocumentFragment> convertFootnotesToEndnotes(QTextDocument *document, int firstNumber);
+    // The same for every note whose runs carry one of the properties
+    // (FootnoteProperty, AnnotationProperty): one numbering, in text order.
+    static QList<QTextDocumentFragment> convertNotesToEndnotes(QTextDocument *document, int firstNumber,
+                                                               const QList<int> &noteProperties);
     // In every run that has all properties of find, those properties are
     // replaced by the properties of replacement.
     static void replaceCharProperties(QTextDocument *document, const QTextCharFormat &find,

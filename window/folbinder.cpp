@@ -12,6 +12,7 @@
 #include "folstatusbar.h"
 #include "folstyleditemdelegate.h"
 #include "foltabbar.h"
+#include "folviewprojectactions.h"
 
 #include <QAbstractProxyModel>
 #include <QAction>
@@ -112,7 +113,8 @@ void FOLBinder::setProjectModel(FOLProjectModel *model)
 
     m_optionsAction =
         new QAction(namedIcon(QStringLiteral("Style"), QStringLiteral("Gear")).icon, QString(), this);
-    m_optionsAction->setToolTip(tr("Options"));
+    if (footerToolTipsShown())
+        m_optionsAction->setToolTip(tr("Options"));
     if (actions) {
         m_footer->addAction(actions->newTextAction());
         m_footer->addSeparator();

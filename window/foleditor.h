@@ -24,6 +24,13 @@ public:
     void setFullScreen(FOLFullScreen *fullScreen);
     // The width last announced; -1 before the first.
     int widestViewSize() const { return m_widestViewSize; }
+    // Whether the width announced is the full-screen paper's. A text shown
+    // there and in a pane has one layout: the pane then wraps it as the
+    // paper does, whatever its own width.
+    bool followsFullScreen() const { return fullScreenWidth() >= 0; }
+
+    // What the texts' lines leave free of the width they are given.
+    static constexpr int TextMargin = 30;
 
     // The panes' resizes reach the editor through this filter.
     bool eventFilter(QObject *object, QEvent *event) override;

@@ -3,6 +3,7 @@
 #include "folbinder.h"
 #include "folcorkboard.h"
 #include "foldocument.h"
+#include "foleditor.h"
 #include "folicon.h"
 #include "follineedit.h"
 #include "foloutline.h"
@@ -475,8 +476,10 @@ void FOLEditorPane::applyWrapWidth()
 {
     int width = m_widestViewSize;
     // Side by side, the text wraps inside its own pane: at the wider pane's
-    // width the narrow one would show half of each line.
-    if (m_splitState == 2) {
+    // width the narrow one would show half of each line. Not while full
+    // screen shows: the paper shows the text, and its layout is the pane's.
+    const auto *editor = qobject_cast<const FOLEditor *>(parentWidget());
+    if (m_splitState == 2 && !(editor && editor->followsFullScreen())) {
         width = qMin(width, this->width());
         // A text shown in both panes has one layout, so it fits the narrower.
         FOLTextDocument *shown = currentTextDocument();
@@ -485,7 +488,7 @@ void FOLEditorPane::applyWrapWidth()
                 width = qMin(width, other->width());
         }
     }
-    m_document->setWrapWidth(width - 30);
+    m_document->setWrapWidth(width - FOLEditor::TextMargin);
 }
 
 void FOLEditorPane::resizeEvent(QResizeEvent *event)

@@ -2,11 +2,15 @@
 
 #include "ui_folfullscreentools.h"
 
+#include "folapplicationactions.h"
 #include "folapplicationoptions.h"
 #include "folcountsthrottle.h"
+#include "foleditor.h"
 #include "folformatactions.h"
 #include "folinspector.h"
+#include "folkeywordhud.h"
 #include "folmainwindow.h"
+#include "folmainwindowhost.h"
 #include "folmultitextedit.h"
 #include "foloptions.h"
 #include "folprojectmodel.h"
@@ -99,6 +103,12 @@ FOLFullScreen::FOLFullScreen(FOLMainWindow *parent)
             projectWindow->lendSaveTo(this);
         }
     }
+    // Full screen is the project window's own view, not a window beside it:
+    // Quit ends the program from here as it does there.
+    if (FOLMainWindowHost *host = FOLMainWindowHost::instance()) {
+        if (FOLApplicationActions *actions = host->applicationActions())
+            FOLWindowShortcuts::lendTo(actions->quitAction(), this);
+    }
     connect(m_form->inspectorButton, &QToolButton::clicked, this, &FOLFullScreen::showInspector);
 
     // The bar's keys, as actions of this window: a button's own shortcut
@@ -166,6 +176,8 @@ void FOLFullScreen::present(const QList<QPersistentModelIndex> &items, bool comp
 {
     if (isVisible())
         return;
+    if (auto *projectWindow = qobject_cast<FOLMainWindow *>(parentWidget()))
+        m_keywordsShownBefore = projectWindow->keywordHUD() && projectWindow->keywordHUD()->isVisible();
     setIndexes(items);
     setComposite(composite);
     setCursorPosition(position, cursorItem);
@@ -384,24 +396,29 @@ void FOLFullScreen::updatePaperGeometry()
 
 // The editors of the paper wrap their text at its width. The project window's
 // editors may show none of the texts (a corkboard shows cards): left to them,
-// the texts would stand in a narrow column at the paper's left edge. What an
-// editor takes beside the text comes off: its frame and room for its vertical
-// scroll bar, and in the composite editor the frame of each of its editors;
-// wider, every line would run under the paper's edge and a horizontal scroll
-// bar would show for those few pixels.
+// the texts would stand in a narrow column at the paper's left edge. Those
+// that show a text of the paper share its layout, and while full screen shows
+// they wrap it at the paper's width less the margin that panes leave (see
+// FOLEditor): the paper's editors leave the same, so that whichever of them
+// lays the text out last, the lines stay where the paper shows them. What an
+// editor takes beside the text must fit in that margin: its frame and room
+// for its vertical scroll bar, and in the composite editor the frame of each
+// of its editors; wider, every line would run under the paper's edge and a
+// horizontal scroll bar would show for those few pixels.
 void FOLFullScreen::wrapAtPaperWidth()
 {
     const int paper = editWidth();
     if (paper <= 0)
         return;
+    const int shared = paper - FOLEditor::TextMargin;
     const int scrollBar = m_paper->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int single = qMax(1, paper - 2 * m_textEdit->frameWidth() - scrollBar);
+    const int single = qMax(1, qMin(shared, paper - 2 * m_textEdit->frameWidth() - scrollBar));
     // Each of these lays the texts out again, even without a change.
     if (m_textEdit->lineWrapColumnOrWidth() != single)
         m_textEdit->setLineWrapColumnOrWidth(single);
     // Its editors are text editors like the single one, framed alike.
-    const int composite =
-        qMax(1, paper - 2 * m_multiTextEdit->frameWidth() - scrollBar - 2 * m_textEdit->frameWidth());
+    const int composite = qMax(1, qMin(shared, paper - 2 * m_multiTextEdit->frameWidth() - scrollBar -
+                                                   2 * m_textEdit->frameWidth()));
     if (m_multiTextEdit->lineWrapWidth() != composite)
         m_multiTextEdit->setLineWrapWidth(composite);
 }
@@ -546,6 +563,13 @@ void FOLFullScreen::hideEvent(QHideEvent *event)
     // left behind, it stayed on top of the project window, still editing.
     if (m_inspector && !event->spontaneous())
         m_inspector->hide();
+    // So does the keywords window, unless it was there before full screen.
+    if (!event->spontaneous() && !m_keywordsShownBefore) {
+        if (auto *projectWindow = qobject_cast<FOLMainWindow *>(parentWidget())) {
+            if (QWidget *keywords = projectWindow->keywordHUD())
+                keywords->hide();
+        }
+    }
     QWidget::hideEvent(event);
     emit editWidthChanged();
 }

@@ -133,6 +133,9 @@ private:
     int m_barPosition = 0;
     QColor m_backdropColor;
     QList<QPersistentModelIndex> m_indexes;
+    // Whether the project window's keywords window showed when full screen
+    // came: one shown from here goes with full screen.
+    bool m_keywordsShownBefore = false;
 };
 
 #endif // FOLFULLSCREEN_H

@@ -18,12 +18,14 @@
 #include "folsavecompilesettings.h"
 #include "folsavedcompilesettings.h"
 #include "foltextedit.h"
+#include "foltextformat.h"
 #include "rtfdocumentreader.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -34,13 +36,18 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -78,6 +85,8 @@ private slots:
     void compileWritesTheChosenFormat();
     void compileWithTheDialogsSettings();
     void nothingToCompileIsSaid();
+    void keptNotesStandApartFromTheSentence_data();
+    void keptNotesStandApartFromTheSentence();
     void formatAsNamesThePresetAppliedLast();
     void details();
 
@@ -686,6 +695,103 @@ void tst_CompileDialog::nothingToCompileIsSaid()
     QCOMPARE(m_boxes.size(), 2);
     QVERIFY(m_requests.isEmpty());
     QVERIFY(dialog.isVisible());
+}
+
+void tst_CompileDialog::keptNotesStandApartFromTheSentence_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("PDF") << int(FOLFormatComboBox::PDF) << "Novel.pdf";
+    QTest::newRow("plain text") << int(FOLFormatComboBox::PlainText) << "Novel.txt";
+    QTest::newRow("HTML") << int(FOLFormatComboBox::WebPage) << "Novel.html";
+    QTest::newRow("RTF") << int(FOLFormatComboBox::RichText) << "Novel.rtf";
+}
+
+// Footnotes kept as footnotes and comments kept as comments: RTF writes them
+// as notes of its own; a format without notes sets each apart as a numbered
+// end note, and the sentence reads whole.
+void tst_CompileDialog::keptNotesStandApartFromTheSentence()
+{
+    QFETCH(int, format);
+    QFETCH(QString, file);
+
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "Record", [](QTextDocument *document) {
+        QTextCursor cursor(document);
+        QTextCharFormat footnote;
+        footnote.setProperty(FootnoteProperty, true);
+        QTextCharFormat comment;
+        comment.setProperty(AnnotationProperty, true);
+        cursor.insertText("It was the longest record", QTextCharFormat());
+        cursor.insertText("See Smyth 2019, p. 12.", footnote);
+        cursor.insertText(". And it was written", QTextCharFormat());
+        cursor.insertText("check the date", comment);
+        cursor.insertText(" by hand", QTextCharFormat());
+        cursor.insertText("Ibid.", footnote);
+        cursor.insertText(".", QTextCharFormat());
+    });
+    project.open();
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    child<QAbstractButton>(dialog.textOptionsPage(), "annotationsCheck")->setChecked(true);
+    child<QAbstractButton>(dialog.textOptionsPage(), "rtfCommentsCheck")->setChecked(true);
+    child<QAbstractButton>(dialog.textOptionsPage(), "footnotesCheck")->setChecked(true);
+    child<QAbstractButton>(dialog.textOptionsPage(), "asFootnotesCheck")->setChecked(true);
+    child<FOLFormatComboBox>(&dialog, "compileCombo")->setCurrentIndex(format);
+    dialog.show();
+
+    QTemporaryDir out;
+    const QString path = out.filePath(file);
+    FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) { return QStringList{path}; });
+    dialog.accept();
+    QVERIFY(!dialog.isVisible());
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+
+    if (format == FOLFormatComboBox::RichText) {
+        // Real notes: the sentence holds no word of them.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QTextDocument read;
+        QVERIFY(RTFDocumentReader(&buffer).read(&read));
+        QString body;
+        QStringList notes;
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat runFormat = it.fragment().charFormat();
+                if (runFormat.boolProperty(FootnoteProperty) || runFormat.boolProperty(AnnotationProperty))
+                    notes << it.fragment().text();
+                else
+                    body += it.fragment().text();
+            }
+        }
+        QCOMPARE(body, QString("It was the longest record. And it was written by hand."));
+        QCOMPARE(notes, QStringList({"See Smyth 2019, p. 12.", "check the date", "Ibid."}));
+        return;
+    }
+
+    QString text;
+    if (format == FOLFormatComboBox::PDF) {
+        QProcess tool;
+        tool.start("pdftotext", {path, "-"});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        text = QString::fromUtf8(tool.readAllStandardOutput());
+    } else if (format == FOLFormatComboBox::WebPage) {
+        QTextDocument page;
+        page.setHtml(QString::fromUtf8(bytes));
+        text = page.toPlainText();
+    } else {
+        text = QString::fromUtf8(bytes);
+    }
+    // Each note is its number in the sentence, and its words under that number
+    // after the text, in order.
+    const QStringList lines = text.split(QRegularExpression("\\s*\\n\\s*"), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 4, qPrintable(text));
+    QCOMPARE(lines.at(0), QString("It was the longest record1. And it was written2 by hand3."));
+    QCOMPARE(lines.mid(1, 3), QStringList({"1. See Smyth 2019, p. 12.", "2. check the date", "3. Ibid."}));
 }
 
 void tst_CompileDialog::formatAsNamesThePresetAppliedLast()

@@ -26,6 +26,7 @@
 #include "folinspectorsynopsis.h"
 #include "folmainwindow.h"
 #include "foloptions.h"
+#include "foloutline.h"
 #include "folprojectlayout.h"
 #include "folprojectlock.h"
 #include "folprojectproxymodel.h"
@@ -325,22 +326,31 @@ void TestEarlierBuild::mainProgramNamesProjectFile()
     QCOMPARE(findProjectFile(QDir(project.path)), project.path + QStringLiteral("/project.foliax"));
 }
 
-// The tool tips of a corkboard's footer without a project: its gear and layout buttons.
+// The tool tips of the footers' buttons with icons: the binder's gear, the
+// outliner's and the corkboard's, and the corkboard's layout button.
 static QStringList footerToolTips()
 {
+    CompileProject project;
+    project.open();
+    FOLBinder binder;
+    binder.setProjectModel(project.model.get());
+    QStringList tips = {binder.optionsAction()->toolTip()};
+    FOLOutline outline;
+    outline.setProjectActions(nullptr);
     FOLCorkboard corkboard;
     corkboard.setProjectActions(nullptr);
-    QStringList tips;
-    for (QAction *action : corkboard.footer()->actions()) {
-        if (!action->isSeparator() && !action->icon().isNull())
-            tips << action->toolTip();
+    for (FOLStatusBar *footer : {outline.footer(), corkboard.footer()}) {
+        for (QAction *action : footer->actions()) {
+            if (!action->isSeparator() && !action->icon().isNull())
+                tips << action->toolTip();
+        }
     }
     return tips;
 }
 
 void TestEarlierBuild::mainProgramFooterToolTips()
 {
-    QCOMPARE(footerToolTips(), QStringList({"Options", "Layout Options"}));
+    QCOMPARE(footerToolTips(), QStringList({"Options", "Options", "Options", "Layout Options"}));
 }
 
 // Saves and closes a project with one text, opens it again and searches it for
@@ -851,7 +861,7 @@ void TestEarlierBuild::savedProjectOpensInBothPrograms()
 
 void TestEarlierBuild::footerButtonsHaveNoToolTips()
 {
-    QCOMPARE(footerToolTips(), QStringList({"", ""}));
+    QCOMPARE(footerToolTips(), QStringList({"", "", "", ""}));
 }
 
 void TestEarlierBuild::searchIndexLivesWhileTheProjectIsOpen()

@@ -64,6 +64,8 @@ private slots:
     void formatBarActsOnTheFocusedEditor();
     void writingInFullScreen();
     void foldersTextFillsThePaper();
+    void thePaperShowsTheTextAsWritten_data();
+    void thePaperShowsTheTextAsWritten();
     void keysInFullScreen();
 
 private:
@@ -369,6 +371,126 @@ void tst_FullScreenOnScreen::foldersTextFillsThePaper()
 
     QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
     QTRY_VERIFY(!fullScreen->isVisible());
+    model->markProjectAsUnmodified();
+}
+
+// A scene with a first-line indent, shown in full screen from the project
+// window again and again: each time its first line steps in and its lines run
+// across the paper, as the editor lays them out.
+void tst_FullScreenOnScreen::thePaperShowsTheTextAsWritten_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::newRow("a scene, one pane") << "Scene" << false;
+    QTest::newRow("a scene, two panes side by side") << "Scene" << true;
+    QTest::newRow("a chapter's texts, one pane") << "Chapter" << false;
+    QTest::newRow("a chapter's texts, two panes side by side") << "Chapter" << true;
+}
+
+void tst_FullScreenOnScreen::thePaperShowsTheTextAsWritten()
+{
+    QFETCH(QString, shown);
+    QFETCH(bool, sideBySide);
+    ProjectWindows projects;
+    FOLMainWindow *window = projects.open(QStringLiteral("Novel"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    // The scene, or the chapter's first text, indented.
+    const QModelIndex item = ProjectWindows::find(model, shown);
+    const QModelIndex indented = shown == QLatin1String("Scene") ? item : model->index(0, 0, item);
+    {
+        FOLTextDocument *text = model->textDocument(indented);
+        QVERIFY(text);
+        text->clear();
+        QTextBlockFormat indent;
+        indent.setTextIndent(48);
+        QTextCursor cursor(text);
+        cursor.setBlockFormat(indent);
+        cursor.insertText(
+            QStringLiteral("The rain fell in torrents, except at occasional intervals, when it was "
+                           "checked by a violent gust of wind which swept up the streets, for it "
+                           "is in London that our scene lies, rattling along the housetops, and "
+                           "fiercely agitating the scanty flame of the lamps that struggled "
+                           "against the darkness."));
+        model->releaseDocument(text);
+    }
+    window->resize(1000, 640);
+    QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
+    QTreeView *binder = clickInBinder(window, shown);
+    QVERIFY(binder);
+    QTRY_COMPARE(window->activePane()->sourceIndexes(), QList<QPersistentModelIndex>{item});
+    if (item != indented) {
+        // Its cards: full screen shows its texts one below the other.
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+2")));
+        QTRY_COMPARE(int(window->activePane()->viewMode()), int(FOLEditorPane::CorkboardMode));
+    }
+    if (sideBySide)
+        window->showVerticalSplitView();
+
+    for (int entry = 1; entry <= 3; ++entry) {
+        QVERIFY(giveKeyboard(window));
+        QVERIFY(FOLScreen::key(QStringLiteral("F11")));
+        FOLFullScreen *fullScreen = nullptr;
+        QTRY_VERIFY((fullScreen = window->findChild<FOLFullScreen *>()) && fullScreen->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(fullScreen));
+        FOLTextEdit *paper = nullptr;
+        const auto paperShown = [&] {
+            const QList<FOLTextEdit *> editors = fullScreen->isComposite()
+                                                     ? fullScreen->multiTextEdit()->editors()
+                                                     : QList<FOLTextEdit *>{fullScreen->textEdit()};
+            for (FOLTextEdit *editor : editors) {
+                if (editor->documentIndex() == indented)
+                    paper = editor;
+            }
+            return paper != nullptr;
+        };
+        QTRY_VERIFY(paperShown());
+        const QRect shownPaper = fullScreen->paper()->geometry();
+
+        // Laid out at the paper's width, the first line stepping in.
+        QTextLayout *layout = paper->document()->firstBlock().layout();
+        QTRY_VERIFY(layout->lineCount() > 2);
+        const QString where = QStringLiteral("entry %1: first line at %2, lines %3 wide on a paper of %4")
+                                  .arg(entry)
+                                  .arg(layout->lineAt(0).x())
+                                  .arg(layout->lineAt(1).width())
+                                  .arg(shownPaper.width());
+        QVERIFY2(qAbs(layout->lineAt(0).x() - layout->lineAt(1).x() - 48) < 1, qPrintable(where));
+        QCOMPARE(paper->document()->textWidth(), qreal(paper->lineWrapColumnOrWidth()));
+        QVERIFY2(layout->lineAt(1).width() > shownPaper.width() * 8 / 10, qPrintable(where));
+        QVERIFY2(layout->lineAt(1).width() <= paper->viewport()->width(), qPrintable(where));
+
+        // And so it shows: the first line's ink starts further right than the second's.
+        QTRY_COMPARE_WITH_TIMEOUT(fullScreen->barPosition(), 0, 60000);
+        QImage shot;
+        const auto firstInk = [&](int line) {
+            const QTextLine text = layout->lineAt(line);
+            const QPoint origin = paper->viewport()->mapToGlobal(QPoint(0, 0));
+            const int y = origin.y() + int(layout->position().y() + text.y() + text.height() / 2) -
+                          paper->verticalScrollBar()->value();
+            for (int x = origin.x(); x < origin.x() + paper->viewport()->width(); ++x) {
+                for (int dy = -4; dy <= 4; ++dy) {
+                    if (brightness(shot.pixelColor(x, y + dy)) < 100)
+                        return x - origin.x();
+                }
+            }
+            return -1;
+        };
+        const auto indentShows = [&] {
+            shot = FOLScreen::grabScreen();
+            const int first = firstInk(0);
+            const int second = firstInk(1);
+            return second >= 0 && first - second > 40;
+        };
+        QTRY_VERIFY2(
+            indentShows(),
+            qPrintable(where + QStringLiteral(", ink from %1 and %2").arg(firstInk(0)).arg(firstInk(1))));
+        FOLScreen::save(shot,
+                        QStringLiteral("fullscreen-indent-%1-%2").arg(QTest::currentDataTag()).arg(entry));
+
+        QVERIFY(FOLScreen::key(entry == 2 ? QStringLiteral("F11") : QStringLiteral("Escape")));
+        QTRY_VERIFY(!fullScreen->isVisible());
+    }
     model->markProjectAsUnmodified();
 }
 

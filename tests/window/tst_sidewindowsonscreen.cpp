@@ -65,9 +65,10 @@ QList<QRect> visibleWindows(qint64 pid)
 // never deletes there: not the next letter of the notes in the full-screen
 // inspector, where Delete still deletes it (nor the keyword chosen in the
 // keywords window: tst_OrganisingOnScreen). The full-screen inspector goes
-// when full screen ends. Ctrl+Q, the project windows' key, ends the program
-// from none of them, the scratch pad included. What the program saved shows
-// it.
+// when full screen ends, and so does the keywords window opened there.
+// Ctrl+Q, the project windows' key, ends the program from none of them, the
+// scratch pad included, but from full screen, the project window's own view.
+// What the program saved shows it.
 class tst_SideWindowsOnScreen : public QObject
 {
     Q_OBJECT
@@ -76,16 +77,19 @@ private slots:
     void initTestCase();
     void cleanup();
     void ctrlDInTheFullScreenNotes();
-    void inspectorGoesWithFullScreen();
+    void windowsOpenedInFullScreenGoWithIt_data();
+    void windowsOpenedInFullScreenGoWithIt();
+    void ctrlQInFullScreenQuits();
     void ctrlQInTheScratchPad();
 
 private:
     // A project with one scene in the Draft, with notes and a keyword; its ID.
     int makeProject();
     bool launch();
-    // Full screen on the scene, its inspector beside it; where the
-    // inspector shows (empty when it did not).
-    QRect openFullScreenInspector();
+    // Full screen on the scene, with the keys that then open a window beside
+    // it (none: empty); where that window shows (empty when it did not).
+    QRect openFullScreenWith(const QString &keys);
+    QRect openFullScreenInspector() { return openFullScreenWith(QStringLiteral("ctrl+shift+i")); }
     void shoot(const QRect &area, const QString &name);
     std::unique_ptr<FOLProjectModel> quitAndReopen();
 
@@ -115,7 +119,11 @@ void tst_SideWindowsOnScreen::cleanup()
 
 int tst_SideWindowsOnScreen::makeProject()
 {
-    m_path = m_dir.filePath(QStringLiteral("%1.folia").arg(QTest::currentTestFunction()));
+    // A project of its own for each row too.
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(','));
+    m_path = m_dir.filePath(name.replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".folia"));
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(m_path, QString(), nullptr));
     if (!model)
         return -1;
@@ -154,27 +162,30 @@ std::unique_ptr<FOLProjectModel> tst_SideWindowsOnScreen::quitAndReopen()
     return std::unique_ptr<FOLProjectModel>(m_format.openProjectFolder(m_path, QString(), nullptr));
 }
 
-QRect tst_SideWindowsOnScreen::openFullScreenInspector()
+QRect tst_SideWindowsOnScreen::openFullScreenWith(const QString &keys)
 {
-    // The scene in full screen, its inspector opened with its key.
+    // The scene in full screen, a window beside it opened with its key.
     if (!FOLScreen::click(m_window.topLeft() + SceneRow))
         return QRect();
     const int mark = m_program->traceLines().size();
     if (!FOLScreen::key(QStringLiteral("F11")) ||
-        !m_program->waitForTrace({QStringLiteral("focus FOLTextEdit")}, mark) ||
-        !FOLScreen::key(QStringLiteral("ctrl+shift+i")))
+        !m_program->waitForTrace({QStringLiteral("focus FOLTextEdit")}, mark))
         return QRect();
-    QRect inspector;
-    const auto inspectorShows = [&] {
+    if (keys.isEmpty())
+        return QRect(QPoint(0, 0), QSize(1280, 1024));
+    if (!FOLScreen::key(keys))
+        return QRect();
+    QRect beside;
+    const auto besideShows = [&] {
         // Full screen covers the screen; the project window is 1000 x 800.
         for (const QRect &window : visibleWindows(m_program->processId())) {
             if (window.width() < 1000 && window.height() < 800)
-                inspector = window;
+                beside = window;
         }
-        return !inspector.isEmpty();
+        return !beside.isEmpty();
     };
-    m_program->waitUntil(inspectorShows, QStringLiteral("no inspector window"));
-    return inspector;
+    m_program->waitUntil(besideShows, QStringLiteral("no window beside full screen"));
+    return beside;
 }
 
 void tst_SideWindowsOnScreen::ctrlDInTheFullScreenNotes()
@@ -203,21 +214,68 @@ void tst_SideWindowsOnScreen::ctrlDInTheFullScreenNotes()
     QCOMPARE(model->snapshots(kept).size(), 0);
 }
 
-void tst_SideWindowsOnScreen::inspectorGoesWithFullScreen()
+void tst_SideWindowsOnScreen::windowsOpenedInFullScreenGoWithIt_data()
 {
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("leaves");
+    for (const char *leaves : {"F11", "Escape"}) {
+        QTest::addRow("inspector, %s", leaves) << "ctrl+shift+i" << leaves;
+        QTest::addRow("keywords, %s", leaves) << "ctrl+shift+k" << leaves;
+    }
+}
+
+void tst_SideWindowsOnScreen::windowsOpenedInFullScreenGoWithIt()
+{
+    QFETCH(QString, opens);
+    QFETCH(QString, leaves);
     QVERIFY(makeProject() >= 0);
     QVERIFY2(launch(), qPrintable(m_program->failure()));
-    const QRect inspector = openFullScreenInspector();
-    QVERIFY2(!inspector.isEmpty(), qPrintable(m_program->failure()));
+    const QRect beside = openFullScreenWith(opens);
+    QVERIFY2(!beside.isEmpty(), qPrintable(m_program->failure()));
+    shoot(QRect(), QStringLiteral("beside-full-screen"));
 
-    // The paper keeps the keyboard: F11 ends full screen, and the project
-    // window is the only window left.
-    QVERIFY(FOLScreen::key(QStringLiteral("F11")));
+    // The keyboard back on the paper, away from the window beside it: the
+    // key ends full screen, and the project window is the only window left.
+    const QPoint paper(640, 500);
+    QVERIFY(!beside.contains(paper));
+    const QStringList traced = m_program->traceLines();
+    QString focus;
+    for (const QString &line : traced) {
+        if (line.startsWith(QLatin1String("focus ")))
+            focus = line;
+    }
+    QVERIFY(FOLScreen::click(paper));
+    // The X server hands the key over after the click; only a change of
+    // window must be seen first.
+    if (focus != QLatin1String("focus FOLTextEdit"))
+        QVERIFY2(m_program->waitForTrace({QStringLiteral("focus FOLTextEdit")}, traced.size()),
+                 qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(leaves));
     QVERIFY2(m_program->waitUntil([&] { return visibleWindows(m_program->processId()).size() == 1; },
                                   QStringLiteral("a window beside the project window after full screen")),
              qPrintable(m_program->failure()));
     shoot(QRect(), QStringLiteral("full-screen-left"));
     QVERIFY(quitAndReopen());
+}
+
+// Full screen is the project window's own view: Quit's key ends the program
+// from there, and what was typed there is saved.
+void tst_SideWindowsOnScreen::ctrlQInFullScreenQuits()
+{
+    const int scene = makeProject();
+    QVERIFY(scene >= 0);
+    QVERIFY2(launch(), qPrintable(m_program->failure()));
+    QVERIFY2(!openFullScreenWith(QString()).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(FOLScreen::xdotool({"type", "--delay", "20", " Thunder rolled."}));
+    shoot(QRect(), QStringLiteral("typed-in-full-screen"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(m_path, QString(), nullptr));
+    QVERIFY(model);
+    QCOMPARE(model->plainText(model->indexForIdentity(scene)),
+             QStringLiteral("It was a dark and stormy night. Thunder rolled."));
 }
 
 void tst_SideWindowsOnScreen::ctrlQInTheScratchPad()
