@@ -51,11 +51,16 @@ void clearFootnoteMarks(QTextDocument *document)
                                            QTextCharFormat());
 }
 
+void clearAnnotationMarks(QTextDocument *document)
+{
+    FOLTextDocument::replaceCharProperties(document, propertyFormat(AnnotationProperty, true),
+                                           QTextCharFormat());
+}
+
 void clearNoteMarks(QTextDocument *document)
 {
     clearFootnoteMarks(document);
-    FOLTextDocument::replaceCharProperties(document, propertyFormat(AnnotationProperty, true),
-                                           QTextCharFormat());
+    clearAnnotationMarks(document);
 }
 
 // Gives each picture of the copy a name of its own in the target and hands
@@ -468,6 +473,8 @@ void FOLCompileEngine::collectEndNotes(QTextDocument *document, bool footnotes, 
     // they would be written out as notes after all.
     if (footnotes)
         clearFootnoteMarks(document);
+    if (annotations)
+        clearAnnotationMarks(document);
     for (const QTextDocumentFragment &note : notes)
         m_endNotes.append(withoutNoteMarks(note));
 }

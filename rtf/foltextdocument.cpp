@@ -367,8 +367,6 @@ QList<QTextDocumentFragment> FOLTextDocument::convertNotesToEndnotes(QTextDocume
         QTextCursor stretch = selectRange(document, start, end);
         notes.append(stretch.selection());
         QTextCharFormat format = selectRange(document, end, end).charFormat();
-        for (int property : noteProperties)
-            format.clearProperty(property);
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         stretch.insertText(QString::number(number++), format);
         from = stretch.position();
