@@ -359,6 +359,10 @@ public:
     // says in its place, read-only: why, and what the writer can do. Empty
     // for any other document.
     static QString unreadableDocumentText(const QTextDocument *document);
+    // The same for the item's synopsis, which its editors (a card, the
+    // outliner's cell, the inspector's card) show read-only in its place;
+    // empty when the synopsis can be edited. Reads the item's documents.
+    QString unreadableSynopsisText(const QModelIndex &index) const;
     // Writes the item's changed documents and, unless a holder still uses
     // one, unloads them; force unloads in any case (the item's files are
     // going). False when a document could not be written: unless forced, the

@@ -218,10 +218,24 @@ QString FOLProjectModel::unreadableDocumentText(const QTextDocument *document)
     if (!FOLProjectFolderFormat::documentUnreadable(document))
         return QString();
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    const auto *own = qobject_cast<const FOLTextDocument *>(document);
+    if (own && own->kind() == FOLTextDocument::Synopsis) {
+        // Said first where it has little room (a card): why nothing can be typed.
+        return tr("This synopsis cannot be edited: its file could not be read: %2 Nothing typed here could "
+                  "be saved, and the file stays as it is. Make %1 readable for your account, then close the "
+                  "project and open it again.")
+            .arg(QDir::toNativeSeparators(read.fileName), read.problem);
+    }
     return tr("This text cannot be edited: its file %1 could not be read: %2 The file stays as it is, "
               "and nothing typed here could be saved. Make the file readable for your account, then close "
               "the project and open it again.")
         .arg(QDir::toNativeSeparators(read.fileName), read.problem);
+}
+
+QString FOLProjectModel::unreadableSynopsisText(const QModelIndex &index) const
+{
+    const BinderItem *item = itemWithDocuments(index);
+    return item ? unreadableDocumentText(item->synopsisDocument) : QString();
 }
 
 BinderItem *FOLProjectModel::itemWithDocuments(const QModelIndex &index) const

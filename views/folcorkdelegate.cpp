@@ -578,6 +578,16 @@ QWidget *FOLCorkDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         text->setPalette(palette);
         text->setFont(synopsisFont());
         text->setRuledLinesColor(m_notepadLinesColor);
+        // A synopsis whose file could not be read takes no typing: it says
+        // why in its place instead of showing words that could not be kept.
+        const Source item = source(index);
+        if (const QString unreadable =
+                item.model ? item.model->unreadableSynopsisText(item.index) : QString();
+            !unreadable.isEmpty()) {
+            text->setReadOnly(true);
+            text->setPlaceholderText(unreadable);
+            text->setToolTip(unreadable);
+        }
         editor = text;
     }
     m_editTitle = false;

@@ -79,6 +79,11 @@ void FOLInspectorSynopsis::setIndex(const QModelIndex &index)
     const QModelIndex kept = FOLInspectorComponent::index();
     if (m_view->selectionModel())
         m_view->setCurrentIndex(kept.model() == m_view->model() ? kept : QModelIndex());
+    // A synopsis whose file could not be read cannot be filled either.
+    const QString unreadable = model() && kept.isValid() ? model()->unreadableSynopsisText(kept) : QString();
+    m_autoPopulate->setEnabled(unreadable.isEmpty());
+    // An empty tool tip is the action's text again.
+    m_autoPopulate->setToolTip(unreadable);
 }
 
 namespace {

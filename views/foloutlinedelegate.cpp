@@ -64,6 +64,16 @@ QWidget *FOLOutlineDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     case FOLProjectProxyModel::SynopsisColumn: {
         auto *editor = new QPlainTextEdit(parent);
         editor->installEventFilter(const_cast<FOLOutlineDelegate *>(this));
+        // A synopsis whose file could not be read takes no typing: it says
+        // why in its place instead of showing words that could not be kept.
+        const auto *proxy = qobject_cast<const FOLProjectProxyModel *>(index.model());
+        if (const QString unreadable =
+                model ? model->unreadableSynopsisText(proxy->mapToSource(index)) : QString();
+            !unreadable.isEmpty()) {
+            editor->setReadOnly(true);
+            editor->setPlaceholderText(unreadable);
+            editor->setToolTip(unreadable);
+        }
         return editor;
     }
     case FOLProjectProxyModel::LabelColumn: {

@@ -338,6 +338,11 @@ void FOLMainWindow::restoreState()
     const int split = !both ? 0 : m_splitEditor->orientation() == Qt::Horizontal ? 2 : 1;
     m_firstPane->setSplitState(split);
     m_secondPane->setSplitState(split);
+    // The inspector, the view commands and the find window follow the active
+    // pane: a project left with its first pane closed starts with the second
+    // one active, where the binder's selection goes, never a hidden one.
+    if (m_firstPane->isHidden() && !m_secondPane->isHidden())
+        setActiveDocument(m_secondPane);
 
     const auto indexes = [this, settings](FOLSettings::IntListKey key) {
         QModelIndexList list;

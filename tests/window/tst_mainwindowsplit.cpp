@@ -7,6 +7,7 @@
 #include "foleditorpane.h"
 #include "folfinddialog.h"
 #include "folicon.h"
+#include "folinspector.h"
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
@@ -89,6 +90,8 @@ private slots:
     void closingAPane();
     void swappingThePanes();
     void activePaneLeadsTheFindDialogAndInspector();
+    void aWindowStartsOnAPaneItShows_data();
+    void aWindowStartsOnAPaneItShows();
     void viewActionsFollowTheActivePane();
     void viewActionsSwitchTheActivePane();
     void widestViewSize();
@@ -461,6 +464,42 @@ void tst_MainWindowSplit::activePaneLeadsTheFindDialogAndInspector()
     QVERIFY(second->setViewMode(FOLEditorPane::OutlineMode));
     QCOMPARE(window->findDialog()->searchTarget(), second->currentView());
     QVERIFY(window->projectModel()->projectActions()->outlineViewAction()->isChecked());
+}
+
+void tst_MainWindowSplit::aWindowStartsOnAPaneItShows_data()
+{
+    QTest::addColumn<int>("panes");  // 1 first, 2 second, 3 both shown
+    QTest::addColumn<int>("active"); // the pane the window starts on
+
+    QTest::newRow("first pane alone") << 1 << 1;
+    QTest::newRow("second pane alone") << 2 << 2;
+    QTest::newRow("both panes") << 3 << 1;
+    QTest::newRow("no pane") << 0 << 1;
+}
+
+void tst_MainWindowSplit::aWindowStartsOnAPaneItShows()
+{
+    QFETCH(int, panes);
+    QFETCH(int, active);
+
+    const int visibility = 383 & ~FOLMainWindow::FirstPaneVisible;
+    QPointer<FOLMainWindow> window =
+        openWindow(QStringLiteral("Start"), visibility | (panes & 1 ? FOLMainWindow::FirstPaneVisible : 0) |
+                                                (panes & 2 ? FOLMainWindow::SecondPaneVisible : 0));
+    QVERIFY(window);
+    const Items it = items(window);
+    FOLEditorPane *expected = active == 1 ? window->firstPane() : window->secondPane();
+    FOLEditorPane *other = active == 1 ? window->secondPane() : window->firstPane();
+    QCOMPARE(window->activePane(), expected);
+    QVERIFY(expected->isActive() && !other->isActive());
+    QCOMPARE(window->inspectorSelection()->pane(), expected);
+    QCOMPARE(window->findDialog()->searchTarget(), expected->currentView());
+    QCOMPARE(window->inspector()->index(), QModelIndex(it.a));
+
+    // The first choice in the binder reaches the inspector.
+    window->binder()->selectProjectItems({it.b});
+    QCOMPARE(expected->shownIndexes(), QModelIndexList{it.b});
+    QCOMPARE(window->inspector()->index(), QModelIndex(it.b));
 }
 
 void tst_MainWindowSplit::viewActionsFollowTheActivePane()

@@ -1,0 +1,276 @@
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folrunningprogram.h"
+#include "folscreen.h"
+#include "foltextdocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Places in the project window, from its top left corner, on the test's
+// screen (a window of 1000 x 800 with its parts at their first sizes).
+const QPoint DraftRow(60, 80);
+const QPoint EmptyBinder(60, 560);
+const QPoint OutlinerButton(573, 45);
+const QPoint SceneRow(86, 99);
+// The scene's synopsis in each of its editors: where a double click opens
+// it, and the part of the screen the open editor covers.
+struct Place
+{
+    QPoint open;
+    QRect area;
+};
+const Place InspectorCard{{870, 250}, {750, 178, 245, 110}};
+const Place CorkboardCard{{260, 215}, {172, 180, 180, 66}};
+const Place OutlinerCell{{420, 163}, {340, 156, 190, 190}};
+
+enum Editor { Inspector, Corkboard, Outliner };
+
+const QString Typed = QStringLiteral("Tide tables");
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// How many pixels are the mid grey of a field's placeholder text.
+int greyPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int low = qMin(c.red(), qMin(c.green(), c.blue()));
+            const int high = qMax(c.red(), qMax(c.green(), c.blue()));
+            if (low >= 100 && high <= 200 && high - low < 16)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// A scene whose synopsis file this user may not read, in the real program:
+// in each editor of a synopsis (the inspector's card, the card on the
+// corkboard, the outliner's cell) it opens read-only, says why in its
+// place, and shows nothing of what is typed into it; nothing reaches its
+// file, which stays as it was. Where the file can be read, the same editor
+// takes the typing and the save keeps it. The scene beside it keeps its
+// own synopsis either way.
+class tst_UnreadableSynopsisOnScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void typingIntoASynopsis_data();
+    void typingIntoASynopsis();
+
+private:
+    // Opens the context menu of the field that has the keyboard and closes
+    // it again: once it showed, the program has handled every key before it.
+    // The field's area of the screen, as it was while the menu showed.
+    QImage shotAfterKeys(const QRect &area, const QString &name);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<FOLRunningProgram> m_program;
+    QString m_locked;
+    int m_projects = 0;
+};
+
+void tst_UnreadableSynopsisOnScreen::initTestCase()
+{
+    QString why;
+    if (!FOLScreen::isAvailable(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_UnreadableSynopsisOnScreen::cleanup()
+{
+    m_program.reset();
+    if (!m_locked.isEmpty())
+        ::chmod(QFile::encodeName(m_locked).constData(), 0644);
+    m_locked.clear();
+}
+
+QImage tst_UnreadableSynopsisOnScreen::shotAfterKeys(const QRect &area, const QString &name)
+{
+    if (!FOLScreen::key(QStringLiteral("Menu")) || !m_program->waitForPopups(1)) {
+        qWarning("%s", qPrintable(m_program->failure()));
+        return QImage();
+    }
+    const QImage shot = FOLScreen::grabScreen(area);
+    FOLScreen::save(shot, name);
+    if (!FOLScreen::key(QStringLiteral("Escape")) || !m_program->waitForPopups(0)) {
+        qWarning("%s", qPrintable(m_program->failure()));
+        return QImage();
+    }
+    return shot;
+}
+
+void tst_UnreadableSynopsisOnScreen::typingIntoASynopsis_data()
+{
+    QTest::addColumn<int>("editor");
+    QTest::addColumn<bool>("unreadable");
+
+    for (const auto &[editor, name] :
+         {std::pair{Inspector, "inspector's card"}, std::pair{Corkboard, "corkboard's card"},
+          std::pair{Outliner, "outliner's cell"}}) {
+        QTest::addRow("%s, unreadable", name) << int(editor) << true;
+        QTest::addRow("%s, readable", name) << int(editor) << false;
+    }
+}
+
+void tst_UnreadableSynopsisOnScreen::typingIntoASynopsis()
+{
+    QFETCH(int, editor);
+    QFETCH(bool, unreadable);
+
+    // Draft > "Crossing" (its synopsis file unreadable), "Harbour".
+    const QString path = m_dir.filePath(QStringLiteral("Novel%1.folia").arg(++m_projects));
+    int crossing = -1;
+    int harbour = -1;
+    const QString crossingSynopsis = QStringLiteral("The ferry leaves at dawn.");
+    const QString harbourSynopsis = QStringLiteral("Gulls over the water.");
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(1, 1, draft));
+        const QModelIndex first = model->index(0, 0, draft);
+        const QModelIndex second = model->index(1, 0, draft);
+        model->setTitle(first, QStringLiteral("Crossing"));
+        model->setTitle(second, QStringLiteral("Harbour"));
+        model->setSynopsis(first, crossingSynopsis);
+        model->setSynopsis(second, harbourSynopsis);
+        crossing = model->identity(first);
+        harbour = model->identity(second);
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    const QString docs = docsPathOf(path).path() + QLatin1Char('/');
+    const QString locked = docs + documentFileName(crossing, FOLTextDocument::Synopsis);
+    QCOMPARE(fileBytes(locked), crossingSynopsis.toUtf8());
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(locked).constData(), &before), 0);
+    if (unreadable) {
+        m_locked = locked;
+        QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+        // Without the rights to read any file (tests/run-isolated.sh), as a writer is.
+        QVERIFY(!QFile(locked).open(QIODevice::ReadOnly));
+    }
+
+    const Place &place = editor == Inspector   ? InspectorCard
+                         : editor == Corkboard ? CorkboardCard
+                                               : OutlinerCell;
+    const QString editorClass =
+        editor == Outliner ? QStringLiteral("QPlainTextEdit") : QStringLiteral("FOLRuledPlainTextEdit");
+    const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                            .remove(QLatin1Char('\''))
+                            .replace(QLatin1String(", "), QLatin1String("-"))
+                            .replace(QLatin1Char(' '), QLatin1Char('-'));
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QString title = QStringLiteral("^Folianter - Novel");
+    QRect window = m_program->focusWindow(title);
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QPoint at = window.topLeft();
+
+    // The scene chosen in the binder: its documents are read, and of the
+    // unreadable synopsis the writer is told at once.
+    QVERIFY(FOLScreen::click(at + SceneRow));
+    if (unreadable) {
+        QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Could Not Be Read$")).isEmpty(),
+                 qPrintable(m_program->failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+        QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Could Not Be Read$")),
+                 qPrintable(m_program->failure()));
+        QVERIFY2(!m_program->focusWindow(title).isEmpty(), qPrintable(m_program->failure()));
+    }
+    // The Draft on the corkboard, or in the outliner.
+    if (editor != Inspector) {
+        QVERIFY(FOLScreen::click(at + DraftRow));
+        if (editor == Outliner)
+            QVERIFY(FOLScreen::click(at + OutlinerButton));
+        QVERIFY2(m_program->waitForFocus(QStringLiteral("QTreeView")), qPrintable(m_program->failure()));
+    }
+
+    // The synopsis opened: the unreadable one says why in its place.
+    const QRect area = place.area.translated(at);
+    QVERIFY(FOLScreen::click(at + place.open, Qt::LeftButton, 2));
+    QVERIFY2(m_program->waitForFocus(editorClass), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::parkMouse());
+    const QImage opened = shotAfterKeys(area, tag + QStringLiteral("-1-opened"));
+    QVERIFY(!opened.isNull());
+    FOLScreen::save(FOLScreen::grabScreen(window), tag + QStringLiteral("-1-window"));
+    if (unreadable)
+        QVERIFY2(greyPixels(opened) > 300, "the field does not say why it cannot be edited");
+
+    // Typed into: the unreadable one shows nothing of it, the readable one
+    // shows it.
+    QVERIFY(
+        FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), Typed}));
+    const QImage typed = shotAfterKeys(area, tag + QStringLiteral("-2-typed"));
+    QVERIFY(!typed.isNull());
+    FOLScreen::save(FOLScreen::grabScreen(window), tag + QStringLiteral("-2-window"));
+    if (unreadable) {
+        QString report;
+        QVERIFY2(FOLScreen::matches(typed, opened, FOLScreen::windowTolerance, FOLScreen::windowMaxShare,
+                                    tag + QStringLiteral("-typed"), &report),
+                 qPrintable(QStringLiteral("what was typed shows: ") + report));
+    } else {
+        QVERIFY2(FOLScreen::compare(typed, opened, FOLScreen::windowTolerance).share > 0.01,
+                 "what was typed does not show");
+    }
+
+    // The field left, the project saved, the program ended.
+    QVERIFY(FOLScreen::click(at + EmptyBinder));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("QTreeView")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    if (!unreadable) {
+        QVERIFY2(m_program->waitUntil([&] { return fileBytes(locked) == Typed.toUtf8(); },
+                                      QStringLiteral("the typed synopsis saved")),
+                 qPrintable(m_program->failure()));
+    }
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+
+    // The unreadable file is the same file, with the same rights and bytes,
+    // and nothing was kept beside it.
+    if (unreadable) {
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(locked).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode & 07777, mode_t(0));
+        QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0644), 0);
+    }
+    QVERIFY(!QFileInfo::exists(locked + QStringLiteral(".damaged")));
+    QCOMPARE(fileBytes(locked), (unreadable ? crossingSynopsis : Typed).toUtf8());
+
+    // Read back: the synopsis that could be read holds what was typed, the
+    // other one what it held; the scene beside it is as it was.
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QCOMPARE(model->synopsisText(model->indexForIdentity(crossing)), unreadable ? crossingSynopsis : Typed);
+    QCOMPARE(model->synopsisText(model->indexForIdentity(harbour)), harbourSynopsis);
+}
+
+QTEST_MAIN(tst_UnreadableSynopsisOnScreen)
+#include "tst_unreadablesynopsisonscreen.moc"
