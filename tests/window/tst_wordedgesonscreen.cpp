@@ -1,0 +1,272 @@
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folprojectsettings.h"
+#include "folrunningprogram.h"
+#include "folscreen.h"
+#include "foltextdocument.h"
+#include "foltextformat.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFragment>
+
+#include <memory>
+
+// A word and a sentence of the body end at a note's edge, in the running
+// program: a double click on a body word that touches a footnote selects
+// the body's word only, and the word typed over it stays in the body; a
+// right-click and Cut take the body's word only; and the question mark or
+// full stop that ends a comment or a footnote ends no sentence of the body,
+// so what the writer types after it keeps its small letter. All of it as
+// the saved RTF and the compiled RTF hold it.
+class tst_WordEdgesOnScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void wordsAndSentencesEndAtANotesEdge();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FOLRunningProgram> m_program;
+};
+
+namespace {
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool isBackground(QRgb pixel)
+{
+    return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240;
+}
+
+// The lines of text the picture of the editor shows, top to bottom: each
+// the band of rows with anything but the page's white in it.
+QVector<QRect> textLines(const QImage &image)
+{
+    QVector<QRect> lines;
+    int top = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        int left = image.width();
+        if (y < image.height()) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!isBackground(image.pixel(x, y))) {
+                    left = x;
+                    break;
+                }
+            }
+        }
+        const bool inked = left < image.width();
+        if (inked && top < 0)
+            top = y;
+        if (!inked && top >= 0) {
+            int lineLeft = image.width();
+            for (int row = top; row < y; ++row) {
+                for (int x = 0; x < lineLeft; ++x) {
+                    if (!isBackground(image.pixel(x, row))) {
+                        lineLeft = x;
+                        break;
+                    }
+                }
+            }
+            lines.append(QRect(lineLeft, top, image.width() - lineLeft, y - top));
+            top = -1;
+        }
+    }
+    return lines;
+}
+
+// The paragraph's runs as "body:text", "footnote:text", "comment:text".
+QStringList runsOf(const QTextBlock &block)
+{
+    QStringList runs;
+    QString last;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        const QString kind = format.boolProperty(FootnoteProperty)     ? QStringLiteral("footnote")
+                             : format.boolProperty(AnnotationProperty) ? QStringLiteral("comment")
+                                                                       : QStringLiteral("body");
+        if (kind == last)
+            runs.last() += it.fragment().text();
+        else
+            runs << kind + QLatin1Char(':') + it.fragment().text();
+        last = kind;
+    }
+    return runs;
+}
+
+} // namespace
+
+void tst_WordEdgesOnScreen::initTestCase()
+{
+    QString why;
+    if (!FOLScreen::isAvailable(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_WordEdgesOnScreen::cleanup()
+{
+    m_program.reset();
+}
+
+void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
+{
+    // Draft > "Harbour": a word touching a footnote, one touching a comment,
+    // a paragraph ending in a comment's question and one ending in a
+    // footnote's full stop. The project compiles to Rich Text.
+    const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
+    int sceneID = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        model->projectSettings()->setCompileFormat(2); // the Compile dialog's "Rich Text (.rtf)"
+        const QModelIndex scene = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(scene, QStringLiteral("Harbour"));
+        sceneID = model->identity(scene);
+        FOLTextDocument *document = model->textDocument(scene);
+        QVERIFY(document);
+        QTextCursor cursor(document);
+        const QTextCharFormat body = cursor.charFormat();
+        QTextCharFormat footnote = body;
+        footnote.setProperty(FootnoteProperty, true);
+        QTextCharFormat comment = body;
+        comment.setProperty(AnnotationProperty, true);
+        cursor.insertText(QStringLiteral("harbour"), body);
+        cursor.insertText(QStringLiteral("wall in the rain"), footnote);
+        cursor.insertText(QStringLiteral(" was empty."), body);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("stones"), body);
+        cursor.insertText(QStringLiteral("check the wall"), comment);
+        cursor.insertText(QStringLiteral(" fell."), body);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("The lamp was lit"), body);
+        cursor.insertText(QStringLiteral("too early?"), comment);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("The ferry exists"), body);
+        cursor.insertText(QStringLiteral("Ibid."), footnote);
+        model->releaseDocument(document);
+        QVERIFY(model->save(true));
+    }
+    const QString manuscript = m_dir.filePath(QStringLiteral("Manuscript.rtf"));
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+
+    // The scene in the binder; its four lines in the editor beside it.
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(86, 99)));
+    const QRect editor(window.left() + 160, window.top() + 175, 570, 200);
+    QImage shown;
+    QVERIFY2(m_program->waitForScreen(
+                 editor, [](const QImage &image) { return textLines(image).size() >= 4; },
+                 QStringLiteral("the scene's four lines"), &shown),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(shown, QStringLiteral("1-scene"));
+    const QVector<QRect> lines = textLines(shown);
+    // A point inside the first word of a line: its second letter.
+    const auto firstWord = [&](int line) {
+        return editor.topLeft() + QPoint(lines.at(line).left() + 12, lines.at(line).center().y());
+    };
+
+    // Point 2: a double click on "harbour", which touches the footnote's
+    // "wall", and "quay" typed over it.
+    QVERIFY(FOLScreen::click(firstWord(0), Qt::LeftButton, 2));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("quay")}));
+    // A right-click on "stones", which touches the comment's "check", and
+    // Cut from the menu.
+    QVERIFY(FOLScreen::click(firstWord(1), Qt::RightButton));
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("2-menu"));
+    QVERIFY(FOLScreen::key(QStringLiteral("t")));
+    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+    // Point 3: the body goes on after the comment's question and after the
+    // footnote's full stop.
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("End")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                QStringLiteral(" before dusk.")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("End")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                QStringLiteral(" and more follows.")}));
+    FOLScreen::parkMouse();
+    QImage typed;
+    QVERIFY2(m_program->waitForChange(editor, shown, &typed), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    const QString sceneFile = docsPathOf(path).filePath(documentFileName(sceneID, FOLTextDocument::MainText));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(sceneFile).contains("and more follows."); },
+                                  QStringLiteral("the typed words saved")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("3-typed"));
+
+    // Compiled to Rich Text.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Save As Rich Text$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), manuscript}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(manuscript).contains("and more follows."); },
+                                  QStringLiteral("the compile written")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+
+    // The saved RTF, read back: every note whole, the body's words where the
+    // writer put them.
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    FOLTextDocument *scene = model->textDocument(model->indexForIdentity(sceneID));
+    QVERIFY(scene);
+    QTextBlock block = scene->begin();
+    QCOMPARE(runsOf(block), QStringList({"body:quay", "footnote:wall in the rain", "body: was empty."}));
+    block = block.next();
+    QCOMPARE(runsOf(block), QStringList({"comment:check the wall", "body: fell."}));
+    block = block.next();
+    QCOMPARE(runsOf(block),
+             QStringList({"body:The lamp was lit", "comment:too early?", "body: before dusk."}));
+    block = block.next();
+    QCOMPARE(runsOf(block),
+             QStringList({"body:The ferry exists", "footnote:Ibid.", "body: and more follows."}));
+    model->releaseDocument(scene);
+
+    const QByteArray saved = fileBytes(sceneFile);
+    QVERIFY2(!saved.contains("harbour") && !saved.contains("stones"), saved.constData());
+    QVERIFY2(saved.contains("wall in the rain") && saved.contains("check the wall"), saved.constData());
+    QVERIFY2(saved.contains(" before dusk.") && !saved.contains("Before"), saved.constData());
+    QVERIFY2(saved.contains(" and more follows.") && !saved.contains("And more"), saved.constData());
+
+    // The compiled manuscript: the same words, no capital carried over.
+    const QByteArray compiled = fileBytes(manuscript);
+    QVERIFY2(compiled.contains("quay") && !compiled.contains("harbour"), compiled.constData());
+    QVERIFY2(compiled.contains("wall in the rain"), compiled.constData());
+    QVERIFY2(!compiled.contains("stones") && compiled.contains(" fell."), compiled.constData());
+    QVERIFY2(compiled.contains("The lamp was lit") && compiled.contains(" before dusk.") &&
+                 !compiled.contains("Before"),
+             compiled.constData());
+    QVERIFY2(compiled.contains(" and more follows.") && !compiled.contains("And more"), compiled.constData());
+}
+
+QTEST_MAIN(tst_WordEdgesOnScreen)
+#include "tst_wordedgesonscreen.moc"
