@@ -418,7 +418,7 @@ void FOLTextEdit::correctTypedCharacter(int position)
 
         if (smartQuotes && (typed == QLatin1Char('"') || typed == QLatin1Char('\''))) {
             // A note's first character opens, as a paragraph's does.
-            const bool opening = s == 0 || story.at(s - 1).isSpace() || (!inBody && s == 1);
+            const bool opening = s == 0 || story.at(s - 1).isSpace() || (!inBody && s == 1 && at.at(0) < 0);
             QChar quote;
             if (typed == QLatin1Char('"'))
                 quote = opening ? QChar(0x201C) : QChar(0x201D);

@@ -129,11 +129,12 @@ QString FOLTextRuns::storyBefore(const QTextBlock &block, int index, QVector<int
 
     if (!side.isEmpty()) {
         // A note or a link reads only its own text, and its first word
-        // starts no sentence by itself.
+        // starts no sentence by itself, unless it starts the paragraph.
         int start = 0;
         int end = 0;
         runAt(block, index, &start, &end);
-        append(standIn, -1);
+        if (start > 0)
+            append(standIn, -1);
         const QString text = block.text();
         for (int i = start; i <= index && i < text.size(); ++i)
             append(text.at(i), i);

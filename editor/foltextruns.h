@@ -44,9 +44,9 @@ public:
     // story is all its body text, which notes do not interrupt, with each
     // link as one letter that neither ends nor starts a sentence and each
     // picture as itself; a note's or a link's story is its own run, after
-    // such a letter. at gives, for each character of the story, its index
-    // in the paragraph, or -1 for a character that stands for a link or a
-    // picture and may not be changed.
+    // such a letter unless it starts the paragraph. at gives, for each
+    // character of the story, its index in the paragraph, or -1 for a
+    // character that stands for a link or a picture and may not be changed.
     static QString storyBefore(const QTextBlock &block, int index, QVector<int> *at);
 };
 

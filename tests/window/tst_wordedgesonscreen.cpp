@@ -50,40 +50,18 @@ bool isBackground(QRgb pixel)
     return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240;
 }
 
-// The lines of text the picture of the editor shows, top to bottom: each
-// the band of rows with anything but the page's white in it.
-QVector<QRect> textLines(const QImage &image)
+// Where the picture of the editor shows ink (anything but the page's white):
+// the rectangle around it all.
+QRect inked(const QImage &image)
 {
-    QVector<QRect> lines;
-    int top = -1;
-    for (int y = 0; y <= image.height(); ++y) {
-        int left = image.width();
-        if (y < image.height()) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (!isBackground(image.pixel(x, y))) {
-                    left = x;
-                    break;
-                }
-            }
-        }
-        const bool inked = left < image.width();
-        if (inked && top < 0)
-            top = y;
-        if (!inked && top >= 0) {
-            int lineLeft = image.width();
-            for (int row = top; row < y; ++row) {
-                for (int x = 0; x < lineLeft; ++x) {
-                    if (!isBackground(image.pixel(x, row))) {
-                        lineLeft = x;
-                        break;
-                    }
-                }
-            }
-            lines.append(QRect(lineLeft, top, image.width() - lineLeft, y - top));
-            top = -1;
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isBackground(image.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
         }
     }
-    return lines;
+    return ink;
 }
 
 // The paragraph's runs as "body:text", "footnote:text", "comment:text".
@@ -170,16 +148,19 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
     // The scene in the binder; its four lines in the editor beside it.
     QVERIFY(FOLScreen::click(window.topLeft() + QPoint(86, 99)));
     const QRect editor(window.left() + 160, window.top() + 175, 570, 200);
+    // The scene's four lines, one under the other, each line's text
+    // starting at the same left edge.
     QImage shown;
     QVERIFY2(m_program->waitForScreen(
-                 editor, [](const QImage &image) { return textLines(image).size() >= 4; },
+                 editor, [](const QImage &image) { return inked(image).height() > 50; },
                  QStringLiteral("the scene's four lines"), &shown),
              qPrintable(m_program->failure()));
     FOLScreen::save(shown, QStringLiteral("1-scene"));
-    const QVector<QRect> lines = textLines(shown);
+    const QRect text = inked(shown).translated(editor.topLeft());
+    const int pitch = text.height() / 4;
     // A point inside the first word of a line: its second letter.
     const auto firstWord = [&](int line) {
-        return editor.topLeft() + QPoint(lines.at(line).left() + 12, lines.at(line).center().y());
+        return QPoint(text.left() + 12, text.top() + pitch * line + pitch / 2);
     };
 
     // Point 2: a double click on "harbour", which touches the footnote's
