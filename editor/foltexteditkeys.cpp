@@ -395,17 +395,17 @@ void FOLTextEdit::correctTypedCharacter(int position)
     int runStart = 0;
     int runEnd = 0;
     FOLTextRuns::runAt(block, i, &runStart, &runEnd);
-    // The paragraph's index of the story's first of count characters before
-    // the typed one, when they stand together in the typed character's run;
-    // else -1.
+    // Whether the count characters before the typed one stand right before
+    // it in the paragraph and in its run, as one stretch that a replacement
+    // may take in with it.
     const auto together = [&](int count) {
         if (s - count < 0)
-            return -1;
+            return false;
         for (int k = 1; k <= count; ++k) {
             if (at.at(s - k) != i - k || i - k < runStart)
-                return -1;
+                return false;
         }
-        return i - count;
+        return true;
     };
 
     // Every replacement is found in the paragraph as it was typed, and all
@@ -427,7 +427,7 @@ void FOLTextEdit::correctTypedCharacter(int position)
             replacements.append({i, 1, QString(quote)});
         }
 
-        if (ellipses && typed == QLatin1Char('.') && together(2) >= 0 && text.at(i - 1) == QLatin1Char('.') &&
+        if (ellipses && typed == QLatin1Char('.') && together(2) && text.at(i - 1) == QLatin1Char('.') &&
             text.at(i - 2) == QLatin1Char('.'))
             replacements.append({i - 2, 3, QString(ellipsis)});
 
@@ -454,7 +454,7 @@ void FOLTextEdit::correctTypedCharacter(int position)
 
     if (emDashes && typed != QLatin1Char('-')) {
         int hyphens = 0;
-        while (together(hyphens + 1) >= 0 && text.at(i - hyphens - 1) == QLatin1Char('-'))
+        while (together(hyphens + 1) && text.at(i - hyphens - 1) == QLatin1Char('-'))
             ++hyphens;
         if (hyphens / 2 >= 1)
             replacements.append({i - hyphens, hyphens, QString(hyphens / 2, emDash)});
