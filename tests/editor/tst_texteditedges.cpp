@@ -37,6 +37,8 @@ enum Edit {
     SelectWordLeft,  // Ctrl+Shift+Left, then Backspace
     DeleteWordRight, // Ctrl+Delete
     DeleteWordLeft,  // Ctrl+Backspace
+    MoveWordRight,   // Ctrl+Right: where the cursor stops
+    MoveWordLeft,    // Ctrl+Left
     FindWholeWord,   // Replace All of a whole word
     Capitals,
     SmartQuotes,
@@ -290,6 +292,16 @@ void tst_TextEditEdges::anEditStaysOnItsSideOfTheEdge_data()
             row(edit, Right) << before << run << after << dark << QString() << QString() << false
                              << runs(kind, before, runBeforeLastWord, after);
         }
+        // The cursor alone stops there too, and the text stays as it was.
+        const QString caret = QStringLiteral("cursor at %1");
+        row(MoveWordRight, Left) << before << run << after << harbour << QString() << QString() << false
+                                 << runs(kind, before, run, after) + QStringList(caret.arg(before.size()));
+        row(MoveWordRight, Right) << before << run << after << dark << QString() << QString() << false
+                                  << runs(kind, before, run, after) + QStringList(caret.arg(tonight));
+        row(MoveWordLeft, Left) << before << run << after << wall << QString() << QString() << false
+                                << runs(kind, before, run, after) + QStringList(caret.arg(before.size()));
+        row(MoveWordLeft, Right) << before << run << after << tonight + 7 << QString() << QString() << false
+                                 << runs(kind, before, run, after) + QStringList(caret.arg(tonight));
         for (int edit : {SelectWordLeft, DeleteWordLeft}) {
             row(edit, Left) << before << run << after << wall << QString() << QString() << false
                             << runs(kind, before, runAfterFirstWord, after);
@@ -451,6 +463,14 @@ void tst_TextEditEdges::anEditStaysOnItsSideOfTheEdge()
     case DeleteWordLeft:
         QTest::keyClick(m_editor.get(), Qt::Key_Backspace, Qt::ControlModifier);
         break;
+    case MoveWordRight:
+    case MoveWordLeft:
+        QTest::keyClick(m_editor.get(), edit == MoveWordRight ? Qt::Key_Right : Qt::Key_Left,
+                        Qt::ControlModifier);
+        QCOMPARE(runsOf(m_document->begin()) +
+                     QStringList(QStringLiteral("cursor at %1").arg(m_editor->textCursor().position())),
+                 expected);
+        return;
     case FindWholeWord:
         QVERIFY(m_editor->find(text, false, QTextDocument::FindFlags(12)));
         QCOMPARE(m_editor->textCursor().selectedText(), text);
