@@ -248,10 +248,11 @@ void tst_TextEditEdges::anEditStaysOnItsSideOfTheEdge_data()
     QTest::addColumn<bool>("typedInRun");
     QTest::addColumn<QStringList>("expected");
 
-    static const char *const edits[] = {"double click",    "right click, cut", "Ctrl+Shift+Right",
-                                        "Ctrl+Shift+Left", "Ctrl+Delete",      "Ctrl+Backspace",
-                                        "whole word",      "capitals",         "smart quotes",
-                                        "em dashes",       "ellipses",         "spelling correction"};
+    static const char *const edits[] = {
+        "double click",   "right click, cut", "Ctrl+Shift+Right", "Ctrl+Shift+Left",    "Ctrl+Delete",
+        "Ctrl+Backspace", "Ctrl+Right",       "Ctrl+Left",        "whole word",         "capitals",
+        "smart quotes",   "em dashes",        "ellipses",         "spelling correction"};
+    static_assert(sizeof(edits) / sizeof(*edits) == SpellingCorrection + 1, "a name for every edit");
     for (int kind = Footnote; kind <= Picture; ++kind) {
         const bool isPicture = kind == Picture;
         const auto row = [&](int edit, int edge) -> QTestData & {
