@@ -16,13 +16,13 @@
 
 #include <memory>
 
-// A word and a sentence of the body end at a note's edge, in the running
-// program: a double click on a body word that touches a footnote selects
-// the body's word only, and the word typed over it stays in the body; a
-// right-click and Cut take the body's word only; and the question mark or
-// full stop that ends a comment or a footnote ends no sentence of the body,
-// so what the writer types after it keeps its small letter. All of it as
-// the saved RTF and the compiled RTF hold it.
+// A word and a sentence of the body end at a note's or a link's edge, in the
+// running program: a double click on a body word that touches a footnote or
+// a web link selects the body's word only, and the word typed over it stays
+// in the body; a right-click and Cut take the body's word only; and the
+// question mark or full stop that ends a comment, a footnote or an internal
+// link ends no sentence of the body, so what the writer types after it keeps
+// its small letter. All of it as the saved RTF and the compiled RTF hold it.
 class tst_WordEdgesOnScreen : public QObject
 {
     Q_OBJECT
@@ -64,7 +64,8 @@ QRect inked(const QImage &image)
     return ink;
 }
 
-// The paragraph's runs as "body:text", "footnote:text", "comment:text".
+// The paragraph's runs as "body:text", "footnote:text", "comment:text",
+// "link:text".
 QStringList runsOf(const QTextBlock &block)
 {
     QStringList runs;
@@ -73,6 +74,7 @@ QStringList runsOf(const QTextBlock &block)
         const QTextCharFormat format = it.fragment().charFormat();
         const QString kind = format.boolProperty(FootnoteProperty)     ? QStringLiteral("footnote")
                              : format.boolProperty(AnnotationProperty) ? QStringLiteral("comment")
+                             : format.isAnchor()                       ? QStringLiteral("link")
                                                                        : QStringLiteral("body");
         if (kind == last)
             runs.last() += it.fragment().text();
@@ -101,8 +103,9 @@ void tst_WordEdgesOnScreen::cleanup()
 void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
 {
     // Draft > "Harbour": a word touching a footnote, one touching a comment,
-    // a paragraph ending in a comment's question and one ending in a
-    // footnote's full stop. The project compiles to Rich Text.
+    // a paragraph ending in a comment's question, one ending in a footnote's
+    // full stop, a word touching a web link and an internal link's question
+    // before the body's last word. The project compiles to Rich Text.
     const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
     int sceneID = -1;
     {
@@ -134,6 +137,23 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
         cursor.insertBlock();
         cursor.insertText(QStringLiteral("The ferry exists"), body);
         cursor.insertText(QStringLiteral("Ibid."), footnote);
+        // The same at a web link's and an internal link's edge.
+        QTextCharFormat web = body;
+        web.setAnchor(true);
+        web.setAnchorHref(QStringLiteral("https://example.org/"));
+        web.setForeground(Qt::blue);
+        web.setFontUnderline(true);
+        QTextCharFormat link = body;
+        link.setAnchor(true);
+        link.setAnchorHref(QString::number(sceneID));
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("pier"), body);
+        cursor.insertText(QStringLiteral("wall in the dark"), web);
+        cursor.insertText(QStringLiteral(" stood."), body);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("The gate was shut"), body);
+        cursor.insertText(QStringLiteral("too soon?"), link);
+        cursor.insertText(QStringLiteral(" before"), body);
         model->releaseDocument(document);
         QVERIFY(model->save(true));
     }
@@ -148,16 +168,16 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
     // The scene in the binder; its four lines in the editor beside it.
     QVERIFY(FOLScreen::click(window.topLeft() + QPoint(86, 99)));
     const QRect editor(window.left() + 160, window.top() + 175, 570, 200);
-    // The scene's four lines, one under the other, each line's text
+    // The scene's six lines, one under the other, each line's text
     // starting at the same left edge.
     QImage shown;
     QVERIFY2(m_program->waitForScreen(
-                 editor, [](const QImage &image) { return inked(image).height() > 50; },
-                 QStringLiteral("the scene's four lines"), &shown),
+                 editor, [](const QImage &image) { return inked(image).height() > 80; },
+                 QStringLiteral("the scene's six lines"), &shown),
              qPrintable(m_program->failure()));
     FOLScreen::save(shown, QStringLiteral("1-scene"));
     const QRect text = inked(shown).translated(editor.topLeft());
-    const int pitch = text.height() / 4;
+    const int pitch = text.height() / 6;
     // A point inside the first word of a line: its second letter.
     const auto firstWord = [&](int line) {
         return QPoint(text.left() + 12, text.top() + pitch * line + pitch / 2);
@@ -184,12 +204,19 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
     QVERIFY(FOLScreen::key(QStringLiteral("End")));
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                 QStringLiteral(" and more follows.")}));
+    // A double click on "pier", which touches the web link, and "mole"
+    // typed over it; the body goes on after the internal link's question.
+    QVERIFY(FOLScreen::click(firstWord(4), Qt::LeftButton, 2));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("mole")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral(" dawn.")}));
     FOLScreen::parkMouse();
     QImage typed;
     QVERIFY2(m_program->waitForChange(editor, shown, &typed), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
     const QString sceneFile = docsPathOf(path).filePath(documentFileName(sceneID, FOLTextDocument::MainText));
-    QVERIFY2(m_program->waitUntil([&] { return fileBytes(sceneFile).contains("nd more follows."); },
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(sceneFile).contains("efore dawn."); },
                                   QStringLiteral("the typed words saved")),
              qPrintable(m_program->failure()));
     FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("3-typed"));
@@ -204,7 +231,7 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), manuscript}));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitUntil([&] { return fileBytes(manuscript).contains("nd more follows."); },
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(manuscript).contains("efore dawn."); },
                                   QStringLiteral("the compile written")),
              qPrintable(m_program->failure()));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
@@ -230,6 +257,10 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
     block = block.next();
     QCOMPARE(runsOf(block),
              QStringList({"body:The ferry exists", "footnote:Ibid.", "body: and more follows."}));
+    block = block.next();
+    QCOMPARE(runsOf(block), QStringList({"body:mole", "link:wall in the dark", "body: stood."}));
+    block = block.next();
+    QCOMPARE(runsOf(block), QStringList({"body:The gate was shut", "link:too soon?", "body: before dawn."}));
     model->releaseDocument(scene);
 
     const QByteArray saved = fileBytes(sceneFile);
@@ -237,6 +268,8 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
     QVERIFY2(saved.contains("wall in the rain") && saved.contains("check the wall"), saved.constData());
     QVERIFY2(saved.contains(" before dusk.") && !saved.contains("Before"), saved.constData());
     QVERIFY2(saved.contains(" and more follows.") && !saved.contains("And more"), saved.constData());
+    QVERIFY2(saved.contains("mole") && !saved.contains("pier") && saved.contains(" before dawn."),
+             saved.constData());
 
     // The compiled manuscript: the same words, no capital carried over.
     const QByteArray compiled = fileBytes(manuscript);
@@ -247,6 +280,8 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
                  !compiled.contains("Before"),
              compiled.constData());
     QVERIFY2(compiled.contains(" and more follows.") && !compiled.contains("And more"), compiled.constData());
+    QVERIFY2(compiled.contains("mole") && compiled.contains("wall in the dark"), compiled.constData());
+    QVERIFY2(compiled.contains(" before dawn."), compiled.constData());
 }
 
 QTEST_MAIN(tst_WordEdgesOnScreen)
