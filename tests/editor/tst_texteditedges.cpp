@@ -41,6 +41,7 @@ enum Edit {
     MoveWordLeft,    // Ctrl+Left
     FindWholeWord,   // Replace All of a whole word
     Capitals,
+    CapitalI, // a lone i
     SmartQuotes,
     EmDashes,
     Ellipses,
@@ -249,9 +250,9 @@ void tst_TextEditEdges::anEditStaysOnItsSideOfTheEdge_data()
     QTest::addColumn<QStringList>("expected");
 
     static const char *const edits[] = {
-        "double click",   "right click, cut", "Ctrl+Shift+Right", "Ctrl+Shift+Left",    "Ctrl+Delete",
-        "Ctrl+Backspace", "Ctrl+Right",       "Ctrl+Left",        "whole word",         "capitals",
-        "smart quotes",   "em dashes",        "ellipses",         "spelling correction"};
+        "double click",   "right click, cut", "Ctrl+Shift+Right", "Ctrl+Shift+Left", "Ctrl+Delete",
+        "Ctrl+Backspace", "Ctrl+Right",       "Ctrl+Left",        "whole word",      "capitals",
+        "capital I",      "smart quotes",     "em dashes",        "ellipses",        "spelling correction"};
     static_assert(sizeof(edits) / sizeof(*edits) == SpellingCorrection + 1, "a name for every edit");
     for (int kind = Footnote; kind <= Picture; ++kind) {
         const bool isPicture = kind == Picture;
@@ -317,6 +318,10 @@ void tst_TextEditEdges::anEditStaysOnItsSideOfTheEdge_data()
                                 << runs(kind, "It was late. The,", run, "");
             row(Capitals, Right) << "The lamp was lit" << run << " before" << 24 << " " << QString() << false
                                  << runs(kind, "The lamp was lit", run, " before ");
+            row(CapitalI, Left) << "So then i" << run << "" << 9 << "," << QString() << false
+                                << runs(kind, "So then I,", run, "");
+            row(CapitalI, Right) << "They said" << run << "" << 10 << " i " << QString() << false
+                                 << runs(kind, "They said", run, " I ");
             row(SmartQuotes, Left) << "As Smith wrote " << run << "" << 15 << "\"" << QString() << false
                                    << runs(kind, "As Smith wrote \u201C", run, "");
             row(SmartQuotes, Right) << "\u201CStay," << run << "" << 7 << "\"" << QString() << false
@@ -346,6 +351,16 @@ void tst_TextEditEdges::anEditStaysOnItsSideOfTheEdge_data()
                              << "too early?"
                              << " before" << 33 << " " << QString() << false
                              << runs(kind, "The lamp was lit", "too early?", " before ");
+        // A lone i: an i in one run is not taken for a word by what is typed
+        // in the next.
+        row(CapitalI, Left) << "So then i"
+                            << "see page 4"
+                            << "" << 9 << "," << QString() << true
+                            << runs(kind, "So then i", ",see page 4", "");
+        row(CapitalI, Right) << "They said"
+                             << "ask i"
+                             << "" << 14 << " " << QString() << false
+                             << runs(kind, "They said", "ask i", " ");
         // Quotes: a quote that starts a note opens, one that follows the
         // body's word closes even when the note ends in a space.
         row(SmartQuotes, Left) << "As Smith wrote"
