@@ -6,13 +6,12 @@
 #include "foloptions.h"
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
-#include "foltextformat.h"
+#include "foltextruns.h"
 
 #include <QDebug>
 #include <QLocale>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFragment>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -236,49 +235,9 @@ QList<QStringRef> FOLSpellChecker::check(const QString &text) const
     return ranges;
 }
 
-namespace {
-
-// What a stretch of a paragraph is, as far as spelling goes: words never
-// join across a change of it.
-QString spellingSide(const QTextCharFormat &format)
-{
-    if (format.isImageFormat() || format.objectType() != QTextFormat::NoObject)
-        return QStringLiteral("object");
-    if (format.boolProperty(FootnoteProperty))
-        return QStringLiteral("footnote");
-    if (format.boolProperty(AnnotationProperty))
-        return QStringLiteral("comment");
-    if (format.isAnchor())
-        return QStringLiteral("link ") + format.anchorHref();
-    return QString();
-}
-
-// Where the paragraph's text changes between body text, a comment, a
-// footnote, a link (each link apart) and a picture: positions in the
-// paragraph, in order, without its start and end.
-QVector<int> noteEdges(const QTextBlock &block)
-{
-    QVector<int> edges;
-    QString side;
-    bool first = true;
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid())
-            continue;
-        const QString here = spellingSide(fragment.charFormat());
-        if (!first && here != side)
-            edges.append(fragment.position() - block.position());
-        side = here;
-        first = false;
-    }
-    return edges;
-}
-
-} // namespace
-
 QList<QStringRef> FOLSpellChecker::check(const QString &text, const QTextBlock &block) const
 {
-    const QVector<int> edges = block.isValid() ? noteEdges(block) : QVector<int>();
+    const QVector<int> edges = block.isValid() ? FOLTextRuns::edges(block) : QVector<int>();
     if (edges.isEmpty())
         return check(text);
     QList<QStringRef> ranges;

@@ -163,6 +163,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // A word selected by a double click stays on its side of a note's,
+    // link's or picture's edge.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
@@ -209,6 +212,12 @@ private:
     // A cursor that a click or a moving key placed at a note's start or end
     // types body text: a note grows only while the writer types on in it.
     void leaveNoteAtItsEdge();
+    // A step by a word, moving, selecting or deleting, that would cross the
+    // edge of a note, a link or a picture stops at it; false when the
+    // toolkit's own step is left to take.
+    bool stepWordWithinRun(QKeyEvent *event);
+    // The document position of the character under a point of the viewport.
+    int characterAt(const QPoint &point) const;
     void scheduleRehighlight(int first, int last);
     void scheduleSelectionRebuild();
     void scheduleFlush();

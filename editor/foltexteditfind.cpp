@@ -5,10 +5,12 @@
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
 #include "foltextmimedata.h"
+#include "foltextruns.h"
 
 #include <QAction>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 
 #include <memory>
@@ -22,7 +24,9 @@ const QTextDocument::FindFlags wordEnd(8);
 
 // The toolkit knows no match that only starts (4) or only ends (8) at a word
 // boundary, and its flag 4 means whole words: those searches go through a
-// regular expression.
+// regular expression. The edge of a note, a link or a picture is a word
+// boundary too, and such a match never reaches across one: "harbour" is a
+// whole word before a footnote that begins "wall".
 QTextCursor FOLTextEdit::findInDocument(const QTextDocument *document, const QString &text,
                                         const QTextCursor &from, QTextDocument::FindFlags flags)
 {
@@ -36,11 +40,35 @@ QTextCursor FOLTextEdit::findInDocument(const QTextDocument *document, const QSt
     QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
     if (!(flags & QTextDocument::FindCaseSensitively))
         options |= QRegularExpression::CaseInsensitiveOption;
-    const QString boundary = QStringLiteral("\\b");
-    const QRegularExpression expression((atStart ? boundary : QString()) + QRegularExpression::escape(text) +
-                                            (atEnd ? boundary : QString()),
-                                        options);
-    return document->find(expression, from, flags & ~(wordStart | wordEnd));
+    const QRegularExpression expression(QRegularExpression::escape(text), options);
+    static const QRegularExpression boundary(QStringLiteral("\\b"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+    const auto atBoundary = [&](int position) {
+        const QTextBlock block = document->findBlock(position);
+        return boundary
+                   .match(block.text(), position - block.position(), QRegularExpression::NormalMatch,
+                          QRegularExpression::AnchoredMatchOption)
+                   .hasMatch() ||
+               FOLTextRuns::isEdge(document, position);
+    };
+    const QTextDocument::FindFlags plain = flags & ~(wordStart | wordEnd);
+    const bool backward = flags & QTextDocument::FindBackward;
+    QTextCursor match = document->find(expression, from, plain);
+    while (!match.isNull() && match.hasSelection()) {
+        const int start = match.selectionStart();
+        const int end = match.selectionEnd();
+        if ((!atStart || atBoundary(start)) && (!atEnd || atBoundary(end)) &&
+            FOLTextRuns::stopAtEdge(document, start, end) == end)
+            return match;
+        // On from the next place a match may start.
+        QTextCursor next(const_cast<QTextDocument *>(document));
+        next.setPosition(backward ? start : start + 1);
+        match = document->find(expression, next, plain);
+        // Each search goes on past the last one, or ends.
+        if (!match.isNull() && (backward ? match.selectionStart() >= start : match.selectionStart() <= start))
+            break;
+    }
+    return QTextCursor();
 }
 
 // Find and replace.

@@ -7,6 +7,7 @@
 #include "folspellchecker.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
+#include "foltextruns.h"
 #include "scriptelement.h"
 
 #include "folapplicationoptions.h"
@@ -145,7 +146,8 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
                                        !(event->modifiers() & Qt::ShiftModifier) && atNoteEnd();
     m_typedChanges.clear();
     m_keyPressInProgress = true;
-    QTextEdit::keyPressEvent(event);
+    if (!stepWordWithinRun(event))
+        QTextEdit::keyPressEvent(event);
     m_keyPressInProgress = false;
     if (newParagraphAfterNote)
         startBodyTextParagraph();
@@ -379,15 +381,44 @@ void FOLTextEdit::correctTypedCharacter(int position)
     const bool emDashes = m_emDash && !scriptOff;
     const bool ellipses = m_ellipses && !scriptOff;
 
+    // The rules read the typed character's own story: the body's text
+    // without its notes, or a note's or a link's own text. What they change
+    // lies in that story, and a run of characters they replace in one run.
+    QVector<int> at;
+    const QString story = FOLTextRuns::storyBefore(block, i, &at);
+    const int s = story.size() - 1; // the typed character in the story
+    if (s < 0 || at.at(s) != i)
+        return;
+    QTextCursor typedCharacter(doc);
+    typedCharacter.setPosition(position + 1);
+    const bool inBody = FOLTextRuns::sideOf(typedCharacter.charFormat()).isEmpty();
+    int runStart = 0;
+    int runEnd = 0;
+    FOLTextRuns::runAt(block, i, &runStart, &runEnd);
+    // Whether the count characters before the typed one stand right before
+    // it in the paragraph and in its run, as one stretch that a replacement
+    // may take in with it.
+    const auto together = [&](int count) {
+        if (s - count < 0)
+            return false;
+        for (int k = 1; k <= count; ++k) {
+            if (at.at(s - k) != i - k || i - k < runStart)
+                return false;
+        }
+        return true;
+    };
+
     // Every replacement is found in the paragraph as it was typed, and all
     // are made from the end backwards, so that none moves another.
     QList<Replacement> replacements;
     int capital = -1;
     if (typed.isSpace() || typed.isPunct()) {
-        capital = capitalisationIndex(text, i, m_capitalizeSentences, m_capitalizeI);
+        const int storyCapital = capitalisationIndex(story, s, m_capitalizeSentences, m_capitalizeI);
+        capital = storyCapital >= 0 ? at.at(storyCapital) : -1;
 
         if (smartQuotes && (typed == QLatin1Char('"') || typed == QLatin1Char('\''))) {
-            const bool opening = i == 0 || text.at(i - 1).isSpace();
+            // A note's first character opens, as a paragraph's does.
+            const bool opening = s == 0 || story.at(s - 1).isSpace() || (!inBody && s == 1 && at.at(0) < 0);
             QChar quote;
             if (typed == QLatin1Char('"'))
                 quote = opening ? QChar(0x201C) : QChar(0x201D);
@@ -396,23 +427,23 @@ void FOLTextEdit::correctTypedCharacter(int position)
             replacements.append({i, 1, QString(quote)});
         }
 
-        if (ellipses && i > 1 && typed == QLatin1Char('.') && text.at(i - 1) == QLatin1Char('.') &&
+        if (ellipses && typed == QLatin1Char('.') && together(2) && text.at(i - 1) == QLatin1Char('.') &&
             text.at(i - 2) == QLatin1Char('.'))
             replacements.append({i - 2, 3, QString(ellipsis)});
 
         if (i > 1 && m_correctSpelling && m_spellChecker) {
             const MisspellingRange word = m_spellChecker->misspellingAt(position - 1, doc);
             const int start = word.start - block.position();
-            // Only a word of this paragraph that ends before the typed character.
-            if (word.length > 0 && start >= 0 && start + word.length <= i) {
+            // Only a word of the typed character's run that ends before it.
+            if (word.length > 0 && start >= runStart && start + word.length <= i) {
                 const QStringList suggestions = m_spellChecker->suggestions(text.mid(start, word.length));
                 if (!suggestions.isEmpty() && !suggestions.first().isEmpty()) {
                     QString corrected = suggestions.first();
                     // The capital the sentence asks for goes onto the correction.
                     if (capital >= start && capital < start + word.length) {
-                        const int at = capital - start;
-                        if (at < corrected.size())
-                            corrected[at] = corrected.at(at).toUpper();
+                        const int letter = capital - start;
+                        if (letter < corrected.size())
+                            corrected[letter] = corrected.at(letter).toUpper();
                         capital = -1;
                     }
                     replacements.append({start, word.length, corrected});
@@ -423,7 +454,7 @@ void FOLTextEdit::correctTypedCharacter(int position)
 
     if (emDashes && typed != QLatin1Char('-')) {
         int hyphens = 0;
-        while (i - hyphens - 1 >= 0 && text.at(i - hyphens - 1) == QLatin1Char('-'))
+        while (together(hyphens + 1) && text.at(i - hyphens - 1) == QLatin1Char('-'))
             ++hyphens;
         if (hyphens / 2 >= 1)
             replacements.append({i - hyphens, hyphens, QString(hyphens / 2, emDash)});

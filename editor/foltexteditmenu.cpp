@@ -9,6 +9,7 @@
 #include "folspellchecker.h"
 #include "folspellingpopup.h"
 #include "foltextdocument.h"
+#include "foltextruns.h"
 #include "folwordcount.h"
 
 #include "folmessagebox.h"
@@ -93,7 +94,10 @@ void FOLTextEdit::contextMenuEvent(QContextMenuEvent *event)
             menu->insertAction(anchor, learn);
             menu->insertSeparator(anchor);
         } else {
+            // The word on the mouse's side of a note's, link's or
+            // picture's edge only.
             click.select(QTextCursor::WordUnderCursor);
+            click = FOLTextRuns::keepToRun(click, characterAt(event->pos()));
             setTextCursor(click);
         }
     }
