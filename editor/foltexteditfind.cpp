@@ -5,6 +5,7 @@
 #include "folprojectmodel.h"
 #include "foltextdocument.h"
 #include "foltextmimedata.h"
+#include "foltypingformat.h"
 
 #include <QAction>
 #include <QPalette>
@@ -183,11 +184,8 @@ void FOLTextEdit::insertLink(const QModelIndex &index)
     format.merge(link);
     cursor.insertText(model->title(index), format);
     // What is typed after the link is no part of it (nor of a link before it).
-    QTextCharFormat after = format;
-    for (int property : {QTextFormat::IsAnchor, QTextFormat::AnchorHref, QTextFormat::AnchorName})
-        after.clearProperty(property);
     setTextCursor(cursor);
-    setCurrentCharFormat(after);
+    leaveRunAtItsEdge(FOLTypingFormat::LinksAndPictures);
 }
 
 void FOLTextEdit::insertLinkFromAction()
