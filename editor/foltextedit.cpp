@@ -458,15 +458,22 @@ void FOLTextEdit::mousePressEvent(QMouseEvent *event)
 void FOLTextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     const int changes = m_contentChanges;
+    const QTextCursor clicked = textCursor();
     QTextEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && m_contentChanges == changes)
-        leaveRunAtItsEdge(FOLTypingFormat::AllEdges);
     const QString pressed = m_pressAnchor;
     m_pressAnchor.clear();
-    if (event->button() != Qt::LeftButton || pressed.isEmpty() ||
-        (event->pos() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance())
-        return;
-    if (anchorAt(event->pos()) == pressed)
+    const bool linkClick =
+        event->button() == Qt::LeftButton && !pressed.isEmpty() &&
+        (event->pos() - m_pressPosition).manhattanLength() < QApplication::startDragDistance() &&
+        anchorAt(event->pos()) == pressed;
+    // The toolkit selects the whole link that a click follows, drawn only
+    // as a dotted frame: the next key typed would replace the linked words.
+    // The cursor stays where the click put it.
+    if (linkClick && !clicked.hasSelection() && textCursor().hasSelection() && m_contentChanges == changes)
+        setTextCursor(clicked);
+    if (event->button() == Qt::LeftButton && m_contentChanges == changes)
+        leaveRunAtItsEdge(FOLTypingFormat::AllEdges);
+    if (linkClick)
         activateLink(QUrl(pressed));
 }
 

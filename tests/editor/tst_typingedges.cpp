@@ -164,6 +164,8 @@ private slots:
     void typingInsideARunGoesOnInIt();
     void otherWaysToAnEdge_data();
     void otherWaysToAnEdge();
+    void aClickOnALinkLeavesItsWords_data();
+    void aClickOnALinkLeavesItsWords();
 
 private:
     struct Editor
@@ -486,6 +488,44 @@ void tst_TypingEdges::otherWaysToAnEdge()
     QCOMPARE(describe(typed.charFormat()), Body);
     typed.setPosition(typedAt + 5);
     QCOMPARE(describe(typed.charFormat()), Body);
+}
+
+void tst_TypingEdges::aClickOnALinkLeavesItsWords_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("internal link") << Kind::InternalLink;
+    QTest::newRow("web link") << Kind::WebLink;
+}
+
+// A click on a link follows it and puts the cursor where the click was, with
+// nothing selected: what is typed next goes in there, and the linked words
+// stay.
+void tst_TypingEdges::aClickOnALinkLeavesItsWords()
+{
+    QFETCH(Kind, kind);
+    Editor editor;
+    QTextCharFormat runFormat;
+    const Run run = runOf(kind, &runFormat);
+    {
+        QTextCursor cursor(&editor.document);
+        cursor.insertText(QStringLiteral("Body "), bodyFormat());
+        cursor.insertText(run.text, runFormat);
+        cursor.insertText(QStringLiteral(" after."), bodyFormat());
+    }
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor.edit));
+    QTextCursor at(&editor.document);
+    at.setPosition(5 + 2);
+    const QRect place = editor.edit.cursorRect(at);
+    QTest::mouseClick(editor.edit.viewport(), Qt::LeftButton, Qt::NoModifier, place.center() + QPoint(1, 0));
+    QVERIFY(!editor.edit.textCursor().hasSelection());
+    QCOMPARE(editor.edit.textCursor().position(), 5 + 2);
+    QTest::keyClicks(&editor.edit, QStringLiteral("x"));
+    QString linked = run.text;
+    linked.insert(2, QLatin1Char('x'));
+    QCOMPARE(
+        show(runsOf(editor.document)),
+        show({{{QStringLiteral("Body "), Body}, {linked, run.what}, {QStringLiteral(" after."), Body}}}));
 }
 
 QTEST_MAIN(tst_TypingEdges)
