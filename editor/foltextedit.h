@@ -75,6 +75,11 @@ public:
     // Clipboard format of a copied character style.
     static QString styleMimeType();
 
+    // Moves the cursor as a moving key does, from a neighbouring text: at
+    // the edge of a note, a link or a picture there it types the text
+    // around it.
+    void enterAt(QTextCursor::MoveOperation operation);
+
     // QTextEdit's own searches stay reachable beside the find dialog's slot.
     using QTextEdit::find;
     // Makes a link to a project item at the cursor: the item's title as the

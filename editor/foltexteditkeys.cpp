@@ -215,6 +215,12 @@ void FOLTextEdit::leaveRunAtItsEdge(int edges)
         setCurrentCharFormat(format);
 }
 
+void FOLTextEdit::enterAt(QTextCursor::MoveOperation operation)
+{
+    moveCursor(operation);
+    leaveRunAtItsEdge(FOLTypingFormat::AllEdges);
+}
+
 void FOLTextEdit::followRunEdges()
 {
     if (!m_handlingKey)
