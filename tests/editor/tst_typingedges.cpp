@@ -419,6 +419,7 @@ void tst_TypingEdges::otherWaysToAnEdge_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("way");
     for (const auto &kind : QList<QPair<Kind, const char *>>{{Kind::Footnote, "footnote"},
+                                                             {Kind::Comment, "comment"},
                                                              {Kind::InternalLink, "internal link"},
                                                              {Kind::WebLink, "web link"},
                                                              {Kind::Picture, "picture"}}) {
