@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,7 +34,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void pastedPlainTextKeepsTheParagraphsIndent();
-    void textTypedAfterAFootnoteTakesTheBodyFont();
+    void textTypedAfterAFootnoteOrPictureTakesTheBodyFont_data();
+    void textTypedAfterAFootnoteOrPictureTakesTheBodyFont();
     void textTypedAfterALinkIsNoPartOfIt_data();
     void textTypedAfterALinkIsNoPartOfIt();
 
@@ -291,21 +293,40 @@ void tst_BodyTextOnScreen::pastedPlainTextKeepsTheParagraphsIndent()
     m_model->releaseDocument(scene);
 }
 
-// A paragraph of serif body text ends in a footnote set in a smaller sans
-// font: words typed after the footnote, and in a new paragraph after Return
-// there, are set in the body's font.
-void tst_BodyTextOnScreen::textTypedAfterAFootnoteTakesTheBodyFont()
+void tst_BodyTextOnScreen::textTypedAfterAFootnoteOrPictureTakesTheBodyFont_data()
 {
-    const QString path = m_dir.filePath(QStringLiteral("Footnote.folia"));
-    const int sceneID = makeProject(path, [](QTextCursor &cursor) {
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("a footnote") << false;
+    QTest::newRow("a picture") << true;
+}
+
+// A paragraph of serif body text ends in a footnote set in a smaller sans
+// font, or in a picture, which has no font: words typed after it, and in a
+// new paragraph after Return there, are set in the body's font.
+void tst_BodyTextOnScreen::textTypedAfterAFootnoteOrPictureTakesTheBodyFont()
+{
+    QFETCH(bool, picture);
+    const QString path =
+        m_dir.filePath(picture ? QStringLiteral("Picture.folia") : QStringLiteral("Footnote.folia"));
+    const int sceneID = makeProject(path, [picture](QTextCursor &cursor) {
         QTextCharFormat body;
         body.setFontFamily(QStringLiteral("DejaVu Serif"));
         body.setFontPointSize(12);
+        cursor.insertText(QStringLiteral("The sea rose."), body);
+        if (picture) {
+            QImage image(24, 16, QImage::Format_RGB32);
+            image.fill(Qt::darkBlue);
+            cursor.document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("harbour")),
+                                           image);
+            QTextImageFormat format;
+            format.setName(QStringLiteral("harbour"));
+            cursor.insertImage(format);
+            return;
+        }
         QTextCharFormat footnote;
         footnote.setFontFamily(QStringLiteral("DejaVu Sans"));
         footnote.setFontPointSize(10);
         footnote.setProperty(FootnoteProperty, true);
-        cursor.insertText(QStringLiteral("The sea rose."), body);
         cursor.insertText(QStringLiteral("A note."), footnote);
     });
     QVERIFY(sceneID >= 0);
@@ -324,17 +345,22 @@ void tst_BodyTextOnScreen::textTypedAfterAFootnoteTakesTheBodyFont()
     m_program->waitForScreen(
         editor, [](const QImage &image) { return lineStarts(image).size() >= 2; },
         QStringLiteral("two lines of text"), &typed);
-    FOLScreen::save(typed, QStringLiteral("typed-after-footnote"));
+    FOLScreen::save(typed,
+                    picture ? QStringLiteral("typed-after-picture") : QStringLiteral("typed-after-footnote"));
     QVERIFY(typed != shown);
 
     FOLTextDocument *scene = savedScene(path, sceneID);
     QVERIFY2(scene, qPrintable(m_program->failure()));
+    const QString run = picture ? QString(QChar::ObjectReplacementCharacter) : QStringLiteral("A note.");
     QCOMPARE(scene->toPlainText(),
-             QStringLiteral("The sea rose.A note. Fifth sentence.\nThen the wind rose."));
-    QVERIFY(formatOf(scene, QStringLiteral("A note")).boolProperty(FootnoteProperty));
+             QStringLiteral("The sea rose.") + run + QStringLiteral(" Fifth sentence.\nThen the wind rose."));
+    if (picture)
+        QVERIFY(formatOf(scene, run).isImageFormat());
+    else
+        QVERIFY(formatOf(scene, QStringLiteral("A note")).boolProperty(FootnoteProperty));
     for (const char *typedWords : {"Fifth", "Then the"}) {
         const QTextCharFormat format = formatOf(scene, QLatin1String(typedWords));
-        QVERIFY2(!format.boolProperty(FootnoteProperty), typedWords);
+        QVERIFY2(!format.boolProperty(FootnoteProperty) && !format.isImageFormat(), typedWords);
         QCOMPARE(format.fontFamily(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(format.fontPointSize(), 12.0);
     }
