@@ -70,7 +70,7 @@ int capitalisationIndex(const QString &text, int i, bool sentences, bool loneI)
 
 bool isNoteFormat(const QTextCharFormat &format)
 {
-    return format.boolProperty(AnnotationProperty) || format.boolProperty(FootnoteProperty);
+    return FOLTypingFormat::isNote(format);
 }
 
 struct Replacement
