@@ -344,10 +344,10 @@ void FOLMultiTextEdit::changeFocusedItem(FOLTextEdit *editor, bool forward)
     FOLTextEdit *next = nullptr;
     if (forward && at + 1 < m_editors.size()) {
         next = m_editors.at(at + 1);
-        next->moveCursor(QTextCursor::Start);
+        next->enterAt(QTextCursor::Start);
     } else if (!forward && at > 0) {
         next = m_editors.at(at - 1);
-        next->moveCursor(QTextCursor::End);
+        next->enterAt(QTextCursor::End);
     }
     if (!next)
         return;

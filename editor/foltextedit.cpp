@@ -9,6 +9,7 @@
 #include "folspellinghighlighter.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
+#include "foltypingformat.h"
 #include "folwordcount.h"
 
 #include "folapplicationoptions.h"
@@ -59,6 +60,7 @@ FOLTextEdit::FOLTextEdit(QWidget *parent) : QTextEdit(parent)
     connect(this, &QTextEdit::cursorPositionChanged, this, &FOLTextEdit::followScriptElement);
     connect(this, &QTextEdit::cursorPositionChanged, this, &FOLTextEdit::updateSelectionsFromCursor);
     connect(this, &QTextEdit::cursorPositionChanged, this, &FOLTextEdit::announceCurrentFormats);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &FOLTextEdit::followRunEdges);
     connect(this, &QTextEdit::textChanged, this, &FOLTextEdit::updateStatistics);
     connect(this, &QTextEdit::textChanged, this, &FOLTextEdit::announceCurrentFormats);
 
@@ -167,6 +169,10 @@ void FOLTextEdit::attachDocument(QTextDocument *document)
     // The element follows the cursor from its first move in this document.
     m_scriptParagraph = -1;
     m_scriptMode->setEnabled(model && model->textMode(m_document->itemIndex()) == QLatin1String("Script"));
+    // Nor does a text that opens with a note, a link or a picture lend it
+    // to the words typed before it.
+    if (document)
+        leaveRunAtItsEdge(FOLTypingFormat::AllEdges);
 }
 
 void FOLTextEdit::unsetDocument(QObject *document)
@@ -446,21 +452,28 @@ void FOLTextEdit::mousePressEvent(QMouseEvent *event)
     const int changes = m_contentChanges;
     QTextEdit::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && m_contentChanges == changes)
-        leaveNoteAtItsEdge();
+        leaveRunAtItsEdge(FOLTypingFormat::AllEdges);
 }
 
 void FOLTextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     const int changes = m_contentChanges;
+    const QTextCursor clicked = textCursor();
     QTextEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && m_contentChanges == changes)
-        leaveNoteAtItsEdge();
     const QString pressed = m_pressAnchor;
     m_pressAnchor.clear();
-    if (event->button() != Qt::LeftButton || pressed.isEmpty() ||
-        (event->pos() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance())
-        return;
-    if (anchorAt(event->pos()) == pressed)
+    const bool linkClick =
+        event->button() == Qt::LeftButton && !pressed.isEmpty() &&
+        (event->pos() - m_pressPosition).manhattanLength() < QApplication::startDragDistance() &&
+        anchorAt(event->pos()) == pressed;
+    // The toolkit selects the whole link that a click follows, drawn only
+    // as a dotted frame: the next key typed would replace the linked words.
+    // The cursor stays where the click put it.
+    if (linkClick && !clicked.hasSelection() && textCursor().hasSelection() && m_contentChanges == changes)
+        setTextCursor(clicked);
+    if (event->button() == Qt::LeftButton && m_contentChanges == changes)
+        leaveRunAtItsEdge(FOLTypingFormat::AllEdges);
+    if (linkClick)
         activateLink(QUrl(pressed));
 }
 

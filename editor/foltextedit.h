@@ -75,6 +75,11 @@ public:
     // Clipboard format of a copied character style.
     static QString styleMimeType();
 
+    // Moves the cursor as a moving key does, from a neighbouring text: at
+    // the edge of a note, a link or a picture there it types the text
+    // around it.
+    void enterAt(QTextCursor::MoveOperation operation);
+
     // QTextEdit's own searches stay reachable beside the find dialog's slot.
     using QTextEdit::find;
     // Makes a link to a project item at the cursor: the item's title as the
@@ -183,6 +188,9 @@ private slots:
     void noteUndoCommand();
     // The triggering action's data is the ID of the item to link to.
     void insertLinkFromAction();
+    // Wherever the cursor goes, other than by a key (which is looked at
+    // once handled), a link or a picture at its edge is not typed on.
+    void followRunEdges();
 
 private:
     struct TypedChange
@@ -204,14 +212,14 @@ private:
     // false when none fits.
     bool matchScriptElementByFormat(const QTextBlock &block);
     void followScriptElement();
-    // Whether the cursor stands at the end of an annotation or footnote run.
-    bool atNoteEnd() const;
-    // Return at a note's end starts a paragraph of body text, not more of
-    // the note; typing on at its end still continues the note.
-    void startBodyTextParagraph();
-    // A cursor that a click or a moving key placed at a note's start or end
-    // types body text: a note grows only while the writer types on in it.
-    void leaveNoteAtItsEdge();
+    // A cursor at the edge of a note, a link or a picture (which ones:
+    // FOLTypingFormat's edges) types the text around it, not more of the
+    // run: a note grows only while the writer types on in it, a link only
+    // from inside.
+    void leaveRunAtItsEdge(int edges);
+    // Return outside a note starts a paragraph of the text around, never of
+    // the note, link or picture at the break; an empty one keeps that format.
+    void startParagraphOutsideRuns(int edges);
     // A step by a word, moving, selecting or deleting, that would cross the
     // edge of a note, a link or a picture stops at it; false when the
     // toolkit's own step is left to take.
@@ -248,6 +256,7 @@ private:
     QTextDocument *m_emptyDocument = nullptr;
 
     bool m_keyPressInProgress = false;
+    bool m_handlingKey = false; // from the toolkit's handling of a key to the end of its corrections
     int m_scriptParagraph = -1; // the paragraph whose element script mode last took
     int m_lastEditEnd = -1;     // where the last change of the text ended, until the cursor moves
     // An undo or a redo changed the text since the element was last taken

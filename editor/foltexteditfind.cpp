@@ -6,6 +6,7 @@
 #include "foltextdocument.h"
 #include "foltextmimedata.h"
 #include "foltextruns.h"
+#include "foltypingformat.h"
 
 #include <QAction>
 #include <QPalette>
@@ -211,11 +212,8 @@ void FOLTextEdit::insertLink(const QModelIndex &index)
     format.merge(link);
     cursor.insertText(model->title(index), format);
     // What is typed after the link is no part of it (nor of a link before it).
-    QTextCharFormat after = format;
-    for (int property : {QTextFormat::IsAnchor, QTextFormat::AnchorHref, QTextFormat::AnchorName})
-        after.clearProperty(property);
     setTextCursor(cursor);
-    setCurrentCharFormat(after);
+    leaveRunAtItsEdge(FOLTypingFormat::LinksAndPictures);
 }
 
 void FOLTextEdit::insertLinkFromAction()

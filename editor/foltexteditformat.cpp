@@ -6,6 +6,7 @@
 #include "foltextdocument.h"
 #include "foltextformat.h"
 #include "foltextmimedata.h"
+#include "foltypingformat.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -442,6 +443,10 @@ void FOLTextEdit::insertFromMimeData(const QMimeData *source)
     // indents and spacing. It keeps its own unless the text brings
     // paragraphs of its own.
     const bool atStart = cursor.atBlockStart();
+    // A note the writer is typing in takes what is pasted and goes on;
+    // a paste that brings a note, a link or a picture along ends beside it.
+    const int edges = FOLTypingFormat::isNote(cursor.charFormat()) ? FOLTypingFormat::LinksAndPictures
+                                                                   : FOLTypingFormat::AllEdges;
     const QTextBlockFormat paragraph = cursor.blockFormat();
     const int blockNumber = cursor.blockNumber();
     const int blocks = document()->blockCount();
@@ -470,6 +475,7 @@ void FOLTextEdit::insertFromMimeData(const QMimeData *source)
             block.setBlockFormat(paragraph);
     }
     cursor.endEditBlock();
+    leaveRunAtItsEdge(edges);
     scheduleSelectionRebuild();
 }
 

@@ -8,12 +8,14 @@
 #include "foltextdocument.h"
 #include "foltextformat.h"
 #include "foltextruns.h"
+#include "foltypingformat.h"
 #include "scriptelement.h"
 
 #include "folapplicationoptions.h"
 #include "foloptions.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -69,40 +71,7 @@ int capitalisationIndex(const QString &text, int i, bool sentences, bool loneI)
 
 bool isNoteFormat(const QTextCharFormat &format)
 {
-    return format.boolProperty(AnnotationProperty) || format.boolProperty(FootnoteProperty);
-}
-
-// The character format of the body text nearest the position in its
-// paragraph: the last body text before it, else the first after it, else the
-// paragraph's own. Never a note's, a link's or a picture's: text typed beside
-// a footnote set in another font is written in the paragraph's own.
-QTextCharFormat bodyFormatNear(const QTextBlock &block, int position)
-{
-    QTextCharFormat before;
-    QTextCharFormat after;
-    bool foundBefore = false;
-    bool foundAfter = false;
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QTextCharFormat format = fragment.charFormat();
-        if (isNoteFormat(format) || format.isAnchor() || format.isImageFormat() ||
-            format.objectType() != QTextFormat::NoObject)
-            continue;
-        if (fragment.position() < position) {
-            before = format;
-            foundBefore = true;
-        } else if (!foundAfter) {
-            after = format;
-            foundAfter = true;
-        }
-    }
-    QTextCharFormat format = foundBefore ? before : foundAfter ? after : block.charFormat();
-    format.clearProperty(AnnotationProperty);
-    format.clearProperty(FootnoteProperty);
-    format.clearProperty(QTextFormat::IsAnchor);
-    format.clearProperty(QTextFormat::AnchorHref);
-    format.clearProperty(QTextFormat::AnchorName);
-    return format;
+    return FOLTypingFormat::isNote(format);
 }
 
 struct Replacement
@@ -140,23 +109,32 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
     if (!isReadOnly() && m_scriptMode->isEnabled() && m_scriptAction->handleKeyPress(event))
         return;
 
+    const QScopedValueRollback<bool> handlingKey(m_handlingKey, true);
     const int before = textCursor().position();
     const int changesBefore = m_contentChanges;
-    const bool newParagraphAfterNote = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-                                       !(event->modifiers() & Qt::ShiftModifier) && atNoteEnd();
+    const bool paragraphBreak = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                                !(event->modifiers() & Qt::ShiftModifier);
+    // A writer typing in a note goes on in it, up to its edge and back;
+    // one typing beside it stays beside it. Return inside a note breaks the
+    // note's paragraph, and the writer goes on in the note.
+    const int editEdges = FOLTypingFormat::isNote(textCursor().charFormat())
+                              ? FOLTypingFormat::LinksAndPictures
+                              : FOLTypingFormat::AllEdges;
+    const int breakEdges = FOLTypingFormat::insideNote(textCursor()) ? FOLTypingFormat::LinksAndPictures
+                                                                     : FOLTypingFormat::AllEdges;
     m_typedChanges.clear();
     m_keyPressInProgress = true;
     if (!stepWordWithinRun(event))
         QTextEdit::keyPressEvent(event);
     m_keyPressInProgress = false;
-    if (newParagraphAfterNote)
-        startBodyTextParagraph();
+    if (paragraphBreak && m_contentChanges != changesBefore)
+        startParagraphOutsideRuns(breakEdges);
     const int key = event->key();
     const bool moving = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
                         key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
                         key == Qt::Key_PageUp || key == Qt::Key_PageDown;
     if (moving && m_contentChanges == changesBefore)
-        leaveNoteAtItsEdge();
+        leaveRunAtItsEdge(FOLTypingFormat::AllEdges);
     // Shift+Tab stays in the text. The toolkit outdents with it at a
     // paragraph's start and passes it on anywhere else, and the window then
     // moved the focus to the field before the text, where the next words
@@ -176,6 +154,10 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
         m_typedChanges.first().removed == 0)
         correctTypedCharacter(m_typedChanges.first().position);
     m_typedChanges.clear();
+    // Typing, deleting, an undo or a paste: the cursor may have come to the
+    // edge of a run, where typing goes on in the text around.
+    if (textCursor().position() != before || m_contentChanges != changesBefore)
+        leaveRunAtItsEdge(editEdges);
     flushPendingWork();
 
     const bool arrow =
@@ -211,53 +193,40 @@ void FOLTextEdit::followScriptElement()
         detectScriptElement(false);
 }
 
-bool FOLTextEdit::atNoteEnd() const
-{
-    const QTextCursor cursor = textCursor();
-    if (!isNoteFormat(cursor.charFormat()))
-        return false;
-    if (cursor.atBlockEnd())
-        return true;
-    QTextCursor next(cursor);
-    next.setPosition(cursor.selectionEnd());
-    next.movePosition(QTextCursor::NextCharacter);
-    return !isNoteFormat(next.charFormat());
-}
-
-void FOLTextEdit::startBodyTextParagraph()
+void FOLTextEdit::startParagraphOutsideRuns(int edges)
 {
     QTextCursor cursor = textCursor();
-    // The body text of the paragraph the note ends.
-    const QTextBlock ended = cursor.block().previous();
-    const QTextCharFormat format =
-        bodyFormatNear(ended.isValid() ? ended : cursor.block(),
-                       ended.isValid() ? ended.position() + ended.length() - 1 : cursor.position());
-    // Part of the Return's own undo step.
-    cursor.joinPreviousEditBlock();
-    if (cursor.block().length() == 1)
+    QTextCharFormat format;
+    if (!FOLTypingFormat::formatAtEdge(cursor, edges, &format))
+        return;
+    // An empty paragraph keeps the format as its own, as part of the
+    // Return's undo step: it is saved so, and it stays when the cursor
+    // leaves and comes back.
+    if (cursor.block().length() == 1) {
+        cursor.joinPreviousEditBlock();
         cursor.setBlockCharFormat(format);
-    cursor.setCharFormat(format);
-    cursor.endEditBlock();
-    setTextCursor(cursor);
+        cursor.endEditBlock();
+    }
+    setCurrentCharFormat(format);
 }
 
-void FOLTextEdit::leaveNoteAtItsEdge()
+void FOLTextEdit::leaveRunAtItsEdge(int edges)
 {
-    const QTextCursor cursor = textCursor();
-    if (cursor.hasSelection() || !isNoteFormat(cursor.charFormat()))
-        return;
-    // Between two characters of notes the writer is inside a note.
-    const QTextBlock block = cursor.block();
-    const auto noteAt = [&](int position) {
-        if (position < block.position() || position >= block.position() + block.length() - 1)
-            return false;
-        QTextCursor character(document());
-        character.setPosition(position + 1);
-        return isNoteFormat(character.charFormat());
-    };
-    if (noteAt(cursor.position() - 1) && noteAt(cursor.position()))
-        return;
-    setCurrentCharFormat(bodyFormatNear(block, cursor.position()));
+    QTextCharFormat format;
+    if (!isReadOnly() && FOLTypingFormat::formatAtEdge(textCursor(), edges, &format))
+        setCurrentCharFormat(format);
+}
+
+void FOLTextEdit::enterAt(QTextCursor::MoveOperation operation)
+{
+    moveCursor(operation);
+    leaveRunAtItsEdge(FOLTypingFormat::AllEdges);
+}
+
+void FOLTextEdit::followRunEdges()
+{
+    if (!m_handlingKey)
+        leaveRunAtItsEdge(FOLTypingFormat::LinksAndPictures);
 }
 
 bool FOLTextEdit::matchScriptElementByFormat(const QTextBlock &block)

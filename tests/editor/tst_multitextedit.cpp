@@ -11,6 +11,7 @@
 #include "folruler.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "foltextformat.h"
 #include "folwordcount.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -94,6 +95,7 @@ private slots:
     void stacksTheEditorsInOneColumn();
     void widensToTheViewport();
     void arrowsCrossDocumentEdges();
+    void textTypedAfterCrossingIsTheBodys();
     void focusedEditorLeadsTheSelection();
     void findGoesOnIntoTheNextDocuments();
     void findInSelectionStaysInTheFocusedDocument();
@@ -298,6 +300,51 @@ void tst_MultiTextEdit::arrowsCrossDocumentEdges()
     QTest::keyClick(editors.at(2), Qt::Key_Up);
     QTRY_COMPARE(composite.focusedEditor(), editors.at(1));
     QCOMPARE(editors.at(1)->textCursor().position(), editors.at(1)->document()->characterCount() - 1);
+}
+
+// Alpha ends in a footnote and Beta opens with one: an arrow key that
+// crosses into either puts the cursor at the note's edge, where the words
+// typed are body text.
+void tst_MultiTextEdit::textTypedAfterCrossingIsTheBodys()
+{
+    CompositeProject project;
+    QTextCharFormat footnote;
+    footnote.setProperty(FootnoteProperty, true);
+    FOLTextDocument *alpha = project.model->textDocument(project.alpha);
+    FOLTextDocument *beta = project.model->textDocument(project.beta);
+    QTextCursor end(alpha);
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral(" Ibid."), footnote);
+    QTextCursor(beta).insertText(QStringLiteral("Cf. "), footnote);
+
+    FOLMultiTextEdit composite;
+    composite.resize(700, 400);
+    composite.setIndexes({project.part});
+    showActive(composite);
+    const QList<FOLTextEdit *> editors = composite.editors();
+    // The part's own text, Alpha, Beta.
+    focus(composite, 2);
+    editors.at(2)->moveCursor(QTextCursor::Start);
+    QTest::keyClick(editors.at(2), Qt::Key_Up);
+    QTRY_COMPARE(composite.focusedEditor(), editors.at(1));
+    QTest::keyClicks(editors.at(1), QStringLiteral("x"));
+    QTest::keyClick(editors.at(1), Qt::Key_Down);
+    QTRY_COMPARE(composite.focusedEditor(), editors.at(2));
+    QTest::keyClicks(editors.at(2), QStringLiteral("y"));
+
+    QCOMPARE(alpha->toPlainText(), QStringLiteral("Alpha has a cat.\nAnd a second line. Ibid.x"));
+    QCOMPARE(beta->toPlainText(), QStringLiteral("yCf. Beta has a dog."));
+    const auto isFootnote = [](QTextDocument *document, int position) {
+        QTextCursor cursor(document);
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().boolProperty(FootnoteProperty);
+    };
+    QVERIFY(isFootnote(alpha, alpha->characterCount() - 3));
+    QVERIFY(!isFootnote(alpha, alpha->characterCount() - 2));
+    QVERIFY(!isFootnote(beta, 0));
+    QVERIFY(isFootnote(beta, 1));
+    project.model->releaseDocument(alpha);
+    project.model->releaseDocument(beta);
 }
 
 void tst_MultiTextEdit::focusedEditorLeadsTheSelection()

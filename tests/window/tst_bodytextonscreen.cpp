@@ -1,6 +1,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folprojectsettings.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
 #include "foltextdocument.h"
@@ -9,6 +10,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -21,8 +24,8 @@
 // the scene it goes into: paragraphs pasted from another program take the
 // indent of the paragraph they land in, and so does what is typed after
 // them; words typed after a footnote at a paragraph's end take the font of
-// the paragraph's body, not the footnote's. All of it as the saved RTF
-// holds it.
+// the paragraph's body, not the footnote's; a link ends where the writer
+// made it end. All of it as the saved RTF (and the compiled one) holds it.
 class tst_BodyTextOnScreen : public QObject
 {
     Q_OBJECT
@@ -31,11 +34,19 @@ private slots:
     void initTestCase();
     void cleanup();
     void pastedPlainTextKeepsTheParagraphsIndent();
-    void textTypedAfterAFootnoteTakesTheBodyFont();
+    void textTypedAfterAFootnoteOrPictureTakesTheBodyFont_data();
+    void textTypedAfterAFootnoteOrPictureTakesTheBodyFont();
+    void textTypedAfterALinkIsNoPartOfIt_data();
+    void textTypedAfterALinkIsNoPartOfIt();
 
 private:
     // A project at path with one scene holding what fill writes; its ID.
     int makeProject(const QString &path, const std::function<void(QTextCursor &)> &fill);
+    // A project at path whose first scene is filled by fill, with a second
+    // text item "Chapter Two" and Rich Text as its compile format; the
+    // scene's ID, and the chapter's in chapterID.
+    int makeLinkProject(const QString &path, int *chapterID,
+                        const std::function<void(QTextCursor &, int chapterID)> &fill);
     // Starts the program on the project and shows the scene in the editor;
     // the project window's place on the screen.
     QRect openScene(const QString &path);
@@ -97,6 +108,47 @@ QTextCharFormat formatOf(QTextDocument *document, const QString &text)
     return cursor.charFormat();
 }
 
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of each HYPERLINK field's result in the RTF, its groups and
+// control words left out.
+QStringList linkResults(const QByteArray &rtf)
+{
+    QStringList results;
+    for (int at = rtf.indexOf("HYPERLINK"); at >= 0; at = rtf.indexOf("HYPERLINK", at + 1)) {
+        const int start = rtf.indexOf("{\\fldrslt", at);
+        if (start < 0) {
+            results << QStringLiteral("<no result>");
+            continue;
+        }
+        QByteArray text;
+        int depth = 0;
+        for (int i = start; i < rtf.size(); ++i) {
+            const char c = rtf.at(i);
+            if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                if (--depth == 0)
+                    break;
+            } else if (c == '\\') {
+                while (i + 1 < rtf.size() &&
+                       (QChar::fromLatin1(rtf.at(i + 1)).isLetterOrNumber() || rtf.at(i + 1) == '-'))
+                    ++i;
+                if (i + 1 < rtf.size() && rtf.at(i + 1) == ' ')
+                    ++i;
+            } else if (c != '\n' && c != '\r') {
+                text += c;
+            }
+        }
+        results << QString::fromLatin1(text);
+    }
+    return results;
+}
+
 } // namespace
 
 void tst_BodyTextOnScreen::initTestCase()
@@ -127,6 +179,31 @@ int tst_BodyTextOnScreen::makeProject(const QString &path, const std::function<v
     QTextCursor cursor(document);
     fill(cursor);
     model->releaseDocument(document);
+    return model->save(true) ? model->identity(scene) : -1;
+}
+
+int tst_BodyTextOnScreen::makeLinkProject(const QString &path, int *chapterID,
+                                          const std::function<void(QTextCursor &, int chapterID)> &fill)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return -1;
+    const QModelIndex draft = model->draftFolderIndex();
+    if (!model->insertRows(model->rowCount(draft), 1, draft))
+        return -1;
+    const QModelIndex scene = model->index(0, 0, draft);
+    const QModelIndex chapter = model->index(model->rowCount(draft) - 1, 0, draft);
+    model->setTitle(scene, QStringLiteral("Scene"));
+    model->setTitle(chapter, QStringLiteral("Chapter Two"));
+    *chapterID = model->identity(chapter);
+    FOLTextDocument *document = model->textDocument(scene);
+    if (!document)
+        return -1;
+    QTextCursor cursor(document);
+    fill(cursor, *chapterID);
+    model->releaseDocument(document);
+    model->projectSettings()->setCompileFormat(2); // the Compile dialog's "Rich Text (.rtf)"
     return model->save(true) ? model->identity(scene) : -1;
 }
 
@@ -216,21 +293,40 @@ void tst_BodyTextOnScreen::pastedPlainTextKeepsTheParagraphsIndent()
     m_model->releaseDocument(scene);
 }
 
-// A paragraph of serif body text ends in a footnote set in a smaller sans
-// font: words typed after the footnote, and in a new paragraph after Return
-// there, are set in the body's font.
-void tst_BodyTextOnScreen::textTypedAfterAFootnoteTakesTheBodyFont()
+void tst_BodyTextOnScreen::textTypedAfterAFootnoteOrPictureTakesTheBodyFont_data()
 {
-    const QString path = m_dir.filePath(QStringLiteral("Footnote.folia"));
-    const int sceneID = makeProject(path, [](QTextCursor &cursor) {
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("a footnote") << false;
+    QTest::newRow("a picture") << true;
+}
+
+// A paragraph of serif body text ends in a footnote set in a smaller sans
+// font, or in a picture, which has no font: words typed after it, and in a
+// new paragraph after Return there, are set in the body's font.
+void tst_BodyTextOnScreen::textTypedAfterAFootnoteOrPictureTakesTheBodyFont()
+{
+    QFETCH(bool, picture);
+    const QString path =
+        m_dir.filePath(picture ? QStringLiteral("Picture.folia") : QStringLiteral("Footnote.folia"));
+    const int sceneID = makeProject(path, [picture](QTextCursor &cursor) {
         QTextCharFormat body;
         body.setFontFamily(QStringLiteral("DejaVu Serif"));
         body.setFontPointSize(12);
+        cursor.insertText(QStringLiteral("The sea rose."), body);
+        if (picture) {
+            QImage image(24, 16, QImage::Format_RGB32);
+            image.fill(Qt::darkBlue);
+            cursor.document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("harbour")),
+                                           image);
+            QTextImageFormat format;
+            format.setName(QStringLiteral("harbour"));
+            cursor.insertImage(format);
+            return;
+        }
         QTextCharFormat footnote;
         footnote.setFontFamily(QStringLiteral("DejaVu Sans"));
         footnote.setFontPointSize(10);
         footnote.setProperty(FootnoteProperty, true);
-        cursor.insertText(QStringLiteral("The sea rose."), body);
         cursor.insertText(QStringLiteral("A note."), footnote);
     });
     QVERIFY(sceneID >= 0);
@@ -249,21 +345,133 @@ void tst_BodyTextOnScreen::textTypedAfterAFootnoteTakesTheBodyFont()
     m_program->waitForScreen(
         editor, [](const QImage &image) { return lineStarts(image).size() >= 2; },
         QStringLiteral("two lines of text"), &typed);
-    FOLScreen::save(typed, QStringLiteral("typed-after-footnote"));
+    FOLScreen::save(typed,
+                    picture ? QStringLiteral("typed-after-picture") : QStringLiteral("typed-after-footnote"));
     QVERIFY(typed != shown);
 
     FOLTextDocument *scene = savedScene(path, sceneID);
     QVERIFY2(scene, qPrintable(m_program->failure()));
+    const QString run = picture ? QString(QChar::ObjectReplacementCharacter) : QStringLiteral("A note.");
     QCOMPARE(scene->toPlainText(),
-             QStringLiteral("The sea rose.A note. Fifth sentence.\nThen the wind rose."));
-    QVERIFY(formatOf(scene, QStringLiteral("A note")).boolProperty(FootnoteProperty));
+             QStringLiteral("The sea rose.") + run + QStringLiteral(" Fifth sentence.\nThen the wind rose."));
+    if (picture)
+        QVERIFY(formatOf(scene, run).isImageFormat());
+    else
+        QVERIFY(formatOf(scene, QStringLiteral("A note")).boolProperty(FootnoteProperty));
     for (const char *typedWords : {"Fifth", "Then the"}) {
         const QTextCharFormat format = formatOf(scene, QLatin1String(typedWords));
-        QVERIFY2(!format.boolProperty(FootnoteProperty), typedWords);
+        QVERIFY2(!format.boolProperty(FootnoteProperty) && !format.isImageFormat(), typedWords);
         QCOMPARE(format.fontFamily(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(format.fontPointSize(), 12.0);
     }
     m_model->releaseDocument(scene);
+}
+
+void tst_BodyTextOnScreen::textTypedAfterALinkIsNoPartOfIt_data()
+{
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("linked");
+    QTest::newRow("an internal link that ends the paragraph") << false << "See the next chapter";
+    QTest::newRow("a web link pasted from a web page") << true << "today";
+}
+
+// The writer goes to the end of a paragraph that ends in a link (made
+// earlier, or pasted with a web page's words just now), types a sentence's
+// end, begins a paragraph and types a caption. The saved text and the
+// manuscript compiled to RTF hold one link, over the words the writer
+// linked; what was typed after it is body text.
+void tst_BodyTextOnScreen::textTypedAfterALinkIsNoPartOfIt()
+{
+    QFETCH(bool, pasted);
+    QFETCH(QString, linked);
+    const QString name = pasted ? QStringLiteral("Pasted link") : QStringLiteral("Linked");
+    const QString path = m_dir.filePath(name + QStringLiteral(".folia"));
+    const QString manuscript = m_dir.filePath(name + QStringLiteral(" manuscript.rtf"));
+    int chapterID = -1;
+    const int sceneID = makeLinkProject(path, &chapterID, [pasted](QTextCursor &cursor, int chapter) {
+        QTextCharFormat body;
+        body.setFontFamily(QStringLiteral("DejaVu Serif"));
+        body.setFontPointSize(12);
+        if (pasted) {
+            cursor.insertText(QStringLiteral("The forecast said it rained "), body);
+            return;
+        }
+        cursor.insertText(QStringLiteral("The race is told elsewhere. "), body);
+        QTextCharFormat link = body;
+        link.setAnchor(true);
+        link.setAnchorHref(QString::number(chapter));
+        link.setAnchorNames({QStringLiteral("Chapter Two")});
+        cursor.insertText(QStringLiteral("See the next chapter"), link);
+    });
+    QVERIFY(sceneID >= 0);
+    const QRect window = openScene(path);
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QRect editor = EditorArea.translated(window.topLeft());
+
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(400, 200)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    if (pasted) {
+        // The test is the browser: it owns the clipboard and hands over the
+        // page's words while it waits for the screen.
+        auto *page = new QMimeData;
+        page->setHtml(QStringLiteral("<a href=\"https://example.org/weather\">today</a>"));
+        page->setText(QStringLiteral("today"));
+        QGuiApplication::clipboard()->setMimeData(page);
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+v")));
+    }
+    QVERIFY(type(QStringLiteral(" for Fastnet.")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY(type(QStringLiteral("A caption.")));
+    FOLScreen::parkMouse();
+    QImage typed;
+    m_program->waitForScreen(
+        editor, [](const QImage &image) { return lineStarts(image).size() >= 2; },
+        QStringLiteral("two lines of text"), &typed);
+    FOLScreen::save(typed, pasted ? QStringLiteral("typed-after-pasted-link")
+                                  : QStringLiteral("typed-after-internal-link"));
+
+    // Compiled to RTF, the file named in the compile's file dialog.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Save As Rich Text$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QVERIFY(type(manuscript));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(manuscript).contains("caption"); },
+                                  QStringLiteral("the compile written")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - ")).isEmpty(),
+             qPrintable(m_program->failure()));
+
+    FOLTextDocument *scene = savedScene(path, sceneID);
+    QVERIFY2(scene, qPrintable(m_program->failure()));
+    const QString paragraph =
+        pasted ? QStringLiteral("The forecast said it rained today for Fastnet.")
+               : QStringLiteral("The race is told elsewhere. See the next chapter for Fastnet.");
+    QCOMPARE(scene->toPlainText(), paragraph + QStringLiteral("\nA caption."));
+    for (const char *typedWords : {"for Fastnet", "A caption"}) {
+        const QTextCharFormat format = formatOf(scene, QLatin1String(typedWords));
+        QVERIFY2(!format.isAnchor() && format.anchorHref().isEmpty(), typedWords);
+        QVERIFY2(!format.fontUnderline(), typedWords);
+        QCOMPARE(format.fontFamily(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(format.fontPointSize(), 12.0);
+    }
+    QVERIFY(formatOf(scene, linked).isAnchor());
+    m_model->releaseDocument(scene);
+
+    const QByteArray saved =
+        fileBytes(docsPathOf(path).filePath(QString::number(sceneID) + QStringLiteral(".rtf")));
+    const QByteArray compiled = fileBytes(manuscript);
+    const QList<QPair<const char *, QByteArray>> files = {{"saved", saved}, {"compiled", compiled}};
+    for (const QPair<const char *, QByteArray> &rtf : files) {
+        QVERIFY2(rtf.second.contains("Fastnet") && rtf.second.contains("caption"), rtf.first);
+        QVERIFY2(rtf.second.count("HYPERLINK") == 1, rtf.first);
+        QCOMPARE(linkResults(rtf.second), QStringList{linked});
+    }
 }
 
 QTEST_MAIN(tst_BodyTextOnScreen)
