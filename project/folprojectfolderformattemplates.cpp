@@ -284,7 +284,10 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
                 continue;
             FOLRegularFile file(dir.absoluteFilePath(name));
             if (!file.open(QIODevice::ReadOnly)) {
-                m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
+                // A template without it would pass an empty text off as the
+                // writer's: refused, with the file and the reason.
+                m_lastError = translate("Could not read the file at %1.").arg(file.fileName()) +
+                              QLatin1Char(' ') + file.errorString();
                 return false;
             }
             packed =
