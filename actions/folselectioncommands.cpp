@@ -487,7 +487,8 @@ void FOLSelection::tellCopyFailures(const QString &title, const QStringList &rea
     QMessageBox box(QMessageBox::Warning, QString(), title, QMessageBox::Ok, QApplication::activeWindow());
     box.setInformativeText(tr("Nothing was copied, and the project is as it was. These files could not be "
                               "copied:") +
-                           QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n')));
+                           QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                           tr("Once each of them can be read and written, try again."));
     FOLMessageBox::run(&box);
 }
 

@@ -282,6 +282,15 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
             if ((folder == QLatin1String("Files") && name == LockFileName) ||
                 leftovers.contains(folder + QLatin1Char('/') + name))
                 continue;
+            // Nor a document this project lacks, whose note says why.
+            if (folder == QLatin1String("Files/Docs") && name.endsWith(QLatin1String(".missing"))) {
+                const auto lacking = uncopyableItemFiles(project.absolutePath(), itemIdOfDocsFile(name));
+                if (!lacking.isEmpty()) {
+                    m_lastError = translate("Could not read the file at %1.").arg(lacking.first().first) +
+                                  QLatin1Char(' ') + translate("It is %1.").arg(lacking.first().second);
+                    return false;
+                }
+            }
             FOLRegularFile file(dir.absoluteFilePath(name));
             if (!file.open(QIODevice::ReadOnly)) {
                 // A template without it would pass an empty text off as the

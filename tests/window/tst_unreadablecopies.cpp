@@ -392,6 +392,20 @@ void tst_UnreadableCopies::aMissingDocumentStaysMissingUntilItsFileIsBack()
         QVERIFY2(m_boxes.first().contains(QLatin1String("missing")) && m_boxes.first().contains(m_locked),
                  qPrintable(m_boxes.first()));
         QVERIFY(!opened->isModified());
+        // Nor is a template made of it.
+        m_boxes.clear();
+        QTimer::singleShot(0, this, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+        QVERIFY(!FOLTemplateInfoDialog::saveProjectAsTemplate(opened.get(), nullptr));
+        // (Besides the notice of the missing text, once it is read.)
+        const QStringList refusals = m_boxes.filter(QStringLiteral("Could Not Save"));
+        QVERIFY2(refusals.size() == 1, qPrintable(m_boxes.join("\n---\n")));
+        QVERIFY2(refusals.first().contains(QLatin1String("It is missing")) &&
+                     refusals.first().contains(m_locked),
+                 qPrintable(refusals.first()));
+        QVERIFY(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(opened->save(further));
         QVERIFY(opened->filesLeftOut().isEmpty());
     }
