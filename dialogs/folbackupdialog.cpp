@@ -157,8 +157,7 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
             tr("The backup was written at %1 with every edit, but without these files, which could not be "
                "read:\n\n%2\n\nIn the backup, each document among them shows as missing: read-only, with the "
                "reason. They stay as they are in %3. To back them up too, make each of them readable for "
-               "your "
-               "account, then make the backup again.")
+               "your account, then make the backup again.")
                 .arg(QDir::toNativeSeparators(path), model->filesLeftOutText(),
                      QDir::toNativeSeparators(projectFolder)));
     return true;

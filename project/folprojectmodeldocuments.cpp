@@ -237,9 +237,8 @@ QString FOLProjectModel::unreadableReason(const QTextDocument *document)
     const QString fileName = QDir::toNativeSeparators(read.fileName);
     if (read.missing)
         return tr("Its file %1 was left out when the project was copied, because the file it was to be "
-                  "copied "
-                  "from could not be read (%2). To work on it, copy that file, once it is readable, to %1, "
-                  "then close the project and open it again.")
+                  "copied from could not be read (%2). To work on it, copy that file, once it is readable, "
+                  "to %1, then close the project and open it again.")
             .arg(fileName, read.problem);
     return tr("Its file %1 could not be read: %2 The file stays as it is. Make it readable for your account, "
               "then close the project and open it again.")
@@ -867,10 +866,8 @@ bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnap
                           .arg(item->title) +
                       QLatin1Char(' ') + unreadableReason(text)
                 : tr("The text of \"%1\" could not be read from its file %2, so it cannot be rolled back: "
-                     "its "
-                     "file stays as it is. Make the file readable for your account, then close the project "
-                     "and "
-                     "open it again.")
+                     "its file stays as it is. Make the file readable for your account, then close the "
+                     "project and open it again.")
                       .arg(item->title,
                            QDir::toNativeSeparators(FOLProjectFolderFormat::partialRead(text).fileName))};
         return false;
