@@ -52,6 +52,8 @@ private slots:
     void everyCopyRefusesOrNamesWhatItLacks_data();
     void everyCopyRefusesOrNamesWhatItLacks();
     void aMissingDocumentStaysMissingUntilItsFileIsBack();
+    void notesAndSynopsisAreMissingInACopyToo_data();
+    void notesAndSynopsisAreMissingInACopyToo();
 
 private:
     // Draft > "Chapter" (a folder) > "Scene" (with text, notes and one
@@ -159,6 +161,7 @@ bool tst_UnreadableCopies::makeProject()
         FOLTextDocument *notes = model->notesDocument(scene);
         QTextCursor(notes).insertText(QStringLiteral("Check the timetable."));
         model->releaseDocument(notes);
+        model->setSynopsis(scene, QStringLiteral("The crossing."));
         if (!model->takeSnapshot(scene, QStringLiteral("First")) || !model->save())
             return false;
         m_format.waitForBackgroundWrites();
@@ -431,6 +434,55 @@ void tst_UnreadableCopies::aMissingDocumentStaysMissingUntilItsFileIsBack()
     opened.reset(m_format.openProjectFolder(copy, QString(), nullptr));
     QVERIFY(
         opened->plainText(opened->indexForIdentity(m_scene)).startsWith(QLatin1String("At last. The ferry")));
+}
+
+void tst_UnreadableCopies::notesAndSynopsisAreMissingInACopyToo_data()
+{
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("notes") << int(FOLTextDocument::Notes);
+    QTest::newRow("synopsis") << int(FOLTextDocument::Synopsis);
+}
+
+void tst_UnreadableCopies::notesAndSynopsisAreMissingInACopyToo()
+{
+    QFETCH(int, kind);
+
+    // The scene's text readable again; its notes or synopsis not.
+    m_model.reset();
+    m_format.waitForBackgroundWrites();
+    QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0644), 0);
+    m_locked = docsPathOf(m_path).absoluteFilePath(documentFileName(m_scene, kind));
+    QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0), 0);
+    m_model.reset(m_format.openProjectFolder(m_path, QString(), nullptr));
+    QVERIFY(m_model);
+
+    const QString copy = m_dir.filePath(QStringLiteral("Copy.folia"));
+    QVERIFY(m_model->save(copy));
+    QCOMPARE(m_model->filesLeftOut(), QStringList{m_locked + ": Permission denied"});
+    const QString missing = docsPathOf(copy).absoluteFilePath(documentFileName(m_scene, kind));
+    std::unique_ptr<FOLProjectModel> opened(m_format.openProjectFolder(copy, QString(), nullptr));
+    QVERIFY(opened);
+    const QModelIndex scene = opened->indexForIdentity(m_scene);
+    QCOMPARE(opened->plainText(scene), QStringLiteral("The ferry left at dawn."));
+    if (kind == FOLTextDocument::Notes) {
+        FOLTextDocument *notes = opened->notesDocument(scene);
+        QVERIFY(FOLProjectFolderFormat::documentUnreadable(notes));
+        const QString shown = FOLProjectModel::unreadableDocumentText(notes);
+        QVERIFY2(shown.contains(missing) && shown.contains(m_locked), qPrintable(shown));
+        QTextCursor(notes).insertText(QStringLiteral("Typed into missing notes."));
+        opened->releaseDocument(notes);
+    } else {
+        opened->setSynopsis(scene, QStringLiteral("Typed into a missing synopsis."));
+        QVERIFY(opened->synopsisText(scene).isEmpty());
+    }
+    QTRY_COMPARE(boxesTitled(QStringLiteral("Document Could Not Be Read")).size(), 1);
+    QVERIFY2(
+        boxesTitled(QStringLiteral("Document Could Not Be Read")).first().contains(QLatin1String("missing")),
+        qPrintable(m_boxes.join('\n')));
+    QVERIFY(opened->save(true));
+    m_format.waitForBackgroundWrites();
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 QTEST_MAIN(tst_UnreadableCopies)
