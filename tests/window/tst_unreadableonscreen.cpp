@@ -169,10 +169,22 @@ void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves()
                  },
                  QStringLiteral("the keyboard passed on from the text")),
              qPrintable(m_program->failure()));
-    FOLScreen::save(
-        FOLScreen::grabScreen(window),
-        QString(copied ? "copy-2-typed-into-the-missing-text" : "2-typed-into-the-unreadable-text"));
+    FOLScreen::save(FOLScreen::grabScreen(window), QString(copied ? "copy-2-typed-into-the-missing-text"
+                                                                  : "2-typed-into-the-unreadable-text"));
     QVERIFY(!m_program->traceLines().mid(mark).contains(QStringLiteral("changes queued")));
+
+    // A snapshot of it is refused, with why: none would hold its text.
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+d")));
+    // The box bears no title of its own.
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()),
+                    QString(copied ? "copy-2b-no-snapshot" : "2b-no-snapshot"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+    QVERIFY(!QFileInfo::exists(QFileInfo(path).absoluteFilePath() + QStringLiteral("/Snapshots/") +
+                               QString::number(crossing) + QStringLiteral(".snapshots")));
 
     // The next scene takes what is typed, and the autosave writes it.
     QVERIFY(FOLScreen::click(at + DraftRow));
@@ -180,8 +192,8 @@ void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves()
     QVERIFY(FOLScreen::click(at + InTheText));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Rain ")}));
-    FOLScreen::save(FOLScreen::grabScreen(window), QString(copied ? "copy-3-typed-into-the-next-scene"
-                                                                         : "3-typed-into-the-next-scene"));
+    FOLScreen::save(FOLScreen::grabScreen(window),
+                    QString(copied ? "copy-3-typed-into-the-next-scene" : "3-typed-into-the-next-scene"));
     QVERIFY2(m_program->waitUntil([&] { return fileBytes(other).contains("Rain Gulls"); },
                                   QStringLiteral("the next scene's typed word saved")),
              qPrintable(m_program->failure()));
