@@ -160,13 +160,24 @@ QModelIndex FOLSelection::createNewFromTemplate(const QModelIndex &templateIndex
     const QPersistentModelIndex source(templateIndex);
     const InsertionPoint point = insertionPoint();
     const QPersistentModelIndex parent(point.parent);
+    // A file that cannot be read would make the copy's text empty.
+    if (const QStringList files = m_model->filesThatCannotBeCopied(source, false); !files.isEmpty()) {
+        tellCopyFailures(tr("Could Not Create Document from Template."), files);
+        return QModelIndex();
+    }
+    const bool saved = !m_model->isModified();
     if (!m_model->insertRow(point.row, parent))
         return QModelIndex();
     const QPersistentModelIndex item(m_model->index(point.row, 0, parent));
     // A copy that cannot be made (a research file for the Draft, files that
-    // cannot be copied) leaves no empty item behind, and nothing is shown.
+    // cannot be copied) leaves no empty item behind. Files that could not
+    // be copied are told; the placement rules refuse without a word.
     if (!m_model->duplicateItem(source, item, false)) {
+        const QStringList reasons = m_model->duplicateErrors();
         m_model->discardItem(item);
+        if (saved)
+            m_model->markProjectAsUnmodified();
+        tellCopyFailures(tr("Could Not Create Document from Template."), reasons);
         return QModelIndex();
     }
     emit expandProjectItem(parent);
@@ -237,11 +248,23 @@ void FOLSelection::duplicate(const QModelIndex &index)
     const QPersistentModelIndex source(index);
     const QModelIndex parent = index.parent();
     const int row = index.row() + 1;
+    // A file that cannot be read would make the copy's text empty: nothing
+    // is made, and the writer hears which file and why.
+    if (const QStringList files = m_model->filesThatCannotBeCopied(source, true); !files.isEmpty()) {
+        tellCopyFailures(tr("Could Not Duplicate."), files);
+        return;
+    }
+    const bool saved = !m_model->isModified();
     if (!m_model->insertRow(row, parent))
         return;
     const QPersistentModelIndex copy(m_model->index(row, 0, parent));
     if (!m_model->duplicateItem(source, copy, true)) {
+        const QStringList reasons = m_model->duplicateErrors();
         m_model->discardItem(copy);
+        // Nothing was made: the project is as it was saved.
+        if (saved)
+            m_model->markProjectAsUnmodified();
+        tellCopyFailures(tr("Could Not Duplicate."), reasons);
         return;
     }
     emit selectProjectItem(copy);
@@ -454,6 +477,18 @@ void FOLSelection::tellSnapshotFailures(const QStringList &reasons)
     box.setInformativeText(tr("The snapshot could not be taken. The text is as it was, and the project saves "
                               "as usual.") +
                            QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n')));
+    FOLMessageBox::run(&box);
+}
+
+void FOLSelection::tellCopyFailures(const QString &title, const QStringList &reasons)
+{
+    if (reasons.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Warning, QString(), title, QMessageBox::Ok, QApplication::activeWindow());
+    box.setInformativeText(tr("Nothing was copied, and the project is as it was. These files could not be "
+                              "copied:") +
+                           QStringLiteral("\n\n") + reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                           tr("Once each of them can be read and written, try again."));
     FOLMessageBox::run(&box);
 }
 

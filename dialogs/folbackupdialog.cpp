@@ -169,6 +169,17 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                                       path, reasons, QMessageBox::Ok);
         return false;
     }
+    // Made without the files that could not be read: the writer hears what
+    // the backup holds, and what it lacks.
+    if (!model->filesLeftOut().isEmpty())
+        FOLMessageBox::notify(
+            QMessageBox::Warning, messageParent, tr("Backup Made Without Some Files"),
+            tr("The backup was written at %1 with every edit, but without these files, which could not be "
+               "read:\n\n%2\n\nIn the backup, each document among them shows as missing: read-only, with the "
+               "reason. They stay as they are in %3. To back them up too, make each of them readable for "
+               "your account, then make the backup again.")
+                .arg(QDir::toNativeSeparators(path), model->filesLeftOutText(),
+                     QDir::toNativeSeparators(projectFolder)));
     return true;
 }
 

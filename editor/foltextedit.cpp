@@ -104,6 +104,25 @@ void FOLTextEdit::setTextDocument(QTextDocument *document)
     attachDocument(document);
 }
 
+void FOLTextEdit::showUnreadable()
+{
+    // A text whose file could not be read is shown as it is, empty, with
+    // why and what to do in its place: typed words could go nowhere.
+    const QString unreadable = FOLProjectModel::unreadableDocumentText(m_document);
+    // Only the lock set here is taken off again: an editor its owner made
+    // read-only (a preview) stays so.
+    if (!unreadable.isEmpty()) {
+        if (!isReadOnly())
+            m_lockedUnreadable = true;
+        setReadOnly(true);
+    } else if (m_lockedUnreadable) {
+        m_lockedUnreadable = false;
+        setReadOnly(false);
+        setTextInteractionFlags(EditorInteraction);
+    }
+    setPlaceholderText(unreadable);
+}
+
 void FOLTextEdit::attachDocument(QTextDocument *document)
 {
     QTextDocument *previousEmpty = m_emptyDocument;
@@ -129,21 +148,11 @@ void FOLTextEdit::attachDocument(QTextDocument *document)
     emit documentChanged(QTextEdit::document());
 
     m_document = qobject_cast<FOLTextDocument *>(document);
-    // A text whose file could not be read is shown as it is, empty, with
-    // why and what to do in its place: typed words could go nowhere.
-    const QString unreadable = FOLProjectModel::unreadableDocumentText(m_document);
-    // Only the lock set here is taken off again: an editor its owner made
-    // read-only (a preview) stays so.
-    if (!unreadable.isEmpty()) {
-        if (!isReadOnly())
-            m_lockedUnreadable = true;
-        setReadOnly(true);
-    } else if (m_lockedUnreadable) {
-        m_lockedUnreadable = false;
-        setReadOnly(false);
-        setTextInteractionFlags(EditorInteraction);
-    }
-    setPlaceholderText(unreadable);
+    showUnreadable();
+    // Saved elsewhere, the project may lack the file: the reason changes.
+    disconnect(m_pathConnection);
+    if (auto *model = m_document ? dynamic_cast<FOLProjectModel *>(m_document->model()) : nullptr)
+        m_pathConnection = connect(model, &FOLProjectModel::pathChanged, this, &FOLTextEdit::showUnreadable);
     m_undoSteps = QTextEdit::document()->availableUndoSteps();
     m_undoCommandAdded = false;
     m_elementStale = false;
@@ -551,7 +560,8 @@ void FOLTextEdit::flushPendingWork()
         // cost. Only the paragraphs it has not seen as they stand are left.
         int first = m_rehighlightFirst;
         int last = qMin(m_rehighlightLast, m_document->blockCount() - 1);
-        if (const auto *highlighter = qobject_cast<FOLSpellingHighlighter *>(m_document->spellingHighlighter())) {
+        if (const auto *highlighter =
+                qobject_cast<FOLSpellingHighlighter *>(m_document->spellingHighlighter())) {
             while (first <= last && highlighter->isHighlighted(m_document->findBlockByNumber(first)))
                 ++first;
             while (last >= first && highlighter->isHighlighted(m_document->findBlockByNumber(last)))

@@ -183,6 +183,8 @@ private slots:
     void autoCorrect(int position, int removed, int added);
     void reflectSettings(const QStringList &groups);
     void unsetDocument(QObject *document);
+    // Read-only, with why in its place, while the text's file cannot be read.
+    void showUnreadable();
     void announceCurrentFormats();
     void flushPendingWork();
     void noteUndoCommand();
@@ -298,6 +300,7 @@ private:
     bool m_attaching = false;
     // Made read-only here because its text could not be read, not by its owner.
     bool m_lockedUnreadable = false;
+    QMetaObject::Connection m_pathConnection;
     QSizeF m_lastPageSize;
 
     // The range a search in the selection started from, and its last match:

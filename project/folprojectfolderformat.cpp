@@ -9,6 +9,7 @@
 #include "folsavejournal.h"
 #include "foltextdocument.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -90,6 +91,20 @@ QString documentFileName(int itemId, int kind)
         return QString::number(itemId) + QStringLiteral("_synopsis.txt");
     default:
         return QString::number(itemId) + QStringLiteral(".rtf");
+    }
+}
+
+QString missingDocumentNoteName(int itemId, int kind)
+{
+    // Named as a file of the item ("<id>.*"): it is copied, duplicated and
+    // deleted with the item's other files.
+    switch (kind) {
+    case 1:
+        return QString::number(itemId) + QStringLiteral(".notes.missing");
+    case 2:
+        return QString::number(itemId) + QStringLiteral(".synopsis.missing");
+    default:
+        return QString::number(itemId) + QStringLiteral(".text.missing");
     }
 }
 
@@ -220,6 +235,29 @@ QSet<int> itemIdsWithDocsFiles(const QString &path)
             IDs.insert(ID);
     }
     return IDs;
+}
+
+QList<QPair<QString, QString>> FOLProjectFolderFormat::uncopyableItemFiles(const QString &path, int itemId)
+{
+    QList<QPair<QString, QString>> files;
+    QDir docs = docsPathOf(path);
+    docs.setFilter(QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    docs.setNameFilters(itemFileFilters(itemId));
+    for (const QString &name : docs.entryList(QDir::NoFilter, QDir::Name)) {
+        FOLRegularFile file(docs.absoluteFilePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            files.append({file.fileName(), file.errorString()});
+            continue;
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            const QString document = docs.absoluteFilePath(documentFileName(itemId, kind));
+            if (name == missingDocumentNoteName(itemId, kind) && !QFileInfo::exists(document))
+                files.append({document, QCoreApplication::translate(
+                                            "QObject", "missing, left out when the project was copied (%1)")
+                                            .arg(QString::fromUtf8(file.read(4096)).simplified())});
+        }
+    }
+    return files;
 }
 
 bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int toId, FOLTextDocument *text,

@@ -35,6 +35,10 @@ class QTextDocument;
 
 // The file name in Docs of an item's document of a kind: 0 text, 1 notes, 2 synopsis.
 QString documentFileName(int itemId, int kind);
+// The note a copy of the project carries beside a document file that it
+// lacks because the file could not be read: "<id>.text.missing",
+// "<id>.notes.missing" or "<id>.synopsis.missing" (see markMissingDocuments).
+QString missingDocumentNoteName(int itemId, int kind);
 // The SHA-1 digest of a document file's bytes; empty when the file is missing or unreadable.
 QByteArray documentChecksum(const QString &path, int itemId, int kind);
 
@@ -197,9 +201,17 @@ public:
     // A file of the project that this user may not read is left out of the
     // copy: the files left out by the last beginProjectCopy, each as
     // "<file>: <reason>".
+    // Each document whose file was left out is noted in the copy as missing
+    // (markMissingDocuments): opened, it shows read-only with the reason.
     QString beginProjectCopy(const QString &source, const QString &destination);
     bool finishProjectCopy(const QString &staging, const QString &destination);
     QStringList takeUncopiedFiles();
+    // Notes in the copy each document file of the source's Docs that the
+    // uncopied list ("<file>: <reason>") names, beside the file's place,
+    // with what the list says of it. False, with "<file>: <reason>" in
+    // error, when a note could not be written.
+    static bool markMissingDocuments(const QString &source, const QString &copy, const QStringList &uncopied,
+                                     QString *error);
 
     // Item documents live in Docs, one file per kind: <id>.rtf, <id>_notes.rtf
     // and <id>_synopsis.txt, with the links of text and notes in <id>.links.
@@ -213,15 +225,18 @@ public:
     // replace it. A file that could not be opened at all is marked as
     // unreadable (documentUnreadable) and never touched. A missing file is
     // no failure: it reads as an empty document, a text with the default
-    // formats of the preferences.
+    // formats of the preferences; unless a copy of the project noted it
+    // as missing (markMissingDocuments): the document is then marked as
+    // unreadable, with what the note says.
     bool readDocumentFile(const QString &path, int itemId, FOLTextDocument *document);
     // What the last read of a document's file left out, for telling the
     // writer; an empty file name when it was read whole.
     struct PartialRead
     {
-        QString fileName; // the file read in part
-        QString keptAs;   // where it was kept as it was; empty when it could not be
-        QString problem;  // why, as the end of a sentence (RTFDocumentReader::problem)
+        QString fileName;     // the file read in part
+        QString keptAs;       // where it was kept as it was; empty when it could not be
+        QString problem;      // why, as the end of a sentence (RTFDocumentReader::problem)
+        bool missing = false; // the file is missing from a copy of the project, which noted why
     };
     static PartialRead partialRead(const QTextDocument *document);
     // Records on the document what its last read left out.
@@ -336,6 +351,10 @@ public:
     // not be copied or written.
     bool copyItemFiles(const QString &path, int fromId, int toId, FOLTextDocument *text = nullptr,
                        FOLTextDocument *notes = nullptr, FOLTextDocument *synopsis = nullptr);
+    // The item's files in Docs that a copy of the item could not take, each
+    // with the reason: those this user may not read, and documents that a
+    // copy of the project noted as missing.
+    static QList<QPair<QString, QString>> uncopyableItemFiles(const QString &path, int itemId);
 
     // Snapshots (folprojectsnapshots.h). Only Folder and Text items have
     // them; the model checks the type. Each operation first brings the item's

@@ -350,6 +350,7 @@ FOLProjectFolderFormat::PartialRead FOLProjectFolderFormat::partialRead(const QT
     read.fileName = map.value(QStringLiteral("fileName")).toString();
     read.keptAs = map.value(QStringLiteral("keptAs")).toString();
     read.problem = map.value(QStringLiteral("problem")).toString();
+    read.missing = map.value(QStringLiteral("missing")).toBool();
     return read;
 }
 
@@ -361,7 +362,36 @@ void FOLProjectFolderFormat::setPartialRead(QTextDocument *document, const Parti
                                                    ? QVariant()
                                                    : QVariantMap{{QStringLiteral("fileName"), read.fileName},
                                                                  {QStringLiteral("keptAs"), read.keptAs},
-                                                                 {QStringLiteral("problem"), read.problem}});
+                                                                 {QStringLiteral("problem"), read.problem},
+                                                                 {QStringLiteral("missing"), read.missing}});
+}
+
+bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const QString &copy,
+                                                  const QStringList &uncopied, QString *error)
+{
+    const QString sourceDocs = docsPathOf(source).absolutePath() + QLatin1Char('/');
+    const QDir copyDocs = docsPathOf(copy);
+    for (const QString &entry : uncopied) {
+        if (!entry.startsWith(sourceDocs))
+            continue;
+        const QString name = entry.mid(sourceDocs.size()).section(QStringLiteral(": "), 0, 0);
+        const int itemId = itemIdOfDocsFile(name);
+        int kind = -1;
+        for (const int each : {TextKind, NotesKind, SynopsisKind}) {
+            if (itemId >= 0 && name == documentFileName(itemId, each))
+                kind = each;
+        }
+        if (kind < 0)
+            continue;
+        FOLSaveFile note(copyDocs.absoluteFilePath(missingDocumentNoteName(itemId, kind)));
+        const QByteArray bytes = entry.toUtf8();
+        if (!note.open(QIODevice::WriteOnly) || note.write(bytes) != bytes.size() || !note.commit()) {
+            if (error)
+                *error = note.failure();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, FOLTextDocument *document)
@@ -375,6 +405,19 @@ bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, F
     document->setProperty(ReadFailedProperty, QVariant());
     document->setProperty(UnreadableProperty, QVariant());
     setPartialRead(document, PartialRead());
+    // A file left out of a copy of the project is missing, not empty.
+    FOLRegularFile note(docsPathOf(path).absoluteFilePath(missingDocumentNoteName(itemId, document->kind())));
+    if (ok && !QFileInfo(fileName).exists() && !QFileInfo(fileName).isSymLink() &&
+        note.open(QIODevice::ReadOnly)) {
+        // A few lines at most: the file it was to be copied from and why not.
+        const QString why = QString::fromUtf8(note.read(4096)).simplified();
+        qWarning().noquote() << "The file at" << fileName << "is missing:" << why;
+        markDocumentUnreadable(document);
+        PartialRead read{fileName, QString(), why};
+        read.missing = true;
+        setPartialRead(document, read);
+        return false;
+    }
     if (ok)
         return true;
     qWarning().noquote() << "Could not read the file at" << fileName << ":" << problem;

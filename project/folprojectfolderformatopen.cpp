@@ -380,6 +380,14 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
     }
     // The copy is nobody's open project yet.
     QFile::remove(filesEntryPath(staging, QStringLiteral("user.lock")));
+    // A document left out is known as missing in the copy, never taken for
+    // an empty text.
+    if (!markMissingDocuments(from, staging, m_uncopiedFiles, &reason)) {
+        m_lastError = translate("Could not save the file at %1.").arg(to) + QLatin1Char(' ') + reason;
+        m_uncopiedFiles.clear();
+        removeDirectoryRecursively(staging);
+        return QString();
+    }
     return staging;
 }
 

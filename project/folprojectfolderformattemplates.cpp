@@ -305,9 +305,21 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
             if ((folder == QLatin1String("Files") && name == LockFileName) ||
                 leftovers.contains(folder + QLatin1Char('/') + name))
                 continue;
+            // Nor a document this project lacks, whose note says why.
+            if (folder == QLatin1String("Files/Docs") && name.endsWith(QLatin1String(".missing"))) {
+                const auto lacking = uncopyableItemFiles(project.absolutePath(), itemIdOfDocsFile(name));
+                if (!lacking.isEmpty()) {
+                    m_lastError = translate("Could not read the file at %1.").arg(lacking.first().first) +
+                                  QLatin1Char(' ') + translate("It is %1.").arg(lacking.first().second);
+                    return false;
+                }
+            }
             FOLRegularFile file(dir.absoluteFilePath(name));
             if (!file.open(QIODevice::ReadOnly)) {
-                m_lastError = translate("Could not read the file at %1.").arg(file.fileName());
+                // A template without it would pass an empty text off as the
+                // writer's: refused, with the file and the reason.
+                m_lastError = translate("Could not read the file at %1.").arg(file.fileName()) +
+                              QLatin1Char(' ') + file.errorString();
                 return false;
             }
             packed =

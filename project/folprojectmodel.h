@@ -235,6 +235,13 @@ public:
     // caller has just inserted; with recursive, its whole subtree too. The
     // source's unsaved edits are written first, so the copy has them.
     bool duplicateItem(const QModelIndex &source, const QModelIndex &target, bool recursive);
+    // The files of the item (with recursive, of every item below it too)
+    // that a duplicate could not take, one "<file> (of "<title>"): <reason>"
+    // each: a duplicate without them would pass a text off as empty. Empty
+    // when every file can be copied.
+    QStringList filesThatCannotBeCopied(const QModelIndex &index, bool recursive) const;
+    // Why the last duplicateItem failed, one "what: why" text each.
+    QStringList duplicateErrors() const { return m_duplicateErrors; }
     // Takes an item out again, with its subtree and whatever files were made
     // for it: what a command that failed half-way made must not stay behind
     // as an empty item. Root folders are refused.
@@ -363,6 +370,9 @@ public:
     // outliner's cell, the inspector's card) show read-only in its place;
     // empty when the synopsis can be edited. Reads the item's documents.
     QString unreadableSynopsisText(const QModelIndex &index) const;
+    // Of a document whose file could not be read, or is missing from a copy
+    // of the project: which file, why, and what the writer can do.
+    static QString unreadableReason(const QTextDocument *document);
     // Writes the item's changed documents and, unless a holder still uses
     // one, unloads them; force unloads in any case (the item's files are
     // going). False when a document could not be written: unless forced, the
@@ -546,8 +556,16 @@ public slots:
     // Writes a complete copy of the project at another path (a backup),
     // with the latest text of every document, replacing what stands there;
     // the project itself keeps its path and its modified state. The same
-    // refusals and failures as saveAs.
+    // refusals and failures as saveAs. The files it had to leave out are
+    // not told here (filesLeftOut): the caller names what it made of the copy.
     bool save(const QString &path);
+    // The files of the project that the last save, save as or copy at
+    // another path left out because they could not be read, one
+    // "<file>: <reason>" each; each document among them is noted in the
+    // copy as missing. Empty after a copy of every file.
+    QStringList filesLeftOut() const { return m_filesLeftOut; }
+    // Those files for the writer, one a line, each with its item's title.
+    QString filesLeftOutText() const;
     // Session bases move to the current counts of every item whose base was taken.
     void resetSessionCounts();
     void markProjectAsModified(bool modified);
@@ -672,9 +690,9 @@ private:
     // The files kept are the folder format's, or those a save of the
     // project's own folder took from it.
     void acceptKeptFiles(const QString &staging = QString(), const PendingSave *pending = nullptr);
-    // Tells the writer which files of the project a copy at folder lacks
-    // because they could not be read ("<file>: <reason>" each).
-    void tellUncopiedFiles(const QString &folder, const QStringList &uncopied);
+    // Tells the writer which files of the project at source the copy at
+    // folder lacks because they could not be read (filesLeftOut).
+    void tellUncopiedFiles(const QString &folder, const QString &source);
     // The checks and the warning before files are imported under the parent;
     // the parent item and the row (-1 appends) on success.
     bool prepareImport(const QStringList &extensions, const QModelIndex &parent, int *row,
@@ -735,6 +753,8 @@ private:
     FOLProjectSettings *m_projectSettings = nullptr;
     QStringList m_saveErrors;
     QStringList m_snapshotErrors;
+    QStringList m_filesLeftOut;
+    QStringList m_duplicateErrors;
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;
     std::unique_ptr<FOLSearchIndex> m_searchIndex;

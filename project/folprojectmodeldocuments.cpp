@@ -151,6 +151,22 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
     if (title.isEmpty())
         title = tr("Untitled");
     const QString fileName = QDir::toNativeSeparators(read.fileName);
+    if (FOLProjectFolderFormat::documentUnreadable(document) && read.missing) {
+        QString which;
+        switch (itemDocument ? itemDocument->kind() : -1) {
+        case FOLTextDocument::MainText:
+            which = tr("The text of \"%1\" is missing from this project.").arg(title);
+            break;
+        case FOLTextDocument::Notes:
+            which = tr("The notes of \"%1\" are missing from this project.").arg(title);
+            break;
+        default:
+            which = tr("The synopsis of \"%1\" is missing from this project.").arg(title);
+            break;
+        }
+        return which + QLatin1Char(' ') + unreadableReason(document) + QLatin1Char(' ') +
+               tr("It is shown empty and cannot be edited, and the rest of the project saves as usual.");
+    }
     if (FOLProjectFolderFormat::documentUnreadable(document)) {
         QString which;
         switch (itemDocument ? itemDocument->kind() : -1) {
@@ -213,13 +229,36 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
     return which + QLatin1Char(' ') + what + QLatin1Char(' ') + where;
 }
 
+QString FOLProjectModel::unreadableReason(const QTextDocument *document)
+{
+    if (!FOLProjectFolderFormat::documentUnreadable(document))
+        return QString();
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    const QString fileName = QDir::toNativeSeparators(read.fileName);
+    if (read.missing)
+        return tr("Its file %1 was left out when the project was copied, because the file it was to be "
+                  "copied from could not be read (%2). To work on it, copy that file, once it is readable, "
+                  "to %1, then close the project and open it again.")
+            .arg(fileName, read.problem);
+    return tr("Its file %1 could not be read: %2 The file stays as it is. Make it readable for your account, "
+              "then close the project and open it again.")
+        .arg(fileName, read.problem);
+}
+
 QString FOLProjectModel::unreadableDocumentText(const QTextDocument *document)
 {
     if (!FOLProjectFolderFormat::documentUnreadable(document))
         return QString();
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
     const auto *own = qobject_cast<const FOLTextDocument *>(document);
-    if (own && own->kind() == FOLTextDocument::Synopsis) {
+    const bool synopsis = own && own->kind() == FOLTextDocument::Synopsis;
+    if (read.missing)
+        return (synopsis ? tr("This synopsis cannot be edited: it is missing from this project, and nothing "
+                              "typed here could be saved.")
+                         : tr("This text cannot be edited: it is missing from this project, and nothing typed "
+                              "here could be saved.")) +
+               QLatin1Char(' ') + unreadableReason(document);
+    if (synopsis) {
         // Said first where it has little room (a card): why nothing can be typed.
         return tr("This synopsis cannot be edited: its file could not be read: %2 Nothing typed here could "
                   "be saved, and the file stays as it is. Make %1 readable for your account, then close the "
@@ -748,6 +787,17 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
     if (!hasSnapshots(item) || !m_folderFormat)
         return false;
     FOLTextDocument *text = textDocument(index);
+    // A text that could not be read holds none of its words: a snapshot of
+    // it would stand in the list as an empty version of it.
+    if (FOLProjectFolderFormat::documentUnreadable(text)) {
+        m_snapshotErrors =
+            QStringList{tr("No snapshot of \"%1\" was taken: its text could not be read, so the "
+                           "snapshot would hold none of it.")
+                            .arg(item->title.isEmpty() ? tr("Untitled") : item->title) +
+                        QLatin1Char(' ') + unreadableReason(text)};
+        releaseDocument(text);
+        return false;
+    }
     const bool added = text && m_folderFormat->addSnapshot(m_path, item->ID, snapshot, text);
     releaseDocument(text);
     // A change starts from what could be read of a damaged list.
@@ -828,11 +878,15 @@ bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnap
     if (FOLProjectFolderFormat::documentUnreadable(text)) {
         releaseDocument(text);
         m_snapshotErrors = QStringList{
-            tr("The text of \"%1\" could not be read from its file %2, so it cannot be rolled back: its file "
-               "stays as it is. Make the file readable for your account, then close the project and open "
-               "it again.")
-                .arg(item->title,
-                     QDir::toNativeSeparators(FOLProjectFolderFormat::partialRead(text).fileName))};
+            FOLProjectFolderFormat::partialRead(text).missing
+                ? tr("The text of \"%1\" is missing from this project, so it cannot be rolled back.")
+                          .arg(item->title) +
+                      QLatin1Char(' ') + unreadableReason(text)
+                : tr("The text of \"%1\" could not be read from its file %2, so it cannot be rolled back: "
+                     "its file stays as it is. Make the file readable for your account, then close the "
+                     "project and open it again.")
+                      .arg(item->title,
+                           QDir::toNativeSeparators(FOLProjectFolderFormat::partialRead(text).fileName))};
         return false;
     }
     // Reading changes the text, which clears the date; it is set afterwards.

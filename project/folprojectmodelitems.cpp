@@ -6,6 +6,7 @@
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <algorithm>
@@ -122,6 +123,7 @@ bool FOLProjectModel::moveIndexes(const QModelIndex &parent, const QModelIndexLi
 
 bool FOLProjectModel::duplicateItem(const QModelIndex &source, const QModelIndex &target, bool recursive)
 {
+    m_duplicateErrors.clear();
     BinderItem *from = ownItem(source);
     BinderItem *to = ownItem(target);
     if (!source.isValid() || !target.isValid() || !from || !to || isInTrash(target) ||
@@ -145,11 +147,18 @@ bool FOLProjectModel::duplicateItem(const QModelIndex &source, const QModelIndex
     if (m_folderFormat) {
         // Documents on their way to disk are there, or changed again, first.
         finishBackgroundSave();
+        m_folderFormat->clearErrors();
         const bool loaded = m_loadedItems.contains(from);
         if (!m_folderFormat->copyItemFiles(m_path, from->ID, to->ID, loaded ? from->textDocument : nullptr,
                                            loaded ? from->notesDocument : nullptr,
-                                           loaded ? from->synopsisDocument : nullptr))
+                                           loaded ? from->synopsisDocument : nullptr)) {
+            m_duplicateErrors = m_folderFormat->errors();
+            if (m_duplicateErrors.isEmpty())
+                m_duplicateErrors << tr("%1: the files of \"%2\" could not be copied")
+                                         .arg(QDir::toNativeSeparators(docsPathOf(m_path).path()),
+                                              from->title);
             return false;
+        }
     }
 
     to->type = from->type;
@@ -179,6 +188,28 @@ bool FOLProjectModel::duplicateItem(const QModelIndex &source, const QModelIndex
             return false;
     }
     return true;
+}
+
+QStringList FOLProjectModel::filesThatCannotBeCopied(const QModelIndex &index, bool recursive) const
+{
+    const BinderItem *item = ownItem(index);
+    if (!item || !index.isValid())
+        return QStringList();
+    QStringList files;
+    QList<const BinderItem *> items{item};
+    for (int i = 0; i < items.size(); ++i) {
+        const BinderItem *each = items.at(i);
+        for (const auto &[file, reason] : FOLProjectFolderFormat::uncopyableItemFiles(m_path, each->ID))
+            files
+                << (each->title.isEmpty()
+                        ? QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason
+                        : tr("%1 (of \"%2\"): %3").arg(QDir::toNativeSeparators(file), each->title, reason));
+        if (recursive) {
+            for (const BinderItem *child : each->children)
+                items << child;
+        }
+    }
+    return files;
 }
 
 bool FOLProjectModel::discardItem(const QModelIndex &index)

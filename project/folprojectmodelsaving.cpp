@@ -442,6 +442,7 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
 {
     finishBackgroundSave();
     m_saveErrors.clear();
+    m_filesLeftOut.clear();
     *folder = projectFolderForNewPath(path);
     if (!m_folderFormat)
         return false;
@@ -454,7 +455,9 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     }
     if (saveProject(staging, DocumentsTarget::Copy) && m_folderFormat->finishProjectCopy(staging, *folder)) {
         *stagedIn = staging;
-        tellUncopiedFiles(*folder, m_folderFormat->takeUncopiedFiles());
+        m_filesLeftOut = m_folderFormat->takeUncopiedFiles();
+        for (const QString &file : qAsConst(m_filesLeftOut))
+            qWarning().noquote() << "not copied to" << *folder << ":" << file;
         return true;
     }
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
@@ -467,13 +470,10 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     return false;
 }
 
-void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QStringList &uncopied)
+QString FOLProjectModel::filesLeftOutText() const
 {
-    if (uncopied.isEmpty())
-        return;
     QStringList lines;
-    for (const QString &file : uncopied) {
-        qWarning().noquote() << "not copied to" << folder << ":" << file;
+    for (const QString &file : m_filesLeftOut) {
         // The writer knows a document by its item's title.
         const QFileInfo info(file.section(QStringLiteral(": "), 0, 0));
         const BinderItem *item = info.absoluteDir().dirName() == QLatin1String("Docs")
@@ -483,13 +483,20 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QStringList
                       ? tr("%1 (of \"%2\")").arg(QDir::toNativeSeparators(file), item->title)
                       : QDir::toNativeSeparators(file));
     }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &source)
+{
+    if (m_filesLeftOut.isEmpty())
+        return;
     FOLMessageBox::notify(
         QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()), tr("Files Not Copied"),
         tr("The project was saved at %1 with every edit, but without these files, which could not be read:"
-           "\n\n%2\n\nThey stay as they are in %3. To complete the copy, make each of them readable for your "
-           "account, then copy it to the same place in %1.")
-            .arg(QDir::toNativeSeparators(folder), lines.join(QLatin1Char('\n')),
-                 QDir::toNativeSeparators(m_path)));
+           "\n\n%2\n\nIn the copy, each document among them shows as missing: read-only, with the reason. "
+           "They stay as they are in %3. To complete the copy, make each of them readable for your account, "
+           "then copy it to the same place in %1, and close the project and open it again.")
+            .arg(QDir::toNativeSeparators(folder), filesLeftOutText(), QDir::toNativeSeparators(source)));
 }
 
 QStringList FOLProjectModel::failureTexts() const
@@ -530,8 +537,20 @@ bool FOLProjectModel::saveAs(const QString &path)
     const QList<BinderItem *> loaded = m_loadedItems;
     for (BinderItem *item : loaded) {
         for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
-            if (document)
-                document->setUnchanged(true);
+            if (!document)
+                continue;
+            document->setUnchanged(true);
+            // One whose file could not be read is missing from the copy,
+            // and says so from now on (still empty, still read-only).
+            if (FOLProjectFolderFormat::documentUnreadable(document) &&
+                !m_folderFormat->readDocumentFile(m_path, item->ID, document) &&
+                !FOLProjectFolderFormat::documentUnreadable(document))
+                qWarning() << "read in part after it was copied:" << m_path << item->ID << document->kind();
+            // Readable by the time it was copied: its text is in the copy,
+            // and now the writer's to edit.
+            if (!FOLProjectFolderFormat::documentUnreadable(document))
+                connect(document, &QTextDocument::contentsChanged, document,
+                        &FOLTextDocument::forwardContentsChanged, Qt::UniqueConnection);
         }
         writeItemDocuments(item, false);
     }
@@ -548,6 +567,7 @@ bool FOLProjectModel::saveAs(const QString &path)
     }
     stopAutosave();
     emit pathChanged(m_path);
+    tellUncopiedFiles(m_path, oldPath);
     return true;
 }
 

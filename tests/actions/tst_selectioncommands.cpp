@@ -439,6 +439,13 @@ void tst_SelectionCommands::failedCopiesLeaveNoItem()
     fixture.storeText(12, QString(8000, QLatin1Char('x')));
     const QString before = fixture.tree();
     fixture.select({selected});
+    QVERIFY(model->save(true));
+    QStringList boxes;
+    FOLMessageBox::setAnswer([&boxes](QMessageBox *box) {
+        boxes << box->text() + QLatin1Char('\n') + box->informativeText();
+        return QMessageBox::Ok;
+    });
+    const auto restore = qScopeGuard([] { FOLMessageBox::setAnswer(FOLMessageBox::Answer()); });
 
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
@@ -460,6 +467,16 @@ void tst_SelectionCommands::failedCopiesLeaveNoItem()
     QVERIFY(!made.isValid());
     QCOMPARE(fixture.tree(), before);
     QVERIFY(fixture.binder.requests.isEmpty());
+    // Nothing was made, and the project is as it was saved. A copy the
+    // placement rules refuse is refused without a word; one that failed on
+    // the disk is told, with the file.
+    QVERIFY(!model->isModified());
+    if (diskFull) {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().contains(docsPathOf(fixture.path).path()), qPrintable(boxes.first()));
+    } else {
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    }
     // Nothing of the copies stays on disk either, and the project saves.
     QVERIFY(model->save(true));
     QStringList copies;

@@ -343,12 +343,19 @@ void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut()
     QVERIFY(fileBytes(copyDocs + "3_notes.rtf").contains("Ask about fares."));
     QCOMPARE(fileBytes(copyDocs + "3_synopsis.txt"), QByteArray("The crossing."));
     QVERIFY(!QFileInfo::exists(copyDocs + "3.rtf"));
-    QCOMPARE(boxesTitled("Files Not Copied"), 1);
-    const QString box = m_boxes.last();
-    QVERIFY2(box.contains(locked.fileName + ": Permission denied") && box.contains("\"Scene\"") &&
-                 box.contains(QDir::cleanPath(QFileInfo(copy).absoluteFilePath())) &&
-                 box.contains("make each of them readable"),
-             qPrintable(box));
+    // The copy knows the scene's text is missing, and why.
+    QVERIFY(fileBytes(copyDocs + "3.text.missing").contains(QFile::encodeName(locked.fileName)));
+    QCOMPARE(model->filesLeftOut(), QStringList{locked.fileName + ": Permission denied"});
+    // Save As tells the writer; a copy made for another command (a backup)
+    // leaves that to the command, which names what it made of the copy.
+    QCOMPARE(boxesTitled("Files Not Copied"), saveAs ? 1 : 0);
+    if (saveAs) {
+        const QString box = m_boxes.last();
+        QVERIFY2(box.contains(locked.fileName + ": Permission denied") && box.contains("\"Scene\"") &&
+                     box.contains(QDir::cleanPath(QFileInfo(copy).absoluteFilePath())) &&
+                     box.contains("make each of them readable"),
+                 qPrintable(box));
+    }
     QCOMPARE(model->path(), saveAs ? QDir::cleanPath(QFileInfo(copy).absoluteFilePath()) : path);
     QVERIFY(!model->isModified() || !saveAs);
     model->releaseDocument(other);

@@ -5,6 +5,7 @@
 #include "folscreen.h"
 #include "foltextdocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -35,7 +36,9 @@ QByteArray fileBytes(const QString &fileName)
 // chosen in the binder, the program says so and what to do; the editor
 // shows the scene empty, refuses what the writer types into it and says
 // why in its place. The next scene's typed words are saved, Quit saves and
-// ends the program, and the unreadable file is as it was.
+// ends the program, and the unreadable file is as it was. So it goes in a
+// copy of the project made without that file: there the scene is missing,
+// never an empty text to type into.
 class tst_UnreadableOnScreen : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,7 @@ class tst_UnreadableOnScreen : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void typingIsRefusedAndTheRestSaves_data();
     void typingIsRefusedAndTheRestSaves();
 
 private:
@@ -64,11 +68,26 @@ void tst_UnreadableOnScreen::cleanup()
     m_program.reset();
     if (!m_locked.isEmpty())
         ::chmod(QFile::encodeName(m_locked).constData(), 0644);
+    for (const QString &name :
+         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        QVERIFY(QDir(m_dir.filePath(name)).removeRecursively() || QFile::remove(m_dir.filePath(name)));
+}
+
+void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves_data()
+{
+    QTest::addColumn<bool>("copied");
+
+    QTest::newRow("the project") << false;
+    QTest::newRow("a copy made without the file") << true;
 }
 
 void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves()
 {
-    const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
+    QFETCH(bool, copied);
+
+    const QString original =
+        m_dir.filePath(copied ? QStringLiteral("Original.folia") : QStringLiteral("Novel.folia"));
+    QString path = original;
     int crossing = -1;
     int harbour = -1;
     {
@@ -92,15 +111,26 @@ void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves()
         QVERIFY(model->save(true));
         format.waitForBackgroundWrites();
     }
-    const QString docs = docsPathOf(path).path() + QLatin1Char('/');
-    m_locked = docs + QString::number(crossing) + QStringLiteral(".rtf");
-    const QString other = docs + QString::number(harbour) + QStringLiteral(".rtf");
+    m_locked =
+        docsPathOf(original).path() + QLatin1Char('/') + QString::number(crossing) + QStringLiteral(".rtf");
     const QByteArray lockedBytes = fileBytes(m_locked);
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(m_locked).constData(), &before), 0);
     QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0), 0);
     // Without the rights to read any file (tests/run-isolated.sh), as a writer is.
     QVERIFY(!QFile(m_locked).open(QIODevice::ReadOnly));
+    if (copied) {
+        path = m_dir.filePath(QStringLiteral("Novel.folia"));
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(original, QString(), nullptr));
+        QVERIFY(model);
+        QVERIFY(model->save(path));
+        QCOMPARE(model->filesLeftOut().size(), 1);
+        format.waitForBackgroundWrites();
+    }
+    const QString docs = docsPathOf(path).path() + QLatin1Char('/');
+    const QString other = docs + QString::number(harbour) + QStringLiteral(".rtf");
+    const QString scene = docs + QString::number(crossing) + QStringLiteral(".rtf");
 
     m_program = std::make_unique<FOLRunningProgram>();
     QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
@@ -113,7 +143,7 @@ void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves()
     QVERIFY(FOLScreen::key(QStringLiteral("Down")));
     const QRect notice = m_program->focusWindow(QStringLiteral("^Document Could Not Be Read$"));
     QVERIFY2(!notice.isEmpty(), qPrintable(m_program->failure()));
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("1-notice"));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QString(copied ? "copy-1-notice" : "1-notice"));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Could Not Be Read$")),
              qPrintable(m_program->failure()));
@@ -139,8 +169,22 @@ void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves()
                  },
                  QStringLiteral("the keyboard passed on from the text")),
              qPrintable(m_program->failure()));
-    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("2-typed-into-the-unreadable-text"));
+    FOLScreen::save(FOLScreen::grabScreen(window), QString(copied ? "copy-2-typed-into-the-missing-text"
+                                                                  : "2-typed-into-the-unreadable-text"));
     QVERIFY(!m_program->traceLines().mid(mark).contains(QStringLiteral("changes queued")));
+
+    // A snapshot of it is refused, with why: none would hold its text.
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+d")));
+    // The box bears no title of its own.
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()),
+                    QString(copied ? "copy-2b-no-snapshot" : "2b-no-snapshot"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+    QVERIFY(!QFileInfo::exists(QFileInfo(path).absoluteFilePath() + QStringLiteral("/Snapshots/") +
+                               QString::number(crossing) + QStringLiteral(".snapshots")));
 
     // The next scene takes what is typed, and the autosave writes it.
     QVERIFY(FOLScreen::click(at + DraftRow));
@@ -148,7 +192,8 @@ void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves()
     QVERIFY(FOLScreen::click(at + InTheText));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Rain ")}));
-    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("3-typed-into-the-next-scene"));
+    FOLScreen::save(FOLScreen::grabScreen(window),
+                    QString(copied ? "copy-3-typed-into-the-next-scene" : "3-typed-into-the-next-scene"));
     QVERIFY2(m_program->waitUntil([&] { return fileBytes(other).contains("Rain Gulls"); },
                                   QStringLiteral("the next scene's typed word saved")),
              qPrintable(m_program->failure()));
@@ -158,6 +203,9 @@ void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     QVERIFY(fileBytes(other).contains("Rain Fog Gulls"));
+    // In the copy, nothing took the missing file's place.
+    if (copied)
+        QVERIFY(!QFileInfo::exists(scene));
 
     // The unreadable file is the same file, with the same rights and bytes.
     struct stat after;
