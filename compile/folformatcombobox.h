@@ -49,6 +49,9 @@ public:
 
 private:
     bool print(QTextDocument *document, QPrinter *printer);
+    // Printing to a PDF file chosen in the print dialog: the file is
+    // replaced only by a whole one, and a failure is told.
+    bool printToPdfFile(QTextDocument *document, QPrinter *printer);
 
     bool m_confirmOverwrite = true;
 };
