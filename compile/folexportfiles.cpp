@@ -64,11 +64,6 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
         name.clear();
     }
     const QDir folder(base);
-    if (!folder.exists() && !QDir::root().mkpath(folder.absolutePath())) {
-        FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory, folder.absolutePath(),
-                                      QMessageBox::Ok);
-        return false;
-    }
 
     QModelIndexList items = indexes;
     std::sort(items.begin(), items.end(), &FOLProjectModel::binderOrderLessThan);
@@ -86,6 +81,34 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
                                }),
                 items.end());
 
+    // Before anything is written: a document that cannot be read is never
+    // exported as an empty file.
+    FOLMissingDocuments missing;
+    int written = 0;
+    for (const QModelIndex &index : qAsConst(items))
+        written += survey(qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model())),
+                          index, missing);
+    if (!missing.isEmpty() && written == 0) {
+        QMessageBox box(QMessageBox::Warning, tr("Documents Could Not Be Read"),
+                        tr("Nothing was exported: the documents to export could not be read.") +
+                            QStringLiteral("\n\n") + missing.text(),
+                        QMessageBox::Ok, messageParent());
+        FOLMessageBox::run(&box);
+        return false;
+    }
+    if (!missing.askToGoOn(messageParent(), tr("Documents Could Not Be Read"),
+                           tr("The files would be exported to %1 without the documents below.")
+                               .arg(QDir::toNativeSeparators(folder.absolutePath())),
+                           tr("Export Without Them")))
+        return false;
+
+    if (!folder.exists() && !QDir::root().mkpath(folder.absolutePath())) {
+        FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory, folder.absolutePath(),
+                                      QMessageBox::Ok);
+        return false;
+    }
+
+    m_missing.clear();
     QStringList takenNames;
     for (const QModelIndex &index : qAsConst(items)) {
         if (!exportItem(index, name, folder, takenNames))
@@ -126,7 +149,7 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         }
     }
 
-    if (text) {
+    if (text && !m_missing.leavesOut(text.get())) {
         const std::unique_ptr<QTextDocument> copy(text.get()->clone());
         FOLTextDocument::removeFootnotes(copy.get());
         FOLTextDocument::removeAnnotations(copy.get());
@@ -143,7 +166,7 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
     if (withNotes) {
         const FOLHeldDocument notes(model, index, FOLHeldDocument::Notes);
         const QString path = folder.absoluteFilePath(name + notesSuffix);
-        if (notes &&
+        if (notes && !m_missing.leavesOut(notes.get()) &&
             !m_ui->formatCombo->writeDocumentAs(notes.get(), path, nullptr, FOLFormatComboBox::RichText)) {
             FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, QMessageBox::Ok);
             return false;
@@ -168,6 +191,35 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
             return false;
     }
     return true;
+}
+
+int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,
+                           FOLMissingDocuments &missing) const
+{
+    if (!model)
+        return 0;
+    int written = 0;
+    if (model->hasChildren(index) || model->isFolder(index))
+        ++written;
+    {
+        const FOLHeldDocument text(model, index);
+        if (text && !missing.leavesOut(text.get()))
+            ++written;
+    }
+    if (m_ui->exportNotes->isChecked()) {
+        const FOLHeldDocument notes(model, index, FOLHeldDocument::Notes);
+        if (notes && !missing.leavesOut(notes.get()))
+            ++written;
+    }
+    // The metadata file is written all the same; its synopsis is named.
+    if (m_ui->exportMetaData->isChecked()) {
+        missing.leavesOutSynopsis(model, index);
+        ++written;
+    }
+    const int children = model->rowCount(index);
+    for (int row = 0; row < children; ++row)
+        written += survey(model, model->index(row, 0, index), missing);
+    return written;
 }
 
 QString FOLExportFiles::metaDataText(const FOLProjectModel *model, const QModelIndex &index)
