@@ -5,8 +5,10 @@
 #include "folhelddocument.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
+#include "folprojectfolders.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "foltextdocument.h"
 #include "ui_folexportfiles.h"
 
@@ -102,9 +104,10 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
                            tr("Export Without Them")))
         return false;
 
-    if (!folder.exists() && !QDir::root().mkpath(folder.absolutePath())) {
+    QString error;
+    if (!folder.exists() && !makePathDurable(folder.absolutePath(), &error)) {
         FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory, folder.absolutePath(),
-                                      QMessageBox::Ok);
+                                      {error}, QMessageBox::Ok);
         return false;
     }
 
@@ -142,9 +145,12 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
     takenNames.append(name);
 
     if (model->hasChildren(index) || model->isFolder(index)) {
-        if (!folder.mkdir(name) || !folder.cd(name)) {
-            FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory,
-                                          folder.absoluteFilePath(name), QMessageBox::Ok);
+        // The new folder's name lasts once the folder that holds it is synced.
+        QString error;
+        if (!folder.mkdir(name) || !syncFolder(folder.absolutePath(), &error) || !folder.cd(name)) {
+            FOLMessageBox::couldNotCreate(
+                messageParent(), FOLMessageBox::Directory, folder.absoluteFilePath(name),
+                error.isEmpty() ? QStringList() : QStringList{error}, QMessageBox::Ok);
             return false;
         }
     }
@@ -177,8 +183,10 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         // Unlike the main text, a metadata file of an earlier export is
         // replaced without a question; a failed write stops the export.
         const QString path = folder.absoluteFilePath(name + metaDataSuffix);
-        if (!FOLSaveFile::writeFile(path, metaDataText(model, index).toUtf8())) {
-            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, QMessageBox::Ok);
+        QString error;
+        if (!FOLSaveFile::writeFile(path, metaDataText(model, index).toUtf8(), &error) ||
+            !syncFolder(folder.absolutePath(), &error)) {
+            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, {error}, QMessageBox::Ok);
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "folmessagebox.h"
 #include "folprintdialog.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
 #include "rtfdialect.h"
@@ -216,7 +217,8 @@ bool writeFile(QTextDocument *document, const QString &path, int format, QString
         *error = file.failure();
         return false;
     }
-    return true;
+    // The file's new name lasts only once its folder is synced.
+    return syncFolder(QFileInfo(path).absolutePath(), error);
 }
 
 // Whether the file holds a whole PDF as the toolkit writes one: the table
@@ -332,7 +334,8 @@ bool FOLFormatComboBox::printToPdfFile(QTextDocument *document, QPrinter *printe
         printer->setOutputFileName(target);
         if (!printed)
             error = tr("%1: the pages could not be written whole.").arg(QDir::toNativeSeparators(pages));
-        else if (FOLSaveFile::copyFile(pages, target, &error))
+        else if (FOLSaveFile::copyFile(pages, target, &error) &&
+                 syncFolder(QFileInfo(target).absolutePath(), &error))
             return true;
     } else {
         error = scratch.errorString();

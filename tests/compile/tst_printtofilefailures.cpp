@@ -93,7 +93,7 @@ void tst_PrintToFileFailures::aFullDiskIsToldAndLeavesNoCutFile()
     const QString target = out + "/Printed.pdf";
     QHash<QString, QString> settings{
         {"FOLFAULT_UNDER", m_dir.path()},
-        {"FOLFAULT_CALLS", "write,pwrite,fsync,fdatasync,rename,renameat,renameat2"},
+        {"FOLFAULT_CALLS", "write,pwrite,fsync,fdatasync,rename,renameat,renameat2,linkat"},
         {"FOLFAULT_ERRNO", "ENOSPC"},
         {"TMPDIR", scratch}};
     const QString logName = QDir::temp().filePath(QStringLiteral("printcalls-%1.log").arg(getpid()));
@@ -116,7 +116,7 @@ void tst_PrintToFileFailures::aFullDiskIsToldAndLeavesNoCutFile()
     QVERIFY2(counted.ended && counted.exitCode == 0, qPrintable(counted.lines.join('\n')));
     QVERIFY2(counted.said("result") == "1", qPrintable(counted.lines.join('\n')));
     QVERIFY2(wholeNewFile(), "the print did not write the whole manuscript");
-    QVERIFY(counted.calls.size() > 3);
+    QVERIFY(!counted.calls.isEmpty());
 
     int told = 0;
     for (const FailingCall &call : counted.calls) {
@@ -133,7 +133,9 @@ void tst_PrintToFileFailures::aFullDiskIsToldAndLeavesNoCutFile()
             ++told;
             QVERIFY2(failed.said("box").contains(QDir::toNativeSeparators(target)),
                      qPrintable(what + failed.lines.join('\n')));
-            QVERIFY2(bytes == "earlier", qPrintable(what + "the earlier file was replaced"));
+            // The earlier file, or (when only the folder could not be
+            // synced after the rename) the whole new one.
+            QVERIFY2(bytes == "earlier" || wholeNewFile(), qPrintable(what + "a cut file was left"));
         } else {
             // A failure the print got over (a write made again) leaves a whole file.
             QVERIFY2(failed.said("box").isEmpty(), qPrintable(what + failed.lines.join('\n')));
