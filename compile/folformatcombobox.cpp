@@ -294,15 +294,19 @@ bool FOLFormatComboBox::print(QTextDocument *document, QPrinter *printer)
 {
     if (!printer || !FOLPrintDialog::exec(printer, window()))
         return false;
+    return printPages(document, printer, window());
+}
+
+bool FOLFormatComboBox::printPages(QTextDocument *document, QPrinter *printer, QWidget *parent)
+{
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-        return printToPdfFile(document, printer);
+        return printToPdfFile(document, printer, parent);
     printOnPages(document, printer, printer->resolution());
     if (printer->printerState() != QPrinter::Error)
         return true;
     // Printing into a file (chosen in the print dialog) that cannot be written.
     if (!printer->outputFileName().isEmpty())
-        FOLMessageBox::couldNotSave(window(), FOLMessageBox::File, printer->outputFileName(),
-                                    QMessageBox::Ok);
+        FOLMessageBox::couldNotSave(parent, FOLMessageBox::File, printer->outputFileName(), QMessageBox::Ok);
     return false;
 }
 
@@ -318,7 +322,7 @@ QString FOLFormatComboBox::filePathFor(const QString &path, int format)
     return path + QLatin1Char('.') + QLatin1String(formats[format].suffixes[0]);
 }
 
-bool FOLFormatComboBox::printToPdfFile(QTextDocument *document, QPrinter *printer)
+bool FOLFormatComboBox::printToPdfFile(QTextDocument *document, QPrinter *printer, QWidget *parent)
 {
     // The pages go to a file of their own first, with everything the print
     // dialog set; the chosen file is then replaced by a whole copy of it,
@@ -340,6 +344,6 @@ bool FOLFormatComboBox::printToPdfFile(QTextDocument *document, QPrinter *printe
     } else {
         error = scratch.errorString();
     }
-    FOLMessageBox::couldNotSave(window(), FOLMessageBox::File, target, {error}, QMessageBox::Ok);
+    FOLMessageBox::couldNotSave(parent, FOLMessageBox::File, target, {error}, QMessageBox::Ok);
     return false;
 }

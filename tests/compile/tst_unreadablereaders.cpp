@@ -2,6 +2,7 @@
 #include "exportanswers.h"
 #include "folcompiledraft.h"
 #include "folcompilesettings.h"
+#include "folexportannotations.h"
 #include "folexportfiles.h"
 #include "folfiledialog.h"
 #include "folformatcombobox.h"
@@ -208,6 +209,10 @@ tst_UnreadableReaders::Outcome tst_UnreadableReaders::run(const QString &reader,
             shown = std::make_unique<FOLHeldDocument>(model, m_project->at(Locked));
         dialog.show();
         dialog.accept();
+    } else if (reader == QLatin1String("export annotations")) {
+        FOLExportAnnotations dialog;
+        ExportAnswers::whenShown(&dialog, m_out.path(), QStringLiteral("Annotations"));
+        dialog.exportAnnotations(model, draft);
     } else if (reader.startsWith(QLatin1String("export"))) {
         FOLExportFiles dialog;
         const bool notes = reader.contains(QLatin1String("notes"));
@@ -302,6 +307,9 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut_data()
         << QStringList{"Closing.rtf",         "Closing_MetaData.txt", "Locked.rtf",
                        "Locked_MetaData.txt", "Opening.rtf",          "Opening_MetaData.txt"}
         << QString();
+
+    QTest::newRow("export annotations")
+        << "export annotations" << text << exportOn << QStringList{"Annotations.rtf"} << QString();
 
     // The counts: "The ferry left at dawn." and "The harbour slept."
     QTest::newRow("project statistics") << "project statistics" << text << QString() << none << "8";
