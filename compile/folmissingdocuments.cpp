@@ -76,11 +76,11 @@ QString FOLMissingDocuments::text() const
               "owner can change their permissions), then close the project and open it again.");
 }
 
-QString FOLMissingDocuments::countNote() const
+QString FOLMissingDocuments::note(const QString &heading) const
 {
     if (isEmpty())
         return QString();
-    return tr("Not counted:") + QLatin1Char('\n') + m_lines.join(QLatin1Char('\n'));
+    return heading + QLatin1Char('\n') + m_lines.join(QLatin1Char('\n'));
 }
 
 bool FOLMissingDocuments::askToGoOn(QWidget *parent, const QString &title, const QString &atStake,

@@ -35,9 +35,10 @@ public:
     QStringList lines() const { return m_lines; }
     // Every line, then what the writer can do about them.
     QString text() const;
-    // What a count shows beside its figures: the lines under "Not counted:";
-    // empty when nothing was left out.
-    QString countNote() const;
+    // What a count or a search shows beside its results: the lines under the
+    // heading ("Not counted:" for a count); empty when nothing was left out.
+    QString note(const QString &heading) const;
+    QString countNote() const { return note(tr("Not counted:")); }
 
     // Asks whether to go on without the documents: what is at stake names
     // what would be written ("The manuscript will be written to ..."), and
