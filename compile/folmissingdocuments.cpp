@@ -70,10 +70,13 @@ void FOLMissingDocuments::clear()
 
 QString FOLMissingDocuments::text() const
 {
-    return m_lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
-           tr("Their files stay as they are. To include them, make the files readable for your account "
-              "(their "
-              "owner can change their permissions), then close the project and open it again.");
+    const QString whatToDo =
+        count() == 1
+            ? tr("Its file stays as it is. To include it, make the file readable for your account (its "
+                 "owner can change its permissions), then close the project and open it again.")
+            : tr("Their files stay as they are. To include them, make the files readable for your account "
+                 "(their owner can change their permissions), then close the project and open it again.");
+    return m_lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + whatToDo;
 }
 
 QString FOLMissingDocuments::note(const QString &heading) const

@@ -180,9 +180,10 @@ tst_UnreadableReaders::Outcome tst_UnreadableReaders::run(const QString &reader,
     if (reader.startsWith(QLatin1String("compile"))) {
         FOLCompileDraft dialog;
         dialog.setProjectModel(model);
-        // Every element of a scene is compiled.
+        // Every element of a scene is compiled, but for a scene alone.
         for (auto element : {FOLCompileSettings::Synopsis, FOLCompileSettings::Notes})
-            dialog.settings()->setIncluded(element, FOLCompileSettings::File, true);
+            dialog.settings()->setIncluded(element, FOLCompileSettings::File,
+                                           !reader.contains(QLatin1String("alone")));
         dialog.loadSettings();
         int format = FOLFormatComboBox::RichText;
         if (reader.contains(QLatin1String("PDF")))
@@ -203,6 +204,12 @@ tst_UnreadableReaders::Outcome tst_UnreadableReaders::run(const QString &reader,
             printer->setOutputFileName(printed);
             return true;
         });
+        // Only the scene is compiled: nothing is left to write.
+        if (reader.contains(QLatin1String("alone"))) {
+            model->setIncludeInCompile(m_project->at(Opening), false);
+            model->setIncludeInCompile(m_project->at(Closing), false);
+            dialog.loadSettings();
+        }
         // The scene may be open in an editor when the compile reads it.
         std::unique_ptr<FOLHeldDocument> shown;
         if (reader.contains(QLatin1String("shown first")))
@@ -286,6 +293,10 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut_data()
         << "compile to RTF" << notes << compile << QStringList{"Novel.rtf"} << QString();
     QTest::newRow("compile to RTF, the scene's synopsis")
         << "compile to RTF" << synopsis << compile << QStringList{"Novel.rtf"} << QString();
+    QTest::newRow("compile the scene alone")
+        << "compile to RTF, alone" << text << compile << none << QString();
+    QTest::newRow("compile the scene alone, print")
+        << "compile, print, alone" << text << print << none << QString();
     QTest::newRow("compile, print to a PDF file")
         << "compile, print" << text << print << QStringList{"Printed.pdf"} << QString();
     QTest::newRow("compile, print to a PDF file, the scene shown first")
@@ -346,7 +357,8 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut()
     const char *const lockedWords[] = {"Hidden words", "Hidden notes", "Hidden synopsis"};
     const QString written = writtenText();
     QVERIFY2(!written.contains(QLatin1String(lockedWords[kind])), qPrintable(written));
-    if (reader.startsWith(QLatin1String("compile")) && kind == FOLTextDocument::MainText) {
+    if (reader.startsWith(QLatin1String("compile")) && kind == FOLTextDocument::MainText &&
+        !files.isEmpty()) {
         QVERIFY2(written.contains(QLatin1String("ferry")) && written.contains(QLatin1String("harbour")),
                  qPrintable(written));
     }
