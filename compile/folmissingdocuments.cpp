@@ -27,6 +27,17 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
     const QString fileName = QDir::toNativeSeparators(read.fileName);
     switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
     case FOLTextDocument::Notes:
+        m_briefLines.append(tr("The notes of \"%1\"").arg(title));
+        break;
+    case FOLTextDocument::Synopsis:
+        m_briefLines.append(tr("The synopsis of \"%1\"").arg(title));
+        break;
+    default:
+        m_briefLines.append(tr("The text of \"%1\"").arg(title));
+        break;
+    }
+    switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
+    case FOLTextDocument::Notes:
         m_lines.append(
             tr("The notes of \"%1\": its file %2 could not be read: %3").arg(title, fileName, read.problem));
         break;
@@ -55,9 +66,11 @@ bool FOLMissingDocuments::leavesOutSynopsis(FOLProjectModel *model, const QModel
 
 void FOLMissingDocuments::add(const FOLMissingDocuments &other)
 {
-    for (const QString &line : other.m_lines) {
-        if (!m_lines.contains(line))
-            m_lines.append(line);
+    for (int i = 0; i < other.m_lines.size(); ++i) {
+        if (!m_lines.contains(other.m_lines.at(i))) {
+            m_lines.append(other.m_lines.at(i));
+            m_briefLines.append(other.m_briefLines.at(i));
+        }
     }
     m_documents.unite(other.m_documents);
 }
@@ -65,6 +78,7 @@ void FOLMissingDocuments::add(const FOLMissingDocuments &other)
 void FOLMissingDocuments::clear()
 {
     m_lines.clear();
+    m_briefLines.clear();
     m_documents.clear();
 }
 
@@ -84,6 +98,14 @@ QString FOLMissingDocuments::note(const QString &heading) const
     if (isEmpty())
         return QString();
     return heading + QLatin1Char('\n') + m_lines.join(QLatin1Char('\n'));
+}
+
+QString FOLMissingDocuments::briefCountNote() const
+{
+    if (isEmpty())
+        return QString();
+    return tr("Not counted, as their files could not be read:") + QLatin1Char('\n') +
+           m_briefLines.join(QLatin1Char('\n'));
 }
 
 bool FOLMissingDocuments::askToGoOn(QWidget *parent, const QString &title, const QString &atStake,

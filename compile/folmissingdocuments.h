@@ -39,6 +39,9 @@ public:
     // heading ("Not counted:" for a count); empty when nothing was left out.
     QString note(const QString &heading) const;
     QString countNote() const { return note(tr("Not counted:")); }
+    // The same in a few words, for a narrow window: which document of which
+    // item, without its file (countNote says that).
+    QString briefCountNote() const;
 
     // Asks whether to go on without the documents: what is at stake names
     // what would be written ("The manuscript will be written to ..."), and
@@ -48,6 +51,7 @@ public:
 
 private:
     QStringList m_lines;
+    QStringList m_briefLines;
     QSet<const QTextDocument *> m_documents;
 };
 

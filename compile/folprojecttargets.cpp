@@ -174,7 +174,9 @@ void FOLProjectTargets::updateCounts()
             m_sessionCharacters += m_model->sessionCharacterCount(index);
         }
     }
-    m_ui->missingLabel->setText(missing.countNote());
+    // The window is narrow: its files are named in the tip.
+    m_ui->missingLabel->setText(missing.briefCountNote());
+    m_ui->missingLabel->setToolTip(missing.countNote());
     m_ui->missingLabel->setVisible(!missing.isEmpty());
     updateProgress();
 }

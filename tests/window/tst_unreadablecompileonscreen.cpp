@@ -147,6 +147,25 @@ void tst_UnreadableCompileOnScreen::compileAsksBeforeWritingWithoutTheScene()
 
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_program->failure()));
+
+    // The counts name the scene they could not count, beside their figures.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+t")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Project Statistics$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("5-project-statistics"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Project Statistics$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+t")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Project Targets$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("6-project-targets"));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
