@@ -307,7 +307,9 @@ void FOLCompileDraft::accept()
         if (!m_missing.isEmpty()) {
             box.setIcon(QMessageBox::Warning);
             box.setWindowTitle(tr("Documents Could Not Be Read"));
-            box.setText(tr("Nothing was compiled: the documents to compile could not be read.") +
+            box.setText((m_missing.count() == 1
+                             ? tr("Nothing was compiled: the document to compile could not be read.")
+                             : tr("Nothing was compiled: the documents to compile could not be read.")) +
                         QStringLiteral("\n\n") + m_missing.text());
         }
         FOLMessageBox::run(&box);
@@ -322,8 +324,10 @@ void FOLCompileDraft::accept()
     const FOLMissingDocuments missing = m_missing;
     if (format == FOLFormatComboBox::Print) {
         if (!missing.askToGoOn(this, tr("Documents Could Not Be Read"),
-                               tr("The manuscript would be printed without the documents below."),
-                               tr("Print Without Them")))
+                               missing.count() == 1
+                                   ? tr("The manuscript would be printed without the document below.")
+                                   : tr("The manuscript would be printed without the documents below."),
+                               missing.count() == 1 ? tr("Print Without It") : tr("Print Without Them")))
             return;
         // A failed print was told by the writer.
         output->printDocument(document.get(), m_model->printer());
@@ -349,9 +353,11 @@ void FOLCompileDraft::accept()
     if (path.isEmpty())
         return;
     if (!missing.askToGoOn(this, tr("Documents Could Not Be Read"),
-                           tr("The manuscript would be written to %1 without the documents below.")
+                           (missing.count() == 1
+                                ? tr("The manuscript would be written to %1 without the document below.")
+                                : tr("The manuscript would be written to %1 without the documents below."))
                                .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))),
-                           tr("Compile Without Them")))
+                           missing.count() == 1 ? tr("Compile Without It") : tr("Compile Without Them")))
         return;
     // A failed write has been reported by the writer, and a declined
     // replacement needs another name: the dialog stays open for both.

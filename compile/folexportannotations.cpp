@@ -117,10 +117,13 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
 
-    if (!missing.askToGoOn(messageParent(), tr("Documents Could Not Be Read"),
-                           tr("The annotations would be written to %1 without those of the documents below.")
-                               .arg(QDir::toNativeSeparators(path)),
-                           tr("Export Without Them")))
+    if (!missing.askToGoOn(
+            messageParent(), tr("Documents Could Not Be Read"),
+            (missing.count() == 1
+                 ? tr("The annotations would be written to %1 without those of the document below.")
+                 : tr("The annotations would be written to %1 without those of the documents below."))
+                .arg(QDir::toNativeSeparators(path)),
+            missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them")))
         return false;
 
     QString reason;

@@ -92,16 +92,20 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
                           index, missing);
     if (!missing.isEmpty() && written == 0) {
         QMessageBox box(QMessageBox::Warning, tr("Documents Could Not Be Read"),
-                        tr("Nothing was exported: the documents to export could not be read.") +
+                        (missing.count() == 1
+                             ? tr("Nothing was exported: the document to export could not be read.")
+                             : tr("Nothing was exported: the documents to export could not be read.")) +
                             QStringLiteral("\n\n") + missing.text(),
                         QMessageBox::Ok, messageParent());
         FOLMessageBox::run(&box);
         return false;
     }
     if (!missing.askToGoOn(messageParent(), tr("Documents Could Not Be Read"),
-                           tr("The files would be exported to %1 without the documents below.")
+                           (missing.count() == 1
+                                ? tr("The files would be exported to %1 without the document below.")
+                                : tr("The files would be exported to %1 without the documents below."))
                                .arg(QDir::toNativeSeparators(folder.absolutePath())),
-                           tr("Export Without Them")))
+                           missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them")))
         return false;
 
     QString error;

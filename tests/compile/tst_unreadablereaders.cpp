@@ -275,9 +275,9 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut_data()
     const int text = FOLTextDocument::MainText;
     const int notes = FOLTextDocument::Notes;
     const int synopsis = FOLTextDocument::Synopsis;
-    const QString compile = QStringLiteral("Compile Without Them");
-    const QString print = QStringLiteral("Print Without Them");
-    const QString exportOn = QStringLiteral("Export Without Them");
+    const QString compile = QStringLiteral("Compile Without It");
+    const QString print = QStringLiteral("Print Without It");
+    const QString exportOn = QStringLiteral("Export Without It");
     const QStringList none;
 
     for (const char *format : {"PDF", "RTF", "plain text", "web page"}) {

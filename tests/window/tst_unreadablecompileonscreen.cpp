@@ -90,26 +90,25 @@ void tst_UnreadableCompileOnScreen::compileAsksBeforeWritingWithoutTheScene()
              qPrintable(m_program->failure()));
 
     // Compile, its file dialog, and the manuscript's name typed there. The
-    // program's own notice of the file it could not read may come up over
-    // the file dialog as the compile reads the scene: it is closed first.
-    const auto chooseFile = [&] {
+    // first time, the program's own notice of the file it could not read
+    // comes up over the file dialog as the compile reads the scene (as a
+    // text read in part is told): it is closed first.
+    const auto chooseFile = [&](bool noticed) {
         if (!FOLScreen::key(QStringLiteral("ctrl+e")) ||
             m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty() ||
             !FOLScreen::key(QStringLiteral("Return")) ||
             FOLScreen::findWindow(QStringLiteral("^Save As PDF$")).isEmpty())
             return false;
-        if (!FOLScreen::findWindow(QStringLiteral("^Document Could Not Be Read$")).isEmpty()) {
-            if (m_program->focusWindow(QStringLiteral("^Document Could Not Be Read$")).isEmpty() ||
-                !FOLScreen::key(QStringLiteral("Return")) ||
-                !m_program->waitForNoWindow(QStringLiteral("^Document Could Not Be Read$")))
-                return false;
-        }
+        if (noticed && (m_program->focusWindow(QStringLiteral("^Document Could Not Be Read$")).isEmpty() ||
+                        !FOLScreen::key(QStringLiteral("Return")) ||
+                        !m_program->waitForNoWindow(QStringLiteral("^Document Could Not Be Read$"))))
+            return false;
         return !m_program->focusWindow(QStringLiteral("^Save As PDF$")).isEmpty() &&
                FOLScreen::key(QStringLiteral("ctrl+a")) &&
                FOLScreen::xdotool({QStringLiteral("type"), manuscript}) &&
                FOLScreen::key(QStringLiteral("Return"));
     };
-    QVERIFY2(chooseFile(), qPrintable(m_program->failure()));
+    QVERIFY2(chooseFile(true), qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Could Not Be Read$")).isEmpty(),
              qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
@@ -124,12 +123,12 @@ void tst_UnreadableCompileOnScreen::compileAsksBeforeWritingWithoutTheScene()
     QVERIFY(!QFileInfo::exists(manuscript));
     FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("2-cancelled"));
 
-    // Again, and "Compile Without Them", the button before Cancel.
+    // Again, and "Compile Without It", the button before Cancel.
     QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_program->failure()));
-    QVERIFY2(chooseFile(), qPrintable(m_program->failure()));
+    QVERIFY2(chooseFile(false), qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Could Not Be Read$")).isEmpty(),
              qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("shift+Tab")));
