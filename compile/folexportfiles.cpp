@@ -5,7 +5,6 @@
 #include "folhelddocument.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
-#include "folprojectfolders.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
@@ -65,29 +64,13 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
         base += QLatin1Char('/') + name;
         name.clear();
     }
-    const QDir folder(base);
-
-    QModelIndexList items = indexes;
-    std::sort(items.begin(), items.end(), &FOLProjectModel::binderOrderLessThan);
-    // A selected folder exports its selected children already.
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [&indexes](const QModelIndex &index) {
-                                   const auto *model = qobject_cast<const FOLProjectModel *>(index.model());
-                                   if (!model)
-                                       return false;
-                                   const QModelIndexList ancestors = model->ancestors(index);
-                                   return std::any_of(ancestors.begin(), ancestors.end(),
-                                                      [&indexes](const QModelIndex &ancestor) {
-                                                          return indexes.contains(ancestor);
-                                                      });
-                               }),
-                items.end());
 
     // Before anything is written: a document that cannot be read is never
-    // exported as an empty file.
+    // exported as an empty file. (A selected folder's selected children
+    // are met twice here; each document is named once.)
     FOLMissingDocuments missing;
     int written = 0;
-    for (const QModelIndex &index : qAsConst(items))
+    for (const QModelIndex &index : indexes)
         written += survey(qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model())),
                           index, missing);
     if (!missing.isEmpty() && written == 0) {
@@ -104,16 +87,32 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
                            (missing.count() == 1
                                 ? tr("The files would be exported to %1 without the document below.")
                                 : tr("The files would be exported to %1 without the documents below."))
-                               .arg(QDir::toNativeSeparators(folder.absolutePath())),
+                               .arg(QDir::toNativeSeparators(QDir(base).absolutePath())),
                            missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them")))
         return false;
 
-    QString error;
-    if (!folder.exists() && !makePathDurable(folder.absolutePath(), &error)) {
+    const QDir folder(base);
+    if (!folder.exists() && !QDir::root().mkpath(folder.absolutePath())) {
         FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory, folder.absolutePath(),
-                                      {error}, QMessageBox::Ok);
+                                      QMessageBox::Ok);
         return false;
     }
+
+    QModelIndexList items = indexes;
+    std::sort(items.begin(), items.end(), &FOLProjectModel::binderOrderLessThan);
+    // A selected folder exports its selected children already.
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&indexes](const QModelIndex &index) {
+                                   const auto *model = qobject_cast<const FOLProjectModel *>(index.model());
+                                   if (!model)
+                                       return false;
+                                   const QModelIndexList ancestors = model->ancestors(index);
+                                   return std::any_of(ancestors.begin(), ancestors.end(),
+                                                      [&indexes](const QModelIndex &ancestor) {
+                                                          return indexes.contains(ancestor);
+                                                      });
+                               }),
+                items.end());
 
     m_missing.clear();
     QStringList takenNames;
@@ -149,12 +148,9 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
     takenNames.append(name);
 
     if (model->hasChildren(index) || model->isFolder(index)) {
-        // The new folder's name lasts once the folder that holds it is synced.
-        QString error;
-        if (!folder.mkdir(name) || !syncFolder(folder.absolutePath(), &error) || !folder.cd(name)) {
-            FOLMessageBox::couldNotCreate(
-                messageParent(), FOLMessageBox::Directory, folder.absoluteFilePath(name),
-                error.isEmpty() ? QStringList() : QStringList{error}, QMessageBox::Ok);
+        if (!folder.mkdir(name) || !folder.cd(name)) {
+            FOLMessageBox::couldNotCreate(messageParent(), FOLMessageBox::Directory,
+                                          folder.absoluteFilePath(name), QMessageBox::Ok);
             return false;
         }
     }

@@ -1,4 +1,3 @@
-#include "../compile/pdfwords.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -6,6 +5,7 @@
 #include "folrunningprogram.h"
 #include "folscreen.h"
 #include "foltextdocument.h"
+#include "pdfwords.h"
 
 #include <QDir>
 #include <QFile>
