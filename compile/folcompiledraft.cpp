@@ -194,6 +194,7 @@ QTextDocument *FOLCompileDraft::compile(QObject *parent, const QModelIndexList &
     engine.setCompileAsIs([this](const QModelIndex &index) { return m_content->compileAsIs(index); });
     QTextDocument *document = engine.compile(parent, indexes, flags);
     m_endNotes = engine.endNotes();
+    m_missing = engine.missingDocuments();
     return document;
 }
 
@@ -306,6 +307,14 @@ void FOLCompileDraft::accept()
                         tr("There is nothing to compile. Choose the documents to compile on the "
                            "Content page, and the elements they write on the Elements page."),
                         QMessageBox::Ok, this);
+        if (!m_missing.isEmpty()) {
+            box.setIcon(QMessageBox::Warning);
+            box.setWindowTitle(tr("Documents Could Not Be Read"));
+            box.setText((m_missing.count() == 1
+                             ? tr("Nothing was compiled: the document to compile could not be read.")
+                             : tr("Nothing was compiled: the documents to compile could not be read.")) +
+                        QStringLiteral("\n\n") + m_missing.text());
+        }
         FOLMessageBox::run(&box);
         return;
     }
@@ -315,7 +324,15 @@ void FOLCompileDraft::accept()
     output->setConfirmOverwrite(true);
 
     const int format = output->currentFormat();
+    const FOLMissingDocuments missing = m_missing;
     if (format == FOLFormatComboBox::Print) {
+        if (!missing.askToGoOn(this, tr("Documents Could Not Be Read"),
+                               missing.count() == 1
+                                   ? tr("The manuscript would be printed without the document below.")
+                                   : tr("The manuscript would be printed without the documents below."),
+                               missing.count() == 1 ? tr("Print Without It") : tr("Print Without Them")))
+            return;
+        // A failed print was told by the writer.
         output->printDocument(document.get(), m_model->printer());
         QDialog::accept();
         return;
@@ -337,6 +354,13 @@ void FOLCompileDraft::accept()
         FOLFileDialog::getSaveFileName(this, QString::fromLatin1(file.title), proposed,
                                        QString::fromLatin1(file.filter), QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
+        return;
+    if (!missing.askToGoOn(this, tr("Documents Could Not Be Read"),
+                           (missing.count() == 1
+                                ? tr("The manuscript would be written to %1 without the document below.")
+                                : tr("The manuscript would be written to %1 without the documents below."))
+                               .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))),
+                           missing.count() == 1 ? tr("Compile Without It") : tr("Compile Without Them")))
         return;
     // A failed write has been reported by the writer, and a declined
     // replacement needs another name: the dialog stays open for both.

@@ -4,6 +4,7 @@
 #include "folprojectmodel.h"
 
 #include "folcompileoptions.h"
+#include "folmissingdocuments.h"
 
 #include <QDialog>
 #include <QList>
@@ -78,6 +79,8 @@ public:
     // A new document owned by the caller.
     QTextDocument *compile(QObject *parent, const QModelIndexList &indexes, int flags);
     QList<QTextDocumentFragment> endNotes() const { return m_endNotes; }
+    // What the last compile left out because the files could not be read.
+    const FOLMissingDocuments &missingDocuments() const { return m_missing; }
 
     FOLCompileContent *contentPage() const { return m_content; }
     FOLCompileFormatting *formattingPage() const { return m_formatting; }
@@ -97,7 +100,9 @@ public slots:
     void done(int result) override;
     // Compiles and writes the document; closes once it is printed or written.
     // Stays open when there is nothing to compile, when the file dialog is
-    // cancelled, when the writer declines to replace a file or cannot write.
+    // cancelled, when the writer declines to replace a file or cannot write,
+    // and when a document that could not be read would be left out and the
+    // writer chooses not to go on without it.
     void accept() override;
 
 protected:
@@ -118,6 +123,7 @@ private:
     QPointer<FOLProjectModel> m_model;
     FOLCompileSettings *m_settings = nullptr;
     QList<QTextDocumentFragment> m_endNotes;
+    FOLMissingDocuments m_missing;
     bool m_loading = false;
     // The preset shown in "Format As:" while the preset list is rebuilt
     // (empty for "Custom"), so that the rebuild does not change the choice.

@@ -205,6 +205,7 @@ QTextDocument *FOLCompileEngine::compile(QObject *parent, const QModelIndexList 
     document->setDefaultFont(QFont(QStringLiteral("Verdana"), 10));
     QTextCursor cursor(document);
     m_endNotes.clear();
+    m_missing.clear();
     m_pictureCount = 0;
 
     // Separators stand between items that wrote something.
@@ -311,7 +312,10 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
     }
     // Meta-data has its place here and writes nothing.
 
-    if (m_options.isIncluded(FOLCompileSettings::Synopsis, kind)) {
+    // A document whose file could not be read is left out and named, never
+    // compiled as an empty one.
+    if (m_options.isIncluded(FOLCompileSettings::Synopsis, kind) &&
+        !m_missing.leavesOutSynopsis(m_model, index)) {
         const QString synopsis = m_model->synopsisText(index);
         if (!synopsis.isEmpty()) {
             headingWritten = true;
@@ -325,7 +329,7 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
 
     if (m_options.isIncluded(FOLCompileSettings::Notes, kind)) {
         if (FOLTextDocument *notes = m_model->notesDocument(index)) {
-            if (showsSomething(notes)) {
+            if (!m_missing.leavesOut(notes) && showsSomething(notes)) {
                 std::unique_ptr<QTextDocument> copy(convertDocument(notes, flags, false));
                 headingWritten = true;
                 const int element = FOLCompileSettings::Notes;
@@ -339,7 +343,7 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
 
     if (m_options.isIncluded(FOLCompileSettings::Text, kind)) {
         if (FOLTextDocument *text = m_model->textDocument(index)) {
-            if (showsSomething(text)) {
+            if (!m_missing.leavesOut(text) && showsSomething(text)) {
                 std::unique_ptr<QTextDocument> copy(convertDocument(text, flags, true));
                 const int element = FOLCompileSettings::Text;
                 if (headingWritten) {

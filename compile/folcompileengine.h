@@ -2,6 +2,7 @@
 #define FOLCOMPILEENGINE_H
 
 #include "folcompileoptions.h"
+#include "folmissingdocuments.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -65,6 +66,10 @@ public:
     void collectEndNotes(QTextDocument *document, bool footnotes = true, bool annotations = false);
     QList<QTextDocumentFragment> endNotes() const { return m_endNotes; }
 
+    // The synopses, notes and texts the last compile left out because their
+    // files could not be read.
+    const FOLMissingDocuments &missingDocuments() const { return m_missing; }
+
     // The counts of the last compile, taken before any tag was replaced.
     int wordCount() const { return m_wordCount; }
     int characterCount() const { return m_characterCount; }
@@ -88,6 +93,7 @@ private:
     ItemCheck m_pageBreakBefore;
     ItemCheck m_compileAsIs;
     QList<QTextDocumentFragment> m_endNotes;
+    FOLMissingDocuments m_missing;
     int m_pictureCount = 0;
     // The separator before the item being written, until its first element.
     int m_pendingSeparator = -1;

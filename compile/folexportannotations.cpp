@@ -4,8 +4,10 @@
 #include "folhelddocument.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
+#include "folmissingdocuments.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "folsettings.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
@@ -38,8 +40,9 @@ QWidget *FOLExportAnnotations::messageParent()
 
 QTextDocument *FOLExportAnnotations::annotationsDocument(FOLProjectModel *model,
                                                          const QModelIndexList &indexes, bool selectedOnly,
-                                                         bool includeTitles)
+                                                         bool includeTitles, FOLMissingDocuments *missing)
 {
+    FOLMissingDocuments unread;
     auto *document = new QTextDocument;
     QTextCursor cursor(document);
 
@@ -72,7 +75,7 @@ QTextDocument *FOLExportAnnotations::annotationsDocument(FOLProjectModel *model,
         QStringList annotations;
         {
             const FOLHeldDocument text(model, index);
-            if (!text)
+            if (!text || unread.leavesOut(text.get()))
                 continue;
             annotations = FOLTextDocument::annotationTexts(text.get());
         }
@@ -87,6 +90,8 @@ QTextDocument *FOLExportAnnotations::annotationsDocument(FOLProjectModel *model,
             cursor.insertText(annotation, QTextCharFormat());
         }
     }
+    if (missing)
+        missing->add(unread);
     return document;
 }
 
@@ -95,8 +100,9 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
     if (!model || exec() != QDialog::Accepted)
         return false;
 
+    FOLMissingDocuments missing;
     const std::unique_ptr<QTextDocument> document(annotationsDocument(
-        model, indexes, m_ui->selectedOnly->isChecked(), m_ui->includeTitles->isChecked()));
+        model, indexes, m_ui->selectedOnly->isChecked(), m_ui->includeTitles->isChecked(), &missing));
 
     // An empty name would make a hidden file the writer never finds.
     QString name = m_ui->nameEdit->text();
@@ -109,6 +115,15 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
     if (QFileInfo::exists(path) &&
         FOLMessageBox::alreadyExists(messageParent(), FOLMessageBox::File, path,
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+
+    if (!missing.askToGoOn(
+            messageParent(), tr("Documents Could Not Be Read"),
+            (missing.count() == 1
+                 ? tr("The annotations would be written to %1 without those of the document below.")
+                 : tr("The annotations would be written to %1 without those of the documents below."))
+                .arg(QDir::toNativeSeparators(path)),
+            missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them")))
         return false;
 
     QString reason;
@@ -132,8 +147,10 @@ bool FOLExportAnnotations::writeFile(QTextDocument *document, const QString &pat
             *reason = file.failure();
         if (file.isOpen())
             file.cancelWriting();
+        return false;
     }
-    return written;
+    // The file's new name lasts only once its folder is synced.
+    return syncFolder(QFileInfo(path).absolutePath(), reason);
 }
 
 void FOLExportAnnotations::changeEvent(QEvent *event)

@@ -8,6 +8,7 @@
 #include "folprojectfolders.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "foltextdocument.h"
 #include "ui_folexportfiles.h"
 
@@ -65,6 +66,33 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
         base += QLatin1Char('/') + name;
         name.clear();
     }
+
+    // Before anything is written: a document that cannot be read is never
+    // exported as an empty file. (A selected folder's selected children
+    // are met twice here; each document is named once.)
+    FOLMissingDocuments missing;
+    int written = 0;
+    for (const QModelIndex &index : indexes)
+        written += survey(qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model())),
+                          index, missing);
+    if (!missing.isEmpty() && written == 0) {
+        QMessageBox box(QMessageBox::Warning, tr("Documents Could Not Be Read"),
+                        (missing.count() == 1
+                             ? tr("Nothing was exported: the document to export could not be read.")
+                             : tr("Nothing was exported: the documents to export could not be read.")) +
+                            QStringLiteral("\n\n") + missing.text(),
+                        QMessageBox::Ok, messageParent());
+        FOLMessageBox::run(&box);
+        return false;
+    }
+    if (!missing.askToGoOn(messageParent(), tr("Documents Could Not Be Read"),
+                           (missing.count() == 1
+                                ? tr("The files would be exported to %1 without the document below.")
+                                : tr("The files would be exported to %1 without the documents below."))
+                               .arg(QDir::toNativeSeparators(QDir(base).absolutePath())),
+                           missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them")))
+        return false;
+
     const QDir folder(base);
     QString reason;
     if (!folder.exists() && !makePathDurable(folder.absolutePath(), &reason)) {
@@ -89,6 +117,7 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
                                }),
                 items.end());
 
+    m_missing.clear();
     QStringList takenNames;
     for (const QModelIndex &index : qAsConst(items)) {
         if (!exportItem(index, name, folder, takenNames))
@@ -142,7 +171,7 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         }
     }
 
-    if (text) {
+    if (text && !m_missing.leavesOut(text.get())) {
         const std::unique_ptr<QTextDocument> copy(text.get()->clone());
         FOLTextDocument::removeFootnotes(copy.get());
         FOLTextDocument::removeAnnotations(copy.get());
@@ -159,7 +188,7 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
     if (withNotes) {
         const FOLHeldDocument notes(model, index, FOLHeldDocument::Notes);
         const QString path = folder.absoluteFilePath(name + notesSuffix);
-        if (notes &&
+        if (notes && !m_missing.leavesOut(notes.get()) &&
             !m_ui->formatCombo->writeDocumentAs(notes.get(), path, nullptr, FOLFormatComboBox::RichText)) {
             FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, QMessageBox::Ok);
             return false;
@@ -170,8 +199,10 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         // Unlike the main text, a metadata file of an earlier export is
         // replaced without a question; a failed write stops the export.
         const QString path = folder.absoluteFilePath(name + metaDataSuffix);
-        if (!FOLSaveFile::writeFile(path, metaDataText(model, index).toUtf8())) {
-            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, QMessageBox::Ok);
+        QString error;
+        if (!FOLSaveFile::writeFile(path, metaDataText(model, index).toUtf8(), &error) ||
+            !syncFolder(folder.absolutePath(), &error)) {
+            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, {error}, QMessageBox::Ok);
             return false;
         }
     }
@@ -184,6 +215,35 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
             return false;
     }
     return true;
+}
+
+int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,
+                           FOLMissingDocuments &missing) const
+{
+    if (!model)
+        return 0;
+    int written = 0;
+    if (model->hasChildren(index) || model->isFolder(index))
+        ++written;
+    {
+        const FOLHeldDocument text(model, index);
+        if (text && !missing.leavesOut(text.get()))
+            ++written;
+    }
+    if (m_ui->exportNotes->isChecked()) {
+        const FOLHeldDocument notes(model, index, FOLHeldDocument::Notes);
+        if (notes && !missing.leavesOut(notes.get()))
+            ++written;
+    }
+    // The metadata file is written all the same; its synopsis is named.
+    if (m_ui->exportMetaData->isChecked()) {
+        missing.leavesOutSynopsis(model, index);
+        ++written;
+    }
+    const int children = model->rowCount(index);
+    for (int row = 0; row < children; ++row)
+        written += survey(model, model->index(row, 0, index), missing);
+    return written;
 }
 
 QString FOLExportFiles::metaDataText(const FOLProjectModel *model, const QModelIndex &index)

@@ -1,6 +1,8 @@
 #ifndef FOLEXPORTFILES_H
 #define FOLEXPORTFILES_H
 
+#include "folmissingdocuments.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QModelIndexList>
@@ -30,12 +32,19 @@ public:
 
     // Runs the dialog and, when the writer accepts it, exports the items;
     // false when cancelled or when any write failed (the writer was told).
+    // A text or notes whose file could not be read gets no file: before
+    // anything is written the writer is asked whether to export without
+    // them, each named; with nothing else to write, the export is refused.
     bool exportItems(const QModelIndexList &indexes);
 
     // Exports one item into folder under name (its title when empty), and
     // its children after it. A name taken already in that folder during this
-    // export gets the next number; takenNames grows by the name used.
+    // export gets the next number; takenNames grows by the name used. A text
+    // or notes whose file could not be read is left out (see missingDocuments).
     bool exportItem(const QModelIndex &index, const QString &name, QDir folder, QStringList &takenNames);
+
+    // What the export left out because the files could not be read.
+    const FOLMissingDocuments &missingDocuments() const { return m_missing; }
 
     // The text of the metadata file of an item.
     static QString metaDataText(const FOLProjectModel *model, const QModelIndex &index);
@@ -45,8 +54,12 @@ protected:
 
 private:
     QWidget *messageParent();
+    // Notes in missing what exporting the item and its children would leave
+    // out; the number of files and folders it would still write.
+    int survey(FOLProjectModel *model, const QModelIndex &index, FOLMissingDocuments &missing) const;
 
     std::unique_ptr<Ui::FOLExportFiles> m_ui;
+    FOLMissingDocuments m_missing;
 };
 
 #endif // FOLEXPORTFILES_H

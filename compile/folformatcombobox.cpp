@@ -3,17 +3,21 @@
 #include "folmessagebox.h"
 #include "folprintdialog.h"
 #include "folsavefile.h"
+#include "folsavejournal.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
 #include "rtfdialect.h"
 #include "rtfdocumentwriter.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -243,7 +247,31 @@ bool writeFile(QTextDocument *document, const QString &path, int format, QString
         *error = file.failure();
         return false;
     }
-    return true;
+    // The file's new name lasts only once its folder is synced.
+    return syncFolder(QFileInfo(path).absolutePath(), error);
+}
+
+// Whether the file holds a whole PDF as the toolkit writes one: the table
+// its trailer points at stands where it says. The toolkit's PDF writer does
+// not check its own writes, so a disk that filled up (or failed a write)
+// under it leaves a file cut short or missing a piece, which this finds.
+bool isWholePdf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 32)
+        return false;
+    const qint64 tailSize = qMin<qint64>(file.size(), 1024);
+    if (!file.seek(file.size() - tailSize))
+        return false;
+    const QByteArray tail = file.read(tailSize);
+    if (!tail.trimmed().endsWith("%%EOF"))
+        return false;
+    const int start = tail.lastIndexOf("startxref");
+    if (start < 0)
+        return false;
+    bool ok = false;
+    const qint64 table = tail.mid(start + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    return ok && table > 0 && table < file.size() && file.seek(table) && file.read(4) == "xref";
 }
 
 } // namespace
@@ -296,13 +324,19 @@ bool FOLFormatComboBox::print(QTextDocument *document, QPrinter *printer)
 {
     if (!printer || !FOLPrintDialog::exec(printer, window()))
         return false;
+    return printPages(document, printer, window());
+}
+
+bool FOLFormatComboBox::printPages(QTextDocument *document, QPrinter *printer, QWidget *parent)
+{
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        return printToPdfFile(document, printer, parent);
     printOnPages(document, printer, printer->resolution());
     if (printer->printerState() != QPrinter::Error)
         return true;
     // Printing into a file (chosen in the print dialog) that cannot be written.
     if (!printer->outputFileName().isEmpty())
-        FOLMessageBox::couldNotSave(window(), FOLMessageBox::File, printer->outputFileName(),
-                                    QMessageBox::Ok);
+        FOLMessageBox::couldNotSave(parent, FOLMessageBox::File, printer->outputFileName(), QMessageBox::Ok);
     return false;
 }
 
@@ -316,4 +350,30 @@ QString FOLFormatComboBox::filePathFor(const QString &path, int format)
             return path;
     }
     return path + QLatin1Char('.') + QLatin1String(formats[format].suffixes[0]);
+}
+
+bool FOLFormatComboBox::printToPdfFile(QTextDocument *document, QPrinter *printer, QWidget *parent)
+{
+    // The pages go to a file of their own first, with everything the print
+    // dialog set; the chosen file is then replaced by a whole copy of it,
+    // written beside it, synced and renamed, as a compiled PDF is.
+    const QString target = printer->outputFileName();
+    QString error;
+    QTemporaryDir scratch;
+    if (scratch.isValid()) {
+        const QString pages = scratch.filePath(QStringLiteral("pages.pdf"));
+        printer->setOutputFileName(pages);
+        printOnPages(document, printer, printer->resolution());
+        const bool printed = printer->printerState() != QPrinter::Error && isWholePdf(pages);
+        printer->setOutputFileName(target);
+        if (!printed)
+            error = tr("%1: the pages could not be written whole.").arg(QDir::toNativeSeparators(pages));
+        else if (FOLSaveFile::copyFile(pages, target, &error) &&
+                 syncFolder(QFileInfo(target).absolutePath(), &error))
+            return true;
+    } else {
+        error = scratch.errorString();
+    }
+    FOLMessageBox::couldNotSave(parent, FOLMessageBox::File, target, {error}, QMessageBox::Ok);
+    return false;
 }

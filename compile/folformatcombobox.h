@@ -41,6 +41,11 @@ public:
     // Print, without a path.
     bool printDocument(QTextDocument *document, QPrinter *printer);
 
+    // Prints the document on a printer the print dialog has set up: into a
+    // PDF file chosen there as a whole file put in place (never a cut one),
+    // else on the printer. False, the user told (over parent), when it failed.
+    static bool printPages(QTextDocument *document, QPrinter *printer, QWidget *parent);
+
     // The file a document saved in the format at path goes to: the path
     // itself when its suffix is the format's (in any letter case), else the
     // path with the format's extension appended ("Chapter" gives
@@ -49,6 +54,9 @@ public:
 
 private:
     bool print(QTextDocument *document, QPrinter *printer);
+    // Printing to a PDF file chosen in the print dialog: the file is
+    // replaced only by a whole one, and a failure is told.
+    static bool printToPdfFile(QTextDocument *document, QPrinter *printer, QWidget *parent);
 
     bool m_confirmOverwrite = true;
 };

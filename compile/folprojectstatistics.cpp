@@ -1,6 +1,7 @@
 #include "folprojectstatistics.h"
 
 #include "folcompiledraft.h"
+#include "folmissingdocuments.h"
 #include "folprojectmodel.h"
 #include "folwordcount.h"
 #include "ui_folprojectstatistics.h"
@@ -17,6 +18,7 @@ FOLProjectStatistics::FOLProjectStatistics(QWidget *parent)
 {
     m_ui->setupUi(this);
     m_ui->tabWidget->setCurrentIndex(0);
+    m_ui->missingLabel->hide();
     connect(m_ui->tabWidget, &QTabWidget::currentChanged, this, &FOLProjectStatistics::updateTab);
     connect(m_ui->paperbackPageMethod, QOverload<int>::of(&QComboBox::activated), this,
             &FOLProjectStatistics::updatePageCountLabel);
@@ -62,6 +64,7 @@ void FOLProjectStatistics::recompute()
         m_compileDraft->compile(nullptr, m_compileDraft->compileItems(), m_compileDraft->conversionFlags()));
     measure(draft.get(), {m_ui->draftWordCount, m_ui->draftCharacterCount, m_ui->draftPaperbackPagesCount,
                           m_ui->draftPrintedPagesCount});
+    FOLMissingDocuments missing = m_compileDraft->missingDocuments();
 
     int flags = 0;
     if (m_ui->excludeAnnotations->isChecked())
@@ -71,6 +74,11 @@ void FOLProjectStatistics::recompute()
     const std::unique_ptr<QTextDocument> selection(m_compileDraft->compile(nullptr, selectionItems(), flags));
     measure(selection.get(), {m_ui->selectionWordCount, m_ui->selectionCharacterCount,
                               m_ui->selectionPaperbackPagesCount, m_ui->selectionPrintedPagesCount});
+    missing.add(m_compileDraft->missingDocuments());
+    // A document that could not be read counts as none: said beside the
+    // counts, never left for a short count to tell.
+    m_ui->missingLabel->setText(missing.countNote());
+    m_ui->missingLabel->setVisible(!missing.isEmpty());
 }
 
 QModelIndexList FOLProjectStatistics::selectionItems() const

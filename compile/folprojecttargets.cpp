@@ -1,5 +1,7 @@
 #include "folprojecttargets.h"
 
+#include "folhelddocument.h"
+#include "folmissingdocuments.h"
 #include "folprojectmodel.h"
 #include "ui_folprojecttargets.h"
 
@@ -34,6 +36,7 @@ FOLProjectTargets::FOLProjectTargets(QWidget *parent)
     : QWidget(parent, Qt::Window), m_ui(std::make_unique<Ui::FOLProjectTargets>())
 {
     m_ui->setupUi(this);
+    m_ui->missingLabel->hide();
     m_recountTimer.setInterval(RecountDelay);
     m_recountTimer.setSingleShot(true);
     connect(&m_recountTimer, &QTimer::timeout, this, &FOLProjectTargets::reflectChanges);
@@ -151,12 +154,19 @@ void FOLProjectTargets::updateCounts()
     m_draftCharacters = 0;
     m_sessionWords = 0;
     m_sessionCharacters = 0;
+    FOLMissingDocuments missing;
     if (m_model) {
         const bool includedOnly = m_ui->draftCheck->isChecked();
         const QModelIndexList items = m_model->descendants(m_model->draftFolderIndex());
         for (const QModelIndex &index : items) {
             if (includedOnly && !m_model->includeInCompile(index))
                 continue;
+            {
+                // A text whose file could not be read counts as none, and
+                // is named under the target.
+                const FOLHeldDocument text(m_model, index);
+                missing.leavesOut(text.get());
+            }
             // Items without a text of their own answer -1.
             m_draftWords += qMax(0, m_model->wordCount(index));
             m_draftCharacters += qMax(0, m_model->characterCount(index));
@@ -164,6 +174,10 @@ void FOLProjectTargets::updateCounts()
             m_sessionCharacters += m_model->sessionCharacterCount(index);
         }
     }
+    // The window is narrow: its files are named in the tip.
+    m_ui->missingLabel->setText(missing.briefCountNote());
+    m_ui->missingLabel->setToolTip(missing.countNote());
+    m_ui->missingLabel->setVisible(!missing.isEmpty());
     updateProgress();
 }
 

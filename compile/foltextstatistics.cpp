@@ -1,6 +1,7 @@
 #include "foltextstatistics.h"
 
 #include "folhelddocument.h"
+#include "folmissingdocuments.h"
 #include "folprojectmodel.h"
 #include "folstyleditemdelegate.h"
 #include "folwordcount.h"
@@ -52,6 +53,7 @@ FOLTextStatistics::FOLTextStatistics(QWidget *parent)
     m_ui->blockCount->hide();
     m_ui->lineCountLabel->hide();
     m_ui->lineCount->hide();
+    m_ui->missingLabel->hide();
     m_ui->wordFrequencyCheck->setChecked(false);
 }
 
@@ -68,13 +70,15 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
     int documents = 0;
     QMap<QString, int> frequencies;
     int largest = 0;
+    // A text whose file could not be read counts as none, and is named.
+    FOLMissingDocuments missing;
 
     for (const QModelIndex &index : indexes) {
         auto *model = qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model()));
         if (!model)
             continue;
         const FOLHeldDocument text(model, index);
-        if (!text)
+        if (!text || missing.leavesOut(text.get()))
             continue;
         QTextDocument *document = text.get();
         ++documents;
@@ -109,6 +113,8 @@ void FOLTextStatistics::setSelection(const QModelIndexList &indexes)
     m_ui->paragraphCount->setText(QString::number(blocks - emptyBlocks));
     m_ui->blockCount->setText(QString::number(blocks));
     m_ui->lineCount->setText(QString::number(lines));
+    m_ui->missingLabel->setText(missing.countNote());
+    m_ui->missingLabel->setVisible(!missing.isEmpty());
 
     m_model->clear();
     m_model->setColumnCount(3);

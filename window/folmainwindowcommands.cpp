@@ -13,11 +13,13 @@
 #include "folfiledialog.h"
 #include "folfinddialog.h"
 #include "folformatactions.h"
+#include "folformatcombobox.h"
 #include "folfullscreen.h"
 #include "folinspector.h"
 #include "folkeywordhud.h"
 #include "follabelstatusdialog.h"
 #include "folmessagebox.h"
+#include "folmissingdocuments.h"
 #include "folprintdialog.h"
 #include "folprojectactions.h"
 #include "folprojectmodel.h"
@@ -227,6 +229,16 @@ void FOLMainWindow::printCurrentDocument()
     QTextDocument *document = m_activePane->currentTextDocument();
     if (!document || !m_projectModel || !m_projectModel->printer())
         return;
+    // A text whose file could not be read holds none of it: an empty page
+    // would pass for it.
+    if (FOLMissingDocuments missing; missing.leavesOut(document)) {
+        QMessageBox box(QMessageBox::Warning, tr("Document Could Not Be Read"),
+                        tr("Nothing was printed: the document could not be read.") + QStringLiteral("\n\n") +
+                            missing.text(),
+                        QMessageBox::Ok, this);
+        FOLMessageBox::run(&box);
+        return;
+    }
     QPrinter *printer = m_projectModel->printer();
     if (!FOLPrintDialog::exec(printer, this))
         return;
@@ -239,7 +251,9 @@ void FOLMainWindow::printCurrentDocument()
     option.setFlags(option.flags() &
                     ~(QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators));
     paper->setDefaultTextOption(option);
-    paper->print(printer);
+    // A PDF file chosen in the print dialog takes its place whole, or the
+    // writer is told.
+    FOLFormatComboBox::printPages(paper.get(), printer, this);
 }
 
 void FOLMainWindow::insertLineBreak()

@@ -1,9 +1,17 @@
 #include "folsearchresults.h"
 
+#include "binderitem.h"
 #include "folcollectionmetadata.h"
+#include "folmissingdocuments.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
+#include "foltextdocument.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QSet>
@@ -16,9 +24,16 @@ FOLSearchResults::FOLSearchResults(QWidget *parent) : QWidget(parent)
     m_listView = new QListView(this);
     m_listView->setObjectName(QStringLiteral("searchResultsList"));
     m_listView->setFrameShape(QFrame::NoFrame);
+    m_notSearched = new QLabel(this);
+    m_notSearched->setObjectName(QStringLiteral("notSearchedLabel"));
+    m_notSearched->setWordWrap(true);
+    m_notSearched->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notSearched->setMargin(4);
+    m_notSearched->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(m_notSearched);
     layout->addWidget(m_listView);
     m_proxy = new FOLProjectProxyModel(this);
     m_listView->setModel(m_proxy);
@@ -34,6 +49,58 @@ void FOLSearchResults::setProjectModel(FOLProjectModel *model)
 void FOLSearchResults::showCollection(const FOLCollectionMetaData &collection)
 {
     showIndexes(m_model ? m_model->collectionIndexes(collection) : QModelIndexList());
+    showNotSearched(&collection);
+}
+
+void FOLSearchResults::showNotSearched(const FOLCollectionMetaData *collection)
+{
+    FOLMissingDocuments missing;
+    const bool search = collection && (collection->type == CollectionType::RecentSearch ||
+                                       collection->type == CollectionType::SavedSearch);
+    const SearchType type = collection ? collection->searchType : SearchType::Title;
+    const bool texts = type == SearchType::All || type == SearchType::Text;
+    const bool notes = type == SearchType::All || type == SearchType::Notes;
+    const bool synopses = type == SearchType::All || type == SearchType::Synopsis;
+    if (m_model && search && (texts || notes || synopses)) {
+        QModelIndexList items;
+        if (collection->searchScope == SearchScope::Draft) {
+            items = m_model->descendants(m_model->draftFolderIndex());
+        } else {
+            for (int row = 0; row < m_model->rowCount(); ++row)
+                items << m_model->descendants(m_model->index(row, 0));
+        }
+        const QDir docs = docsPathOf(m_model->path());
+        for (const QModelIndex &index : items) {
+            BinderItem *item = m_model->itemForIndex(index);
+            if (!item || isRootFolderType(item->type))
+                continue;
+            // Only the files this account may not read are read here; a
+            // loaded document knows already.
+            bool unreadable = false;
+            for (int kind : {int(FOLTextDocument::MainText), int(FOLTextDocument::Notes),
+                             int(FOLTextDocument::Synopsis)}) {
+                const QFileInfo file(docs.filePath(documentFileName(item->ID, kind)));
+                unreadable = unreadable || (file.exists() && !file.isReadable());
+            }
+            if (!unreadable && !item->synopsisDocument)
+                continue;
+            m_model->loadItemDocuments(item);
+            if (texts)
+                missing.leavesOut(item->textDocument);
+            if (notes)
+                missing.leavesOut(item->notesDocument);
+            if (synopses)
+                missing.leavesOut(item->synopsisDocument);
+        }
+    }
+    m_notSearched->setText(
+        missing.note(tr("These documents could not be read, so their current text was not searched:")));
+    m_notSearched->setVisible(!missing.isEmpty());
+}
+
+QString FOLSearchResults::notSearchedText() const
+{
+    return m_notSearched->isHidden() ? QString() : m_notSearched->text();
 }
 
 void FOLSearchResults::showKeywords(const QList<int> &keywordIDs)
@@ -57,6 +124,7 @@ void FOLSearchResults::showKeywords(const QList<int> &keywordIDs)
         std::sort(found.begin(), found.end(), &FOLProjectModel::binderOrderLessThan);
     }
     showIndexes(found);
+    showNotSearched(nullptr);
 }
 
 bool FOLSearchResults::isEmpty() const

@@ -8,10 +8,13 @@
 class FOLCollectionMetaData;
 class FOLProjectModel;
 class FOLProjectProxyModel;
+class QLabel;
 class QListView;
 
 // The binder's search results page: the items a search found, as a flat list
-// in binder order.
+// in binder order. Above it, a search of texts, notes or synopses names the
+// documents whose files could not be read: their current text was not
+// searched (at most the words they held when they were last read).
 class FOLSearchResults : public QWidget
 {
     Q_OBJECT
@@ -26,6 +29,8 @@ public:
     void showKeywords(const QList<int> &keywordIDs);
 
     bool isEmpty() const;
+    // The documents the last search could not read, or empty.
+    QString notSearchedText() const;
     QListView *listView() const { return m_listView; }
     FOLProjectProxyModel *proxyModel() const { return m_proxy; }
 
@@ -34,7 +39,9 @@ signals:
 
 private:
     void showIndexes(const QModelIndexList &indexes);
+    void showNotSearched(const FOLCollectionMetaData *collection);
 
+    QLabel *m_notSearched = nullptr;
     QListView *m_listView = nullptr;
     FOLProjectModel *m_model = nullptr;
     FOLProjectProxyModel *m_proxy = nullptr;

@@ -623,8 +623,8 @@ void tst_FormatComboBox::printingIntoAnUnwritableFileIsReported()
         chosen->setOutputFileName(path("missing/printed.pdf"));
         return true;
     });
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY(!m_combo->printDocument(&m_document, &printer));
+    QVERIFY(!QFileInfo::exists(path("missing")));
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().text, QStringLiteral("Could Not Save the File printed.pdf."));
 }

@@ -18,6 +18,7 @@
 #include "folprintdialog.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 #include "folprojectsettings.h"
@@ -44,6 +45,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -58,6 +60,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -127,6 +131,7 @@ private slots:
     void labelAndStatusShareOneDialog();
     void floatingWindowsAreMadeOnce();
     void printingGoesThroughThePrintDialog();
+    void aTextThatCouldNotBeReadIsNotPrinted();
     void pageSetupKeepsTheWritersChoice();
     void saveAsTemplateNamesTheFileSafely();
     void statisticsCountTheirSelections();
@@ -556,6 +561,45 @@ void tst_MainWindowCommands::printingGoesThroughThePrintDialog()
     }
     QVERIFY(dark > 0); // the text is there
     QCOMPARE(red, 0);
+}
+
+// A shown text whose file this account may not read holds none of its text:
+// Print says so and prints nothing, not even an empty page.
+void tst_MainWindowCommands::aTextThatCouldNotBeReadIsNotPrinted()
+{
+    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("PrintLocked.folia"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex draft = model->draftFolderIndex();
+    QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+    const QModelIndex index = model->index(model->rowCount(draft) - 1, 0, draft);
+    model->setTitle(index, QStringLiteral("Locked"));
+    FOLTextDocument *text = model->textDocument(index);
+    QTextCursor(text).insertText(QStringLiteral("Hidden words inside."));
+    model->releaseDocument(text);
+    QVERIFY(model->save(true));
+    m_format.waitForBackgroundWrites();
+    QVERIFY(!model->loadedItems().contains(model->itemForIndex(index)));
+    const QString locked = docsPathOf(model->path())
+                               .filePath(documentFileName(model->identity(index), FOLTextDocument::MainText));
+    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(locked).constData(), 0644); });
+    QFile probe(locked);
+    QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+
+    window->firstPane()->setSource({index});
+    int asked = 0;
+    FOLPrintDialog::setAnswer([&](QPrinter *, QWidget *) {
+        ++asked;
+        return true;
+    });
+    m_boxTexts.clear();
+    model->projectActions()->printAction()->trigger();
+    QCOMPARE(asked, 0);
+    const QString told = m_boxTexts.join(QLatin1Char('\n'));
+    QVERIFY2(told.contains(QStringLiteral("Nothing was printed")) &&
+                 told.contains(QDir::toNativeSeparators(locked)),
+             qPrintable(told));
 }
 
 void tst_MainWindowCommands::pageSetupKeepsTheWritersChoice()

@@ -1,0 +1,123 @@
+#include "folmissingdocuments.h"
+
+#include "binderitem.h"
+#include "folmessagebox.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "foltextdocument.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+
+bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
+{
+    if (!document || !FOLProjectFolderFormat::documentUnreadable(document))
+        return false;
+    if (m_documents.contains(document))
+        return true;
+    m_documents.insert(document);
+
+    const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
+    const BinderItem *item = itemDocument ? itemDocument->item() : nullptr;
+    QString title = item ? item->title : document->metaInformation(QTextDocument::DocumentTitle);
+    if (title.isEmpty())
+        title = tr("Untitled");
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    const QString fileName = QDir::toNativeSeparators(read.fileName);
+    switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
+    case FOLTextDocument::Notes:
+        m_briefLines.append(tr("The notes of \"%1\"").arg(title));
+        break;
+    case FOLTextDocument::Synopsis:
+        m_briefLines.append(tr("The synopsis of \"%1\"").arg(title));
+        break;
+    default:
+        m_briefLines.append(tr("The text of \"%1\"").arg(title));
+        break;
+    }
+    switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
+    case FOLTextDocument::Notes:
+        m_lines.append(
+            tr("The notes of \"%1\": its file %2 could not be read: %3").arg(title, fileName, read.problem));
+        break;
+    case FOLTextDocument::Synopsis:
+        m_lines.append(tr("The synopsis of \"%1\": its file %2 could not be read: %3")
+                           .arg(title, fileName, read.problem));
+        break;
+    default:
+        m_lines.append(
+            tr("The text of \"%1\": its file %2 could not be read: %3").arg(title, fileName, read.problem));
+        break;
+    }
+    return true;
+}
+
+bool FOLMissingDocuments::leavesOutSynopsis(FOLProjectModel *model, const QModelIndex &index)
+{
+    BinderItem *item = model ? model->itemForIndex(index) : nullptr;
+    // Root folders have no documents of their own.
+    if (!item || !index.isValid() || isRootFolderType(item->type))
+        return false;
+    // The synopsis is read with the item's other documents.
+    model->loadItemDocuments(item);
+    return leavesOut(item->synopsisDocument);
+}
+
+void FOLMissingDocuments::add(const FOLMissingDocuments &other)
+{
+    for (int i = 0; i < other.m_lines.size(); ++i) {
+        if (!m_lines.contains(other.m_lines.at(i))) {
+            m_lines.append(other.m_lines.at(i));
+            m_briefLines.append(other.m_briefLines.at(i));
+        }
+    }
+    m_documents.unite(other.m_documents);
+}
+
+void FOLMissingDocuments::clear()
+{
+    m_lines.clear();
+    m_briefLines.clear();
+    m_documents.clear();
+}
+
+QString FOLMissingDocuments::text() const
+{
+    const QString whatToDo =
+        count() == 1
+            ? tr("Its file stays as it is. To include it, make the file readable for your account (its "
+                 "owner can change its permissions), then close the project and open it again.")
+            : tr("Their files stay as they are. To include them, make the files readable for your account "
+                 "(their owner can change their permissions), then close the project and open it again.");
+    return m_lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + whatToDo;
+}
+
+QString FOLMissingDocuments::note(const QString &heading) const
+{
+    if (isEmpty())
+        return QString();
+    return heading + QLatin1Char('\n') + m_lines.join(QLatin1Char('\n'));
+}
+
+QString FOLMissingDocuments::briefCountNote() const
+{
+    if (isEmpty())
+        return QString();
+    return tr("Not counted, as their files could not be read:") + QLatin1Char('\n') +
+           m_briefLines.join(QLatin1Char('\n'));
+}
+
+bool FOLMissingDocuments::askToGoOn(QWidget *parent, const QString &title, const QString &atStake,
+                                    const QString &goOn) const
+{
+    if (isEmpty())
+        return true;
+    QMessageBox box(QMessageBox::Warning, title, atStake + QStringLiteral("\n\n") + text(),
+                    QMessageBox::NoButton, parent);
+    QPushButton *goOnButton = box.addButton(goOn, QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    FOLMessageBox::run(&box);
+    return box.clickedButton() == goOnButton;
+}

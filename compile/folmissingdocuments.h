@@ -1,0 +1,58 @@
+#ifndef FOLMISSINGDOCUMENTS_H
+#define FOLMISSINGDOCUMENTS_H
+
+#include <QCoreApplication>
+#include <QModelIndex>
+#include <QSet>
+#include <QStringList>
+
+class FOLProjectModel;
+class QTextDocument;
+class QWidget;
+
+// The documents a compile, an export or a count had to leave out because
+// their files could not be read (this account may not read them, say). Such
+// a document holds none of its text: it is never passed off as an empty one,
+// and what the operation wrote, printed or counted names every one of them.
+class FOLMissingDocuments
+{
+    Q_DECLARE_TR_FUNCTIONS(FOLMissingDocuments)
+public:
+    // Notes the document when its file could not be read; true then, and
+    // the caller leaves it out. A null document is no missing one.
+    bool leavesOut(const QTextDocument *document);
+    // The same for the item's synopsis (read with the item's documents).
+    bool leavesOutSynopsis(FOLProjectModel *model, const QModelIndex &index);
+
+    // Adds what another operation left out, each document once.
+    void add(const FOLMissingDocuments &other);
+
+    bool isEmpty() const { return m_lines.isEmpty(); }
+    int count() const { return m_lines.size(); }
+    void clear();
+    // One sentence for each document left out, in the order they were met:
+    // which document of which item, its file and why it could not be read.
+    QStringList lines() const { return m_lines; }
+    // Every line, then what the writer can do about them.
+    QString text() const;
+    // What a count or a search shows beside its results: the lines under the
+    // heading ("Not counted:" for a count); empty when nothing was left out.
+    QString note(const QString &heading) const;
+    QString countNote() const { return note(tr("Not counted:")); }
+    // The same in a few words, for a narrow window: which document of which
+    // item, without its file (countNote says that).
+    QString briefCountNote() const;
+
+    // Asks whether to go on without the documents: what is at stake names
+    // what would be written ("The manuscript will be written to ..."), and
+    // goOn is the button that does it. True when the writer chose it; with
+    // nothing missing, true at once.
+    bool askToGoOn(QWidget *parent, const QString &title, const QString &atStake, const QString &goOn) const;
+
+private:
+    QStringList m_lines;
+    QStringList m_briefLines;
+    QSet<const QTextDocument *> m_documents;
+};
+
+#endif // FOLMISSINGDOCUMENTS_H

@@ -1,0 +1,409 @@
+#include "compileproject.h"
+#include "exportanswers.h"
+#include "folcompiledraft.h"
+#include "folcompilesettings.h"
+#include "folexportannotations.h"
+#include "folexportfiles.h"
+#include "folfiledialog.h"
+#include "folformatcombobox.h"
+#include "folhelddocument.h"
+#include "folmessagebox.h"
+#include "folprintdialog.h"
+#include "folprojectlayout.h"
+#include "folprojectstatistics.h"
+#include "folprojecttargets.h"
+#include "foltextstatistics.h"
+#include "pdfwords.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+// A document whose file this account may not read holds none of its text:
+// every reader of documents in compile, export and the counts either refuses
+// with the file named or goes on without it and names, before anything is
+// written, what it would write and what is missing from it. Nothing is
+// passed off as an empty document, and nothing is exported as an empty file.
+class tst_UnreadableReaders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void eachReaderNamesTheDocumentLeftOut_data();
+    void eachReaderNamesTheDocumentLeftOut();
+    void cancelledWritesNothing_data();
+    void cancelledWritesNothing();
+
+private:
+    struct Outcome
+    {
+        QStringList boxes; // title, text and the details of each box shown
+        QString note;      // what a count shows beside its figures
+        QString count;     // the word count it shows
+    };
+    // Draft > Opening (10), Locked (11), Closing (12), each with a text,
+    // notes and a synopsis ("Hidden words", "Hidden notes", "Hidden
+    // synopsis" for Locked); then the file of kind of Locked is made
+    // unreadable.
+    void makeProject(int kind);
+    // Runs the reader; written files go into m_out. goOn is the button the
+    // question of a missing document is answered with (none: Cancel).
+    Outcome run(const QString &reader, const QString &goOn);
+    // The words of every file written, PDF files read by pdftotext.
+    QString writtenText() const;
+    QStringList writtenFiles() const;
+
+    std::unique_ptr<CompileProject> m_project;
+    QString m_locked;
+    QTemporaryDir m_out;
+};
+
+namespace {
+
+const int Opening = 10;
+const int Locked = 11;
+const int Closing = 12;
+
+// The output's words: a PDF file through pdftotext, any other as it is.
+QString fileText(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".pdf"))) {
+        QStringList words;
+        for (const PdfWord &word : pdfWords(path))
+            words << word.text;
+        return words.join(QLatin1Char(' '));
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+void tst_UnreadableReaders::init()
+{
+    QVERIFY(m_out.isValid());
+}
+
+void tst_UnreadableReaders::cleanup()
+{
+    FOLMessageBox::setAnswer(nullptr);
+    FOLFileDialog::setAnswer(nullptr);
+    FOLPrintDialog::setAnswer(nullptr);
+    if (!m_locked.isEmpty())
+        ::chmod(QFile::encodeName(m_locked).constData(), 0644);
+    m_locked.clear();
+    m_project.reset();
+    for (const QFileInfo &entry :
+         QDir(m_out.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
+}
+
+void tst_UnreadableReaders::makeProject(int kind)
+{
+    m_project = std::make_unique<CompileProject>();
+    const struct
+    {
+        int ID;
+        const char *title;
+        const char *text;
+    } scenes[] = {{Opening, "Opening", "The ferry left at dawn."},
+                  {Locked, "Locked", "Hidden words inside."},
+                  {Closing, "Closing", "The harbour slept."}};
+    for (const auto &scene : scenes) {
+        CompileProject::Entry &entry =
+            m_project->text(scene.ID, QString::fromLatin1(scene.title), QString::fromLatin1(scene.text));
+        entry.notes = CompileProject::plain(QString::fromLatin1(scene.title) + QStringLiteral(" notes."));
+        entry.synopsis = QString::fromLatin1(scene.title) + QStringLiteral(" synopsis.");
+    }
+    // The hidden scene's notes and synopsis say "Hidden" too.
+    m_project->entries[1].notes = CompileProject::plain(QStringLiteral("Hidden notes."));
+    m_project->entries[1].synopsis = QStringLiteral("Hidden synopsis.");
+    m_project->open();
+    m_locked = docsPathOf(m_project->path).filePath(documentFileName(Locked, kind));
+    QVERIFY(QFile::exists(m_locked));
+    QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0), 0);
+    QFile probe(m_locked);
+    QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+}
+
+QStringList tst_UnreadableReaders::writtenFiles() const
+{
+    QStringList files;
+    QDirIterator it(m_out.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(m_out.path()).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QString tst_UnreadableReaders::writtenText() const
+{
+    QString text;
+    for (const QString &file : writtenFiles())
+        text += fileText(m_out.filePath(file)) + QLatin1Char('\n');
+    return text;
+}
+
+tst_UnreadableReaders::Outcome tst_UnreadableReaders::run(const QString &reader, const QString &goOn)
+{
+    Outcome outcome;
+    FOLMessageBox::setAnswer([&outcome, goOn](QMessageBox *box) {
+        outcome.boxes << box->windowTitle() + QLatin1Char('\n') + box->text() + QLatin1Char('\n') +
+                             box->informativeText() + QLatin1Char('\n') + box->detailedText();
+        for (QAbstractButton *button : box->buttons()) {
+            if (!goOn.isEmpty() && button->text() == goOn) {
+                button->click();
+                return QMessageBox::NoButton;
+            }
+        }
+        return box->standardButtons().testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+    });
+    FOLProjectModel *model = m_project->model.get();
+    const QModelIndexList draft{m_project->at(Opening), m_project->at(Locked), m_project->at(Closing)};
+
+    if (reader.startsWith(QLatin1String("compile"))) {
+        FOLCompileDraft dialog;
+        dialog.setProjectModel(model);
+        // Every element of a scene is compiled, but for a scene alone.
+        for (auto element : {FOLCompileSettings::Synopsis, FOLCompileSettings::Notes})
+            dialog.settings()->setIncluded(element, FOLCompileSettings::File,
+                                           !reader.contains(QLatin1String("alone")));
+        dialog.loadSettings();
+        int format = FOLFormatComboBox::RichText;
+        if (reader.contains(QLatin1String("PDF")))
+            format = FOLFormatComboBox::PDF;
+        else if (reader.contains(QLatin1String("text")))
+            format = FOLFormatComboBox::PlainText;
+        else if (reader.contains(QLatin1String("web page")))
+            format = FOLFormatComboBox::WebPage;
+        else if (reader.contains(QLatin1String("print")))
+            format = FOLFormatComboBox::Print;
+        auto *output = dialog.findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
+        output->setCurrentIndex(output->findData(format));
+        const QString path = m_out.filePath(QStringLiteral("Novel"));
+        FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) { return QStringList{path}; });
+        const QString printed = m_out.filePath(QStringLiteral("Printed.pdf"));
+        FOLPrintDialog::setAnswer([printed](QPrinter *printer, QWidget *) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(printed);
+            return true;
+        });
+        // Only the scene is compiled: nothing is left to write.
+        if (reader.contains(QLatin1String("alone"))) {
+            model->setIncludeInCompile(m_project->at(Opening), false);
+            model->setIncludeInCompile(m_project->at(Closing), false);
+            dialog.loadSettings();
+        }
+        // The scene may be open in an editor when the compile reads it.
+        std::unique_ptr<FOLHeldDocument> shown;
+        if (reader.contains(QLatin1String("shown first")))
+            shown = std::make_unique<FOLHeldDocument>(model, m_project->at(Locked));
+        dialog.show();
+        dialog.accept();
+    } else if (reader == QLatin1String("export annotations")) {
+        FOLExportAnnotations dialog;
+        ExportAnswers::whenShown(&dialog, m_out.path(), QStringLiteral("Annotations"));
+        dialog.exportAnnotations(model, draft);
+    } else if (reader.startsWith(QLatin1String("export"))) {
+        FOLExportFiles dialog;
+        const bool notes = reader.contains(QLatin1String("notes"));
+        const bool metaData = reader.contains(QLatin1String("meta-data"));
+        const bool text = reader.contains(QLatin1String("plain text"));
+        ExportAnswers::whenShown(&dialog, m_out.path(), QString(), [=](QDialog *shown) {
+            shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(notes);
+            shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(metaData);
+            auto *format = shown->findChild<FOLFormatComboBox *>(QStringLiteral("formatCombo"));
+            format->setCurrentIndex(
+                format->findData(int(text ? FOLFormatComboBox::PlainText : FOLFormatComboBox::RichText)));
+        });
+        dialog.exportItems(reader.contains(QLatin1String("alone")) ? QModelIndexList{m_project->at(Locked)}
+                                                                   : draft);
+    } else if (reader == QLatin1String("project statistics")) {
+        FOLCompileDraft compile;
+        compile.setProjectModel(model);
+        FOLProjectStatistics statistics;
+        statistics.setCompileDraft(&compile);
+        statistics.setSelection(draft);
+        const auto *label = statistics.findChild<QLabel *>(QStringLiteral("missingLabel"));
+        outcome.note = label && !label->isHidden() ? label->text() : QString();
+        outcome.count = statistics.findChild<QLabel *>(QStringLiteral("draftWordCount"))->text();
+    } else if (reader == QLatin1String("text statistics")) {
+        FOLTextStatistics statistics;
+        statistics.setSelection(draft);
+        const auto *label = statistics.findChild<QLabel *>(QStringLiteral("missingLabel"));
+        outcome.note = label && !label->isHidden() ? label->text() : QString();
+        outcome.count = statistics.findChild<QLabel *>(QStringLiteral("wordCount"))->text();
+    } else if (reader == QLatin1String("project targets")) {
+        FOLProjectTargets targets;
+        targets.setProjectModel(model);
+        targets.show();
+        const auto *label = targets.findChild<QLabel *>(QStringLiteral("missingLabel"));
+        // The narrow window names the files in the label's tip.
+        outcome.note =
+            label && !label->isHidden() ? label->text() + QLatin1Char('\n') + label->toolTip() : QString();
+        outcome.count = QString::number(targets.draftWords());
+    } else {
+        qFatal("no reader %s", qPrintable(reader));
+    }
+    return outcome;
+}
+
+void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<int>("kind");          // the document of the scene whose file is locked
+    QTest::addColumn<QString>("goOn");      // the button that goes on without it
+    QTest::addColumn<QStringList>("files"); // what is written, in the chosen folder
+    QTest::addColumn<QString>("count");     // what a count shows
+
+    const int text = FOLTextDocument::MainText;
+    const int notes = FOLTextDocument::Notes;
+    const int synopsis = FOLTextDocument::Synopsis;
+    const QString compile = QStringLiteral("Compile Without It");
+    const QString print = QStringLiteral("Print Without It");
+    const QString exportOn = QStringLiteral("Export Without It");
+    const QStringList none;
+
+    for (const char *format : {"PDF", "RTF", "plain text", "web page"}) {
+        const QString file = QStringLiteral("Novel.") + (qstrcmp(format, "PDF") == 0          ? "pdf"
+                                                         : qstrcmp(format, "RTF") == 0        ? "rtf"
+                                                         : qstrcmp(format, "plain text") == 0 ? "txt"
+                                                                                              : "html");
+        for (const char *shown : {"", ", the scene shown first"}) {
+            QTest::addRow("compile to %s%s", format, shown)
+                << QStringLiteral("compile to %1%2").arg(format, shown) << text << compile
+                << QStringList{file} << QString();
+        }
+    }
+    QTest::newRow("compile to RTF, the scene's notes")
+        << "compile to RTF" << notes << compile << QStringList{"Novel.rtf"} << QString();
+    QTest::newRow("compile to RTF, the scene's synopsis")
+        << "compile to RTF" << synopsis << compile << QStringList{"Novel.rtf"} << QString();
+    QTest::newRow("compile the scene alone")
+        << "compile to RTF, alone" << text << compile << none << QString();
+    QTest::newRow("compile the scene alone, print")
+        << "compile, print, alone" << text << print << none << QString();
+    QTest::newRow("compile, print to a PDF file")
+        << "compile, print" << text << print << QStringList{"Printed.pdf"} << QString();
+    QTest::newRow("compile, print to a PDF file, the scene shown first")
+        << "compile, print, shown first" << text << print << QStringList{"Printed.pdf"} << QString();
+
+    QTest::newRow("export the scene alone") << "export alone" << text << exportOn << none << QString();
+    QTest::newRow("export the scene alone as plain text")
+        << "export alone, plain text" << text << exportOn << none << QString();
+    QTest::newRow("export the draft")
+        << "export" << text << exportOn << QStringList{"Closing.rtf", "Opening.rtf"} << QString();
+    QTest::newRow("export the draft as plain text")
+        << "export, plain text" << text << exportOn << QStringList{"Closing.txt", "Opening.txt"} << QString();
+    QTest::newRow("export the draft with notes, the scene's notes")
+        << "export, notes" << notes << exportOn
+        << QStringList{"Closing.rtf", "Closing_notes.rtf", "Locked.rtf", "Opening.rtf", "Opening_notes.rtf"}
+        << QString();
+    QTest::newRow("export the draft with meta-data, the scene's synopsis")
+        << "export, meta-data" << synopsis << exportOn
+        << QStringList{"Closing.rtf",         "Closing_MetaData.txt", "Locked.rtf",
+                       "Locked_MetaData.txt", "Opening.rtf",          "Opening_MetaData.txt"}
+        << QString();
+
+    QTest::newRow("export annotations")
+        << "export annotations" << text << exportOn << QStringList{"Annotations.rtf"} << QString();
+
+    // The counts: "The ferry left at dawn." and "The harbour slept."
+    QTest::newRow("project statistics") << "project statistics" << text << QString() << none << "8";
+    QTest::newRow("text statistics") << "text statistics" << text << QString() << none << "8";
+    QTest::newRow("project targets") << "project targets" << text << QString() << none << "8";
+}
+
+void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut()
+{
+    QFETCH(QString, reader);
+    QFETCH(int, kind);
+    QFETCH(QString, goOn);
+    QFETCH(QStringList, files);
+    QFETCH(QString, count);
+
+    makeProject(kind);
+    const Outcome outcome = run(reader, goOn);
+    const QString told = outcome.boxes.join(QStringLiteral("\n--\n")) + outcome.note;
+
+    // Refused or gone on without it: either way the file is named, and why.
+    QVERIFY2(told.contains(QDir::toNativeSeparators(m_locked)), qPrintable(reader + " told: " + told));
+    QVERIFY2(told.contains(QLatin1String("Permission denied")), qPrintable(told));
+    QVERIFY2(told.contains(QLatin1String("\"Locked\"")), qPrintable(told));
+    // A question before anything was written names what would be written.
+    if (!files.isEmpty() && !reader.contains(QLatin1String("print")))
+        QVERIFY2(told.contains(QDir::toNativeSeparators(m_out.path())), qPrintable(told));
+
+    QCOMPARE(writtenFiles(), files);
+    for (const QString &file : files) {
+        QVERIFY2(QFileInfo(m_out.filePath(file)).size() > 0, qPrintable(file + " is empty"));
+        QVERIFY2(!fileText(m_out.filePath(file)).trimmed().isEmpty(), qPrintable(file + " holds no text"));
+    }
+    // Nothing of the locked document, whose words no one could read anyway.
+    const char *const lockedWords[] = {"Hidden words", "Hidden notes", "Hidden synopsis"};
+    const QString written = writtenText();
+    QVERIFY2(!written.contains(QLatin1String(lockedWords[kind])), qPrintable(written));
+    if (reader.startsWith(QLatin1String("compile")) && kind == FOLTextDocument::MainText &&
+        !files.isEmpty()) {
+        QVERIFY2(written.contains(QLatin1String("ferry")) && written.contains(QLatin1String("harbour")),
+                 qPrintable(written));
+    }
+    if (!count.isEmpty())
+        QCOMPARE(outcome.count, count);
+}
+
+void tst_UnreadableReaders::cancelledWritesNothing_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("file"); // an earlier output under the name chosen
+    QTest::newRow("compile to PDF") << "compile to PDF"
+                                    << "Novel.pdf";
+    QTest::newRow("compile to RTF") << "compile to RTF"
+                                    << "Novel.rtf";
+    QTest::newRow("compile, print to a PDF file") << "compile, print"
+                                                  << "Printed.pdf";
+    QTest::newRow("export the draft") << "export"
+                                      << "Opening.rtf";
+}
+
+// Cancel at the question: nothing is written, and an earlier output under
+// that name stays as it was.
+void tst_UnreadableReaders::cancelledWritesNothing()
+{
+    QFETCH(QString, reader);
+    QFETCH(QString, file);
+
+    makeProject(FOLTextDocument::MainText);
+    QFile earlier(m_out.filePath(file));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    QCOMPARE(earlier.write("earlier"), qint64(7));
+    earlier.close();
+
+    const Outcome outcome = run(reader, QString());
+    QCOMPARE(outcome.boxes.size(), 1);
+    QVERIFY2(outcome.boxes.first().contains(QDir::toNativeSeparators(m_locked)),
+             qPrintable(outcome.boxes.first()));
+    QCOMPARE(writtenFiles(), QStringList{file});
+    QFile kept(m_out.filePath(file));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier"));
+}
+
+QTEST_MAIN(tst_UnreadableReaders)
+#include "tst_unreadablereaders.moc"

@@ -1,0 +1,130 @@
+#include "../compile/compileproject.h"
+#include "folcollectionmetadata.h"
+#include "folmessagebox.h"
+#include "folprojectlayout.h"
+#include "folsearchindex.h"
+#include "folsearchresults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+// A project search reads the search index, which holds each document's words
+// as they were last read: a document whose file this account may not read
+// now is named above the results as not searched, so that a search that does
+// not find it is never taken for one that looked through it.
+class tst_UnreadableSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void aSearchNamesWhatItCouldNotRead_data();
+    void aSearchNamesWhatItCouldNotRead();
+
+private:
+    QString m_locked;
+};
+
+namespace {
+
+const int Opening = 10;
+const int Locked = 11;
+const int Research = 20;
+
+} // namespace
+
+void tst_UnreadableSearch::initTestCase()
+{
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+}
+
+void tst_UnreadableSearch::cleanup()
+{
+    if (!m_locked.isEmpty())
+        ::chmod(QFile::encodeName(m_locked).constData(), 0644);
+    m_locked.clear();
+}
+
+void tst_UnreadableSearch::aSearchNamesWhatItCouldNotRead_data()
+{
+    QTest::addColumn<int>("kind"); // the document of the scene whose file is locked
+    QTest::addColumn<int>("type"); // what the search looks through
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<bool>("loaded"); // the scene was read before the search
+    QTest::addColumn<bool>("named");
+
+    const int text = FOLTextDocument::MainText;
+    const int notes = FOLTextDocument::Notes;
+    const int synopsis = FOLTextDocument::Synopsis;
+    const int all = int(SearchScope::All);
+    const int draft = int(SearchScope::Draft);
+    QTest::newRow("every field, the text") << text << int(SearchType::All) << all << false << true;
+    QTest::newRow("every field, the text, read before")
+        << text << int(SearchType::All) << all << true << true;
+    QTest::newRow("texts, the text") << text << int(SearchType::Text) << all << false << true;
+    QTest::newRow("texts in the draft, the text") << text << int(SearchType::Text) << draft << false << true;
+    QTest::newRow("notes, the notes") << notes << int(SearchType::Notes) << all << false << true;
+    QTest::newRow("synopses, the synopsis") << synopsis << int(SearchType::Synopsis) << all << false << true;
+    QTest::newRow("every field, the synopsis, read before")
+        << synopsis << int(SearchType::All) << all << true << true;
+    // What the search does not look through is not named.
+    QTest::newRow("titles, the text") << text << int(SearchType::Title) << all << false << false;
+    QTest::newRow("notes, the text") << text << int(SearchType::Notes) << all << false << false;
+    QTest::newRow("texts, the notes") << notes << int(SearchType::Text) << all << true << false;
+}
+
+void tst_UnreadableSearch::aSearchNamesWhatItCouldNotRead()
+{
+    QFETCH(int, kind);
+    QFETCH(int, type);
+    QFETCH(int, scope);
+    QFETCH(bool, loaded);
+    QFETCH(bool, named);
+
+    CompileProject project;
+    CompileProject::Entry &opening = project.text(Opening, "Opening", "The ferry left at dawn.");
+    opening.notes = CompileProject::plain("Ferry notes.");
+    opening.synopsis = "Ferry synopsis.";
+    CompileProject::Entry &locked = project.text(Locked, "Locked", "The ferry hid.");
+    locked.notes = CompileProject::plain("Ferry notes hidden.");
+    locked.synopsis = "Ferry synopsis hidden.";
+    project.add(Research, 1, BinderItemType::Text, "Clipping", CompileProject::plain("A ferry timetable."));
+    project.open();
+    m_locked = docsPathOf(project.path).filePath(documentFileName(Locked, kind));
+    QVERIFY(QFile::exists(m_locked));
+    QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0), 0);
+    QFile probe(m_locked);
+    QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+    if (loaded)
+        project.model->loadItemDocuments(project.model->itemForIndex(project.at(Locked)));
+
+    FOLSearchResults results;
+    results.setProjectModel(project.model.get());
+    FOLCollectionMetaData search(CollectionType::RecentSearch);
+    search.searchText = QStringLiteral("ferry");
+    search.searchOperator = SearchOperator::All;
+    search.searchType = SearchType(type);
+    search.searchScope = SearchScope(scope);
+    results.showCollection(search);
+
+    const QString note = results.notSearchedText();
+    QCOMPARE(note.contains(QDir::toNativeSeparators(m_locked)), named);
+    if (named) {
+        QVERIFY2(note.contains("\"Locked\"") && note.contains("Permission denied"), qPrintable(note));
+        QVERIFY(!note.contains("Opening"));
+    }
+    // The rest is searched as ever.
+    if (type != int(SearchType::Title))
+        QVERIFY(!results.isEmpty());
+    results.showKeywords({});
+    QVERIFY(results.notSearchedText().isEmpty());
+}
+
+QTEST_MAIN(tst_UnreadableSearch)
+#include "tst_unreadablesearch.moc"
