@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPlainTextDocumentLayout>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QTimer>
 #include <QTimerEvent>
@@ -381,6 +382,16 @@ void FOLProjectModel::forgetLoadedItemsUnder(const QModelIndex &parent, int firs
 
 // Changes, modified state and autosave -------------------------------------------
 
+void FOLProjectModel::commitOpenEdits()
+{
+    // A view that stores an edit may make the project ask again.
+    if (m_committingOpenEdits)
+        return;
+    m_committingOpenEdits = true;
+    const auto done = qScopeGuard([this] { m_committingOpenEdits = false; });
+    emit openEditsCommitRequested();
+}
+
 void FOLProjectModel::markProjectAsModified()
 {
     markProjectAsModified(true);
@@ -512,6 +523,7 @@ void FOLProjectModel::flushPendingChanges()
 
 void FOLProjectModel::autosave()
 {
+    commitOpenEdits();
     // A failed autosave leaves the project modified; the next change starts
     // the timer again.
     if (!m_saved)
@@ -724,6 +736,7 @@ bool FOLProjectModel::noticeSnapshotListDamage(const BinderItem *item)
 
 bool FOLProjectModel::takeSnapshot(const QModelIndex &index, const QString &title)
 {
+    commitOpenEdits();
     return addSnapshot(index, FOLSnapshotInfo(title, QDateTime::currentDateTime()));
 }
 

@@ -11,6 +11,7 @@
 #include "follabelstatusdialog.h"
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
+#include "folopeneditor.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
@@ -101,6 +102,8 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
         setWindowModified(m_projectModel->isModified());
         connect(m_projectModel, &FOLProjectModel::modifiedChanged, this, &QWidget::setWindowModified);
         connect(m_projectModel, &FOLProjectModel::saveFinished, this, &FOLMainWindow::projectSaveFinished);
+        connect(m_projectModel, &FOLProjectModel::openEditsCommitRequested, this,
+                &FOLMainWindow::commitOpenEdits);
     }
     connect(qApp, &QApplication::focusChanged, this, &FOLMainWindow::updateFormatActionsTextEdit);
     if (m_projectActions) {
@@ -355,11 +358,26 @@ void FOLMainWindow::restoreState()
     updateViewActions();
 }
 
+void FOLMainWindow::commitOpenEdits()
+{
+    // Every item view of the window and of the windows beside it that it
+    // owns (the binder, the panes' corkboards and outliners, the inspector's
+    // card, keywords and snapshots, the keywords panel), then the panes'
+    // title fields.
+    FOLOpenEditor::commitAll(this);
+    for (FOLEditorPane *pane : {m_firstPane, m_secondPane}) {
+        if (pane)
+            pane->commitTitle();
+    }
+}
+
 void FOLMainWindow::closeEvent(QCloseEvent *event)
 {
     // The inspector's edits go into the project before it is saved; the panes
     // let go of their items only once it was, so that a refused close leaves
     // the window as it was.
+    if (m_projectModel)
+        m_projectModel->commitOpenEdits();
     closeProjectTargets();
     m_inspector->aboutToClose();
     if (m_projectModel && !m_projectModel->save(false) && !closeWithoutSaving()) {
@@ -474,6 +492,7 @@ void FOLMainWindow::saveProject()
 
 void FOLMainWindow::projectSaveFinished(bool ok)
 {
+    folTrace(ok ? QStringLiteral("save finished") : QStringLiteral("save failed"));
     // A save the writer asked for says when it failed; the title's mark alone
     // is easily missed. A failed autosave keeps the mark, as it always did.
     const bool asked = std::exchange(m_reportSave, false);

@@ -186,6 +186,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Stores what the window's open field editors show (the project asks
+    // before every save and new item).
+    void commitOpenEdits();
     void createMenus();
     void createToolBars();
     void connectActions();
