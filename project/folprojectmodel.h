@@ -513,6 +513,9 @@ public:
     // leaving their editors open. Every save, copy, snapshot and new item does
     // so first, and so do the windows before they show other items or close.
     void commitOpenEdits();
+    // A field still open changed what it shows: the autosave runs after the
+    // next pause, as for any change, and stores it first.
+    void openEditChanged();
 
 signals:
     void labelsChanged();
@@ -584,6 +587,8 @@ private:
     bool isIdentityFree(int ID);
     void flushPendingChanges();
     void autosave();
+    // Every change pushes the autosave back, so that it runs in a pause.
+    void restartAutosave();
     // A change that only documents or project notes hold: the project is
     // modified, but its project file still describes it.
     void markDocumentsModified();

@@ -418,10 +418,19 @@ void FOLProjectModel::markDocumentsModified()
         m_saved = false;
         emit modifiedChanged(true);
     }
-    // Every change pushes the autosave back, so it runs in a pause.
+    restartAutosave();
+}
+
+void FOLProjectModel::restartAutosave()
+{
     if (m_autosaveTimer != -1)
         killTimer(m_autosaveTimer);
     m_autosaveTimer = startTimer(autosaveInterval() * 1000);
+}
+
+void FOLProjectModel::openEditChanged()
+{
+    restartAutosave();
 }
 
 void FOLProjectModel::markProjectAsUnmodified()

@@ -106,6 +106,7 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
                 &FOLMainWindow::commitOpenEdits);
     }
     connect(qApp, &QApplication::focusChanged, this, &FOLMainWindow::updateFormatActionsTextEdit);
+    connect(qApp, &QApplication::focusChanged, this, &FOLMainWindow::followOpenEdit);
     if (m_projectActions) {
         connect(m_projectActions->emptyTrashAction(), &QAction::triggered, this, &FOLMainWindow::emptyTrash);
         connect(m_projectActions->pageSetupAction(), &QAction::triggered, this, &FOLMainWindow::pageSetup);

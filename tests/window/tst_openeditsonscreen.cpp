@@ -34,7 +34,7 @@ const QPoint AddButton(72, 45);
 const QString Typed = QStringLiteral("Typed while open");
 
 enum class Field { CardTitle, CardSynopsis, OutlinerSynopsis, InspectorSynopsis, InspectorNotes };
-enum class Trigger { Save, NewItemKey, AddButton };
+enum class Trigger { Save, NewItemKey, AddButton, Autosave };
 
 } // namespace
 
@@ -46,7 +46,8 @@ Q_DECLARE_METATYPE(Trigger)
 // the inspector's synopsis or notes, the field still open, are in the save
 // that Ctrl+S makes, once the title's modified mark is gone: the machine
 // stopped at once (kill -9) leaves them on disk. So they are when Ctrl+N or
-// the tool bar's "+" made a new item first.
+// the tool bar's "+" made a new item first, and in the autosave that
+// follows a pause in the typing.
 class tst_OpenEditsOnScreen : public QObject
 {
     Q_OBJECT
@@ -105,6 +106,7 @@ void tst_OpenEditsOnScreen::openFieldIsSaved_data()
         {Trigger::Save, "Ctrl+S"},
         {Trigger::NewItemKey, "Ctrl+N"},
         {Trigger::AddButton, "+"},
+        {Trigger::Autosave, "autosave"},
     };
     for (const auto &field : fields) {
         for (const auto &trigger : triggers)
@@ -135,6 +137,10 @@ void tst_OpenEditsOnScreen::openFieldIsSaved()
         QVERIFY(model->save(true));
         format.waitForBackgroundWrites();
     }
+
+    // The autosave after a pause of two seconds; else none while the test runs.
+    applicationOptions()->setInt(FOLSettings::SaveInterval, trigger == Trigger::Autosave ? 2 : 3600);
+    applicationOptions()->sync();
 
     m_program = std::make_unique<FOLRunningProgram>();
     QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
@@ -180,10 +186,11 @@ void tst_OpenEditsOnScreen::openFieldIsSaved()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
     QVERIFY(
         FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), Typed}));
+    mark = m_program->traceLines().size();
     shoot(QStringLiteral("typed"));
 
     // A new item made, from the keyboard or the tool bar: its title opens.
-    if (trigger != Trigger::Save) {
+    if (trigger == Trigger::NewItemKey || trigger == Trigger::AddButton) {
         mark = m_program->traceLines().size();
         if (trigger == Trigger::NewItemKey)
             QVERIFY(FOLScreen::key(QStringLiteral("ctrl+n")));
@@ -203,8 +210,10 @@ void tst_OpenEditsOnScreen::openFieldIsSaved()
     }
 
     // Saved, the mark gone from the title: then the machine stops.
-    mark = m_program->traceLines().size();
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    if (trigger != Trigger::Autosave) {
+        mark = m_program->traceLines().size();
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    }
     QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
              qPrintable(m_program->failure()));
     QVERIFY2(!FOLScreen::findWindow(title).isEmpty(), "the modified mark stays");
