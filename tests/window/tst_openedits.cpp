@@ -26,6 +26,7 @@
 #include "foltextdocument.h"
 #include "folwindowactionsets.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
@@ -80,6 +82,8 @@ enum class Trigger {
     SaveAsTemplate,
     Close,
     TakeSnapshot,
+    Compile,
+    Export,
     NewText,
     AddNewItem,
     NewFolder,
@@ -170,6 +174,8 @@ void tst_OpenEdits::openEditIsKept_data()
         {Trigger::SaveAsTemplate, "Save As Template"},
         {Trigger::Close, "Close"},
         {Trigger::TakeSnapshot, "Take Snapshot"},
+        {Trigger::Compile, "Compile"},
+        {Trigger::Export, "Export Files"},
         {Trigger::NewText, "New Text"},
         {Trigger::AddNewItem, "Add New Item"},
         {Trigger::NewFolder, "New Folder"},
@@ -438,6 +444,20 @@ void tst_OpenEdits::openEditIsKept()
     case Trigger::TakeSnapshot:
         binder->selectProjectItem(scene);
         actions->takeSnapshotAction()->trigger();
+        now = stored(model, scene);
+        break;
+    case Trigger::Compile:
+        // The compile window closes as soon as it shows.
+        QTimer::singleShot(0, [] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+        actions->compileAction()->trigger();
+        now = stored(model, scene);
+        break;
+    case Trigger::Export:
+        // No export service here: the command goes no further than its start.
+        actions->exportFilesAction()->trigger();
         now = stored(model, scene);
         break;
     case Trigger::NewText:
