@@ -173,6 +173,7 @@ void tst_OpenEditsOnScreen::openFieldIsSaved()
         break;
     }
     case Field::InspectorSynopsis:
+        // The scene is the one chosen as the window opens; the click keeps it so.
         QVERIFY(FOLScreen::click(at + SceneRow));
         QVERIFY(FOLScreen::click(at + InspectorSynopsis, Qt::LeftButton, 2));
         QVERIFY2(focusOn(QStringLiteral("FOLRuledPlainTextEdit"), mark), qPrintable(m_program->failure()));
