@@ -522,12 +522,15 @@ void FOLSelection::takeSnapshotOfSelection()
 
 void FOLSelection::exportFiles()
 {
+    // The files hold what the writer sees.
+    m_model->commitOpenEdits();
     if (FOLExportService *service = FOLExportService::instance())
         service->exportFiles(QApplication::activeWindow(), selectedIndexes());
 }
 
 void FOLSelection::exportAnnotations()
 {
+    m_model->commitOpenEdits();
     if (FOLExportService *service = FOLExportService::instance())
         service->exportAnnotations(QApplication::activeWindow(), m_model, selectedIndexes());
 }

@@ -329,6 +329,9 @@ Qt::DropActions FOLProjectModel::supportedDragActions() const
 
 bool FOLProjectModel::insertRows(int row, int count, const QModelIndex &parent)
 {
+    // The views may close their editors for the new rows: what they hold is
+    // stored first.
+    commitOpenEdits();
     if (parent.isValid() && parent.model() != this)
         return false;
     BinderItem *parentItem = ownItem(parent);

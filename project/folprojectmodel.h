@@ -520,6 +520,17 @@ public:
     int autosaveInterval() const;
     bool isAutosavePending() const { return m_autosaveTimer != -1; }
 
+    // What a writer has typed into a field that edits the project and is still
+    // open (a title or synopsis being typed on a card, in the outliner, the
+    // binder or the inspector; a pane's title field) is part of the project:
+    // this asks the views, through openEditsCommitRequested, to store it now,
+    // leaving their editors open. Every save, copy, snapshot and new item does
+    // so first, and so do the windows before they show other items or close.
+    void commitOpenEdits();
+    // A field still open changed what it shows: the autosave runs after the
+    // next pause, as for any change, and stores it first.
+    void openEditChanged();
+
 signals:
     void labelsChanged();
     void statusItemsChanged();
@@ -538,6 +549,9 @@ signals:
     void metaDataChanged();
     // After Save As: the project's new path.
     void pathChanged(const QString &path);
+    // Every view with an open editor of project data stores what it shows
+    // (commitOpenEdits); emitted again only once the answers are in.
+    void openEditsCommitRequested();
 
 public slots:
     // Writes the project when it is modified (or always, with force); false
@@ -595,6 +609,8 @@ private:
     bool isIdentityFree(int ID);
     void flushPendingChanges();
     void autosave();
+    // Every change pushes the autosave back, so that it runs in a pause.
+    void restartAutosave();
     // A change that only documents or project notes hold: the project is
     // modified, but its project file still describes it.
     void markDocumentsModified();
@@ -721,6 +737,8 @@ private:
     quint64 m_changeCount = 0;
     // While the save that leaves its writes to the background runs.
     bool m_savingInBackground = false;
+    // While the views store their open edits.
+    bool m_committingOpenEdits = false;
     // That save, from the moment it starts until its outcome is applied.
     std::shared_ptr<PendingSave> m_pendingSave;
     // The project file as it was last written or read: one that anybody

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPlainTextDocumentLayout>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QTimer>
 #include <QTimerEvent>
@@ -434,6 +435,16 @@ void FOLProjectModel::forgetLoadedItemsUnder(const QModelIndex &parent, int firs
 
 // Changes, modified state and autosave -------------------------------------------
 
+void FOLProjectModel::commitOpenEdits()
+{
+    // A view that stores an edit may make the project ask again.
+    if (m_committingOpenEdits)
+        return;
+    m_committingOpenEdits = true;
+    const auto done = qScopeGuard([this] { m_committingOpenEdits = false; });
+    emit openEditsCommitRequested();
+}
+
 void FOLProjectModel::markProjectAsModified()
 {
     markProjectAsModified(true);
@@ -460,10 +471,19 @@ void FOLProjectModel::markDocumentsModified()
         m_saved = false;
         emit modifiedChanged(true);
     }
-    // Every change pushes the autosave back, so it runs in a pause.
+    restartAutosave();
+}
+
+void FOLProjectModel::restartAutosave()
+{
     if (m_autosaveTimer != -1)
         killTimer(m_autosaveTimer);
     m_autosaveTimer = startTimer(autosaveInterval() * 1000);
+}
+
+void FOLProjectModel::openEditChanged()
+{
+    restartAutosave();
 }
 
 void FOLProjectModel::markProjectAsUnmodified()
@@ -565,6 +585,7 @@ void FOLProjectModel::flushPendingChanges()
 
 void FOLProjectModel::autosave()
 {
+    commitOpenEdits();
     // A failed autosave leaves the project modified; the next change starts
     // the timer again.
     if (!m_saved)
@@ -777,6 +798,7 @@ bool FOLProjectModel::noticeSnapshotListDamage(const BinderItem *item)
 
 bool FOLProjectModel::takeSnapshot(const QModelIndex &index, const QString &title)
 {
+    commitOpenEdits();
     return addSnapshot(index, FOLSnapshotInfo(title, QDateTime::currentDateTime()));
 }
 

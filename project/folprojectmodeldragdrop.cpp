@@ -107,6 +107,7 @@ Qt::DropActions FOLProjectModel::supportedDropActions() const
 bool FOLProjectModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
                                    const QModelIndex &parent)
 {
+    commitOpenEdits();
     if (action == Qt::IgnoreAction)
         return true;
     if (!data || (action != Qt::CopyAction && action != Qt::MoveAction))
@@ -337,6 +338,7 @@ void FOLProjectModel::insertImportedItems(BinderItem *parentItem, int row, const
 
 bool FOLProjectModel::importFiles(const QStringList &paths, int row, const QModelIndex &parent)
 {
+    commitOpenEdits();
     m_failedImports.clear();
     m_failedImportReasons.clear();
     if (paths.isEmpty() || (parent.isValid() && parent.model() != this))
@@ -424,6 +426,7 @@ bool FOLProjectModel::importFiles(const QStringList &paths, int row, const QMode
 bool FOLProjectModel::importWebPage(const QString &extension, QIODevice *device, int row,
                                     const QModelIndex &parent)
 {
+    commitOpenEdits();
     m_failedImports.clear();
     if (!device || (parent.isValid() && parent.model() != this))
         return false;

@@ -66,6 +66,8 @@ bool FOLProjectModel::canPlaceItems(BinderItem *newParent, const QList<BinderIte
 
 bool FOLProjectModel::moveItems(BinderItem *newParent, int row, const QList<BinderItem *> &items)
 {
+    // A moved row's open editor is closed by its view.
+    commitOpenEdits();
     QList<BinderItem *> unique;
     for (BinderItem *item : items) {
         if (!unique.contains(item))
@@ -235,6 +237,7 @@ bool FOLProjectModel::discardItem(const QModelIndex &index)
 
 QModelIndex FOLProjectModel::groupIndexes(const QModelIndexList &indexes)
 {
+    commitOpenEdits();
     QModelIndexList sorted;
     for (const QModelIndex &index : indexes) {
         if (ownItem(index) && index.isValid())

@@ -297,6 +297,7 @@ std::function<void()> FOLProjectModel::backgroundSaveTold(quint64 number)
 
 void FOLProjectModel::saveInBackground(bool force)
 {
+    commitOpenEdits();
     finishBackgroundSave();
     m_saveErrors.clear();
     if (m_folderFormat)
@@ -410,6 +411,7 @@ void FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, b
 
 bool FOLProjectModel::save(bool force)
 {
+    commitOpenEdits();
     finishBackgroundSave();
     m_saveErrors.clear();
     if (m_folderFormat)
@@ -440,6 +442,7 @@ QString FOLProjectModel::projectFolderForNewPath(const QString &path)
 
 bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *stagedIn)
 {
+    commitOpenEdits();
     finishBackgroundSave();
     m_saveErrors.clear();
     m_filesLeftOut.clear();

@@ -179,6 +179,9 @@ void FOLInspector::setIndex(const QModelIndex &index)
         source = QModelIndex();
     if (source == m_index)
         return;
+    // What is typed into the panes belongs to the item they showed.
+    if (m_model)
+        m_model->commitOpenEdits();
     m_index = source;
     for (FOLInspectorComponent *component : qAsConst(m_components))
         component->setIndex(source);

@@ -66,6 +66,12 @@ FOLInspectorKeywords::FOLInspectorKeywords(QWidget *parent)
             &FOLInspectorKeywords::applyUserChanges);
     connect(m_model, &FOLInspectorKeywordsModel::userIntiatedDataChange, this,
             &FOLInspectorKeywords::applyUserChanges);
+    // A keyword typed into a row whose editor is still open, stored before a
+    // save or a new item, is the item's at once.
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (m_view->isEditing())
+            applyUserChanges();
+    });
 
     // The project window opens its keywords panel; a window without the slot leaves
     // the action without effect.
@@ -137,6 +143,10 @@ void FOLInspectorKeywords::updateActions()
 void FOLInspectorKeywords::applyUserChanges()
 {
     FOLProjectModel *project = model();
-    if (project && index().isValid())
-        project->setKeywordTitles(index(), m_model->stringList());
+    if (!project || !index().isValid())
+        return;
+    // A row still empty is no keyword (it goes when its editor closes).
+    QStringList titles = m_model->stringList();
+    titles.removeAll(QString());
+    project->setKeywordTitles(index(), titles);
 }

@@ -206,6 +206,9 @@ void FOLEditorPane::setSource(const QList<QPersistentModelIndex> &given)
     }
     if (indexes == sourceIndexes())
         return;
+    // What is typed into the pane's fields belongs to the items it showed.
+    if (m_projectModel)
+        m_projectModel->commitOpenEdits();
 
     m_shown = indexes;
     if (indexes.isEmpty()) {
@@ -235,6 +238,9 @@ void FOLEditorPane::setSource(const QList<QPersistentModelIndex> &given)
 
 bool FOLEditorPane::setViewMode(ViewMode mode)
 {
+    // An editor open in the view that goes is stored before it is hidden.
+    if (m_projectModel && mode != m_viewMode)
+        m_projectModel->commitOpenEdits();
     const QPersistentModelIndex root = m_proxy->sourceRoot();
     switch (mode) {
     case DocumentMode:

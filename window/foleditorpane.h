@@ -126,6 +126,9 @@ public slots:
     void expandProjectItem(const QModelIndex &index);
     void selectProjectItem(const QModelIndex &index);
     void selectProjectItems(const QModelIndexList &indexes);
+    // Stores a title typed into the header for the item shown; the field
+    // keeps what it shows.
+    void commitTitle();
 
 signals:
     void sourceChanged();
@@ -140,7 +143,6 @@ signals:
 
 private slots:
     void updateDocument();
-    void commitTitle();
     // Escape in the title field.
     void cancelTitle();
     void endEditing();

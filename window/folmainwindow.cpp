@@ -11,6 +11,7 @@
 #include "follabelstatusdialog.h"
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
+#include "folopeneditor.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
@@ -106,8 +107,11 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
                 m_saveFailureTold = false;
         });
         connect(m_projectModel, &FOLProjectModel::saveFinished, this, &FOLMainWindow::projectSaveFinished);
+        connect(m_projectModel, &FOLProjectModel::openEditsCommitRequested, this,
+                &FOLMainWindow::commitOpenEdits);
     }
     connect(qApp, &QApplication::focusChanged, this, &FOLMainWindow::updateFormatActionsTextEdit);
+    connect(qApp, &QApplication::focusChanged, this, &FOLMainWindow::followOpenEdit);
     if (m_projectActions) {
         connect(m_projectActions->emptyTrashAction(), &QAction::triggered, this, &FOLMainWindow::emptyTrash);
         connect(m_projectActions->pageSetupAction(), &QAction::triggered, this, &FOLMainWindow::pageSetup);
@@ -365,11 +369,26 @@ void FOLMainWindow::restoreState()
     updateViewActions();
 }
 
+void FOLMainWindow::commitOpenEdits()
+{
+    // Every item view of the window and of the windows beside it that it
+    // owns (the binder, the panes' corkboards and outliners, the inspector's
+    // card, keywords and snapshots, the keywords panel), then the panes'
+    // title fields.
+    FOLOpenEditor::commitAll(this);
+    for (FOLEditorPane *pane : {m_firstPane, m_secondPane}) {
+        if (pane)
+            pane->commitTitle();
+    }
+}
+
 void FOLMainWindow::closeEvent(QCloseEvent *event)
 {
     // The inspector's edits go into the project before it is saved; the panes
     // let go of their items only once it was, so that a refused close leaves
     // the window as it was.
+    if (m_projectModel)
+        m_projectModel->commitOpenEdits();
     closeProjectTargets();
     m_inspector->aboutToClose();
     if (m_projectModel && !m_projectModel->save(false) && !closeWithoutSaving()) {
@@ -484,6 +503,7 @@ void FOLMainWindow::saveProject()
 
 void FOLMainWindow::projectSaveFinished(bool ok)
 {
+    folTrace(ok ? QStringLiteral("save finished") : QStringLiteral("save failed"));
     // A save the writer asked for says when it failed; the title's mark alone
     // is easily missed. The first autosave that fails says so too, once:
     // the writer goes on typing into a project that is not being saved.

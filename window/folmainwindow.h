@@ -186,6 +186,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Stores what the window's open field editors show (the project asks
+    // before every save and new item).
+    void commitOpenEdits();
+    // What is typed into a field that opens an editor of its own (a title or
+    // a synopsis in a view, a pane's title) starts the autosave as typing in
+    // a text does: the editor that takes the keyboard is followed.
+    void followOpenEdit(QWidget *old, QWidget *now);
+    void openEditChanged();
     void createMenus();
     void createToolBars();
     void connectActions();

@@ -210,6 +210,9 @@ FOLCompileDraft *FOLMainWindow::ensureCompileDraft()
 
 void FOLMainWindow::execCompileDraft()
 {
+    // The draft is compiled as the writer sees it.
+    if (m_projectModel)
+        m_projectModel->commitOpenEdits();
     FOLCompileDraft *compile = ensureCompileDraft();
     compile->loadSettings();
     compile->exec();

@@ -15,7 +15,9 @@
 #include "foltextedit.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -113,4 +115,30 @@ void FOLMainWindow::updateTableSettings(const QTextTable *table, int row, int co
 QItemSelectionModel *FOLMainWindow::binderSelectionModel() const
 {
     return m_binder->currentSelectionModel();
+}
+
+void FOLMainWindow::followOpenEdit(QWidget *old, QWidget *now)
+{
+    Q_UNUSED(old)
+    if (!now || !m_projectModel || !liesIn(this, now))
+        return;
+    // An item view's editor lies on the view's viewport.
+    QWidget *viewport = now->parentWidget();
+    auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+    const bool itemEditor = view && view->viewport() == viewport;
+    const bool titleField = (m_firstPane && now == m_firstPane->titleField()) ||
+                            (m_secondPane && now == m_secondPane->titleField());
+    if (!itemEditor && !titleField)
+        return;
+    if (auto *line = qobject_cast<QLineEdit *>(now))
+        connect(line, &QLineEdit::textEdited, this, &FOLMainWindow::openEditChanged, Qt::UniqueConnection);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(now))
+        connect(plain, &QPlainTextEdit::textChanged, this, &FOLMainWindow::openEditChanged,
+                Qt::UniqueConnection);
+}
+
+void FOLMainWindow::openEditChanged()
+{
+    if (m_projectModel)
+        m_projectModel->openEditChanged();
 }
