@@ -503,7 +503,6 @@ void FOLMainWindow::saveProject()
 
 void FOLMainWindow::projectSaveFinished(bool ok)
 {
-    folTrace(ok ? QStringLiteral("save finished") : QStringLiteral("save failed"));
     // A save the writer asked for says when it failed; the title's mark alone
     // is easily missed. The first autosave that fails says so too, once:
     // the writer goes on typing into a project that is not being saved.
@@ -511,7 +510,7 @@ void FOLMainWindow::projectSaveFinished(bool ok)
     // The tests that drive the program from outside wait for the outcome,
     // traced once the writer has been told.
     const auto traced = qScopeGuard(
-        [ok] { folTrace(ok ? QStringLiteral("save succeeded") : QStringLiteral("save failed")); });
+        [ok] { folTrace(ok ? QStringLiteral("save finished") : QStringLiteral("save failed")); });
     if (ok) {
         m_saveFailureTold = false;
         return;

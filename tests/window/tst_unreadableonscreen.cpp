@@ -186,9 +186,11 @@ void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves()
     QVERIFY(!QFileInfo::exists(QFileInfo(path).absoluteFilePath() + QStringLiteral("/Snapshots/") +
                                QString::number(crossing) + QStringLiteral(".snapshots")));
 
-    // The next scene takes what is typed, and the autosave writes it.
+    // The next scene takes what is typed, and the autosave writes it. The
+    // binder has the keyboard back from the box; a click that comes while
+    // the box still goes may be lost, so Home makes sure of the Draft.
     QVERIFY(FOLScreen::click(at + DraftRow));
-    QVERIFY(FOLScreen::key(QStringLiteral("Down Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Home Down Down")));
     QVERIFY(FOLScreen::click(at + InTheText));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Rain ")}));
