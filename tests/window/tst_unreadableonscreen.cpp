@@ -22,6 +22,7 @@ namespace {
 // Places in the project window, from its top left corner, on the test's
 // screen (a window of 1000 x 800 with its parts at their first sizes).
 const QPoint DraftRow(60, 80);
+const QPoint HarbourRow(60, 120);
 const QPoint InTheText(450, 450);
 
 QByteArray fileBytes(const QString &fileName)
@@ -186,11 +187,9 @@ void tst_UnreadableOnScreen::typingIsRefusedAndTheRestSaves()
     QVERIFY(!QFileInfo::exists(QFileInfo(path).absoluteFilePath() + QStringLiteral("/Snapshots/") +
                                QString::number(crossing) + QStringLiteral(".snapshots")));
 
-    // The next scene takes what is typed, and the autosave writes it. The
-    // binder has the keyboard back from the box; a click that comes while
-    // the box still goes may be lost, so Home makes sure of the Draft.
-    QVERIFY(FOLScreen::click(at + DraftRow));
-    QVERIFY(FOLScreen::key(QStringLiteral("Home Down Down")));
+    // The next scene, chosen in the binder, takes what is typed, and the
+    // autosave writes it.
+    QVERIFY(FOLScreen::click(at + HarbourRow));
     QVERIFY(FOLScreen::click(at + InTheText));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Rain ")}));
