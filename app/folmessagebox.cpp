@@ -393,16 +393,17 @@ FOLMessageBox::Button FOLMessageBox::run(QMessageBox *box)
                                                                               : QMessageBox::NoButton;
 }
 
-void FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
+QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                                   const QString &text)
 {
     if (const Answer &answer = installedAnswer()) {
         QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
         answer(&box);
-        return;
+        return nullptr;
     }
     // A program without widgets has no one to show a box to.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
+        return nullptr;
     auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Over a modal dialog (a file dialog, a question) a box of no modality
@@ -417,4 +418,5 @@ void FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, const QStrin
         box->raise();
         box->activateWindow();
     }
+    return box;
 }

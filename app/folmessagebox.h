@@ -74,8 +74,10 @@ public:
     // the text and an OK button, without blocking, and returns at once. While
     // a modal dialog is up, the box opens modal over it and takes the clicks
     // and keys until it is closed. An installed answer receives it like any
-    // other box.
-    static void notify(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text);
+    // other box. Returns the box on screen (it deletes itself once closed),
+    // or null when none is shown.
+    static QMessageBox *notify(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                               const QString &text);
 
     // The project file at path could not be read and the project was opened
     // from a copy of it (its file name in copyName). damagedPath, when not

@@ -1,6 +1,7 @@
 #include "folexportannotations.h"
 
 #include "folfilenames.h"
+#include "folformatcombobox.h"
 #include "folhelddocument.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
@@ -112,7 +113,9 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
                                        .absoluteFilePath(safeFileName(name) + QStringLiteral(".rtf")))
                              .absoluteFilePath();
 
-    if (QFileInfo::exists(path) &&
+    // A folder of that name is not offered for replacing: the write fails
+    // and says so.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isDir() &&
         FOLMessageBox::alreadyExists(messageParent(), FOLMessageBox::File, path,
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
@@ -128,7 +131,9 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
 
     QString reason;
     if (!writeFile(document.get(), path, &reason)) {
-        FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, {reason}, QMessageBox::Ok);
+        FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path,
+                                    {reason, FOLFormatComboBox::whatToDoAfterFailedWrite(path)},
+                                    QMessageBox::Ok);
         return false;
     }
     return true;

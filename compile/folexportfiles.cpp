@@ -176,33 +176,34 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         FOLTextDocument::removeFootnotes(copy.get());
         FOLTextDocument::removeAnnotations(copy.get());
         const QString path = folder.absoluteFilePath(name);
+        // A failed write or print has been told by the writer, with the
+        // file it tried; a declined replacement or a cancelled print is the
+        // writer's own choice. Either stops the export.
         const bool written = m_ui->formatCombo->currentFormat() == FOLFormatComboBox::Print
                                  ? m_ui->formatCombo->printDocument(copy.get(), model->printer())
                                  : m_ui->formatCombo->writeDocument(copy.get(), path);
-        if (!written) {
-            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, QMessageBox::Ok);
+        if (!written)
             return false;
-        }
     }
 
     if (withNotes) {
         const FOLHeldDocument notes(model, index, FOLHeldDocument::Notes);
         const QString path = folder.absoluteFilePath(name + notesSuffix);
         if (notes && !m_missing.leavesOut(notes.get()) &&
-            !m_ui->formatCombo->writeDocumentAs(notes.get(), path, nullptr, FOLFormatComboBox::RichText)) {
-            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, QMessageBox::Ok);
+            !m_ui->formatCombo->writeDocumentAs(notes.get(), path, nullptr, FOLFormatComboBox::RichText))
             return false;
-        }
     }
 
     if (withMetaData) {
         // Unlike the main text, a metadata file of an earlier export is
         // replaced without a question; a failed write stops the export.
         const QString path = folder.absoluteFilePath(name + metaDataSuffix);
-        QString error;
-        if (!FOLSaveFile::writeFile(path, metaDataText(model, index).toUtf8(), &error) ||
-            !syncFolder(folder.absolutePath(), &error)) {
-            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path, {error}, QMessageBox::Ok);
+        QString reason;
+        if (!FOLSaveFile::writeFile(path, metaDataText(model, index).toUtf8(), &reason) ||
+            !syncFolder(folder.absolutePath(), &reason)) {
+            FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path,
+                                        {reason, FOLFormatComboBox::whatToDoAfterFailedWrite(path)},
+                                        QMessageBox::Ok);
             return false;
         }
     }

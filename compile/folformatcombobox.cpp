@@ -298,7 +298,9 @@ bool FOLFormatComboBox::writeDocumentAs(QTextDocument *document, const QString &
         return false;
 
     const QString target = filePathFor(path, format);
-    if (m_confirmOverwrite && QFileInfo::exists(target) &&
+    // A folder of that name is not offered for replacing: the write fails
+    // and says so.
+    if (m_confirmOverwrite && QFileInfo::exists(target) && !QFileInfo(target).isDir() &&
         FOLMessageBox::alreadyExists(window(), FOLMessageBox::File, target,
                                      QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::NoButton) != QMessageBox::Yes)
@@ -306,8 +308,18 @@ bool FOLFormatComboBox::writeDocumentAs(QTextDocument *document, const QString &
     QString error;
     if (writeFile(document, target, format, &error))
         return true;
-    FOLMessageBox::couldNotSave(window(), FOLMessageBox::File, target, {error}, QMessageBox::Ok);
+    FOLMessageBox::couldNotSave(window(), FOLMessageBox::File, target,
+                                {error, whatToDoAfterFailedWrite(target)}, QMessageBox::Ok);
     return false;
+}
+
+QString FOLFormatComboBox::whatToDoAfterFailedWrite(const QString &path)
+{
+    // A folder of that name is never replaced by a file.
+    const QFileInfo file(path);
+    if (file.isDir() && !file.isSymLink())
+        return tr("Choose another name, or move that folder away first.");
+    return tr("Choose a location you can write to.");
 }
 
 bool FOLFormatComboBox::writeDocument(QTextDocument *document, const QString &path)

@@ -34,7 +34,8 @@ public:
     // format's extension added when it has another (the other formats; the
     // printer is not used). True when the document was printed or written;
     // false for no document, an unknown format, no path, a declined question,
-    // a cancelled print dialog or a failed write.
+    // a cancelled print dialog or a failed write. A failed write or print is
+    // told here, with the file and what to do; the rest need no word.
     bool writeDocumentAs(QTextDocument *document, const QString &path, QPrinter *printer, int format);
     // In the current format, without a printer.
     bool writeDocument(QTextDocument *document, const QString &path);
@@ -51,6 +52,10 @@ public:
     // path with the format's extension appended ("Chapter" gives
     // "Chapter.pdf"; "notes.final" saved as RTF gives "notes.final.rtf").
     static QString filePathFor(const QString &path, int format);
+
+    // What the writer can do when a file could not be written at path, as a
+    // sentence for the box that says so.
+    static QString whatToDoAfterFailedWrite(const QString &path);
 
 private:
     bool print(QTextDocument *document, QPrinter *printer);

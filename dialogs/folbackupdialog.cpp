@@ -70,12 +70,17 @@ bool liesWithin(const QString &path, const QString &folder)
 QString refusalOf(const QString &path, const QString &projectFolder, bool asZIP)
 {
     const QString shown = QDir::toNativeSeparators(path);
+    if (QDir::cleanPath(path) == QDir::cleanPath(projectFolder))
+        return FOLBackupDialog::tr("%1 is the project's own folder. Choose another name or location.")
+            .arg(shown);
     if (liesWithin(path, projectFolder))
         return FOLBackupDialog::tr("%1 lies inside the project's own folder %2, where a backup would copy "
                                    "itself. Choose a location outside the project.")
             .arg(shown, QDir::toNativeSeparators(projectFolder));
-    // An archive of the same name is replaced; a folder never is.
-    if (!asZIP && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+    // An archive of the same name is replaced; a folder never is, whatever
+    // its name.
+    const QFileInfo place(path);
+    if ((!asZIP && (place.exists() || place.isSymLink())) || (asZIP && place.isDir()))
         return FOLBackupDialog::tr("%1 already exists, and a backup never replaces a folder. Choose another "
                                    "name, or move that folder away first.")
             .arg(shown);
@@ -189,8 +194,11 @@ bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path
     if (!QFileInfo(projectFolder).isDir() || liesWithin(path, projectFolder))
         return false;
     const QString parent = QFileInfo(path).absolutePath();
-    if (!makePathDurable(parent, error))
+    if (!makePathDurable(parent, error)) {
+        if (error)
+            *error += QLatin1Char('\n') + tr("Choose a location you can write to.");
         return false;
+    }
     // A failed backup leaves any earlier archive of that name as it was.
     FOLSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -236,8 +244,11 @@ bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &pa
         QFileInfo(path).isSymLink())
         return false;
     const QString parent = QFileInfo(path).absolutePath();
-    if (!makePathDurable(parent, error))
+    if (!makePathDurable(parent, error)) {
+        if (error)
+            *error += QLatin1Char('\n') + tr("Choose a location you can write to.");
         return false;
+    }
     // The copy is made under a hidden name beside its place and takes the
     // chosen name only once complete, so a failed backup leaves nothing.
     const QString staging = QDir(parent).filePath(QStringLiteral(".%1.%2").arg(

@@ -355,7 +355,8 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
     QString reason;
     const QString parent = QFileInfo(to).absolutePath();
     if (!makePathDurable(parent, &reason)) {
-        m_lastError = translate("Could not create directory at %1.").arg(parent) + QLatin1Char(' ') + reason;
+        m_lastError = translate("Could not create directory at %1.").arg(parent) + QLatin1Char(' ') + reason +
+                      QLatin1Char('\n') + translate("Choose a folder you can write to.");
         return QString();
     }
     // The copy is made beside its place; a folder that takes no new entry

@@ -282,8 +282,11 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
     QTemporaryFile archiveFile(QFileInfo(templatePath).absolutePath() +
                                QStringLiteral("/.template-XXXXXX.zip"));
     if (!archiveFile.open()) {
+        // Named as the writer knows it, not by the hidden file tried.
         m_lastError = translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') +
-                      archiveFile.fileTemplate() + QStringLiteral(": ") + archiveFile.errorString();
+                      translate("The folder %1 cannot be written to: %2. Choose a folder you can write to.")
+                          .arg(QDir::toNativeSeparators(QFileInfo(templatePath).absolutePath()),
+                               archiveFile.errorString());
         return false;
     }
     // What a save that stopped half-way left would be carried out over the

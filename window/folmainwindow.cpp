@@ -513,6 +513,9 @@ void FOLMainWindow::projectSaveFinished(bool ok)
         [ok] { folTrace(ok ? QStringLiteral("save finished") : QStringLiteral("save failed")); });
     if (ok) {
         m_saveFailureTold = false;
+        // What the notice says holds no more: the changes are on disk.
+        if (m_saveFailureNotice)
+            m_saveFailureNotice->close();
         return;
     }
     if (!m_projectModel)
@@ -533,7 +536,7 @@ void FOLMainWindow::projectSaveFinished(bool ok)
                "make the project's folder writable, then save with Save (Ctrl+S); or save the project "
                "elsewhere with Save As. Later automatic saves that fail are not announced again until a "
                "save succeeds: the \"*\" in the title shows that changes are not saved.");
-        FOLMessageBox::notify(QMessageBox::Warning, this, tr("Autosave Failed"), text);
+        m_saveFailureNotice = FOLMessageBox::notify(QMessageBox::Warning, this, tr("Autosave Failed"), text);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QModelIndexList>
+#include <QPointer>
 
 class FOLApplicationActions;
 class FOLBinder;
@@ -261,6 +262,8 @@ private:
     // The writer knows saving fails: a failed autosave is told once, not
     // again until a save succeeds.
     bool m_saveFailureTold = false;
+    // That notice while it is on screen: a save that succeeds takes it away.
+    QPointer<QWidget> m_saveFailureNotice;
     bool m_registered = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -190,14 +191,23 @@ void tst_ExportAnnotations::replacingAndFailing_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("says"); // the end of a failure's box: the cause and what to do
 
     QTest::newRow("replacing is declined") << "exists" << int(QMessageBox::No) << false
-                                           << QStringList{"File Notes.rtf Already Exists.  Continue?"};
+                                           << QStringList{"File Notes.rtf Already Exists.  Continue?"} << "";
     QTest::newRow("replacing is accepted") << "exists" << int(QMessageBox::Yes) << true
-                                           << QStringList{"File Notes.rtf Already Exists.  Continue?"};
+                                           << QStringList{"File Notes.rtf Already Exists.  Continue?"} << "";
     QTest::newRow("the location is missing")
-        << "missing" << int(QMessageBox::Ok) << false << QStringList{"Could Not Save the File Notes.rtf."};
-    QTest::newRow("cancelled") << "cancel" << int(QMessageBox::Ok) << false << QStringList();
+        << "missing" << int(QMessageBox::Ok) << false << QStringList{"Could Not Save the File Notes.rtf."}
+        << "\nChoose a location you can write to.";
+    QTest::newRow("the location cannot be written to")
+        << "read-only" << int(QMessageBox::Ok) << false << QStringList{"Could Not Save the File Notes.rtf."}
+        << "Notes.rtf: Permission denied\nChoose a location you can write to.";
+    // A folder is never offered for replacing.
+    QTest::newRow("a folder of that name")
+        << "folder" << int(QMessageBox::Yes) << false << QStringList{"Could Not Save the File Notes.rtf."}
+        << "\nChoose another name, or move that folder away first.";
+    QTest::newRow("cancelled") << "cancel" << int(QMessageBox::Ok) << false << QStringList() << "";
 }
 
 void tst_ExportAnnotations::replacingAndFailing()
@@ -206,6 +216,7 @@ void tst_ExportAnnotations::replacingAndFailing()
     QFETCH(int, answer);
     QFETCH(bool, result);
     QFETCH(QStringList, boxes);
+    QFETCH(QString, says);
 
     CompileProject project;
     describe(project);
@@ -216,7 +227,14 @@ void tst_ExportAnnotations::replacingAndFailing()
         QFile existing(path);
         QVERIFY(existing.open(QIODevice::WriteOnly));
         QCOMPARE(existing.write("mine"), qint64(4));
+    } else if (situation == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (situation == "read-only") {
+        QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner));
     }
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
     ExportAnswers answers;
     answers.question = QMessageBox::StandardButton(answer);
 
@@ -229,7 +247,13 @@ void tst_ExportAnnotations::replacingAndFailing()
     for (const QString &box : qAsConst(answers.boxes))
         titles.append(box.section(QStringLiteral(" | "), 0, 0));
     QCOMPARE(titles, boxes);
-    if (situation == "exists") {
+    if (!says.isEmpty()) {
+        const QString informative = answers.boxes.last().section(QStringLiteral(" | "), 1);
+        QVERIFY2(informative.endsWith(says), qPrintable(informative));
+    }
+    if (situation == "folder") {
+        QVERIFY(QFileInfo(path).isDir());
+    } else if (situation == "exists") {
         QTextDocument read;
         if (result) {
             QVERIFY(readRtf(path, &read));

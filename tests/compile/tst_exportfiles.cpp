@@ -274,13 +274,22 @@ void tst_ExportFiles::failuresStopTheExport_data()
     QTest::newRow("the location cannot be written to")
         << "location read-only" << QStringList{"Could Not Create Directory Part."} << QStringList()
         << "Part: Permission denied\nChoose a location you can write to.";
+    // The writer's own No is no failure: nothing more is said.
     QTest::newRow("replacing a file is declined")
-        << "decline"
-        << QStringList{"File Part.rtf Already Exists.  Continue?", "Could Not Save the File Part."}
-        << QStringList{"Part.rtf"} << QString();
+        << "decline" << QStringList{"File Part.rtf Already Exists.  Continue?"} << QStringList{"Part.rtf"}
+        << QString();
+    // One box for each failure, naming the file that was tried.
+    QTest::newRow("the main text cannot be written")
+        << "text location read-only" << QStringList{"Could Not Save the File Part.rtf."} << QStringList()
+        << "Part.rtf: Permission denied\nChoose a location you can write to.";
+    QTest::newRow("the notes cannot be written")
+        << "notes blocked" << QStringList{"Could Not Save the File Part_notes.rtf."}
+        << QStringList{"Part.rtf", "Part_notes.rtf/"}
+        << "Part_notes.rtf\nChoose another name, or move that folder away first.";
     QTest::newRow("the metadata cannot be written")
         << "metadata blocked" << QStringList{"Could Not Save the File Part_MetaData.txt."}
-        << QStringList{"Part.rtf", "Part_MetaData.txt/"} << QString();
+        << QStringList{"Part.rtf", "Part_MetaData.txt/"}
+        << "Part_MetaData.txt\nChoose another name, or move that folder away first.";
 }
 
 void tst_ExportFiles::failuresStopTheExport()
@@ -312,7 +321,9 @@ void tst_ExportFiles::failuresStopTheExport()
         QCOMPARE(existing.write("mine"), qint64(4));
     } else if (failure == "metadata blocked") {
         QVERIFY(QDir(target.path()).mkdir("Part_MetaData.txt"));
-    } else if (failure == "location read-only") {
+    } else if (failure == "notes blocked") {
+        QVERIFY(QDir(target.path()).mkdir("Part_notes.rtf"));
+    } else if (failure == "location read-only" || failure == "text location read-only") {
         QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner));
     }
     const auto writable = qScopeGuard([&] {
@@ -323,8 +334,11 @@ void tst_ExportFiles::failuresStopTheExport()
     QModelIndexList selected{project.at(10), project.at(11)};
     ExportAnswers::whenShown(
         &dialog, failure == "location is a file" ? target.filePath("blocked") : folder, name,
-        [](QDialog *shown) {
-            shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(true);
+        [failure](QDialog *shown) {
+            if (failure == "notes blocked")
+                shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(true);
+            else
+                shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(true);
         },
         failure != "cancel");
     QVERIFY(!dialog.exportItems(selected));
@@ -354,8 +368,9 @@ void tst_ExportFiles::printing_data()
 
     QTest::newRow("each item asks and prints once")
         << 0 << true << QStringList{"1.pdf", "2.pdf"} << QStringList();
+    // Cancelling is the writer's choice, not a failure to report.
     QTest::newRow("cancelling the second print dialog stops the export")
-        << 2 << false << QStringList{"1.pdf"} << QStringList{"Could Not Save the File Calm."};
+        << 2 << false << QStringList{"1.pdf"} << QStringList();
 }
 
 void tst_ExportFiles::printing()

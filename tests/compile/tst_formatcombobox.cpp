@@ -571,8 +571,14 @@ void tst_FormatComboBox::failedWritesAreReportedAndKeepTheEarlierFile()
         QCOMPARE(m_boxes.size(), 2); // the overwrite question, then the failure
     } else {
         QVERIFY(!QFileInfo(path(name)).isFile());
-        QCOMPARE(m_boxes.size(), name == "Folder.txt" ? 2 : 1);
+        // A folder is not offered for replacing: the failure alone is told.
+        QCOMPARE(m_boxes.size(), 1);
     }
+    // What to do comes last.
+    QVERIFY2(m_boxes.last().informativeText.endsWith(
+                 name == "Folder.txt" ? "\nChoose another name, or move that folder away first."
+                                      : "\nChoose a location you can write to."),
+             qPrintable(m_boxes.last().informativeText));
     QCOMPARE(m_boxes.last().text, "Could Not Save the File " + QFileInfo(name).fileName() + '.');
     QVERIFY(m_boxes.last().informativeText.contains(path(name)));
     QCOMPARE(m_boxes.last().buttons, QMessageBox::Ok);

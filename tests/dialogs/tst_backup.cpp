@@ -296,9 +296,23 @@ void tst_Backup::failuresAreReported_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("says"); // the cause and what to do, at the end of the box's text
 
-    QTest::newRow("a file where the folder should be") << "blocked/deeper"
-                                                       << "Copy" << true << "Could Not Create File Copy.zip."
-                                                       << "blocked/deeper: Not a directory";
+    QTest::newRow("a file where the folder should be")
+        << "blocked/deeper"
+        << "Copy" << true << "Could Not Create File Copy.zip."
+        << "blocked/deeper: Not a directory\nChoose a location you can write to.";
+    QTest::newRow("a file where the folder of a folder copy should be")
+        << "blocked/deeper"
+        << "Copy" << false << "Could Not Create Project Copy."
+        << "blocked/deeper: Not a directory\nChoose a location you can write to.";
+    QTest::newRow("an archive's name taken by a folder")
+        << "backups"
+        << "Taken" << true << "Could Not Create File Taken.zip."
+        << "backups/Taken.zip already exists, and a backup never replaces a folder. Choose another "
+           "name, or move that folder away first.";
+    QTest::newRow("never onto the project itself")
+        << ""
+        << "Novel" << false << "Could Not Create Project Novel."
+        << "%1/Novel.folia is the project's own folder. Choose another name or location.";
     QTest::newRow("an existing folder is not merged into")
         << "backups"
         << "Existing" << false << "Could Not Create Project Existing."
@@ -335,6 +349,7 @@ void tst_Backup::failuresAreReported()
 
     writeFile(m_folder->filePath(QStringLiteral("blocked")), "a file");
     writeFile(m_destination + "/Existing.folia/mine.txt", "someone else's");
+    writeFile(m_destination + "/Taken.zip/mine.txt", "someone else's");
     const QString readOnly = m_folder->filePath(QStringLiteral("read-only"));
     QVERIFY(QDir().mkpath(readOnly));
     QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +95,7 @@ private slots:
     void savingTheIcon();
     void savingAProjectAsTemplate();
     void aTemplateThatCannotBeWrittenIsReported();
+    void aTemplatesFolderThatCannotBeWrittenIsNamed();
     void textsFollowTheLanguage();
 
 private:
@@ -103,6 +105,7 @@ private:
     static QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
     QStringList m_boxes;
+    QStringList m_informativeTexts;
     QMessageBox::StandardButton m_answer = QMessageBox::NoButton;
     QList<FOLFileDialog::Request> m_requests;
     QString m_fileAnswer;
@@ -112,6 +115,7 @@ void tst_TemplateInfoDialog::initTestCase()
 {
     FOLMessageBox::setAnswer([this](QMessageBox *box) {
         m_boxes << box->text();
+        m_informativeTexts << box->informativeText();
         return box->buttons().size() == 1 ? QMessageBox::Ok : m_answer;
     });
     FOLFileDialog::setAnswer([this](const FOLFileDialog::Request &request) {
@@ -123,6 +127,7 @@ void tst_TemplateInfoDialog::initTestCase()
 void tst_TemplateInfoDialog::init()
 {
     m_boxes.clear();
+    m_informativeTexts.clear();
     m_answer = QMessageBox::NoButton;
     m_requests.clear();
     m_fileAnswer.clear();
@@ -460,6 +465,35 @@ void tst_TemplateInfoDialog::aTemplateThatCannotBeWrittenIsReported()
     }));
     QCOMPARE(m_boxes, QStringList{QStringLiteral("Could Not Save the File Lost.foliatemplate.")});
     QCOMPARE(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_TemplateInfoDialog::aTemplatesFolderThatCannotBeWrittenIsNamed()
+{
+    QTemporaryDir folder;
+    FOLProjectFolderFormat format;
+    FOLProjectModel model(folder.filePath(QStringLiteral("Novel.folia")), &format);
+    model.setUpProject();
+    QVERIFY(model.forceSave());
+    const QString templates = userTemplatesFolder();
+    QVERIFY(QDir().mkpath(templates));
+    QVERIFY(QFile::setPermissions(templates, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard(
+        [&] { QFile::setPermissions(templates, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+
+    QVERIFY(!saveAsTemplate(&model, [](FOLTemplateInfoDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("titleEdit"))->setText(QStringLiteral("Locked"));
+        dialog->accept();
+    }));
+    QCOMPARE(m_boxes, QStringList{QStringLiteral("Could Not Save the File Locked.foliatemplate.")});
+    // The folder as the writer knows it, the reason and what to do; no
+    // file of the program's own making.
+    const QString informative = m_informativeTexts.value(0);
+    QVERIFY2(informative.endsWith(QStringLiteral("The folder %1 cannot be written to: Permission denied. "
+                                                 "Choose a folder you can write to.")
+                                      .arg(QDir::toNativeSeparators(templates))),
+             qPrintable(informative));
+    QVERIFY2(!informative.contains(QStringLiteral("/.")), qPrintable(informative));
+    QCOMPARE(QDir(templates).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void tst_TemplateInfoDialog::textsFollowTheLanguage()

@@ -492,6 +492,10 @@ void tst_Templates::everyProjectNameSurvivesItsTemplate_data()
     QTest::newRow("a colon at the start") << QStringLiteral(":Colon.folia");
     QTest::newRow("quotes, brackets and a bar") << QStringLiteral("\"A\" <b> | c.folia");
     QTest::newRow("without the project suffix") << QStringLiteral("Plain Folder");
+    QTest::newRow("non-Latin letters") << QString::fromUtf8("Война и мир · 東京物語 · ἀρχή.folia");
+    QTest::newRow("percent signs") << QStringLiteral("100% %1 %20 done.folia");
+    QTest::newRow("a trailing space and a dash") << QStringLiteral("-Draft .folia");
+    QTest::newRow("a long name") << QString(200, QLatin1Char('n')) + QStringLiteral(".folia");
 }
 
 // Whatever name the writer gave the project, a template made from it makes

@@ -33,7 +33,7 @@ QByteArray fileBytes(const QString &fileName)
 // full disk, a medium gone read-only): the first autosave that fails says
 // so in a box of its own, with what failed and what to do; the next ones
 // keep quiet, and once the folder takes writes again, Save writes all that
-// was typed.
+// was typed. A notice still on screen when a save succeeds goes with it.
 class tst_AutosaveOnScreen : public QObject
 {
     Q_OBJECT
@@ -134,6 +134,29 @@ void tst_AutosaveOnScreen::aFailedAutosaveIsToldOnce()
     QVERIFY2(m_program->waitUntil([&] { return fileBytes(sceneFile).contains("Rain Fog The ferry"); },
                                   QStringLiteral("the typed words saved")),
              qPrintable(m_program->failure()));
+
+    // After a save that worked, the next failure is told again. The writer
+    // leaves that notice on screen and types on; once an autosave succeeds,
+    // the notice (which says the changes are not saved) goes by itself.
+    setWritable(false);
+    mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Hail ")}));
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save failed")}, mark),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Autosave Failed$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    setWritable(true);
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Snow ")}));
+    QVERIFY2(
+        m_program->waitUntil([&] { return fileBytes(sceneFile).contains("Rain Fog Hail Snow The ferry"); },
+                             QStringLiteral("the autosave of the typed words")),
+        qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Autosave Failed$")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("3-saved-again-notice-gone"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }

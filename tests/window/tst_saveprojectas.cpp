@@ -179,6 +179,12 @@ void tst_SaveProjectAs::saveProjectAs_data()
         << "Could Not Save Project Copy.\nCould not save the project at %1/Locked/Copy.folia.\n\nThe "
            "project cannot be saved in the folder %1/Locked: Permission denied. Choose a folder you can "
            "write to.";
+    QTest::newRow("a folder that cannot be made")
+        << "Locked/Shelf/Copy"
+        << "read-only folder" << int(QMessageBox::Ok) << ""
+        << "Could Not Save Project Copy.\nCould not save the project at %1/Locked/Shelf/Copy.folia.\n\nCould "
+           "not create directory at %1/Locked/Shelf. %1/Locked/Shelf: Permission denied\nChoose a folder you "
+           "can write to.";
     QTest::newRow("the open project itself")
         << "Shelf.folia/Novel.folia"
         << "" << int(QMessageBox::Ok) << ""
