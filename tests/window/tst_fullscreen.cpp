@@ -11,12 +11,13 @@
 #include "folmultitextedit.h"
 #include "foloptions.h"
 #include "folprojectactions.h"
+#include "foltextdocument.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
 
 #include <QAbstractAnimation>
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <algorithm>
@@ -44,6 +46,8 @@ private slots:
     void presentShowsThePanesItemsOverTheScreen();
     void keysGoToTheEditorOfTheCursor_data();
     void keysGoToTheEditorOfTheCursor();
+    void theCursorIsOnThePaperWhenItShows_data();
+    void theCursorIsOnThePaperWhenItShows();
     void theProjectWindowsToggleShowsTheActivePane();
     void cursorAndFormatActionsFollowTheShownEditor();
     void statisticsLine_data();
@@ -249,6 +253,49 @@ void tst_FullScreen::keysGoToTheEditorOfTheCursor()
     QTRY_VERIFY(qobject_cast<FOLTextEdit *>(QApplication::focusWidget()));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Q"));
     QCOMPARE(ProjectWindows::text(m_model, item(cursorItem)), QStringLiteral("Q") + before);
+}
+
+void tst_FullScreen::theCursorIsOnThePaperWhenItShows_data()
+{
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("composite");
+    QTest::addColumn<QString>("cursorItem");
+
+    QTest::newRow("the end of one long document") << QStringList{"Scene"} << false << "Scene";
+    QTest::newRow("the combined text after a long one") << QStringList{"One", "Two"} << true << "Two";
+    QTest::newRow("the end of a long combined text") << QStringList{"One", "Two"} << true << "One";
+}
+
+// The writer typed far down in a pane: full screen showed the top of the text
+// while the keys went on down there, out of sight.
+void tst_FullScreen::theCursorIsOnThePaperWhenItShows()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(bool, composite);
+    QFETCH(QString, cursorItem);
+
+    for (const QString &title : shown) {
+        FOLTextDocument *document = m_model->textDocument(item(title));
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::End);
+        for (int paragraph = 0; paragraph < 150; ++paragraph)
+            cursor.insertText(QStringLiteral("\nA paragraph of the long text, number %1.").arg(paragraph));
+        m_model->releaseDocument(document);
+    }
+    const int end = ProjectWindows::text(m_model, item(cursorItem)).size();
+    m_fullScreen->present(items(shown), composite, end, item(cursorItem));
+    QVERIFY(QTest::qWaitForWindowActive(m_fullScreen));
+    QTRY_VERIFY(qobject_cast<FOLTextEdit *>(QApplication::focusWidget()));
+    auto *editor = qobject_cast<FOLTextEdit *>(QApplication::focusWidget());
+    QCOMPARE(editor->documentIndex(), item(cursorItem));
+    QCOMPARE(editor->textCursor().position(), end);
+    QWidget *paper = m_fullScreen->paper();
+    const QRect cursor(editor->viewport()->mapTo(paper, editor->cursorRect().topLeft()),
+                       editor->cursorRect().size());
+    QVERIFY2(paper->rect().contains(cursor), qPrintable(QStringLiteral("cursor at %1,%2 on a paper %3 high")
+                                                            .arg(cursor.x())
+                                                            .arg(cursor.y())
+                                                            .arg(paper->height())));
 }
 
 void tst_FullScreen::theProjectWindowsToggleShowsTheActivePane()
