@@ -16,6 +16,7 @@
 #include "foltoggleviewaction.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -48,6 +49,8 @@ private slots:
     void keysGoToTheEditorOfTheCursor();
     void theCursorIsOnThePaperWhenItShows_data();
     void theCursorIsOnThePaperWhenItShows();
+    void thePaneShowsItsCursorAfterFullScreen_data();
+    void thePaneShowsItsCursorAfterFullScreen();
     void theProjectWindowsToggleShowsTheActivePane();
     void cursorAndFormatActionsFollowTheShownEditor();
     void statisticsLine_data();
@@ -296,6 +299,74 @@ void tst_FullScreen::theCursorIsOnThePaperWhenItShows()
                                                             .arg(cursor.x())
                                                             .arg(cursor.y())
                                                             .arg(paper->height())));
+}
+
+void tst_FullScreen::thePaneShowsItsCursorAfterFullScreen_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("composite");
+    QTest::addColumn<QString>("cursorItem");
+
+    QTest::newRow("one document") << "Scene" << false << "Scene";
+}
+
+// Full screen lays the pane's texts out at the paper's width, shorter: back
+// in the pane, the view stood higher up than the cursor, where the keys went.
+void tst_FullScreen::thePaneShowsItsCursorAfterFullScreen()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, composite);
+    QFETCH(QString, cursorItem);
+
+    for (const QString &title : {QStringLiteral("Scene"), QStringLiteral("One"), QStringLiteral("Two")}) {
+        FOLTextDocument *document = m_model->textDocument(item(title));
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::End);
+        for (int paragraph = 0; paragraph < 60; ++paragraph)
+            cursor.insertText(QStringLiteral("\nA paragraph long enough to wrap in a pane of the project "
+                                             "window, but on one line of the paper, number %1.")
+                                  .arg(paragraph));
+        m_model->releaseDocument(document);
+    }
+    m_window->resize(1000, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    FOLEditorPane *pane = m_window->activePane();
+    pane->setSource(item(source));
+    if (composite)
+        QVERIFY(pane->setViewMode(FOLSelectionPane::CombinedTextMode));
+    QTRY_VERIFY(qobject_cast<FOLTextEdit *>(pane->currentView()) ||
+                qobject_cast<FOLMultiTextEdit *>(pane->currentView()));
+    FOLTextEdit *editor = pane->textEdit();
+    QAbstractScrollArea *area = editor;
+    if (composite) {
+        auto *combined = qobject_cast<FOLMultiTextEdit *>(pane->currentView());
+        QVERIFY(combined);
+        area = combined;
+        for (FOLTextEdit *shown : combined->editors()) {
+            if (shown->documentIndex() == item(cursorItem))
+                editor = shown;
+        }
+    }
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    if (auto *combined = qobject_cast<FOLMultiTextEdit *>(area))
+        combined->scrollToCursor(editor);
+    QTRY_COMPARE(pane->cursorPosition(), editor->textCursor().position());
+    const auto cursorShows = [editor, area] {
+        const QRect cursor(editor->viewport()->mapTo(area->viewport(), editor->cursorRect().topLeft()),
+                           editor->cursorRect().size());
+        return area->viewport()->rect().contains(cursor);
+    };
+    QVERIFY(cursorShows());
+
+    FOLToggleViewAction *toggle = m_model->projectActions()->fullScreenToggleAction();
+    toggle->trigger();
+    FOLFullScreen *shown = m_window->fullScreenWindow();
+    QVERIFY(shown && shown->isVisible());
+    shown->close();
+    QVERIFY(!shown->isVisible());
+    QVERIFY(cursorShows());
 }
 
 void tst_FullScreen::theProjectWindowsToggleShowsTheActivePane()
