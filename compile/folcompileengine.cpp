@@ -377,12 +377,41 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
     if (plain) {
         // Plain text keeps a mark where each picture stood; the picture
         // itself is dropped with the other formatting.
-        cursor.insertText(copy->toPlainText().remove(QChar::ObjectReplacementCharacter), formats.charFormat);
+        const QString text = copy->toPlainText();
+        const int start = cursor.position();
+        cursor.insertText(QString(text).remove(QChar::ObjectReplacementCharacter), formats.charFormat);
+        keepNoteNumbers(copy, text, start, cursor.document());
     } else {
         carryPictures(copy, cursor.document(), m_pictureCount);
         const int opened = cursor.blockNumber();
         cursor.insertFragment(QTextDocumentFragment(copy));
         dropParagraphBeforeList(cursor.document(), opened);
+    }
+}
+
+// The numbers of the notes collected as end notes stay superscript, and
+// stay known as numbers, in the format that overrides the text's own: plain
+// digits would run into the words and numbers beside them. The text was
+// inserted from the copy's plain text, which holds one character for each of
+// the copy's, less the pictures' marks.
+void FOLCompileEngine::keepNoteNumbers(const QTextDocument *copy, const QString &plainText, int start,
+                                       QTextDocument *target)
+{
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(NoteNumberProperty))
+                continue;
+            const int dropped = plainText.left(fragment.position()).count(QChar::ObjectReplacementCharacter);
+            QTextCursor mark(target);
+            mark.setPosition(start + fragment.position() - dropped);
+            mark.setPosition(mark.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat number;
+            number.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            number.setProperty(NoteNumberProperty, format.property(NoteNumberProperty));
+            mark.mergeCharFormat(number);
+        }
     }
 }
 

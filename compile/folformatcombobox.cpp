@@ -161,10 +161,27 @@ bool writePdf(QTextDocument *document, QIODevice *device)
 }
 
 // Plain text marks the place of each picture with an object replacement
-// character, which a text file has no use for.
+// character, which a text file has no use for. A note's number, superscript
+// in the other formats, is bracketed here: bare, it would run into the words
+// and numbers before it ("p. 12.1") and into the next note's ("23").
 QString plainTextOf(const QTextDocument *document)
 {
-    return document->toPlainText().remove(QChar::ObjectReplacementCharacter);
+    QString text = document->toPlainText();
+    QList<QPair<int, int>> marks;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().hasProperty(NoteNumberProperty))
+                marks.append({fragment.position(), fragment.position() + fragment.length()});
+        }
+    }
+    // The plain text holds one character for each of the document's, so the
+    // positions hold while the marks are bracketed from the last one back.
+    for (int i = marks.size() - 1; i >= 0; --i) {
+        text.insert(marks.at(i).second, QLatin1Char(']'));
+        text.insert(marks.at(i).first, QLatin1Char('['));
+    }
+    return text.remove(QChar::ObjectReplacementCharacter);
 }
 
 // The page names its encoding, so that a browser does not guess another,

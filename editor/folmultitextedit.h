@@ -47,6 +47,9 @@ public:
     int wordCount() const;
     int characterCount() const;
 
+    // Scrolls the editor's text cursor into view.
+    void scrollToCursor(FOLTextEdit *editor);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
@@ -84,7 +87,6 @@ private:
     void changeFocusedItem(FOLTextEdit *editor, bool forward);
     void attachRuler(FOLTextEdit *editor);
     void editorCountsChanged(FOLTextEdit *editor, int words, int characters);
-    void scrollToCursor(FOLTextEdit *editor);
 
     QList<FOLTextEdit *> m_editors;
     QList<QPersistentModelIndex> m_indexes;

@@ -368,6 +368,9 @@ QList<QTextDocumentFragment> FOLTextDocument::convertNotesToEndnotes(QTextDocume
         notes.append(stretch.selection());
         QTextCharFormat format = selectRange(document, end, end).charFormat();
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        // Known by its number, a mark stays apart from the one beside it where
+        // no superscript shows it (plain text).
+        format.setProperty(NoteNumberProperty, number);
         stretch.insertText(QString::number(number++), format);
         from = stretch.position();
     }

@@ -10,6 +10,7 @@ enum FOLTextFormatProperty {
     AnnotationProperty = QTextFormat::UserProperty + 1,    // bool: an inline comment, not part of the work
     FootnoteProperty = QTextFormat::UserProperty + 2,      // bool: footnote text kept at its reference
     ScriptElementProperty = QTextFormat::UserProperty + 3, // string: script element that formatted the run
+    NoteNumberProperty = QTextFormat::UserProperty + 4,    // int: a compiled note's number in the text
     // Block properties: paragraph indents in points, which the toolkit's layout does not use.
     LeftIndentProperty = 0x1036,
     RightIndentProperty = 0x1037

@@ -205,6 +205,14 @@ int FOLDocument::cursorPosition() const
     return 0;
 }
 
+void FOLDocument::ensureCursorVisible()
+{
+    if (currentPage() == TextPage)
+        m_textEdit->ensureCursorVisible();
+    else if (currentPage() == CompositePage && m_compositeEdit->focusedEditor())
+        m_compositeEdit->scrollToCursor(m_compositeEdit->focusedEditor());
+}
+
 void FOLDocument::setWrapWidth(int width)
 {
     m_textEdit->setLineWrapColumnOrWidth(width);

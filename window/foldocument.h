@@ -74,6 +74,8 @@ public:
     // The document edited on the current page; null on a viewer's page.
     FOLTextDocument *currentTextDocument() const;
     int cursorPosition() const;
+    // Scrolls the shown text to its cursor.
+    void ensureCursorVisible();
     void setWrapWidth(int width);
     void showRulers(bool shown);
     bool rulersShown() const { return m_rulersShown; }

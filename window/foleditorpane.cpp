@@ -531,6 +531,11 @@ int FOLEditorPane::cursorPosition() const
     return m_document->cursorPosition();
 }
 
+void FOLEditorPane::ensureCursorVisible()
+{
+    m_document->ensureCursorVisible();
+}
+
 FOLTextEdit *FOLEditorPane::textEdit() const
 {
     return m_document->textEditor();

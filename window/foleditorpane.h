@@ -83,6 +83,8 @@ public:
     QWidget *currentView() const;
     FOLTextDocument *currentTextDocument() const;
     int cursorPosition() const;
+    // Scrolls the shown text to its cursor.
+    void ensureCursorVisible();
     QItemSelectionModel *selectionModel() const { return m_selectionModel; }
     FOLProjectProxyModel *proxyModel() const { return m_proxy; }
     FOLSelection *selection() const { return m_selection; }

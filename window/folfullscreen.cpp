@@ -209,6 +209,19 @@ void FOLFullScreen::present(const QList<QPersistentModelIndex> &items, bool comp
         cursorEditor->setFocus(Qt::ActiveWindowFocusReason);
     else
         setFocus(Qt::ActiveWindowFocusReason);
+    // The paper opens where the writer was writing, not at the top of the
+    // first text, with the keys going on out of sight. The texts are laid out
+    // at the paper's width by now.
+    if (isComposite()) {
+        for (FOLTextEdit *editor : m_multiTextEdit->editors()) {
+            if (cursorItem.isValid() && editor->documentIndex() == cursorItem) {
+                m_multiTextEdit->scrollToCursor(editor);
+                break;
+            }
+        }
+    } else {
+        m_textEdit->ensureCursorVisible();
+    }
 }
 
 // What shows ------------------------------------------------------------------

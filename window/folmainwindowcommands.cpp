@@ -373,6 +373,14 @@ void FOLMainWindow::showFullScreen()
             connect(toggle, &FOLToggleViewAction::hideView, m_fullScreen, &QWidget::hide);
         }
         m_splitEditor->setFullScreen(m_fullScreen);
+        // Back from the paper, the pane's texts wrap at its own width again,
+        // longer: the pane shows its cursor, where the keys go, not the place
+        // that the shorter texts left it at. (After the editor area, which
+        // gives the panes their widths back on the same signal.)
+        connect(m_fullScreen, &FOLFullScreen::editWidthChanged, this, [this] {
+            if (m_fullScreen && !m_fullScreen->isVisible() && m_activePane)
+                m_activePane->ensureCursorVisible();
+        });
     }
     if (m_fullScreen->isVisible())
         return;

@@ -786,11 +786,13 @@ void tst_CompileDialog::keptNotesStandApartFromTheSentence()
     } else {
         text = QString::fromUtf8(bytes);
     }
-    // Each note is its number in the sentence, and its words under that number
-    // after the text, in order.
+    // Each note is its number in the sentence (superscript, or bracketed in
+    // plain text), and its words under that number after the text, in order.
     const QStringList lines = text.split(QRegularExpression("\\s*\\n\\s*"), Qt::SkipEmptyParts);
     QVERIFY2(lines.size() >= 4, qPrintable(text));
-    QCOMPARE(lines.at(0), QString("It was the longest record1. And it was written2 by hand3."));
+    QCOMPARE(lines.at(0), format == FOLFormatComboBox::PlainText
+                              ? QString("It was the longest record[1]. And it was written[2] by hand[3].")
+                              : QString("It was the longest record1. And it was written2 by hand3."));
     QCOMPARE(lines.mid(1, 3), QStringList({"1. See Smyth 2019, p. 12.", "2. check the date", "3. Ibid."}));
 }
 

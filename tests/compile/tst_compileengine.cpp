@@ -66,6 +66,8 @@ private slots:
     void picturesComeAlong();
     void documentsAreReleased();
     void writtenAsRichTextAndPlainText();
+    void plainTextKeepsNoteNumbersApart_data();
+    void plainTextKeepsNoteNumbersApart();
     void textComesOutInTheFontItShowsIn();
     void separatorsAndEndMatterKeepTheirOwnFormat_data();
     void separatorsAndEndMatterKeepTheirOwnFormat();
@@ -1065,6 +1067,59 @@ void tst_CompileEngine::writtenAsRichTextAndPlainText()
     QVERIFY(
         !(read.findBlockByNumber(3).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore));
     QVERIFY(read.findBlockByNumber(5).blockFormat().alignment() & Qt::AlignHCenter);
+}
+
+// Superscript cannot show in a text file: there a note's number, left bare,
+// ran into a page number before it ("p. 12.1") and into the number of the
+// note beside it ("23").
+void tst_CompileEngine::plainTextKeepsNoteNumbersApart_data()
+{
+    QTest::addColumn<bool>("overrideFormatting");
+    QTest::newRow("the texts' own formatting") << false;
+    QTest::newRow("formatting overridden") << true;
+}
+
+void tst_CompileEngine::plainTextKeepsNoteNumbersApart()
+{
+    QFETCH(bool, overrideFormatting);
+    CompileProject project;
+    project.add(10, 0, BinderItemType::Text, "Scene", [](QTextDocument *document) {
+        writeMarked(document, FootnoteProperty,
+                    {"The longest record, p. 12.", "See Smyth 2019.", " And it was ", "Second note."});
+        writeMarked(document, AnnotationProperty, {"", "Check this.", " written down."});
+    });
+    project.open();
+
+    Options options;
+    options.includeAnnotations = true;
+    options.convertAnnotations = false;
+    options.convertFootnotes = true;
+    options.overrideFormatting = overrideFormatting;
+    FOLCompileEngine engine(project.model.get(), options);
+    engine.setOptions(options);
+    FOLCompileContentModel rows;
+    rows.setRoot(project.model->draftFolderIndex());
+    const std::unique_ptr<QTextDocument> document(
+        engine.compile(nullptr, rows.compileItems(options.documentSet), options.conversionFlags(false)));
+
+    QTemporaryDir out;
+    FOLFormatComboBox writer;
+    writer.setConfirmOverwrite(false);
+    QVERIFY(
+        writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::PlainText));
+    QFile text(out.filePath("Novel.txt"));
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(text.readAll()),
+             QString("The longest record, p. 12.[1] And it was [2][3] written down.\n"
+                     "1. See Smyth 2019.\n2. Second note.\n3. Check this."));
+    // The other formats show the numbers as superscript digits, in the
+    // overriding format too.
+    QCOMPARE(document->toPlainText(), QString("The longest record, p. 12.1 And it was 23 written down.\n"
+                                              "1. See Smyth 2019.\n2. Second note.\n3. Check this."));
+    QTextCursor mark(document.get());
+    mark.setPosition(document->toPlainText().indexOf("23") + 1);
+    QCOMPARE(mark.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QCOMPARE(formatAt(document.get(), "12.").verticalAlignment(), QTextCharFormat::AlignNormal);
 }
 
 void tst_CompileEngine::separatorsAndEndMatterKeepTheirOwnFormat_data()

@@ -11,12 +11,14 @@
 #include "folmultitextedit.h"
 #include "foloptions.h"
 #include "folprojectactions.h"
+#include "foltextdocument.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
 
 #include <QAbstractAnimation>
-#include <QApplication>
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <algorithm>
@@ -44,6 +47,10 @@ private slots:
     void presentShowsThePanesItemsOverTheScreen();
     void keysGoToTheEditorOfTheCursor_data();
     void keysGoToTheEditorOfTheCursor();
+    void theCursorIsOnThePaperWhenItShows_data();
+    void theCursorIsOnThePaperWhenItShows();
+    void thePaneShowsItsCursorAfterFullScreen_data();
+    void thePaneShowsItsCursorAfterFullScreen();
     void theProjectWindowsToggleShowsTheActivePane();
     void cursorAndFormatActionsFollowTheShownEditor();
     void statisticsLine_data();
@@ -249,6 +256,117 @@ void tst_FullScreen::keysGoToTheEditorOfTheCursor()
     QTRY_VERIFY(qobject_cast<FOLTextEdit *>(QApplication::focusWidget()));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Q"));
     QCOMPARE(ProjectWindows::text(m_model, item(cursorItem)), QStringLiteral("Q") + before);
+}
+
+void tst_FullScreen::theCursorIsOnThePaperWhenItShows_data()
+{
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("composite");
+    QTest::addColumn<QString>("cursorItem");
+
+    QTest::newRow("the end of one long document") << QStringList{"Scene"} << false << "Scene";
+    QTest::newRow("the combined text after a long one") << QStringList{"One", "Two"} << true << "Two";
+    QTest::newRow("the end of a long combined text") << QStringList{"One", "Two"} << true << "One";
+}
+
+// The writer typed far down in a pane: full screen showed the top of the text
+// while the keys went on down there, out of sight.
+void tst_FullScreen::theCursorIsOnThePaperWhenItShows()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(bool, composite);
+    QFETCH(QString, cursorItem);
+
+    for (const QString &title : shown) {
+        FOLTextDocument *document = m_model->textDocument(item(title));
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::End);
+        for (int paragraph = 0; paragraph < 150; ++paragraph)
+            cursor.insertText(QStringLiteral("\nA paragraph of the long text, number %1.").arg(paragraph));
+        m_model->releaseDocument(document);
+    }
+    const int end = ProjectWindows::text(m_model, item(cursorItem)).size();
+    m_fullScreen->present(items(shown), composite, end, item(cursorItem));
+    QVERIFY(QTest::qWaitForWindowActive(m_fullScreen));
+    QTRY_VERIFY(qobject_cast<FOLTextEdit *>(QApplication::focusWidget()));
+    auto *editor = qobject_cast<FOLTextEdit *>(QApplication::focusWidget());
+    QCOMPARE(editor->documentIndex(), item(cursorItem));
+    QCOMPARE(editor->textCursor().position(), end);
+    QWidget *paper = m_fullScreen->paper();
+    const QRect cursor(editor->viewport()->mapTo(paper, editor->cursorRect().topLeft()),
+                       editor->cursorRect().size());
+    QVERIFY2(paper->rect().contains(cursor), qPrintable(QStringLiteral("cursor at %1,%2 on a paper %3 high")
+                                                            .arg(cursor.x())
+                                                            .arg(cursor.y())
+                                                            .arg(paper->height())));
+}
+
+void tst_FullScreen::thePaneShowsItsCursorAfterFullScreen_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("composite");
+    QTest::addColumn<QString>("cursorItem");
+
+    QTest::newRow("one document") << "Scene" << false << "Scene";
+}
+
+// Full screen lays the pane's texts out at the paper's width, shorter: back
+// in the pane, the view stood higher up than the cursor, where the keys went.
+void tst_FullScreen::thePaneShowsItsCursorAfterFullScreen()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, composite);
+    QFETCH(QString, cursorItem);
+
+    for (const QString &title : {QStringLiteral("Scene"), QStringLiteral("One"), QStringLiteral("Two")}) {
+        FOLTextDocument *document = m_model->textDocument(item(title));
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::End);
+        for (int paragraph = 0; paragraph < 60; ++paragraph)
+            cursor.insertText(QStringLiteral("\nA paragraph long enough to wrap in a pane of the project "
+                                             "window, but on one line of the paper, number %1.")
+                                  .arg(paragraph));
+        m_model->releaseDocument(document);
+    }
+    m_window->resize(1000, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    FOLEditorPane *pane = m_window->activePane();
+    pane->setSource(item(source));
+    if (composite)
+        QVERIFY(pane->setViewMode(FOLSelectionPane::CombinedTextMode));
+    QTRY_VERIFY(qobject_cast<FOLTextEdit *>(pane->currentView()) ||
+                qobject_cast<FOLMultiTextEdit *>(pane->currentView()));
+    FOLTextEdit *editor = pane->textEdit();
+    QAbstractScrollArea *area = editor;
+    if (composite) {
+        auto *combined = qobject_cast<FOLMultiTextEdit *>(pane->currentView());
+        QVERIFY(combined);
+        area = combined;
+        for (FOLTextEdit *shown : combined->editors()) {
+            if (shown->documentIndex() == item(cursorItem))
+                editor = shown;
+        }
+    }
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    if (auto *combined = qobject_cast<FOLMultiTextEdit *>(area))
+        combined->scrollToCursor(editor);
+    QTRY_COMPARE(pane->cursorPosition(), editor->textCursor().position());
+    const auto cursorShows = [editor, area] {
+        const QRect cursor(editor->viewport()->mapTo(area->viewport(), editor->cursorRect().topLeft()),
+                           editor->cursorRect().size());
+        return area->viewport()->rect().contains(cursor);
+    };
+    QVERIFY(cursorShows());
+
+    FOLToggleViewAction *toggle = m_model->projectActions()->fullScreenToggleAction();
+    toggle->trigger();
+    FOLFullScreen *shown = m_window->fullScreenWindow();
+    QVERIFY(shown && shown->isVisible());
+    shown->close();
+    QVERIFY(!shown->isVisible());
+    QVERIFY(cursorShows());
 }
 
 void tst_FullScreen::theProjectWindowsToggleShowsTheActivePane()
