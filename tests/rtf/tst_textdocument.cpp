@@ -498,12 +498,13 @@ void tst_TextDocument::footnotesToEndnotes()
     QVERIFY(notes.at(1).toHtml().contains("italic"));
     QCOMPARE(document.toPlainText(), QString("One4 two5\nthree6"));
 
-    // Each number is superscript, no footnote any more, and known by its
-    // number (plain text brackets it).
+    // Each number is superscript in the footnote's own format, its mark
+    // included (the compile clears it), and known by its number (plain text
+    // brackets it).
     for (const char *number : {"4", "5", "6"}) {
         const QTextCharFormat format = document.find(number).charFormat();
         QCOMPARE(format.verticalAlignment(), QTextCharFormat::AlignSuperScript);
-        QVERIFY(!format.hasProperty(FootnoteProperty));
+        QVERIFY(format.boolProperty(FootnoteProperty));
         QCOMPARE(format.intProperty(NoteNumberProperty), QByteArray(number).toInt());
     }
     // The number of a stretch takes the format of its last run.
