@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QStackedLayout>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -194,6 +195,15 @@ FOLTextDocument *FOLDocument::currentTextDocument() const
     else if (currentPage() == CompositePage)
         editor = m_compositeEdit->focusedEditor();
     return editor ? qobject_cast<FOLTextDocument *>(editor->document()) : nullptr;
+}
+
+QTextCharFormat FOLDocument::typingFormat() const
+{
+    if (currentPage() == TextPage)
+        return m_textEdit->currentCharFormat();
+    if (currentPage() == CompositePage && m_compositeEdit->focusedEditor())
+        return m_compositeEdit->focusedEditor()->currentCharFormat();
+    return QTextCharFormat();
 }
 
 int FOLDocument::cursorPosition() const

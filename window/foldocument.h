@@ -23,6 +23,7 @@ class FOLTextDocument;
 class FOLTextEdit;
 class FOLWebArchiveView;
 class QAction;
+class QTextCharFormat;
 class QItemSelectionModel;
 class QLabel;
 class QProgressBar;
@@ -76,6 +77,9 @@ public:
     int cursorPosition() const;
     // Scrolls the shown text to its cursor.
     void ensureCursorVisible();
+    // The format the next typed character takes at that position: a footnote
+    // or a comment the writer stepped out of at its end stays behind.
+    QTextCharFormat typingFormat() const;
     void setWrapWidth(int width);
     void showRulers(bool shown);
     bool rulersShown() const { return m_rulersShown; }

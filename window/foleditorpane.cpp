@@ -19,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 FOLEditorPane::FOLEditorPane(bool firstPane, QWidget *parent) : QWidget(parent), m_firstPane(firstPane)
@@ -534,6 +535,11 @@ int FOLEditorPane::cursorPosition() const
 void FOLEditorPane::ensureCursorVisible()
 {
     m_document->ensureCursorVisible();
+}
+
+QTextCharFormat FOLEditorPane::typingFormat() const
+{
+    return m_document->typingFormat();
 }
 
 FOLTextEdit *FOLEditorPane::textEdit() const

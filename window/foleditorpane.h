@@ -27,6 +27,7 @@ class FOLStatusBar;
 class FOLTextDocument;
 class FOLTextEdit;
 class QAction;
+class QTextCharFormat;
 class QItemSelectionModel;
 class QLineEdit;
 class QStackedWidget;
@@ -85,6 +86,7 @@ public:
     int cursorPosition() const;
     // Scrolls the shown text to its cursor.
     void ensureCursorVisible();
+    QTextCharFormat typingFormat() const;
     QItemSelectionModel *selectionModel() const { return m_selectionModel; }
     FOLProjectProxyModel *proxyModel() const { return m_proxy; }
     FOLSelection *selection() const { return m_selection; }

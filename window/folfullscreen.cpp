@@ -15,6 +15,7 @@
 #include "foloptions.h"
 #include "folprojectmodel.h"
 #include "foltextedit.h"
+#include "foltypingformat.h"
 #include "folwindowshortcuts.h"
 
 #include <QAbstractButton>
@@ -172,7 +173,7 @@ FOLFullScreen::~FOLFullScreen()
 }
 
 void FOLFullScreen::present(const QList<QPersistentModelIndex> &items, bool composite, int position,
-                            const QModelIndex &cursorItem)
+                            const QModelIndex &cursorItem, const QTextCharFormat &typing)
 {
     if (isVisible())
         return;
@@ -180,7 +181,7 @@ void FOLFullScreen::present(const QList<QPersistentModelIndex> &items, bool comp
         m_keywordsShownBefore = projectWindow->keywordHUD() && projectWindow->keywordHUD()->isVisible();
     setIndexes(items);
     setComposite(composite);
-    setCursorPosition(position, cursorItem);
+    setCursorPosition(position, cursorItem, typing);
 
     QScreen *screen = nullptr;
     if (QWidget *owner = parentWidget()) {
@@ -293,15 +294,22 @@ void FOLFullScreen::switchEditors(bool composite)
         connect(m_textEdit, &FOLTextEdit::statisticsChanged, this, &FOLFullScreen::countsChanged);
 }
 
-void FOLFullScreen::setCursorPosition(int position, const QModelIndex &item)
+void FOLFullScreen::setCursorPosition(int position, const QModelIndex &item, const QTextCharFormat &typing)
 {
     if (!item.isValid())
         return;
-    const auto place = [position](FOLTextEdit *editor) {
+    const auto place = [position, &typing](FOLTextEdit *editor) {
         QTextCursor cursor = editor->textCursor();
         const int end = qMax(0, editor->document()->characterCount() - 1);
         cursor.setPosition(qBound(0, position, end));
         editor->setTextCursor(cursor);
+        // The cursor alone takes the format of the character before it: a
+        // footnote's, where the writer had just stepped out of one. Out of
+        // it the words take the text's own format there, as after a step
+        // in from outside; one typing on in it goes on in it.
+        if (typing.isValid() && !FOLTypingFormat::isNote(typing) &&
+            FOLTypingFormat::isNote(editor->textCursor().charFormat()))
+            editor->enterAt(QTextCursor::NoMove);
     };
     if (!isComposite()) {
         if (m_textEdit->documentIndex() == item)

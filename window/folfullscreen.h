@@ -6,6 +6,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
+#include <QTextCharFormat>
 #include <QWidget>
 
 #include <memory>
@@ -50,9 +51,11 @@ public:
     // nothing while it is shown; otherwise shows the items (in the composite
     // editor when composite is set and more than a single childless item is
     // given), puts the text cursor at position in cursorItem, covers the
-    // screen that holds the project window and comes to the front.
+    // screen that holds the project window and comes to the front. typing
+    // is the format the writer was typing in there, if known: when it is no
+    // note's, words typed at a footnote's or a comment's end stay out of it.
     void present(const QList<QPersistentModelIndex> &items, bool composite, int position,
-                 const QModelIndex &cursorItem);
+                 const QModelIndex &cursorItem, const QTextCharFormat &typing = QTextCharFormat());
 
     // The items to show; one childless item always shows in the single editor.
     void setIndexes(const QList<QPersistentModelIndex> &indexes);
@@ -61,8 +64,10 @@ public:
     // item without children.
     void setComposite(bool composite);
     bool isComposite() const;
-    // Puts the text cursor at the position in the editor that shows the item.
-    void setCursorPosition(int position, const QModelIndex &item);
+    // Puts the text cursor at the position in the editor that shows the item;
+    // typing as for present().
+    void setCursorPosition(int position, const QModelIndex &item,
+                           const QTextCharFormat &typing = QTextCharFormat());
 
     // The paper's width in pixels.
     int editWidth() const;

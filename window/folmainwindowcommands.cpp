@@ -395,7 +395,8 @@ void FOLMainWindow::showFullScreen()
         target = items.first();
     }
     // Shows the items, places the cursor and covers this window's screen.
-    m_fullScreen->present(items, composite, m_activePane->cursorPosition(), target);
+    m_fullScreen->present(items, composite, m_activePane->cursorPosition(), target,
+                          m_activePane->typingFormat());
 }
 
 void FOLMainWindow::closeFullScreen()

@@ -13,6 +13,7 @@
 #include "folprojectactions.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "foltextformat.h"
 #include "foltoggleviewaction.h"
 
 #include <QAbstractAnimation>
@@ -28,6 +29,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QToolButton>
 
 #include <algorithm>
@@ -52,6 +54,8 @@ private slots:
     void thePaneShowsItsCursorAfterFullScreen_data();
     void thePaneShowsItsCursorAfterFullScreen();
     void theProjectWindowsToggleShowsTheActivePane();
+    void typingGoesOnInTheFormatOfThePane_data();
+    void typingGoesOnInTheFormatOfThePane();
     void cursorAndFormatActionsFollowTheShownEditor();
     void statisticsLine_data();
     void statisticsLine();
@@ -389,6 +393,64 @@ void tst_FullScreen::theProjectWindowsToggleShowsTheActivePane()
     toggle->trigger();
     QCOMPARE(m_window->fullScreenWindow(), shown);
     QVERIFY(shown->isVisible());
+}
+
+void tst_FullScreen::typingGoesOnInTheFormatOfThePane_data()
+{
+    QTest::addColumn<int>("note");
+    QTest::addColumn<bool>("steppedOut");
+
+    QTest::newRow("stepped out of a footnote at its end") << int(FootnoteProperty) << true;
+    QTest::newRow("stepped out of a comment at its end") << int(AnnotationProperty) << true;
+    QTest::newRow("typing on in a footnote") << int(FootnoteProperty) << false;
+    QTest::newRow("typing on in a comment") << int(AnnotationProperty) << false;
+}
+
+// The writer types a note at a paragraph's end, steps out of it (or not)
+// and goes to full screen: the words typed there go where they would have
+// gone in the pane.
+void tst_FullScreen::typingGoesOnInTheFormatOfThePane()
+{
+    QFETCH(int, note);
+    QFETCH(bool, steppedOut);
+
+    FOLEditorPane *pane = m_window->activePane();
+    QVERIFY(pane);
+    pane->setSource(item("Scene"));
+    FOLTextEdit *editor = pane->textEdit();
+    QVERIFY(editor);
+    QTextCursor cursor = editor->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    const QTextCharFormat body = cursor.charFormat();
+    QTextCharFormat noteFormat = body;
+    noteFormat.setProperty(note, true);
+    cursor.insertText(QStringLiteral(" Ibid."), noteFormat);
+    editor->setTextCursor(cursor);
+    editor->setCurrentCharFormat(steppedOut ? body : noteFormat);
+
+    m_model->projectActions()->fullScreenToggleAction()->trigger();
+    FOLFullScreen *shown = m_window->fullScreenWindow();
+    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QTRY_COMPARE(QApplication::focusWidget(), shown->textEdit());
+    QTest::keyClicks(shown->textEdit(), QStringLiteral(" at night"));
+
+    QString noteText;
+    QString bodyEnd;
+    const QTextBlock last = shown->textEdit()->document()->lastBlock();
+    for (QTextBlock::iterator it = last.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().boolProperty(note))
+            noteText += it.fragment().text();
+        else
+            bodyEnd = noteText.isEmpty() ? QString() : bodyEnd + it.fragment().text();
+    }
+    if (steppedOut) {
+        QCOMPARE(noteText, QStringLiteral(" Ibid."));
+        QCOMPARE(bodyEnd.toLower(), QStringLiteral(" at night"));
+    } else {
+        QCOMPARE(noteText.toLower(), QStringLiteral(" ibid. at night"));
+        QCOMPARE(bodyEnd, QString());
+    }
 }
 
 void tst_FullScreen::cursorAndFormatActionsFollowTheShownEditor()

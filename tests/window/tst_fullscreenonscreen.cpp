@@ -12,6 +12,7 @@
 #include "foloptions.h"
 #include "folscreen.h"
 #include "foltextedit.h"
+#include "foltextformat.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -67,6 +68,7 @@ private slots:
     void thePaperShowsTheTextAsWritten_data();
     void thePaperShowsTheTextAsWritten();
     void keysInFullScreen();
+    void wordsAfterANoteStayOutOfIt();
 
 private:
     static QPoint centreOf(QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }
@@ -546,6 +548,61 @@ void tst_FullScreenOnScreen::keysInFullScreen()
         QCOMPARE(text.charFormat().fontWeight(), int(QFont::Normal));
     }
     QVERIFY(fullScreen->isVisible());
+    model->markProjectAsUnmodified();
+}
+
+// A footnote typed at a paragraph's end and left with the Footnote
+// command: the words typed on after F11 are body text, as in the pane.
+void tst_FullScreenOnScreen::wordsAfterANoteStayOutOfIt()
+{
+    ProjectWindows projects;
+    FOLMainWindow *window = projects.open(QStringLiteral("Novel"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex scene = ProjectWindows::find(model, QStringLiteral("Scene"));
+    window->resize(1000, 640);
+    QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
+    QVERIFY(clickInBinder(window, QStringLiteral("Scene")));
+    FOLTextEdit *editor = nullptr;
+    const auto shownEditor = [&] {
+        for (FOLTextEdit *candidate : window->findChildren<FOLTextEdit *>()) {
+            if (candidate->isVisible() && candidate->documentIndex() == scene)
+                editor = candidate;
+        }
+        return editor != nullptr;
+    };
+    QTRY_VERIFY(shownEditor());
+    QVERIFY(FOLScreen::click(editor->viewport()->mapToGlobal(QPoint(40, 12))));
+    QTRY_VERIFY(editor->hasFocus());
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QTRY_VERIFY(editor->textCursor().atEnd());
+    QTRY_COMPARE(model->formatActions()->textEdit(), editor);
+    QAction *footnote = model->formatActions()->footnoteAction();
+    footnote->trigger();
+    QVERIFY(editor->currentCharFormat().boolProperty(FootnoteProperty));
+    QVERIFY(type(QStringLiteral(" Ibid.")));
+    QTRY_VERIFY(editor->document()->toPlainText().endsWith(QLatin1String("Ibid.")));
+    footnote->trigger();
+
+    QVERIFY(FOLScreen::key(QStringLiteral("F11")));
+    QTRY_VERIFY(window->fullScreenWindow() && window->fullScreenWindow()->isVisible());
+    FOLFullScreen *fullScreen = window->fullScreenWindow();
+    fullScreen->setOpacity(255);
+    QVERIFY(giveKeyboard(fullScreen));
+    QTRY_VERIFY(fullScreen->textEdit()->hasFocus());
+    QVERIFY(type(QStringLiteral(" at night")));
+    QTRY_VERIFY(fullScreen->textEdit()->document()->toPlainText().endsWith(QLatin1String("night")));
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("fullscreen-words-after-a-footnote"));
+
+    QStringList runs;
+    const QTextBlock block = fullScreen->textEdit()->document()->lastBlock();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const bool inNote = it.fragment().charFormat().boolProperty(FootnoteProperty);
+        runs << (inNote ? QStringLiteral("footnote:") : QStringLiteral("body:")) + it.fragment().text();
+    }
+    QCOMPARE(runs,
+             QStringList({"body:It was a dark and stormy night.", "footnote: Ibid.", "body: At night"}));
     model->markProjectAsUnmodified();
 }
 
