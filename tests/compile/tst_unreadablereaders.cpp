@@ -234,15 +234,18 @@ tst_UnreadableReaders::Outcome tst_UnreadableReaders::run(const QString &reader,
         const bool notes = reader.contains(QLatin1String("notes"));
         const bool metaData = reader.contains(QLatin1String("meta-data"));
         const bool text = reader.contains(QLatin1String("plain text"));
-        ExportAnswers::whenShown(&dialog, m_out.path(), QString(), [=](QDialog *shown) {
-            shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(notes);
-            shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(metaData);
-            auto *format = shown->findChild<FOLFormatComboBox *>(QStringLiteral("formatCombo"));
-            format->setCurrentIndex(
-                format->findData(int(text ? FOLFormatComboBox::PlainText : FOLFormatComboBox::RichText)));
-        });
+        const bool folder = reader.contains(QLatin1String("the draft folder"));
+        ExportAnswers::whenShown(
+            &dialog, m_out.path(), folder ? QStringLiteral("Exported") : QString(), [=](QDialog *shown) {
+                shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(notes);
+                shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(metaData);
+                auto *format = shown->findChild<FOLFormatComboBox *>(QStringLiteral("formatCombo"));
+                format->setCurrentIndex(
+                    format->findData(int(text ? FOLFormatComboBox::PlainText : FOLFormatComboBox::RichText)));
+            });
         dialog.exportItems(reader.contains(QLatin1String("alone")) ? QModelIndexList{m_project->at(Locked)}
-                                                                   : draft);
+                           : folder ? QModelIndexList{model->draftFolderIndex()}
+                                    : draft);
     } else if (reader == QLatin1String("project statistics")) {
         FOLCompileDraft compile;
         compile.setProjectModel(model);
@@ -318,6 +321,10 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut_data()
         << "export alone, plain text" << text << exportOn << none << QString();
     QTest::newRow("export the draft")
         << "export" << text << exportOn << QStringList{"Closing.rtf", "Opening.rtf"} << QString();
+    // The Draft folder alone goes into a folder of its own, which is named.
+    QTest::newRow("export the draft folder")
+        << "export the draft folder" << text << exportOn
+        << QStringList{"Exported/Closing.rtf", "Exported/Opening.rtf"} << QString();
     QTest::newRow("export the draft as plain text")
         << "export, plain text" << text << exportOn << QStringList{"Closing.txt", "Opening.txt"} << QString();
     QTest::newRow("export the draft with notes, the scene's notes")
@@ -376,6 +383,12 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut()
     // A question before anything was written names what would be written.
     if (!files.isEmpty() && !reader.contains(QLatin1String("print")))
         QVERIFY2(told.contains(QDir::toNativeSeparators(m_out.path())), qPrintable(told));
+    // Exported files are named by the very folder they go into.
+    if (!files.isEmpty() && reader.startsWith(QLatin1String("export")) && !reader.contains("annotations")) {
+        const QString place = QFileInfo(m_out.filePath(files.first())).absolutePath();
+        QVERIFY2(told.contains("exported to " + QDir::toNativeSeparators(place) + " without"),
+                 qPrintable(told));
+    }
 
     QCOMPARE(writtenFiles(), files);
     for (const QString &file : files) {
