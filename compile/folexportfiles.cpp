@@ -85,11 +85,23 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
         FOLMessageBox::run(&box);
         return false;
     }
+    // A single folder is exported as a folder of its own, under the name
+    // given or its title: that folder is what is written.
+    QString target = QDir(base).absolutePath();
+    if (indexes.size() == 1) {
+        const auto *model = qobject_cast<const FOLProjectModel *>(indexes.first().model());
+        if (model && (model->hasChildren(indexes.first()) || model->isFolder(indexes.first()))) {
+            QString folderName = name.isEmpty() ? model->title(indexes.first()) : name;
+            if (folderName.isEmpty())
+                folderName = tr("Untitled");
+            target = QDir(target).absoluteFilePath(safeFileName(folderName));
+        }
+    }
     if (!missing.askToGoOn(messageParent(), tr("Documents Could Not Be Read"),
                            (missing.count() == 1
                                 ? tr("The files would be exported to %1 without the document below.")
                                 : tr("The files would be exported to %1 without the documents below."))
-                               .arg(QDir::toNativeSeparators(QDir(base).absolutePath())),
+                               .arg(QDir::toNativeSeparators(target)),
                            missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them")))
         return false;
 

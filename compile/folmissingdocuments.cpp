@@ -36,6 +36,30 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         m_briefLines.append(tr("The text of \"%1\"").arg(title));
         break;
     }
+    m_missing.append(read.missing);
+    // A file left out of a copy of the project is not this project's to
+    // make readable: its note names the file it was to be copied from.
+    if (read.missing) {
+        switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
+        case FOLTextDocument::Notes:
+            m_lines.append(tr("The notes of \"%1\" are missing from this project: their file %2 was left out "
+                              "when the project was copied (%3)")
+                               .arg(title, fileName, read.problem));
+            break;
+        case FOLTextDocument::Synopsis:
+            m_lines.append(tr("The synopsis of \"%1\" is missing from this project: its file %2 was left out "
+                              "when the project was copied (%3)")
+                               .arg(title, fileName, read.problem));
+            break;
+        default:
+            m_lines.append(
+                tr("The text of \"%1\" is missing from this project: its file %2 was left out when "
+                   "the project was copied (%3)")
+                    .arg(title, fileName, read.problem));
+            break;
+        }
+        return true;
+    }
     switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
     case FOLTextDocument::Notes:
         m_lines.append(
@@ -70,6 +94,7 @@ void FOLMissingDocuments::add(const FOLMissingDocuments &other)
         if (!m_lines.contains(other.m_lines.at(i))) {
             m_lines.append(other.m_lines.at(i));
             m_briefLines.append(other.m_briefLines.at(i));
+            m_missing.append(other.m_missing.at(i));
         }
     }
     m_documents.unite(other.m_documents);
@@ -79,18 +104,39 @@ void FOLMissingDocuments::clear()
 {
     m_lines.clear();
     m_briefLines.clear();
+    m_missing.clear();
     m_documents.clear();
 }
 
 QString FOLMissingDocuments::text() const
 {
-    const QString whatToDo =
-        count() == 1
-            ? tr("Its file stays as it is. To include it, make the file readable for your account (its "
-                 "owner can change its permissions), then close the project and open it again.")
-            : tr("Their files stay as they are. To include them, make the files readable for your account "
-                 "(their owner can change their permissions), then close the project and open it again.");
-    return m_lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + whatToDo;
+    const int missing = int(m_missing.count(true));
+    const int unreadable = count() - missing;
+    QStringList whatToDo;
+    if (unreadable == count()) {
+        whatToDo << (count() == 1
+                         ? tr("Its file stays as it is. To include it, make the file readable for your "
+                              "account (its owner can change its permissions), then close the project "
+                              "and open it again.")
+                         : tr("Their files stay as they are. To include them, make the files readable "
+                              "for your account (their owner can change their permissions), then close "
+                              "the project and open it again."));
+    } else if (unreadable > 0) {
+        whatToDo << tr(
+            "The files that could not be read stay as they are. To include their documents, make the "
+            "files readable for your account (their owner can change their permissions), then close "
+            "the project and open it again.");
+    }
+    if (missing > 0) {
+        whatToDo << (missing == 1
+                         ? tr("To include the document missing from this project, copy the file it was "
+                              "to be copied from, once it is readable, to its place in this project, "
+                              "then close the project and open it again.")
+                         : tr("To include the documents missing from this project, copy the files they "
+                              "were to be copied from, once they are readable, to their places in this "
+                              "project, then close the project and open it again."));
+    }
+    return m_lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + whatToDo.join(QLatin1Char(' '));
 }
 
 QString FOLMissingDocuments::note(const QString &heading) const

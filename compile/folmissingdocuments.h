@@ -52,6 +52,7 @@ public:
 private:
     QStringList m_lines;
     QStringList m_briefLines;
+    QList<bool> m_missing; // of each line: missing from a copy of the project, not unreadable
     QSet<const QTextDocument *> m_documents;
 };
 

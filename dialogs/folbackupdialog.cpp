@@ -176,15 +176,30 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     }
     // Made without the files that could not be read: the writer hears what
     // the backup holds, and what it lacks.
+    QStringList told;
     if (!model->filesLeftOut().isEmpty())
-        FOLMessageBox::notify(
-            QMessageBox::Warning, messageParent, tr("Backup Made Without Some Files"),
-            tr("The backup was written at %1 with every edit, but without these files, which could not be "
-               "read:\n\n%2\n\nIn the backup, each document among them shows as missing: read-only, with the "
-               "reason. They stay as they are in %3. To back them up too, make each of them readable for "
-               "your account, then make the backup again.")
-                .arg(QDir::toNativeSeparators(path), model->filesLeftOutText(),
-                     QDir::toNativeSeparators(projectFolder)));
+        told
+            << tr("The backup was written at %1 with every edit, but without these files, which could not be "
+                  "read:\n\n%2\n\nIn the backup, each document among them shows as missing: read-only, with "
+                  "the reason. They stay as they are in %3. To back them up too, make each of them readable "
+                  "for your account, then make the backup again.")
+                   .arg(QDir::toNativeSeparators(path), model->filesLeftOutText(),
+                        QDir::toNativeSeparators(projectFolder));
+    // Documents the project lacks itself, since it was copied, the backup
+    // lacks too.
+    if (!model->filesMissing().isEmpty())
+        told
+            << tr("The backup was written at %1 with every edit, but without these files, which %2 lacks "
+                  "itself since it was copied:\n\n%3\n\nIn the backup too, each document among them shows as "
+                  "missing: read-only, with the reason. To back them up too, copy the file each of them was "
+                  "to "
+                  "be copied from, once it is readable, to its place in %2, close the project and open it "
+                  "again, then make the backup again.")
+                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(projectFolder),
+                        model->filesMissingText());
+    if (!told.isEmpty())
+        FOLMessageBox::notify(QMessageBox::Warning, messageParent, tr("Backup Made Without Some Files"),
+                              told.join(QStringLiteral("\n\n")));
     return true;
 }
 

@@ -260,6 +260,32 @@ QList<QPair<QString, QString>> FOLProjectFolderFormat::uncopyableItemFiles(const
     return files;
 }
 
+QStringList FOLProjectFolderFormat::missingDocumentFiles(const QString &path)
+{
+    QStringList files;
+    QDir docs = docsPathOf(path);
+    docs.setFilter(QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    docs.setNameFilters({QStringLiteral("*.missing")});
+    for (const QString &name : docs.entryList(QDir::NoFilter, QDir::Name)) {
+        const int itemId = itemIdOfDocsFile(name);
+        for (int kind = 0; itemId >= 0 && kind < 3; ++kind) {
+            const QFileInfo document(docs.absoluteFilePath(documentFileName(itemId, kind)));
+            if (name != missingDocumentNoteName(itemId, kind) || document.exists() || document.isSymLink())
+                continue;
+            // A few lines at most: the file it was to be copied from and why not.
+            FOLRegularFile note(docs.absoluteFilePath(name));
+            const QString why = note.open(QIODevice::ReadOnly)
+                                    ? QString::fromUtf8(note.read(4096)).simplified()
+                                    : note.errorString();
+            files.append(
+                document.absoluteFilePath() + QStringLiteral(": ") +
+                QCoreApplication::translate("QObject", "missing, left out when the project was copied (%1)")
+                    .arg(why));
+        }
+    }
+    return files;
+}
+
 bool FOLProjectFolderFormat::copyItemFiles(const QString &path, int fromId, int toId, FOLTextDocument *text,
                                            FOLTextDocument *notes, FOLTextDocument *synopsis)
 {

@@ -355,6 +355,11 @@ public:
     // with the reason: those this user may not read, and documents that a
     // copy of the project noted as missing.
     static QList<QPair<QString, QString>> uncopyableItemFiles(const QString &path, int itemId);
+    // The document files the project lacks itself because a copy of another
+    // project left them out (markMissingDocuments), each as "<file>: <why>":
+    // any copy of this project lacks them too. A document whose file was
+    // put back in its place is not among them.
+    static QStringList missingDocumentFiles(const QString &path);
 
     // Snapshots (folprojectsnapshots.h). Only Folder and Text items have
     // them; the model checks the type. Each operation first brings the item's

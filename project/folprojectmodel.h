@@ -580,6 +580,11 @@ public slots:
     QStringList filesLeftOut() const { return m_filesLeftOut; }
     // Those files for the writer, one a line, each with its item's title.
     QString filesLeftOutText() const;
+    // The document files that the project lacks itself, as a copy of
+    // another project left them out, and the last copy lacks too, one
+    // "<file>: <why>" each (FOLProjectFolderFormat::missingDocumentFiles).
+    QStringList filesMissing() const { return m_filesMissing; }
+    QString filesMissingText() const;
     // Session bases move to the current counts of every item whose base was taken.
     void resetSessionCounts();
     void markProjectAsModified(bool modified);
@@ -709,6 +714,8 @@ private:
     // Tells the writer which files of the project at source the copy at
     // folder lacks because they could not be read (filesLeftOut).
     void tellUncopiedFiles(const QString &folder, const QString &source);
+    // Files named "<file>: <reason>", one a line, each with its item's title.
+    QString filesText(const QStringList &files) const;
     // The checks and the warning before files are imported under the parent;
     // the parent item and the row (-1 appends) on success.
     bool prepareImport(const QStringList &extensions, const QModelIndex &parent, int *row,
@@ -772,6 +779,7 @@ private:
     QStringList m_saveErrors;
     QStringList m_snapshotErrors;
     QStringList m_filesLeftOut;
+    QStringList m_filesMissing;
     QStringList m_duplicateErrors;
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;

@@ -446,6 +446,7 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     finishBackgroundSave();
     m_saveErrors.clear();
     m_filesLeftOut.clear();
+    m_filesMissing.clear();
     *folder = projectFolderForNewPath(path);
     if (!m_folderFormat)
         return false;
@@ -461,6 +462,13 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
         m_filesLeftOut = m_folderFormat->takeUncopiedFiles();
         for (const QString &file : qAsConst(m_filesLeftOut))
             qWarning().noquote() << "not copied to" << *folder << ":" << file;
+        // What the project lacks itself, the copy lacks too: it carries the
+        // notes that say so, and the writer hears of them with the copy.
+        for (const QString &file : FOLProjectFolderFormat::missingDocumentFiles(m_path)) {
+            const QString name = QFileInfo(file.section(QStringLiteral(": "), 0, 0)).fileName();
+            if (ownItem(indexForIdentity(itemIdOfDocsFile(name))))
+                m_filesMissing << file;
+        }
         return true;
     }
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
@@ -475,8 +483,18 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
 
 QString FOLProjectModel::filesLeftOutText() const
 {
+    return filesText(m_filesLeftOut);
+}
+
+QString FOLProjectModel::filesMissingText() const
+{
+    return filesText(m_filesMissing);
+}
+
+QString FOLProjectModel::filesText(const QStringList &files) const
+{
     QStringList lines;
-    for (const QString &file : m_filesLeftOut) {
+    for (const QString &file : files) {
         // The writer knows a document by its item's title.
         const QFileInfo info(file.section(QStringLiteral(": "), 0, 0));
         const BinderItem *item = info.absoluteDir().dirName() == QLatin1String("Docs")
@@ -491,15 +509,31 @@ QString FOLProjectModel::filesLeftOutText() const
 
 void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &source)
 {
-    if (m_filesLeftOut.isEmpty())
+    if (m_filesLeftOut.isEmpty() && m_filesMissing.isEmpty())
         return;
-    FOLMessageBox::notify(
-        QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()), tr("Files Not Copied"),
-        tr("The project was saved at %1 with every edit, but without these files, which could not be read:"
-           "\n\n%2\n\nIn the copy, each document among them shows as missing: read-only, with the reason. "
-           "They stay as they are in %3. To complete the copy, make each of them readable for your account, "
-           "then copy it to the same place in %1, and close the project and open it again.")
-            .arg(QDir::toNativeSeparators(folder), filesLeftOutText(), QDir::toNativeSeparators(source)));
+    QStringList told;
+    if (!m_filesLeftOut.isEmpty())
+        told
+            << tr("The project was saved at %1 with every edit, but without these files, which could not be "
+                  "read:\n\n%2\n\nIn the copy, each document among them shows as missing: read-only, with "
+                  "the "
+                  "reason. They stay as they are in %3. To complete the copy, make each of them readable for "
+                  "your account, then copy it to the same place in %1, and close the project and open it "
+                  "again.")
+                   .arg(QDir::toNativeSeparators(folder), filesLeftOutText(),
+                        QDir::toNativeSeparators(source));
+    if (!m_filesMissing.isEmpty())
+        told
+            << tr("The project was saved at %1 with every edit, but without these files, which %2 lacks "
+                  "itself "
+                  "since it was copied:\n\n%3\n\nIn the copy too, each document among them shows as missing: "
+                  "read-only, with the reason. To complete the copy, copy the file each of them was to be "
+                  "copied from, once it is readable, to its place in %1, and close the project and open it "
+                  "again.")
+                   .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(source),
+                        filesMissingText());
+    FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+                          tr("Files Not Copied"), told.join(QStringLiteral("\n\n")));
 }
 
 QStringList FOLProjectModel::failureTexts() const

@@ -3,6 +3,7 @@
 #include "folcorkdelegate.h"
 #include "folformatactions.h"
 #include "folicon.h"
+#include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folsingleitemview.h"
 #include "folstatusbar.h"
@@ -79,8 +80,18 @@ void FOLInspectorSynopsis::setIndex(const QModelIndex &index)
     const QModelIndex kept = FOLInspectorComponent::index();
     if (m_view->selectionModel())
         m_view->setCurrentIndex(kept.model() == m_view->model() ? kept : QModelIndex());
-    // A synopsis whose file could not be read cannot be filled either.
-    const QString unreadable = model() && kept.isValid() ? model()->unreadableSynopsisText(kept) : QString();
+    // A synopsis whose file could not be read cannot be filled either, nor
+    // one taken from a text whose file could not be read: it holds none of
+    // its words.
+    QString unreadable = model() && kept.isValid() ? model()->unreadableSynopsisText(kept) : QString();
+    if (unreadable.isEmpty() && model() && kept.isValid()) {
+        if (FOLTextDocument *text = model()->textDocument(kept)) {
+            if (FOLProjectFolderFormat::documentUnreadable(text))
+                unreadable = tr("The synopsis cannot be taken from the text, which could not be read. %1")
+                                 .arg(FOLProjectModel::unreadableReason(text));
+            model()->releaseDocument(text);
+        }
+    }
     m_autoPopulate->setEnabled(unreadable.isEmpty());
     // An empty tool tip is the action's text again.
     m_autoPopulate->setToolTip(unreadable);
@@ -133,6 +144,12 @@ void FOLInspectorSynopsis::populateFromText()
 
     if (words.isEmpty() && item.isValid()) {
         if (FOLTextDocument *text = project->textDocument(item)) {
+            // None of its words could be read: the synopsis stays (setIndex
+            // turned the action off already).
+            if (FOLProjectFolderFormat::documentUnreadable(text)) {
+                project->releaseDocument(text);
+                return;
+            }
             for (QTextBlock block = text->begin(); block.isValid() && words.isEmpty(); block = block.next())
                 words = wordsOf(block.text());
             project->releaseDocument(text);

@@ -2,6 +2,7 @@
 
 #include "folicon.h"
 #include "folmessagebox.h"
+#include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
@@ -216,6 +217,20 @@ void FOLSnapshotTable::rollBack()
     const QString title = model->title(m_index);
     const auto snapshot = m_items->index(current.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
     const QPersistentModelIndex item = m_index;
+
+    // A text whose file could not be read is never rolled back, so nothing
+    // is asked about keeping it first: the writer hears why at once.
+    FOLTextDocument *text = model->textDocument(item);
+    const bool unreadable = FOLProjectFolderFormat::documentUnreadable(text);
+    model->releaseDocument(text);
+    if (unreadable && !model->rollBackToSnapshot(item, snapshot)) {
+        QMessageBox failed(QMessageBox::Warning, QString(), tr("Could Not Roll Back."), QMessageBox::Ok,
+                           this);
+        failed.setInformativeText(tr("The document '%1' was left as it was.").arg(title) +
+                                  withReasons(model->snapshotErrors()));
+        FOLMessageBox::run(&failed);
+        return;
+    }
 
     QMessageBox box(QMessageBox::Question, QString(), tr("Take Snapshot Before Rolling Back?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);

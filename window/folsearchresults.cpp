@@ -74,13 +74,16 @@ void FOLSearchResults::showNotSearched(const FOLCollectionMetaData *collection)
             BinderItem *item = m_model->itemForIndex(index);
             if (!item || isRootFolderType(item->type))
                 continue;
-            // Only the files this account may not read are read here; a
-            // loaded document knows already.
+            // Only the files this account may not read, and those missing
+            // from a copy of the project, are read here; a loaded document
+            // knows already.
             bool unreadable = false;
             for (int kind : {int(FOLTextDocument::MainText), int(FOLTextDocument::Notes),
                              int(FOLTextDocument::Synopsis)}) {
                 const QFileInfo file(docs.filePath(documentFileName(item->ID, kind)));
-                unreadable = unreadable || (file.exists() && !file.isReadable());
+                unreadable = unreadable || (file.exists() && !file.isReadable()) ||
+                             (!file.exists() && !file.isSymLink() &&
+                              QFileInfo::exists(docs.filePath(missingDocumentNoteName(item->ID, kind))));
             }
             if (!unreadable && !item->synopsisDocument)
                 continue;

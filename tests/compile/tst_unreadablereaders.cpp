@@ -60,8 +60,9 @@ private:
     // Draft > Opening (10), Locked (11), Closing (12), each with a text,
     // notes and a synopsis ("Hidden words", "Hidden notes", "Hidden
     // synopsis" for Locked); then the file of kind of Locked is made
-    // unreadable.
-    void makeProject(int kind);
+    // unreadable. In a copy, the project is then saved as a copy, which
+    // lacks that file, and the copy is what the readers read.
+    void makeProject(int kind, bool inCopy = false);
     // Runs the reader; written files go into m_out. goOn is the button the
     // question of a missing document is answered with (none: Cancel).
     Outcome run(const QString &reader, const QString &goOn);
@@ -114,7 +115,7 @@ void tst_UnreadableReaders::cleanup()
         QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
 }
 
-void tst_UnreadableReaders::makeProject(int kind)
+void tst_UnreadableReaders::makeProject(int kind, bool inCopy)
 {
     m_project = std::make_unique<CompileProject>();
     const struct
@@ -140,6 +141,14 @@ void tst_UnreadableReaders::makeProject(int kind)
     QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0), 0);
     QFile probe(m_locked);
     QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+    if (inCopy) {
+        const QString copy = QDir(m_project->folder.path()).filePath(QStringLiteral("Copy.folia"));
+        QVERIFY(m_project->model->save(copy));
+        QCOMPARE(m_project->model->filesLeftOut().size(), 1);
+        m_project->format.waitForBackgroundWrites();
+        m_project->model.reset(m_project->format.openProjectFolder(copy, QString(), nullptr));
+        QVERIFY(m_project->model);
+    }
 }
 
 QStringList tst_UnreadableReaders::writtenFiles() const
@@ -225,15 +234,18 @@ tst_UnreadableReaders::Outcome tst_UnreadableReaders::run(const QString &reader,
         const bool notes = reader.contains(QLatin1String("notes"));
         const bool metaData = reader.contains(QLatin1String("meta-data"));
         const bool text = reader.contains(QLatin1String("plain text"));
-        ExportAnswers::whenShown(&dialog, m_out.path(), QString(), [=](QDialog *shown) {
-            shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(notes);
-            shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(metaData);
-            auto *format = shown->findChild<FOLFormatComboBox *>(QStringLiteral("formatCombo"));
-            format->setCurrentIndex(
-                format->findData(int(text ? FOLFormatComboBox::PlainText : FOLFormatComboBox::RichText)));
-        });
+        const bool folder = reader.contains(QLatin1String("the draft folder"));
+        ExportAnswers::whenShown(
+            &dialog, m_out.path(), folder ? QStringLiteral("Exported") : QString(), [=](QDialog *shown) {
+                shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(notes);
+                shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(metaData);
+                auto *format = shown->findChild<FOLFormatComboBox *>(QStringLiteral("formatCombo"));
+                format->setCurrentIndex(
+                    format->findData(int(text ? FOLFormatComboBox::PlainText : FOLFormatComboBox::RichText)));
+            });
         dialog.exportItems(reader.contains(QLatin1String("alone")) ? QModelIndexList{m_project->at(Locked)}
-                                                                   : draft);
+                           : folder ? QModelIndexList{model->draftFolderIndex()}
+                                    : draft);
     } else if (reader == QLatin1String("project statistics")) {
         FOLCompileDraft compile;
         compile.setProjectModel(model);
@@ -309,6 +321,10 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut_data()
         << "export alone, plain text" << text << exportOn << none << QString();
     QTest::newRow("export the draft")
         << "export" << text << exportOn << QStringList{"Closing.rtf", "Opening.rtf"} << QString();
+    // The Draft folder alone goes into a folder of its own, which is named.
+    QTest::newRow("export the draft folder")
+        << "export the draft folder" << text << exportOn
+        << QStringList{"Exported/Closing.rtf", "Exported/Opening.rtf"} << QString();
     QTest::newRow("export the draft as plain text")
         << "export, plain text" << text << exportOn << QStringList{"Closing.txt", "Opening.txt"} << QString();
     QTest::newRow("export the draft with notes, the scene's notes")
@@ -328,6 +344,16 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut_data()
     QTest::newRow("project statistics") << "project statistics" << text << QString() << none << "8";
     QTest::newRow("text statistics") << "text statistics" << text << QString() << none << "8";
     QTest::newRow("project targets") << "project targets" << text << QString() << none << "8";
+
+    // In a copy made while the file could not be read, the scene is missing.
+    QTest::newRow("compile to RTF, in a copy")
+        << "compile to RTF, in a copy" << text << compile << QStringList{"Novel.rtf"} << QString();
+    QTest::newRow("compile to RTF, the scene's notes, in a copy")
+        << "compile to RTF, in a copy" << notes << compile << QStringList{"Novel.rtf"} << QString();
+    QTest::newRow("export the draft, in a copy")
+        << "export, in a copy" << text << exportOn << QStringList{"Closing.rtf", "Opening.rtf"} << QString();
+    QTest::newRow("project statistics, in a copy")
+        << "project statistics, in a copy" << text << QString() << none << "8";
 }
 
 void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut()
@@ -338,9 +364,17 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut()
     QFETCH(QStringList, files);
     QFETCH(QString, count);
 
-    makeProject(kind);
-    const Outcome outcome = run(reader, goOn);
+    const QString inCopy = QStringLiteral(", in a copy");
+    makeProject(kind, reader.endsWith(inCopy));
+    const Outcome outcome = run(QString(reader).remove(inCopy), goOn);
     const QString told = outcome.boxes.join(QStringLiteral("\n--\n")) + outcome.note;
+    // What is missing from a copy is told as that, with what to do about it.
+    if (reader.endsWith(inCopy)) {
+        QVERIFY2(told.contains(QLatin1String("missing from this project")), qPrintable(told));
+        QVERIFY2(outcome.boxes.isEmpty() || (told.contains(QLatin1String("was to be copied from")) &&
+                                             !told.contains(QLatin1String("owner can change"))),
+                 qPrintable(told));
+    }
 
     // Refused or gone on without it: either way the file is named, and why.
     QVERIFY2(told.contains(QDir::toNativeSeparators(m_locked)), qPrintable(reader + " told: " + told));
@@ -349,6 +383,12 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut()
     // A question before anything was written names what would be written.
     if (!files.isEmpty() && !reader.contains(QLatin1String("print")))
         QVERIFY2(told.contains(QDir::toNativeSeparators(m_out.path())), qPrintable(told));
+    // Exported files are named by the very folder they go into.
+    if (!files.isEmpty() && reader.startsWith(QLatin1String("export")) && !reader.contains("annotations")) {
+        const QString place = QFileInfo(m_out.filePath(files.first())).absolutePath();
+        QVERIFY2(told.contains("exported to " + QDir::toNativeSeparators(place) + " without"),
+                 qPrintable(told));
+    }
 
     QCOMPARE(writtenFiles(), files);
     for (const QString &file : files) {

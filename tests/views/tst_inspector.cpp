@@ -11,6 +11,7 @@
 #include "folinspectorreferences.h"
 #include "folinspectorsnapshots.h"
 #include "folinspectorsynopsis.h"
+#include "folprojectfolderformat.h"
 #include "folselector.h"
 #include "folsingleitemview.h"
 #include "folstatusbar.h"
@@ -472,6 +473,7 @@ void tst_Inspector::autoPopulateSynopsis_data()
     QTest::addColumn<int>("selectTo");
     QTest::addColumn<bool>("editorShowsItem");
     QTest::addColumn<QString>("synopsis");
+    QTest::addColumn<bool>("unreadable"); // the text's file could not be read
 
     QStringList thirty;
     for (int n = 1; n <= 30; ++n)
@@ -480,17 +482,22 @@ void tst_Inspector::autoPopulateSynopsis_data()
 
     QTest::newRow("first paragraph with words, first 20 of them")
         << QStringLiteral("\n   \n%1\nlater").arg(thirty.join(QStringLiteral(" \t "))) << -1 << -1 << true
-        << first20;
-    QTest::newRow("a short paragraph whole") << "One  two\u00a0three" << -1 << -1 << true << "One two three";
+        << first20 << false;
+    QTest::newRow("a short paragraph whole")
+        << "One  two\u00a0three" << -1 << -1 << true << "One two three" << false;
     QTest::newRow("the selection in the item's editor")
-        << "Alpha beta gamma delta epsilon zeta eta theta" << 6 << 30 << true << "beta gamma delta epsilon";
+        << "Alpha beta gamma delta epsilon zeta eta theta" << 6 << 30 << true << "beta gamma delta epsilon"
+        << false;
     QTest::newRow("a selection across paragraphs")
-        << "one two\nthree four" << 4 << 18 << true << "two three four";
+        << "one two\nthree four" << 4 << 18 << true << "two three four" << false;
     QTest::newRow("a selection in another item's editor is ignored")
-        << "Alpha beta gamma" << 6 << 16 << false << "Alpha beta gamma";
+        << "Alpha beta gamma" << 6 << 16 << false << "Alpha beta gamma" << false;
     QTest::newRow("an empty text keeps the synopsis")
         << "\n \n"
-        << -1 << -1 << true << "The storm breaks over the harbour.";
+        << -1 << -1 << true << "The storm breaks over the harbour." << false;
+    // None of its words could be read: nothing is taken, and the action says why.
+    QTest::newRow("a text that could not be read keeps the synopsis")
+        << "" << -1 << -1 << true << "The storm breaks over the harbour." << true;
 }
 
 void tst_Inspector::autoPopulateSynopsis()
@@ -500,11 +507,19 @@ void tst_Inspector::autoPopulateSynopsis()
     QFETCH(int, selectTo);
     QFETCH(bool, editorShowsItem);
     QFETCH(QString, synopsis);
+    QFETCH(bool, unreadable);
 
     FOLProjectModel *model = m_project->model();
     FOLTextDocument *document = model->textDocument(at(11));
     QVERIFY(document);
     document->setPlainText(text);
+    if (unreadable) {
+        // As the folder format marks a text whose file this account may not read.
+        FOLProjectFolderFormat::markDocumentUnreadable(document);
+        FOLProjectFolderFormat::setPartialRead(
+            document, {QStringLiteral("/novel/Files/Docs/11.rtf"), QString(),
+                       QStringLiteral("the file could not be opened (Permission denied)")});
+    }
     FOLTextDocument *other = model->textDocument(at(12));
     other->setPlainText(QStringLiteral("Somewhere else entirely"));
 
@@ -520,7 +535,10 @@ void tst_Inspector::autoPopulateSynopsis()
     model->formatActions()->setTextEdit(&editor);
 
     m_inspector->setIndex(at(11));
-    m_inspector->synopsisPane()->autoPopulateAction()->trigger();
+    QAction *autoPopulate = m_inspector->synopsisPane()->autoPopulateAction();
+    QCOMPARE(autoPopulate->isEnabled(), !unreadable);
+    QCOMPARE(autoPopulate->toolTip().contains(QLatin1String("/novel/Files/Docs/11.rtf")), unreadable);
+    autoPopulate->trigger();
     QCOMPARE(model->synopsisText(at(11)), synopsis);
 
     model->formatActions()->setTextEdit(nullptr);

@@ -6,6 +6,7 @@
 #include "folinspectorsnapshots.h"
 #include "folitemdialogs.h"
 #include "folmessagebox.h"
+#include "folprojectfolderformat.h"
 #include "folsnapshotinfo.h"
 #include "folsnapshotsdialog.h"
 #include "folsnapshottable.h"
@@ -331,6 +332,7 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked_data()
 
     QTest::newRow("the snapshot of the current text cannot be taken") << "taking" << int(QMessageBox::Yes);
     QTest::newRow("the chosen snapshot cannot be read") << "reading" << int(QMessageBox::No);
+    QTest::newRow("the text cannot be read") << "unreadable text" << int(QMessageBox::Yes);
 }
 
 void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
@@ -346,8 +348,16 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
             QVERIFY(model()->addSnapshot(at(11),
                                          FOLSnapshotInfo(QStringLiteral("Blocker"), now.addSecs(second))));
         setText(11, QStringLiteral("The text as it is now."));
-    } else {
+    } else if (failure == QLatin1String("reading")) {
         QVERIFY(QFile::remove(snapshotFile(11, FOLSnapshotInfo(QString(), FirstDate))));
+    } else {
+        // As the folder format marks a text whose file this account may not read.
+        FOLTextDocument *document = model()->textDocument(at(11));
+        FOLProjectFolderFormat::markDocumentUnreadable(document);
+        FOLProjectFolderFormat::setPartialRead(
+            document, {QStringLiteral("/novel/Files/Docs/11.rtf"), QString(),
+                       QStringLiteral("the file could not be opened (Permission denied)")});
+        model()->releaseDocument(document);
     }
     const int count = model()->snapshots(at(11)).size();
     m_answer = QMessageBox::StandardButton(answer);
@@ -357,9 +367,16 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
     QCOMPARE(text(11), QStringLiteral("The text as it is now."));
     QCOMPARE(model()->snapshots(at(11)).size(), count);
     QVERIFY(!model()->snapshotDate(at(11)).isValid());
-    // The writer hears that nothing was rolled back.
-    QCOMPARE(m_boxes.size(), 2);
+    // The writer hears that nothing was rolled back, and why: a text that
+    // cannot be read is refused before anything is asked.
+    QCOMPARE(m_boxes.size(), failure == QLatin1String("unreadable text") ? 1 : 2);
     QVERIFY2(m_boxes.last().contains(QStringLiteral("Scene A")), qPrintable(m_boxes.last()));
+    if (failure == QLatin1String("unreadable text")) {
+        QVERIFY2(m_boxes.last().startsWith(QLatin1String("Could Not Roll Back.")) &&
+                     m_boxes.last().contains(QLatin1String("/novel/Files/Docs/11.rtf")) &&
+                     !m_boxes.last().contains(QLatin1String("snapshot could not be read")),
+                 qPrintable(m_boxes.last()));
+    }
 }
 
 void tst_SnapshotTable::deleting_data()

@@ -221,12 +221,34 @@ void tst_UnreadableCopies::everyCopyRefusesOrNamesWhatItLacks_data()
     QTest::newRow("new from the scene as template") << "new from template";
     QTest::newRow("save as, then the copy opened") << "save as";
     QTest::newRow("save as, the text shown meanwhile") << "save as shown";
+    // A copy made while the file could not be read lacks the scene itself:
+    // what is copied from it lacks it too, and says so.
+    QTest::newRow("backup as ZIP, of a copy") << "backup zip, of a copy";
+    QTest::newRow("backup as a folder, of a copy") << "backup folder, of a copy";
+    QTest::newRow("take snapshot, of a copy") << "snapshot, of a copy";
+    QTest::newRow("duplicate its chapter, of a copy") << "duplicate chapter, of a copy";
+    QTest::newRow("save as, of a copy") << "save as, of a copy";
 }
 
 void tst_UnreadableCopies::everyCopyRefusesOrNamesWhatItLacks()
 {
     QFETCH(QString, command);
 
+    const QString ofACopy = QStringLiteral(", of a copy");
+    if (command.endsWith(ofACopy)) {
+        command.chop(ofACopy.size());
+        // Under the same folder name: a ZIP backup holds the folder by name.
+        const QString copy = m_dir.filePath(QStringLiteral("%1/copy/Novel.folia").arg(m_projects));
+        QVERIFY(m_model->save(copy));
+        QCOMPARE(m_model->filesLeftOut().size(), 1);
+        m_model.reset();
+        m_format.waitForBackgroundWrites();
+        m_model.reset(m_format.openProjectFolder(copy, QString(), nullptr));
+        QVERIFY(m_model);
+        m_format.waitForBackgroundWrites();
+        m_path = copy;
+        m_boxes.clear();
+    }
     FOLProjectModel *model = m_model.get();
     const QPersistentModelIndex scene = model->indexForIdentity(m_scene);
     const QPersistentModelIndex chapter = model->indexForIdentity(m_chapter);

@@ -16,7 +16,8 @@
 // A project search reads the search index, which holds each document's words
 // as they were last read: a document whose file this account may not read
 // now is named above the results as not searched, so that a search that does
-// not find it is never taken for one that looked through it.
+// not find it is never taken for one that looked through it. So is a
+// document missing from a copy of the project, whose file was left out.
 class tst_UnreadableSearch : public QObject
 {
     Q_OBJECT
@@ -58,25 +59,37 @@ void tst_UnreadableSearch::aSearchNamesWhatItCouldNotRead_data()
     QTest::addColumn<int>("scope");
     QTest::addColumn<bool>("loaded"); // the scene was read before the search
     QTest::addColumn<bool>("named");
+    QTest::addColumn<bool>("copy"); // searched in a copy made while the file could not be read
 
     const int text = FOLTextDocument::MainText;
     const int notes = FOLTextDocument::Notes;
     const int synopsis = FOLTextDocument::Synopsis;
     const int all = int(SearchScope::All);
     const int draft = int(SearchScope::Draft);
-    QTest::newRow("every field, the text") << text << int(SearchType::All) << all << false << true;
+    QTest::newRow("every field, the text") << text << int(SearchType::All) << all << false << true << false;
     QTest::newRow("every field, the text, read before")
-        << text << int(SearchType::All) << all << true << true;
-    QTest::newRow("texts, the text") << text << int(SearchType::Text) << all << false << true;
-    QTest::newRow("texts in the draft, the text") << text << int(SearchType::Text) << draft << false << true;
-    QTest::newRow("notes, the notes") << notes << int(SearchType::Notes) << all << false << true;
-    QTest::newRow("synopses, the synopsis") << synopsis << int(SearchType::Synopsis) << all << false << true;
+        << text << int(SearchType::All) << all << true << true << false;
+    QTest::newRow("texts, the text") << text << int(SearchType::Text) << all << false << true << false;
+    QTest::newRow("texts in the draft, the text")
+        << text << int(SearchType::Text) << draft << false << true << false;
+    QTest::newRow("notes, the notes") << notes << int(SearchType::Notes) << all << false << true << false;
+    QTest::newRow("synopses, the synopsis")
+        << synopsis << int(SearchType::Synopsis) << all << false << true << false;
     QTest::newRow("every field, the synopsis, read before")
-        << synopsis << int(SearchType::All) << all << true << true;
+        << synopsis << int(SearchType::All) << all << true << true << false;
     // What the search does not look through is not named.
-    QTest::newRow("titles, the text") << text << int(SearchType::Title) << all << false << false;
-    QTest::newRow("notes, the text") << text << int(SearchType::Notes) << all << false << false;
-    QTest::newRow("texts, the notes") << notes << int(SearchType::Text) << all << true << false;
+    QTest::newRow("titles, the text") << text << int(SearchType::Title) << all << false << false << false;
+    QTest::newRow("notes, the text") << text << int(SearchType::Notes) << all << false << false << false;
+    QTest::newRow("texts, the notes") << notes << int(SearchType::Text) << all << true << false << false;
+    // In a copy the file is missing, and the document is read only when needed.
+    QTest::newRow("copy, every field, the text")
+        << text << int(SearchType::All) << all << false << true << true;
+    QTest::newRow("copy, notes, the notes")
+        << notes << int(SearchType::Notes) << all << false << true << true;
+    QTest::newRow("copy, synopses, the synopsis")
+        << synopsis << int(SearchType::Synopsis) << all << false << true << true;
+    QTest::newRow("copy, titles, the text")
+        << text << int(SearchType::Title) << all << false << false << true;
 }
 
 void tst_UnreadableSearch::aSearchNamesWhatItCouldNotRead()
@@ -86,6 +99,7 @@ void tst_UnreadableSearch::aSearchNamesWhatItCouldNotRead()
     QFETCH(int, scope);
     QFETCH(bool, loaded);
     QFETCH(bool, named);
+    QFETCH(bool, copy);
 
     CompileProject project;
     CompileProject::Entry &opening = project.text(Opening, "Opening", "The ferry left at dawn.");
@@ -101,11 +115,21 @@ void tst_UnreadableSearch::aSearchNamesWhatItCouldNotRead()
     QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0), 0);
     QFile probe(m_locked);
     QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+    FOLProjectModel *model = project.model.get();
+    std::unique_ptr<FOLProjectModel> opened;
+    if (copy) {
+        const QString copyPath = QDir(project.folder.path()).filePath("Copy.folia");
+        QVERIFY(model->save(copyPath));
+        project.format.waitForBackgroundWrites();
+        opened.reset(project.format.openProjectFolder(copyPath, QString(), nullptr));
+        QVERIFY(opened);
+        model = opened.get();
+    }
     if (loaded)
-        project.model->loadItemDocuments(project.model->itemForIndex(project.at(Locked)));
+        model->loadItemDocuments(model->itemForIndex(model->indexForIdentity(Locked)));
 
     FOLSearchResults results;
-    results.setProjectModel(project.model.get());
+    results.setProjectModel(model);
     FOLCollectionMetaData search(CollectionType::RecentSearch);
     search.searchText = QStringLiteral("ferry");
     search.searchOperator = SearchOperator::All;
