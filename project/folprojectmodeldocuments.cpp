@@ -156,6 +156,9 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
     if (FOLProjectFolderFormat::documentUnreadable(document) && read.missing) {
         QString which;
         switch (itemDocument ? itemDocument->kind() : -1) {
+        case -1:
+            which = tr("The project note \"%1\" is missing from this project.").arg(title);
+            break;
         case FOLTextDocument::MainText:
             which = tr("The text of \"%1\" is missing from this project.").arg(title);
             break;
