@@ -542,6 +542,18 @@ void tst_UnreadableCopies::notesAndSynopsisAreMissingInACopyToo()
     QVERIFY2(opened->filesMissing().first().startsWith(missing + ": ") &&
                  opened->filesMissing().first().contains(m_locked),
              qPrintable(opened->filesMissing().first()));
+    // Nor is a template made of it.
+    m_boxes.clear();
+    QTimer::singleShot(0, this, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    QVERIFY(!FOLTemplateInfoDialog::saveProjectAsTemplate(opened.get(), nullptr));
+    const QStringList refusals = m_boxes.filter(QStringLiteral("Could Not Save"));
+    QVERIFY2(refusals.size() == 1 && refusals.first().contains(QLatin1String("It is missing")) &&
+                 refusals.first().contains(m_locked),
+             qPrintable(m_boxes.join("\n---\n")));
+    QVERIFY(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 QTEST_MAIN(tst_UnreadableCopies)
