@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -92,6 +93,23 @@ QString documentFileName(int itemId, int kind)
     default:
         return QString::number(itemId) + QStringLiteral(".rtf");
     }
+}
+
+QString projectNoteFileName(int noteId)
+{
+    return QStringLiteral("Note-%1.rtf").arg(noteId);
+}
+
+int projectNoteIdOfFile(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\ANote-([0-9]{1,9})\\.rtf\\z"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QString missingProjectNoteName(int noteId)
+{
+    return projectNoteFileName(noteId) + QStringLiteral(".missing");
 }
 
 QString missingDocumentNoteName(int itemId, int kind)
@@ -282,6 +300,23 @@ QStringList FOLProjectFolderFormat::missingDocumentFiles(const QString &path)
                 QCoreApplication::translate("QObject", "missing, left out when the project was copied (%1)")
                     .arg(why));
         }
+    }
+    // So are project notes.
+    QDir notes(filesEntryPath(path, QStringLiteral("ProjectNotes")));
+    notes.setFilter(QDir::Files | QDir::Hidden | QDir::CaseSensitive);
+    notes.setNameFilters({QStringLiteral("*.missing")});
+    const QString suffix = QStringLiteral(".missing");
+    for (const QString &name : notes.entryList(QDir::NoFilter, QDir::Name)) {
+        const int noteId = projectNoteIdOfFile(name.left(name.size() - suffix.size()));
+        const QFileInfo note(notes.absoluteFilePath(projectNoteFileName(noteId)));
+        if (noteId < 0 || name != missingProjectNoteName(noteId) || note.exists() || note.isSymLink())
+            continue;
+        FOLRegularFile why(notes.absoluteFilePath(name));
+        files.append(
+            note.absoluteFilePath() + QStringLiteral(": ") +
+            QCoreApplication::translate("QObject", "missing, left out when the project was copied (%1)")
+                .arg(why.open(QIODevice::ReadOnly) ? QString::fromUtf8(why.read(4096)).simplified()
+                                                   : why.errorString()));
     }
     return files;
 }

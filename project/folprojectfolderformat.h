@@ -39,6 +39,13 @@ QString documentFileName(int itemId, int kind);
 // lacks because the file could not be read: "<id>.text.missing",
 // "<id>.notes.missing" or "<id>.synopsis.missing" (see markMissingDocuments).
 QString missingDocumentNoteName(int itemId, int kind);
+// The file name in Files/ProjectNotes of a project note: "Note-<id>.rtf";
+// and the ID a name of that form gives, -1 for any other name.
+QString projectNoteFileName(int noteId);
+int projectNoteIdOfFile(const QString &name);
+// The note a copy of the project carries beside a project note's file that
+// it lacks because the file could not be read: "Note-<id>.rtf.missing".
+QString missingProjectNoteName(int noteId);
 // The SHA-1 digest of a document file's bytes; empty when the file is missing or unreadable.
 QByteArray documentChecksum(const QString &path, int itemId, int kind);
 

@@ -371,7 +371,29 @@ bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const Q
 {
     const QString sourceDocs = docsPathOf(source).absolutePath() + QLatin1Char('/');
     const QDir copyDocs = docsPathOf(copy);
+    const QString sourceNotes =
+        QFileInfo(filesEntryPath(source, QStringLiteral("ProjectNotes"))).absoluteFilePath() +
+        QLatin1Char('/');
+    const QDir copyNotes(filesEntryPath(copy, QStringLiteral("ProjectNotes")));
+    const auto writeNote = [error](const QString &fileName, const QString &entry) {
+        FOLSaveFile note(fileName);
+        const QByteArray bytes = entry.toUtf8();
+        if (!note.open(QIODevice::WriteOnly) || note.write(bytes) != bytes.size() || !note.commit()) {
+            if (error)
+                *error = note.failure();
+            return false;
+        }
+        return true;
+    };
     for (const QString &entry : uncopied) {
+        // A project note left out is missing in the copy as well.
+        if (entry.startsWith(sourceNotes)) {
+            const int noteId =
+                projectNoteIdOfFile(entry.mid(sourceNotes.size()).section(QStringLiteral(": "), 0, 0));
+            if (noteId >= 0 && !writeNote(copyNotes.absoluteFilePath(missingProjectNoteName(noteId)), entry))
+                return false;
+            continue;
+        }
         if (!entry.startsWith(sourceDocs))
             continue;
         const QString name = entry.mid(sourceDocs.size()).section(QStringLiteral(": "), 0, 0);
@@ -383,13 +405,8 @@ bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const Q
         }
         if (kind < 0)
             continue;
-        FOLSaveFile note(copyDocs.absoluteFilePath(missingDocumentNoteName(itemId, kind)));
-        const QByteArray bytes = entry.toUtf8();
-        if (!note.open(QIODevice::WriteOnly) || note.write(bytes) != bytes.size() || !note.commit()) {
-            if (error)
-                *error = note.failure();
+        if (!writeNote(copyDocs.absoluteFilePath(missingDocumentNoteName(itemId, kind)), entry))
             return false;
-        }
     }
     return true;
 }

@@ -38,7 +38,7 @@ QString translate(const char *text)
 
 QString noteFileName(int id)
 {
-    return QStringLiteral("Note-%1.rtf").arg(id);
+    return projectNoteFileName(id);
 }
 
 QString noteTitle(const QTextDocument *note)
@@ -310,6 +310,16 @@ bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes 
                 allRead = false;
             }
             FOLTextDocument::applyInternalLinks(note, it.value().second.links);
+        } else if (FOLRegularFile why(folder.absoluteFilePath(missingProjectNoteName(it.key())));
+                   !QFileInfo(fileName).isSymLink() && why.open(QIODevice::ReadOnly)) {
+            // Left out of a copy of the project, whose note says why: the
+            // note is missing, never an empty one to type into.
+            markDocumentUnreadable(note);
+            PartialRead read{fileName, QString(), QString::fromUtf8(why.read(4096)).simplified()};
+            read.missing = true;
+            setPartialRead(note, read);
+            m_lastError = translate("Could not read the file at %1.").arg(fileName);
+            allRead = false;
         } else {
             // The note keeps its place and title; its text is gone already.
             m_lastError = translate("Could not read the file at %1.").arg(fileName);

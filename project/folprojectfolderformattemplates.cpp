@@ -317,6 +317,18 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
                     return false;
                 }
             }
+            // Nor a project note it lacks.
+            if (folder == QLatin1String("Files/ProjectNotes") && name.endsWith(QLatin1String(".missing"))) {
+                const QString note = dir.absoluteFilePath(name.left(name.size() - int(qstrlen(".missing"))));
+                for (const QString &lacking : missingDocumentFiles(project.absolutePath())) {
+                    if (lacking.startsWith(note + QStringLiteral(": "))) {
+                        m_lastError = translate("Could not read the file at %1.").arg(note) +
+                                      QLatin1Char(' ') +
+                                      translate("It is %1.").arg(lacking.mid(note.size() + 2));
+                        return false;
+                    }
+                }
+            }
             FOLRegularFile file(dir.absoluteFilePath(name));
             if (!file.open(QIODevice::ReadOnly)) {
                 // A template without it would pass an empty text off as the

@@ -373,6 +373,11 @@ public:
     // Of a document whose file could not be read, or is missing from a copy
     // of the project: which file, why, and what the writer can do.
     static QString unreadableReason(const QTextDocument *document);
+    // Whether the item's document of that kind holds none of its text as
+    // its file stands: the loaded document was marked so when read, and
+    // the file of one not loaded is one this account may not read or one
+    // missing from a copy of the project. Reads no document.
+    bool documentUnreadable(const QModelIndex &index, int kind) const;
     // Writes the item's changed documents and, unless a holder still uses
     // one, unloads them; force unloads in any case (the item's files are
     // going). False when a document could not be written: unless forced, the

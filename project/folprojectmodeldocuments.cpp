@@ -13,6 +13,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPlainTextDocumentLayout>
 #include <QRegularExpression>
@@ -155,6 +156,9 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
     if (FOLProjectFolderFormat::documentUnreadable(document) && read.missing) {
         QString which;
         switch (itemDocument ? itemDocument->kind() : -1) {
+        case -1:
+            which = tr("The project note \"%1\" is missing from this project.").arg(title);
+            break;
         case FOLTextDocument::MainText:
             which = tr("The text of \"%1\" is missing from this project.").arg(title);
             break;
@@ -254,10 +258,11 @@ QString FOLProjectModel::unreadableDocumentText(const QTextDocument *document)
     const auto *own = qobject_cast<const FOLTextDocument *>(document);
     const bool synopsis = own && own->kind() == FOLTextDocument::Synopsis;
     if (read.missing)
-        return (synopsis ? tr("This synopsis cannot be edited: it is missing from this project, and nothing "
-                              "typed here could be saved.")
-                         : tr("This text cannot be edited: it is missing from this project, and nothing typed "
-                              "here could be saved.")) +
+        return (synopsis
+                    ? tr("This synopsis cannot be edited: it is missing from this project, and nothing "
+                         "typed here could be saved.")
+                    : tr("This text cannot be edited: it is missing from this project, and nothing typed "
+                         "here could be saved.")) +
                QLatin1Char(' ') + unreadableReason(document);
     if (synopsis) {
         // Said first where it has little room (a card): why nothing can be typed.
@@ -270,6 +275,23 @@ QString FOLProjectModel::unreadableDocumentText(const QTextDocument *document)
               "and nothing typed here could be saved. Make the file readable for your account, then close "
               "the project and open it again.")
         .arg(QDir::toNativeSeparators(read.fileName), read.problem);
+}
+
+bool FOLProjectModel::documentUnreadable(const QModelIndex &index, int kind) const
+{
+    const BinderItem *item = ownItem(index);
+    if (!item || !index.isValid() || isRootFolderType(item->type))
+        return false;
+    const FOLTextDocument *loaded = kind == FOLTextDocument::Notes      ? item->notesDocument
+                                    : kind == FOLTextDocument::Synopsis ? item->synopsisDocument
+                                                                        : item->textDocument;
+    if (item->synopsisDocument)
+        return FOLProjectFolderFormat::documentUnreadable(loaded);
+    const QDir docs = docsPathOf(m_path);
+    const QFileInfo file(docs.filePath(documentFileName(item->ID, kind)));
+    if (file.exists())
+        return !file.isReadable();
+    return !file.isSymLink() && QFileInfo::exists(docs.filePath(missingDocumentNoteName(item->ID, kind)));
 }
 
 QString FOLProjectModel::unreadableSynopsisText(const QModelIndex &index) const

@@ -466,7 +466,8 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
         // notes that say so, and the writer hears of them with the copy.
         for (const QString &file : FOLProjectFolderFormat::missingDocumentFiles(m_path)) {
             const QString name = QFileInfo(file.section(QStringLiteral(": "), 0, 0)).fileName();
-            if (ownItem(indexForIdentity(itemIdOfDocsFile(name))))
+            if (ownItem(indexForIdentity(itemIdOfDocsFile(name))) ||
+                m_projectNotes.contains(projectNoteIdOfFile(name)))
                 m_filesMissing << file;
         }
         return true;
@@ -500,9 +501,17 @@ QString FOLProjectModel::filesText(const QStringList &files) const
         const BinderItem *item = info.absoluteDir().dirName() == QLatin1String("Docs")
                                      ? ownItem(indexForIdentity(itemIdOfDocsFile(info.fileName())))
                                      : nullptr;
-        lines << (item && !item->title.isEmpty()
-                      ? tr("%1 (of \"%2\")").arg(QDir::toNativeSeparators(file), item->title)
-                      : QDir::toNativeSeparators(file));
+        // A project note by its title.
+        const QTextDocument *note = info.absoluteDir().dirName() == QLatin1String("ProjectNotes")
+                                        ? m_projectNotes.value(projectNoteIdOfFile(info.fileName()))
+                                        : nullptr;
+        const QString noteTitle = note ? note->metaInformation(QTextDocument::DocumentTitle) : QString();
+        if (item && !item->title.isEmpty())
+            lines << tr("%1 (of \"%2\")").arg(QDir::toNativeSeparators(file), item->title);
+        else if (!noteTitle.isEmpty())
+            lines << tr("%1 (the project note \"%2\")").arg(QDir::toNativeSeparators(file), noteTitle);
+        else
+            lines << QDir::toNativeSeparators(file);
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -7,6 +7,7 @@
 #include "folprojectmodel.h"
 #include "folsearchindexfile.h"
 #include "folsearchmatcher.h"
+#include "foltextdocument.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -321,6 +322,7 @@ void FOLSearchIndex::setValue(int ID, int type, const QString &value)
     run(set);
     m_changedItems.insert(ID);
     m_unconfirmed.remove(qMakePair(ID, type));
+    m_unreadable.remove(qMakePair(ID, type));
 }
 
 void FOLSearchIndex::restoreValues(const StoredIndex &stored, int from, int to)
@@ -348,6 +350,7 @@ void FOLSearchIndex::restoreValues(const StoredIndex &stored, int from, int to)
         sqlite3_reset(restore);
         m_changedItems.insert(value.ID);
         m_unconfirmed.remove(qMakePair(value.ID, value.type));
+        m_unreadable.remove(qMakePair(value.ID, value.type));
     }
     if (restore)
         sqlite3_clear_bindings(restore);
@@ -380,8 +383,10 @@ void FOLSearchIndex::removeItem(int ID)
 
 void FOLSearchIndex::forgetUnconfirmed(int ID)
 {
-    for (int type = Title; type <= Notes; ++type)
+    for (int type = Title; type <= Notes; ++type) {
         m_unconfirmed.remove(qMakePair(ID, type));
+        m_unreadable.remove(qMakePair(ID, type));
+    }
 }
 
 QList<QPair<int, int>> FOLSearchIndex::staleProperties() const
@@ -429,13 +434,16 @@ void FOLSearchIndex::refreshStale(const QList<QPair<int, int>> &stale)
     for (const auto &property : stale) {
         const QModelIndex index = m_model->indexForIdentity(property.first);
         QString value;
+        int kind = FOLTextDocument::Synopsis;
         if (index.isValid()) {
             switch (property.second) {
             case Text:
                 value = m_model->plainText(index);
+                kind = FOLTextDocument::MainText;
                 break;
             case Notes:
                 value = m_model->notesText(index);
+                kind = FOLTextDocument::Notes;
                 break;
             default:
                 value = m_model->synopsisText(index);
@@ -443,6 +451,8 @@ void FOLSearchIndex::refreshStale(const QList<QPair<int, int>> &stale)
             }
         }
         setValue(property.first, property.second, value);
+        if (index.isValid() && m_model->documentUnreadable(index, kind))
+            m_unreadable.insert(property);
     }
     commitTransaction(begun);
 }

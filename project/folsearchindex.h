@@ -153,6 +153,10 @@ private:
     // Rows whose last statement unconfirmed them: typing reports a change
     // with every key, and the row stays unconfirmed until it is set again.
     QSet<QPair<int, int>> m_unconfirmed;
+    // Rows taken from a document whose file could not be read: they hold
+    // none of its words, so the file's checksum never vouches for them and
+    // the next open reads the file again.
+    QSet<QPair<int, int>> m_unreadable;
     // Each item's place among the rows of the table, in the order they were
     // inserted: values restored in that order fill the table's pages one
     // after another, where the files' order (by ID) splits them again and

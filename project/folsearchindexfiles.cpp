@@ -242,8 +242,9 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path,
     const auto place = [&](const StoredIndex::Value &value) {
         return qMakePair(rowOrder.value(value.ID, std::numeric_limits<int>::max()), value.type);
     };
-    std::stable_sort(result.values.begin(), result.values.end(),
-                     [&](const StoredIndex::Value &a, const StoredIndex::Value &b) { return place(a) < place(b); });
+    std::stable_sort(
+        result.values.begin(), result.values.end(),
+        [&](const StoredIndex::Value &a, const StoredIndex::Value &b) { return place(a) < place(b); });
     for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
         if (!it.value().isEmpty())
             result.checksums.insert(it.key(), it.value());
@@ -363,6 +364,16 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
             // A document that could not be written is newer than its file:
             // a checksum that no file has makes the next open read it again.
             if (documents[kind] && !documents[kind]->unchanged()) {
+                checksums.insert(name, UnsavedChecksum);
+                continue;
+            }
+            // So is a value taken from a document whose file could not be
+            // read: it holds none of the words the file may hold by the next
+            // open (made readable, or put back in a copy of the project).
+            const int type = kind == FOLTextDocument::MainText ? Text
+                             : kind == FOLTextDocument::Notes  ? Notes
+                                                               : Synopsis;
+            if (m_unreadable.contains(qMakePair(ID, type))) {
                 checksums.insert(name, UnsavedChecksum);
                 continue;
             }

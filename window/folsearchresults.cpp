@@ -3,14 +3,10 @@
 #include "binderitem.h"
 #include "folcollectionmetadata.h"
 #include "folmissingdocuments.h"
-#include "folprojectfolderformat.h"
-#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 #include "foltextdocument.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QPersistentModelIndex>
@@ -69,23 +65,16 @@ void FOLSearchResults::showNotSearched(const FOLCollectionMetaData *collection)
             for (int row = 0; row < m_model->rowCount(); ++row)
                 items << m_model->descendants(m_model->index(row, 0));
         }
-        const QDir docs = docsPathOf(m_model->path());
         for (const QModelIndex &index : items) {
             BinderItem *item = m_model->itemForIndex(index);
             if (!item || isRootFolderType(item->type))
                 continue;
-            // Only the files this account may not read, and those missing
-            // from a copy of the project, are read here; a loaded document
-            // knows already.
-            bool unreadable = false;
-            for (int kind : {int(FOLTextDocument::MainText), int(FOLTextDocument::Notes),
-                             int(FOLTextDocument::Synopsis)}) {
-                const QFileInfo file(docs.filePath(documentFileName(item->ID, kind)));
-                unreadable = unreadable || (file.exists() && !file.isReadable()) ||
-                             (!file.exists() && !file.isSymLink() &&
-                              QFileInfo::exists(docs.filePath(missingDocumentNoteName(item->ID, kind))));
-            }
-            if (!unreadable && !item->synopsisDocument)
+            // Only documents whose files this account may not read, or that
+            // are missing from a copy of the project, are read here.
+            const bool unreadable = m_model->documentUnreadable(index, FOLTextDocument::MainText) ||
+                                    m_model->documentUnreadable(index, FOLTextDocument::Notes) ||
+                                    m_model->documentUnreadable(index, FOLTextDocument::Synopsis);
+            if (!unreadable)
                 continue;
             m_model->loadItemDocuments(item);
             if (texts)

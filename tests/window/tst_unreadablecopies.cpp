@@ -464,30 +464,60 @@ void tst_UnreadableCopies::notesAndSynopsisAreMissingInACopyToo_data()
 
     QTest::newRow("notes") << int(FOLTextDocument::Notes);
     QTest::newRow("synopsis") << int(FOLTextDocument::Synopsis);
+    QTest::newRow("a project note") << -1;
 }
 
 void tst_UnreadableCopies::notesAndSynopsisAreMissingInACopyToo()
 {
     QFETCH(int, kind);
 
-    // The scene's text readable again; its notes or synopsis not.
+    // The scene's text readable again; its notes or synopsis not, or a
+    // project note.
+    int note = -1;
+    if (kind < 0) {
+        note = m_model->addProjectNote(QStringLiteral("Timetable"));
+        QTextCursor(m_model->projectNote(note)).insertText(QStringLiteral("Ferries at six."));
+        QVERIFY(m_model->save());
+    }
     m_model.reset();
     m_format.waitForBackgroundWrites();
     QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0644), 0);
-    m_locked = docsPathOf(m_path).absoluteFilePath(documentFileName(m_scene, kind));
+    const auto lockedFile = [&](const QString &project) {
+        return kind < 0
+                   ? QFileInfo(filesEntryPath(project, QStringLiteral("ProjectNotes/Note-%1.rtf").arg(note)))
+                         .absoluteFilePath()
+                   : docsPathOf(project).absoluteFilePath(documentFileName(m_scene, kind));
+    };
+    m_locked = lockedFile(m_path);
     QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0), 0);
     m_model.reset(m_format.openProjectFolder(m_path, QString(), nullptr));
     QVERIFY(m_model);
+    // A project note is read, and told of, as the project opens.
+    if (kind < 0)
+        QTRY_COMPARE(boxesTitled(QStringLiteral("Document Could Not Be Read")).size(), 1);
 
     const QString copy = m_dir.filePath(QStringLiteral("Copy.folia"));
     QVERIFY(m_model->save(copy));
     QCOMPARE(m_model->filesLeftOut(), QStringList{m_locked + ": Permission denied"});
-    const QString missing = docsPathOf(copy).absoluteFilePath(documentFileName(m_scene, kind));
+    if (kind < 0)
+        QVERIFY2(m_model->filesLeftOutText().contains(QLatin1String("the project note \"Timetable\"")),
+                 qPrintable(m_model->filesLeftOutText()));
+    const QString missing = lockedFile(copy);
+    m_boxes.clear();
     std::unique_ptr<FOLProjectModel> opened(m_format.openProjectFolder(copy, QString(), nullptr));
     QVERIFY(opened);
     const QModelIndex scene = opened->indexForIdentity(m_scene);
     QCOMPARE(opened->plainText(scene), QStringLiteral("The ferry left at dawn."));
-    if (kind == FOLTextDocument::Notes) {
+    if (kind < 0) {
+        // Missing, read-only with the reason; never an empty note to type into.
+        QTextDocument *shownNote = opened->projectNote(note);
+        QVERIFY(shownNote);
+        QVERIFY(FOLProjectFolderFormat::documentUnreadable(shownNote));
+        const QString shown = FOLProjectModel::unreadableDocumentText(shownNote);
+        QVERIFY2(shown.contains(missing) && shown.contains(m_locked) && shown.contains("missing"),
+                 qPrintable(shown));
+        QTextCursor(shownNote).insertText(QStringLiteral("Typed into a missing note."));
+    } else if (kind == FOLTextDocument::Notes) {
         FOLTextDocument *notes = opened->notesDocument(scene);
         QVERIFY(FOLProjectFolderFormat::documentUnreadable(notes));
         const QString shown = FOLProjectModel::unreadableDocumentText(notes);
@@ -505,6 +535,25 @@ void tst_UnreadableCopies::notesAndSynopsisAreMissingInACopyToo()
     QVERIFY(opened->save(true));
     m_format.waitForBackgroundWrites();
     QVERIFY(!QFileInfo::exists(missing));
+    // A copy of the copy lacks it too, and names it.
+    QVERIFY(opened->save(m_dir.filePath(QStringLiteral("Further.folia"))));
+    QVERIFY(opened->filesLeftOut().isEmpty());
+    QCOMPARE(opened->filesMissing().size(), 1);
+    QVERIFY2(opened->filesMissing().first().startsWith(missing + ": ") &&
+                 opened->filesMissing().first().contains(m_locked),
+             qPrintable(opened->filesMissing().first()));
+    // Nor is a template made of it.
+    m_boxes.clear();
+    QTimer::singleShot(0, this, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    QVERIFY(!FOLTemplateInfoDialog::saveProjectAsTemplate(opened.get(), nullptr));
+    const QStringList refusals = m_boxes.filter(QStringLiteral("Could Not Save"));
+    QVERIFY2(refusals.size() == 1 && refusals.first().contains(QLatin1String("It is missing")) &&
+                 refusals.first().contains(m_locked),
+             qPrintable(m_boxes.join("\n---\n")));
+    QVERIFY(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 QTEST_MAIN(tst_UnreadableCopies)

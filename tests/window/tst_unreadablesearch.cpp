@@ -27,6 +27,8 @@ private slots:
     void cleanup();
     void aSearchNamesWhatItCouldNotRead_data();
     void aSearchNamesWhatItCouldNotRead();
+    void aDocumentReadAgainIsSearchedAgain_data();
+    void aDocumentReadAgainIsSearchedAgain();
 
 private:
     QString m_locked;
@@ -148,6 +150,69 @@ void tst_UnreadableSearch::aSearchNamesWhatItCouldNotRead()
         QVERIFY(!results.isEmpty());
     results.showKeywords({});
     QVERIFY(results.notSearchedText().isEmpty());
+}
+
+void tst_UnreadableSearch::aDocumentReadAgainIsSearchedAgain_data()
+{
+    QTest::addColumn<bool>("copy");
+
+    QTest::newRow("the file made readable") << false;
+    QTest::newRow("the file put back in a copy") << true;
+}
+
+// The index holds none of the words of a document it could not read: once
+// the file can be read (made readable, or put in its place in a copy of the
+// project, as the writer is told to), the next open reads it again, and a
+// search finds its words.
+void tst_UnreadableSearch::aDocumentReadAgainIsSearchedAgain()
+{
+    QFETCH(bool, copy);
+
+    CompileProject project;
+    project.text(Opening, "Opening", "The ferry left at dawn.");
+    project.text(Locked, "Locked", "The ferry hid in the fog.");
+    project.open();
+    m_locked = docsPathOf(project.path).filePath(documentFileName(Locked, FOLTextDocument::MainText));
+    QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0), 0);
+    QFile probe(m_locked);
+    QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+
+    QString path = project.path;
+    std::unique_ptr<FOLProjectModel> opened;
+    FOLProjectModel *model = project.model.get();
+    if (copy) {
+        path = QDir(project.folder.path()).filePath("Copy.folia");
+        QVERIFY(model->save(path));
+        project.format.waitForBackgroundWrites();
+        opened.reset(project.format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(opened);
+        model = opened.get();
+    }
+    FOLCollectionMetaData search(CollectionType::RecentSearch);
+    search.searchText = QStringLiteral("fog");
+    search.searchOperator = SearchOperator::All;
+    search.searchType = SearchType::Text;
+    const auto found = [&search](FOLProjectModel *searched) {
+        QStringList titles;
+        for (const QModelIndex &index : searched->collectionIndexes(search))
+            titles << searched->title(index);
+        return titles;
+    };
+    QCOMPARE(found(model), QStringList());
+
+    // Readable again while the project is open; saved and closed.
+    QCOMPARE(::chmod(QFile::encodeName(m_locked).constData(), 0644), 0);
+    if (copy)
+        QVERIFY(QFile::copy(m_locked, docsPathOf(path).filePath(documentFileName(Locked, 0))));
+    QVERIFY(model->forceSave());
+    project.format.waitForBackgroundWrites();
+    opened.reset();
+    project.model.reset();
+    project.format.waitForBackgroundWrites();
+
+    opened.reset(project.format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(opened);
+    QCOMPARE(found(opened.get()), QStringList{"Locked"});
 }
 
 QTEST_MAIN(tst_UnreadableSearch)
