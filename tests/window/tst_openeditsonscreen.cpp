@@ -43,11 +43,11 @@ Q_DECLARE_METATYPE(Trigger)
 
 // In the real program, driven from outside with the mouse and the keyboard:
 // words typed into a card's title or synopsis, the outliner's synopsis cell,
-// the inspector's synopsis or notes, the field still open, are in the save
-// that Ctrl+S makes, once the title's modified mark is gone: the machine
-// stopped at once (kill -9) leaves them on disk. So they are when Ctrl+N or
-// the tool bar's "+" made a new item first, and in the autosave that
-// follows a pause in the typing.
+// the inspector's synopsis or notes, the field still open, put the modified
+// mark in the window's title as they are typed, and are in the save that
+// Ctrl+S makes, once the mark is gone: the machine stopped at once (kill -9)
+// leaves them on disk. So they are when Ctrl+N or the tool bar's "+" made a
+// new item first, and in the autosave that follows a pause in the typing.
 class tst_OpenEditsOnScreen : public QObject
 {
     Q_OBJECT
@@ -187,6 +187,9 @@ void tst_OpenEditsOnScreen::openFieldIsSaved()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
     QVERIFY(
         FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), Typed}));
+    // The title's modified mark, as for typing in a text.
+    QVERIFY2(!FOLScreen::findWindow(QStringLiteral("^Folianter - %1\\*$").arg(name)).isEmpty(),
+             "no modified mark while the field is typed in");
     mark = m_program->traceLines().size();
     shoot(QStringLiteral("typed"));
 
