@@ -9,6 +9,8 @@
 #include "folinspectorkeywords.h"
 #include "folinspectorkeywordslistview.h"
 #include "folinspectornotes.h"
+#include "folinspectorreferences.h"
+#include "folinspectorreferenceslistview.h"
 #include "folinspectorsnapshots.h"
 #include "folinspectorsynopsis.h"
 #include "folmainwindow.h"
@@ -75,6 +77,7 @@ enum class Field {
     InspectorSynopsis,
     InspectorNotes,
     InspectorKeyword,
+    InspectorReference,
     SnapshotTitle,
     ProjectNotes,
 };
@@ -168,13 +171,21 @@ void tst_OpenEdits::openEditIsKept_data()
     QTest::addColumn<Trigger>("trigger");
 
     const QList<QPair<Field, const char *>> fields{
-        {Field::CardTitle, "card title"},           {Field::CardSynopsis, "card synopsis"},
-        {Field::OutlinerTitle, "outliner title"},   {Field::OutlinerSynopsis, "outliner synopsis"},
-        {Field::OutlinerLabel, "outliner label"},   {Field::OutlinerStatus, "outliner status"},
-        {Field::BinderTitle, "binder rename"},      {Field::PaneTitle, "pane title"},
-        {Field::InspectorTitle, "inspector title"}, {Field::InspectorSynopsis, "inspector synopsis"},
-        {Field::InspectorNotes, "inspector notes"}, {Field::InspectorKeyword, "inspector keyword"},
-        {Field::SnapshotTitle, "snapshot title"},   {Field::ProjectNotes, "project notes"},
+        {Field::CardTitle, "card title"},
+        {Field::CardSynopsis, "card synopsis"},
+        {Field::OutlinerTitle, "outliner title"},
+        {Field::OutlinerSynopsis, "outliner synopsis"},
+        {Field::OutlinerLabel, "outliner label"},
+        {Field::OutlinerStatus, "outliner status"},
+        {Field::BinderTitle, "binder rename"},
+        {Field::PaneTitle, "pane title"},
+        {Field::InspectorTitle, "inspector title"},
+        {Field::InspectorSynopsis, "inspector synopsis"},
+        {Field::InspectorNotes, "inspector notes"},
+        {Field::InspectorKeyword, "inspector keyword"},
+        {Field::InspectorReference, "inspector reference"},
+        {Field::SnapshotTitle, "snapshot title"},
+        {Field::ProjectNotes, "project notes"},
     };
     const QList<QPair<Trigger, const char *>> triggers{
         {Trigger::Save, "Save"},
@@ -206,6 +217,9 @@ QWidget *typeInto(QWidget *editor, bool replace = true)
 {
     if (!editor)
         return nullptr;
+    // A pop-up editor of several fields types into its first.
+    if (editor->focusProxy())
+        editor = editor->focusProxy();
     if (replace) {
         if (auto *line = qobject_cast<QLineEdit *>(editor))
             line->selectAll();
@@ -379,6 +393,17 @@ void tst_OpenEdits::openEditIsKept()
         editor = typeInto(FOLOpenEditor::of(view));
         break;
     }
+    case Field::InspectorReference: {
+        binder->selectProjectItem(scene);
+        QTRY_COMPARE(QModelIndex(inspector->index()), QModelIndex(scene));
+        inspector->viewAction(FOLInspector::ReferencesView)->trigger();
+        FOLInspectorReferences *references = inspector->referencesPane();
+        references->createAction()->trigger();
+        FOLInspectorReferencesListView *view = references->listView();
+        QTRY_COMPARE(view->model()->rowCount(), 1);
+        editor = typeInto(editWithoutEvent(view, view->model()->index(0, 0)));
+        break;
+    }
     case Field::SnapshotTitle: {
         binder->selectProjectItem(scene);
         QTRY_COMPARE(QModelIndex(inspector->index()), QModelIndex(scene));
@@ -447,6 +472,15 @@ void tst_OpenEdits::openEditIsKept()
                     return status.title;
             }
             return QString();
+        };
+        break;
+    case Field::InspectorReference:
+        stored = [](FOLProjectModel *project, const QModelIndex &item) {
+            QStringList titles;
+            const QList<FOLReference> references = project->references(item);
+            for (const FOLReference &reference : references)
+                titles << reference.title;
+            return titles.join(QLatin1Char('|'));
         };
         break;
     case Field::SnapshotTitle:
