@@ -532,8 +532,9 @@ public:
     // leaving their editors open. Every save, copy, snapshot and new item does
     // so first, and so do the windows before they show other items or close.
     void commitOpenEdits();
-    // A field still open changed what it shows: the autosave runs after the
-    // next pause, as for any change, and stores it first.
+    // A field still open changed what it shows: the project is modified, and
+    // the autosave runs after the next pause, as for any change, and stores
+    // it first.
     void openEditChanged();
 
 signals:

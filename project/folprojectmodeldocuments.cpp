@@ -505,7 +505,9 @@ void FOLProjectModel::restartAutosave()
 
 void FOLProjectModel::openEditChanged()
 {
-    restartAutosave();
+    // Not yet in the items, but already the writer's: the project shows it is
+    // modified, as for typing in a text, and the next save stores it.
+    markDocumentsModified();
 }
 
 void FOLProjectModel::markProjectAsUnmodified()

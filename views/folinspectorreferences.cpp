@@ -6,6 +6,7 @@
 #include "folinspectorreferencesdelegate.h"
 #include "folinspectorreferenceslistview.h"
 #include "folitemmenu.h"
+#include "folopeneditor.h"
 #include "folprojectmodel.h"
 #include "folreferencemodel.h"
 #include "folselector.h"
@@ -142,7 +143,13 @@ void FOLInspectorReferences::setModel(FOLProjectModel *model)
 {
     // Changes still waiting belong to the project they were made in.
     writePendingChanges();
+    if (FOLProjectModel *old = this->model())
+        disconnect(old, &FOLProjectModel::openEditsCommitRequested, this,
+                   &FOLInspectorReferences::commitOpenEdit);
     FOLInspectorComponent::setModel(model);
+    if (model)
+        connect(model, &FOLProjectModel::openEditsCommitRequested, this,
+                &FOLInspectorReferences::commitOpenEdit);
     m_model->setProjectModel(model);
     m_timer->stop();
 }
@@ -187,6 +194,14 @@ void FOLInspectorReferences::refresh()
 
 void FOLInspectorReferences::aboutToClose()
 {
+    writePendingChanges();
+}
+
+void FOLInspectorReferences::commitOpenEdit()
+{
+    // A save or a new item does not wait for the timer: what the pop-up shows
+    // and what the list holds are in the project before it goes on.
+    FOLOpenEditor::commit(m_view);
     writePendingChanges();
 }
 

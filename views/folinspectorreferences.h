@@ -16,7 +16,9 @@ class QTimer;
 // web addresses; they are added from a menu of the binder, from a file dialog, by
 // hand or by dropping files, addresses and binder items, edited in a two-line
 // pop-up, and opened from the list. Edits are stored 200 ms after the last change,
-// and at once before the pane shows something else or closes.
+// and at once before the pane shows something else or closes, and whenever the
+// project asks for what its open fields show (before every save and new item):
+// then what the pop-up shows goes in too.
 class FOLInspectorReferences : public FOLInspectorComponent
 {
     Q_OBJECT
@@ -73,6 +75,7 @@ private slots:
     void openLinkLocation();
     void showItemContextMenu(const QPoint &position);
     void setType(int position);
+    void commitOpenEdit();
 
 private:
     bool showsDocumentReferences() const;

@@ -16,6 +16,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectsettings.h"
+#include "folscratchpad.h"
 #include "folselection.h"
 #include "foltableproperties.h"
 #include "foltoggleviewaction.h"
@@ -379,6 +380,14 @@ void FOLMainWindow::commitOpenEdits()
     for (FOLEditorPane *pane : {m_firstPane, m_secondPane}) {
         if (pane)
             pane->commitTitle();
+    }
+    // The scratch pad beside the windows writes what it shows as well, when
+    // that changed since it last wrote: a save is never told done while the
+    // pad's last words wait for its own pause.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *pad = qobject_cast<FOLScratchPad *>(window))
+            pad->saveOrTell();
     }
 }
 

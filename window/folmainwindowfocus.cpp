@@ -14,10 +14,14 @@
 #include "foltableproperties.h"
 #include "foltextedit.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -33,6 +37,35 @@ bool liesIn(const QWidget *container, const QWidget *widget)
             return true;
         if (w->isWindow() && w->windowType() != Qt::Popup)
             return false;
+    }
+    return false;
+}
+
+// Whether the widget belongs to the window, also in a window of its own that
+// the window owns (the keywords panel, a pop-up editor); not in a dialog,
+// whose edits count only once it is accepted.
+bool ownedBy(const QWidget *owner, const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == owner)
+            return true;
+        if (qobject_cast<const QDialog *>(w))
+            return false;
+    }
+    return false;
+}
+
+// Whether the widget is, or lies in, the editor an item view has open on one
+// of its items (a title on a card, a synopsis, an outliner cell, a reference
+// in its pop-up): such an editor lies on the view's viewport.
+bool isItemEditor(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w && !qobject_cast<const QAbstractItemView *>(w); w = w->parentWidget()) {
+        const QWidget *viewport = w->parentWidget();
+        const auto *view =
+            viewport ? qobject_cast<const QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+        if (view && view->viewport() == viewport)
+            return true;
     }
     return false;
 }
@@ -120,20 +153,24 @@ QItemSelectionModel *FOLMainWindow::binderSelectionModel() const
 void FOLMainWindow::followOpenEdit(QWidget *old, QWidget *now)
 {
     Q_UNUSED(old)
-    if (!now || !m_projectModel || !liesIn(this, now))
+    if (!now || !m_projectModel || !ownedBy(this, now))
         return;
-    // An item view's editor lies on the view's viewport.
-    QWidget *viewport = now->parentWidget();
-    auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
-    const bool itemEditor = view && view->viewport() == viewport;
     const bool titleField = (m_firstPane && now == m_firstPane->titleField()) ||
                             (m_secondPane && now == m_secondPane->titleField());
-    if (!itemEditor && !titleField)
+    if (!titleField && !isItemEditor(now))
         return;
+    // Only what the writer does: an editor is filled before it takes the
+    // keyboard, and once.
     if (auto *line = qobject_cast<QLineEdit *>(now))
         connect(line, &QLineEdit::textEdited, this, &FOLMainWindow::openEditChanged, Qt::UniqueConnection);
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(now))
         connect(plain, &QPlainTextEdit::textChanged, this, &FOLMainWindow::openEditChanged,
+                Qt::UniqueConnection);
+    else if (auto *choice = qobject_cast<QComboBox *>(now))
+        connect(choice, QOverload<int>::of(&QComboBox::activated), this, &FOLMainWindow::openEditChanged,
+                Qt::UniqueConnection);
+    else if (auto *number = qobject_cast<QSpinBox *>(now))
+        connect(number, QOverload<int>::of(&QSpinBox::valueChanged), this, &FOLMainWindow::openEditChanged,
                 Qt::UniqueConnection);
 }
 

@@ -103,6 +103,10 @@ void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram_data()
     // nowhere): the pad stays open as the program ends.
     QTest::newRow("quitting with the pad open") << "ctrl+q"
                                                 << "And a second thought";
+    // The pad is written with every save of a project, as every field is
+    // that the writer has typed in: the machine may stop right after.
+    QTest::newRow("saving the project, then the machine stopping") << "ctrl+s"
+                                                                   << "A third before the storm";
 }
 
 void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram()
@@ -123,8 +127,17 @@ void tst_ScratchPadSession::notesSurviveTheEndOfTheProgram()
 
     QVERIFY2(!m_process->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_process->failure()));
-    QVERIFY(FOLScreen::key(ending));
-    QVERIFY2(m_process->waitForEnd(), qPrintable(m_process->failure()));
+    if (ending == QLatin1String("ctrl+s")) {
+        const int mark = m_process->traceLines().size();
+        QVERIFY(FOLScreen::key(ending));
+        QVERIFY2(m_process->waitForTrace({QStringLiteral("save finished")}, mark),
+                 qPrintable(m_process->failure()));
+        m_process->kill();
+        QVERIFY(m_process->waitForFinished(FOLRunningProgram::Deadline));
+    } else {
+        QVERIFY(FOLScreen::key(ending));
+        QVERIFY2(m_process->waitForEnd(), qPrintable(m_process->failure()));
+    }
 
     const QString after = padText();
     QVERIFY2(after.contains(note), qPrintable(after));

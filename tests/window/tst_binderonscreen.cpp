@@ -10,6 +10,7 @@
 #include "foltabbar.h"
 #include "folwindowactionsets.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -31,6 +32,7 @@ private slots:
     void dragMovesAnItemIntoAFolder();
     void returnStartsATitledText();
     void aSaveWhileNamingKeepsTheName();
+    void aClickSelectsWithoutRenaming();
 
 private:
     FOLProjectModel *model() const { return m_fixture->model.get(); }
@@ -222,6 +224,36 @@ void tst_BinderOnScreen::aSaveWhileNamingKeepsTheName()
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QTRY_COMPARE(model()->title(second), QStringLiteral("Chapter 3"));
     QCOMPARE(model()->parent(second), chapter);
+}
+
+// A single click on a row that is not selected selects it and opens no editor
+// on it, not even a moment later (as a second click on a selected row might),
+// also while another row's title is being typed, whose editor then closes.
+void tst_BinderOnScreen::aClickSelectsWithoutRenaming()
+{
+    QTreeView *tree = m_binder->treeView();
+    const QModelIndex storm = m_fixture->at(13);
+    const QModelIndex morning = m_fixture->at(14);
+    const QModelIndex letters = m_fixture->at(15);
+    QVERIFY(FOLScreen::clickHandled(centreOf(storm)));
+    QTRY_COMPARE(tree->currentIndex(), storm);
+    QTRY_VERIFY(!tree->indexWidget(storm));
+
+    QVERIFY(FOLScreen::clickHandled(centreOf(morning)));
+    QTRY_COMPARE(tree->currentIndex(), morning);
+    QVERIFY(tree->selectionModel()->isRowSelected(morning.row(), morning.parent()));
+    QVERIFY(FOLTimerSentinel::waitPast(QApplication::doubleClickInterval()));
+    QVERIFY(!tree->indexWidget(morning));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("F2")));
+    QTRY_VERIFY(tree->indexWidget(morning));
+    QVERIFY(FOLScreen::clickHandled(centreOf(letters)));
+    QTRY_COMPARE(tree->currentIndex(), letters);
+    QVERIFY(FOLTimerSentinel::waitPast(QApplication::doubleClickInterval()));
+    QVERIFY(!tree->indexWidget(letters));
+    QVERIFY(!tree->indexWidget(morning));
+    QCOMPARE(model()->title(morning), QStringLiteral("Morning"));
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("binder-click-selects")));
 }
 
 QTEST_MAIN(tst_BinderOnScreen)

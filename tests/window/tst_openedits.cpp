@@ -9,6 +9,8 @@
 #include "folinspectorkeywords.h"
 #include "folinspectorkeywordslistview.h"
 #include "folinspectornotes.h"
+#include "folinspectorreferences.h"
+#include "folinspectorreferenceslistview.h"
 #include "folinspectorsnapshots.h"
 #include "folinspectorsynopsis.h"
 #include "folmainwindow.h"
@@ -27,9 +29,12 @@
 #include "folwindowactionsets.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -64,12 +69,15 @@ enum class Field {
     CardSynopsis,
     OutlinerTitle,
     OutlinerSynopsis,
+    OutlinerLabel,
+    OutlinerStatus,
     BinderTitle,
     PaneTitle,
     InspectorTitle,
     InspectorSynopsis,
     InspectorNotes,
     InspectorKeyword,
+    InspectorReference,
     SnapshotTitle,
     ProjectNotes,
 };
@@ -88,8 +96,10 @@ enum class Trigger {
     AddNewItem,
     NewFolder,
     Duplicate,
+    Import,
     OtherItem,
     OtherView,
+    Autosave,
 };
 
 const QString Typed = QStringLiteral("Typed while open");
@@ -100,11 +110,12 @@ Q_DECLARE_METATYPE(Field)
 Q_DECLARE_METATYPE(Trigger)
 
 // What a writer has typed into any field of the project window that edits the
-// project, with its editor still open, is in the project before every save
-// of any kind, before a new item is made and before the window shows another
-// item or view or closes. The saves are checked on what they wrote (a copy,
-// the project after its window closed) or, for the save in place, on the
-// project being saved with the words in it; the rest on the project itself.
+// project, with its editor still open, marks the project modified at once, and
+// is in the project before every save of any kind, before a new item is made
+// and before the window shows another item or view or closes. The saves are
+// checked on what they wrote (a copy, the project after its window closed)
+// or, for the save in place, on the project being saved with the words in
+// it; the rest on the project itself.
 class tst_OpenEdits : public QObject
 {
     Q_OBJECT
@@ -160,12 +171,21 @@ void tst_OpenEdits::openEditIsKept_data()
     QTest::addColumn<Trigger>("trigger");
 
     const QList<QPair<Field, const char *>> fields{
-        {Field::CardTitle, "card title"},           {Field::CardSynopsis, "card synopsis"},
-        {Field::OutlinerTitle, "outliner title"},   {Field::OutlinerSynopsis, "outliner synopsis"},
-        {Field::BinderTitle, "binder rename"},      {Field::PaneTitle, "pane title"},
-        {Field::InspectorTitle, "inspector title"}, {Field::InspectorSynopsis, "inspector synopsis"},
-        {Field::InspectorNotes, "inspector notes"}, {Field::InspectorKeyword, "inspector keyword"},
-        {Field::SnapshotTitle, "snapshot title"},   {Field::ProjectNotes, "project notes"},
+        {Field::CardTitle, "card title"},
+        {Field::CardSynopsis, "card synopsis"},
+        {Field::OutlinerTitle, "outliner title"},
+        {Field::OutlinerSynopsis, "outliner synopsis"},
+        {Field::OutlinerLabel, "outliner label"},
+        {Field::OutlinerStatus, "outliner status"},
+        {Field::BinderTitle, "binder rename"},
+        {Field::PaneTitle, "pane title"},
+        {Field::InspectorTitle, "inspector title"},
+        {Field::InspectorSynopsis, "inspector synopsis"},
+        {Field::InspectorNotes, "inspector notes"},
+        {Field::InspectorKeyword, "inspector keyword"},
+        {Field::InspectorReference, "inspector reference"},
+        {Field::SnapshotTitle, "snapshot title"},
+        {Field::ProjectNotes, "project notes"},
     };
     const QList<QPair<Trigger, const char *>> triggers{
         {Trigger::Save, "Save"},
@@ -180,8 +200,10 @@ void tst_OpenEdits::openEditIsKept_data()
         {Trigger::AddNewItem, "Add New Item"},
         {Trigger::NewFolder, "New Folder"},
         {Trigger::Duplicate, "Duplicate"},
+        {Trigger::Import, "Import"},
         {Trigger::OtherItem, "another item chosen"},
         {Trigger::OtherView, "another view"},
+        {Trigger::Autosave, "autosave"},
     };
     for (const auto &field : fields) {
         for (const auto &trigger : triggers)
@@ -195,6 +217,9 @@ QWidget *typeInto(QWidget *editor, bool replace = true)
 {
     if (!editor)
         return nullptr;
+    // A pop-up editor of several fields types into its first.
+    if (editor->focusProxy())
+        editor = editor->focusProxy();
     if (replace) {
         if (auto *line = qobject_cast<QLineEdit *>(editor))
             line->selectAll();
@@ -257,8 +282,13 @@ void tst_OpenEdits::openEditIsKept()
         m_format.waitForBackgroundWrites();
     }
 
+    // The autosave after a pause of a second; else none while the test runs.
+    if (trigger == Trigger::Autosave)
+        applicationOptions()->setInt(FOLSettings::SaveInterval, 1);
+
     FOLProjectModel *model = m_format.openProjectFolder(path, QString(), nullptr);
     QVERIFY(model);
+    QVERIFY(!model->isModified());
     m_window = new FOLMainWindow(model);
     m_window->resize(1000, 800);
     m_window->show();
@@ -275,6 +305,8 @@ void tst_OpenEdits::openEditIsKept()
     // holds of it.
     std::function<QString(FOLProjectModel *, const QModelIndex &)> stored;
     QWidget *editor = nullptr;
+    // What the project holds of the field once the edit is in.
+    QString expected = Typed;
     auto paneIndex = [&](const QModelIndex &item, int column) {
         return pane->proxyModel()->mapFromSource(item).siblingAtColumn(column);
     };
@@ -301,6 +333,24 @@ void tst_OpenEdits::openEditIsKept()
                                                            : FOLProjectProxyModel::SynopsisColumn);
         editor = editWithoutEvent(view, cell);
         typeInto(editor);
+        break;
+    }
+    case Field::OutlinerLabel:
+    case Field::OutlinerStatus: {
+        binder->selectProjectItem(draft);
+        QTRY_COMPARE(pane->viewMode(), int(FOLSelectionPane::CorkboardMode));
+        QVERIFY(pane->setViewMode(FOLSelectionPane::OutlineMode));
+        QTreeView *view = pane->outliner()->treeView();
+        const QModelIndex cell =
+            paneIndex(scene, field == Field::OutlinerLabel ? FOLProjectProxyModel::LabelColumn
+                                                           : FOLProjectProxyModel::StatusColumn);
+        editor = editWithoutEvent(view, cell);
+        auto *choice = qobject_cast<QComboBox *>(editor);
+        QVERIFY(choice);
+        QVERIFY(choice->count() > 1);
+        // The next choice, taken with a key as a writer takes it.
+        QTest::keyClick(choice, choice->currentIndex() + 1 < choice->count() ? Qt::Key_Down : Qt::Key_Up);
+        expected = choice->currentText();
         break;
     }
     case Field::BinderTitle:
@@ -343,6 +393,17 @@ void tst_OpenEdits::openEditIsKept()
         editor = typeInto(FOLOpenEditor::of(view));
         break;
     }
+    case Field::InspectorReference: {
+        binder->selectProjectItem(scene);
+        QTRY_COMPARE(QModelIndex(inspector->index()), QModelIndex(scene));
+        inspector->viewAction(FOLInspector::ReferencesView)->trigger();
+        FOLInspectorReferences *references = inspector->referencesPane();
+        references->createAction()->trigger();
+        FOLInspectorReferencesListView *view = references->listView();
+        QTRY_COMPARE(view->model()->rowCount(), 1);
+        editor = typeInto(editWithoutEvent(view, view->model()->index(0, 0)));
+        break;
+    }
     case Field::SnapshotTitle: {
         binder->selectProjectItem(scene);
         QTRY_COMPARE(QModelIndex(inspector->index()), QModelIndex(scene));
@@ -354,6 +415,9 @@ void tst_OpenEdits::openEditIsKept()
     }
     }
     QVERIFY2(editor, "no editor opened");
+    // Shown at once in the title's mark, as for typing in a text.
+    QVERIFY2(model->isModified(), "the project is not marked modified while the field is typed in");
+    QVERIFY(m_window->isWindowModified());
 
     switch (field) {
     case Field::CardTitle:
@@ -388,6 +452,35 @@ void tst_OpenEdits::openEditIsKept()
     case Field::InspectorKeyword:
         stored = [](FOLProjectModel *project, const QModelIndex &item) {
             return project->keywordTitles(item).join(QLatin1Char('|'));
+        };
+        break;
+    case Field::OutlinerLabel:
+        stored = [](FOLProjectModel *project, const QModelIndex &item) {
+            const QList<Label> labels = project->labels();
+            for (const Label &label : labels) {
+                if (label.ID == project->labelID(item))
+                    return label.title;
+            }
+            return QString();
+        };
+        break;
+    case Field::OutlinerStatus:
+        stored = [](FOLProjectModel *project, const QModelIndex &item) {
+            const QList<Status> statuses = project->statusItems();
+            for (const Status &status : statuses) {
+                if (status.ID == project->statusID(item))
+                    return status.title;
+            }
+            return QString();
+        };
+        break;
+    case Field::InspectorReference:
+        stored = [](FOLProjectModel *project, const QModelIndex &item) {
+            QStringList titles;
+            const QList<FOLReference> references = project->references(item);
+            for (const FOLReference &reference : references)
+                titles << reference.title;
+            return titles.join(QLatin1Char('|'));
         };
         break;
     case Field::SnapshotTitle:
@@ -476,6 +569,26 @@ void tst_OpenEdits::openEditIsKept()
         actions->duplicateAction()->trigger();
         now = stored(model, scene);
         break;
+    case Trigger::Import: {
+        const QString file = m_dir.filePath(QStringLiteral("Brought in.txt"));
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        QVERIFY(text.write("Brought in from outside.") > 0);
+        text.close();
+        QVERIFY2(model->importFiles({file}, model->rowCount(draft), draft),
+                 qPrintable(model->failedImportReason(file)));
+        now = stored(model, scene);
+        break;
+    }
+    case Trigger::Autosave: {
+        // Stored by the save itself: nothing is waiting once it is done.
+        QSignalSpy saved(model, &FOLProjectModel::saveFinished);
+        QVERIFY(saved.wait(60000));
+        QVERIFY(saved.first().first().toBool());
+        QVERIFY(!model->isModified());
+        now = stored(model, scene);
+        break;
+    }
     case Trigger::OtherItem:
         binder->selectProjectItem(other);
         now = stored(model, scene);
@@ -490,7 +603,7 @@ void tst_OpenEdits::openEditIsKept()
         now = stored(model, scene);
         break;
     }
-    QVERIFY2(now.contains(Typed), qPrintable(now));
+    QVERIFY2(now.contains(expected), qPrintable(now));
 }
 
 QTEST_MAIN(tst_OpenEdits)

@@ -30,10 +30,23 @@ const QPoint InspectorSynopsis(860, 240);
 const QPoint InspectorNotes(860, 660);
 // The main tool bar's "+" (Add New Item).
 const QPoint AddButton(72, 45);
+// The inspector's references: the button below that shows them, their "+"
+// (a menu whose last entry makes an empty reference to fill in), and the
+// first reference in the list.
+const QPoint ReferencesButton(786, 785);
+const QPoint AddReferenceButton(957, 556);
+const QPoint FirstReference(826, 584);
 
 const QString Typed = QStringLiteral("Typed while open");
 
-enum class Field { CardTitle, CardSynopsis, OutlinerSynopsis, InspectorSynopsis, InspectorNotes };
+enum class Field {
+    CardTitle,
+    CardSynopsis,
+    OutlinerSynopsis,
+    InspectorSynopsis,
+    InspectorNotes,
+    InspectorReference
+};
 enum class Trigger { Save, NewItemKey, AddButton, Autosave };
 
 } // namespace
@@ -43,11 +56,12 @@ Q_DECLARE_METATYPE(Trigger)
 
 // In the real program, driven from outside with the mouse and the keyboard:
 // words typed into a card's title or synopsis, the outliner's synopsis cell,
-// the inspector's synopsis or notes, the field still open, are in the save
-// that Ctrl+S makes, once the title's modified mark is gone: the machine
+// the inspector's synopsis, notes or a reference's title, the field still
+// open, put the modified mark in the window's title as they are typed, and
+// are in the save that Ctrl+S makes, once the mark is gone: the machine
 // stopped at once (kill -9) leaves them on disk. So they are when Ctrl+N or
-// the tool bar's "+" made a new item first, and in the autosave that
-// follows a pause in the typing.
+// the tool bar's "+" made a new item first, and in the autosave that follows
+// a pause in the typing.
 class tst_OpenEditsOnScreen : public QObject
 {
     Q_OBJECT
@@ -101,6 +115,7 @@ void tst_OpenEditsOnScreen::openFieldIsSaved_data()
         {Field::OutlinerSynopsis, "outliner synopsis"},
         {Field::InspectorSynopsis, "inspector synopsis"},
         {Field::InspectorNotes, "inspector notes"},
+        {Field::InspectorReference, "inspector reference"},
     };
     const QList<QPair<Trigger, const char *>> triggers{
         {Trigger::Save, "Ctrl+S"},
@@ -183,20 +198,42 @@ void tst_OpenEditsOnScreen::openFieldIsSaved()
         QVERIFY(FOLScreen::click(at + InspectorNotes));
         QVERIFY2(focusOn(QStringLiteral("QTextEdit"), mark), qPrintable(m_program->failure()));
         break;
+    case Field::InspectorReference:
+        QVERIFY(FOLScreen::click(at + SceneRow));
+        QVERIFY(FOLScreen::click(at + ReferencesButton));
+        QVERIFY(FOLScreen::click(at + AddReferenceButton));
+        QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("Up Return")));
+        QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+        // Its title and address open in a pop-up over the row.
+        QVERIFY(FOLScreen::click(at + FirstReference, Qt::LeftButton, 2));
+        QVERIFY2(focusOn(QStringLiteral("QLineEdit"), mark), qPrintable(m_program->failure()));
+        break;
     }
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
     QVERIFY(
         FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), Typed}));
+    // The title's modified mark, as for typing in a text.
+    QVERIFY2(!FOLScreen::findWindow(QStringLiteral("^Folianter - %1\\*$").arg(name)).isEmpty(),
+             "no modified mark while the field is typed in");
     mark = m_program->traceLines().size();
     shoot(QStringLiteral("typed"));
 
     // A new item made, from the keyboard or the tool bar: its title opens.
     if (trigger == Trigger::NewItemKey || trigger == Trigger::AddButton) {
         mark = m_program->traceLines().size();
-        if (trigger == Trigger::NewItemKey)
+        if (trigger == Trigger::NewItemKey) {
             QVERIFY(FOLScreen::key(QStringLiteral("ctrl+n")));
-        else
+        } else {
+            // A click beside a pop-up only closes it, what it shows kept.
+            if (field == Field::InspectorReference) {
+                QVERIFY(FOLScreen::click(at + AddButton));
+                QVERIFY2(
+                    m_program->waitForTrace({QStringLiteral("focus FOLInspectorReferencesListView")}, mark),
+                    qPrintable(m_program->failure()));
+            }
             QVERIFY(FOLScreen::click(at + AddButton));
+        }
         QVERIFY2(m_program->waitUntil(
                      [&] {
                          const QStringList lines = m_program->traceLines().mid(mark);
@@ -241,6 +278,12 @@ void tst_OpenEditsOnScreen::openFieldIsSaved()
         QVERIFY(notes);
         stored = notes->toPlainText();
         model->releaseDocument(notes);
+        break;
+    }
+    case Field::InspectorReference: {
+        const QList<FOLReference> references = model->references(scene);
+        QCOMPARE(references.size(), 1);
+        stored = references.first().title;
         break;
     }
     }
