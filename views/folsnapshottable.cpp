@@ -2,6 +2,7 @@
 
 #include "folicon.h"
 #include "folmessagebox.h"
+#include "folopeneditor.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folsnapshotinfo.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardItemModel>
 
@@ -91,6 +93,9 @@ void FOLSnapshotTable::setIndex(const QModelIndex &index)
             connect(model, &FOLProjectModel::snapshotsChanged, this, &FOLSnapshotTable::checkDataChange);
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FOLSnapshotTable::checkRowRemove);
         connect(model, &QAbstractItemModel::modelReset, this, &FOLSnapshotTable::refresh);
+        // A title being typed is stored before every save and new item, also
+        // in a window the project's windows do not own (the Snapshots window).
+        connect(model, &FOLProjectModel::openEditsCommitRequested, this, &FOLSnapshotTable::commitOpenEdit);
     }
     refresh();
 }
@@ -106,6 +111,14 @@ void FOLSnapshotTable::refresh()
     QDateTime chosen;
     if (m_items && currentIndex().isValid())
         chosen = m_items->index(currentIndex().row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>().date();
+    const QList<FOLSnapshotInfo> snapshots = model->snapshots(m_index);
+    // After a title typed here was stored, the same snapshots: the rows stay,
+    // and with them the title's editor, open while the project was saved,
+    // which the writer goes on typing in.
+    if (m_keepRows && m_items && updateInPlace(snapshots)) {
+        m_updating = false;
+        return;
+    }
     if (m_items) {
         m_items->clear();
     } else {
@@ -118,7 +131,6 @@ void FOLSnapshotTable::refresh()
     m_items->setColumnCount(2);
     m_items->setHorizontalHeaderLabels({tr("Date"), tr("Title")});
 
-    const QList<FOLSnapshotInfo> snapshots = model->snapshots(m_index);
     m_items->setRowCount(snapshots.size());
     for (int row = 0; row < snapshots.size(); ++row) {
         const FOLSnapshotInfo &snapshot = snapshots.at(row);
@@ -127,7 +139,7 @@ void FOLSnapshotTable::refresh()
         date->setData(QVariant::fromValue(snapshot), Qt::UserRole);
         m_items->setItem(row, 0, date);
         auto *title = new QStandardItem;
-        title->setData(snapshot.title().isEmpty() ? tr("Untitled Snapshot") : snapshot.title(), Qt::EditRole);
+        title->setData(shownTitle(snapshot), Qt::EditRole);
         m_items->setItem(row, 1, title);
     }
     // The whole date, however narrow the pane: the title takes what is left.
@@ -141,6 +153,61 @@ void FOLSnapshotTable::refresh()
     }
     snapshotIndexSelected(currentIndex());
     m_updating = false;
+}
+
+QString FOLSnapshotTable::shownTitle(const FOLSnapshotInfo &snapshot) const
+{
+    return snapshot.title().isEmpty() ? tr("Untitled Snapshot") : snapshot.title();
+}
+
+bool FOLSnapshotTable::updateInPlace(const QList<FOLSnapshotInfo> &snapshots)
+{
+    if (m_items->rowCount() != snapshots.size() || m_items->columnCount() != 2)
+        return false;
+    for (int row = 0; row < snapshots.size(); ++row) {
+        const auto shown = m_items->index(row, 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
+        if (shown.date() != snapshots.at(row).date())
+            return false;
+    }
+    for (int row = 0; row < snapshots.size(); ++row) {
+        const FOLSnapshotInfo &snapshot = snapshots.at(row);
+        QStandardItem *date = m_items->item(row, 0);
+        date->setData(QVariant::fromValue(snapshot), Qt::UserRole);
+        // A date typed over is not stored: the row shows the snapshot's again.
+        if (date->data(Qt::EditRole) != QVariant(snapshot.date()))
+            date->setData(snapshot.date(), Qt::EditRole);
+        QStandardItem *title = m_items->item(row, 1);
+        if (title->data(Qt::EditRole).toString() != shownTitle(snapshot))
+            title->setData(shownTitle(snapshot), Qt::EditRole);
+    }
+    return true;
+}
+
+void FOLSnapshotTable::refreshAfterTitle()
+{
+    m_keepRows = true;
+    refresh();
+    m_keepRows = false;
+}
+
+void FOLSnapshotTable::commitOpenEdit()
+{
+    FOLOpenEditor::commit(this);
+}
+
+bool FOLSnapshotTable::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // A title typed in marks the project modified, so that the next autosave
+    // stores it, wherever the table is shown.
+    if (auto *line = qobject_cast<QLineEdit *>(indexWidget(index))) {
+        connect(line, &QLineEdit::textEdited, this, [this] {
+            if (FOLProjectModel *model = projectModel())
+                model->openEditChanged();
+        });
+    }
+    return true;
 }
 
 void FOLSnapshotTable::snapshotIndexSelected(const QModelIndex &index)
@@ -273,7 +340,7 @@ void FOLSnapshotTable::checkDataChange(const QModelIndex &topLeft, const QModelI
         m_index.row() > bottomRight.row())
         return;
     if (m_storingTitle)
-        QMetaObject::invokeMethod(this, &FOLSnapshotTable::refresh, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &FOLSnapshotTable::refreshAfterTitle, Qt::QueuedConnection);
     else
         refresh();
 }

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 class FOLProjectModel;
+class FOLSnapshotInfo;
 class QAction;
 class QStandardItemModel;
 
@@ -22,6 +23,7 @@ class FOLSnapshotTable : public QTableView
     Q_OBJECT
 public:
     explicit FOLSnapshotTable(QWidget *parent = nullptr);
+    using QTableView::edit;
 
     // Whether the table reads the snapshot list again at every change of its
     // item that the project model reports (each change of its text), rather
@@ -46,6 +48,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private slots:
     void snapshotIndexSelected(const QModelIndex &index);
@@ -56,9 +59,19 @@ private slots:
     void applyUserChange(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void checkRowRemove(const QModelIndex &parent, int first, int last);
     void refresh();
+    // The same, after a title was stored from here: rows that show the same
+    // snapshots stay as they are.
+    void refreshAfterTitle();
+    // Stores what an open title editor shows (the project asks before every
+    // save and new item); the editor stays open.
+    void commitOpenEdit();
 
 private:
     FOLProjectModel *projectModel() const;
+    QString shownTitle(const FOLSnapshotInfo &snapshot) const;
+    // Brings the rows up to date when they show the same snapshots (by date,
+    // in the same order); false, changing nothing, when they do not.
+    bool updateInPlace(const QList<FOLSnapshotInfo> &snapshots);
     void retranslate();
     // Shows why the model's last snapshot operation failed, when it said,
     // under text that names the operation; informative takes the item's title.
@@ -72,6 +85,8 @@ private:
     // While a renamed title is stored: the rows it came from must outlive it, so
     // the refresh the model asks for waits for the event loop.
     bool m_storingTitle = false;
+    // While refreshAfterTitle runs.
+    bool m_keepRows = false;
     QStandardItemModel *m_items = nullptr;
     QAction *m_takeSnapshotAction;
     QAction *m_rollBackAction;

@@ -153,8 +153,10 @@ void tst_InspectorPanesOnScreen::editAReferenceInItsPopup()
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QTRY_VERIFY(!view->indexWidget(atlas));
     QCOMPARE(m_references->referenceModel()->title(atlas), QStringLiteral("World atlas"));
+    // Both reach the project with the pane's next write: the title may have
+    // gone ahead with a save on the way (the project asks for open edits).
     QTRY_COMPARE(m_project->references(m_scene).at(2).title, QStringLiteral("World atlas"));
-    QCOMPARE(m_project->references(m_scene).at(2).url, QUrl("http://maps.example.org"));
+    QTRY_COMPARE(m_project->references(m_scene).at(2).url, QUrl("http://maps.example.org"));
     QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("panes-after-edit")));
 }
 

@@ -24,6 +24,7 @@
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 #include "folsingleitemview.h"
+#include "folsnapshotsdialog.h"
 #include "folsnapshottable.h"
 #include "foltextdocument.h"
 #include "folwindowactionsets.h"
@@ -79,6 +80,7 @@ enum class Field {
     InspectorKeyword,
     InspectorReference,
     SnapshotTitle,
+    SnapshotWindowTitle,
     ProjectNotes,
 };
 
@@ -185,6 +187,7 @@ void tst_OpenEdits::openEditIsKept_data()
         {Field::InspectorKeyword, "inspector keyword"},
         {Field::InspectorReference, "inspector reference"},
         {Field::SnapshotTitle, "snapshot title"},
+        {Field::SnapshotWindowTitle, "Snapshots window title"},
         {Field::ProjectNotes, "project notes"},
     };
     const QList<QPair<Trigger, const char *>> triggers{
@@ -305,6 +308,8 @@ void tst_OpenEdits::openEditIsKept()
     // holds of it.
     std::function<QString(FOLProjectModel *, const QModelIndex &)> stored;
     QWidget *editor = nullptr;
+    // The Snapshots window, open beside the project's window.
+    std::unique_ptr<FOLSnapshotsDialog> snapshotsWindow;
     // What the project holds of the field once the edit is in.
     QString expected = Typed;
     auto paneIndex = [&](const QModelIndex &item, int column) {
@@ -413,8 +418,21 @@ void tst_OpenEdits::openEditIsKept()
         editor = typeInto(editWithoutEvent(table, table->model()->index(0, 1)));
         break;
     }
+    case Field::SnapshotWindowTitle: {
+        binder->selectProjectItem(scene);
+        snapshotsWindow = std::make_unique<FOLSnapshotsDialog>();
+        snapshotsWindow->setIndex(scene);
+        snapshotsWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(snapshotsWindow.get()));
+        snapshotsWindow->activateWindow();
+        FOLSnapshotTable *table = snapshotsWindow->table();
+        QTRY_COMPARE(table->model()->rowCount(), 1);
+        editor = typeInto(editWithoutEvent(table, table->model()->index(0, 1)));
+        break;
+    }
     }
     QVERIFY2(editor, "no editor opened");
+    const QPointer<QWidget> openEditor = editor;
     // Shown at once in the title's mark, as for typing in a text.
     QVERIFY2(model->isModified(), "the project is not marked modified while the field is typed in");
     QVERIFY(m_window->isWindowModified());
@@ -484,6 +502,7 @@ void tst_OpenEdits::openEditIsKept()
         };
         break;
     case Field::SnapshotTitle:
+    case Field::SnapshotWindowTitle:
         stored = [](FOLProjectModel *project, const QModelIndex &item) {
             const QList<FOLSnapshotInfo> snapshots = project->snapshots(item);
             return snapshots.isEmpty() ? QString() : snapshots.first().title();
@@ -604,6 +623,12 @@ void tst_OpenEdits::openEditIsKept()
         break;
     }
     QVERIFY2(now.contains(expected), qPrintable(now));
+    // A save leaves the field open, for the writer to go on typing in it,
+    // also once the views took in what the save announced.
+    QCoreApplication::sendPostedEvents();
+    if (trigger == Trigger::Save || trigger == Trigger::SaveAs || trigger == Trigger::Backup ||
+        trigger == Trigger::SaveAsTemplate || trigger == Trigger::Autosave)
+        QVERIFY2(openEditor && !openEditor->isHidden(), "the field's editor closed");
 }
 
 QTEST_MAIN(tst_OpenEdits)
