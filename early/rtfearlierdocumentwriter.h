@@ -40,6 +40,7 @@ private:
     void writeParagraphBody(const QTextBlock &block);
     void writeCellParagraph(const QTextBlock &block);
     void writeRowDefinition(QTextTable *table, int row);
+    QVector<qint64> columnEdges(QTextTable *table) const;
     void writeCell(QTextTable *table, int row, int column, const QTextTableCell &cell, bool collect);
     void writeTwips(const char *word, double pixels);
 
