@@ -11,6 +11,7 @@
 #include "folmessagebox.h"
 #include "rtfdialect.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -84,10 +85,16 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void anotherProgramShowsTablesAndTheParagraphBefore();
+
+private:
+    QTemporaryDir m_folder;
 };
 
 void tst_EarlierCompiledRtf::initTestCase()
 {
+    // The earlier build keeps its script elements in the working folder.
+    QVERIFY(m_folder.isValid());
+    QVERIFY(QDir::setCurrent(m_folder.path()));
     installEarlierBuild();
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::No; });
 }
