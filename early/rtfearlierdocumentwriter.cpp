@@ -177,6 +177,14 @@ void RTFEarlierDocumentWriter::writeParagraphBody(const QTextBlock &block)
         writeTwips("\\fi", format.textIndent());
     if (format.hasProperty(RightIndentProperty))
         writeTwips("\\ri", format.doubleProperty(RightIndentProperty));
+    if (m_forOtherPrograms) {
+        // The earlier form leaves paragraph spacing out, and other programs
+        // would run the paragraphs together that the print sets apart: they
+        // are given the whole gap this program leaves above each one.
+        const double above = spaceAbove(block);
+        if (above > 0)
+            writeTwips("\\sb", above);
+    }
     if (format.hasProperty(QTextFormat::BlockAlignment)) {
         // Imported pages and pasted text centre without the vertical half and
         // mark an explicit left or right as absolute: each stands as it shows.

@@ -44,6 +44,8 @@ private slots:
     void columnEdges_data();
     void columnEdges();
     void paragraphsAroundATable_data();
+    void spacingForOtherPrograms_data();
+    void spacingForOtherPrograms();
     void paragraphsAroundATable();
     void spanningCell();
     void listsKeepTheirStyle();
@@ -403,6 +405,46 @@ void TestEarlierRtf::paragraphsAroundATable()
     const QByteArray rtf = write(&document, forOtherPrograms);
     QVERIFY2(rtf.contains(expected), rtf.constData());
     QVERIFY2(!rtf.contains(unexpected), rtf.constData());
+}
+
+void TestEarlierRtf::spacingForOtherPrograms_data()
+{
+    QTest::addColumn<bool>("forOtherPrograms");
+    QTest::addColumn<double>("firstBelow");
+    QTest::addColumn<double>("secondAbove");
+    QTest::addColumn<QByteArray>("secondOpening");
+
+    // The earlier form writes no spacing.
+    QTest::newRow("own file") << false << 12.0 << 6.0 << QByteArray("\n\\par\\pard\\plain \\ltrch");
+    // Other programs get the gap printed between the two, in pixels.
+    QTest::newRow("larger below") << true << 12.0 << 6.0 << QByteArray("\n\\par\\pard\\plain \\sb180\\ltrch");
+    QTest::newRow("larger above") << true << 4.0 << 16.0 << QByteArray("\n\\par\\pard\\plain \\sb240\\ltrch");
+    QTest::newRow("none") << true << 0.0 << 0.0 << QByteArray("\n\\par\\pard\\plain \\ltrch");
+}
+
+void TestEarlierRtf::spacingForOtherPrograms()
+{
+    QFETCH(bool, forOtherPrograms);
+    QFETCH(double, firstBelow);
+    QFETCH(double, secondAbove);
+    QFETCH(QByteArray, secondOpening);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextBlockFormat first;
+    first.setTopMargin(24); // at the top of the text: never written
+    first.setBottomMargin(firstBelow);
+    cursor.setBlockFormat(first);
+    cursor.insertText(QStringLiteral("first"));
+    QTextBlockFormat second;
+    second.setTopMargin(secondAbove);
+    cursor.insertBlock(second);
+    cursor.insertText(QStringLiteral("second"));
+
+    const QByteArray rtf = write(&document, forOtherPrograms);
+    const int at = rtf.indexOf("second");
+    QVERIFY2(rtf.lastIndexOf(secondOpening, at) > rtf.indexOf("first"), rtf.constData());
+    QVERIFY2(rtf.count("\\sb") <= 1 && !rtf.contains("\\sa"), rtf.constData());
 }
 
 void TestEarlierRtf::spanningCell()
