@@ -107,7 +107,7 @@ void tst_ScreenplayLayout::writeScene(FOLTextEdit *editor, int scene)
     QTest::keyClick(editor, Qt::Key_Tab);    // Character
     QTest::keyClicks(editor, QStringLiteral("anna") + number);
     QTest::keyClick(editor, Qt::Key_Return); // Dialogue
-    QTest::keyClicks(editor, QStringLiteral("We%1 said ").arg(number) + dialogue.mid(3));
+    QTest::keyClicks(editor, QStringLiteral("We%1").arg(number) + dialogue.mid(2));
     QTest::keyClick(editor, Qt::Key_Return); // Action
 }
 
