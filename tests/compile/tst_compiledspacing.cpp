@@ -51,6 +51,19 @@ void write(QTextCursor &cursor, const QString &name, QStringList *flow = nullptr
         flow->append(name);
 }
 
+// The run of paragraphs named prefix0, prefix1 and so on, the first in the
+// cursor's own block.
+void writeRun(QTextCursor &cursor, const QString &prefix, QStringList *flow)
+{
+    for (int i = 0; i < runLength; ++i) {
+        if (i > 0)
+            cursor.insertBlock(spaced(i));
+        else
+            cursor.setBlockFormat(spaced(i));
+        write(cursor, prefix + QString::number(i), flow);
+    }
+}
+
 } // namespace
 
 class tst_CompiledSpacing : public QObject
@@ -82,13 +95,7 @@ void tst_CompiledSpacing::anotherProgramSpacesParagraphsAsThePdf()
     QTextCursor cursor(&document);
     // Plain paragraphs, then list items in the same flow.
     QStringList root;
-    for (int i = 0; i < runLength; ++i) {
-        if (i > 0)
-            cursor.insertBlock(spaced(i));
-        else
-            cursor.setBlockFormat(spaced(i));
-        write(cursor, QStringLiteral("Plain%1").arg(i), &root);
-    }
+    writeRun(cursor, QStringLiteral("Plain"), &root);
     QTextList *list = nullptr;
     for (int i = 0; i < runLength; ++i) {
         cursor.insertBlock(spaced(i));
@@ -106,13 +113,7 @@ void tst_CompiledSpacing::anotherProgramSpacesParagraphsAsThePdf()
     QTextTable *table = cursor.insertTable(1, 2);
     QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
     QStringList inCell;
-    for (int i = 0; i < runLength; ++i) {
-        if (i > 0)
-            cell.insertBlock(spaced(i));
-        else
-            cell.setBlockFormat(spaced(i));
-        write(cell, QStringLiteral("Cell%1").arg(i), &inCell);
-    }
+    writeRun(cell, QStringLiteral("Cell"), &inCell);
     flows << inCell;
     cell = table->cellAt(0, 1).firstCursorPosition();
     write(cell, QStringLiteral("Beside"));
