@@ -241,6 +241,7 @@ bool writeFile(QTextDocument *document, const QString &path, int format, QString
         break;
     case FOLFormatComboBox::RichText: {
         const auto writer = RTFDialect::current().createWriter(&file);
+        writer->setForOtherPrograms(true);
         if (!laidOutInPages(document))
             writer->setPageLayout(printedTextLayout());
         written = writer->write(document);

@@ -177,6 +177,14 @@ void RTFEarlierDocumentWriter::writeParagraphBody(const QTextBlock &block)
         writeTwips("\\fi", format.textIndent());
     if (format.hasProperty(RightIndentProperty))
         writeTwips("\\ri", format.doubleProperty(RightIndentProperty));
+    if (m_forOtherPrograms) {
+        // The earlier form leaves paragraph spacing out, and other programs
+        // would run the paragraphs together that the print sets apart: they
+        // are given the whole gap this program leaves above each one.
+        const double above = spaceAbove(block);
+        if (above > 0)
+            writeTwips("\\sb", above);
+    }
     if (format.hasProperty(QTextFormat::BlockAlignment)) {
         // Imported pages and pasted text centre without the vertical half and
         // mark an explicit left or right as absolute: each stands as it shows.
@@ -258,15 +266,8 @@ void RTFEarlierDocumentWriter::writeRowDefinition(QTextTable *table, int row)
     int borderColor = colorIndex(format.borderBrush().color());
     if (borderColor == 0)
         borderColor = 1;
-    const QVector<QTextLength> widths = format.columnWidthConstraints();
-    const double pageWidth = m_document->pageSize().width();
-    qint64 edge = 0;
+    const QVector<qint64> edges = columnEdges(table);
     for (int column = 0; column < table->columns(); ++column) {
-        const QTextLength width = widths.value(column);
-        if (width.type() == QTextLength::PercentageLength)
-            edge += RTFEarlierDialect::twipsFromPixels(pageWidth * width.rawValue() / 100);
-        else if (width.type() == QTextLength::FixedLength)
-            edge += RTFEarlierDialect::twipsFromPixels(width.rawValue());
         const QTextTableCell cell = table->cellAt(row, column);
         // A cell spanning columns is defined once, at its last column.
         if (cell.isValid() && column != cell.column() + qMax(1, cell.columnSpan()) - 1)
@@ -281,8 +282,55 @@ void RTFEarlierDocumentWriter::writeRowDefinition(QTextTable *table, int row)
             if (background > 1)
                 writeControlWord("\\clcbpat", background);
         }
-        writeControlWord("\\cellx", edge);
+        writeControlWord("\\cellx", edges.at(column));
     }
+}
+
+// The right edge of each column in twips: a fixed width in pixels, a share
+// of the document's page width, and nothing for a column without a width.
+// Other programs draw a column that adds nothing as a sliver with its text
+// hidden: for them such a column takes an even part of the text width that
+// the others leave, and a share of a document without a page is one of the
+// text width.
+QVector<qint64> RTFEarlierDocumentWriter::columnEdges(QTextTable *table) const
+{
+    const QVector<QTextLength> widths = table->format().columnWidthConstraints();
+    const QSizeF page = m_document->pageSize();
+    const bool hasPage = page.width() > 0 && page.height() > 0;
+    const qint64 textWidth =
+        hasPage ? RTFEarlierDialect::twipsFromPixels(page.width()) : qRound64(availableWidth() * 20);
+    const int columns = table->columns();
+    QVector<qint64> own(columns, 0);
+    qint64 taken = 0;
+    int without = 0;
+    for (int column = 0; column < columns; ++column) {
+        const QTextLength width = widths.value(column);
+        if (width.type() == QTextLength::PercentageLength) {
+            own[column] = m_forOtherPrograms && !hasPage
+                              ? qRound64(textWidth * width.rawValue() / 100)
+                              : RTFEarlierDialect::twipsFromPixels(page.width() * width.rawValue() / 100);
+        } else if (width.type() == QTextLength::FixedLength) {
+            own[column] = RTFEarlierDialect::twipsFromPixels(width.rawValue());
+        }
+        if (own.at(column) > 0)
+            taken += own.at(column);
+        else
+            ++without;
+    }
+    if (m_forOtherPrograms && without > 0) {
+        // Half an inch at least, should the others fill the page.
+        const qint64 share = qMax<qint64>((textWidth - taken) / without, 720);
+        for (qint64 &width : own) {
+            if (width <= 0)
+                width = share;
+        }
+    }
+    QVector<qint64> edges;
+    edges.reserve(columns);
+    qint64 edge = 0;
+    for (const qint64 width : own)
+        edges.append(edge += width);
+    return edges;
 }
 
 bool RTFEarlierDocumentWriter::writeTable(QTextTable *table, bool collect)
@@ -311,9 +359,14 @@ bool RTFEarlierDocumentWriter::writeTable(QTextTable *table, bool collect)
         return true;
     }
 
+    const bool outermost = m_tableStack.isEmpty();
     if (m_breakPending) {
         put("\\\n");
         m_breakPending = false;
+    } else if (m_forOtherPrograms && outermost && !m_firstParagraph) {
+        // Other programs take the paragraph that runs into a row
+        // definition for part of the table and draw neither.
+        put("\n\\par");
     }
     m_tableStack.append(TableEntry{table});
     for (int row = 0; row < rows; ++row) {
@@ -327,7 +380,14 @@ bool RTFEarlierDocumentWriter::writeTable(QTextTable *table, bool collect)
     }
     m_tableStack.removeLast();
     put("\n\\pard\n");
-    m_breakPending = true;
+    if (m_forOtherPrograms && outermost) {
+        // The row ends the table's last paragraph: what follows opens
+        // afresh, or other programs would show an empty line or two that
+        // the printed text does not have.
+        m_firstParagraph = true;
+    } else {
+        m_breakPending = true;
+    }
     m_skipEmptyParagraph = true;
     if (m_buffer.size() >= FlushThreshold)
         flushBuffer();

@@ -12,7 +12,10 @@ class QTextTableCell;
 // and colour tables are the main writer's; paragraphs, list items, tables
 // and the list tables are written in the earlier form, with lengths taken
 // as pixels at 96 dots per inch, and an information group follows the
-// header.
+// header. A file for other programs leaves that form where they would not
+// show the text as it is printed: it carries the space above paragraphs,
+// every column of a table has room, and the paragraphs around a table end
+// and open as theirs do.
 class RTFEarlierDocumentWriter : public RTFDocumentWriter
 {
     Q_OBJECT
@@ -40,6 +43,7 @@ private:
     void writeParagraphBody(const QTextBlock &block);
     void writeCellParagraph(const QTextBlock &block);
     void writeRowDefinition(QTextTable *table, int row);
+    QVector<qint64> columnEdges(QTextTable *table) const;
     void writeCell(QTextTable *table, int row, int column, const QTextTableCell &cell, bool collect);
     void writeTwips(const char *word, double pixels);
 

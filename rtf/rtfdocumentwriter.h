@@ -42,6 +42,13 @@ public:
     // so that other programs lay the text out on the same page.
     void setPageLayout(const QPageLayout &layout) { m_pageLayout = layout; }
 
+    // Whether the file is for other programs (a compiled manuscript, an
+    // exported copy) rather than a file of the project that this program
+    // reads back. Where other programs lay out the same words differently
+    // from this program, such a file is written in their terms, so that they
+    // show the text as it is printed here.
+    void setForOtherPrograms(bool other) { m_forOtherPrograms = other; }
+
 protected:
     // Output is gathered in the buffer and handed to the device in large
     // pieces once it holds this many bytes.
@@ -92,7 +99,15 @@ protected:
     // Where the text of a list level begins, in twips: one step in for each
     // level. An item's own left indent is counted from there.
     static qint64 listLevelIndent(int level) { return (level + 1) * ListLevelTwips; }
+    // The width in points of the text on the page a table is laid out on.
+    qreal availableWidth() const;
+    // The space above a paragraph as this program lays it out: between two
+    // paragraphs of one flow the larger of the upper one's space below and
+    // the lower one's space above, and none at the top of a frame, a table
+    // cell or after a table.
+    static qreal spaceAbove(const QTextBlock &block);
     QByteArray m_buffer;
+    bool m_forOtherPrograms = false;
     // A table was just written and an empty paragraph after it is left out.
     bool m_skipEmptyParagraph = false;
     bool m_inListItem = false;
@@ -106,7 +121,6 @@ private:
     void writeCellBackground(const QTextTableCell &cell);
     void endTableCell(QTextTable *table, int row, int columnSpan);
     qint64 cellEdgeTwips(QTextTable *table, int column) const;
-    qreal availableWidth() const;
     static qint64 borderTwips(const QTextTableFormat &format);
     struct RunFrame
     {

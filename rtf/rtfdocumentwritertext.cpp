@@ -116,10 +116,19 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
         writeControlWord("\\fi", pointsToTwips(format.textIndent()));
     if (format.hasProperty(RightIndentProperty))
         writeControlWord("\\ri", pointsToTwips(format.doubleProperty(RightIndentProperty)));
-    if (format.hasProperty(QTextFormat::BlockBottomMargin))
-        writeControlWord("\\sa", pointsToTwips(format.bottomMargin()));
-    if (format.hasProperty(QTextFormat::BlockTopMargin))
-        writeControlWord("\\sb", pointsToTwips(format.topMargin()));
+    if (m_forOtherPrograms) {
+        // Other programs add the space below a paragraph to the space above
+        // the next, where this program leaves the larger of the two: the
+        // gap is written whole above the lower paragraph.
+        const qint64 above = pointsToTwips(spaceAbove(block));
+        if (above > 0)
+            writeControlWord("\\sb", above);
+    } else {
+        if (format.hasProperty(QTextFormat::BlockBottomMargin))
+            writeControlWord("\\sa", pointsToTwips(format.bottomMargin()));
+        if (format.hasProperty(QTextFormat::BlockTopMargin))
+            writeControlWord("\\sb", pointsToTwips(format.topMargin()));
+    }
     if (format.hasProperty(QTextFormat::BlockAlignment)) {
         // Imported pages and pasted text centre without the vertical half and
         // mark an explicit left or right as absolute: each stands as it shows.
@@ -152,6 +161,26 @@ bool RTFDocumentWriter::writeBlock(const QTextBlock &block, bool collect)
     if (m_buffer.size() >= FlushThreshold)
         flushBuffer();
     return true;
+}
+
+qreal RTFDocumentWriter::spaceAbove(const QTextBlock &block)
+{
+    const QTextDocument *document = block.document();
+    const QTextBlock previous = block.previous();
+    if (!document || !previous.isValid())
+        return 0;
+    // A paragraph after a frame or a table, or the first of a frame or a
+    // cell, stands right below what comes before it.
+    QTextFrame *frame = document->frameAt(block.position());
+    if (document->frameAt(previous.position()) != frame)
+        return 0;
+    if (auto *table = qobject_cast<QTextTable *>(frame)) {
+        const QTextTableCell here = table->cellAt(block.position());
+        const QTextTableCell there = table->cellAt(previous.position());
+        if (here.row() != there.row() || here.column() != there.column())
+            return 0;
+    }
+    return qMax(block.blockFormat().topMargin(), previous.blockFormat().bottomMargin());
 }
 
 bool RTFDocumentWriter::writeListItem(QTextList *list, int itemNumber, const QTextBlock &block, bool collect)

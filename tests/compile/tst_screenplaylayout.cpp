@@ -1,6 +1,7 @@
 // A short screenplay written with the element keys stands where its elements
 // put it everywhere: in the editor, in the project's RTF file read back, and in
-// the compiled PDF and RTF, the last also as another program lays it out.
+// the compiled PDF and RTF, the last also as another program lays it out; a
+// longer one runs over as many pages in the compiled RTF as in the PDF.
 #include "compileproject.h"
 #include "folcompileengine.h"
 #include "folformatcombobox.h"
@@ -9,13 +10,13 @@
 #include "folscriptmode.h"
 #include "foltextedit.h"
 #include "foltextformat.h"
+#include "officepdf.h"
 #include "pdfwords.h"
 #include "rtfdocumentreader.h"
 #include "scriptelement.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,15 +58,22 @@ private slots:
     void theFileHoldsTheIndentsOnce();
     void compiledPdfPlacesEachLine();
     void compiledRtfPlacesEachLineInAnotherProgram();
+    void compiledRtfRunsAsLongAsThePdf();
 
 private:
     static void writeScreenplay(FOLTextEdit *editor);
+    static void writeScene(FOLTextEdit *editor, int scene);
+    static void writeLongScreenplay(FOLTextEdit *editor);
+    static void typeInto(QTextDocument *document, void (*write)(FOLTextEdit *));
     static bool hasTool(const char *name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
-    QString compileTo(int format, const QString &name);
+    QString compileTo(CompileProject &project, int format, const QString &name);
     static void checkPlacements(const QList<PdfWord> &words);
 
     QTemporaryDir m_dir;
     CompileProject m_project;
+    // Scenes enough for more than a page.
+    static constexpr int LongScenes = 9;
+    CompileProject m_longProject;
 };
 
 // Written as a writer writes it: the element keys, Tab and Return.
@@ -86,20 +94,54 @@ void tst_ScreenplayLayout::writeScreenplay(FOLTextEdit *editor)
     QTest::keyClick(editor, Qt::Key_Return); // Action
 }
 
+// Scene number scene of a longer screenplay, from an empty Action line: each
+// element holds a word of its own (KITCHEN3, Rain3, ANNA3, We3) to find it by.
+void tst_ScreenplayLayout::writeScene(FOLTextEdit *editor, int scene)
+{
+    const QString number = QString::number(scene);
+    editor->scriptAction()->applyElement(QStringLiteral("Scene Heading"));
+    QTest::keyClicks(editor, QStringLiteral("int. kitchen%1 - night").arg(number));
+    QTest::keyClick(editor, Qt::Key_Return); // Action
+    QTest::keyClicks(editor, QStringLiteral("Rain%1 beats on the window.").arg(number));
+    QTest::keyClick(editor, Qt::Key_Return); // Action again
+    QTest::keyClick(editor, Qt::Key_Tab);    // Character
+    QTest::keyClicks(editor, QStringLiteral("anna") + number);
+    QTest::keyClick(editor, Qt::Key_Return); // Dialogue
+    QTest::keyClicks(editor, QStringLiteral("We%1").arg(number) + dialogue.mid(2));
+    QTest::keyClick(editor, Qt::Key_Return); // Action
+}
+
+void tst_ScreenplayLayout::writeLongScreenplay(FOLTextEdit *editor)
+{
+    editor->scriptMode()->setEnabled(true);
+    QTest::keyClicks(editor, QStringLiteral("FADE IN:"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int scene = 1; scene <= LongScenes; ++scene)
+        writeScene(editor, scene);
+}
+
+// An item's text as the writer types it in the editor.
+void tst_ScreenplayLayout::typeInto(QTextDocument *document, void (*write)(FOLTextEdit *))
+{
+    auto *text = qobject_cast<FOLTextDocument *>(document);
+    QVERIFY(text);
+    FOLTextEdit editor;
+    editor.setTextDocument(text);
+    editor.resize(700, 500);
+    write(&editor);
+    QCOMPARE(editor.scriptMode()->currentElement()->name, QStringLiteral("Action"));
+}
+
 void tst_ScreenplayLayout::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::No; });
-    m_project.add(10, 0, BinderItemType::Text, QStringLiteral("Scene 1"), [](QTextDocument *document) {
-        auto *text = qobject_cast<FOLTextDocument *>(document);
-        QVERIFY(text);
-        FOLTextEdit editor;
-        editor.setTextDocument(text);
-        editor.resize(700, 500);
-        writeScreenplay(&editor);
-        QCOMPARE(editor.scriptMode()->currentElement()->name, QStringLiteral("Action"));
-    });
+    m_project.add(10, 0, BinderItemType::Text, QStringLiteral("Scene 1"),
+                  [](QTextDocument *document) { typeInto(document, writeScreenplay); });
     m_project.open();
+    m_longProject.add(10, 0, BinderItemType::Text, QStringLiteral("Scenes"),
+                      [](QTextDocument *document) { typeInto(document, writeLongScreenplay); });
+    m_longProject.open();
 }
 
 // Every line of a paragraph at the paragraph's indent, the first line at
@@ -172,11 +214,11 @@ void tst_ScreenplayLayout::theFileHoldsTheIndentsOnce()
     }
 }
 
-QString tst_ScreenplayLayout::compileTo(int format, const QString &name)
+QString tst_ScreenplayLayout::compileTo(CompileProject &project, int format, const QString &name)
 {
-    FOLCompileEngine engine(m_project.model.get(), FOLCompileOptions());
+    FOLCompileEngine engine(project.model.get(), FOLCompileOptions());
     const std::unique_ptr<QTextDocument> compiled(
-        engine.compile(nullptr, m_project.draftItems(), FOLCompileOptions().conversionFlags()));
+        engine.compile(nullptr, project.draftItems(), FOLCompileOptions().conversionFlags()));
     if (!compiled)
         return QString();
     FOLFormatComboBox combo;
@@ -219,7 +261,7 @@ void tst_ScreenplayLayout::compiledPdfPlacesEachLine()
 {
     if (!hasTool("pdftotext"))
         QSKIP("pdftotext (poppler-utils) is not installed");
-    const QString pdf = compileTo(FOLFormatComboBox::PDF, QStringLiteral("Screenplay"));
+    const QString pdf = compileTo(m_project, FOLFormatComboBox::PDF, QStringLiteral("Screenplay"));
     QVERIFY(!pdf.isEmpty());
     checkPlacements(pdfWords(pdf));
 }
@@ -227,7 +269,7 @@ void tst_ScreenplayLayout::compiledPdfPlacesEachLine()
 // The compiled RTF, read back here, and laid out by another program.
 void tst_ScreenplayLayout::compiledRtfPlacesEachLineInAnotherProgram()
 {
-    const QString rtf = compileTo(FOLFormatComboBox::RichText, QStringLiteral("Screenplay"));
+    const QString rtf = compileTo(m_project, FOLFormatComboBox::RichText, QStringLiteral("Screenplay"));
     QVERIFY(!rtf.isEmpty());
     QFile file(rtf);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -238,18 +280,64 @@ void tst_ScreenplayLayout::compiledRtfPlacesEachLineInAnotherProgram()
     QCOMPARE(character.blockFormat().doubleProperty(LeftIndentProperty), 180.0);
     QCOMPARE(character.blockFormat().textIndent(), 0.0);
 
-    if (!hasTool("soffice") || !hasTool("pdftotext"))
+    if (!hasOfficeTools())
         QSKIP(
             "soffice (LibreOffice) or pdftotext is not installed: the check with another program cannot run");
-    QProcess office;
-    office.start(QStandardPaths::findExecutable(QStringLiteral("soffice")),
-                 {QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath(QStringLiteral("profile")),
-                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                  QStringLiteral("--outdir"), m_dir.filePath(QStringLiteral("office")), rtf});
-    QVERIFY(office.waitForFinished(-1));
-    const QString pdf = m_dir.filePath(QStringLiteral("office/Screenplay.pdf"));
-    QVERIFY2(QFile::exists(pdf), office.readAllStandardError().constData());
+    QString failure;
+    const QString pdf = officePdf(rtf, m_dir.filePath(QStringLiteral("placements")), &failure);
+    QVERIFY2(!pdf.isEmpty(), qPrintable(failure));
     checkPlacements(pdfWords(pdf));
+}
+
+// For a script the page count is its running time: the compiled RTF, laid out
+// by another program, fills as many pages as the compiled PDF, each element on
+// the same page as there and as far below the one before it.
+void tst_ScreenplayLayout::compiledRtfRunsAsLongAsThePdf()
+{
+    if (!hasOfficeTools())
+        QSKIP(
+            "soffice (LibreOffice) or pdftotext is not installed: the check with another program cannot run");
+    const QString printed = compileTo(m_longProject, FOLFormatComboBox::PDF, QStringLiteral("Long"));
+    QVERIFY(!printed.isEmpty());
+    const QString rtf = compileTo(m_longProject, FOLFormatComboBox::RichText, QStringLiteral("Long"));
+    QVERIFY(!rtf.isEmpty());
+    QString failure;
+    const QString office = officePdf(rtf, m_dir.filePath(QStringLiteral("long")), &failure);
+    QVERIFY2(!office.isEmpty(), qPrintable(failure));
+
+    const int pages = pdfPageCount(printed);
+    QVERIFY2(pages >= 2, "the screenplay does not run over a page: it shows nothing");
+    QCOMPARE(pdfPageCount(office), pages);
+
+    const QList<PdfWord> printedWords = pdfWords(printed);
+    const QList<PdfWord> officeWords = pdfWords(office);
+    PdfWord printedAbove;
+    PdfWord officeAbove;
+    for (int scene = 1; scene <= LongScenes; ++scene) {
+        for (const char *element : {"KITCHEN%1", "Rain%1", "ANNA%1", "We%1"}) {
+            const QString word = QString::fromLatin1(element).arg(scene);
+            const PdfWord inPrint = pdfWord(printedWords, word);
+            const PdfWord inOffice = pdfWord(officeWords, word);
+            QVERIFY2(!inPrint.box.isEmpty() && !inOffice.box.isEmpty(), qPrintable(word));
+            QVERIFY2(inOffice.page == inPrint.page,
+                     qPrintable(QStringLiteral("%1 stands on page %2, in the PDF on page %3")
+                                    .arg(word)
+                                    .arg(inOffice.page + 1)
+                                    .arg(inPrint.page + 1)));
+            if (!printedAbove.box.isEmpty() && printedAbove.page == inPrint.page) {
+                const qreal printedGap = inPrint.box.top() - printedAbove.box.top();
+                const qreal officeGap = inOffice.box.top() - officeAbove.box.top();
+                QVERIFY2(qAbs(officeGap - printedGap) <= 1.5,
+                         qPrintable(QStringLiteral("%1 stands %2 pt below %3, in the PDF %4 pt")
+                                        .arg(word)
+                                        .arg(officeGap)
+                                        .arg(officeAbove.text)
+                                        .arg(printedGap)));
+            }
+            printedAbove = inPrint;
+            officeAbove = inOffice;
+        }
+    }
 }
 
 QTEST_MAIN(tst_ScreenplayLayout)

@@ -13,6 +13,8 @@
 #include <QTextTable>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(QVector<QTextLength>)
+
 // The earlier build's RTF: lengths in pixels, what \plain and \pard keep,
 // the words it does not read, how indents combine, and its own output of
 // paragraphs, lists, tables, pictures and the information group.
@@ -39,13 +41,19 @@ private slots:
     void pictureSizes();
     void tableWords_data();
     void tableWords();
+    void columnEdges_data();
+    void columnEdges();
+    void paragraphsAroundATable_data();
+    void spacingForOtherPrograms_data();
+    void spacingForOtherPrograms();
+    void paragraphsAroundATable();
     void spanningCell();
     void listsKeepTheirStyle();
     void documentSurvivesWriteAndRead();
 
 private:
     static void read(const QByteArray &rtf, QTextDocument *document);
-    static QByteArray write(QTextDocument *document);
+    static QByteArray write(QTextDocument *document, bool forOtherPrograms = false);
     static QTextTable *insertTable(QTextDocument *document, int rows, int columns);
 
     RTFEarlierDialect m_dialect;
@@ -69,11 +77,12 @@ void TestEarlierRtf::read(const QByteArray &rtf, QTextDocument *document)
     QVERIFY(reader.read(document));
 }
 
-QByteArray TestEarlierRtf::write(QTextDocument *document)
+QByteArray TestEarlierRtf::write(QTextDocument *document, bool forOtherPrograms)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     const auto writer = RTFDialect::current().createWriter(&buffer);
+    writer->setForOtherPrograms(forOtherPrograms);
     if (auto *earlier = qobject_cast<RTFEarlierDocumentWriter *>(writer.get()))
         earlier->setCreationTime(QDateTime(QDate(2010, 3, 5), QTime(9, 7)));
     if (!writer->write(document))
@@ -297,6 +306,145 @@ void TestEarlierRtf::tableWords()
     // The paragraph after the table opens with a paragraph mark of its own.
     QVERIFY2(rtf.contains("\n\\row\n\\pard\n\\\n"), rtf.constData());
     QVERIFY(!rtf.contains("\\itap"));
+}
+
+void TestEarlierRtf::columnEdges_data()
+{
+    QTest::addColumn<QVector<QTextLength>>("widths");
+    QTest::addColumn<double>("pageWidth"); // pixels; 0 for a document without pages
+    QTest::addColumn<bool>("forOtherPrograms");
+    QTest::addColumn<QList<qint64>>("edges");
+
+    const QTextLength free;
+    const auto fixed = [](qreal pixels) { return QTextLength(QTextLength::FixedLength, pixels); };
+    const auto share = [](qreal percent) { return QTextLength(QTextLength::PercentageLength, percent); };
+    // The project's own files keep the earlier form, a column without a
+    // width at the edge of the one before.
+    QTest::newRow("fixed, own file") << QVector<QTextLength>{fixed(100), fixed(50)} << 0.0 << false
+                                     << QList<qint64>{1500, 2250};
+    QTest::newRow("without widths, own file")
+        << QVector<QTextLength>{} << 0.0 << false << QList<qint64>{0, 0};
+    QTest::newRow("shares without a page, own file")
+        << QVector<QTextLength>{share(30), share(70)} << 0.0 << false << QList<qint64>{0, 0};
+    // For other programs every column has room: a free one an even part of
+    // what the others leave of the text width (6 inches without a page).
+    QTest::newRow("fixed, other programs")
+        << QVector<QTextLength>{fixed(100), fixed(50)} << 0.0 << true << QList<qint64>{1500, 2250};
+    QTest::newRow("without widths, other programs")
+        << QVector<QTextLength>{} << 0.0 << true << QList<qint64>{4320, 8640};
+    QTest::newRow("fixed and free, other programs")
+        << QVector<QTextLength>{fixed(100), free, free} << 0.0 << true << QList<qint64>{1500, 5070, 8640};
+    QTest::newRow("shares without a page, other programs")
+        << QVector<QTextLength>{share(30), share(70)} << 0.0 << true << QList<qint64>{2592, 8640};
+    QTest::newRow("shares of a page, other programs")
+        << QVector<QTextLength>{share(30), share(70)} << 800.0 << true << QList<qint64>{3600, 12000};
+    QTest::newRow("the page filled, other programs")
+        << QVector<QTextLength>{fixed(600), free} << 0.0 << true << QList<qint64>{9000, 9720};
+}
+
+void TestEarlierRtf::columnEdges()
+{
+    QFETCH(QVector<QTextLength>, widths);
+    QFETCH(double, pageWidth);
+    QFETCH(bool, forOtherPrograms);
+    QFETCH(QList<qint64>, edges);
+
+    QTextDocument document;
+    if (pageWidth > 0)
+        document.setPageSize(QSizeF(pageWidth, 1000));
+    QTextTable *table = insertTable(&document, 1, int(edges.size()));
+    QTextTableFormat format = table->format();
+    format.setColumnWidthConstraints(widths);
+    table->setFormat(format);
+    const QByteArray rtf = write(&document, forOtherPrograms);
+    QList<qint64> written;
+    const QRegularExpression cellx(QStringLiteral("\\\\cellx(-?\\d+)"));
+    for (auto it = cellx.globalMatch(QString::fromLatin1(rtf)); it.hasNext();)
+        written << it.next().captured(1).toLongLong();
+    QCOMPARE(written, edges);
+}
+
+void TestEarlierRtf::paragraphsAroundATable_data()
+{
+    QTest::addColumn<bool>("forOtherPrograms");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("unexpected");
+
+    // The earlier form: the paragraph before runs into the row definition,
+    // and a line break opens the paragraph after.
+    QTest::newRow("own file") << false << QByteArray("{before}}\n\\trowd")
+                              << QByteArray("\\row\n\\pard\n\n\\pard");
+    QTest::newRow("own file, break after")
+        << false << QByteArray("\\row\n\\pard\n\\\n\n\\par\\pard") << QByteArray("{before}}\n\\par\n");
+    // For other programs the paragraph ends before the table, and the one
+    // after opens afresh, with no empty line that the text does not have.
+    QTest::newRow("other programs") << true << QByteArray("{before}}\n\\par\n\\trowd")
+                                    << QByteArray("\\row\n\\pard\n\\\n");
+    QTest::newRow("other programs, after")
+        << true << QByteArray("\\row\n\\pard\n\n\\pard\\plain ")
+        << QByteArray("\\par\\pard\\plain \\ltrch\\loch {\\f0\\fs24{after}");
+}
+
+void TestEarlierRtf::paragraphsAroundATable()
+{
+    QFETCH(bool, forOtherPrograms);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, unexpected);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat format;
+    format.setFontPointSize(12);
+    cursor.insertText(QStringLiteral("before"), format);
+    QTextTable *table = cursor.insertTable(1, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("left"), format);
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("right"), format);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("after"), format);
+
+    const QByteArray rtf = write(&document, forOtherPrograms);
+    QVERIFY2(rtf.contains(expected), rtf.constData());
+    QVERIFY2(!rtf.contains(unexpected), rtf.constData());
+}
+
+void TestEarlierRtf::spacingForOtherPrograms_data()
+{
+    QTest::addColumn<bool>("forOtherPrograms");
+    QTest::addColumn<double>("firstBelow");
+    QTest::addColumn<double>("secondAbove");
+    QTest::addColumn<QByteArray>("secondOpening");
+
+    // The earlier form writes no spacing.
+    QTest::newRow("own file") << false << 12.0 << 6.0 << QByteArray("\n\\par\\pard\\plain \\ltrch");
+    // Other programs get the gap printed between the two, in pixels.
+    QTest::newRow("larger below") << true << 12.0 << 6.0 << QByteArray("\n\\par\\pard\\plain \\sb180\\ltrch");
+    QTest::newRow("larger above") << true << 4.0 << 16.0 << QByteArray("\n\\par\\pard\\plain \\sb240\\ltrch");
+    QTest::newRow("none") << true << 0.0 << 0.0 << QByteArray("\n\\par\\pard\\plain \\ltrch");
+}
+
+void TestEarlierRtf::spacingForOtherPrograms()
+{
+    QFETCH(bool, forOtherPrograms);
+    QFETCH(double, firstBelow);
+    QFETCH(double, secondAbove);
+    QFETCH(QByteArray, secondOpening);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextBlockFormat first;
+    first.setTopMargin(24); // at the top of the text: never written
+    first.setBottomMargin(firstBelow);
+    cursor.setBlockFormat(first);
+    cursor.insertText(QStringLiteral("first"));
+    QTextBlockFormat second;
+    second.setTopMargin(secondAbove);
+    cursor.insertBlock(second);
+    cursor.insertText(QStringLiteral("second"));
+
+    const QByteArray rtf = write(&document, forOtherPrograms);
+    const int at = rtf.indexOf("second");
+    QVERIFY2(rtf.lastIndexOf(secondOpening, at) > rtf.indexOf("first"), rtf.constData());
+    QVERIFY2(rtf.count("\\sb") <= 1 && !rtf.contains("\\sa"), rtf.constData());
 }
 
 void TestEarlierRtf::spanningCell()

@@ -4,6 +4,7 @@
 #include "rtftestwriting.h"
 #include "rtfwindows1252.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -13,11 +14,16 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 
 Q_DECLARE_METATYPE(QTextCharFormat)
 Q_DECLARE_METATYPE(QTextBlockFormat)
+
+// Fills an empty document through the cursor.
+using DocumentBuilder = void (*)(QTextCursor &);
+Q_DECLARE_METATYPE(DocumentBuilder)
 
 namespace {
 
@@ -118,6 +124,8 @@ private slots:
     void threeListsAreNumberedInOrder();
     void paragraphs_data();
     void paragraphs();
+    void spacingForOtherPrograms_data();
+    void spacingForOtherPrograms();
     void runs_data();
     void runs();
     void textIsSavedInTheFontItShows();
@@ -506,6 +514,132 @@ void tst_RTFWriter::paragraphs()
     const int second = text.indexOf("\n\\par\\pard\\plain ");
     const QByteArray paragraph = text.mid(second, text.indexOf("second") - second);
     QVERIFY2(paragraph.contains(expected), paragraph);
+}
+
+namespace {
+
+QTextBlockFormat spacing(qreal above, qreal below)
+{
+    QTextBlockFormat format;
+    format.setTopMargin(above);
+    format.setBottomMargin(below);
+    return format;
+}
+
+} // namespace
+
+void tst_RTFWriter::spacingForOtherPrograms_data()
+{
+    QTest::addColumn<DocumentBuilder>("build");
+    // Each paragraph's text and the space above it in twips, as other
+    // programs (which add one paragraph's space below to the next one's space
+    // above) must be told it to lay it out as this program does.
+    QTest::addColumn<QStringList>("expected");
+    // Whether each gap is also measured in this program's own layout.
+    QTest::addColumn<bool>("measured");
+
+    QTest::newRow("larger space below") << DocumentBuilder([](QTextCursor &cursor) {
+        cursor.setBlockFormat(spacing(0, 12));
+        insert(cursor, "first");
+        cursor.insertBlock(spacing(6, 0));
+        insert(cursor, "second");
+    }) << QStringList{"first=0", "second=240"}
+                                        << true;
+    QTest::newRow("larger space above") << DocumentBuilder([](QTextCursor &cursor) {
+        cursor.setBlockFormat(spacing(0, 6));
+        insert(cursor, "first");
+        cursor.insertBlock(spacing(18, 6));
+        insert(cursor, "second");
+        cursor.insertBlock(spacing(0, 0));
+        insert(cursor, "third");
+    }) << QStringList{"first=0", "second=360", "third=120"}
+                                        << true;
+    QTest::newRow("none at the top") << DocumentBuilder([](QTextCursor &cursor) {
+        cursor.setBlockFormat(spacing(24, 0));
+        insert(cursor, "first");
+        cursor.insertBlock(spacing(0, 0));
+        insert(cursor, "second");
+    }) << QStringList{"first=0", "second=0"}
+                                     << true;
+    QTest::newRow("page break before") << DocumentBuilder([](QTextCursor &cursor) {
+        cursor.setBlockFormat(spacing(0, 6));
+        insert(cursor, "first");
+        QTextBlockFormat format = spacing(12, 0);
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.insertBlock(format);
+        insert(cursor, "second");
+    }) << QStringList{"first=0", "second=240"}
+                                       << false;
+    QTest::newRow("list items") << DocumentBuilder([](QTextCursor &cursor) {
+        cursor.setBlockFormat(spacing(0, 12));
+        insert(cursor, "first");
+        cursor.insertBlock(spacing(6, 9));
+        cursor.createList(QTextListFormat::ListDisc);
+        insert(cursor, "item");
+        cursor.insertBlock(spacing(3, 0));
+        insert(cursor, "next");
+    }) << QStringList{"first=0", "item=240", "next=180"}
+                                << true;
+    QTest::newRow("table") << DocumentBuilder([](QTextCursor &cursor) {
+        cursor.setBlockFormat(spacing(0, 12));
+        insert(cursor, "first");
+        QTextTable *table = cursor.insertTable(1, 2);
+        QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+        cell.setBlockFormat(spacing(12, 9));
+        insert(cell, "cell");
+        cell.insertBlock(spacing(6, 0));
+        insert(cell, "more");
+        cell = table->cellAt(0, 1).firstCursorPosition();
+        cell.setBlockFormat(spacing(12, 0));
+        insert(cell, "beside");
+        cursor.movePosition(QTextCursor::End);
+        cursor.setBlockFormat(spacing(12, 0));
+        insert(cursor, "after");
+    }) << QStringList{"first=0", "cell=0", "more=180", "beside=0", "after=0"}
+                           << false;
+}
+
+// Where the two lay out paragraph spacing alike, the file keeps it as it is
+// (as the project's own files do); where they differ, it is written whole
+// above each paragraph, as much as this program leaves between the two.
+void tst_RTFWriter::spacingForOtherPrograms()
+{
+    QFETCH(DocumentBuilder, build);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, measured);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    build(cursor);
+    QByteArray rtf;
+    QBuffer buffer(&rtf);
+    RTFDocumentWriter writer(&buffer);
+    writer.setForOtherPrograms(true);
+    QVERIFY(writer.write(&document));
+    const QByteArray text = body(rtf);
+    QVERIFY2(!text.contains("\\sa"), text);
+
+    document.documentLayout()->documentSize();
+    for (const QString &entry : expected) {
+        const QString word = entry.section(QLatin1Char('='), 0, 0);
+        const int twips = entry.section(QLatin1Char('='), 1).toInt();
+        const int at = text.indexOf("{" + word.toLatin1() + "}");
+        QVERIFY2(at > 0, qPrintable(word));
+        const QByteArray opening =
+            text.mid(text.lastIndexOf("\\pard", at), at - text.lastIndexOf("\\pard", at));
+        const QRegularExpressionMatch above =
+            QRegularExpression(QStringLiteral("\\\\sb(\\d+)")).match(QString::fromLatin1(opening));
+        QCOMPARE(above.hasMatch() ? above.captured(1).toInt() : 0, twips);
+
+        if (!measured || twips == 0)
+            continue;
+        // This program's own layout leaves the same gap.
+        const QTextBlock block = document.find(word).block();
+        const QTextLayout *upper = block.previous().layout();
+        const qreal gap =
+            block.layout()->position().y() - (upper->position().y() + upper->boundingRect().height());
+        QCOMPARE(qRound(gap * 20), twips);
+    }
 }
 
 void tst_RTFWriter::runs_data()
