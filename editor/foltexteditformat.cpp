@@ -435,8 +435,14 @@ void FOLTextEdit::insertFromMimeData(const QMimeData *source)
     if (!source || isReadOnly())
         return;
     QTextCursor cursor = textCursor();
+    // What is pasted over a selection takes the format of the run the
+    // selection lay in, whichever way it was made.
+    const bool replacing = cursor.hasSelection();
+    const QTextCharFormat replaced = FOLTypingFormat::replacementFormat(cursor);
     cursor.beginEditBlock();
     cursor.removeSelectedText();
+    if (replacing)
+        cursor.setCharFormat(replaced);
     // At the very start of a text Qt gives the paragraph pasted into the
     // format of the first one pasted, none for words from a paragraph's
     // middle: a few words pasted there would wipe the paragraph's alignment,
@@ -477,6 +483,19 @@ void FOLTextEdit::insertFromMimeData(const QMimeData *source)
     cursor.endEditBlock();
     leaveRunAtItsEdge(edges);
     scheduleSelectionRebuild();
+}
+
+void FOLTextEdit::cut()
+{
+    const QTextCursor cursor = textCursor();
+    if (isReadOnly() || !cursor.hasSelection())
+        return;
+    const int edges = FOLTypingFormat::isNote(FOLTypingFormat::replacementFormat(cursor))
+                          ? FOLTypingFormat::LinksAndPictures
+                          : FOLTypingFormat::AllEdges;
+    QTextEdit::cut();
+    if (!textCursor().hasSelection())
+        leaveRunAtItsEdge(edges);
 }
 
 // The style clipboard.
