@@ -1,7 +1,8 @@
 // A body word that touches a footnote, a comment, a link or a picture,
 // selected in any way the writer selects and then typed over, pasted over,
 // deleted or cut, with a word typed after: the new word is the body's, in the
-// paragraph's font, and the note, link or picture is what it was. And a word
+// paragraph's font, and the note, link or picture is what it was; a word of
+// the note or link itself typed over stays the note's or link's. And a word
 // deleted with Ctrl+Delete or Ctrl+Backspace from a run's edge is one of the
 // run the cursor stands in. Each case goes through the editor's own key and
 // mouse handling, in the editor pane and in the combined view, and is read
@@ -28,9 +29,9 @@
 namespace {
 
 enum class Kind { Footnote, Comment, InternalLink, WebLink, Picture };
-// The body word the edit is on: the one that ends where the run starts, or
-// the one that starts where it ends.
-enum class Word { BeforeTheRun, AfterTheRun };
+// The word the edit is on: the body's that ends where the run starts or the
+// one that starts where it ends, or the run's own first or last word.
+enum class Word { BeforeTheRun, AfterTheRun, FirstOfTheRun, LastOfTheRun };
 enum class Way {
     ShiftRight,
     ShiftLeft,
@@ -72,12 +73,12 @@ QTextCharFormat runFormat(Kind kind, QString *text)
     case Kind::Footnote:
         format = note;
         format.setProperty(FootnoteProperty, true);
-        *text = QStringLiteral("wall in the rain.");
+        *text = QStringLiteral("wall in the rain");
         break;
     case Kind::Comment:
         format = note;
         format.setProperty(AnnotationProperty, true);
-        *text = QStringLiteral("too early?");
+        *text = QStringLiteral("too early");
         break;
     case Kind::InternalLink:
         format = bodyFormat();
@@ -208,7 +209,6 @@ private slots:
     void aSelectionIsReplacedInItsOwnRun();
     void aWordDeletedAtAnEdgeIsOfTheCursorsRun_data();
     void aWordDeletedAtAnEdgeIsOfTheCursorsRun();
-    void aLinksLastWordTypedOverStaysLinked();
 
 private:
     // Fills the scene's text with Before, the run and After, and shows it in
@@ -347,20 +347,32 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun_data()
                                                     {Edit::CtrlBackspace, "Ctrl+Backspace"},
                                                     {Edit::CutKey, "Ctrl+X"},
                                                     {Edit::CutMenu, "Cut from a menu"}};
+    const QList<QPair<Word, const char *>> words = {{Word::BeforeTheRun, "the word before it"},
+                                                    {Word::AfterTheRun, "the word after it"},
+                                                    {Word::FirstOfTheRun, "its first word"},
+                                                    {Word::LastOfTheRun, "its last word"}};
     for (const auto &view : views) {
         for (const auto &kind : kinds) {
             for (const auto &way : ways) {
-                for (Word word : {Word::BeforeTheRun, Word::AfterTheRun}) {
+                for (const auto &word : words) {
                     // Select All takes in the whole text from anywhere.
-                    if (way.first == Way::SelectAll && word == Word::AfterTheRun)
+                    if (way.first == Way::SelectAll && word.first != Word::BeforeTheRun)
                         continue;
-                    const char *which = way.first == Way::SelectAll  ? "all"
-                                        : word == Word::BeforeTheRun ? "the word before it"
-                                                                     : "the word after it";
+                    // A picture has no words.
+                    const bool inTheRun =
+                        word.first == Word::FirstOfTheRun || word.first == Word::LastOfTheRun;
+                    if (inTheRun && kind.first == Kind::Picture)
+                        continue;
+                    const char *which = way.first == Way::SelectAll ? "all" : word.second;
                     for (const auto &edit : edits) {
+                        // The run's own word replaced: what is typed after
+                        // a deletion there is no replacement.
+                        if (inTheRun && edit.first != Edit::Type && edit.first != Edit::InputMethod &&
+                            edit.first != Edit::Paste)
+                            continue;
                         QTest::addRow("%s, %s: %s by %s, %s", view.second, kind.second, which, way.second,
                                       edit.second)
-                            << kind.first << word << way.first << edit.first << view.first;
+                            << kind.first << word.first << way.first << edit.first << view.first;
                     }
                 }
             }
@@ -383,9 +395,20 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun()
     QVERIFY(editor);
     const int runStart = Before.size();
     const int runEnd = runStart + run.size();
-    // "harbour" or "tonight".
-    const int start = word == Word::BeforeTheRun ? runStart - 7 : runEnd;
-    const int end = start + 7;
+    // "harbour" or "tonight", or the run's own first or last word.
+    int start = runStart - 7;
+    int end = runStart;
+    if (word == Word::AfterTheRun) {
+        start = runEnd;
+        end = runEnd + 7;
+    } else if (word == Word::FirstOfTheRun) {
+        start = runStart;
+        end = runStart + run.indexOf(QLatin1Char(' '));
+    } else if (word == Word::LastOfTheRun) {
+        start = runStart + run.lastIndexOf(QLatin1Char(' ')) + 1;
+        end = runEnd;
+    }
+    const QString text = m_document->toPlainText();
 
     QTextCursor place(m_document);
     const bool leftwards = way == Way::ShiftLeft || way == Way::CtrlShiftLeft || way == Way::DragLeft;
@@ -394,7 +417,7 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun()
     switch (way) {
     case Way::ShiftRight:
     case Way::ShiftLeft:
-        for (int i = 0; i < 7; ++i)
+        for (int i = start; i < end; ++i)
             QTest::keyClick(editor, leftwards ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
         break;
     case Way::CtrlShiftRight:
@@ -409,7 +432,7 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun()
         drag(end, start);
         break;
     case Way::DoubleClick:
-        QTest::mouseDClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, pointOn(start + 3));
+        QTest::mouseDClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, pointOn(start + 1));
         break;
     case Way::SelectAll:
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -420,9 +443,10 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun()
         QCOMPARE(selection.selectionStart(), 0);
         QCOMPARE(selection.selectionEnd(), m_document->characterCount() - 1);
     } else {
-        QCOMPARE(selection.selectedText(), m_document->toPlainText().mid(start, 7));
+        // The word, and with Ctrl+Shift+Right the space after it.
+        QCOMPARE(selection.selectedText().trimmed(), text.mid(start, end - start));
         QCOMPARE(selection.selectionStart(), start);
-        QCOMPARE(selection.selectionEnd(), end);
+        end = selection.selectionEnd();
         QCOMPARE(selection.position(), leftwards ? start : end);
     }
 
@@ -468,9 +492,11 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun()
     if (way == Way::SelectAll)
         expected = runs(kind, today, QString(), QString());
     else if (word == Word::BeforeTheRun)
-        expected = runs(kind, QStringLiteral("Waves broke on the today"), run, After);
+        expected = runs(kind, QString(Before).replace(start, end - start, today), run, After);
+    else if (word == Word::AfterTheRun)
+        expected = runs(kind, Before, run, QString(After).replace(0, end - start, today));
     else
-        expected = runs(kind, Before, run, QStringLiteral("today, it said."));
+        expected = runs(kind, Before, QString(run).replace(start - runStart, end - start, today), After);
     QCOMPARE(runsOf(m_document), expected);
     QCOMPARE(editor->textCursor().position(), (way == Way::SelectAll ? 0 : start) + today.size());
 
@@ -543,7 +569,7 @@ void tst_SelectionEdges::aWordDeletedAtAnEdgeIsOfTheCursorsRun()
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt(edge));
         break;
     case Arrival::TypingInTheNote:
-        // Its last character typed again: "wall in the rain." or "too early?".
+        // Its last letter typed again: "wall in the rain" or "too early".
         place.setPosition(runEnd - 1);
         editor->setTextCursor(place);
         QTest::keyClick(editor, Qt::Key_Delete);
@@ -559,11 +585,11 @@ void tst_SelectionEdges::aWordDeletedAtAnEdgeIsOfTheCursorsRun()
 
     QStringList expected;
     if (arrival == Arrival::TypingInTheNote) {
-        // In the note: its last word ("." or "?") goes backwards; forwards
-        // lies the body, and nothing goes.
+        // In the note: its last word ("rain" or "early") goes backwards;
+        // forwards lies the body, and nothing goes.
         QString note = run;
         if (!forwards)
-            note.chop(1);
+            note.truncate(run.lastIndexOf(QLatin1Char(' ')) + 1);
         note += QStringLiteral("today");
         expected = runs(kind, Before, note, After);
     } else if (!atTheEnd) {
@@ -582,31 +608,6 @@ void tst_SelectionEdges::aWordDeletedAtAnEdgeIsOfTheCursorsRun()
     const std::unique_ptr<FOLTextDocument> reopened = reopenedAsRtf(m_document);
     QVERIFY(reopened);
     QCOMPARE(runsOf(reopened.get()), expected);
-}
-
-// A link's last word selected and typed over: the whole new word is the
-// link's, not its first letter only; typed on past the selection, it stays
-// linked up to the last letter, and the text after it stays the body's.
-void tst_SelectionEdges::aLinksLastWordTypedOverStaysLinked()
-{
-    for (Kind kind : {Kind::InternalLink, Kind::WebLink}) {
-        QString run;
-        FOLTextEdit *editor = show(kind, View::Pane, &run);
-        QVERIFY(editor);
-        const int runEnd = Before.size() + run.size();
-        QTextCursor place(m_document);
-        place.setPosition(runEnd);
-        editor->setTextCursor(place);
-        // "chapter" or "rain", selected leftwards from the link's end.
-        QTest::keyClick(editor, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
-        const QString last = run.mid(run.lastIndexOf(QLatin1Char(' ')) + 1);
-        QCOMPARE(editor->textCursor().selectedText(), last);
-        QTest::keyClicks(editor, QStringLiteral("harbour"));
-        QString linked = run;
-        linked.chop(last.size());
-        QCOMPARE(runsOf(m_document), runs(kind, Before, linked + QStringLiteral("harbour"), After));
-        cleanup();
-    }
 }
 
 QTEST_MAIN(tst_SelectionEdges)
