@@ -546,6 +546,12 @@ void FOLTextEdit::copyWithoutAnnotationOrFootnotes()
 void FOLTextEdit::pasteAndMatchStyle()
 {
     const QMimeData *mime = QApplication::clipboard()->mimeData();
-    if (mime && mime->hasText())
-        insertPlainText(mime->text());
+    if (!mime || !mime->hasText() || isReadOnly())
+        return;
+    // The style matched over a selection is that of the run it lies in,
+    // whichever way it was made; else the one typing takes.
+    QTextCursor cursor = textCursor();
+    cursor.insertText(mime->text(), FOLTypingFormat::replacementFormat(cursor));
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }

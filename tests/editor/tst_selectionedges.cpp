@@ -42,7 +42,18 @@ enum class Way {
     DoubleClick,
     SelectAll
 };
-enum class Edit { Type, InputMethod, Paste, Delete, Backspace, CtrlDelete, CtrlBackspace, CutKey, CutMenu };
+enum class Edit {
+    Type,
+    InputMethod,
+    Paste,
+    PasteMatchingStyle,
+    Delete,
+    Backspace,
+    CtrlDelete,
+    CtrlBackspace,
+    CutKey,
+    CutMenu
+};
 enum class View { Pane, Combined };
 // How the cursor came to the run's edge.
 enum class Arrival { Arrows, Click, TypingInTheNote };
@@ -338,15 +349,12 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun_data()
         {Way::CtrlShiftRight, "Ctrl+Shift+Right"}, {Way::CtrlShiftLeft, "Ctrl+Shift+Left"},
         {Way::DragRight, "a drag rightwards"},     {Way::DragLeft, "a drag leftwards"},
         {Way::DoubleClick, "a double click"},      {Way::SelectAll, "Select All"}};
-    const QList<QPair<Edit, const char *>> edits = {{Edit::Type, "typed over"},
-                                                    {Edit::InputMethod, "an input method's text over it"},
-                                                    {Edit::Paste, "pasted over"},
-                                                    {Edit::Delete, "Delete"},
-                                                    {Edit::Backspace, "Backspace"},
-                                                    {Edit::CtrlDelete, "Ctrl+Delete"},
-                                                    {Edit::CtrlBackspace, "Ctrl+Backspace"},
-                                                    {Edit::CutKey, "Ctrl+X"},
-                                                    {Edit::CutMenu, "Cut from a menu"}};
+    const QList<QPair<Edit, const char *>> edits = {
+        {Edit::Type, "typed over"},        {Edit::InputMethod, "an input method's text over it"},
+        {Edit::Paste, "pasted over"},      {Edit::PasteMatchingStyle, "pasted over matching its style"},
+        {Edit::Delete, "Delete"},          {Edit::Backspace, "Backspace"},
+        {Edit::CtrlDelete, "Ctrl+Delete"}, {Edit::CtrlBackspace, "Ctrl+Backspace"},
+        {Edit::CutKey, "Ctrl+X"},          {Edit::CutMenu, "Cut from a menu"}};
     const QList<QPair<Word, const char *>> words = {{Word::BeforeTheRun, "the word before it"},
                                                     {Word::AfterTheRun, "the word after it"},
                                                     {Word::FirstOfTheRun, "its first word"},
@@ -368,7 +376,7 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun_data()
                         // The run's own word replaced: what is typed after
                         // a deletion there is no replacement.
                         if (inTheRun && edit.first != Edit::Type && edit.first != Edit::InputMethod &&
-                            edit.first != Edit::Paste)
+                            edit.first != Edit::Paste && edit.first != Edit::PasteMatchingStyle)
                             continue;
                         QTest::addRow("%s, %s: %s by %s, %s", view.second, kind.second, which, way.second,
                                       edit.second)
@@ -464,6 +472,11 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun()
     case Edit::Paste:
         QApplication::clipboard()->setText(today);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Edit::PasteMatchingStyle:
+        QApplication::clipboard()->setText(today);
+        // As the Edit menu's Paste and Match Style calls it.
+        QVERIFY(QMetaObject::invokeMethod(editor, "pasteAndMatchStyle"));
         break;
     case Edit::Delete:
     case Edit::Backspace:
