@@ -220,6 +220,8 @@ private slots:
     void aSelectionIsReplacedInItsOwnRun();
     void aWordDeletedAtAnEdgeIsOfTheCursorsRun_data();
     void aWordDeletedAtAnEdgeIsOfTheCursorsRun();
+    void aWordTypedOverIsUndoneAsOneStep_data();
+    void aWordTypedOverIsUndoneAsOneStep();
 
 private:
     // Fills the scene's text with Before, the run and After, and shows it in
@@ -621,6 +623,40 @@ void tst_SelectionEdges::aWordDeletedAtAnEdgeIsOfTheCursorsRun()
     const std::unique_ptr<FOLTextDocument> reopened = reopenedAsRtf(m_document);
     QVERIFY(reopened);
     QCOMPARE(runsOf(reopened.get()), expected);
+}
+
+void tst_SelectionEdges::aWordTypedOverIsUndoneAsOneStep_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("leftwards");
+    for (const auto &kind : kinds) {
+        QTest::addRow("%s, selected leftwards", kind.second) << kind.first << true;
+        QTest::addRow("%s, selected rightwards", kind.second) << kind.first << false;
+    }
+}
+
+// "tonight" after the run, selected and typed over: one undo brings it back
+// as it was, and a redo the word typed.
+void tst_SelectionEdges::aWordTypedOverIsUndoneAsOneStep()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, leftwards);
+    QString run;
+    FOLTextEdit *editor = show(kind, View::Pane, &run);
+    QVERIFY(editor);
+    const int start = Before.size() + run.size();
+    QTextCursor place(m_document);
+    place.setPosition(leftwards ? start + 7 : start);
+    editor->setTextCursor(place);
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(editor, leftwards ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClicks(editor, QStringLiteral("today"));
+    const QStringList typed = runs(kind, Before, run, QStringLiteral("today, it said."));
+    QCOMPARE(runsOf(m_document), typed);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(runsOf(m_document), runs(kind, Before, run, After));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(runsOf(m_document), typed);
 }
 
 QTEST_MAIN(tst_SelectionEdges)
