@@ -47,6 +47,7 @@ enum class Edit {
     InputMethod,
     Paste,
     PasteMatchingStyle,
+    Replace,
     Delete,
     Backspace,
     CtrlDelete,
@@ -352,11 +353,17 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun_data()
         {Way::DragRight, "a drag rightwards"},     {Way::DragLeft, "a drag leftwards"},
         {Way::DoubleClick, "a double click"},      {Way::SelectAll, "Select All"}};
     const QList<QPair<Edit, const char *>> edits = {
-        {Edit::Type, "typed over"},        {Edit::InputMethod, "an input method's text over it"},
-        {Edit::Paste, "pasted over"},      {Edit::PasteMatchingStyle, "pasted over matching its style"},
-        {Edit::Delete, "Delete"},          {Edit::Backspace, "Backspace"},
-        {Edit::CtrlDelete, "Ctrl+Delete"}, {Edit::CtrlBackspace, "Ctrl+Backspace"},
-        {Edit::CutKey, "Ctrl+X"},          {Edit::CutMenu, "Cut from a menu"}};
+        {Edit::Type, "typed over"},
+        {Edit::InputMethod, "an input method's text over it"},
+        {Edit::Paste, "pasted over"},
+        {Edit::PasteMatchingStyle, "pasted over matching its style"},
+        {Edit::Replace, "replaced from the Find window"},
+        {Edit::Delete, "Delete"},
+        {Edit::Backspace, "Backspace"},
+        {Edit::CtrlDelete, "Ctrl+Delete"},
+        {Edit::CtrlBackspace, "Ctrl+Backspace"},
+        {Edit::CutKey, "Ctrl+X"},
+        {Edit::CutMenu, "Cut from a menu"}};
     const QList<QPair<Word, const char *>> words = {{Word::BeforeTheRun, "the word before it"},
                                                     {Word::AfterTheRun, "the word after it"},
                                                     {Word::FirstOfTheRun, "its first word"},
@@ -378,7 +385,8 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun_data()
                         // The run's own word replaced: what is typed after
                         // a deletion there is no replacement.
                         if (inTheRun && edit.first != Edit::Type && edit.first != Edit::InputMethod &&
-                            edit.first != Edit::Paste && edit.first != Edit::PasteMatchingStyle)
+                            edit.first != Edit::Paste && edit.first != Edit::PasteMatchingStyle &&
+                            edit.first != Edit::Replace)
                             continue;
                         QTest::addRow("%s, %s: %s by %s, %s", view.second, kind.second, which, way.second,
                                       edit.second)
@@ -474,6 +482,10 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun()
     case Edit::Paste:
         QApplication::clipboard()->setText(today);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Edit::Replace:
+        // As the Find window's Replace calls it.
+        QVERIFY(QMetaObject::invokeMethod(editor, "replaceSelection", Q_ARG(QString, today)));
         break;
     case Edit::PasteMatchingStyle:
         QApplication::clipboard()->setText(today);
