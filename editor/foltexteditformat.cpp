@@ -490,12 +490,17 @@ void FOLTextEdit::cut()
     const QTextCursor cursor = textCursor();
     if (isReadOnly() || !cursor.hasSelection())
         return;
-    const int edges = FOLTypingFormat::isNote(FOLTypingFormat::replacementFormat(cursor))
-                          ? FOLTypingFormat::LinksAndPictures
-                          : FOLTypingFormat::AllEdges;
+    const QTextCharFormat cutFormat = FOLTypingFormat::replacementFormat(cursor);
+    const int edges =
+        FOLTypingFormat::isNote(cutFormat) ? FOLTypingFormat::LinksAndPictures : FOLTypingFormat::AllEdges;
     QTextEdit::cut();
-    if (!textCursor().hasSelection())
-        leaveRunAtItsEdge(edges);
+    if (textCursor().hasSelection())
+        return;
+    // Cut with the whole of its paragraph's text, it leaves nothing to
+    // type on from.
+    if (textCursor().block().length() == 1)
+        setCurrentCharFormat(cutFormat);
+    leaveRunAtItsEdge(edges);
 }
 
 // The style clipboard.

@@ -136,6 +136,7 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
 
     const QScopedValueRollback<bool> handlingKey(m_handlingKey, true);
     const int before = textCursor().position();
+    const bool hadSelection = textCursor().hasSelection();
     const int changesBefore = m_contentChanges;
     const bool paragraphBreak = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
                                 !(event->modifiers() & Qt::ShiftModifier);
@@ -185,6 +186,11 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
     // last letter: the writer types on from inside it.
     if (typing && FOLTypingFormat::isLink(typingFormat) && !FOLTypingFormat::isPicture(typingFormat))
         editEdges &= ~FOLTypingFormat::LinksAndPictures;
+    // A selection deleted with the whole of its paragraph's text leaves
+    // nothing to type on from: typing goes on in the deleted text's run.
+    if (hadSelection && !paragraphBreak && m_contentChanges != changesBefore &&
+        !textCursor().hasSelection() && textCursor().block().length() == 1)
+        setCurrentCharFormat(typingFormat);
     // Typing, deleting, an undo or a paste: the cursor may have come to the
     // edge of a run, where typing goes on in the text around.
     if (textCursor().position() != before || m_contentChanges != changesBefore)

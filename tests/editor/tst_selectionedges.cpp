@@ -279,7 +279,9 @@ FOLTextEdit *tst_SelectionEdges::show(Kind kind, View view, QString *runText)
     QTextCursor cursor(m_document);
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
-    cursor.setBlockCharFormat(bodyFormat());
+    // The paragraph's own format says nothing of the body's font: text that
+    // took it would be drawn in the document's default font.
+    cursor.setBlockCharFormat(QTextCharFormat());
     cursor.insertText(Before, bodyFormat());
     const QTextCharFormat format = runFormat(kind, runText);
     if (format.isImageFormat())
