@@ -234,6 +234,9 @@ private:
     // The middle of the character at position.
     QPoint pointOn(int position) const;
     void drag(int from, int to);
+    // The text's runs are the expected ones, and so they are once saved as
+    // RTF and read again.
+    void checkRuns(const QStringList &expected);
 
     std::unique_ptr<EditorProject> m_project;
     FOLTextDocument *m_document = nullptr;
@@ -339,6 +342,14 @@ void tst_SelectionEdges::drag(int from, int to)
         QApplication::sendEvent(viewport, &move);
     }
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(to));
+}
+
+void tst_SelectionEdges::checkRuns(const QStringList &expected)
+{
+    QCOMPARE(runsOf(m_document), expected);
+    const std::unique_ptr<FOLTextDocument> reopened = reopenedAsRtf(m_document);
+    QVERIFY(reopened);
+    QCOMPARE(runsOf(reopened.get()), expected);
 }
 
 void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun_data()
@@ -526,13 +537,8 @@ void tst_SelectionEdges::aSelectionIsReplacedInItsOwnRun()
         expected = runs(kind, Before, run, QString(After).replace(0, end - start, today));
     else
         expected = runs(kind, Before, QString(run).replace(start - runStart, end - start, today), After);
-    QCOMPARE(runsOf(m_document), expected);
     QCOMPARE(editor->textCursor().position(), (way == Way::SelectAll ? 0 : start) + today.size());
-
-    // As saved and read again.
-    const std::unique_ptr<FOLTextDocument> reopened = reopenedAsRtf(m_document);
-    QVERIFY(reopened);
-    QCOMPARE(runsOf(reopened.get()), expected);
+    checkRuns(expected);
 }
 
 void tst_SelectionEdges::aWordDeletedAtAnEdgeIsOfTheCursorsRun_data()
@@ -633,10 +639,7 @@ void tst_SelectionEdges::aWordDeletedAtAnEdgeIsOfTheCursorsRun()
             runs(kind, Before, run,
                  forwards ? QStringLiteral("today, it said.") : QStringLiteral("todaytonight, it said."));
     }
-    QCOMPARE(runsOf(m_document), expected);
-    const std::unique_ptr<FOLTextDocument> reopened = reopenedAsRtf(m_document);
-    QVERIFY(reopened);
-    QCOMPARE(runsOf(reopened.get()), expected);
+    checkRuns(expected);
 }
 
 void tst_SelectionEdges::aWordTypedOverIsUndoneAsOneStep_data()

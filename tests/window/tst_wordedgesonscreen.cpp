@@ -34,8 +34,15 @@ private slots:
     void aWordSelectedLeftwardsIsReplacedInTheBody();
 
 private:
+    // Opens the project in the program and its first scene in the editor,
+    // and waits until the editor shows the scene's lines: where the editor
+    // is, and what it shows.
+    void openScene(const QString &path, const QString &name, int lines, QRect *editor, QImage *shown);
+
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
+    // The program's window, once open.
+    QRect m_window;
 };
 
 namespace {
@@ -101,6 +108,23 @@ void tst_WordEdgesOnScreen::cleanup()
     m_program.reset();
 }
 
+void tst_WordEdgesOnScreen::openScene(const QString &path, const QString &name, int lines, QRect *editor,
+                                      QImage *shown)
+{
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    m_window = m_program->focusWindow(QStringLiteral("^Folianter - ") + name);
+    QVERIFY2(!m_window.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    // The scene in the binder; its lines in the editor beside it.
+    QVERIFY(FOLScreen::click(m_window.topLeft() + QPoint(86, 99)));
+    *editor = QRect(m_window.left() + 160, m_window.top() + 175, 570, 200);
+    QVERIFY2(m_program->waitForScreen(
+                 *editor, [lines](const QImage &image) { return inked(image).height() > lines * 14; },
+                 QStringLiteral("the scene's %1 lines").arg(lines), shown),
+             qPrintable(m_program->failure()));
+}
+
 void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
 {
     // Draft > "Harbour": a word touching a footnote, one touching a comment,
@@ -160,22 +184,13 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
     }
     const QString manuscript = m_dir.filePath(QStringLiteral("Manuscript.rtf"));
 
-    m_program = std::make_unique<FOLRunningProgram>();
-    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
-    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
-    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
-    FOLScreen::parkMouse();
-
-    // The scene in the binder; its four lines in the editor beside it.
-    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(86, 99)));
-    const QRect editor(window.left() + 160, window.top() + 175, 570, 200);
     // The scene's six lines, one under the other, each line's text
     // starting at the same left edge.
+    QRect editor;
     QImage shown;
-    QVERIFY2(m_program->waitForScreen(
-                 editor, [](const QImage &image) { return inked(image).height() > 80; },
-                 QStringLiteral("the scene's six lines"), &shown),
-             qPrintable(m_program->failure()));
+    openScene(path, QStringLiteral("Novel"), 6, &editor, &shown);
+    if (QTest::currentTestFailed())
+        return;
     FOLScreen::save(shown, QStringLiteral("1-scene"));
     const QRect text = inked(shown).translated(editor.topLeft());
     const int pitch = text.height() / 6;
@@ -220,7 +235,7 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
     QVERIFY2(m_program->waitUntil([&] { return fileBytes(sceneFile).contains("efore dawn."); },
                                   QStringLiteral("the typed words saved")),
              qPrintable(m_program->failure()));
-    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("3-typed"));
+    FOLScreen::save(FOLScreen::grabScreen(m_window), QStringLiteral("3-typed"));
 
     // Compiled to Rich Text.
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
@@ -318,18 +333,11 @@ void tst_WordEdgesOnScreen::aWordSelectedLeftwardsIsReplacedInTheBody()
         QVERIFY(model->save(true));
     }
 
-    m_program = std::make_unique<FOLRunningProgram>();
-    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
-    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Leftwards"));
-    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
-    FOLScreen::parkMouse();
-    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(86, 99)));
-    const QRect editor(window.left() + 160, window.top() + 175, 570, 200);
+    QRect editor;
     QImage shown;
-    QVERIFY2(m_program->waitForScreen(
-                 editor, [](const QImage &image) { return inked(image).height() > 25; },
-                 QStringLiteral("the scene's two lines"), &shown),
-             qPrintable(m_program->failure()));
+    openScene(path, QStringLiteral("Leftwards"), 2, &editor, &shown);
+    if (QTest::currentTestFailed())
+        return;
     FOLScreen::save(shown, QStringLiteral("leftwards-1-scene"));
 
     // "tonight", at the first line's end, selected leftwards up to the
