@@ -81,18 +81,18 @@ bool isNoteFormat(const QTextCharFormat &format)
     return FOLTypingFormat::isNote(format);
 }
 
-// A character typed over a selection replaces it in the format of the run
-// the selection lies in, as one undo step. The toolkit would type it in the
+// A character typed over a selection replaces it, as one undo step, in
+// format: that of the run the selection lies in. The toolkit would type it in the
 // format before the cursor's end of the selection: selected leftwards from
 // a note's or a link's end, the note's or the link's.
-bool typeOverSelection(FOLTextEdit *edit, QKeyEvent *event)
+bool typeOverSelection(FOLTextEdit *edit, QKeyEvent *event, const QTextCharFormat &format)
 {
     QTextCursor cursor = edit->textCursor();
     const QString text = event->text();
     if (edit->isReadOnly() || !cursor.hasSelection() || text.isEmpty() || !text.at(0).isPrint() ||
         (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
         return false;
-    cursor.insertText(text, FOLTypingFormat::replacementFormat(cursor));
+    cursor.insertText(text, format);
     edit->setTextCursor(cursor);
     edit->ensureCursorVisible();
     event->accept();
@@ -140,27 +140,29 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
     const int changesBefore = m_contentChanges;
     const bool paragraphBreak = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
                                 !(event->modifiers() & Qt::ShiftModifier);
+    const int key = event->key();
+    const bool moving = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
+                        key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
+                        key == Qt::Key_PageUp || key == Qt::Key_PageDown;
     // A writer typing in a note goes on in it, up to its edge and back;
     // one typing beside it stays beside it. Return inside a note breaks the
-    // note's paragraph, and the writer goes on in the note.
-    // A selection stands in the run it lies in, however it was made: one
-    // deleted beside a note leaves the cursor in the body.
-    const QTextCharFormat typingFormat = FOLTypingFormat::replacementFormat(textCursor());
+    // note's paragraph, and the writer goes on in the note. A selection
+    // stands in the run it lies in, however it was made: one deleted beside
+    // a note leaves the cursor in the body. (A moving key edits nothing:
+    // the run of a long selection is not looked for at each step.)
+    const QTextCharFormat typingFormat =
+        moving ? textCursor().charFormat() : FOLTypingFormat::replacementFormat(textCursor());
     int editEdges =
         FOLTypingFormat::isNote(typingFormat) ? FOLTypingFormat::LinksAndPictures : FOLTypingFormat::AllEdges;
     const int breakEdges = FOLTypingFormat::insideNote(textCursor()) ? FOLTypingFormat::LinksAndPictures
                                                                      : FOLTypingFormat::AllEdges;
     m_typedChanges.clear();
     m_keyPressInProgress = true;
-    if (!stepWordWithinRun(event) && !typeOverSelection(this, event))
+    if (!stepWordWithinRun(event) && !typeOverSelection(this, event, typingFormat))
         QTextEdit::keyPressEvent(event);
     m_keyPressInProgress = false;
     if (paragraphBreak && m_contentChanges != changesBefore)
         startParagraphOutsideRuns(breakEdges);
-    const int key = event->key();
-    const bool moving = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
-                        key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
-                        key == Qt::Key_PageUp || key == Qt::Key_PageDown;
     if (moving && m_contentChanges == changesBefore)
         leaveRunAtItsEdge(FOLTypingFormat::AllEdges);
     // Shift+Tab stays in the text. The toolkit outdents with it at a
