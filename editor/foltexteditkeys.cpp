@@ -82,9 +82,9 @@ bool isNoteFormat(const QTextCharFormat &format)
 }
 
 // A character typed over a selection replaces it, as one undo step, in
-// format: that of the run the selection lies in. The toolkit would type it in the
-// format before the cursor's end of the selection: selected leftwards from
-// a note's or a link's end, the note's or the link's.
+// format: that of the run the selection lies in. The toolkit would type it
+// in the format before the cursor's end of the selection: selected
+// leftwards from a note's or a link's end, the note's or the link's.
 bool typeOverSelection(FOLTextEdit *edit, QKeyEvent *event, const QTextCharFormat &format)
 {
     QTextCursor cursor = edit->textCursor();

@@ -35,8 +35,10 @@ bool deletesInItsRun(const QTextCursor &cursor, bool forward)
     const QString side = FOLTextRuns::sideOf(cursor.charFormat());
     if (sideAt(block, towards) == side)
         return true;
-    // The cursor stands in the run on its other side; with nothing there,
-    // in the body that it types.
+    // Towards another run: the cursor stands in the run on its other side
+    // when it types that run's text (at the paragraph's start or end, when
+    // it types the body's), and then deletes nothing of the next one. One
+    // that types something new, a note switched on, is left as it was.
     if (away < 0 || away > last)
         return !side.isEmpty();
     return sideAt(block, away) != side;
