@@ -141,6 +141,9 @@ public slots:
     void copyWithoutAnnotationOrFootnotes();
     void pasteAndMatchStyle();
     void setTextCursor(const QTextCursor &cursor);
+    // What is typed next at the cut's place goes into the run the cut
+    // words lay in; beside a note, the body.
+    void cut();
     void insertTable();
     void insertList();
     void insertList(QTextListFormat::Style style);
@@ -164,6 +167,9 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Text an input method commits takes the format typed keys take: the
+    // cursor's typing format, or over a selection that of its run.
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

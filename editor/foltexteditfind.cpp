@@ -153,9 +153,11 @@ void FOLTextEdit::showFindMatch(const QTextCursor &match)
 
 void FOLTextEdit::replaceSelection(const QString &replacement)
 {
+    // The selection the writer made, whichever way: the replacement takes
+    // the format of the run it lies in.
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection())
-        cursor.insertText(replacement);
+        cursor.insertText(replacement, FOLTypingFormat::replacementFormat(cursor));
 }
 
 void FOLTextEdit::replaceAll(const QString &text, bool inSelection, QTextDocument::FindFlags flags,
@@ -185,7 +187,7 @@ void FOLTextEdit::replaceAll(const QString &text, bool inSelection, QTextDocumen
     edit.beginEditBlock();
     QTextCursor match = findInDocument(document(), text, rangeStart, flags);
     while (!match.isNull() && match.hasSelection() && match.selectionEnd() <= rangeEnd.position()) {
-        match.insertText(replacement);
+        match.insertText(replacement, FOLTypingFormat::replacementFormat(match));
         match = findInDocument(document(), text, match, flags);
     }
     edit.endEditBlock();

@@ -435,8 +435,14 @@ void FOLTextEdit::insertFromMimeData(const QMimeData *source)
     if (!source || isReadOnly())
         return;
     QTextCursor cursor = textCursor();
+    // What is pasted over a selection takes the format of the run the
+    // selection lay in, whichever way it was made.
+    const bool replacing = cursor.hasSelection();
+    const QTextCharFormat replaced = FOLTypingFormat::replacementFormat(cursor);
     cursor.beginEditBlock();
     cursor.removeSelectedText();
+    if (replacing)
+        cursor.setCharFormat(replaced);
     // At the very start of a text Qt gives the paragraph pasted into the
     // format of the first one pasted, none for words from a paragraph's
     // middle: a few words pasted there would wipe the paragraph's alignment,
@@ -477,6 +483,24 @@ void FOLTextEdit::insertFromMimeData(const QMimeData *source)
     cursor.endEditBlock();
     leaveRunAtItsEdge(edges);
     scheduleSelectionRebuild();
+}
+
+void FOLTextEdit::cut()
+{
+    const QTextCursor cursor = textCursor();
+    if (isReadOnly() || !cursor.hasSelection())
+        return;
+    const QTextCharFormat cutFormat = FOLTypingFormat::replacementFormat(cursor);
+    const int edges =
+        FOLTypingFormat::isNote(cutFormat) ? FOLTypingFormat::LinksAndPictures : FOLTypingFormat::AllEdges;
+    QTextEdit::cut();
+    if (textCursor().hasSelection())
+        return;
+    // Cut with the whole of its paragraph's text, it leaves nothing to
+    // type on from.
+    if (textCursor().block().length() == 1)
+        setCurrentCharFormat(cutFormat);
+    leaveRunAtItsEdge(edges);
 }
 
 // The style clipboard.
@@ -527,6 +551,12 @@ void FOLTextEdit::copyWithoutAnnotationOrFootnotes()
 void FOLTextEdit::pasteAndMatchStyle()
 {
     const QMimeData *mime = QApplication::clipboard()->mimeData();
-    if (mime && mime->hasText())
-        insertPlainText(mime->text());
+    if (!mime || !mime->hasText() || isReadOnly())
+        return;
+    // The style matched over a selection is that of the run it lies in,
+    // whichever way it was made; else the one typing takes.
+    QTextCursor cursor = textCursor();
+    cursor.insertText(mime->text(), FOLTypingFormat::replacementFormat(cursor));
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }

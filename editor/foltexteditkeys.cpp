@@ -14,6 +14,7 @@
 #include "folapplicationoptions.h"
 #include "foloptions.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTextBlock>
@@ -50,14 +51,20 @@ int capitalisationIndex(const QString &text, int i, bool sentences, bool loneI)
 {
     if (sentences) {
         const int b = lastSentenceTerminator(text, i);
+        // A sentence starts at the paragraph's or the line's start, or
+        // after white space that follows its terminator: a full stop inside
+        // a word, an address or a file name ends nothing.
+        bool spaced = b < 0 || text.at(b) == QLatin1Char('\n') || text.at(b) == QChar(QChar::LineSeparator);
         int j = b + 1;
-        while (j < i && !text.at(j).isLetterOrNumber())
+        while (j < i && !text.at(j).isLetterOrNumber()) {
+            spaced = spaced || text.at(j).isSpace();
             ++j;
+        }
         // A closing quote after a question or an exclamation goes on with
         // the sentence: he said "stop!" she...
         if (b >= 0 && b + 1 < text.size() && isQuote(text.at(b + 1)) && text.at(b) != QLatin1Char('.'))
             return -1;
-        if (j < i && text.at(j) != text.at(j).toUpper())
+        if (j < i && spaced && text.at(j) != text.at(j).toUpper())
             return j;
     }
     if (loneI && i > 1 && text.at(i - 1) == QLatin1Char('i')) {
@@ -72,6 +79,24 @@ int capitalisationIndex(const QString &text, int i, bool sentences, bool loneI)
 bool isNoteFormat(const QTextCharFormat &format)
 {
     return FOLTypingFormat::isNote(format);
+}
+
+// A character typed over a selection replaces it, as one undo step, in
+// format: that of the run the selection lies in. The toolkit would type it
+// in the format before the cursor's end of the selection: selected
+// leftwards from a note's or a link's end, the note's or the link's.
+bool typeOverSelection(FOLTextEdit *edit, QKeyEvent *event, const QTextCharFormat &format)
+{
+    QTextCursor cursor = edit->textCursor();
+    const QString text = event->text();
+    if (edit->isReadOnly() || !cursor.hasSelection() || text.isEmpty() || !text.at(0).isPrint() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    cursor.insertText(text, format);
+    edit->setTextCursor(cursor);
+    edit->ensureCursorVisible();
+    event->accept();
+    return true;
 }
 
 struct Replacement
@@ -111,28 +136,33 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
 
     const QScopedValueRollback<bool> handlingKey(m_handlingKey, true);
     const int before = textCursor().position();
+    const bool hadSelection = textCursor().hasSelection();
     const int changesBefore = m_contentChanges;
     const bool paragraphBreak = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
                                 !(event->modifiers() & Qt::ShiftModifier);
-    // A writer typing in a note goes on in it, up to its edge and back;
-    // one typing beside it stays beside it. Return inside a note breaks the
-    // note's paragraph, and the writer goes on in the note.
-    const int editEdges = FOLTypingFormat::isNote(textCursor().charFormat())
-                              ? FOLTypingFormat::LinksAndPictures
-                              : FOLTypingFormat::AllEdges;
-    const int breakEdges = FOLTypingFormat::insideNote(textCursor()) ? FOLTypingFormat::LinksAndPictures
-                                                                     : FOLTypingFormat::AllEdges;
-    m_typedChanges.clear();
-    m_keyPressInProgress = true;
-    if (!stepWordWithinRun(event))
-        QTextEdit::keyPressEvent(event);
-    m_keyPressInProgress = false;
-    if (paragraphBreak && m_contentChanges != changesBefore)
-        startParagraphOutsideRuns(breakEdges);
     const int key = event->key();
     const bool moving = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
                         key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
                         key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    // A writer typing in a note goes on in it, up to its edge and back;
+    // one typing beside it stays beside it. Return inside a note breaks the
+    // note's paragraph, and the writer goes on in the note. A selection
+    // stands in the run it lies in, however it was made: one deleted beside
+    // a note leaves the cursor in the body. (A moving key edits nothing:
+    // the run of a long selection is not looked for at each step.)
+    const QTextCharFormat typingFormat =
+        moving ? textCursor().charFormat() : FOLTypingFormat::replacementFormat(textCursor());
+    int editEdges =
+        FOLTypingFormat::isNote(typingFormat) ? FOLTypingFormat::LinksAndPictures : FOLTypingFormat::AllEdges;
+    const int breakEdges = FOLTypingFormat::insideNote(textCursor()) ? FOLTypingFormat::LinksAndPictures
+                                                                     : FOLTypingFormat::AllEdges;
+    m_typedChanges.clear();
+    m_keyPressInProgress = true;
+    if (!stepWordWithinRun(event) && !typeOverSelection(this, event, typingFormat))
+        QTextEdit::keyPressEvent(event);
+    m_keyPressInProgress = false;
+    if (paragraphBreak && m_contentChanges != changesBefore)
+        startParagraphOutsideRuns(breakEdges);
     if (moving && m_contentChanges == changesBefore)
         leaveRunAtItsEdge(FOLTypingFormat::AllEdges);
     // Shift+Tab stays in the text. The toolkit outdents with it at a
@@ -154,6 +184,15 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
         m_typedChanges.first().removed == 0)
         correctTypedCharacter(m_typedChanges.first().position);
     m_typedChanges.clear();
+    // A word typed over a link's last words goes on in the link, to its
+    // last letter: the writer types on from inside it.
+    if (typing && FOLTypingFormat::isLink(typingFormat) && !FOLTypingFormat::isPicture(typingFormat))
+        editEdges &= ~FOLTypingFormat::LinksAndPictures;
+    // A selection deleted with the whole of its paragraph's text leaves
+    // nothing to type on from: typing goes on in the deleted text's run.
+    if (hadSelection && !paragraphBreak && m_contentChanges != changesBefore &&
+        !textCursor().hasSelection() && textCursor().block().length() == 1)
+        setCurrentCharFormat(typingFormat);
     // Typing, deleting, an undo or a paste: the cursor may have come to the
     // edge of a run, where typing goes on in the text around.
     if (textCursor().position() != before || m_contentChanges != changesBefore)
@@ -164,6 +203,26 @@ void FOLTextEdit::keyPressEvent(QKeyEvent *event)
         key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
     if (arrow && textCursor().position() == before)
         emit documentLimitReached(key == Qt::Key_Right || key == Qt::Key_Down);
+}
+
+void FOLTextEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    // The toolkit types what an input method commits in the format before
+    // the cursor, even where the cursor types the text around a note, a
+    // link or a picture, and over a selection in the format before the
+    // place the selection leaves. It is typed here as keys type it.
+    if (isReadOnly() || event->commitString().isEmpty() || event->replacementLength() != 0) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.insertText(event->commitString(), FOLTypingFormat::replacementFormat(cursor));
+    setTextCursor(cursor);
+    // What the input method shows next, or nothing: its text composed so far
+    // goes away with the commit.
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    QTextEdit::inputMethodEvent(&rest);
+    event->accept();
 }
 
 // The element follows the cursor into every paragraph it enters, by keys or

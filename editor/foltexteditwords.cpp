@@ -10,6 +10,42 @@
 #include <QMouseEvent>
 #include <QTextBlock>
 
+namespace {
+
+// The run of the paragraph's character at index, as FOLTextRuns names it.
+QString sideAt(const QTextBlock &block, int index)
+{
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + index + 1);
+    return FOLTextRuns::sideOf(cursor.charFormat());
+}
+
+// Whether a word deleted from the cursor (without a selection) forwards or
+// backwards lies in the run the cursor stands in. At a paragraph's start or
+// end the paragraph break is deleted as ever.
+bool deletesInItsRun(const QTextCursor &cursor, bool forward)
+{
+    const QTextBlock block = cursor.block();
+    const int index = cursor.positionInBlock();
+    const int last = block.length() - 2;
+    const int towards = forward ? index : index - 1;
+    const int away = forward ? index - 1 : index;
+    if (towards < 0 || towards > last)
+        return true;
+    const QString side = FOLTextRuns::sideOf(cursor.charFormat());
+    if (sideAt(block, towards) == side)
+        return true;
+    // Towards another run: the cursor stands in the run on its other side
+    // when it types that run's text (at the paragraph's start or end, when
+    // it types the body's), and then deletes nothing of the next one. One
+    // that types something new, a note switched on, is left as it was.
+    if (away < 0 || away > last)
+        return !side.isEmpty();
+    return sideAt(block, away) != side;
+}
+
+} // namespace
+
 int FOLTextEdit::characterAt(const QPoint &point) const
 {
     const QTextCursor cursor = cursorForPosition(point);
@@ -45,6 +81,13 @@ bool FOLTextEdit::stepWordWithinRun(QKeyEvent *event)
     QTextCursor cursor = textCursor();
     if (step == Delete && (isReadOnly() || cursor.hasSelection()))
         return false;
+    // At the edge of a run the cursor stands in the run its typing goes
+    // into (beside a note, the body's): a word deleted from there is one of
+    // that run, and towards the other run there is none to delete.
+    if (step == Delete && !deletesInItsRun(cursor, forward)) {
+        event->accept();
+        return true;
+    }
     // Where the toolkit's own step goes.
     QTextCursor probe(cursor);
     if (step == Delete)

@@ -1,6 +1,7 @@
 #include "foltypingformat.h"
 
 #include "foltextformat.h"
+#include "foltextruns.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -112,6 +113,51 @@ bool FOLTypingFormat::formatAtEdge(const QTextCursor &cursor, int edges, QTextCh
     if (format)
         *format = plainFormatNear(block, position, leaveNote ? 0 : note, current);
     return true;
+}
+
+QTextCharFormat FOLTypingFormat::replacementFormat(const QTextCursor &cursor)
+{
+    if (cursor.isNull() || !cursor.hasSelection())
+        return cursor.charFormat();
+    QTextDocument *document = cursor.document();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    QString side;
+    bool any = false;
+    bool oneRun = true;
+    QTextCharFormat last;
+    QTextCharFormat lastBody;
+    bool anyBody = false;
+    for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.position() + fragment.length() <= start ||
+                fragment.position() >= end)
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const QString here = FOLTextRuns::sideOf(format);
+            if (any && here != side)
+                oneRun = false;
+            side = here;
+            any = true;
+            last = format;
+            if (here.isEmpty()) {
+                lastBody = format;
+                anyBody = true;
+            }
+        }
+    }
+    // Nothing but paragraph breaks.
+    if (!any)
+        return cursor.charFormat();
+    if (oneRun && isLink(last) && !isNote(last) && !isPicture(last))
+        return last;
+    if (oneRun && !isPicture(last))
+        return withoutRunMarks(last, noteOf(last));
+    if (anyBody)
+        return withoutRunMarks(lastBody, 0);
+    return plainFormatNear(document->findBlock(start), start, 0, cursor.charFormat());
 }
 
 QTextCharFormat FOLTypingFormat::plainFormatNear(const QTextBlock &block, int position, int note,

@@ -32,6 +32,14 @@ public:
     // the cursor's format stays (inside a run, in body text, or a selection).
     static bool formatAtEdge(const QTextCursor &cursor, int edges, QTextCharFormat *format);
 
+    // The format of what is typed or pasted over the cursor's selection,
+    // whichever way and however it was made: that of the run the selection
+    // lies in (its last character's), or the body's where it takes in more
+    // than one run or only pictures. Without a selection, the cursor's own.
+    // (The toolkit takes the format before the cursor's end of the
+    // selection: selected leftwards from a note's end, the note's.)
+    static QTextCharFormat replacementFormat(const QTextCursor &cursor);
+
 private:
     // The character format of the text nearest position that is no link or
     // picture and lies in the note named by note (the body for 0): the last

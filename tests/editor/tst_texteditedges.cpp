@@ -288,11 +288,14 @@ void tst_TextEditEdges::anEditStaysOnItsSideOfTheEdge_data()
         row(FindWholeWord, Right) << before << run << after << 0 << "tonight"
                                   << "today" << false << runs(kind, before, run, "today, it said.");
         // A step by a word towards the edge stops at it, from either side.
+        // A picture is no word: a word deleted beside it, from the body,
+        // leaves it; selected, it goes.
         for (int edit : {SelectWordRight, DeleteWordRight}) {
             row(edit, Left) << before << run << after << harbour << QString() << QString() << false
                             << runs(kind, "Waves broke on the ", run, after);
             row(edit, Right) << before << run << after << dark << QString() << QString() << false
-                             << runs(kind, before, runBeforeLastWord, after);
+                             << runs(kind, before,
+                                     isPicture && edit == DeleteWordRight ? run : runBeforeLastWord, after);
         }
         // The cursor alone stops there too, and the text stays as it was.
         const QString caret = QStringLiteral("cursor at %1");
@@ -306,7 +309,8 @@ void tst_TextEditEdges::anEditStaysOnItsSideOfTheEdge_data()
                                  << runs(kind, before, run, after) + QStringList(caret.arg(tonight));
         for (int edit : {SelectWordLeft, DeleteWordLeft}) {
             row(edit, Left) << before << run << after << wall << QString() << QString() << false
-                            << runs(kind, before, runAfterFirstWord, after);
+                            << runs(kind, before,
+                                    isPicture && edit == DeleteWordLeft ? run : runAfterFirstWord, after);
             row(edit, Right) << before << run << after << tonight + 7 << QString() << QString() << false
                              << runs(kind, before, run, ", it said.");
         }

@@ -96,6 +96,24 @@ void tst_TextEditKeys::typing_data()
     QTest::newRow("a quote after a full stop ends it")
         << ""
         << "it ended.\" then " << none << false << "It ended.\u201d Then ";
+    // A sentence starts only after white space: a full stop or a question
+    // mark inside an address, a file name or a word ends none.
+    QTest::newRow("an address") << ""
+                                << "see example.org/keepers " << none << false << "See example.org/keepers ";
+    QTest::newRow("a file name before a comma")
+        << ""
+        << "see notes.txt, then " << none << false << "See notes.txt, then ";
+    QTest::newRow("an e-mail address")
+        << ""
+        << "ask ann.lee@example.org now " << none << false << "Ask ann.lee@example.org now ";
+    QTest::newRow("a question mark inside a word") << ""
+                                                   << "so what?no " << none << false << "So what?no ";
+    QTest::newRow("a closing quote without a space")
+        << ""
+        << "it ended.\"then " << none << false << "It ended.\u201dthen ";
+    QTest::newRow("a full stop, a closing quote and a space")
+        << ""
+        << "it is so.\" then " << none << false << "It is so.\u201d Then ";
     QTest::newRow("digits are no capitals") << ""
                                             << "1st one " << none << false << "1st one ";
     QTest::newRow("lone i") << "Yes"

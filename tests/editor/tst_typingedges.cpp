@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
@@ -21,7 +22,7 @@ namespace {
 enum class Kind { Footnote, Comment, InternalLink, WebLink, Picture };
 enum class Side { Before, After };
 enum class Place { InAParagraph, AtTheParagraphsEdge };
-enum class Edit { Type, ReturnAndType, PasteAndType };
+enum class Edit { Type, InputMethod, ReturnAndType, PasteAndType };
 
 const QString Body = QStringLiteral("body DejaVu Serif 12");
 const QString Picture(QChar::ObjectReplacementCharacter);
@@ -212,6 +213,7 @@ void tst_TypingEdges::textAtAnEdgeIsTheBodys_data()
                                                     {Kind::WebLink, "web link"},
                                                     {Kind::Picture, "picture"}};
     const QList<QPair<Edit, const char *>> edits = {{Edit::Type, "typing"},
+                                                    {Edit::InputMethod, "an input method's text"},
                                                     {Edit::ReturnAndType, "Return and typing"},
                                                     {Edit::PasteAndType, "pasting and typing"}};
     for (const auto &kind : kinds) {
@@ -287,6 +289,14 @@ void tst_TypingEdges::textAtAnEdgeIsTheBodys()
         head << Run{QStringLiteral("typed"), Body} << tail;
         expected << head;
         break;
+    case Edit::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("typed"));
+        QApplication::sendEvent(&editor.edit, &commit);
+        head << Run{QStringLiteral("typed"), Body} << tail;
+        expected << head;
+        break;
+    }
     case Edit::ReturnAndType:
         QTest::keyClick(&editor.edit, Qt::Key_Return);
         QTest::keyClicks(&editor.edit, QStringLiteral("typed"));

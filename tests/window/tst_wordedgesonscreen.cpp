@@ -31,10 +31,18 @@ private slots:
     void initTestCase();
     void cleanup();
     void wordsAndSentencesEndAtANotesEdge();
+    void aWordSelectedLeftwardsIsReplacedInTheBody();
 
 private:
+    // Opens the project in the program and its first scene in the editor,
+    // and waits until the editor shows the scene's lines: where the editor
+    // is, and what it shows.
+    void openScene(const QString &path, const QString &name, int lines, QRect *editor, QImage *shown);
+
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
+    // The program's window, once open.
+    QRect m_window;
 };
 
 namespace {
@@ -100,6 +108,23 @@ void tst_WordEdgesOnScreen::cleanup()
     m_program.reset();
 }
 
+void tst_WordEdgesOnScreen::openScene(const QString &path, const QString &name, int lines, QRect *editor,
+                                      QImage *shown)
+{
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    m_window = m_program->focusWindow(QStringLiteral("^Folianter - ") + name);
+    QVERIFY2(!m_window.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    // The scene in the binder; its lines in the editor beside it.
+    QVERIFY(FOLScreen::click(m_window.topLeft() + QPoint(86, 99)));
+    *editor = QRect(m_window.left() + 160, m_window.top() + 175, 570, 200);
+    QVERIFY2(m_program->waitForScreen(
+                 *editor, [lines](const QImage &image) { return inked(image).height() > lines * 14; },
+                 QStringLiteral("the scene's %1 lines").arg(lines), shown),
+             qPrintable(m_program->failure()));
+}
+
 void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
 {
     // Draft > "Harbour": a word touching a footnote, one touching a comment,
@@ -159,22 +184,13 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
     }
     const QString manuscript = m_dir.filePath(QStringLiteral("Manuscript.rtf"));
 
-    m_program = std::make_unique<FOLRunningProgram>();
-    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
-    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
-    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
-    FOLScreen::parkMouse();
-
-    // The scene in the binder; its four lines in the editor beside it.
-    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(86, 99)));
-    const QRect editor(window.left() + 160, window.top() + 175, 570, 200);
     // The scene's six lines, one under the other, each line's text
     // starting at the same left edge.
+    QRect editor;
     QImage shown;
-    QVERIFY2(m_program->waitForScreen(
-                 editor, [](const QImage &image) { return inked(image).height() > 80; },
-                 QStringLiteral("the scene's six lines"), &shown),
-             qPrintable(m_program->failure()));
+    openScene(path, QStringLiteral("Novel"), 6, &editor, &shown);
+    if (QTest::currentTestFailed())
+        return;
     FOLScreen::save(shown, QStringLiteral("1-scene"));
     const QRect text = inked(shown).translated(editor.topLeft());
     const int pitch = text.height() / 6;
@@ -219,7 +235,7 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
     QVERIFY2(m_program->waitUntil([&] { return fileBytes(sceneFile).contains("efore dawn."); },
                                   QStringLiteral("the typed words saved")),
              qPrintable(m_program->failure()));
-    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("3-typed"));
+    FOLScreen::save(FOLScreen::grabScreen(m_window), QStringLiteral("3-typed"));
 
     // Compiled to Rich Text.
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
@@ -282,6 +298,98 @@ void tst_WordEdgesOnScreen::wordsAndSentencesEndAtANotesEdge()
     QVERIFY2(compiled.contains(" and more follows.") && !compiled.contains("And more"), compiled.constData());
     QVERIFY2(compiled.contains("mole") && compiled.contains("wall in the dark"), compiled.constData());
     QVERIFY2(compiled.contains(" before dawn."), compiled.constData());
+}
+
+// The body word after a footnote, selected with Shift+Left from its end and
+// typed over, is replaced by body text in the paragraph's font, and the
+// footnote keeps its words; an address and a file name typed in a sentence
+// keep their small letters after their full stops. As the saved RTF holds it.
+void tst_WordEdgesOnScreen::aWordSelectedLeftwardsIsReplacedInTheBody()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Leftwards.folia"));
+    int sceneID = -1;
+    QTextCharFormat body;
+    body.setFontFamily(QStringLiteral("DejaVu Serif"));
+    body.setFontPointSize(14);
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex scene = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(scene, QStringLiteral("Harbour"));
+        sceneID = model->identity(scene);
+        FOLTextDocument *document = model->textDocument(scene);
+        QVERIFY(document);
+        QTextCursor cursor(document);
+        cursor.setBlockCharFormat(body);
+        QTextCharFormat footnote = body;
+        footnote.setProperty(FootnoteProperty, true);
+        cursor.insertText(QStringLiteral("The harbour"), body);
+        cursor.insertText(QStringLiteral("wall in the rain."), footnote);
+        cursor.insertText(QStringLiteral("tonight"), body);
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Later."), body);
+        model->releaseDocument(document);
+        QVERIFY(model->save(true));
+    }
+
+    QRect editor;
+    QImage shown;
+    openScene(path, QStringLiteral("Leftwards"), 2, &editor, &shown);
+    if (QTest::currentTestFailed())
+        return;
+    FOLScreen::save(shown, QStringLiteral("leftwards-1-scene"));
+
+    // "tonight", at the first line's end, selected leftwards up to the
+    // footnote's end, and "today" typed over it. A click into the first
+    // line gives the editor the keys.
+    const QRect text = inked(shown).translated(editor.topLeft());
+    QVERIFY(FOLScreen::click(QPoint(text.left() + 12, text.top() + 8)));
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
+    QVERIFY(FOLScreen::key(QStringLiteral("End")));
+    for (int i = 0; i < 7; ++i)
+        QVERIFY(FOLScreen::key(QStringLiteral("shift+Left")));
+    QImage selected;
+    QVERIFY2(m_program->waitForChange(editor, shown, &selected), qPrintable(m_program->failure()));
+    FOLScreen::save(selected, QStringLiteral("leftwards-2-selected"));
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("today")}));
+    // A sentence with an address and a file name after the second line.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                QStringLiteral(" see example.org/keepers and notes.txt, then more.")}));
+    QImage typed;
+    QVERIFY2(m_program->waitForChange(editor, selected, &typed), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    const QString sceneFile = docsPathOf(path).filePath(documentFileName(sceneID, FOLTextDocument::MainText));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(sceneFile).contains("then more."); },
+                                  QStringLiteral("the typed words saved")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(editor), QStringLiteral("leftwards-3-typed"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+
+    const QByteArray saved = fileBytes(sceneFile);
+    QVERIFY2(saved.contains("example.org/keepers") && saved.contains("notes.txt, then more."),
+             saved.constData());
+    QVERIFY2(!saved.contains("tonight") && !saved.contains("rain.today"), saved.constData());
+
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    FOLTextDocument *scene = model->textDocument(model->indexForIdentity(sceneID));
+    QVERIFY(scene);
+    QTextBlock block = scene->begin();
+    QCOMPARE(runsOf(block), QStringList({"body:The harbour", "footnote:wall in the rain.", "body:today"}));
+    // "today" in the paragraph's font, as "The harbour" is.
+    QTextCursor word(scene);
+    word.setPosition(block.text().indexOf(QLatin1String("today")) + 1);
+    QCOMPARE(word.charFormat().fontFamily(), body.fontFamily());
+    QCOMPARE(word.charFormat().fontPointSize(), body.fontPointSize());
+    block = block.next();
+    QCOMPARE(runsOf(block), QStringList({"body:Later. See example.org/keepers and notes.txt, then more."}));
+    model->releaseDocument(scene);
 }
 
 QTEST_MAIN(tst_WordEdgesOnScreen)
