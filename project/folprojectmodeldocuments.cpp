@@ -243,9 +243,9 @@ QString FOLProjectModel::unreadableReason(const QTextDocument *document)
     const QString fileName = QDir::toNativeSeparators(read.fileName);
     if (read.gone)
         return tr("Its file %1 is not there: it was deleted or lost after the project last had it. To work "
-                  "on "
-                  "it, put the file back in its place from a backup of the project, then close the project "
-                  "and open it again. Until then it is kept as missing, and nothing is saved in its place.")
+                  "on it, put the file back in its place from a backup of the project, then close the "
+                  "project "
+                  "and open it again.")
             .arg(fileName);
     if (read.missing)
         return tr("Its file %1 was left out when the project was copied, because the file it was to be "
@@ -913,6 +913,21 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
             .absoluteFilePath(formatDateTime(snapshot.date(), true) + QStringLiteral(".rtf"));
     const QString date = QLocale().toString(snapshot.date().toLocalTime(), QLocale::ShortFormat);
     const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
+    // The list names it, and its file is gone: deleted or lost.
+    if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink()) {
+        const QString which = snapshot.title().isEmpty()
+                                  ? tr("The snapshot of \"%1\" taken %2 is missing.").arg(title, date)
+                                  : tr("The snapshot \"%1\" of \"%2\", taken %3, is missing.")
+                                        .arg(snapshot.title(), title, date);
+        noticeSnapshotRead(fileName,
+                           which + QLatin1Char(' ') +
+                               tr("Its file %1 is not there: it was deleted or lost after the project "
+                                  "last had it. It cannot be shown nor rolled back to; to have it "
+                                  "again, put the file back in its place from a backup of the "
+                                  "project.")
+                                   .arg(QDir::toNativeSeparators(fileName)));
+        return false;
+    }
     QString text =
         snapshot.title().isEmpty()
             ? tr("The snapshot of \"%1\" taken %2 could not be read whole: %3").arg(title, date, problem)

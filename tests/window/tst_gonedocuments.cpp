@@ -1,4 +1,5 @@
 #include "../compile/exportanswers.h"
+#include "../compile/pdfwords.h"
 #include "folapplicationoptions.h"
 #include "folbackupdialog.h"
 #include "folcollectionmetadata.h"
@@ -11,6 +12,7 @@
 #include "follocationcombo.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
+#include "folprintdialog.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -36,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -304,21 +307,36 @@ QString tst_GoneDocuments::runReader(const QString &reader, const QString &kind)
 
     if (reader == QLatin1String("editor")) {
         checkMissing(model, kind, m_path);
-    } else if (reader == QLatin1String("compile")) {
-        m_goOn = QStringLiteral("Compile Without It");
+    } else if (reader == QLatin1String("compile") || reader == QLatin1String("print")) {
+        const bool print = reader == QLatin1String("print");
+        m_goOn = print ? QStringLiteral("Print Without It") : QStringLiteral("Compile Without It");
         FOLCompileDraft dialog;
         dialog.setProjectModel(model);
         for (auto element : {FOLCompileSettings::Synopsis, FOLCompileSettings::Notes})
             dialog.settings()->setIncluded(element, FOLCompileSettings::File, true);
         dialog.loadSettings();
         auto *output = dialog.findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
-        output->setCurrentIndex(output->findData(int(FOLFormatComboBox::RichText)));
+        output->setCurrentIndex(
+            output->findData(int(print ? FOLFormatComboBox::Print : FOLFormatComboBox::RichText)));
         const QString path = QDir(m_out).filePath(QStringLiteral("Novel"));
         FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) { return QStringList{path}; });
+        FOLPrintDialog::setAnswer([path](QPrinter *printer, QWidget *) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(path + QStringLiteral(".pdf"));
+            return true;
+        });
         dialog.show();
         dialog.accept();
+        FOLPrintDialog::setAnswer(nullptr);
+        if (print) {
+            QStringList words;
+            for (const PdfWord &word : pdfWords(path + QStringLiteral(".pdf")))
+                words << word.text;
+            if (!words.contains(QStringLiteral("Gulls")))
+                m_failures << QStringLiteral("no printed manuscript with the other scene");
+        }
         QFile manuscript(path + QStringLiteral(".rtf"));
-        if (!manuscript.open(QIODevice::ReadOnly) || !manuscript.readAll().contains("Gulls"))
+        if (!print && (!manuscript.open(QIODevice::ReadOnly) || !manuscript.readAll().contains("Gulls")))
             m_failures << QStringLiteral("no manuscript with the other scene");
     } else if (reader == QLatin1String("export files")) {
         m_goOn = QStringLiteral("Export Without It");
@@ -460,7 +478,8 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing_data()
     const QStringList itemReaders =
         QStringList{"editor", "compile", "export files", "template", "duplicate", "search"} + copies;
     const QList<QPair<QString, QStringList>> kinds{
-        {"text", itemReaders + QStringList{"export annotations", "statistics", "take snapshot", "roll back"}},
+        {"text", itemReaders +
+                     QStringList{"print", "export annotations", "statistics", "take snapshot", "roll back"}},
         {"notes", itemReaders},
         {"synopsis", itemReaders},
         {"project note", QStringList{"editor", "template"} + copies},
