@@ -443,10 +443,13 @@ QString tst_GoneDocuments::runReader(const QString &reader, const QString &kind)
         told += model->snapshotErrors().join('\n');
         if (model->plainText(scene) != before)
             m_failures << QStringLiteral("the text changed");
-    } else if (reader == QLatin1String("duplicate")) {
+    } else if (reader == QLatin1String("duplicate") || reader == QLatin1String("new from template")) {
         const int rows = model->rowCount(scene.parent());
         binder.setCurrentIndex(scene, QItemSelectionModel::ClearAndSelect);
-        selection->duplicateCurrent();
+        if (reader == QLatin1String("duplicate"))
+            selection->duplicateCurrent();
+        else if (selection->createNewFromTemplate(scene).isValid())
+            m_failures << QStringLiteral("made from the scene");
         if (model->rowCount(scene.parent()) != rows || model->isModified())
             m_failures << QStringLiteral("duplicated");
     } else if (reader == QLatin1String("search")) {
@@ -475,8 +478,9 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing_data()
     QTest::addColumn<bool>("restarted"); // opened and quit twice before the reader
 
     const QStringList copies{"backup folder", "backup zip", "save as"};
-    const QStringList itemReaders =
-        QStringList{"editor", "compile", "export files", "template", "duplicate", "search"} + copies;
+    const QStringList itemReaders = QStringList{"editor",    "compile",           "export files", "template",
+                                                "duplicate", "new from template", "search"} +
+                                    copies;
     const QList<QPair<QString, QStringList>> kinds{
         {"text", itemReaders +
                      QStringList{"print", "export annotations", "statistics", "take snapshot", "roll back"}},
