@@ -36,7 +36,25 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         m_briefLines.append(tr("The text of \"%1\"").arg(title));
         break;
     }
-    m_missing.append(read.missing);
+    m_missing.append(read.gone ? 2 : read.missing ? 1 : 0);
+    if (read.gone) {
+        switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
+        case FOLTextDocument::Notes:
+            m_lines.append(tr("The notes of \"%1\" are missing from this project: their file %2 is gone "
+                              "(%3)")
+                               .arg(title, fileName, read.problem));
+            break;
+        case FOLTextDocument::Synopsis:
+            m_lines.append(tr("The synopsis of \"%1\" is missing from this project: its file %2 is gone (%3)")
+                               .arg(title, fileName, read.problem));
+            break;
+        default:
+            m_lines.append(tr("The text of \"%1\" is missing from this project: its file %2 is gone (%3)")
+                               .arg(title, fileName, read.problem));
+            break;
+        }
+        return true;
+    }
     // A file left out of a copy of the project is not this project's to
     // make readable: its note names the file it was to be copied from.
     if (read.missing) {
@@ -110,8 +128,9 @@ void FOLMissingDocuments::clear()
 
 QString FOLMissingDocuments::text() const
 {
-    const int missing = int(m_missing.count(true));
-    const int unreadable = count() - missing;
+    const int missing = int(m_missing.count(1));
+    const int gone = int(m_missing.count(2));
+    const int unreadable = count() - missing - gone;
     QStringList whatToDo;
     if (unreadable == count()) {
         whatToDo << (count() == 1
@@ -135,6 +154,14 @@ QString FOLMissingDocuments::text() const
                          : tr("To include the documents missing from this project, copy the files they "
                               "were to be copied from, once they are readable, to their places in this "
                               "project, then close the project and open it again."));
+    }
+    if (gone > 0) {
+        whatToDo << (gone == 1 ? tr("To include the document whose file is gone, put the file back in its "
+                                    "place from a backup of the project, then close the project and open it "
+                                    "again.")
+                               : tr("To include the documents whose files are gone, put the files back in "
+                                    "their places from a backup of the project, then close the project and "
+                                    "open it again."));
     }
     return m_lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + whatToDo.join(QLatin1Char(' '));
 }

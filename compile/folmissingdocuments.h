@@ -11,7 +11,8 @@ class QTextDocument;
 class QWidget;
 
 // The documents a compile, an export or a count had to leave out because
-// their files could not be read (this account may not read them, say). Such
+// their files could not be read (this account may not read them, say, or
+// they are gone). Such
 // a document holds none of its text: it is never passed off as an empty one,
 // and what the operation wrote, printed or counted names every one of them.
 class FOLMissingDocuments
@@ -52,7 +53,9 @@ public:
 private:
     QStringList m_lines;
     QStringList m_briefLines;
-    QList<bool> m_missing; // of each line: missing from a copy of the project, not unreadable
+    // Of each line: 0 unreadable, 1 missing from a copy of the project, 2
+    // missing as the file is gone (deleted or lost).
+    QList<int> m_missing;
     QSet<const QTextDocument *> m_documents;
 };
 

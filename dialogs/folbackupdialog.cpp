@@ -197,6 +197,17 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                   "again, then make the backup again.")
                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(projectFolder),
                         model->filesMissingText());
+    // So are the files gone from the project (deleted or lost) that its
+    // records still list.
+    if (!model->filesGone().isEmpty())
+        told << tr("The backup was written at %1 with every edit, but without these files, which are gone "
+                   "from "
+                   "%2 (deleted or lost), though its records still list them:\n\n%3\n\nIn the backup too, "
+                   "each document among them shows as missing: read-only, with the reason. To back them up "
+                   "too, put each file back in its place in %2 from an older backup, close the project and "
+                   "open it again, then make the backup again.")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(projectFolder),
+                         model->filesGoneText());
     if (!told.isEmpty())
         FOLMessageBox::notify(QMessageBox::Warning, messageParent, tr("Backup Made Without Some Files"),
                               told.join(QStringLiteral("\n\n")));

@@ -4,6 +4,7 @@
 
 #include "folbackgroundwriter.h"
 #include "folcommitbatch.h"
+#include "foldocumentrecords.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
@@ -179,6 +180,15 @@ bool FOLProjectFolderFormat::writeMediaFile(const QString &path, int itemId, con
 
 bool FOLProjectFolderFormat::deleteItemFiles(const QString &path, int itemId)
 {
+    // The project's records stop naming the files before they go: a file
+    // they name that is not there is a document deleted or lost, never one
+    // the program removed itself. Records that could not be changed keep
+    // the files, which then keep their ID from any new item.
+    QString reason;
+    if (!FOLDocumentRecords::forgetItems(path, {itemId}, &reason)) {
+        m_lastError = reason;
+        return false;
+    }
     bool allDeleted = true;
     QDir docs = docsPathOf(path);
     docs.setFilter(QDir::Files | QDir::Hidden | QDir::CaseSensitive);
@@ -274,6 +284,14 @@ QList<QPair<QString, QString>> FOLProjectFolderFormat::uncopyableItemFiles(const
                                             "QObject", "missing, left out when the project was copied (%1)")
                                             .arg(QString::fromUtf8(file.read(4096)).simplified())});
         }
+    }
+    // And documents whose files the project's records name, gone since.
+    for (int kind = 0; kind < 3; ++kind) {
+        const QString name = documentFileName(itemId, kind);
+        if (FOLDocumentRecords::docsFileGone(path, name) &&
+            !QFileInfo::exists(docs.absoluteFilePath(missingDocumentNoteName(itemId, kind))))
+            files.append({docs.absoluteFilePath(name), QCoreApplication::translate("QObject", "missing: %1")
+                                                           .arg(FOLDocumentRecords::goneProblem())});
     }
     return files;
 }

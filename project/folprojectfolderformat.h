@@ -233,8 +233,9 @@ public:
     // unreadable (documentUnreadable) and never touched. A missing file is
     // no failure: it reads as an empty document, a text with the default
     // formats of the preferences; unless a copy of the project noted it
-    // as missing (markMissingDocuments): the document is then marked as
-    // unreadable, with what the note says.
+    // as missing (markMissingDocuments), or the project's records name the
+    // file (FOLDocumentRecords: it was deleted or lost): the document is
+    // then marked as unreadable and missing, with why.
     bool readDocumentFile(const QString &path, int itemId, FOLTextDocument *document);
     // What the last read of a document's file left out, for telling the
     // writer; an empty file name when it was read whole.
@@ -244,6 +245,7 @@ public:
         QString keptAs;       // where it was kept as it was; empty when it could not be
         QString problem;      // why, as the end of a sentence (RTFDocumentReader::problem)
         bool missing = false; // the file is missing from a copy of the project, which noted why
+        bool gone = false;    // missing: the project's records name the file, and it is not there
     };
     static PartialRead partialRead(const QTextDocument *document);
     // Records on the document what its last read left out.

@@ -5,6 +5,7 @@
 #include "folapplicationoptions.h"
 #include "folbackgroundwriter.h"
 #include "folcommitbatch.h"
+#include "foldocumentrecords.h"
 #include "foloptions.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
@@ -351,6 +352,7 @@ FOLProjectFolderFormat::PartialRead FOLProjectFolderFormat::partialRead(const QT
     read.keptAs = map.value(QStringLiteral("keptAs")).toString();
     read.problem = map.value(QStringLiteral("problem")).toString();
     read.missing = map.value(QStringLiteral("missing")).toBool();
+    read.gone = map.value(QStringLiteral("gone")).toBool();
     return read;
 }
 
@@ -363,7 +365,8 @@ void FOLProjectFolderFormat::setPartialRead(QTextDocument *document, const Parti
                                                    : QVariantMap{{QStringLiteral("fileName"), read.fileName},
                                                                  {QStringLiteral("keptAs"), read.keptAs},
                                                                  {QStringLiteral("problem"), read.problem},
-                                                                 {QStringLiteral("missing"), read.missing}});
+                                                                 {QStringLiteral("missing"), read.missing},
+                                                                 {QStringLiteral("gone"), read.gone}});
 }
 
 bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const QString &copy,
@@ -432,6 +435,16 @@ bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, F
         markDocumentUnreadable(document);
         PartialRead read{fileName, QString(), why};
         read.missing = true;
+        setPartialRead(document, read);
+        return false;
+    }
+    // So is a file the project's records name that is gone: deleted or lost.
+    if (ok && FOLDocumentRecords::docsFileGone(path, documentFileName(itemId, document->kind()))) {
+        qWarning().noquote() << "The file at" << fileName << "is missing.";
+        markDocumentUnreadable(document);
+        PartialRead read{fileName, QString(), FOLDocumentRecords::goneProblem()};
+        read.missing = true;
+        read.gone = true;
         setPartialRead(document, read);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "folprojectfolderformat.h"
 
+#include "foldocumentrecords.h"
 #include "folprojectlayout.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
@@ -320,8 +321,20 @@ bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes 
             setPartialRead(note, read);
             m_lastError = translate("Could not read the file at %1.").arg(fileName);
             allRead = false;
+        } else if (!QFileInfo(fileName).isSymLink()) {
+            // The index names the note, whose file is gone (every note's
+            // file is written before the index that lists it): the note is
+            // missing, never an empty one to type into. It keeps its place
+            // and title, and the index keeps listing it.
+            markDocumentUnreadable(note);
+            PartialRead read{fileName, QString(), FOLDocumentRecords::goneProblem()};
+            read.missing = true;
+            read.gone = true;
+            setPartialRead(note, read);
+            m_lastError = translate("Could not read the file at %1.").arg(fileName);
+            allRead = false;
         } else {
-            // The note keeps its place and title; its text is gone already.
+            // A link to nothing in the note's place.
             m_lastError = translate("Could not read the file at %1.").arg(fileName);
             allRead = false;
         }

@@ -2,6 +2,7 @@
 
 #include "folprojectfolderformat.h"
 
+#include "foldocumentrecords.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
@@ -518,6 +519,11 @@ namespace {
 bool readSnapshotBytes(const QString &fileName, QByteArray *bytes, QString *problem)
 {
     FOLRegularFile file(fileName);
+    // The index lists the snapshot: a file that is not there was deleted or lost.
+    if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink()) {
+        *problem = FOLDocumentRecords::goneProblem();
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         *problem = translate("the file could not be opened (%1).").arg(file.errorString());
         return false;

@@ -2,6 +2,8 @@
 
 #include "folprojectfolderformat.h"
 
+#include "binderitem.h"
+
 #include "folprojectfilewriter.h"
 #include "folprojectfolders.h"
 #include "folprojectmodel.h"
@@ -23,6 +25,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTextDocument>
 
 namespace {
 
@@ -275,6 +278,28 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
             m_lastError = translate("Could not save the file at %1.").arg(templatePath);
             return false;
         }
+    }
+
+    // A template without a document whose file is gone would pass an empty
+    // text off as the writer's: refused, with the file and why.
+    for (const QString &gone : model->ownGoneFiles()) {
+        const QString file = gone.section(QStringLiteral(": "), 0, 0);
+        const QString folder = QFileInfo(file).absoluteDir().dirName();
+        const QString name = QFileInfo(file).fileName();
+        QString title;
+        if (folder == QLatin1String("Docs")) {
+            const BinderItem *item = model->itemForIndex(model->indexForIdentity(itemIdOfDocsFile(name)));
+            title = item ? item->title : QString();
+        } else if (folder == QLatin1String("ProjectNotes")) {
+            const QTextDocument *note = model->projectNote(projectNoteIdOfFile(name));
+            title = note ? note->metaInformation(QTextDocument::DocumentTitle) : QString();
+        } else {
+            continue;
+        }
+        m_lastError =
+            translate("Could not read the file at %1, which holds \"%2\": %3")
+                .arg(file, title.isEmpty() ? translate("Untitled") : title, gone.mid(file.size() + 2));
+        return false;
     }
 
     // The archive waits beside the template file, on the disk that must

@@ -2,6 +2,7 @@
 
 #include "folactionsetservice.h"
 #include "folapplicationoptions.h"
+#include "foldocumentrecords.h"
 #include "folicon.h"
 #include "folkeywordmodel.h"
 #include "foloptions.h"
@@ -625,9 +626,12 @@ bool FOLProjectModel::isIdentityFree(int ID)
         return false;
     // Files that an earlier session failed to delete would otherwise turn up
     // as the text of a new item: such an ID counts as used.
-    const bool filesExist = m_idsWithDocsFiles
-                                ? m_idsWithDocsFiles->contains(ID) || itemSnapshotsExist(m_path, ID)
-                                : itemFilesExist(m_path, ID);
+    // So do files the project's records name: those are gone from an item
+    // that may yet come back (a project file read from an older copy).
+    const bool filesExist =
+        (m_idsWithDocsFiles ? m_idsWithDocsFiles->contains(ID) || itemSnapshotsExist(m_path, ID)
+                            : itemFilesExist(m_path, ID)) ||
+        FOLDocumentRecords::recordsItem(m_path, ID);
     if (m_folderFormat && filesExist) {
         m_usedIDs.insert(ID);
         return false;

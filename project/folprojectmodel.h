@@ -591,6 +591,14 @@ public slots:
     // "<file>: <why>" each (FOLProjectFolderFormat::missingDocumentFiles).
     QStringList filesMissing() const { return m_filesMissing; }
     QString filesMissingText() const;
+    // The files of the project's documents, notes and snapshots that its
+    // records name and that are gone (deleted or lost), which the last copy
+    // lacks too, one "<file>: <why>" each (FOLDocumentRecords::goneFiles).
+    QStringList filesGone() const { return m_filesGone; }
+    QString filesGoneText() const;
+    // Of the gone files the project's records name, those of its own items
+    // and notes (records of anything else name nothing the writer has).
+    QStringList ownGoneFiles() const;
     // Session bases move to the current counts of every item whose base was taken.
     void resetSessionCounts();
     void markProjectAsModified(bool modified);
@@ -786,6 +794,7 @@ private:
     QStringList m_snapshotErrors;
     QStringList m_filesLeftOut;
     QStringList m_filesMissing;
+    QStringList m_filesGone;
     QStringList m_duplicateErrors;
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;

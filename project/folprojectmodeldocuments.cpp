@@ -2,6 +2,7 @@
 #include "folprojectmodel.h"
 
 #include "folapplicationoptions.h"
+#include "foldocumentrecords.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
@@ -240,6 +241,12 @@ QString FOLProjectModel::unreadableReason(const QTextDocument *document)
         return QString();
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
     const QString fileName = QDir::toNativeSeparators(read.fileName);
+    if (read.gone)
+        return tr("Its file %1 is not there: it was deleted or lost after the project last had it. To work "
+                  "on it, put the file back in its place from a backup of the project, then close the "
+                  "project "
+                  "and open it again.")
+            .arg(fileName);
     if (read.missing)
         return tr("Its file %1 was left out when the project was copied, because the file it was to be "
                   "copied from could not be read (%2). To work on it, copy that file, once it is readable, "
@@ -291,7 +298,8 @@ bool FOLProjectModel::documentUnreadable(const QModelIndex &index, int kind) con
     const QFileInfo file(docs.filePath(documentFileName(item->ID, kind)));
     if (file.exists())
         return !file.isReadable();
-    return !file.isSymLink() && QFileInfo::exists(docs.filePath(missingDocumentNoteName(item->ID, kind)));
+    return !file.isSymLink() && (QFileInfo::exists(docs.filePath(missingDocumentNoteName(item->ID, kind))) ||
+                                 FOLDocumentRecords::recordsDocsFile(m_path, file.fileName()));
 }
 
 QString FOLProjectModel::unreadableSynopsisText(const QModelIndex &index) const
@@ -836,11 +844,15 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
     // A text that could not be read holds none of its words: a snapshot of
     // it would stand in the list as an empty version of it.
     if (FOLProjectFolderFormat::documentUnreadable(text)) {
-        m_snapshotErrors =
-            QStringList{tr("No snapshot of \"%1\" was taken: its text could not be read, so the "
-                           "snapshot would hold none of it.")
-                            .arg(item->title.isEmpty() ? tr("Untitled") : item->title) +
-                        QLatin1Char(' ') + unreadableReason(text)};
+        const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
+        m_snapshotErrors = QStringList{
+            (FOLProjectFolderFormat::partialRead(text).missing
+                 ? tr("No snapshot of \"%1\" was taken: its text is missing from this project, so the "
+                      "snapshot would hold none of it.")
+                 : tr("No snapshot of \"%1\" was taken: its text could not be read, so the snapshot would "
+                      "hold none of it."))
+                .arg(title) +
+            QLatin1Char(' ') + unreadableReason(text)};
         releaseDocument(text);
         return false;
     }
@@ -901,6 +913,21 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
             .absoluteFilePath(formatDateTime(snapshot.date(), true) + QStringLiteral(".rtf"));
     const QString date = QLocale().toString(snapshot.date().toLocalTime(), QLocale::ShortFormat);
     const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
+    // The list names it, and its file is gone: deleted or lost.
+    if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink()) {
+        const QString which = snapshot.title().isEmpty()
+                                  ? tr("The snapshot of \"%1\" taken %2 is missing.").arg(title, date)
+                                  : tr("The snapshot \"%1\" of \"%2\", taken %3, is missing.")
+                                        .arg(snapshot.title(), title, date);
+        noticeSnapshotRead(fileName,
+                           which + QLatin1Char(' ') +
+                               tr("Its file %1 is not there: it was deleted or lost after the project "
+                                  "last had it. It cannot be shown nor rolled back to; to have it "
+                                  "again, put the file back in its place from a backup of the "
+                                  "project.")
+                                   .arg(QDir::toNativeSeparators(fileName)));
+        return false;
+    }
     QString text =
         snapshot.title().isEmpty()
             ? tr("The snapshot of \"%1\" taken %2 could not be read whole: %3").arg(title, date, problem)

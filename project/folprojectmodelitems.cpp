@@ -2,10 +2,12 @@
 // ungrouping items, the Trash.
 #include "folprojectmodel.h"
 
+#include "foldocumentrecords.h"
 #include "folprojectfolderformat.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QSet>
 
@@ -214,6 +216,20 @@ QStringList FOLProjectModel::filesThatCannotBeCopied(const QModelIndex &index, b
     return files;
 }
 
+namespace {
+// The records of many items' files are dropped in one write before their
+// files go (each deletion would otherwise rewrite them on its own).
+void forgetDocumentRecords(const QString &path, const QList<BinderItem *> &items)
+{
+    QSet<int> IDs;
+    for (const BinderItem *item : items)
+        IDs.insert(item->ID);
+    QString reason;
+    if (!FOLDocumentRecords::forgetItems(path, IDs, &reason))
+        qWarning().noquote() << "Could not update the list of document files:" << reason;
+}
+} // namespace
+
 bool FOLProjectModel::discardItem(const QModelIndex &index)
 {
     BinderItem *item = ownItem(index);
@@ -225,6 +241,8 @@ bool FOLProjectModel::discardItem(const QModelIndex &index)
         doomed << ownItem(child);
     BinderItem *parentItem = item->parent;
     const int row = parentItem->children.indexOf(item);
+    if (m_folderFormat)
+        forgetDocumentRecords(m_path, doomed);
     beginRemoveRows(index.parent(), row, row);
     for (BinderItem *each : qAsConst(doomed))
         deleteItemFiles(each);
@@ -349,6 +367,8 @@ bool FOLProjectModel::emptyTrash()
     for (const QModelIndex &index : below)
         doomed << ownItem(index);
 
+    if (m_folderFormat)
+        forgetDocumentRecords(m_path, doomed);
     beginRemoveRows(trash, 0, trashItem->children.size() - 1);
     for (BinderItem *item : qAsConst(doomed))
         deleteItemFiles(item);

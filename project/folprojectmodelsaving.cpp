@@ -4,6 +4,7 @@
 
 #include "binderitem.h"
 #include "folapplicationoptions.h"
+#include "foldocumentrecords.h"
 #include "folmessagebox.h"
 #include "foloptions.h"
 #include "folprojectfileassembler.h"
@@ -12,6 +13,7 @@
 #include "folsavejournal.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "folxmlvalues.h"
 
 #include <QDebug>
 #include <QDir>
@@ -447,6 +449,7 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     m_saveErrors.clear();
     m_filesLeftOut.clear();
     m_filesMissing.clear();
+    m_filesGone.clear();
     *folder = projectFolderForNewPath(path);
     if (!m_folderFormat)
         return false;
@@ -470,6 +473,9 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
                 m_projectNotes.contains(projectNoteIdOfFile(name)))
                 m_filesMissing << file;
         }
+        // So are the files its records name that are gone: the copy has the
+        // records too, and shows each such document as missing.
+        m_filesGone = ownGoneFiles();
         return true;
     }
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
@@ -492,6 +498,33 @@ QString FOLProjectModel::filesMissingText() const
     return filesText(m_filesMissing);
 }
 
+QString FOLProjectModel::filesGoneText() const
+{
+    return filesText(m_filesGone);
+}
+
+QStringList FOLProjectModel::ownGoneFiles() const
+{
+    QStringList files;
+    if (!m_folderFormat)
+        return files;
+    const QString snapshotsSuffix = QStringLiteral(".snapshots");
+    for (const QString &file : FOLDocumentRecords::goneFiles(m_path)) {
+        const QFileInfo info(file.section(QStringLiteral(": "), 0, 0));
+        const QString folder = info.absoluteDir().dirName();
+        const bool own =
+            folder == QLatin1String("Docs")
+                ? ownItem(indexForIdentity(itemIdOfDocsFile(info.fileName()))) != nullptr
+            : folder == QLatin1String("ProjectNotes")
+                ? m_projectNotes.contains(projectNoteIdOfFile(info.fileName()))
+                : folder.endsWith(snapshotsSuffix) &&
+                      ownItem(indexForIdentity(textToInt(folder.chopped(snapshotsSuffix.size()), -1)));
+        if (own)
+            files << file;
+    }
+    return files;
+}
+
 QString FOLProjectModel::filesText(const QStringList &files) const
 {
     QStringList lines;
@@ -506,8 +539,16 @@ QString FOLProjectModel::filesText(const QStringList &files) const
                                         ? m_projectNotes.value(projectNoteIdOfFile(info.fileName()))
                                         : nullptr;
         const QString noteTitle = note ? note->metaInformation(QTextDocument::DocumentTitle) : QString();
+        // A snapshot by its item's title.
+        const QString folder = info.absoluteDir().dirName();
+        const BinderItem *snapshotOf =
+            folder.endsWith(QLatin1String(".snapshots"))
+                ? ownItem(indexForIdentity(textToInt(folder.section(QLatin1Char('.'), 0, 0), -1)))
+                : nullptr;
         if (item && !item->title.isEmpty())
             lines << tr("%1 (of \"%2\")").arg(QDir::toNativeSeparators(file), item->title);
+        else if (snapshotOf && !snapshotOf->title.isEmpty())
+            lines << tr("%1 (a snapshot of \"%2\")").arg(QDir::toNativeSeparators(file), snapshotOf->title);
         else if (!noteTitle.isEmpty())
             lines << tr("%1 (the project note \"%2\")").arg(QDir::toNativeSeparators(file), noteTitle);
         else
@@ -518,7 +559,7 @@ QString FOLProjectModel::filesText(const QStringList &files) const
 
 void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &source)
 {
-    if (m_filesLeftOut.isEmpty() && m_filesMissing.isEmpty())
+    if (m_filesLeftOut.isEmpty() && m_filesMissing.isEmpty() && m_filesGone.isEmpty())
         return;
     QStringList told;
     if (!m_filesLeftOut.isEmpty())
@@ -541,6 +582,14 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
                   "again.")
                    .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(source),
                         filesMissingText());
+    if (!m_filesGone.isEmpty())
+        told
+            << tr("The project was saved at %1 with every edit, but without these files, which are gone from "
+                  "%2 (deleted or lost), though its records still list them:\n\n%3\n\nIn the copy too, each "
+                  "document among them shows as missing: read-only, with the reason. To complete the copy, "
+                  "put each file back in its place from a backup of the project, and close the project and "
+                  "open it again.")
+                   .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(source), filesGoneText());
     FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
                           tr("Files Not Copied"), told.join(QStringLiteral("\n\n")));
 }
@@ -599,6 +648,17 @@ bool FOLProjectModel::saveAs(const QString &path)
                         &FOLTextDocument::forwardContentsChanged, Qt::UniqueConnection);
         }
         writeItemDocuments(item, false);
+    }
+    // A project note whose file is gone is missing from the copy as well:
+    // its file there is the one to put back.
+    for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
+        FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(it.value());
+        if (!read.gone)
+            continue;
+        read.fileName =
+            QFileInfo(filesEntryPath(m_path, QStringLiteral("ProjectNotes/") + projectNoteFileName(it.key())))
+                .absoluteFilePath();
+        FOLProjectFolderFormat::setPartialRead(it.value(), read);
     }
     removeOwnUserLock(oldPath);
     if (!writeUserLock(m_path))

@@ -4,6 +4,7 @@
 #include "folsearchindex.h"
 
 #include "binderitem.h"
+#include "foldocumentrecords.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
@@ -38,7 +39,6 @@ const QString UnsavedChecksum = QString(40, QLatin1Char('0'));
 // Larger files are not read: no project holds that much text, and a file
 // that claims to must not fill the memory.
 constexpr qint64 MaximumIndexFileSize = qint64(256) << 20;
-constexpr qint64 MaximumChecksumFileSize = qint64(16) << 20;
 
 // Where each stored value comes from, by its slot in the index file: the
 // document file whose checksum guards it (by document kind), and the row it
@@ -142,27 +142,6 @@ bool isChecksumText(const QString &text)
     return sha1.match(text).hasMatch();
 }
 
-// File name to checksum text, as the file lists them.
-QHash<QString, QString> readChecksums(const QString &fileName)
-{
-    QHash<QString, QString> checksums;
-    QFile file(fileName);
-    if (!openRegularFile(file) || file.size() > MaximumChecksumFileSize)
-        return checksums;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        // Split at every "=" with the spaces around it, empty parts dropped.
-        QList<QByteArray> parts = line.split('=');
-        for (QByteArray &part : parts)
-            part = part.trimmed();
-        parts.removeAll(QByteArray());
-        // A line without both is not one the program writes; it guards nothing.
-        if (parts.size() >= 2)
-            checksums.insert(QString::fromUtf8(parts.at(0)), QString::fromUtf8(parts.at(1)));
-    }
-    return checksums;
-}
-
 } // namespace
 
 namespace {
@@ -202,7 +181,8 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path,
 
     // The files that have a line that can match get their checksum, in
     // threads of their own while the index file is read.
-    const QHash<QString, QString> stored = readChecksums(docs.absoluteFilePath(ChecksumFileName));
+    const QHash<QString, QString> stored =
+        FOLDocumentRecords::readChecksumFile(docs.absoluteFilePath(ChecksumFileName));
     QStringList names;
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
         if (isDocumentFileName(it.key()) && isChecksumText(it.value()))
@@ -228,6 +208,12 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path,
         const auto entry = stored.constFind(name);
         if (entry == stored.constEnd())
             return !QFileInfo::exists(docs.absoluteFilePath(name));
+        // A file that is gone since (deleted or lost) keeps the words it
+        // held: its document shows as missing, and the index is no place
+        // to forget what it was.
+        const QFileInfo file(docs.absoluteFilePath(name));
+        if (!file.exists() && !file.isSymLink() && FOLDocumentRecords::isFileChecksum(*entry))
+            return true;
         const QString checksum = current.value(name);
         return !checksum.isEmpty() && checksum.compare(*entry, Qt::CaseInsensitive) == 0;
     };
@@ -351,6 +337,12 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
                         .arg(QDir(path).absolutePath()));
     QMap<QString, QString> checksums; // sorted by file name
     QStringList names;
+    // The files the list names that are gone (deleted or lost, not by the
+    // program: it forgets the files it deletes) stay in it as they were, so
+    // that the next open still tells a missing document from one that was
+    // never written.
+    const QHash<QString, QString> listed =
+        FOLDocumentRecords::readChecksumFile(docs.absoluteFilePath(ChecksumFileName));
     // A file of an item whose rows did not change since the index was loaded
     // or saved was not written since either: its checksum then still holds.
     for (int ID : qAsConst(IDs)) {
@@ -361,6 +353,13 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
                                               item ? item->synopsisDocument : nullptr};
         for (int kind = 0; kind < 3; ++kind) {
             const QString name = documentFileName(ID, kind);
+            const auto entry = listed.constFind(name);
+            const QFileInfo file(docs.absoluteFilePath(name));
+            if (entry != listed.constEnd() && FOLDocumentRecords::isFileChecksum(*entry) && !file.exists() &&
+                !file.isSymLink()) {
+                checksums.insert(name, *entry);
+                continue;
+            }
             // A document that could not be written is newer than its file:
             // a checksum that no file has makes the next open read it again.
             if (documents[kind] && !documents[kind]->unchanged()) {

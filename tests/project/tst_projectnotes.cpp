@@ -230,10 +230,22 @@ void tst_ProjectNotes::missingNoteFilesKeepTheirNotes()
              missing.contains(QStringLiteral("Note-1.rtf")) ? QString() : QStringLiteral("first"));
     QCOMPARE(read.value(2)->toPlainText(),
              missing.contains(QStringLiteral("Note-2.rtf")) ? QString() : QStringLiteral("second"));
-    // A missing text has nothing to protect: the next save writes the note.
+    // A note whose file is gone is missing, never an empty note: it cannot
+    // be edited, the next save writes nothing in its place, and the index
+    // keeps listing it, so that the next open still knows it is missing.
+    for (int id : {1, 2}) {
+        const bool gone = missing.contains(QStringLiteral("Note-%1.rtf").arg(id));
+        QCOMPARE(FOLProjectFolderFormat::documentUnreadable(read.value(id)), gone);
+        QCOMPARE(FOLProjectFolderFormat::partialRead(read.value(id)).gone, gone);
+    }
     QVERIFY(m_format.writeProjectNotes(m_project, read));
     for (const QString &name : missing)
-        QVERIFY(QFileInfo::exists(notesFile(name)));
+        QVERIFY(!QFileInfo::exists(notesFile(name)));
+    bool readAgain = true;
+    const ProjectNotes again = readNotes(&readAgain);
+    QCOMPARE(again.keys(), (QList<int>{1, 2}));
+    for (const QString &name : missing)
+        QVERIFY(FOLProjectFolderFormat::documentUnreadable(again.value(name.mid(5, 1).toInt())));
 }
 
 void tst_ProjectNotes::unreadableNoteIsNeverOverwritten_data()

@@ -662,18 +662,27 @@ void tst_SearchIndex::documentChangedWhileClosedIsReadAgain()
     m_model->searchIndex()->save(m_path);
     const int lighthouse = idOf("The Lighthouse");
     const int harbour = idOf("Harbour");
-    // Another program edits one text and removes one notes file.
+    // Another program edits one text; one notes file is deleted or lost.
     writeDocument(lighthouse, 0, "rewritten elsewhere");
     QVERIFY(QFile::remove(docsFile(documentFileName(harbour, 1))));
 
     FOLSearchIndex reopened(m_model.get());
     reopened.load(m_path);
-    QCOMPARE(reopened.staleProperties(),
-             (QList<QPair<int, int>>{{lighthouse, FOLSearchIndex::Text}, {harbour, FOLSearchIndex::Notes}}));
+    QCOMPARE(reopened.staleProperties(), (QList<QPair<int, int>>{{lighthouse, FOLSearchIndex::Text}}));
     QCOMPARE(titlesOf(reopened.search(searchFor("elsewhere", SearchOperator::Any))),
              QStringList{"The Lighthouse"});
     QCOMPARE(titlesOf(reopened.search(searchFor("waves", SearchOperator::Any))), QStringList());
-    QCOMPARE(reopened.propertyValue(harbour, FOLSearchIndex::Notes), QString());
+    // The notes whose file is gone keep the words the index had of them
+    // (their document shows as missing), and the file stays listed with
+    // them: the next open still tells a missing file from one never written.
+    QCOMPARE(reopened.propertyValue(harbour, FOLSearchIndex::Notes), QStringLiteral("100% done_ (draft)"));
+    QVERIFY(reopened.save(m_path));
+    QFile list(docsFile("docs.checksum"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QVERIFY(list.readAll().contains(documentFileName(harbour, 1).toUtf8() + '='));
+    QFile index(indexFile());
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    QVERIFY(index.readAll().contains("100% done_ (draft)"));
 }
 
 void tst_SearchIndex::documentChangedElsewhereWhileOpenIsReadAgain()
@@ -1021,8 +1030,12 @@ void tst_SearchIndex::damagedChecksumFile_data()
     QTest::newRow("checksum too short") << QByteArray("4.rtf=da39a3ee\n") << 2;
     QTest::newRow("names without checksums") << QByteArray("4.rtf\n=\n==\n 5.rtf = \n") << 2;
     QTest::newRow("binary") << QByteArray("\0\xff\n\x01=\x02\n", 7) << 2;
+    // A file the list names that is not there is one deleted or lost: what
+    // the index holds of it is kept.
     QTest::newRow("a line for a file that does not exist")
-        << QByteArray("4_notes.rtf=da39a3ee5e6b4b0d3255bfef95601890afd80709\n") << 3;
+        << QByteArray("4_notes.rtf=da39a3ee5e6b4b0d3255bfef95601890afd80709\n") << 2;
+    QTest::newRow("a line of zeros for a file that does not exist")
+        << QByteArray("4_notes.rtf=0000000000000000000000000000000000000000\n") << 3;
     QTest::newRow("a path leading out of Docs")
         << QByteArray("../search.indexes=da39a3ee5e6b4b0d3255bfef95601890afd80709\n") << 2;
 }
@@ -1037,7 +1050,8 @@ void tst_SearchIndex::damagedChecksumFile()
 
     FOLSearchIndex reopened(m_model.get());
     reopened.load(m_path);
-    // Only values whose file has no line and does not exist are restored.
+    // Only values whose file has no line (or a line of a file that is gone)
+    // and does not exist are restored.
     QCOMPARE(reopened.staleProperties().count(), stale);
     QCOMPARE(titlesOf(reopened.search(searchFor("text", SearchOperator::Any))), (QStringList{"One", "Two"}));
 }

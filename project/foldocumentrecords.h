@@ -1,0 +1,48 @@
+#ifndef FOLDOCUMENTRECORDS_H
+#define FOLDOCUMENTRECORDS_H
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// What a project folder records of its documents' files, apart from the
+// files themselves: Files/Docs/docs.checksum names each document file that
+// was there when the project was last closed, with the checksum of its
+// bytes; the index of the project notes names each note, and each item's
+// snapshot index each snapshot. A file named there that is not on disk was
+// deleted or lost: its document is missing, never one that was never
+// written. A document whose file was never written has no record, and the
+// program forgets the records of the files it deletes itself before they go.
+class FOLDocumentRecords
+{
+public:
+    // File name to checksum text, as the checksum file at fileName lists
+    // them; empty when there is none or it cannot be read.
+    static QHash<QString, QString> readChecksumFile(const QString &fileName);
+    // Whether the text is the checksum of a file's bytes: a document that
+    // was never written is listed with zeros, which vouch for no file.
+    static bool isFileChecksum(const QString &text);
+
+    // Whether the records of the project at path name the file in Docs
+    // ("12.rtf") as one that was there.
+    static bool recordsDocsFile(const QString &path, const QString &name);
+    // Whether they name any document file of the item.
+    static bool recordsItem(const QString &path, int itemId);
+    // Whether the file in Docs is gone: named by the records, and neither a
+    // file nor a link in its place.
+    static bool docsFileGone(const QString &path, const QString &name);
+
+    // Every file the project's records name that is gone, each as
+    // "<file>: <why>": item documents, project notes and snapshots.
+    static QStringList goneFiles(const QString &path);
+    // The text that tells why such a file is missing.
+    static QString goneProblem();
+
+    // Drops the records of the items' document files, for the program is
+    // about to delete them. False, with the reason in error, when the
+    // records could not be written: the files must then stay.
+    static bool forgetItems(const QString &path, const QSet<int> &itemIds, QString *error = nullptr);
+};
+
+#endif // FOLDOCUMENTRECORDS_H

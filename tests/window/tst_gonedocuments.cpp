@@ -1,0 +1,647 @@
+#include "../compile/exportanswers.h"
+#include "../compile/pdfwords.h"
+#include "folapplicationoptions.h"
+#include "folbackupdialog.h"
+#include "folcollectionmetadata.h"
+#include "folcompiledraft.h"
+#include "folcompilesettings.h"
+#include "folexportannotations.h"
+#include "folexportfiles.h"
+#include "folfiledialog.h"
+#include "folformatcombobox.h"
+#include "follocationcombo.h"
+#include "folmessagebox.h"
+#include "foloptions.h"
+#include "folprintdialog.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folsearchresults.h"
+#include "folselection.h"
+#include "folsnapshotinfo.h"
+#include "foltemplateinfodialog.h"
+#include "foltextdocument.h"
+#include "foltextstatistics.h"
+#include "folxmlvalues.h"
+#include "folziparchive.h"
+#include "usertemplatesfolder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <memory>
+
+// A file of a document that the project's own records name (the checksum
+// list of Docs, the index of the project notes, an item's snapshot index)
+// and that is gone from the disk: deleted or lost. Whichever reader reaches
+// it first, and again after the project was opened and quit twice, the
+// document is missing: shown read-only with the reason, named by every
+// operation that leaves it out, never an empty text to type into, never an
+// empty file or snapshot, never plain success. And the records keep naming
+// the file, so that the next start still knows it is missing.
+class tst_GoneDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyReaderTellsTheDocumentIsMissing_data();
+    void everyReaderTellsTheDocumentIsMissing();
+    void noFileEverWrittenIsNoneMissing_data();
+    void noFileEverWrittenIsNoneMissing();
+
+private:
+    // Draft > "Chapter" (a folder) > "Scene" (text, notes, synopsis and the
+    // snapshot "First"), and "Harbour" (a text alone); the project note
+    // "Timetable". Saved and closed, as the writer left it.
+    bool makeProject();
+    bool open(const QString &path);
+    void close();
+    // The file of the kind, in the project at path.
+    QString fileOf(const QString &kind, const QString &path) const;
+    // Whether the records of the project at path still name it.
+    bool recorded(const QString &kind, const QString &path) const;
+    // The document of the kind in the model: missing, read-only with the
+    // reason naming its file, and nothing typed there reaches a file.
+    // noticed: told in a notice as it is read (not by the model that read it
+    // before it made the copy at path).
+    void checkMissing(FOLProjectModel *model, const QString &kind, const QString &path, bool noticed = true);
+    QString runReader(const QString &reader, const QString &kind);
+    QStringList written() const;
+
+    QTemporaryDir m_dir;
+    FOLProjectFolderFormat m_format;
+    QString m_path;
+    std::unique_ptr<FOLProjectModel> m_model;
+    int m_projects = 0;
+    int m_scene = -1;
+    int m_harbour = -1;
+    int m_note = -1;
+    QDateTime m_snapshot;
+    QString m_out;
+    // The title, text, informative and detailed text of each box.
+    QStringList m_boxes;
+    QString m_goOn;         // the button a question is answered with
+    QStringList m_failures; // what a reader did that it must not
+};
+
+namespace {
+
+// Files written by a reader go into this folder beside the project.
+const QString OutFolder = QStringLiteral("out");
+
+} // namespace
+
+void tst_GoneDocuments::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text() + QLatin1Char('\n') +
+                       box->informativeText() + QLatin1Char('\n') + box->detailedText();
+        for (QAbstractButton *button : box->buttons()) {
+            if (!m_goOn.isEmpty() && button->text() == m_goOn) {
+                button->click();
+                return QMessageBox::NoButton;
+            }
+        }
+        return box->standardButtons().testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+    });
+}
+
+void tst_GoneDocuments::init()
+{
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 600);
+    m_boxes.clear();
+    m_goOn.clear();
+    m_failures.clear();
+    QVERIFY(makeProject());
+    m_out = QDir(QFileInfo(m_path).absolutePath()).filePath(OutFolder);
+    QVERIFY(QDir().mkpath(m_out));
+}
+
+void tst_GoneDocuments::cleanup()
+{
+    close();
+    FOLFileDialog::setAnswer(nullptr);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
+}
+
+bool tst_GoneDocuments::open(const QString &path)
+{
+    m_model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+    m_format.waitForBackgroundWrites();
+    return bool(m_model);
+}
+
+void tst_GoneDocuments::close()
+{
+    m_model.reset();
+    m_format.waitForBackgroundWrites();
+}
+
+bool tst_GoneDocuments::makeProject()
+{
+    // A folder of its own for each: the folder format keeps the last list
+    // of snapshots it read, by path.
+    m_path = m_dir.filePath(QStringLiteral("%1/Novel.folia").arg(++m_projects));
+    if (!open(m_path))
+        return false;
+    FOLProjectModel *model = m_model.get();
+    const QModelIndex draft = model->draftFolderIndex();
+    QPersistentModelIndex scene = model->index(0, 0, draft);
+    if (!model->insertRows(0, 2, draft))
+        return false;
+    const QPersistentModelIndex chapter = model->index(0, 0, draft);
+    const QPersistentModelIndex harbour = model->index(1, 0, draft);
+    model->setType(chapter, BinderItemType::Folder);
+    model->setTitle(chapter, QStringLiteral("Chapter"));
+    model->setTitle(scene, QStringLiteral("Scene"));
+    model->setTitle(harbour, QStringLiteral("Harbour"));
+    if (!model->moveIndexes(chapter, {QModelIndex(scene)}, -1))
+        return false;
+    m_scene = model->identity(scene);
+    m_harbour = model->identity(harbour);
+    for (const auto &[index, words] : {std::pair{QModelIndex(scene), "The ferry left at dawn."},
+                                       std::pair{QModelIndex(harbour), "Gulls over the harbour."}}) {
+        FOLTextDocument *text = model->textDocument(index);
+        QTextCursor(text).insertText(QString::fromUtf8(words));
+        model->releaseDocument(text);
+    }
+    FOLTextDocument *notes = model->notesDocument(scene);
+    QTextCursor(notes).insertText(QStringLiteral("Check the timetable."));
+    model->releaseDocument(notes);
+    model->setSynopsis(scene, QStringLiteral("The crossing."));
+    m_note = model->addProjectNote(QStringLiteral("Timetable"));
+    QTextCursor(model->projectNote(m_note)).insertText(QStringLiteral("Ferries at six."));
+    if (!model->takeSnapshot(scene, QStringLiteral("First")) || !model->save())
+        return false;
+    m_snapshot = model->snapshots(scene).value(0).date();
+    close();
+    return m_snapshot.isValid();
+}
+
+QString tst_GoneDocuments::fileOf(const QString &kind, const QString &path) const
+{
+    if (kind == QLatin1String("project note"))
+        return QFileInfo(filesEntryPath(path, QStringLiteral("ProjectNotes/Note-%1.rtf").arg(m_note)))
+            .absoluteFilePath();
+    if (kind == QLatin1String("snapshot"))
+        return QDir(snapshotsPathOf(path, m_scene))
+            .absoluteFilePath(formatDateTime(m_snapshot, true) + QStringLiteral(".rtf"));
+    const int documentKind = kind == QLatin1String("notes")      ? FOLTextDocument::Notes
+                             : kind == QLatin1String("synopsis") ? FOLTextDocument::Synopsis
+                                                                 : FOLTextDocument::MainText;
+    return docsPathOf(path).absoluteFilePath(documentFileName(m_scene, documentKind));
+}
+
+bool tst_GoneDocuments::recorded(const QString &kind, const QString &path) const
+{
+    const QString file = fileOf(kind, path);
+    const QString name = QFileInfo(file).fileName();
+    QString list = QFileInfo(file).absoluteDir().filePath(QStringLiteral("index.xml"));
+    QByteArray entry = QStringLiteral("<Date>%1</Date>").arg(formatDateTime(m_snapshot)).toUtf8();
+    if (kind == QLatin1String("project note")) {
+        entry = QStringLiteral("ID=\"%1\"").arg(m_note).toUtf8();
+    } else if (kind != QLatin1String("snapshot")) {
+        list = docsPathOf(path).filePath(QStringLiteral("docs.checksum"));
+        entry = name.toUtf8() + '=';
+    }
+    QFile records(list);
+    return records.open(QIODevice::ReadOnly) && records.readAll().contains(entry);
+}
+
+void tst_GoneDocuments::checkMissing(FOLProjectModel *model, const QString &kind, const QString &path,
+                                     bool noticed)
+{
+    const QString file = QDir::toNativeSeparators(fileOf(kind, path));
+    QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+    const QModelIndex scene = model->indexForIdentity(m_scene);
+    QVERIFY(scene.isValid());
+    const auto told = [&](const QString &shown) {
+        return shown.contains(file) && shown.contains(QLatin1String("not there"));
+    };
+    if (kind == QLatin1String("snapshot")) {
+        // Listed still, and never shown as an empty version of the text.
+        const QList<FOLSnapshotInfo> snapshots = model->snapshots(scene);
+        QCOMPARE(snapshots.size(), 1);
+        QTextDocument shown;
+        QVERIFY(!model->loadSnapshot(scene, snapshots.first(), &shown));
+        QVERIFY(shown.isEmpty());
+        QTRY_VERIFY2(!m_boxes.filter(QStringLiteral("Snapshot Read in Part")).isEmpty(),
+                     qPrintable(m_boxes.join('\n')));
+        QVERIFY2(told(m_boxes.filter(QStringLiteral("Snapshot Read in Part")).first()),
+                 qPrintable(m_boxes.join('\n')));
+        return;
+    }
+    if (kind == QLatin1String("synopsis")) {
+        QVERIFY2(told(model->unreadableSynopsisText(scene)),
+                 qPrintable(model->unreadableSynopsisText(scene)));
+        model->setSynopsis(scene, QStringLiteral("Typed into a missing synopsis."));
+        QVERIFY(model->synopsisText(scene).isEmpty());
+    } else {
+        QTextDocument *document = kind == QLatin1String("project note") ? model->projectNote(m_note)
+                                  : kind == QLatin1String("notes")      ? model->notesDocument(scene)
+                                                                        : model->textDocument(scene);
+        QVERIFY(document);
+        QVERIFY(document->isEmpty());
+        QVERIFY(FOLProjectFolderFormat::documentUnreadable(document));
+        const QString shown = FOLProjectModel::unreadableDocumentText(document);
+        QVERIFY2(told(shown) && shown.contains(QLatin1String("missing")), qPrintable(shown));
+        const bool wasModified = model->isModified();
+        QTextCursor(document).insertText(QStringLiteral("Typed into a missing document. "));
+        QCOMPARE(model->isModified(), wasModified);
+        if (auto *own = qobject_cast<FOLTextDocument *>(document))
+            model->releaseDocument(own);
+    }
+    // Told as it is first read.
+    QTRY_VERIFY2(!noticed || told(m_boxes.filter(QStringLiteral("Document Could Not Be Read")).join('\n')),
+                 qPrintable(m_boxes.join('\n')));
+    // A save writes nothing in its place.
+    QVERIFY2(model->save(true), qPrintable(model->saveErrors().join('\n')));
+    m_format.waitForBackgroundWrites();
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+QStringList tst_GoneDocuments::written() const
+{
+    QStringList files;
+    QDirIterator it(m_out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+// Runs the reader on the open project; what it told beside its boxes (a
+// count's note, a search's, an error list).
+QString tst_GoneDocuments::runReader(const QString &reader, const QString &kind)
+{
+    FOLProjectModel *model = m_model.get();
+    const QPersistentModelIndex scene = model->indexForIdentity(m_scene);
+    const QPersistentModelIndex harbour = model->indexForIdentity(m_harbour);
+    QItemSelectionModel binder;
+    binder.setModel(model);
+    auto *selection = new FOLSelection(model);
+    selection->setSelectionModel(&binder);
+    const QModelIndexList draft = model->descendants(model->draftFolderIndex());
+    QString told;
+
+    if (reader == QLatin1String("editor")) {
+        checkMissing(model, kind, m_path);
+    } else if (reader == QLatin1String("compile") || reader == QLatin1String("print")) {
+        const bool print = reader == QLatin1String("print");
+        m_goOn = print ? QStringLiteral("Print Without It") : QStringLiteral("Compile Without It");
+        FOLCompileDraft dialog;
+        dialog.setProjectModel(model);
+        for (auto element : {FOLCompileSettings::Synopsis, FOLCompileSettings::Notes})
+            dialog.settings()->setIncluded(element, FOLCompileSettings::File, true);
+        dialog.loadSettings();
+        auto *output = dialog.findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
+        output->setCurrentIndex(
+            output->findData(int(print ? FOLFormatComboBox::Print : FOLFormatComboBox::RichText)));
+        const QString path = QDir(m_out).filePath(QStringLiteral("Novel"));
+        FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) { return QStringList{path}; });
+        FOLPrintDialog::setAnswer([path](QPrinter *printer, QWidget *) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(path + QStringLiteral(".pdf"));
+            return true;
+        });
+        dialog.show();
+        dialog.accept();
+        FOLPrintDialog::setAnswer(nullptr);
+        if (print) {
+            QStringList words;
+            for (const PdfWord &word : pdfWords(path + QStringLiteral(".pdf")))
+                words << word.text;
+            if (!words.contains(QStringLiteral("Gulls")))
+                m_failures << QStringLiteral("no printed manuscript with the other scene");
+        }
+        QFile manuscript(path + QStringLiteral(".rtf"));
+        if (!print && (!manuscript.open(QIODevice::ReadOnly) || !manuscript.readAll().contains("Gulls")))
+            m_failures << QStringLiteral("no manuscript with the other scene");
+    } else if (reader == QLatin1String("export files")) {
+        m_goOn = QStringLiteral("Export Without It");
+        FOLExportFiles dialog;
+        ExportAnswers::whenShown(&dialog, m_out, QString(), [](QDialog *shown) {
+            shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(true);
+            shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(true);
+        });
+        dialog.exportItems(draft);
+    } else if (reader == QLatin1String("export annotations")) {
+        m_goOn = QStringLiteral("Export Without It");
+        FOLExportAnnotations dialog;
+        ExportAnswers::whenShown(&dialog, m_out, QStringLiteral("Annotations"));
+        dialog.exportAnnotations(model, draft);
+    } else if (reader == QLatin1String("statistics")) {
+        FOLTextStatistics statistics;
+        statistics.setSelection(draft);
+        const auto *label = statistics.findChild<QLabel *>(QStringLiteral("missingLabel"));
+        told += label && !label->isHidden() ? label->text() : QString();
+        // "Gulls over the harbour." alone.
+        if (statistics.findChild<QLabel *>(QStringLiteral("wordCount"))->text() != QLatin1String("4"))
+            m_failures << QStringLiteral("counted wrongly");
+    } else if (reader.startsWith(QLatin1String("backup"))) {
+        const bool zip = reader == QLatin1String("backup zip");
+        FOLBackupDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            FOLFileDialog::setAnswer([this](const FOLFileDialog::Request &) { return QStringList{m_out}; });
+            dialog.findChild<FOLLocationCombo *>()->browse();
+            dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Kept"));
+            dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(zip);
+            dialog.accept();
+        });
+        if (!dialog.backupProject(model))
+            m_failures << QStringLiteral("no backup made");
+        const QString backup =
+            QDir(m_out).filePath(zip ? QStringLiteral("Kept.zip") : QStringLiteral("Kept.folia"));
+        const QStringList notices = m_boxes.filter(QStringLiteral("Backup Made Without Some Files"));
+        if (notices.size() != 1 || !notices.first().contains(backup))
+            m_failures << QStringLiteral("the backup not named as made without the file");
+        if (zip) {
+            QFile file(backup);
+            FOLZipArchive archive(&file);
+            if (!archive.open(FOLZipArchive::ReadOnly))
+                m_failures << QStringLiteral("no archive");
+            for (const FOLZipArchive::Entry &entry : archive.entries()) {
+                if (entry.name.endsWith(QStringLiteral("/") + QFileInfo(fileOf(kind, m_path)).fileName()))
+                    m_failures << QStringLiteral("the archive holds ") + entry.name;
+            }
+        } else {
+            // The backup opened: missing there too, and told as such.
+            close();
+            if (!open(backup)) {
+                m_failures << QStringLiteral("the backup does not open");
+                return told;
+            }
+            checkMissing(m_model.get(), kind, backup);
+            if (QTest::currentTestFailed())
+                return told;
+            close();
+            open(m_path);
+        }
+    } else if (reader == QLatin1String("save as")) {
+        const QString copy = QDir(m_out).filePath(QStringLiteral("Copy.folia"));
+        if (!model->saveAs(copy)) {
+            m_failures << QStringLiteral("not saved as ") + model->saveErrors().join('\n');
+            return told;
+        }
+        m_format.waitForBackgroundWrites();
+        const QStringList notices = m_boxes.filter(QStringLiteral("Files Not Copied"));
+        if (notices.size() != 1 || !notices.first().contains(QDir::cleanPath(copy)))
+            m_failures << QStringLiteral("the copy not named as made without the file");
+        // The window goes on with the copy: there the document is missing.
+        checkMissing(model, kind, copy, kind != QLatin1String("project note"));
+        if (QTest::currentTestFailed())
+            return told;
+        close();
+        if (!open(copy)) {
+            m_failures << QStringLiteral("the copy does not open");
+            return told;
+        }
+        checkMissing(m_model.get(), kind, copy);
+        if (QTest::currentTestFailed())
+            return told;
+        close();
+        open(m_path);
+    } else if (reader == QLatin1String("template")) {
+        QTimer::singleShot(0, this, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+        if (FOLTemplateInfoDialog::saveProjectAsTemplate(model, nullptr))
+            m_failures << QStringLiteral("a template was made");
+        if (!QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            m_failures << QStringLiteral("a template file was written");
+    } else if (reader == QLatin1String("take snapshot")) {
+        binder.setCurrentIndex(scene, QItemSelectionModel::ClearAndSelect);
+        selection->takeSnapshot();
+        if (model->snapshots(scene).size() != 1)
+            m_failures << QStringLiteral("a snapshot was taken");
+    } else if (reader == QLatin1String("roll back")) {
+        const QString before = model->plainText(scene);
+        if (model->rollBackToSnapshot(scene, model->snapshots(scene).value(0)))
+            m_failures << QStringLiteral("rolled back");
+        told += model->snapshotErrors().join('\n');
+        if (model->plainText(scene) != before)
+            m_failures << QStringLiteral("the text changed");
+    } else if (reader == QLatin1String("duplicate") || reader == QLatin1String("new from template")) {
+        const int rows = model->rowCount(scene.parent());
+        binder.setCurrentIndex(scene, QItemSelectionModel::ClearAndSelect);
+        if (reader == QLatin1String("duplicate"))
+            selection->duplicateCurrent();
+        else if (selection->createNewFromTemplate(scene).isValid())
+            m_failures << QStringLiteral("made from the scene");
+        if (model->rowCount(scene.parent()) != rows || model->isModified())
+            m_failures << QStringLiteral("duplicated");
+    } else if (reader == QLatin1String("search")) {
+        FOLSearchResults results;
+        results.setProjectModel(model);
+        FOLCollectionMetaData search(CollectionType::RecentSearch);
+        search.searchText = QStringLiteral("the");
+        search.searchOperator = SearchOperator::All;
+        search.searchType = SearchType::All;
+        results.showCollection(search);
+        told += results.notSearchedText();
+        // The rest is searched as ever.
+        if (!model->collectionIndexes(search).contains(harbour))
+            m_failures << QStringLiteral("the other scene not found");
+    } else {
+        qFatal("no reader %s", qPrintable(reader));
+    }
+    m_goOn.clear();
+    return told;
+}
+
+void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<bool>("restarted"); // opened and quit twice before the reader
+
+    const QStringList copies{"backup folder", "backup zip", "save as"};
+    const QStringList itemReaders = QStringList{"editor",    "compile",           "export files", "template",
+                                                "duplicate", "new from template", "search"} +
+                                    copies;
+    const QList<QPair<QString, QStringList>> kinds{
+        {"text", itemReaders +
+                     QStringList{"print", "export annotations", "statistics", "take snapshot", "roll back"}},
+        {"notes", itemReaders},
+        {"synopsis", itemReaders},
+        {"project note", QStringList{"editor", "template"} + copies},
+        {"snapshot", QStringList{"editor", "roll back"} + copies},
+    };
+    for (const auto &[kind, readers] : kinds) {
+        for (const QString &reader : readers) {
+            for (const bool restarted : {false, true}) {
+                QTest::addRow("%s, %s%s", qPrintable(kind), qPrintable(reader),
+                              restarted ? ", after two quits" : "")
+                    << kind << reader << restarted;
+            }
+        }
+    }
+}
+
+void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reader);
+    QFETCH(bool, restarted);
+
+    const QString file = fileOf(kind, m_path);
+    QVERIFY(QFile::remove(file));
+    QVERIFY(recorded(kind, m_path));
+    // Opened and quit without an edit, twice: the records still name the file.
+    for (int start = 0; restarted && start < 2; ++start) {
+        QVERIFY(open(m_path));
+        close();
+        QVERIFY2(recorded(kind, m_path), qPrintable(kind));
+    }
+    if (restarted && kind == QLatin1String("text")) {
+        // Nor are its words dropped from what the search keeps of it.
+        QFile index(filesEntryPath(m_path, QStringLiteral("search.indexes")));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        QVERIFY(index.readAll().contains("The ferry left at dawn."));
+    }
+    QVERIFY(open(m_path));
+    m_boxes.clear();
+
+    QString told = runReader(reader, kind);
+    told += QLatin1Char('\n') + m_boxes.join(QStringLiteral("\n--\n"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(m_failures.isEmpty(), qPrintable(m_failures.join('\n') + "\n--\n" + told));
+    // The file named, with why, and whose document it is.
+    QVERIFY2(told.contains(QDir::toNativeSeparators(file)) && told.contains(QLatin1String("not there")),
+             qPrintable(told));
+    // (Rolling back names the snapshot in the list it is chosen from.)
+    if (kind != QLatin1String("snapshot") || reader != QLatin1String("roll back"))
+        QVERIFY2(told.contains(kind == QLatin1String("project note") ? QLatin1String("\"Timetable\"")
+                                                                     : QLatin1String("\"Scene\"")),
+                 qPrintable(told));
+    // Nothing written is empty, and nothing is written for the document.
+    for (const QString &out : written()) {
+        QVERIFY2(QFileInfo(out).size() > 0, qPrintable(out + " is empty"));
+        if (kind == QLatin1String("text") && reader.startsWith(QLatin1String("export")))
+            QVERIFY2(!QFileInfo(out).fileName().startsWith(QLatin1String("Scene.")), qPrintable(out));
+    }
+
+    // And the next start still knows it is missing.
+    close();
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY2(recorded(kind, m_path), qPrintable(kind));
+    m_boxes.clear();
+    QVERIFY(open(m_path));
+    checkMissing(m_model.get(), kind, m_path);
+}
+
+void tst_GoneDocuments::noFileEverWrittenIsNoneMissing_data()
+{
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("notes never written") << "notes never written";
+    QTest::newRow("an item removed, its ID taken by a new one") << "ID taken again";
+    QTest::newRow("the records named a file the trash took") << "trash emptied";
+    QTest::newRow("a project closed by a run that kept no records") << "no records";
+    QTest::newRow("a document listed as never written") << "listed unsaved";
+}
+
+// What the records and the disk may differ in without any loss: a document
+// that never had a file, files the program deleted itself, records that were
+// never made. Each such document is an ordinary empty text.
+void tst_GoneDocuments::noFileEverWrittenIsNoneMissing()
+{
+    QFETCH(QString, state);
+
+    const QString checksums = docsPathOf(m_path).filePath(QStringLiteral("docs.checksum"));
+    QVERIFY(open(m_path));
+    FOLProjectModel *model = m_model.get();
+    int item = m_harbour;
+    int kind = FOLTextDocument::Notes;
+    if (state == QLatin1String("ID taken again") || state == QLatin1String("trash emptied")) {
+        // The harbour goes with the trash; a new item takes its ID at once.
+        QVERIFY(model->moveToTrash({model->indexForIdentity(m_harbour)}));
+        QVERIFY(model->emptyTrash());
+        QVERIFY(!QFileInfo::exists(docsPathOf(m_path).filePath(documentFileName(m_harbour, 0))));
+        // Stopped here (a power cut before the next save): the records name
+        // none of the files deleted.
+        QFile list(checksums);
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QVERIFY(!list.readAll().contains(documentFileName(m_harbour, 0).toUtf8() + '='));
+        kind = FOLTextDocument::MainText;
+        if (state == QLatin1String("ID taken again")) {
+            // In a later session, new items take the lowest free IDs.
+            QVERIFY(model->save());
+            close();
+            QVERIFY(open(m_path));
+            model = m_model.get();
+            const QModelIndex draft = model->draftFolderIndex();
+            for (int tries = 0; tries < 20; ++tries) {
+                QVERIFY(model->insertRows(0, 1, draft));
+                if (model->identity(model->index(0, 0, draft)) == m_harbour)
+                    break;
+            }
+            QCOMPARE(model->identity(model->index(0, 0, draft)), m_harbour);
+        }
+    } else if (state == QLatin1String("no records")) {
+        close();
+        QVERIFY(QFile::remove(checksums));
+        QVERIFY(QFile::remove(docsPathOf(m_path).filePath(documentFileName(m_scene, 1))));
+        QVERIFY(open(m_path));
+        model = m_model.get();
+        item = m_scene;
+    } else if (state == QLatin1String("listed unsaved")) {
+        close();
+        QFile list(checksums);
+        QVERIFY(list.open(QIODevice::Append));
+        list.write(documentFileName(m_harbour, 1).toUtf8() + '=' + QByteArray(40, '0') + '\n');
+        list.close();
+        QVERIFY(open(m_path));
+        model = m_model.get();
+    }
+    if (state != QLatin1String("trash emptied")) {
+        const QModelIndex index = model->indexForIdentity(item);
+        FOLTextDocument *document =
+            kind == FOLTextDocument::Notes ? model->notesDocument(index) : model->textDocument(index);
+        QVERIFY(document);
+        QVERIFY(!FOLProjectFolderFormat::documentUnreadable(document));
+        QVERIFY(!model->documentUnreadable(index, kind));
+        QTextCursor(document).insertText(QStringLiteral("Written at last."));
+        model->releaseDocument(document);
+        QVERIFY(model->isModified());
+        QVERIFY(model->save());
+    }
+    close();
+    QVERIFY(open(m_path));
+    if (state == QLatin1String("trash emptied")) {
+        QVERIFY(!m_model->indexForIdentity(m_harbour).isValid());
+    } else {
+        const QModelIndex index = m_model->indexForIdentity(item);
+        FOLTextDocument *document =
+            kind == FOLTextDocument::Notes ? m_model->notesDocument(index) : m_model->textDocument(index);
+        QCOMPARE(document->toPlainText().right(16), QStringLiteral("Written at last."));
+        m_model->releaseDocument(document);
+    }
+    QVERIFY2(m_boxes.filter(QStringLiteral("Could Not Be Read")).isEmpty(), qPrintable(m_boxes.join('\n')));
+}
+
+QTEST_MAIN(tst_GoneDocuments)
+#include "tst_gonedocuments.moc"

@@ -1,0 +1,145 @@
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folrunningprogram.h"
+#include "folscreen.h"
+#include "foltextdocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <memory>
+
+namespace {
+
+// Places in the project window, from its top left corner, on the test's
+// screen (a window of 1000 x 800 with its parts at their first sizes).
+const QPoint DraftRow(60, 80);
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A scene whose text file is gone (deleted or lost) while the project's
+// records still list it, in the real program started twice and quit
+// without an edit before: chosen in the binder, the writer is told it is
+// missing and why, and the editor shows it read-only with the reason, never
+// as an empty text to type into. Take Snapshot makes no snapshot of it, and
+// says why.
+class tst_GoneOnScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void aSceneWhoseFileIsGoneIsShownMissing();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FOLRunningProgram> m_program;
+};
+
+void tst_GoneOnScreen::initTestCase()
+{
+    QString why;
+    if (!FOLScreen::isAvailable(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_GoneOnScreen::cleanup()
+{
+    m_program.reset();
+}
+
+void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
+    int crossing = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(1, 1, draft));
+        const QModelIndex first = model->index(0, 0, draft);
+        const QModelIndex second = model->index(1, 0, draft);
+        model->setTitle(first, QStringLiteral("Crossing"));
+        model->setTitle(second, QStringLiteral("Harbour"));
+        crossing = model->identity(first);
+        for (const auto &[index, words] :
+             {std::pair{first, "The ferry left at dawn."}, std::pair{second, "Gulls over the harbour."}}) {
+            FOLTextDocument *text = model->textDocument(index);
+            QTextCursor(text).insertText(QString::fromUtf8(words));
+            model->releaseDocument(text);
+        }
+        QVERIFY(model->takeSnapshot(first, QStringLiteral("First")));
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    const QString gone = docsPathOf(path).filePath(documentFileName(crossing, FOLTextDocument::MainText));
+    QVERIFY(QFile::remove(gone));
+    const QString snapshots = QFileInfo(snapshotsPathOf(path, crossing)).absoluteFilePath();
+    const QByteArray snapshotIndex = fileBytes(QDir(snapshots).filePath(QStringLiteral("index.xml")));
+    QVERIFY(snapshotIndex.contains("First"));
+
+    // Opened and quit without an edit, twice.
+    for (int start = 0; start < 2; ++start) {
+        m_program = std::make_unique<FOLRunningProgram>();
+        QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+        QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+                 qPrintable(m_program->failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+        QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    }
+    QVERIFY(!QFileInfo::exists(gone));
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QPoint at = window.topLeft();
+
+    // The Draft, then the scene below it: the writer is told at once.
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Could Not Be Read$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("1-notice"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Could Not Be Read$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("2-shown-missing"));
+
+    // Take Snapshot: refused, with why; the one snapshot is all there is.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+d")));
+    // The box bears no title of its own.
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("3-no-snapshot"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+    QCOMPARE(fileBytes(QDir(snapshots).filePath(QStringLiteral("index.xml"))), snapshotIndex);
+    QCOMPARE(QDir(snapshots).entryList({QStringLiteral("*.rtf")}, QDir::Files).size(), 1);
+
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QVERIFY(!QFileInfo::exists(gone));
+}
+
+QTEST_MAIN(tst_GoneOnScreen)
+#include "tst_goneonscreen.moc"
