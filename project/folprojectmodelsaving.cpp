@@ -475,10 +475,11 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
     m_folderFormat->takeUncopiedFiles();
     m_folderFormat->takeKeptFiles();
-    m_saveErrors = failureTexts();
-    // The copy's zipped project file may still be on its way into it.
-    m_folderFormat->waitForBackgroundWrites();
-    removeDirectoryRecursively(staging);
+    // The writer knows the copy by the place chosen, not by its hidden folder.
+    m_saveErrors.clear();
+    for (const QString &text : failureTexts())
+        m_saveErrors << QString(text).replace(staging, *folder);
+    m_folderFormat->endProjectCopy();
     return false;
 }
 
