@@ -178,13 +178,15 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     const QString refused = refusalOf(path, projectFolder, asZIP);
     const QString parent = QFileInfo(path).absolutePath();
     FOLStagingFolder staging;
+    bool unwritable = false;
     if (!refused.isEmpty()) {
         reasons << refused;
     } else if (!makePathDurable(parent, &error)) {
         reasons << error + QLatin1Char('\n') + tr("Choose a location you can write to.");
     } else if (!staging.make(path, QStringLiteral("backup"), &error)) {
-        reasons << tr("The folder %1 cannot be written to: %2. Choose a location you can write to.")
+        reasons << tr("The folder %1 cannot be written to: %2.")
                        .arg(QDir::toNativeSeparators(parent), error.section(QStringLiteral(": "), -1));
+        unwritable = true;
     } else {
         // In the archive the project keeps its own folder's name; a folder
         // backup is made under the backup's name from the start, so that a
@@ -201,7 +203,10 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
         }
     }
     staging.remove();
-    if (!written && refused.isEmpty() && isFull(parent, reasons, projectFolder))
+    const bool full = !written && refused.isEmpty() && isFull(parent, reasons, projectFolder);
+    if (unwritable && !full)
+        reasons.last() += QLatin1Char(' ') + tr("Choose a location you can write to.");
+    if (full)
         reasons << tr("The disk that holds %1 is full: the backup needs room there for a whole copy of the "
                       "project. Free some room on that disk, or choose a location on another disk, then make "
                       "the backup again.")

@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QString LockName = QStringLiteral(".lock");
@@ -48,10 +51,17 @@ bool FOLStagingFolder::make(const QString &place, const QString &purpose, QStrin
     // that a program left behind.
     auto lock = std::make_unique<QLockFile>(path + QLatin1Char('/') + LockName);
     lock->setStaleLockTime(0);
+    errno = 0;
     if (!lock->tryLock(0)) {
+        // The system's reason, when the lock's own file was what failed (a
+        // full disk); the lock tells only that it failed.
+        const int error = errno;
         if (reason)
-            *reason = path + QStringLiteral(": ") +
-                      QCoreApplication::translate("FOLStagingFolder", "the folder cannot be written to");
+            *reason =
+                path + QStringLiteral(": ") +
+                (error != 0 && error != EEXIST
+                     ? QString::fromLocal8Bit(std::strerror(error))
+                     : QCoreApplication::translate("FOLStagingFolder", "the folder cannot be written to"));
         removeDirectoryRecursively(path);
         return false;
     }
@@ -104,7 +114,12 @@ QStringList FOLStagingFolder::removeLeftovers(const QString &place)
         QLockFile lock(lockPath);
         lock.setStaleLockTime(0);
         // A staging that a running program holds is at work: left alone.
-        if (QFileInfo::exists(lockPath)) {
+        // A lock that says nothing of its holder was cut short as it was
+        // written, with its program.
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (QFileInfo::exists(lockPath) && lock.getLockInfo(&pid, &host, &application)) {
             if (!lock.tryLock(0))
                 continue;
             lock.unlock();
