@@ -87,6 +87,8 @@ private slots:
     void aWriterClicksAScriptTextInTheBinder();
     void aWriterSwitchesScriptModeOffAndOn_data();
     void aWriterSwitchesScriptModeOffAndOn();
+    void aWriterSavesAsAndOpensTheCopy_data();
+    void aWriterSavesAsAndOpensTheCopy();
 
 private:
     QTemporaryDir m_workingFolder;
@@ -396,6 +398,76 @@ void tst_EarlierOnScreen::aWriterSwitchesScriptModeOffAndOn()
         QVERIFY2(QFileInfo(QDir(path).filePath(it.key())).lastModified() == written.value(it.key()),
                  qPrintable(it.key()));
     }
+}
+
+void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("projectFile"); // the copy's, as the program reads it
+    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << "Copy.foliax";
+    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM) << "project.foliax";
+}
+
+// A writer saves a project under another name with Save As, typing the name
+// into the file dialog, quits, and opens the copy again in the same
+// program: its project file has the name that program looks for, nothing
+// of the copy's making is left beside it, and it opens with its texts.
+void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, projectFile);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Film.folia"));
+    {
+        FOLProjectFolderFormat format;
+        QVERIFY2(format.unpackTemplate(
+                     QStringLiteral(":/StandardTemplates/Novel (Standard Manuscript Format)"), path),
+                 qPrintable(format.lastError()));
+    }
+    const QMap<QString, QByteArray> original = filesUnder(path);
+    const QString shot = QStringLiteral("save-as-") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    {
+        FOLRunningProgram running;
+        QVERIFY(running.launch(program, {path}));
+        QVERIFY2(!running.focusWindow(QStringLiteral("Film")).isEmpty(), qPrintable(running.failure()));
+        FOLScreen::parkMouse();
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+        const QRect dialog = running.focusWindow(QStringLiteral("^Save As$"));
+        QVERIFY2(!dialog.isEmpty(), qPrintable(running.failure()));
+        QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                    folder.filePath(QStringLiteral("Copy"))}));
+        FOLScreen::save(FOLScreen::grabScreen(dialog), shot + QStringLiteral("-named"));
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+        // Saved: the window goes by the copy's name.
+        const QRect window = running.focusWindow(QStringLiteral("Copy"));
+        QVERIFY2(!window.isEmpty(), qPrintable(running.failure()));
+        FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-saved"));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+        QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
+    }
+    const QString copy = folder.filePath(QStringLiteral("Copy.folia"));
+    QCOMPARE(QDir(copy).entryList({QStringLiteral("*.foliax")}, QDir::Files | QDir::Hidden),
+             QStringList{projectFile});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({QStringLiteral("Copy.folia"), QStringLiteral("Film.folia")}));
+    // Every document of the project is in the copy as it was.
+    const QMap<QString, QByteArray> copied = filesUnder(copy);
+    for (auto it = original.cbegin(); it != original.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("Files/Docs/")) && it.key().endsWith(QLatin1String(".rtf")))
+            QVERIFY2(copied.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // Opened again in the program that made it.
+    FOLRunningProgram again;
+    QVERIFY(again.launch(program, {copy}));
+    const QRect window = again.focusWindow(QStringLiteral("Copy"));
+    QVERIFY2(!window.isEmpty(), qPrintable(again.failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-opened"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(again.waitForEnd(), qPrintable(again.failure()));
 }
 
 QTEST_MAIN(tst_EarlierOnScreen)
