@@ -88,12 +88,16 @@ bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileNa
                             "saved is lost, the other program's version was kept as %2, and "
                             "Folianter saved the project as this window shows it.")
             .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(kept));
-    if (gathered > 0)
+    if (gathered == 1)
         text +=
-            QLatin1Char(' ') + FOLProjectModel::tr("The %n document(s) it added are in the folder \"%1\" at "
-                                                   "the end of the Research.",
-                                                   nullptr, gathered)
+            QLatin1Char(' ') + FOLProjectModel::tr("The document it added is in the folder \"%1\" at the end "
+                                                   "of the Research.")
                                    .arg(folderTitle);
+    else if (gathered > 1)
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("The %1 documents it added are in the folder \"%2\" at the "
+                                    "end of the Research.")
+                    .arg(QString::number(gathered), folderTitle);
     text += QLatin1Char(' ') + FOLProjectModel::tr("Close the project in the other program to work on it in "
                                                    "one place.");
     FOLMessageBox::notify(QMessageBox::Warning, parent,
