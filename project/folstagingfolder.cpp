@@ -94,7 +94,7 @@ bool FOLStagingFolder::isStagingName(const QString &place, const QString &name)
     // Of this program: a purpose and twelve hexadecimal digits; earlier, a
     // backup's copy named by a whole UUID.
     static const QRegularExpression tail(
-        QStringLiteral("^(?:(?:saving|replaced|backup)-[0-9a-f]{12}|"
+        QStringLiteral("^(?:(?:saving|replaced|backup|unpacking)-[0-9a-f]{12}|"
                        "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})$"));
     return tail.match(name.midRef(prefix.size())).hasMatch();
 }

@@ -309,6 +309,7 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden_data()
         QTest::addRow("%s, backup as a folder", program) << earlier << "backup folder" << false;
         QTest::addRow("%s, backup as ZIP", program) << earlier << "backup ZIP" << false;
         QTest::addRow("%s, backup as ZIP over an earlier one", program) << earlier << "backup ZIP" << true;
+        QTest::addRow("%s, template, then a new project", program) << earlier << "template" << false;
     }
 }
 
@@ -364,7 +365,9 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
     const auto clearCopy = [&] {
         QDir(root + QStringLiteral("/unpacked")).removeRecursively();
         QDir(root + QStringLiteral("/backups/Copy.folia")).removeRecursively();
+        QDir(root + QStringLiteral("/New.folia")).removeRecursively();
         if (!over) {
+            QFile::remove(root + QStringLiteral("/Novel.foliatemplate"));
             QDir(root + QStringLiteral("/Copy.folia")).removeRecursively();
             QFile::remove(root + QStringLiteral("/backups/Copy.zip"));
         }
@@ -384,6 +387,9 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
         // as a backup never replaces a folder, the writer moves it away.
         if (kind == QLatin1String("backup folder"))
             QDir(root + QStringLiteral("/backups/Copy.folia")).removeRecursively();
+        // So too a new project the child made whole: the same is made again.
+        if (kind == QLatin1String("template"))
+            QDir(root + QStringLiteral("/New.folia")).removeRecursively();
         // Started again, the same copy.
         FOLProjectFolderFormat format;
         std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(project, QString(), nullptr));
