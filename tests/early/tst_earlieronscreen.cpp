@@ -37,6 +37,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -407,6 +408,21 @@ void tst_EarlierOnScreen::aWriterSwitchesScriptModeOffAndOn()
     }
 }
 
+namespace {
+
+// A project "Film" made from the novel template at path.
+bool unpackNovel(const QString &path)
+{
+    FOLProjectFolderFormat format;
+    const bool made =
+        format.unpackTemplate(QStringLiteral(":/StandardTemplates/Novel (Standard Manuscript Format)"), path);
+    if (!made)
+        qWarning() << format.lastError();
+    return made;
+}
+
+} // namespace
+
 void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy_data()
 {
     QTest::addColumn<QString>("program");
@@ -425,12 +441,7 @@ void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy()
     QFETCH(QString, projectFile);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
-    {
-        FOLProjectFolderFormat format;
-        QVERIFY2(format.unpackTemplate(
-                     QStringLiteral(":/StandardTemplates/Novel (Standard Manuscript Format)"), path),
-                 qPrintable(format.lastError()));
-    }
+    QVERIFY(unpackNovel(path));
     const QMap<QString, QByteArray> original = filesUnder(path);
     const QString shot = QStringLiteral("save-as-") +
                          QString::fromLatin1(QTest::currentDataTag())
@@ -493,12 +504,7 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
     QFETCH(QString, program);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
-    {
-        FOLProjectFolderFormat format;
-        QVERIFY2(format.unpackTemplate(
-                     QStringLiteral(":/StandardTemplates/Novel (Standard Manuscript Format)"), path),
-                 qPrintable(format.lastError()));
-    }
+    QVERIFY(unpackNovel(path));
     const QString shot = QStringLiteral("saved-elsewhere-") +
                          QString::fromLatin1(QTest::currentDataTag())
                              .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
