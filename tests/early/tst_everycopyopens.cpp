@@ -374,13 +374,18 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
     };
     clearCopy();
     QStringList leftAtSomePoint;
+    int cuts = 0;
     for (const int eighth : {1, 3, 5, 7}) {
         QHash<QString, QString> cut = counting;
         cut.insert(QStringLiteral("FOLFAULT_EXIT"), QString::number(calls * eighth / 8));
         const FailingCallsRun run = runWithFailingCalls(arguments, cut, log);
         QFile::remove(log);
         QVERIFY(run.ended);
-        QCOMPARE(run.exitCode, 86); // ended at that call
+        // Ended at that call; or, where this run made fewer calls than the
+        // one counted (the disk's syncs are not the same each time), whole.
+        QVERIFY2(run.exitCode == 86 || run.exitCode == 0, qPrintable(QString::number(run.exitCode)));
+        if (run.exitCode == 86)
+            ++cuts;
         leftAtSomePoint << hiddenOf(entriesOf(root));
 
         // A folder backup the child finished before it ended is whole;
@@ -407,6 +412,7 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
         clearCopy();
     }
     // The cuts did come while the copy was under way.
+    QVERIFY2(cuts >= 2, qPrintable(QString::number(cuts)));
     QVERIFY2(!leftAtSomePoint.isEmpty(), "no cut left anything to clear");
     QVERIFY(boxes.isEmpty());
 }
