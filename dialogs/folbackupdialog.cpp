@@ -7,18 +7,23 @@
 #include "folprojectmodel.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
+#include "folstagingfolder.h"
 #include "folziparchive.h"
 #include "ui_folbackupdialog.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryDir>
+#include <QStorageInfo>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -87,6 +92,21 @@ QString refusalOf(const QString &path, const QString &projectFolder, bool asZIP)
     return QString();
 }
 
+// A project file named after its folder is named after the backup's folder
+// in the copy.
+bool nameProjectFile(const QString &projectFolder, const QString &copy, const QString &path, QString *error)
+{
+    const QString name = QFileInfo(findProjectFile(QDir(projectFolder))).fileName();
+    const QString newName = newProjectFileName(QDir(path));
+    if (name == newName || newName.isEmpty() || !QFileInfo(QDir(copy).filePath(name)).isFile())
+        return true;
+    if (QDir(copy).rename(name, newName))
+        return true;
+    *error = QDir(copy).filePath(name) + QStringLiteral(": ") +
+             FOLBackupDialog::tr("the project file could not be named %1").arg(newName);
+    return false;
+}
+
 } // namespace
 
 bool zipDirectory(FOLZipArchive &archive, const QString &folder, const QDir &root, const QStringList &skipped)
@@ -147,28 +167,50 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     // The backup holds the project as it stands, unsaved changes included,
     // without saving the project itself: a project in a place that cannot be
     // written (a read-only medium, a shared folder) is backed up all the
-    // same. A complete copy is saved into a temporary folder first and the
-    // backup made from it; the temporary folder goes in every case.
+    // same. A complete copy is saved first in a hidden folder beside the
+    // backup's place, on the disk the backup goes to (never in the
+    // temporary folder, which may be small or full), and the backup made
+    // from it; that folder goes in every case, and what one that was cut
+    // short left goes with the next backup to the same place.
     bool written = false;
     QStringList reasons;
     QString error;
     const QString refused = refusalOf(path, projectFolder, asZIP);
+    const QString parent = QFileInfo(path).absolutePath();
+    FOLStagingFolder staging;
+    bool unwritable = false;
     if (!refused.isEmpty()) {
         reasons << refused;
+    } else if (!makePathDurable(parent, &error)) {
+        reasons << error + QLatin1Char('\n') + tr("Choose a location you can write to.");
+    } else if (!staging.make(path, QStringLiteral("backup"), &error)) {
+        reasons << tr("The folder %1 cannot be written to: %2.")
+                       .arg(QDir::toNativeSeparators(parent), error.section(QStringLiteral(": "), -1));
+        unwritable = true;
     } else {
-        QTemporaryDir staging;
-        const QString copy = staging.isValid()
-                                 ? QDir(staging.path()).filePath(QFileInfo(projectFolder).fileName())
-                                 : QString();
-        if (copy.isEmpty())
-            reasons << tr("%1: no temporary folder could be made").arg(QDir::tempPath());
-        else if (!model->save(copy))
-            reasons << model->saveErrors();
-        else if (asZIP ? writeZip(copy, path, &error) : copyFolder(copy, path, &error))
+        // In the archive the project keeps its own folder's name; a folder
+        // backup is made under the backup's name from the start, so that a
+        // project file named after its folder carries that name.
+        const QString copy =
+            asZIP ? staging.path() + QLatin1Char('/') + QFileInfo(projectFolder).fileName() : staging.inner();
+        if (!model->save(copy)) {
+            for (const QString &reason : model->saveErrors())
+                reasons << QString(reason).replace(copy, path);
+        } else if (asZIP ? writeZip(copy, path, &error) : placeFolder(copy, path, &error)) {
             written = true;
-        else if (!error.isEmpty())
-            reasons << error;
+        } else if (!error.isEmpty()) {
+            reasons << QString(error).replace(copy, path);
+        }
     }
+    staging.remove();
+    const bool full = !written && refused.isEmpty() && isFull(parent, reasons, projectFolder);
+    if (unwritable && !full)
+        reasons.last() += QLatin1Char(' ') + tr("Choose a location you can write to.");
+    if (full)
+        reasons << tr("The disk that holds %1 is full: the backup needs room there for a whole copy of the "
+                      "project. Free some room on that disk, or choose a location on another disk, then make "
+                      "the backup again.")
+                       .arg(QDir::toNativeSeparators(parent));
     if (!written) {
         FOLMessageBox::couldNotCreate(messageParent, asZIP ? FOLMessageBox::File : FOLMessageBox::Project,
                                       path, reasons, QMessageBox::Ok);
@@ -261,6 +303,66 @@ bool FOLBackupDialog::writeZip(const QString &projectFolder, const QString &path
     return syncFolder(parent, error);
 }
 
+bool FOLBackupDialog::placeFolder(const QString &copy, const QString &path, QString *error)
+{
+    // A backup holds no hidden entries and no links (backupEntries): what
+    // the project copy carried of them goes first.
+    QDirIterator left(copy, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    QStringList removed;
+    while (left.hasNext()) {
+        const QFileInfo entry(left.next());
+        if (entry.fileName().startsWith(QLatin1Char('.')) || entry.isSymLink())
+            removed << entry.absoluteFilePath();
+    }
+    for (const QString &entry : qAsConst(removed)) {
+        const QFileInfo info(entry);
+        if ((info.exists() || info.isSymLink()) &&
+            !(info.isDir() && !info.isSymLink() ? removeDirectoryRecursively(entry) : QFile::remove(entry))) {
+            if (error)
+                *error = entry + QStringLiteral(": ") + tr("could not be left out of the backup");
+            return false;
+        }
+    }
+    QString reason;
+    if (!makeTreeDurable(copy, &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink() || !QDir().rename(copy, path)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + tr("the copy could not take this name");
+        return false;
+    }
+    if (syncFolder(QFileInfo(path).absolutePath(), &reason))
+        return true;
+    // Not made: the name may not last, and the copy goes.
+    if (!QDir().rename(path, copy))
+        removeDirectoryRecursively(path);
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool FOLBackupDialog::isFull(const QString &folder, const QStringList &reasons, const QString &projectFolder)
+{
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    if (reasons.join(QLatin1Char('\n')).contains(noSpace))
+        return true;
+    const QStorageInfo storage(folder);
+    if (!storage.isValid())
+        return false;
+    qint64 size = 0;
+    QDirIterator files(projectFolder, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        size += files.fileInfo().size();
+    }
+    return storage.bytesAvailable() < size;
+}
+
 bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &path, QString *error)
 {
     QString reason;
@@ -289,7 +391,7 @@ bool FOLBackupDialog::copyFolder(const QString &projectFolder, const QString &pa
     // Every file and folder of the copy is durable before it takes the
     // chosen name, and that name before the backup counts as made.
     if (copyDirectory(projectFolder, staging, entriesLeftOut(projectFolder), &reason) &&
-        makeTreeDurable(staging, &reason)) {
+        nameProjectFile(projectFolder, staging, path, &reason) && makeTreeDurable(staging, &reason)) {
         if (QDir().rename(staging, path)) {
             if (syncFolder(parent, &reason))
                 return true;

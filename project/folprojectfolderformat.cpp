@@ -8,6 +8,7 @@
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
+#include "folstagingfolder.h"
 #include "foltextdocument.h"
 
 #include <QCoreApplication>

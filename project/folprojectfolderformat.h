@@ -27,6 +27,7 @@ class FOLBackgroundWriter;
 class FOLCommitBatch;
 class FOLProjectModel;
 class FOLSaveJournal;
+class FOLStagingFolder;
 class FOLTextDocument;
 class TemplateInfo;
 class QIODevice;
@@ -187,24 +188,34 @@ public:
     bool copyProject(const QString &source, const QString &destination, bool renameProjectFile);
     // What stands where a project is to be saved: nothing (or an empty
     // folder), which the project takes without a question; a project,
-    // which the writer may let it replace; or anything else (a folder of
-    // other files, a file, a link to nothing), which a project never
-    // replaces: the writer's files there are not a project's to remove.
-    enum class PlaceTaken { Free, ByProject, ByOther };
+    // which the writer may let it replace; a project that also holds
+    // files of the writer's own (othersInProject), or anything else (a
+    // folder of other files, a file, a link to nothing), which a project
+    // never replaces: the writer's files there are not a project's to remove.
+    enum class PlaceTaken { Free, ByProject, ByOther, ByProjectWithOthers };
     static PlaceTaken placeTaken(const QString &folder);
     // Why a project cannot be saved at folder taken by something else.
     static QString placeTakenReason(const QString &folder);
+    // The names in a project folder that are not the project's own: all
+    // but its project files (with those kept as damaged), Files, Settings,
+    // Snapshots and what a save of the project stages beside them.
+    static QStringList othersInProject(const QString &folder);
 
     // Saving a project under another path in two steps: the copy is made in
-    // a hidden folder beside the destination (without the lock file), the
-    // caller writes the project's current state into it, and only then does
-    // it take the destination's place, replacing the project that stood
-    // there (never anything else, see placeTaken). The
-    // hidden folder's path, or an empty one (with lastError) when either path
-    // holds the other or the copy failed. A failed finish leaves the
+    // a hidden folder beside the destination (FOLStagingFolder, without the
+    // lock file), under the destination's own name, so that its project
+    // file is named after the destination from the start; the caller writes
+    // the project's current state into it, and only then does it take the
+    // destination's place, replacing the project that stood there (never
+    // anything else, see placeTaken). What earlier copies to the same place
+    // left when they were cut short is removed first. The path of the copy
+    // in the hidden folder, or an empty one (with lastError) when either
+    // path holds the other or the copy failed. A failed finish leaves the
     // destination as it was, except when the copy is in place and its name
     // could not be made durable: what stood there is then kept beside it
-    // (lastError says where). The caller removes the hidden folder.
+    // (lastError says where). The caller ends a copy that failed with
+    // endProjectCopy, which removes the hidden folder; a finished one has
+    // removed it itself.
     // A file of the project that this user may not read is left out of the
     // copy: the files left out by the last beginProjectCopy, each as
     // "<file>: <reason>".
@@ -212,6 +223,7 @@ public:
     // (markMissingDocuments): opened, it shows read-only with the reason.
     QString beginProjectCopy(const QString &source, const QString &destination);
     bool finishProjectCopy(const QString &staging, const QString &destination);
+    void endProjectCopy();
     QStringList takeUncopiedFiles();
     // Notes in the copy each document file of the source's Docs that the
     // uncopied list ("<file>: <reason>") names, beside the file's place,
@@ -513,6 +525,8 @@ private:
     FOLCommitBatch *m_commitBatch = nullptr;
     QList<KeptFile> m_keptFiles;
     QStringList m_uncopiedFiles;
+    // The hidden folder of the copy under way (beginProjectCopy).
+    std::unique_ptr<FOLStagingFolder> m_copyStaging;
     // The save whose files are being staged on this thread; null otherwise.
     std::shared_ptr<FOLSaveJournal> m_journal;
 };

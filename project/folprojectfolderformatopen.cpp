@@ -10,6 +10,7 @@
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
+#include "folstagingfolder.h"
 #include "foltrace.h"
 #include "folziparchive.h"
 #include "templateinfo.h"
@@ -347,7 +348,8 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
             translate("The project cannot be saved at %1, which holds it or lies inside it.").arg(to);
         return QString();
     }
-    if (placeTaken(to) == PlaceTaken::ByOther) {
+    if (const PlaceTaken taken = placeTaken(to);
+        taken == PlaceTaken::ByOther || taken == PlaceTaken::ByProjectWithOthers) {
         m_lastError = placeTakenReason(to);
         return QString();
     }
@@ -359,15 +361,20 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
                       QLatin1Char('\n') + translate("Choose a folder you can write to.");
         return QString();
     }
-    // The copy is made beside its place; a folder that takes no new entry
-    // is named as the writer chose it, with the system's reason.
-    const QString staging = hiddenSibling(to, "saving");
-    if (!makeFolder(staging, &reason)) {
+    // The copy is made beside its place, under the place's own name (a
+    // project file named after its folder is named after the place); a
+    // folder that takes no new entry is named as the writer chose it, with
+    // the system's reason. What earlier copies to the place left, when they
+    // were cut short, goes first.
+    m_copyStaging = std::make_unique<FOLStagingFolder>();
+    if (!m_copyStaging->make(to, QStringLiteral("saving"), &reason)) {
+        m_copyStaging.reset();
         m_lastError = translate("The project cannot be saved in the folder %1: %2. Choose a folder you can "
                                 "write to.")
                           .arg(QDir::toNativeSeparators(parent), reason.section(QStringLiteral(": "), -1));
         return QString();
     }
+    const QString staging = m_copyStaging->inner();
     m_uncopiedFiles.clear();
     // The copy is saved into at once: files that were read-only in the
     // project (taken from a read-only medium, say) must not stay so in it.
@@ -376,7 +383,7 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
     // are those it was read from.
     if (!copyProjectFolder(from, staging, true, CopyKind::ToSaveInto)) {
         m_uncopiedFiles.clear();
-        removeDirectoryRecursively(staging);
+        endProjectCopy();
         return QString();
     }
     // The copy is nobody's open project yet.
@@ -386,7 +393,7 @@ QString FOLProjectFolderFormat::beginProjectCopy(const QString &source, const QS
     if (!markMissingDocuments(from, staging, m_uncopiedFiles, &reason)) {
         m_lastError = translate("Could not save the file at %1.").arg(to) + QLatin1Char(' ') + reason;
         m_uncopiedFiles.clear();
-        removeDirectoryRecursively(staging);
+        endProjectCopy();
         return QString();
     }
     return staging;
@@ -406,10 +413,31 @@ FOLProjectFolderFormat::PlaceTaken FOLProjectFolderFormat::placeTaken(const QStr
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         return PlaceTaken::Free;
     // A project: its project file, and the Files folder every project has.
-    return QFileInfo(findProjectFile(dir)).isFile() &&
-                   QFileInfo(dir.absoluteFilePath(QStringLiteral("Files"))).isDir()
-               ? PlaceTaken::ByProject
-               : PlaceTaken::ByOther;
+    if (!QFileInfo(findProjectFile(dir)).isFile() ||
+        !QFileInfo(dir.absoluteFilePath(QStringLiteral("Files"))).isDir())
+        return PlaceTaken::ByOther;
+    return othersInProject(folder).isEmpty() ? PlaceTaken::ByProject : PlaceTaken::ByProjectWithOthers;
+}
+
+QStringList FOLProjectFolderFormat::othersInProject(const QString &folder)
+{
+    const QDir dir(folder);
+    const QString projectFile = QFileInfo(findProjectFile(dir)).fileName();
+    QStringList others;
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        const bool own =
+            name == projectFile || name == QLatin1String("Files") || name == QLatin1String("Settings") ||
+            name == QLatin1String("Snapshots") ||
+            // project files, and those kept as damaged or staged by a save
+            name.endsWith(QLatin1String(".foliax")) ||
+            (name.contains(QLatin1String(".foliax.")) &&
+             (name.endsWith(QLatin1String(".damaged")) || name.contains(QLatin1String(".staged"))));
+        if (!own)
+            others << name;
+    }
+    return others;
 }
 
 QString FOLProjectFolderFormat::placeTakenReason(const QString &folder)
@@ -426,6 +454,12 @@ QString FOLProjectFolderFormat::placeTakenReason(const QString &folder)
                    "Only a project can be replaced, so the folder was left as it is. Save the project "
                    "under another name.")
             .arg(shown);
+    if (place.isDir() && placeTaken(folder) == PlaceTaken::ByProjectWithOthers)
+        return translate(
+                   "%1 is a project that also holds files that are not the project's: %2. Saving there "
+                   "would replace the whole folder with them, so it was left as it is. Move those files "
+                   "out of the folder first, or save the project under another name.")
+            .arg(shown, othersInProject(folder).join(QStringLiteral(", ")));
     if (place.isDir())
         return translate(
                    "%1 is a folder that holds other files, not a project. Only a project can be replaced, "
@@ -435,6 +469,15 @@ QString FOLProjectFolderFormat::placeTakenReason(const QString &folder)
                "%1 is a file, not a project. Only a project can be replaced, so the file was left as it "
                "is. Save the project under another name.")
         .arg(shown);
+}
+
+void FOLProjectFolderFormat::endProjectCopy()
+{
+    if (!m_copyStaging)
+        return;
+    // The copy's zipped project file may still be on its way into it.
+    waitForBackgroundWrites();
+    m_copyStaging.reset();
 }
 
 QStringList FOLProjectFolderFormat::takeUncopiedFiles()
@@ -466,15 +509,21 @@ bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QSt
         return false;
     }
     // In place, the copy's name is durable before it counts as saved. When
-    // the sync fails, whatever stood there stays beside it, under the name
-    // given: the disk may still hold that one under the name.
+    // the sync fails, whatever stood there stays beside it, under a name of
+    // its own that the box gives: the disk may still hold that one under
+    // the name. Otherwise it goes with the staging folder.
     const auto placed = [&](const QString &replaced) {
         QString failure;
-        if (syncFolder(parent, &failure))
+        if (syncFolder(parent, &failure)) {
+            endProjectCopy();
             return true;
+        }
         QString text = translate("Could not save the file at %1.").arg(to) + QLatin1Char(' ') + failure;
-        if (!replaced.isEmpty())
-            text += QLatin1Char(' ') + translate("What stood there before is kept at %1.").arg(replaced);
+        if (!replaced.isEmpty()) {
+            const QString kept = hiddenSibling(to, "kept");
+            text += QLatin1Char(' ') + translate("What stood there before is kept at %1.")
+                                           .arg(QDir().rename(replaced, kept) ? kept : replaced);
+        }
         m_lastError = text;
         return false;
     };
@@ -484,20 +533,9 @@ bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QSt
         // In one step where the system can: the copy and what stood there
         // trade places, and at no moment is neither there.
         if (::renameat2(AT_FDCWD, QFile::encodeName(staging).constData(), AT_FDCWD,
-                        QFile::encodeName(to).constData(), RENAME_EXCHANGE) == 0) {
-            // What stood there is kept under a name of its own, which the
-            // caller does not remove, until the copy is durable in its place.
-            const QString kept = hiddenSibling(to, "replaced");
-            const QString replaced = QDir().rename(staging, kept) ? kept : staging;
-            if (!placed(replaced == kept ? kept : QString()))
-                return false;
-            // A link that stood there goes as a link, never what it points at.
-            const bool link = QFileInfo(replaced).isSymLink();
-            if (!(link ? QFile::remove(replaced) : removeDirectoryRecursively(replaced)))
-                qWarning() << "could not remove the replaced folder" << replaced;
-            return true;
-        }
-        aside = hiddenSibling(to, "replaced");
+                        QFile::encodeName(to).constData(), RENAME_EXCHANGE) == 0)
+            return placed(staging);
+        aside = QFileInfo(staging).absolutePath() + QStringLiteral("/replaced");
         if (!QDir().rename(to, aside)) {
             m_lastError = translate("Could not remove the directory at %1.").arg(to);
             return false;
@@ -509,9 +547,5 @@ bool FOLProjectFolderFormat::finishProjectCopy(const QString &staging, const QSt
         m_lastError = translate("Could not create directory at %1.").arg(to);
         return false;
     }
-    if (!placed(aside))
-        return false;
-    if (!aside.isEmpty() && !removeDirectoryRecursively(aside))
-        qWarning() << "could not remove the replaced folder" << aside;
-    return true;
+    return placed(aside);
 }

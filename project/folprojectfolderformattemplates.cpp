@@ -10,6 +10,7 @@
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
+#include "folstagingfolder.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
 #include "folxmlwriter.h"
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextDocument>
 
@@ -449,9 +449,10 @@ bool FOLProjectFolderFormat::unpackTemplate(const QString &templatePath, const Q
         m_lastError = translate("Could not create directory at %1.").arg(parent);
         return false;
     }
-    QTemporaryDir staging(parent + QStringLiteral("/.") + QFileInfo(projectPath).fileName() +
-                          QStringLiteral("-XXXXXX"));
-    if (!staging.isValid()) {
+    // What an unpacking cut short left beside the place goes first.
+    FOLStagingFolder staging;
+    QString made;
+    if (!staging.make(projectPath, QStringLiteral("unpacking"), &made)) {
         m_lastError = translate("Could not create directory at %1.").arg(parent);
         return false;
     }

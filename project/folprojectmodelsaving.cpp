@@ -10,17 +10,21 @@
 #include "folprojectfileassembler.h"
 #include "folprojectfolderformat.h"
 #include "folprojectsettings.h"
+#include "folsavefile.h"
 #include "folsavejournal.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 #include "folxmlvalues.h"
 
+#include <QDate>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +36,75 @@ namespace {
 bool hasDescription(const TemplateInfo &info)
 {
     return !info.title().isEmpty() || !info.description().isEmpty() || !info.customImage().isNull();
+}
+
+// The name under which a project file that another program saved is kept
+// beside it: "<name>.other", or "<name>.<n>.other" when another file holds
+// that name; a file of the same bytes there is taken as it is.
+QString otherProgramsCopyName(const QString &fileName, bool *same)
+{
+    QFile current(fileName);
+    const QByteArray bytes = current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
+    for (int n = 1;; ++n) {
+        const QString name =
+            n == 1 ? fileName + QStringLiteral(".other") : QStringLiteral("%1.%2.other").arg(fileName).arg(n);
+        QFile kept(name);
+        if (!kept.exists()) {
+            *same = false;
+            return name;
+        }
+        if (!bytes.isEmpty() && kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes) {
+            *same = true;
+            return name;
+        }
+    }
+}
+
+// Keeps the project file that another program saved, takes the documents
+// it lists and the model does not into the binder, and tells the writer.
+// False, told too, when the file could not be kept: the save then stops.
+bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileName)
+{
+    QWidget *parent = qobject_cast<QWidget *>(model->QObject::parent());
+    bool same = false;
+    const QString kept = otherProgramsCopyName(fileName, &same);
+    QString error;
+    if (!same && !FOLSaveFile::copyFile(fileName, kept, &error)) {
+        qWarning() << "could not keep" << fileName << "saved by another program:" << error;
+        FOLMessageBox::notify(
+            QMessageBox::Critical, parent, FOLProjectModel::tr("Project Changed by Another Program"),
+            FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read it: "
+                                "the project is open in two places. Folianter did not save over it, as it "
+                                "could not keep the other program's version first (%2). Close the project in "
+                                "the other program, then save again.")
+                .arg(QDir::toNativeSeparators(fileName), error));
+        return false;
+    }
+    const QString folderTitle =
+        FOLProjectModel::tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
+    const int gathered = model->gatherUnlistedDocuments(folderTitle);
+    qWarning() << "the project file" << fileName << "was changed by another program; kept as" << kept;
+    QString text =
+        FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read "
+                            "it: the project is open in two places. So that nothing either of them "
+                            "saved is lost, the other program's version was kept as %2, and "
+                            "Folianter saved the project as this window shows it.")
+            .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(kept));
+    if (gathered == 1)
+        text +=
+            QLatin1Char(' ') + FOLProjectModel::tr("The document it added is in the folder \"%1\" at the end "
+                                                   "of the Research.")
+                                   .arg(folderTitle);
+    else if (gathered > 1)
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("The %1 documents it added are in the folder \"%2\" at the "
+                                    "end of the Research.")
+                    .arg(QString::number(gathered), folderTitle);
+    text += QLatin1Char(' ') + FOLProjectModel::tr("Close the project in the other program to work on it in "
+                                                   "one place.");
+    FOLMessageBox::notify(QMessageBox::Warning, parent,
+                          FOLProjectModel::tr("Project Changed by Another Program"), text);
+    return true;
 }
 
 } // namespace
@@ -158,6 +231,20 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
 {
     const bool ownFolder = target == DocumentsTarget::OwnFolder && path == m_path;
     const QString fileName = findProjectFile(projectDirectory(path));
+    // A project file that is no longer the one this model read or wrote
+    // last was saved by another program that has the project open too (the
+    // writer was warned that it is, and opened it all the same). What that
+    // program saved is never written over unseen: its file is kept, the
+    // documents it added are taken into the binder, and the writer is told.
+    if (ownFolder && m_projectFileStamp.isValid()) {
+        const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
+        if (onDisk.isValid() && onDisk != m_projectFileStamp) {
+            if (!keepProjectFileOfOtherProgram(this, fileName))
+                return false;
+            m_projectFileStamp = onDisk;
+            m_projectFileChanged = true;
+        }
+    }
     if (ownFolder && !m_projectFileChanged && m_projectFileStamp.isValid() &&
         FOLFileStamp::of(fileName) == m_projectFileStamp) {
         // Only documents changed since the project file was written, and it
@@ -481,10 +568,11 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
     m_folderFormat->takeUncopiedFiles();
     m_folderFormat->takeKeptFiles();
-    m_saveErrors = failureTexts();
-    // The copy's zipped project file may still be on its way into it.
-    m_folderFormat->waitForBackgroundWrites();
-    removeDirectoryRecursively(staging);
+    // The writer knows the copy by the place chosen, not by its hidden folder.
+    m_saveErrors.clear();
+    for (const QString &text : failureTexts())
+        m_saveErrors << QString(text).replace(staging, *folder);
+    m_folderFormat->endProjectCopy();
     return false;
 }
 
@@ -624,8 +712,10 @@ bool FOLProjectModel::saveAs(const QString &path)
 
     const QString oldPath = m_path;
     m_path = folder;
-    // Written into the copy, which the next save compares nothing with.
+    // Written into the copy, which the next save compares nothing with; the
+    // copy's project file is this model's from now on.
     m_projectFileChanged = true;
+    m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
     m_name = ::projectName(folder);
     acceptKeptFiles(staging);
     // Every document is now on disk as it stands, in the project's new folder.

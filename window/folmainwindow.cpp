@@ -518,8 +518,8 @@ void FOLMainWindow::projectSaveFinished(bool ok)
     const bool asked = std::exchange(m_reportSave, false);
     // The tests that drive the program from outside wait for the outcome,
     // traced once the writer has been told.
-    const auto traced = qScopeGuard(
-        [ok] { folTrace(ok ? QStringLiteral("save finished") : QStringLiteral("save failed")); });
+    const auto traced =
+        qScopeGuard([ok] { folTrace(ok ? QStringLiteral("save finished") : QStringLiteral("save failed")); });
     if (ok) {
         m_saveFailureTold = false;
         // What the notice says holds no more: the changes are on disk.
@@ -641,11 +641,17 @@ bool FOLMainWindow::saveProjectAs(QWidget *parent, FOLProjectModel *model)
                                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return false;
         break;
-    case FOLProjectFolderFormat::PlaceTaken::ByOther: {
+    case FOLProjectFolderFormat::PlaceTaken::ByOther:
+    case FOLProjectFolderFormat::PlaceTaken::ByProjectWithOthers: {
         QMessageBox box(parent);
         box.setIcon(QMessageBox::Critical);
         box.setStandardButtons(QMessageBox::Ok);
-        box.setText(tr("\"%1\" is not a project and cannot be replaced").arg(QFileInfo(target).fileName()));
+        if (FOLProjectFolderFormat::placeTaken(target) == FOLProjectFolderFormat::PlaceTaken::ByOther)
+            box.setText(
+                tr("\"%1\" is not a project and cannot be replaced").arg(QFileInfo(target).fileName()));
+        else
+            box.setText(
+                tr("\"%1\" holds files of yours and cannot be replaced").arg(QFileInfo(target).fileName()));
         box.setInformativeText(FOLProjectFolderFormat::placeTakenReason(target));
         FOLMessageBox::run(&box);
         return false;

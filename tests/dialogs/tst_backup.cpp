@@ -336,7 +336,8 @@ void tst_Backup::failuresAreReported_data()
     QTest::newRow("an archive in a folder that cannot be written to")
         << "read-only"
         << "Copy" << true << "Could Not Create File Copy.zip."
-        << "Permission denied\nChoose a location you can write to.";
+        << "The folder %1/read-only cannot be written to: Permission denied. Choose a location you can "
+           "write to.";
 }
 
 void tst_Backup::failuresAreReported()

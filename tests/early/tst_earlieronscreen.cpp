@@ -23,10 +23,12 @@
 #include "folparagraphindents.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
+#include "folprojectmodel.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
 #include "folscriptmode.h"
 #include "folstyle.h"
+#include "foltextdocument.h"
 #include "foltextedit.h"
 #include "folwindowactionsets.h"
 
@@ -35,6 +37,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -52,8 +55,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <functional>
 
 namespace {
 
@@ -87,6 +93,10 @@ private slots:
     void aWriterClicksAScriptTextInTheBinder();
     void aWriterSwitchesScriptModeOffAndOn_data();
     void aWriterSwitchesScriptModeOffAndOn();
+    void aWriterSavesAsAndOpensTheCopy_data();
+    void aWriterSavesAsAndOpensTheCopy();
+    void aWriterSavesOverWhatAnotherProgramSaved_data();
+    void aWriterSavesOverWhatAnotherProgramSaved();
 
 private:
     QTemporaryDir m_workingFolder;
@@ -396,6 +406,156 @@ void tst_EarlierOnScreen::aWriterSwitchesScriptModeOffAndOn()
         QVERIFY2(QFileInfo(QDir(path).filePath(it.key())).lastModified() == written.value(it.key()),
                  qPrintable(it.key()));
     }
+}
+
+namespace {
+
+// A project "Film" made from the novel template at path.
+bool unpackNovel(const QString &path)
+{
+    FOLProjectFolderFormat format;
+    const bool made =
+        format.unpackTemplate(QStringLiteral(":/StandardTemplates/Novel (Standard Manuscript Format)"), path);
+    if (!made)
+        qWarning() << format.lastError();
+    return made;
+}
+
+} // namespace
+
+void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("projectFile"); // the copy's, as the program reads it
+    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << "Copy.foliax";
+    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM) << "project.foliax";
+}
+
+// A writer saves a project under another name with Save As, typing the name
+// into the file dialog, quits, and opens the copy again in the same
+// program: its project file has the name that program looks for, nothing
+// of the copy's making is left beside it, and it opens with its texts.
+void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, projectFile);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Film.folia"));
+    QVERIFY(unpackNovel(path));
+    const QMap<QString, QByteArray> original = filesUnder(path);
+    const QString shot = QStringLiteral("save-as-") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    {
+        FOLRunningProgram running;
+        QVERIFY(running.launch(program, {path}));
+        QVERIFY2(!running.focusWindow(QStringLiteral("Film")).isEmpty(), qPrintable(running.failure()));
+        FOLScreen::parkMouse();
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+        const QRect dialog = running.focusWindow(QStringLiteral("^Save As$"));
+        QVERIFY2(!dialog.isEmpty(), qPrintable(running.failure()));
+        QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                    folder.filePath(QStringLiteral("Copy"))}));
+        FOLScreen::save(FOLScreen::grabScreen(dialog), shot + QStringLiteral("-named"));
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+        // Saved: the window goes by the copy's name.
+        const QRect window = running.focusWindow(QStringLiteral("Copy"));
+        QVERIFY2(!window.isEmpty(), qPrintable(running.failure()));
+        FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-saved"));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+        QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
+    }
+    const QString copy = folder.filePath(QStringLiteral("Copy.folia"));
+    QCOMPARE(QDir(copy).entryList({QStringLiteral("*.foliax")}, QDir::Files | QDir::Hidden),
+             QStringList{projectFile});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({QStringLiteral("Copy.folia"), QStringLiteral("Film.folia")}));
+    // Every document of the project is in the copy as it was.
+    const QMap<QString, QByteArray> copied = filesUnder(copy);
+    for (auto it = original.cbegin(); it != original.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("Files/Docs/")) && it.key().endsWith(QLatin1String(".rtf")))
+            QVERIFY2(copied.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // Opened again in the program that made it.
+    FOLRunningProgram again;
+    QVERIFY(again.launch(program, {copy}));
+    const QRect window = again.focusWindow(QStringLiteral("Copy"));
+    QVERIFY2(!window.isEmpty(), qPrintable(again.failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-opened"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(again.waitForEnd(), qPrintable(again.failure()));
+}
+
+void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM);
+}
+
+// The project is open in the program on screen and in another one (this
+// test's process), which adds a text from the binder and saves. The writer
+// then saves in the window: the box says that another program changed the
+// project, and the other's text is still in the project afterwards.
+void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
+{
+    QFETCH(QString, program);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Film.folia"));
+    QVERIFY(unpackNovel(path));
+    const QString shot = QStringLiteral("saved-elsewhere-") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    applicationOptions()->sync();
+    FOLRunningProgram running;
+    QVERIFY(running.launch(program, {path}));
+    const QRect window = running.focusWindow(QStringLiteral("Film"));
+    QVERIFY2(!window.isEmpty(), qPrintable(running.failure()));
+    FOLScreen::parkMouse();
+    {
+        // The other program adds a text and saves.
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(other);
+        const QModelIndex draft = other->draftFolderIndex();
+        QVERIFY(other->insertRows(other->rowCount(draft), 1, draft));
+        const QModelIndex added = other->index(other->rowCount(draft) - 1, 0, draft);
+        other->setTitle(added, QStringLiteral("From the other program"));
+        FOLTextDocument *text = other->textDocument(added);
+        QTextCursor(text).insertText(QStringLiteral("Their words."));
+        other->releaseDocument(text);
+        QVERIFY(other->save(true));
+    }
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    const QRect box = running.focusWindow(QStringLiteral("Project Changed by Another Program"));
+    QVERIFY2(!box.isEmpty(), qPrintable(running.failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window.united(box)), shot + QStringLiteral("told"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(running.waitForNoWindow(QStringLiteral("Project Changed by Another Program")),
+             qPrintable(running.failure()));
+    // Without a window manager, the window takes the keyboard back by hand.
+    QVERIFY2(!running.focusWindow(QStringLiteral("Film")).isEmpty(), qPrintable(running.failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
+
+    // Both programs' work is in the project, and the other's file is kept.
+    const QString projectFile = findProjectFile(QDir(path));
+    QVERIFY(QFile::exists(projectFile + QStringLiteral(".other")));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(opened);
+    QStringList texts;
+    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < opened->rowCount(parent); ++row) {
+            texts << opened->plainText(opened->index(row, 0, parent));
+            walk(opened->index(row, 0, parent));
+        }
+    };
+    walk(QModelIndex());
+    QVERIFY2(texts.contains(QStringLiteral("Their words.")), qPrintable(texts.join('|')));
 }
 
 QTEST_MAIN(tst_EarlierOnScreen)

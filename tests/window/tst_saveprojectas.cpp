@@ -157,6 +157,17 @@ void tst_SaveProjectAs::saveProjectAs_data()
         << "\"Old.folia\" is not a project and cannot be replaced\n%1/Old.folia is a folder that holds "
            "other files, not a project. Only a project can be replaced, so the folder was left as it is. "
            "Save the project under another name.";
+    QTest::newRow("a project that holds the writer's own files is never replaced")
+        << "Old"
+        << "project and the writer's files" << int(QMessageBox::Yes) << ""
+        << "\"Old.folia\" holds files of yours and cannot be replaced\n%1/Old.folia is a project that also "
+           "holds files that are not the project's: Extra, my-notes.txt. Saving there would replace the "
+           "whole folder with them, so it was left as it is. Move those files out of the folder first, or "
+           "save the project under another name.";
+    QTest::newRow("a project's own files are no obstacle")
+        << "Old"
+        << "project and its own files" << int(QMessageBox::Yes) << "Old.folia"
+        << "Project Old Already Exists";
     QTest::newRow("a file is never replaced")
         << "Old"
         << "file" << int(QMessageBox::Yes) << ""
@@ -229,6 +240,19 @@ void tst_SaveProjectAs::saveProjectAs()
     if (existing == "project") {
         std::unique_ptr<FOLProjectModel> oldProject(m_format.openProjectFolder(old, QString(), nullptr));
         QVERIFY(oldProject && oldProject->save());
+    } else if (existing.startsWith("project and")) {
+        std::unique_ptr<FOLProjectModel> oldProject(m_format.openProjectFolder(old, QString(), nullptr));
+        QVERIFY(oldProject && oldProject->save());
+        // Beside the project's own: the writer's, or more that a project keeps.
+        const QStringList files = existing.endsWith("the writer's files")
+                                      ? QStringList{"my-notes.txt", "Extra/plan.txt"}
+                                      : QStringList{"Settings/compile.ini", "Snapshots/3.snapshots/index.xml",
+                                                    "project.foliax.damaged", "Files/Docs/3.rtf.damaged"};
+        for (const QString &name : files) {
+            QVERIFY(QDir().mkpath(QFileInfo(old + '/' + name).absolutePath()));
+            QFile mine(old + '/' + name);
+            QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("kept") == 4);
+        }
     } else if (existing == "empty folder") {
         QVERIFY(QDir().mkpath(old));
     } else if (existing == "other files") {

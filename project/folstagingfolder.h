@@ -1,0 +1,55 @@
+#ifndef FOLSTAGINGFOLDER_H
+#define FOLSTAGINGFOLDER_H
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLockFile;
+
+// A hidden folder beside a place, in which what is to take that place (a
+// copy of a project, a backup) is made whole first:
+// "<parent>/.<name>.<purpose>-<id>". What is made in it carries the place's
+// own name (inner()), so that a project file named after its folder is
+// named after the place from the start, and it moves into the place by one
+// rename on the same disk.
+//
+// The folder holds a lock while this object lives. A program that ended
+// part-way (killed, crashed, the power cut) leaves its folder behind: the
+// next staging for the same place removes it, and so does
+// removeLeftovers, once no running program holds its lock.
+class FOLStagingFolder
+{
+public:
+    FOLStagingFolder();
+    // Removes the folder with what is left in it.
+    ~FOLStagingFolder();
+    FOLStagingFolder(const FOLStagingFolder &) = delete;
+    FOLStagingFolder &operator=(const FOLStagingFolder &) = delete;
+
+    // Removes what earlier stagings for the place left, then makes the
+    // folder beside it, whose parent must exist. False, with "<folder>:
+    // <the system's reason>" in reason, when it could not be made.
+    bool make(const QString &place, const QString &purpose, QString *reason);
+    bool isValid() const { return !m_path.isEmpty(); }
+    // The hidden folder, and the place's name inside it.
+    QString path() const { return m_path; }
+    QString inner() const;
+    // Removes the folder with everything in it; false when anything stays.
+    bool remove();
+
+    // Removes the folders that stagings for the place left and that no
+    // running program holds; those that could not be removed are returned.
+    static QStringList removeLeftovers(const QString &place);
+    // Whether a name in the place's parent is one that a staging for the
+    // place gives its folder (of any purpose, earlier forms included).
+    static bool isStagingName(const QString &place, const QString &name);
+
+private:
+    QString m_path;
+    QString m_innerName;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+#endif // FOLSTAGINGFOLDER_H

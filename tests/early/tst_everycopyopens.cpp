@@ -1,0 +1,535 @@
+#include "earlierprojectfile.h"
+#include "folbackupdialog.h"
+#include "folfailingcallsrun.h"
+#include "folfiledialog.h"
+#include "follocationcombo.h"
+#include "folmessagebox.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectlock.h"
+#include "folprojectmodel.h"
+#include "foltextdocument.h"
+#include "folziparchive.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+#include <dlfcn.h>
+
+// Every kind of copy that either program makes of a project (Save As, a
+// backup as a folder or as a ZIP archive, a template and a new project made
+// from it) is whole, carries its project file under the name that program
+// looks for, and opens in it with every document; one cut short leaves
+// nothing hidden behind once the same copy is made again.
+namespace {
+
+const char *const ChildOption = "--copy-child";
+
+// The earlier build names a project file after its folder; the main
+// program takes a folder's one project file, or "project.foliax".
+void useProgram(bool earlier)
+{
+    setProjectFileNaming(earlier ? &earlierProjectFile : nullptr);
+    setProjectPathRule(earlier ? &earlierIsProjectPath : nullptr);
+}
+
+QStringList boxes;
+
+// The project at path: the scene (item 3) with saved words and words not
+// saved yet, and a second text with notes, all saved but the last words.
+std::unique_ptr<FOLProjectModel> makeProject(FOLProjectFolderFormat &format, const QString &path)
+{
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return model;
+    const QModelIndex draft = model->draftFolderIndex();
+    model->insertRows(1, 1, draft);
+    const QModelIndex second = model->index(1, 0, draft);
+    model->setTitle(second, QStringLiteral("Second"));
+    FOLTextDocument *text = model->textDocument(second);
+    QTextCursor(text).insertText(QStringLiteral("Second text."));
+    model->releaseDocument(text);
+    FOLTextDocument *notes = model->notesDocument(second);
+    QTextCursor(notes).insertText(QStringLiteral("A note."));
+    model->releaseDocument(notes);
+    FOLTextDocument *scene = model->textDocument(model->indexForIdentity(3));
+    QTextCursor(scene).insertText(QStringLiteral("Saved words."));
+    if (!model->save(true))
+        return nullptr;
+    QTextCursor cursor(scene);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" Unsaved words."));
+    model->releaseDocument(scene);
+    return model;
+}
+
+// The texts and notes of the draft's items, by title.
+QMap<QString, QString> documentsOf(FOLProjectModel *model)
+{
+    QMap<QString, QString> documents;
+    const QModelIndex draft = model->draftFolderIndex();
+    for (int row = 0; row < model->rowCount(draft); ++row) {
+        const QModelIndex item = model->index(row, 0, draft);
+        const QString title = item.data().toString();
+        FOLTextDocument *notes = model->notesDocument(item);
+        documents.insert(title, model->plainText(item) + QStringLiteral(" | ") + notes->toPlainText());
+        model->releaseDocument(notes);
+    }
+    return documents;
+}
+
+// The backup dialog, filled in and accepted as a writer would.
+bool backUp(FOLProjectModel *model, const QString &folder, const QString &name, bool zip)
+{
+    FOLBackupDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        FOLFileDialog::setAnswer([folder](const FOLFileDialog::Request &) { return QStringList{folder}; });
+        dialog.findChild<FOLLocationCombo *>()->browse();
+        dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(name);
+        dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(zip);
+        dialog.accept();
+    });
+    const bool made = dialog.backupProject(model);
+    FOLFileDialog::setAnswer(nullptr);
+    return made;
+}
+
+// Makes the copy of the kind in root; the project folder that holds the
+// copy (the archive unpacked, for a ZIP backup), or an empty path when the
+// copy was not made.
+QString makeCopy(FOLProjectFolderFormat &format, FOLProjectModel *model, const QString &kind,
+                 const QString &root)
+{
+    if (kind == QLatin1String("Save As"))
+        return model->saveAs(root + QStringLiteral("/Copy.folia")) ? root + QStringLiteral("/Copy.folia")
+                                                                   : QString();
+    if (kind == QLatin1String("backup folder"))
+        return backUp(model, root + QStringLiteral("/backups"), QStringLiteral("Copy"), false)
+                   ? root + QStringLiteral("/backups/Copy.folia")
+                   : QString();
+    if (kind == QLatin1String("backup ZIP")) {
+        if (!backUp(model, root + QStringLiteral("/backups"), QStringLiteral("Copy"), true))
+            return QString();
+        QFile file(root + QStringLiteral("/backups/Copy.zip"));
+        FOLZipArchive archive(&file);
+        const QString unpacked = root + QStringLiteral("/unpacked");
+        QDir(unpacked).removeRecursively();
+        if (!archive.open(FOLZipArchive::ReadOnly) || !QDir().mkpath(unpacked) ||
+            !archive.extractAll(unpacked))
+            return QString();
+        return unpacked + QStringLiteral("/Novel.folia");
+    }
+    // A template of the project, then a new project made from it.
+    const QString templateFile = root + QStringLiteral("/Novel.foliatemplate");
+    if (!model->saveAsTemplate(templateFile))
+        return QString();
+    const QString made = root + QStringLiteral("/New.folia");
+    std::unique_ptr<FOLProjectModel> newProject(format.openProjectFolder(made, templateFile, nullptr));
+    return newProject && newProject->save(true) ? made : QString();
+}
+
+// What the folder holds, hidden entries included, as relative paths.
+QStringList entriesOf(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+// Hidden entries among them, outside the projects' own folders.
+QStringList hiddenOf(const QStringList &entries)
+{
+    QStringList hidden;
+    for (const QString &entry : entries) {
+        if (entry.startsWith(QLatin1Char('.')) || entry.contains(QLatin1String("/.")))
+            hidden << entry;
+    }
+    return hidden;
+}
+
+// The child: opens root/Novel.folia and makes the copy of the kind given,
+// with the failing-calls library armed for the copy only.
+int runChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const auto arm = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "folfault_arm"));
+    if (!arm)
+        return 7; // the library was not preloaded
+    useProgram(qstrcmp(argv[4], "earlier") == 0);
+    // Each box the writer would see, on one line.
+    FOLMessageBox::setAnswer([](QMessageBox *box) {
+        const QString text = box->text() + QLatin1Char(' ') + box->informativeText();
+        std::printf("box %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        std::fflush(stdout);
+        return QMessageBox::Ok;
+    });
+    const QString kind = QString::fromLocal8Bit(argv[2]);
+    const QString root = QString::fromLocal8Bit(argv[3]);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(
+        format.openProjectFolder(root + QStringLiteral("/Novel.folia"), QString(), nullptr));
+    if (!model)
+        return 3;
+    arm(1);
+    const bool made = !makeCopy(format, model.get(), kind, root).isEmpty();
+    arm(0);
+    return made ? 0 : 4;
+}
+
+} // namespace
+
+class tst_EveryCopyOpens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensInTheProgramThatMadeIt_data();
+    void opensInTheProgramThatMadeIt();
+    void aCopyCutShortLeavesNothingHidden_data();
+    void aCopyCutShortLeavesNothingHidden();
+    void backupsNeedNoTemporaryFolder_data();
+    void backupsNeedNoTemporaryFolder();
+    void aFullDiskIsNamed_data();
+    void aFullDiskIsNamed();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+void tst_EveryCopyOpens::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    boxes.clear();
+    FOLMessageBox::setAnswer([](QMessageBox *box) {
+        boxes << box->text() + QLatin1Char('\n') + box->informativeText();
+        return QMessageBox::Ok;
+    });
+}
+
+void tst_EveryCopyOpens::cleanup()
+{
+    FOLMessageBox::setAnswer(nullptr);
+    useProgram(false);
+    m_root.reset();
+}
+
+void tst_EveryCopyOpens::opensInTheProgramThatMadeIt_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("projectFile"); // the name the program reads
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        const auto named = [earlier](const char *name) {
+            return earlier ? QString::fromLatin1(name) : QStringLiteral("project.foliax");
+        };
+        QTest::addRow("%s, Save As", program) << earlier << "Save As" << named("Copy.foliax");
+        QTest::addRow("%s, backup as a folder", program)
+            << earlier << "backup folder" << named("Copy.foliax");
+        // The archive holds the project under its own folder's name.
+        QTest::addRow("%s, backup as ZIP", program) << earlier << "backup ZIP" << named("Novel.foliax");
+        QTest::addRow("%s, template, then a new project", program)
+            << earlier << "template" << named("New.foliax");
+    }
+}
+
+void tst_EveryCopyOpens::opensInTheProgramThatMadeIt()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(QString, projectFile);
+    useProgram(earlier);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model =
+        makeProject(format, m_root->filePath(QStringLiteral("Novel.folia")));
+    QVERIFY(model);
+    const QMap<QString, QString> documents = documentsOf(model.get());
+    QCOMPARE(documents.value(QStringLiteral("Second")), QStringLiteral("Second text. | A note."));
+
+    const QString copy = makeCopy(format, model.get(), kind, m_root->path());
+    QVERIFY2(!copy.isEmpty(), qPrintable(boxes.join('\n') + format.lastError()));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    model.reset();
+
+    // One project file, under the name the program looks for.
+    QCOMPARE(QDir(copy).entryList({QStringLiteral("*.foliax")}, QDir::Files | QDir::Hidden),
+             QStringList{projectFile});
+    QCOMPARE(QFileInfo(findProjectFile(QDir(copy))).fileName(), projectFile);
+    // Nothing of the staging stayed beside it, nor anywhere else.
+    QCOMPARE(hiddenOf(entriesOf(m_root->path())), QStringList());
+
+    // Opened, as read from its own project file, with every document.
+    FOLProjectFolderFormat again;
+    std::unique_ptr<FOLProjectModel> opened(again.openProjectFolder(copy, QString(), nullptr));
+    QVERIFY2(opened, qPrintable(again.lastError()));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QCOMPARE(documentsOf(opened.get()), documents);
+    opened.reset();
+    // The main program opens the earlier build's copies too: it takes a
+    // folder's one project file, whatever its name.
+    if (earlier) {
+        useProgram(false);
+        std::unique_ptr<FOLProjectModel> inMain(again.openProjectFolder(copy, QString(), nullptr));
+        QVERIFY2(inMain, qPrintable(again.lastError()));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QCOMPARE(documentsOf(inMain.get()), documents);
+    }
+}
+
+void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("over"); // onto an earlier copy of the same name
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        QTest::addRow("%s, Save As", program) << earlier << "Save As" << false;
+        QTest::addRow("%s, Save As over an earlier copy", program) << earlier << "Save As" << true;
+        QTest::addRow("%s, backup as a folder", program) << earlier << "backup folder" << false;
+        QTest::addRow("%s, backup as ZIP", program) << earlier << "backup ZIP" << false;
+        QTest::addRow("%s, backup as ZIP over an earlier one", program) << earlier << "backup ZIP" << true;
+        QTest::addRow("%s, template, then a new project", program) << earlier << "template" << false;
+    }
+}
+
+// The copy is made in a child that ends at once, as a killed or crashed
+// program would, at points spread over it; then the program is started
+// again (this process, on a project opened afresh) and makes the same copy.
+// Neither beside the copy nor in the temporary folder may anything hidden
+// be left, and the copy opens with every document.
+void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(bool, over);
+    if (failingCallsLibrary().isEmpty())
+        QSKIP("The failing-calls library was not built.");
+    useProgram(earlier);
+    const QString root = m_root->path();
+    const QString project = root + QStringLiteral("/Novel.folia");
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model = makeProject(format, project);
+        QVERIFY(model);
+        QVERIFY(model->save(true));
+        if (over)
+            QVERIFY(!makeCopy(format, model.get(), kind, root).isEmpty());
+    }
+    // What the child leaves is looked for beside the copy, and in the
+    // temporary folder, which it shares with this process.
+    const QString temporary = QDir::tempPath();
+    const auto temporaryEntries = [&] {
+        QStringList entries;
+        const QString ours = QDir(temporary).relativeFilePath(root);
+        for (const QString &entry : entriesOf(temporary)) {
+            if (entry != ours && !entry.startsWith(ours + QLatin1Char('/')))
+                entries << entry;
+        }
+        return entries;
+    };
+    const QStringList temporaryBefore = temporaryEntries();
+    const QStringList arguments{QString::fromLatin1(ChildOption), kind, root,
+                                QString::fromLatin1(earlier ? "earlier" : "main")};
+    const QHash<QString, QString> counting{{QStringLiteral("FOLFAULT_UNDER"), root}};
+    const QString log = QDir(temporary).filePath(QStringLiteral("calls.log"));
+    // Counted once whole, to know where it can be cut.
+    FailingCallsRun whole = runWithFailingCalls(arguments, counting, log);
+    QVERIFY(whole.ended);
+    QCOMPARE(whole.exitCode, 0);
+    const int calls = whole.calls.size();
+    QVERIFY2(calls > 8, qPrintable(QString::number(calls)));
+    QFile::remove(log);
+    // Each cut copies to the same place as the first: free, or taken by an
+    // earlier copy (a folder backup never replaces one).
+    const auto clearCopy = [&] {
+        QDir(root + QStringLiteral("/unpacked")).removeRecursively();
+        QDir(root + QStringLiteral("/backups/Copy.folia")).removeRecursively();
+        QDir(root + QStringLiteral("/New.folia")).removeRecursively();
+        if (!over) {
+            QFile::remove(root + QStringLiteral("/Novel.foliatemplate"));
+            QDir(root + QStringLiteral("/Copy.folia")).removeRecursively();
+            QFile::remove(root + QStringLiteral("/backups/Copy.zip"));
+        }
+    };
+    clearCopy();
+    QStringList leftAtSomePoint;
+    int cuts = 0;
+    for (const int eighth : {1, 3, 5, 7}) {
+        QHash<QString, QString> cut = counting;
+        cut.insert(QStringLiteral("FOLFAULT_EXIT"), QString::number(calls * eighth / 8));
+        const FailingCallsRun run = runWithFailingCalls(arguments, cut, log);
+        QFile::remove(log);
+        QVERIFY(run.ended);
+        // Ended at that call; or, where this run made fewer calls than the
+        // one counted (the disk's syncs are not the same each time), whole.
+        QVERIFY2(run.exitCode == 86 || run.exitCode == 0, qPrintable(QString::number(run.exitCode)));
+        if (run.exitCode == 86)
+            ++cuts;
+        leftAtSomePoint << hiddenOf(entriesOf(root));
+
+        // A folder backup the child finished before it ended is whole;
+        // as a backup never replaces a folder, the writer moves it away.
+        if (kind == QLatin1String("backup folder"))
+            QDir(root + QStringLiteral("/backups/Copy.folia")).removeRecursively();
+        // So too a new project the child made whole: the same is made again.
+        if (kind == QLatin1String("template"))
+            QDir(root + QStringLiteral("/New.folia")).removeRecursively();
+        // Started again, the same copy.
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(project, QString(), nullptr));
+        QVERIFY2(model, qPrintable(format.lastError()));
+        const QMap<QString, QString> documents = documentsOf(model.get());
+        const QString copy = makeCopy(format, model.get(), kind, root);
+        QVERIFY2(!copy.isEmpty(), qPrintable(boxes.join('\n')));
+        model.reset();
+        QVERIFY2(hiddenOf(entriesOf(root)).isEmpty(), qPrintable(hiddenOf(entriesOf(root)).join(' ')));
+        QCOMPARE(temporaryEntries(), temporaryBefore);
+        std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(copy, QString(), nullptr));
+        QVERIFY2(opened, qPrintable(format.lastError()));
+        QCOMPARE(documentsOf(opened.get()), documents);
+        opened.reset();
+        clearCopy();
+    }
+    // The cuts did come while the copy was under way.
+    QVERIFY2(cuts >= 2, qPrintable(QString::number(cuts)));
+    QVERIFY2(!leftAtSomePoint.isEmpty(), "no cut left anything to clear");
+    QVERIFY(boxes.isEmpty());
+}
+
+void tst_EveryCopyOpens::backupsNeedNoTemporaryFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("as a folder") << "backup folder";
+    QTest::newRow("as ZIP") << "backup ZIP";
+}
+
+// A temporary folder that takes nothing (full, or not the writer's to
+// write) stops no backup to a disk with room: the copy is made there.
+void tst_EveryCopyOpens::backupsNeedNoTemporaryFolder()
+{
+    QFETCH(QString, kind);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model =
+        makeProject(format, m_root->filePath(QStringLiteral("Novel.folia")));
+    QVERIFY(model);
+    const QMap<QString, QString> documents = documentsOf(model.get());
+    const QString closed = m_root->filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkpath(closed));
+    QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(closed));
+    const QString copy = makeCopy(format, model.get(), kind, m_root->path());
+    qputenv("TMPDIR", temporary);
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(!copy.isEmpty(), qPrintable(boxes.join('\n')));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    QCOMPARE(hiddenOf(entriesOf(m_root->path())), QStringList());
+    std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(copy, QString(), nullptr));
+    QVERIFY2(opened, qPrintable(format.lastError()));
+    QCOMPARE(documentsOf(opened.get()), documents);
+}
+
+void tst_EveryCopyOpens::aFullDiskIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("halfWay"); // else at its first write
+    for (const bool halfWay : {false, true}) {
+        const char *when = halfWay ? "half-way" : "at once";
+        QTest::addRow("backup as a folder, full %s", when) << "backup folder"
+                                                           << "Could Not Create Project Copy." << halfWay;
+        QTest::addRow("backup as ZIP, full %s", when) << "backup ZIP"
+                                                      << "Could Not Create File Copy.zip." << halfWay;
+    }
+}
+
+// A backup whose disk is full says so, names the place the writer chose
+// (never a hidden or temporary one) and what to do, and leaves nothing.
+void tst_EveryCopyOpens::aFullDiskIsNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(bool, halfWay);
+    if (failingCallsLibrary().isEmpty())
+        QSKIP("The failing-calls library was not built.");
+    const QString root = m_root->path();
+    {
+        FOLProjectFolderFormat format;
+        QVERIFY(makeProject(format, root + QStringLiteral("/Novel.folia")));
+    }
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/backups")));
+    const QString log = QDir::temp().filePath(QStringLiteral("calls.log"));
+    const QStringList arguments{QString::fromLatin1(ChildOption), kind, root, QStringLiteral("main")};
+    // The staged copy finds the disk full (the archive's own writes are
+    // another matter: the box of a failed archive names its file; nor does
+    // a lock's file hold anything of the backup).
+    QHash<QString, QString> settings{
+        {QStringLiteral("FOLFAULT_UNDER"), root + QStringLiteral("/backups")},
+        {QStringLiteral("FOLFAULT_SKIP"), QStringLiteral("/Copy.zip:/backups/#:/.lock")},
+        {QStringLiteral("FOLFAULT_CALLS"), QStringLiteral("write,pwrite,fsync,fdatasync,syncfs")}};
+    int failing = 1;
+    if (halfWay) {
+        // Counted once, made whole.
+        const FailingCallsRun whole = runWithFailingCalls(arguments, settings, log);
+        QCOMPARE(whole.exitCode, 0);
+        failing = whole.calls.size() / 2;
+        QVERIFY(failing > 1);
+        QDir(root + QStringLiteral("/backups")).removeRecursively();
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/backups")));
+    }
+    // That write under the backups' folder finds the disk full.
+    settings.insert(QStringLiteral("FOLFAULT_FAIL"), QString::number(failing));
+    settings.insert(QStringLiteral("FOLFAULT_ERRNO"), QStringLiteral("ENOSPC"));
+    const FailingCallsRun run = runWithFailingCalls(arguments, settings, log);
+    QFile::remove(log);
+    QVERIFY(run.ended);
+    QStringList injected;
+    for (const FailingCall &call : run.calls) {
+        if (call.outcome == QLatin1String("injected"))
+            injected << call.call + QLatin1Char(' ') + call.path;
+    }
+    QVERIFY2(run.exitCode == 4, qPrintable(injected.join(' '))); // not made
+    QCOMPARE(run.injected(), 1);
+    const QString shown = run.said(QStringLiteral("box"));
+    QVERIFY2(shown.startsWith(title), qPrintable(shown));
+    const QString advice =
+        QStringLiteral("The disk that holds %1/backups is full: the backup needs room there "
+                       "for a whole copy of the project. Free some room on that disk, or "
+                       "choose a location on another disk, then make the backup again.");
+    QVERIFY2(shown.endsWith(advice.arg(root)), qPrintable(shown));
+    QVERIFY2(!shown.contains(QLatin1String("/.")), qPrintable(shown));
+    QCOMPARE(entriesOf(root + QStringLiteral("/backups")), QStringList());
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 5 && qstrcmp(argv[1], ChildOption) == 0)
+        return runChild(argc, argv);
+    QApplication app(argc, argv);
+    tst_EveryCopyOpens test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_everycopyopens.moc"
