@@ -147,17 +147,17 @@ void writeCase(QTextDocument *document, tst_CompiledOutput::Case which)
     }
     case tst_CompiledOutput::Link:
         // The links are laid on once the project is open.
-        cursor.insertText("See harbour chapter and lost chapter.");
+        cursor.insertText("See harbour chapter and lost chapter, or the web.");
         break;
     }
 }
 
-void link(QTextDocument *document, const QString &words, int target)
+void link(QTextDocument *document, const QString &words, const QString &target)
 {
     QTextCursor found = document->find(words);
     QTextCharFormat format;
     format.setAnchor(true);
-    format.setAnchorHref(QString::number(target));
+    format.setAnchorHref(target);
     found.mergeCharFormat(format);
 }
 
@@ -334,8 +334,9 @@ void tst_CompiledOutput::everyElementEveryFormat()
         element == Settings::Notes ? project.model->notesDocument(index) : project.model->textDocument(index);
     const auto release = qScopeGuard([&] { project.model->releaseDocument(linked); });
     if (which == Link) {
-        link(linked, "harbour chapter", 10);
-        link(linked, "lost chapter", 12);
+        link(linked, "harbour chapter", "10");
+        link(linked, "lost chapter", "12");
+        link(linked, "the web", "https://example.org/");
     }
 
     Options options;
@@ -429,20 +430,28 @@ void tst_CompiledOutput::everyElementEveryFormat()
     // has links within the file; never to an item's number; the scene left
     // out is named in plain words.
     if (which == Link) {
-        CHECK(back.lines.contains("See harbour chapter and lost chapter."), "the linked words");
-        static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
-        QStringList targets;
-        for (auto it = href.globalMatch(back.raw); it.hasNext();)
-            targets << it.next().captured(1);
-        QCOMPARE(targets, format == FOLFormatComboBox::WebPage ? QStringList{"#item10"} : QStringList());
+        CHECK(back.lines.contains("See harbour chapter and lost chapter, or the web."), "the linked words");
+        static const QRegularExpression targets[] = {
+            QRegularExpression(QStringLiteral("href=\"([^\"]*)\"")),
+            QRegularExpression(QStringLiteral("HYPERLINK \"([^\"]*)\"")),
+            QRegularExpression(QStringLiteral("/URI \\(([^)]*)\\)"))};
+        QStringList found;
+        for (const QRegularExpression &target : targets) {
+            for (auto it = target.globalMatch(back.raw); it.hasNext();)
+                found << it.next().captured(1);
+        }
+        // The toolkit's pages carry no links at all.
+        const QStringList expected =
+            format == FOLFormatComboBox::WebPage    ? QStringList{"#item10", "https://example.org/"}
+            : format == FOLFormatComboBox::RichText ? QStringList{"https://example.org/"}
+                                                    : QStringList();
+        QCOMPARE(found, expected);
         if (format == FOLFormatComboBox::WebPage) {
             // The name stands at the start of the scene linked to.
             const int name = back.raw.indexOf("name=\"item10\"");
             QVERIFY(name >= 0);
             QVERIFY(name < back.raw.indexOf(element == Settings::Title ? "arbour" : "pening words"));
         }
-        QVERIFY(!back.raw.contains("HYPERLINK"));
-        QVERIFY(!back.raw.contains("/URI"));
     }
 }
 
