@@ -480,7 +480,7 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
         const QString text = copy->toPlainText();
         const int start = cursor.position();
         cursor.insertText(QString(text).remove(QChar::ObjectReplacementCharacter), formats.charFormat);
-        keepNoteNumbers(copy, text, start, cursor.document());
+        keepMarks(copy, text, start, cursor.document());
     } else {
         carryPictures(copy, cursor.document(), m_pictureCount);
         const int opened = cursor.blockNumber();
@@ -489,35 +489,58 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
     }
 }
 
-// The numbers of the notes collected as end notes stay superscript, and
-// stay known as numbers, in the format that overrides the text's own: plain
-// digits would run into the words and numbers beside them. The text was
-// inserted from the copy's plain text, which holds one character for each of
-// the copy's, less the pictures' marks.
-void FOLCompileEngine::keepNoteNumbers(const QTextDocument *copy, const QString &plainText, int start,
-                                       QTextDocument *target)
+// What the format that overrides the text's own keeps of it, being no
+// formatting but what was written: the numbers of the notes collected as end
+// notes stay superscript and known as numbers (plain digits would run into
+// the words and numbers beside them); footnotes and comments kept as notes
+// stay notes, not words of their sentences; links stay links; a list's items
+// keep their list, its numbers and levels. The text was inserted from the
+// copy's plain text, which holds one character for each of the copy's, less
+// the pictures' marks: the marks are counted on in one pass over the text.
+void FOLCompileEngine::keepMarks(const QTextDocument *copy, const QString &plainText, int start,
+                                 QTextDocument *target)
 {
-    // The pictures' marks before each number are counted on from the last
-    // number's, in one pass over the text.
     int dropped = 0;
     int counted = 0;
+    const auto targetPosition = [&](int position) {
+        for (; counted < position && counted < plainText.size(); ++counted) {
+            if (plainText.at(counted) == QChar::ObjectReplacementCharacter)
+                ++dropped;
+        }
+        return start + position - dropped;
+    };
+    QHash<const QTextList *, QTextList *> lists;
     for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        if (const QTextList *list = block.textList()) {
+            QTextCursor item(target->findBlock(targetPosition(block.position())));
+            QTextList *&kept = lists[list];
+            if (kept)
+                kept->add(item.block());
+            else
+                kept = item.createList(list->format());
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            if (!format.hasProperty(NoteNumberProperty))
-                continue;
-            for (; counted < fragment.position() && counted < plainText.size(); ++counted) {
-                if (plainText.at(counted) == QChar::ObjectReplacementCharacter)
-                    ++dropped;
+            QTextCharFormat marks;
+            if (format.hasProperty(NoteNumberProperty)) {
+                marks.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+                marks.setProperty(NoteNumberProperty, format.property(NoteNumberProperty));
             }
+            for (int note : {int(FootnoteProperty), int(AnnotationProperty)}) {
+                if (format.boolProperty(note))
+                    marks.setProperty(note, true);
+            }
+            if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+                marks.setAnchor(true);
+                marks.setAnchorHref(format.anchorHref());
+            }
+            if (marks.properties().isEmpty() || format.isImageFormat())
+                continue;
             QTextCursor mark(target);
-            mark.setPosition(start + fragment.position() - dropped);
+            mark.setPosition(targetPosition(fragment.position()));
             mark.setPosition(mark.position() + fragment.length(), QTextCursor::KeepAnchor);
-            QTextCharFormat number;
-            number.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            number.setProperty(NoteNumberProperty, format.property(NoteNumberProperty));
-            mark.mergeCharFormat(number);
+            mark.mergeCharFormat(marks);
         }
     }
 }

@@ -83,8 +83,8 @@ private:
     // pending separator.
     void insertElementBlock(QTextCursor &cursor, const QTextBlockFormat &format, bool &pendingPageBreak,
                             bool &started);
-    static void keepNoteNumbers(const QTextDocument *copy, const QString &plainText, int start,
-                                QTextDocument *target);
+    static void keepMarks(const QTextDocument *copy, const QString &plainText, int start,
+                          QTextDocument *target);
     void appendBody(QTextCursor &cursor, QTextDocument *copy, int content, bool asIs, bool &pendingPageBreak,
                     bool &started);
     void appendEndMatter(QTextDocument *document);

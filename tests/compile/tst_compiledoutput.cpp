@@ -275,6 +275,7 @@ void tst_CompiledOutput::everyElementEveryFormat_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<Case>("which");
     QTest::addColumn<Choice>("choice");
+    QTest::addColumn<bool>("overrideFormatting");
 
     const bool pdf = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
     const char *elements[] = {"title", "meta-data", "synopsis", "notes", "text"};
@@ -294,17 +295,21 @@ void tst_CompiledOutput::everyElementEveryFormat_data()
                 continue;
             for (int which = 0; which < cases.keyCount(); ++which) {
                 for (int choice = 0; choice < choices.keyCount(); ++choice) {
-                    QTest::addRow("%s, %s, %s, %s", elements[element], format.name, cases.key(which),
-                                  choices.key(choice))
-                        << element << format.format << Case(cases.value(which))
-                        << Choice(choices.value(choice));
+                    for (bool overrideFormatting : {false, true}) {
+                        QTest::addRow("%s, %s, %s, %s%s", elements[element], format.name, cases.key(which),
+                                      choices.key(choice),
+                                      overrideFormatting ? ", formatting overridden" : "")
+                            << element << format.format << Case(cases.value(which))
+                            << Choice(choices.value(choice)) << overrideFormatting;
+                    }
                 }
             }
         }
     }
 }
 
-// A scene compiled after another, with one element of its own on: its notes
+// A scene compiled after another, with one element of its own on, in its own
+// formatting or in the one that overrides it: its notes
 // hold the case's words (a footnote, a comment, a list, a note in a list item
 // or a table cell, links to a scene compiled and one left out); for the other
 // elements its text holds them, written after its title or synopsis.
@@ -314,6 +319,7 @@ void tst_CompiledOutput::everyElementEveryFormat()
     QFETCH(int, format);
     QFETCH(Case, which);
     QFETCH(Choice, choice);
+    QFETCH(bool, overrideFormatting);
 
     CompileProject project;
     project.text(10, "Harbour", "Opening words.");
@@ -346,6 +352,7 @@ void tst_CompiledOutput::everyElementEveryFormat()
     options.convertFootnotes = choice != AsNotes;
     options.includeAnnotations = choice != NotesLeftOut;
     options.convertAnnotations = choice == CommentsInline;
+    options.overrideFormatting = overrideFormatting;
     FOLCompileEngine engine(project.model.get(), options);
     FOLCompileContentModel rows;
     rows.setRoot(project.model->draftFolderIndex());
