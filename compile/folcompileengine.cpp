@@ -57,8 +57,13 @@ void leaveLists(QTextDocument *document, int first, int last)
 {
     for (QTextBlock block = document->findBlockByNumber(first);
          block.isValid() && block.blockNumber() <= last; block = block.next()) {
-        if (QTextList *list = block.textList())
-            list->remove(block);
+        QTextList *list = block.textList();
+        if (!list)
+            continue;
+        // Taken out of a list, a paragraph would step in by the list's indent.
+        const QTextBlockFormat own = withoutList(block.blockFormat());
+        list->remove(block);
+        QTextCursor(block).setBlockFormat(own);
     }
 }
 

@@ -180,6 +180,7 @@ struct ReadBack
 {
     QStringList lines;
     QList<bool> listItems; // empty when the format does not tell
+    QList<int> indents;    // the paragraphs' steps in, where the format tells
     QStringList footnotes;
     QStringList comments;
     QString raw;
@@ -200,6 +201,7 @@ void readDocument(const QTextDocument *document, ReadBack &back)
         }
         back.lines << line.simplified();
         back.listItems << bool(block.textList());
+        back.indents << block.blockFormat().indent();
     }
 }
 
@@ -428,7 +430,8 @@ void tst_CompiledOutput::everyElementEveryFormat()
             const int endNote = back.lines.indexOf("1. " + note.text);
             CHECK(endNote > sentence, "the end note with its one number after the text");
             if (!back.listItems.isEmpty())
-                CHECK(!back.listItems.at(endNote), "the end note is a list item");
+                CHECK(!back.listItems.at(endNote) && back.indents.at(endNote) == 0,
+                      "the end note is a list item, or indented as one");
             QVERIFY(back.footnotes.isEmpty() && back.comments.isEmpty());
         }
     }
