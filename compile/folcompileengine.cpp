@@ -205,11 +205,15 @@ QTextDocumentFragment endNoteText(const QTextDocumentFragment &fragment)
     QTextCursor(&document).insertFragment(fragment);
     // A note cut from a list item comes in as that item, a paragraph of its
     // own after an empty one.
+    // (A note that begins with a table keeps its paragraph before it.)
     for (QTextBlock first = document.begin(); first.length() == 1 && first.next().isValid();
          first = document.begin()) {
+        const int blocks = document.blockCount();
         QTextCursor cursor(first);
         cursor.setPosition(first.next().position(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
+        if (document.blockCount() == blocks)
+            break;
     }
     clearNoteMarks(&document);
     leaveLists(&document, 0, document.blockCount() - 1);
