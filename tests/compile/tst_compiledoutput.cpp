@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QMetaEnum>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -210,8 +211,15 @@ bool writeAndRead(QTextDocument *document, int format, ReadBack &back, QString *
     QTemporaryDir out;
     FOLFormatComboBox writer;
     writer.setConfirmOverwrite(false);
-    const QString path = FOLFormatComboBox::filePathFor(out.filePath("Novel"), format);
-    if (!writer.writeDocumentAs(document, path, nullptr, format)) {
+    // Printed, the pages go to a PDF file chosen in the print dialog.
+    const bool print = format == FOLFormatComboBox::Print;
+    const QString path =
+        print ? out.filePath("Printed.pdf") : FOLFormatComboBox::filePathFor(out.filePath("Novel"), format);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    if (print ? !FOLFormatComboBox::printPages(document, &printer, nullptr)
+              : !writer.writeDocumentAs(document, path, nullptr, format)) {
         *failure = "not written";
         return false;
     }
@@ -227,6 +235,7 @@ bool writeAndRead(QTextDocument *document, int format, ReadBack &back, QString *
         for (const QString &line : QString::fromUtf8(bytes).split('\n'))
             back.lines << line.simplified();
         return true;
+    case FOLFormatComboBox::Print:
     case FOLFormatComboBox::PDF: {
         QProcess tool;
         tool.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
@@ -285,7 +294,8 @@ void tst_CompiledOutput::everyElementEveryFormat_data()
     {
         int format;
         const char *name;
-    } formats[] = {{FOLFormatComboBox::PDF, "PDF"},
+    } formats[] = {{FOLFormatComboBox::Print, "print"},
+                   {FOLFormatComboBox::PDF, "PDF"},
                    {FOLFormatComboBox::PlainText, "plain text"},
                    {FOLFormatComboBox::WebPage, "HTML"},
                    {FOLFormatComboBox::RichText, "RTF"}};
@@ -293,7 +303,8 @@ void tst_CompiledOutput::everyElementEveryFormat_data()
     const QMetaEnum choices = QMetaEnum::fromType<Choice>();
     for (int element = Settings::Title; element <= Settings::Text; ++element) {
         for (const auto &format : formats) {
-            if (format.format == FOLFormatComboBox::PDF && !pdf)
+            if ((format.format == FOLFormatComboBox::PDF || format.format == FOLFormatComboBox::Print) &&
+                !pdf)
                 continue;
             for (int which = 0; which < cases.keyCount(); ++which) {
                 for (int choice = 0; choice < choices.keyCount(); ++choice) {
