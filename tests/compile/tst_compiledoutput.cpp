@@ -474,6 +474,7 @@ void tst_CompiledOutput::everyElementEveryFormat()
             QVERIFY(name < back.raw.indexOf(element == Settings::Title ? "arbour" : "pening words"));
         }
     }
+#undef CHECK
 }
 
 // A text file has no list of its own: each item begins with its number or
