@@ -337,9 +337,10 @@ bool writeFile(QTextDocument *document, const QString &path, int format, QString
         const auto writer = RTFDialect::current().createWriter(&file);
         if (!laidOutInPages(document))
             writer->setPageLayout(printedTextLayout());
-        // Links within the file or to an item of the project lead nowhere
-        // from RTF: their words are written as plain text.
-        const std::unique_ptr<QTextDocument> linked = withoutDeadLinks(document, false);
+        // A link within the file leads to its bookmark; one to an item of
+        // the project leads nowhere, and its words are written as plain text.
+        writer->setLinksWithinFile(true);
+        const std::unique_ptr<QTextDocument> linked = withoutDeadLinks(document, true);
         written = writer->write(linked ? linked.get() : document);
         break;
     }

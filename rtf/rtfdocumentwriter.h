@@ -42,6 +42,12 @@ public:
     // so that other programs lay the text out on the same page.
     void setPageLayout(const QPageLayout &layout) { m_pageLayout = layout; }
 
+    // Whether links to a place in the document (#name) lead there: the run
+    // named so becomes a bookmark and the link one to it, as other programs
+    // read them. Off at first: the program's own files keep their links as
+    // they are.
+    void setLinksWithinFile(bool on) { m_linksWithinFile = on; }
+
 protected:
     // Output is gathered in the buffer and handed to the device in large
     // pieces once it holds this many bytes.
@@ -133,6 +139,7 @@ private:
 
     QIODevice *m_device;
     QPageLayout m_pageLayout;
+    bool m_linksWithinFile = false;
 
     // The tables being written, innermost last.
     struct TableEntry

@@ -467,6 +467,13 @@ void tst_CompiledOutput::everyElementEveryFormat()
             : format == FOLFormatComboBox::RichText ? QStringList{"https://example.org/"}
                                                     : QStringList();
         QCOMPARE(found, expected);
+        if (format == FOLFormatComboBox::RichText) {
+            // The link leads to a bookmark at the start of the scene.
+            QCOMPARE(back.raw.count("HYPERLINK \\\\l \"item10\""), 1);
+            const int bookmark = back.raw.indexOf("\\bkmkstart item10}");
+            QVERIFY(bookmark >= 0);
+            QVERIFY(bookmark < back.raw.indexOf(element == Settings::Title ? "arbour" : "pening words"));
+        }
         if (format == FOLFormatComboBox::WebPage) {
             // The name stands at the start of the scene linked to.
             const int name = back.raw.indexOf("name=\"item10\"");
@@ -542,11 +549,14 @@ void tst_CompiledOutput::listsAndEndNotesInAnotherProgram()
                 [](QTextDocument *document) { writeCase(document, ListOpening); });
     project.add(12, 0, BinderItemType::Text, "Ending", [](QTextDocument *document) {
         QTextCursor cursor(document);
-        cursor.insertText("Second list:");
+        cursor.insertText("Second list, after the opening:");
         cursor.insertBlock();
         insertList(cursor, {"Rain", "Wind", "Snow"}, noteOf(NoteInListItem));
     });
     project.open();
+    FOLTextDocument *linked = project.model->textDocument(project.at(12));
+    const auto release = qScopeGuard([&] { project.model->releaseDocument(linked); });
+    link(linked, "the opening", "10");
 
     Options options;
     FOLCompileEngine engine(project.model.get(), options);
@@ -572,8 +582,24 @@ void tst_CompiledOutput::listsAndEndNotesInAnotherProgram()
         if (!line.simplified().isEmpty())
             lines << line.simplified();
     }
-    QCOMPARE(lines.join(" | "), QString("Opening words. | 1. Weather | 2. Wind | 3. Fog | After the list. | "
-                                        "Second list: | 1. Rain | 2. Wind1 | 3. Snow | 1. FNLIST source"));
+    QCOMPARE(lines.join(" | "),
+             QString("Opening words. | 1. Weather | 2. Wind | 3. Fog | After the list. | "
+                     "Second list, after the opening: | 1. Rain | 2. Wind1 | 3. Snow | 1. FNLIST source"));
+    // The link leads to the bookmark at the scene's start, as the other
+    // program reads them (its own document's bookmark and link).
+    QProcess odt;
+    odt.start(office,
+              {QStringLiteral("-env:UserInstallation=file://") + out.filePath("profile"), "--headless",
+               "--convert-to", "odt", "--outdir", out.filePath("office"), out.filePath("Novel.rtf")});
+    QVERIFY(odt.waitForFinished(-1));
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {"-p", out.filePath("office/Novel.odt"), "content.xml"});
+    if (!unzip.waitForFinished(60000) || unzip.exitCode() != 0)
+        QSKIP("unzip is not installed: the other program's bookmarks cannot be read");
+    const QString content = QString::fromUtf8(unzip.readAllStandardOutput());
+    const int bookmark = content.indexOf(QRegularExpression("<text:bookmark(-start)? text:name=\"item10\""));
+    QVERIFY2(bookmark >= 0 && bookmark < content.indexOf("pening words"), qPrintable(content));
+    QVERIFY2(content.contains("xlink:href=\"#item10\""), qPrintable(content));
 }
 
 QTEST_MAIN(tst_CompiledOutput)
