@@ -567,11 +567,15 @@ void tst_CompiledOutput::listsAndEndNotesInAnotherProgram()
     writer.setConfirmOverwrite(false);
     QVERIFY(writer.writeDocumentAs(compiled.get(), out.filePath("Novel.rtf"), nullptr,
                                    FOLFormatComboBox::RichText));
-    QProcess convert;
-    convert.start(office,
+    // The other program converts the file into its folder "office".
+    const auto convert = [&](const char *format) {
+        QProcess run;
+        run.start(office,
                   {QStringLiteral("-env:UserInstallation=file://") + out.filePath("profile"), "--headless",
-                   "--convert-to", "pdf", "--outdir", out.filePath("office"), out.filePath("Novel.rtf")});
-    QVERIFY(convert.waitForFinished(-1));
+                   "--convert-to", format, "--outdir", out.filePath("office"), out.filePath("Novel.rtf")});
+        return run.waitForFinished(-1) && run.exitCode() == 0;
+    };
+    QVERIFY(convert("pdf"));
     QProcess tool;
     // Laid out as on the page: a number and its item's words on one line.
     tool.start(QStringLiteral("pdftotext"),
@@ -587,11 +591,7 @@ void tst_CompiledOutput::listsAndEndNotesInAnotherProgram()
                      "Second list, after the opening: | 1. Rain | 2. Wind1 | 3. Snow | 1. FNLIST source"));
     // The link leads to the bookmark at the scene's start, as the other
     // program reads them (its own document's bookmark and link).
-    QProcess odt;
-    odt.start(office,
-              {QStringLiteral("-env:UserInstallation=file://") + out.filePath("profile"), "--headless",
-               "--convert-to", "odt", "--outdir", out.filePath("office"), out.filePath("Novel.rtf")});
-    QVERIFY(odt.waitForFinished(-1));
+    QVERIFY(convert("odt"));
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {"-p", out.filePath("office/Novel.odt"), "content.xml"});
     if (!unzip.waitForFinished(60000) || unzip.exitCode() != 0)
