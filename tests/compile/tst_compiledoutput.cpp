@@ -18,6 +18,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <map>
 #include <memory>
 
 using Options = FOLCompileOptions;
@@ -43,6 +44,25 @@ private slots:
     void everyElementEveryFormat();
     void writtenListsInPlainText();
     void listsAndEndNotesInAnotherProgram();
+    void cleanupTestCase();
+
+private:
+    // The project of the table test's rows of one element and one case: a
+    // scene compiled after another, one left out, their documents stored
+    // once (the rows only compile and write it). The scene's words stay
+    // loaded, its links laid on them.
+    struct Fixture
+    {
+        CompileProject project;
+        FOLTextDocument *held = nullptr;
+        ~Fixture()
+        {
+            if (held)
+                project.model->releaseDocument(held);
+        }
+    };
+    CompileProject &fixture(int element, Case which);
+    std::map<std::pair<int, int>, std::unique_ptr<Fixture>> m_fixtures;
 };
 
 namespace {
@@ -280,6 +300,42 @@ int lineWith(const ReadBack &back, const QString &words)
 
 } // namespace
 
+CompileProject &tst_CompiledOutput::fixture(int element, Case which)
+{
+    std::unique_ptr<Fixture> &made = m_fixtures[{element, int(which)}];
+    if (made)
+        return made->project;
+    made = std::make_unique<Fixture>();
+    CompileProject &project = made->project;
+    project.text(10, "Harbour", "Opening words.");
+    CompileProject::Entry &scene = project.text(11, "Case title", QString());
+    if (element == Settings::Notes) {
+        scene.notes = [which](QTextDocument *document) { writeCase(document, which); };
+        scene.text = CompileProject::plain("Text words.");
+    } else {
+        scene.text = [which](QTextDocument *document) { writeCase(document, which); };
+    }
+    if (element == Settings::Synopsis)
+        scene.synopsis = "Syn line one.\nSyn line two.";
+    project.text(12, "Lost", "Left out.").include = false;
+    project.open();
+
+    const QModelIndex index = project.at(11);
+    made->held =
+        element == Settings::Notes ? project.model->notesDocument(index) : project.model->textDocument(index);
+    if (which == Link) {
+        link(made->held, "harbour chapter", "10");
+        link(made->held, "lost chapter", "12");
+        link(made->held, "the web", "https://example.org/");
+    }
+    return project;
+}
+
+void tst_CompiledOutput::cleanupTestCase()
+{
+    m_fixtures.clear();
+}
+
 void tst_CompiledOutput::everyElementEveryFormat_data()
 {
     QTest::addColumn<int>("element");
@@ -334,30 +390,7 @@ void tst_CompiledOutput::everyElementEveryFormat()
     QFETCH(Choice, choice);
     QFETCH(bool, overrideFormatting);
 
-    CompileProject project;
-    project.text(10, "Harbour", "Opening words.");
-    CompileProject::Entry &scene = project.text(11, "Case title", QString());
-    if (element == Settings::Notes) {
-        scene.notes = [which](QTextDocument *document) { writeCase(document, which); };
-        scene.text = CompileProject::plain("Text words.");
-    } else {
-        scene.text = [which](QTextDocument *document) { writeCase(document, which); };
-    }
-    if (element == Settings::Synopsis)
-        scene.synopsis = "Syn line one.\nSyn line two.";
-    project.text(12, "Lost", "Left out.").include = false;
-    project.open();
-
-    const QModelIndex index = project.at(11);
-    FOLTextDocument *linked =
-        element == Settings::Notes ? project.model->notesDocument(index) : project.model->textDocument(index);
-    const auto release = qScopeGuard([&] { project.model->releaseDocument(linked); });
-    if (which == Link) {
-        link(linked, "harbour chapter", "10");
-        link(linked, "lost chapter", "12");
-        link(linked, "the web", "https://example.org/");
-    }
-
+    CompileProject &project = fixture(element, which);
     Options options;
     for (int kind = 0; kind < Options::KindCount; ++kind)
         options.included[element][kind] = true;
