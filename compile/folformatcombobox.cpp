@@ -143,9 +143,9 @@ void scaleParagraphLengths(QTextDocument *copy, int resolution)
 }
 
 // Prints the document with its paragraph lengths as they are meant: through a
-// copy whose lengths are those above, when it has any.
-// Pages have no links within them: a link to a place in the document, or to
-// an item of the project, is plain text there.
+// copy whose lengths are those above, when it has any. Pages have no links
+// within them: a link to a place in the document, or to an item of the
+// project, is plain text there.
 void printOnPages(const QTextDocument *document, QPagedPaintDevice *device, int resolution)
 {
     std::unique_ptr<QTextDocument> copy = withoutDeadLinks(document, false);
