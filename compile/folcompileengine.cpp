@@ -7,6 +7,7 @@
 #include "folwordcount.h"
 
 #include <QFont>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,11 +32,39 @@ QTextBlockFormat centredFormat()
 // given format: what ends the paragraph before (a footnote's superscript, an
 // annotation's colour) is no format of its own. A page break belongs to the
 // paragraph that took it and is not passed on.
+//
+// Nor is a list: the paragraph after a list item would be its next item
+// (an empty one for a separator, a second number before an end note's).
 void continueParagraph(QTextCursor &cursor, const QTextCharFormat &charFormat)
 {
     QTextBlockFormat format = cursor.blockFormat();
     format.clearProperty(QTextFormat::PageBreakPolicy);
+    format.clearProperty(QTextFormat::ObjectIndex);
     cursor.insertBlock(format, charFormat);
+}
+
+// A paragraph's format taken from another document: the list it belongs to
+// there is an object of that document, which here would name another one.
+QTextBlockFormat withoutList(QTextBlockFormat format)
+{
+    format.clearProperty(QTextFormat::ObjectIndex);
+    return format;
+}
+
+// Takes the paragraphs from first to last, both included, out of the lists
+// they are items of.
+void leaveLists(QTextDocument *document, int first, int last)
+{
+    for (QTextBlock block = document->findBlockByNumber(first);
+         block.isValid() && block.blockNumber() <= last; block = block.next()) {
+        QTextList *list = block.textList();
+        if (!list)
+            continue;
+        // Taken out of a list, a paragraph would step in by the list's indent.
+        const QTextBlockFormat own = withoutList(block.blockFormat());
+        list->remove(block);
+        QTextCursor(block).setBlockFormat(own);
+    }
 }
 
 QTextCharFormat propertyFormat(int property, const QVariant &value)
@@ -168,12 +197,32 @@ bool isWithin(QModelIndex index, const QModelIndex &ancestor)
     return false;
 }
 
-QTextDocumentFragment withoutNoteMarks(const QTextDocumentFragment &fragment)
+// A note's text as an end note: no longer marked as a note, and outside the
+// list its reference stood in (an end note has its own number only).
+QTextDocumentFragment endNoteText(const QTextDocumentFragment &fragment)
 {
     QTextDocument document;
     QTextCursor(&document).insertFragment(fragment);
+    // A note cut from a list item comes in as that item, a paragraph of its
+    // own after an empty one.
+    // (A note that begins with a table keeps its paragraph before it.)
+    for (QTextBlock first = document.begin(); first.length() == 1 && first.next().isValid();
+         first = document.begin()) {
+        const int blocks = document.blockCount();
+        QTextCursor cursor(first);
+        cursor.setPosition(first.next().position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        if (document.blockCount() == blocks)
+            break;
+    }
     clearNoteMarks(&document);
+    leaveLists(&document, 0, document.blockCount() - 1);
     return QTextDocumentFragment(&document);
+}
+
+QString itemAnchorName(int ID)
+{
+    return QStringLiteral("item%1").arg(ID);
 }
 
 } // namespace
@@ -207,6 +256,7 @@ QTextDocument *FOLCompileEngine::compile(QObject *parent, const QModelIndexList 
     m_endNotes.clear();
     m_missing.clear();
     m_pictureCount = 0;
+    m_itemStarts.clear();
 
     // Separators stand between items that wrote something.
     QModelIndex previous;
@@ -217,6 +267,7 @@ QTextDocument *FOLCompileEngine::compile(QObject *parent, const QModelIndexList 
     }
     m_breakAskedBy = QPersistentModelIndex();
     appendEndMatter(document);
+    linkItems(document);
 
     m_wordCount = FOLWordCount::documentWordCount(document);
     m_characterCount = document->characterCount() - 1;
@@ -242,11 +293,67 @@ void FOLCompileEngine::appendEndMatter(QTextDocument *document)
         }
         cursor.insertText(m_options.markEndText, format);
     }
+    // Each end note is a paragraph of its own with its one number, never an
+    // item of a list the text ends in or the note's text stood in.
     int number = 1;
     for (const QTextDocumentFragment &note : qAsConst(m_endNotes)) {
         continueParagraph(cursor, format);
+        const int first = cursor.blockNumber();
         cursor.insertText(tr("%1. ", "end note numbering").arg(number++), format);
         cursor.insertFragment(note);
+        leaveLists(document, first, cursor.blockNumber());
+    }
+}
+
+// A link to another item leads to where that item's first element starts in
+// the compiled document, named there; a link to an item the compile left
+// out (or that wrote nothing) would lead nowhere and becomes plain text.
+// Web links stay as they are.
+void FOLCompileEngine::linkItems(QTextDocument *document) const
+{
+    QList<QPair<QPair<int, int>, int>> links;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int target = FOLTextDocument::internalLinkTarget(fragment.charFormat());
+            if (target >= 0)
+                links.append({{fragment.position(), fragment.position() + fragment.length()}, target});
+        }
+    }
+    if (links.isEmpty())
+        return;
+    QSet<int> named;
+    for (const auto &link : qAsConst(links)) {
+        QTextCursor cursor(document);
+        cursor.setPosition(link.first.first);
+        cursor.setPosition(link.first.second, QTextCursor::KeepAnchor);
+        QTextCharFormat format = cursor.charFormat();
+        const auto start = m_itemStarts.constFind(link.second);
+        if (start == m_itemStarts.constEnd()) {
+            format.clearProperty(QTextFormat::AnchorHref);
+            format.clearProperty(QTextFormat::IsAnchor);
+            cursor.setCharFormat(format);
+            continue;
+        }
+        format.setAnchorHref(QLatin1Char('#') + itemAnchorName(link.second));
+        cursor.setCharFormat(format);
+        named.insert(link.second);
+    }
+    // The name goes on the first character the item wrote: an empty
+    // paragraph gives a name nothing to stand on.
+    for (int ID : qAsConst(named)) {
+        QTextBlock block = document->findBlock(m_itemStarts.value(ID));
+        while (block.isValid() && block.length() <= 1)
+            block = block.next();
+        if (!block.isValid())
+            continue;
+        QTextCursor cursor(document);
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat name;
+        name.setAnchor(true);
+        name.setAnchorNames({itemAnchorName(ID)});
+        cursor.mergeCharFormat(name);
     }
 }
 
@@ -357,9 +464,10 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
     }
     // An item that wrote nothing leaves no separator behind.
     m_pendingSeparator = -1;
-    if (m_itemWritten)
+    if (m_itemWritten) {
         m_breakAskedBy = QPersistentModelIndex();
-    else if (breakAsked && !m_breakAskedBy.isValid())
+        m_itemStarts.insert(m_model->identity(index), m_itemStart);
+    } else if (breakAsked && !m_breakAskedBy.isValid())
         m_breakAskedBy = index;
     return m_itemWritten;
 }
@@ -369,7 +477,8 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
 {
     const bool plain = m_options.overrideFormatting && !asIs;
     const FOLCompileOptions::Formats &formats = m_options.body[content];
-    const QTextBlockFormat blockFormat = plain ? formats.blockFormat : copy->begin().blockFormat();
+    const QTextBlockFormat blockFormat =
+        plain ? formats.blockFormat : withoutList(copy->begin().blockFormat());
     if (content == FOLCompileSettings::Notes)
         cursor.insertBlock(blockFormat);
     else
@@ -380,7 +489,7 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
         const QString text = copy->toPlainText();
         const int start = cursor.position();
         cursor.insertText(QString(text).remove(QChar::ObjectReplacementCharacter), formats.charFormat);
-        keepNoteNumbers(copy, text, start, cursor.document());
+        keepMarks(copy, text, start, cursor.document());
     } else {
         carryPictures(copy, cursor.document(), m_pictureCount);
         const int opened = cursor.blockNumber();
@@ -389,28 +498,58 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
     }
 }
 
-// The numbers of the notes collected as end notes stay superscript, and
-// stay known as numbers, in the format that overrides the text's own: plain
-// digits would run into the words and numbers beside them. The text was
-// inserted from the copy's plain text, which holds one character for each of
-// the copy's, less the pictures' marks.
-void FOLCompileEngine::keepNoteNumbers(const QTextDocument *copy, const QString &plainText, int start,
-                                       QTextDocument *target)
+// What the format that overrides the text's own keeps of it, being no
+// formatting but what was written: the numbers of the notes collected as end
+// notes stay superscript and known as numbers (plain digits would run into
+// the words and numbers beside them); footnotes and comments kept as notes
+// stay notes, not words of their sentences; links stay links; a list's items
+// keep their list, its numbers and levels. The text was inserted from the
+// copy's plain text, which holds one character for each of the copy's, less
+// the pictures' marks: the marks are counted on in one pass over the text.
+void FOLCompileEngine::keepMarks(const QTextDocument *copy, const QString &plainText, int start,
+                                 QTextDocument *target)
 {
+    int dropped = 0;
+    int counted = 0;
+    const auto targetPosition = [&](int position) {
+        for (; counted < position && counted < plainText.size(); ++counted) {
+            if (plainText.at(counted) == QChar::ObjectReplacementCharacter)
+                ++dropped;
+        }
+        return start + position - dropped;
+    };
+    QHash<const QTextList *, QTextList *> lists;
     for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        if (const QTextList *list = block.textList()) {
+            QTextCursor item(target->findBlock(targetPosition(block.position())));
+            QTextList *&kept = lists[list];
+            if (kept)
+                kept->add(item.block());
+            else
+                kept = item.createList(list->format());
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            if (!format.hasProperty(NoteNumberProperty))
+            QTextCharFormat marks;
+            if (format.hasProperty(NoteNumberProperty)) {
+                marks.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+                marks.setProperty(NoteNumberProperty, format.property(NoteNumberProperty));
+            }
+            for (int note : {int(FootnoteProperty), int(AnnotationProperty)}) {
+                if (format.boolProperty(note))
+                    marks.setProperty(note, true);
+            }
+            if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+                marks.setAnchor(true);
+                marks.setAnchorHref(format.anchorHref());
+            }
+            if (marks.properties().isEmpty() || format.isImageFormat())
                 continue;
-            const int dropped = plainText.left(fragment.position()).count(QChar::ObjectReplacementCharacter);
             QTextCursor mark(target);
-            mark.setPosition(start + fragment.position() - dropped);
+            mark.setPosition(targetPosition(fragment.position()));
             mark.setPosition(mark.position() + fragment.length(), QTextCursor::KeepAnchor);
-            QTextCharFormat number;
-            number.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            number.setProperty(NoteNumberProperty, format.property(NoteNumberProperty));
-            mark.mergeCharFormat(number);
+            mark.mergeCharFormat(marks);
         }
     }
 }
@@ -418,6 +557,7 @@ void FOLCompileEngine::keepNoteNumbers(const QTextDocument *copy, const QString 
 void FOLCompileEngine::insertElementBlock(QTextCursor &cursor, const QTextBlockFormat &format,
                                           bool &pendingPageBreak, bool &started)
 {
+    const bool first = !m_itemWritten;
     m_itemWritten = true;
     if (m_pendingSeparator == FOLCompileOptions::EmptyLine) {
         continueParagraph(cursor, separatorFormat());
@@ -432,14 +572,16 @@ void FOLCompileEngine::insertElementBlock(QTextCursor &cursor, const QTextBlockF
         cursor.mergeBlockFormat(format);
         started = true;
         pendingPageBreak = false;
-        return;
+    } else {
+        QTextBlockFormat copy = format;
+        if (pendingPageBreak) {
+            copy.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            pendingPageBreak = false;
+        }
+        cursor.insertBlock(copy);
     }
-    QTextBlockFormat copy = format;
-    if (pendingPageBreak) {
-        copy.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        pendingPageBreak = false;
-    }
-    cursor.insertBlock(copy);
+    if (first)
+        m_itemStart = cursor.block().position();
 }
 
 QTextDocument *FOLCompileEngine::convertDocument(const QTextDocument *document, int flags, bool isMainText)
@@ -475,21 +617,23 @@ QTextDocument *FOLCompileEngine::convertDocument(const QTextDocument *document, 
         FOLTextDocument::replaceCharProperties(copy, underline, replacement);
     }
 
-    if (isMainText) {
-        if (flags & FOLCompileOptions::StripAnnotations)
-            FOLTextDocument::removeAnnotations(copy);
-        else if (flags & FOLCompileOptions::InlineAnnotations)
-            FOLTextDocument::convertAnnotationsToInline(copy);
-        if (flags & FOLCompileOptions::StripFootnotes)
-            FOLTextDocument::removeFootnotes(copy);
-        const bool footnotes =
-            (flags & FOLCompileOptions::EndNotes) && !(flags & FOLCompileOptions::StripFootnotes);
-        const bool annotations =
-            (flags & FOLCompileOptions::AnnotationEndNotes) &&
-            !(flags & (FOLCompileOptions::StripAnnotations | FOLCompileOptions::InlineAnnotations));
-        if (footnotes || annotations)
-            collectEndNotes(copy, footnotes, annotations);
-    }
+    // An item's notes take the writer's choices for comments and footnotes
+    // as its text does: a comment left out is left out everywhere, and a
+    // note kept runs into no sentence.
+    Q_UNUSED(isMainText)
+    if (flags & FOLCompileOptions::StripAnnotations)
+        FOLTextDocument::removeAnnotations(copy);
+    else if (flags & FOLCompileOptions::InlineAnnotations)
+        FOLTextDocument::convertAnnotationsToInline(copy);
+    if (flags & FOLCompileOptions::StripFootnotes)
+        FOLTextDocument::removeFootnotes(copy);
+    const bool footnotes =
+        (flags & FOLCompileOptions::EndNotes) && !(flags & FOLCompileOptions::StripFootnotes);
+    const bool annotations =
+        (flags & FOLCompileOptions::AnnotationEndNotes) &&
+        !(flags & (FOLCompileOptions::StripAnnotations | FOLCompileOptions::InlineAnnotations));
+    if (footnotes || annotations)
+        collectEndNotes(copy, footnotes, annotations);
     return copy;
 }
 
@@ -509,5 +653,5 @@ void FOLCompileEngine::collectEndNotes(QTextDocument *document, bool footnotes, 
     if (annotations)
         clearAnnotationMarks(document);
     for (const QTextDocumentFragment &note : notes)
-        m_endNotes.append(withoutNoteMarks(note));
+        m_endNotes.append(endNoteText(note));
 }

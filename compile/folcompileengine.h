@@ -5,6 +5,7 @@
 #include "folmissingdocuments.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
@@ -58,7 +59,8 @@ public:
     bool appendItem(QTextCursor &cursor, const QModelIndex &index, const QModelIndex &previousIndex,
                     int flags);
 
-    // A converted copy of the document, owned by the caller.
+    // A converted copy of the document, owned by the caller. An item's notes
+    // (isMainText false) are converted as its text is.
     QTextDocument *convertDocument(const QTextDocument *document, int flags, bool isMainText);
     // Turns the document's footnotes (and, when asked, its annotations) into
     // superscript numbers that go on from the end notes collected so far, and
@@ -81,11 +83,12 @@ private:
     // pending separator.
     void insertElementBlock(QTextCursor &cursor, const QTextBlockFormat &format, bool &pendingPageBreak,
                             bool &started);
-    static void keepNoteNumbers(const QTextDocument *copy, const QString &plainText, int start,
-                                QTextDocument *target);
+    static void keepMarks(const QTextDocument *copy, const QString &plainText, int start,
+                          QTextDocument *target);
     void appendBody(QTextCursor &cursor, QTextDocument *copy, int content, bool asIs, bool &pendingPageBreak,
                     bool &started);
     void appendEndMatter(QTextDocument *document);
+    void linkItems(QTextDocument *document) const;
     // The text format of separators, the end-of-text mark and the end-note
     // numbers: the body format of the Text element.
     QTextCharFormat separatorFormat() const;
@@ -97,6 +100,10 @@ private:
     QList<QTextDocumentFragment> m_endNotes;
     FOLMissingDocuments m_missing;
     int m_pictureCount = 0;
+    // Where each item that wrote something starts in the compiled document,
+    // by its identity; the start of the item being written.
+    QHash<int, int> m_itemStarts;
+    int m_itemStart = 0;
     // The separator before the item being written, until its first element.
     int m_pendingSeparator = -1;
     QString m_pendingCustomSeparator;

@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextList>
 
 #include <memory>
 
@@ -58,6 +59,46 @@ bool hasParagraphLengths(const QTextBlockFormat &format)
            format.hasProperty(RightIndentProperty) || format.hasProperty(QTextFormat::TextIndent) ||
            format.hasProperty(QTextFormat::BlockTopMargin) ||
            format.hasProperty(QTextFormat::BlockBottomMargin);
+}
+
+// A link that leads nowhere in a file: to an item of the project (its
+// number), or within the file (#name) where the format has no such links.
+bool isDeadLink(const QTextCharFormat &format, bool linksWithinFile)
+{
+    if (!format.isAnchor() || format.anchorHref().isEmpty())
+        return false;
+    if (FOLTextDocument::internalLinkTarget(format) >= 0)
+        return true;
+    return !linksWithinFile && format.anchorHref().startsWith(QLatin1Char('#'));
+}
+
+// A copy of the document whose dead links are plain text; none when it has
+// no dead link.
+std::unique_ptr<QTextDocument> withoutDeadLinks(const QTextDocument *document, bool linksWithinFile)
+{
+    QList<QPair<int, int>> dead;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (isDeadLink(fragment.charFormat(), linksWithinFile))
+                dead.append({fragment.position(), fragment.position() + fragment.length()});
+        }
+    }
+    if (dead.isEmpty())
+        return nullptr;
+    std::unique_ptr<QTextDocument> copy(document->clone());
+    copy->setUndoRedoEnabled(false);
+    for (const auto &range : qAsConst(dead)) {
+        QTextCursor cursor(copy.get());
+        cursor.setPosition(range.first);
+        cursor.setPosition(range.second, QTextCursor::KeepAnchor);
+        QTextCharFormat format = cursor.charFormat();
+        format.clearProperty(QTextFormat::AnchorHref);
+        if (!format.hasProperty(QTextFormat::AnchorName))
+            format.clearProperty(QTextFormat::IsAnchor);
+        cursor.setCharFormat(format);
+    }
+    return copy;
 }
 
 // Gives the copy's paragraphs the lengths the toolkit's printing expects at
@@ -102,18 +143,24 @@ void scaleParagraphLengths(QTextDocument *copy, int resolution)
 }
 
 // Prints the document with its paragraph lengths as they are meant: through a
-// copy whose lengths are those above, when it has any.
+// copy whose lengths are those above, when it has any. Pages have no links
+// within them: a link to a place in the document, or to an item of the
+// project, is plain text there.
 void printOnPages(const QTextDocument *document, QPagedPaintDevice *device, int resolution)
 {
+    std::unique_ptr<QTextDocument> copy = withoutDeadLinks(document, false);
+    const QTextDocument *printed = copy ? copy.get() : document;
     bool lengths = false;
-    for (QTextBlock block = document->begin(); block.isValid() && !lengths; block = block.next())
+    for (QTextBlock block = printed->begin(); block.isValid() && !lengths; block = block.next())
         lengths = hasParagraphLengths(block.blockFormat());
     if (!lengths) {
-        document->print(device);
+        printed->print(device);
         return;
     }
-    const std::unique_ptr<QTextDocument> copy(document->clone());
-    copy->setUndoRedoEnabled(false);
+    if (!copy) {
+        copy.reset(document->clone());
+        copy->setUndoRedoEnabled(false);
+    }
     scaleParagraphLengths(copy.get(), resolution);
     copy->print(device);
 }
@@ -160,28 +207,70 @@ bool writePdf(QTextDocument *document, QIODevice *device)
     return device->pos() > 0;
 }
 
+// What a list item's paragraph begins with in plain text: its number or
+// bullet, indented one step for each level below the first.
+QString listMarker(const QTextBlock &block)
+{
+    const QTextList *list = block.textList();
+    const QTextListFormat format = list->format();
+    QString marker;
+    switch (format.style()) {
+    case QTextListFormat::ListDisc:
+        marker = QString(QChar(0x2022));
+        break;
+    case QTextListFormat::ListCircle:
+        marker = QString(QChar(0x25E6));
+        break;
+    case QTextListFormat::ListSquare:
+        marker = QString(QChar(0x25AA));
+        break;
+    default:
+        marker = list->itemText(block);
+        break;
+    }
+    return QString(4 * qMax(0, format.indent() - 1), QLatin1Char(' ')) + marker + QLatin1Char(' ');
+}
+
 // Plain text marks the place of each picture with an object replacement
 // character, which a text file has no use for. A note's number, superscript
 // in the other formats, is bracketed here: bare, it would run into the words
-// and numbers before it ("p. 12.1") and into the next note's ("23").
+// and numbers before it ("p. 12.1") and into the next note's ("23"). A list
+// item begins with its number or bullet, indented by its level. The plain
+// text holds one character for each of the document's, so what is added goes
+// in by position, in one pass from the start.
 QString plainTextOf(const QTextDocument *document)
 {
-    QString text = document->toPlainText();
-    QList<QPair<int, int>> marks;
+    const QString text = document->toPlainText();
+    QList<QPair<int, QString>> additions;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.textList())
+            additions.append({block.position(), listMarker(block)});
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().hasProperty(NoteNumberProperty))
-                marks.append({fragment.position(), fragment.position() + fragment.length()});
+            if (!fragment.charFormat().hasProperty(NoteNumberProperty))
+                continue;
+            additions.append({fragment.position(), QStringLiteral("[")});
+            additions.append({fragment.position() + fragment.length(), QStringLiteral("]")});
         }
     }
-    // The plain text holds one character for each of the document's, so the
-    // positions hold while the marks are bracketed from the last one back.
-    for (int i = marks.size() - 1; i >= 0; --i) {
-        text.insert(marks.at(i).second, QLatin1Char(']'));
-        text.insert(marks.at(i).first, QLatin1Char('['));
+    QString written;
+    written.reserve(text.size() + additions.size() * 2);
+    int from = 0;
+    const auto copyUpTo = [&](int to) {
+        to = qBound(from, to, text.size());
+        for (int i = from; i < to; ++i) {
+            const QChar c = text.at(i);
+            if (c != QChar::ObjectReplacementCharacter)
+                written += c;
+        }
+        from = to;
+    };
+    for (const auto &addition : qAsConst(additions)) {
+        copyUpTo(addition.first);
+        written += addition.second;
     }
-    return text.remove(QChar::ObjectReplacementCharacter);
+    copyUpTo(text.size());
+    return written;
 }
 
 // The page names its encoding, so that a browser does not guess another,
@@ -189,6 +278,11 @@ QString plainTextOf(const QTextDocument *document)
 // the document mean nothing beside the file.
 QString webPageOf(const QTextDocument *document)
 {
+    // A link to a place in the page leads there; one to an item of the
+    // project leads nowhere.
+    const std::unique_ptr<QTextDocument> linked = withoutDeadLinks(document, true);
+    if (linked)
+        document = linked.get();
     QList<QPair<int, QTextImageFormat>> pictures;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -244,7 +338,11 @@ bool writeFile(QTextDocument *document, const QString &path, int format, QString
         writer->setForOtherPrograms(true);
         if (!laidOutInPages(document))
             writer->setPageLayout(printedTextLayout());
-        written = writer->write(document);
+        // A link within the file leads to its bookmark; one to an item of
+        // the project leads nowhere, and its words are written as plain text.
+        writer->setLinksWithinFile(true);
+        const std::unique_ptr<QTextDocument> linked = withoutDeadLinks(document, true);
+        written = writer->write(linked ? linked.get() : document);
         break;
     }
     case FOLFormatComboBox::PlainText:

@@ -49,6 +49,12 @@ public:
     // show the text as it is printed here.
     void setForOtherPrograms(bool other) { m_forOtherPrograms = other; }
 
+    // Whether links to a place in the document (#name) lead there: the run
+    // named so becomes a bookmark and the link one to it, as other programs
+    // read them. Off at first: the program's own files keep their links as
+    // they are.
+    void setLinksWithinFile(bool on) { m_linksWithinFile = on; }
+
 protected:
     // Output is gathered in the buffer and handed to the device in large
     // pieces once it holds this many bytes.
@@ -147,6 +153,7 @@ private:
 
     QIODevice *m_device;
     QPageLayout m_pageLayout;
+    bool m_linksWithinFile = false;
 
     // The tables being written, innermost last.
     struct TableEntry

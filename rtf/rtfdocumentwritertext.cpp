@@ -431,6 +431,12 @@ RTFDocumentWriter::RunFrame RTFDocumentWriter::runFrame(const QTextCharFormat &f
         put("{\\*\\annotation\n");
     } else if (footnote && !inNote) {
         put("{\\*\\footnote\n");
+    } else if (link && m_linksWithinFile && format.anchorHref().startsWith(QLatin1Char('#'))) {
+        put("{\\field{\\*\\fldinst HYPERLINK \\\\l \"");
+        writeFieldText(format.anchorHref().mid(1));
+        put("\"}{\\fldrslt ");
+        writeControlWord("\\cf", colorIndex(QColor(0, 0, 128)));
+        put(' ');
     } else if (link) {
         put("{\\field{\\*\\fldinst HYPERLINK \"");
         writeFieldText(format.anchorHref());
@@ -442,6 +448,15 @@ RTFDocumentWriter::RunFrame RTFDocumentWriter::runFrame(const QTextCharFormat &f
     }
     if (!link)
         put('{');
+    // The place a link within the file leads to.
+    if (m_linksWithinFile && !annotation && !footnote && !link && format.isAnchor() &&
+        !anchorName(format).isEmpty()) {
+        put("{\\*\\bkmkstart ");
+        writeFieldText(anchorName(format));
+        put("}{\\*\\bkmkend ");
+        writeFieldText(anchorName(format));
+        put('}');
+    }
     // In a link result the space after \cf already ends the last control word,
     // unless character words follow it.
     const int wordsStart = m_buffer.size();

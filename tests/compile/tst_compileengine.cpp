@@ -60,7 +60,7 @@ private slots:
     void annotations();
     void footnotesBecomeNumberedEndNotes();
     void footnotesStayOrGo();
-    void notesKeepTheirAnnotationsAndFootnotes();
+    void notesTakeTheTextOptions();
     void countsIncludeTagsMarkAndEndNotes();
     void emptyListAndItemsWithoutDocuments();
     void picturesComeAlong();
@@ -892,7 +892,7 @@ void tst_CompileEngine::footnotesStayOrGo()
     QCOMPARE(document->toPlainText(), QString("Text."));
 }
 
-void tst_CompileEngine::notesKeepTheirAnnotationsAndFootnotes()
+void tst_CompileEngine::notesTakeTheTextOptions()
 {
     CompileProject project;
     project.add(10, 0, BinderItemType::Text, "One").notes = [](QTextDocument *document) {
@@ -907,10 +907,11 @@ void tst_CompileEngine::notesKeepTheirAnnotationsAndFootnotes()
     options.convertAnnotations = true;
     FOLCompileEngine engine(project.model.get(), options);
     const auto document = compile(project, options, {}, &engine);
-    QCOMPARE(document->toPlainText(), QString("Notes\nAsk editor about itsource."));
-    QVERIFY(hasProperty(document.get(), AnnotationProperty));
-    QVERIFY(hasProperty(document.get(), FootnoteProperty));
-    QVERIFY(engine.endNotes().isEmpty());
+    // The notes take the text's choices: the comment inline, the footnote an end note.
+    QCOMPARE(document->toPlainText(), QString("Notes\nAsk [editor] about it1.\n1. source"));
+    QVERIFY(!hasProperty(document.get(), AnnotationProperty));
+    QVERIFY(!hasProperty(document.get(), FootnoteProperty));
+    QCOMPARE(engine.endNotes().size(), 1);
 }
 
 void tst_CompileEngine::countsIncludeTagsMarkAndEndNotes()
