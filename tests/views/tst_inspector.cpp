@@ -476,31 +476,22 @@ void tst_Inspector::keysOnTheCardNeverChangeItsItem_data()
 
     // Scene B stands between Chapter and Loose: a letter that starts a
     // sibling's title, keys that move through a list, keys that select.
-    const struct {
+    const struct
+    {
         const char *name;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
     } keys[] = {
-        {"L (Loose)", Qt::Key_L, Qt::NoModifier},
-        {"C (Chapter)", Qt::Key_C, Qt::NoModifier},
-        {"Shift+L", Qt::Key_L, Qt::ShiftModifier},
-        {"S (the item's own)", Qt::Key_S, Qt::NoModifier},
-        {"Down", Qt::Key_Down, Qt::NoModifier},
-        {"Up", Qt::Key_Up, Qt::NoModifier},
-        {"Left", Qt::Key_Left, Qt::NoModifier},
-        {"Right", Qt::Key_Right, Qt::NoModifier},
-        {"Home", Qt::Key_Home, Qt::NoModifier},
-        {"End", Qt::Key_End, Qt::NoModifier},
-        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
-        {"PageUp", Qt::Key_PageUp, Qt::NoModifier},
-        {"PageDown", Qt::Key_PageDown, Qt::NoModifier},
-        {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier},
-        {"Tab", Qt::Key_Tab, Qt::NoModifier},
-        {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
-        {"Space", Qt::Key_Space, Qt::NoModifier},
-        {"Return", Qt::Key_Return, Qt::NoModifier},
-        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier},
-        {"Escape", Qt::Key_Escape, Qt::NoModifier},
+        {"L (Loose)", Qt::Key_L, Qt::NoModifier},       {"C (Chapter)", Qt::Key_C, Qt::NoModifier},
+        {"Shift+L", Qt::Key_L, Qt::ShiftModifier},      {"S (the item's own)", Qt::Key_S, Qt::NoModifier},
+        {"Down", Qt::Key_Down, Qt::NoModifier},         {"Up", Qt::Key_Up, Qt::NoModifier},
+        {"Left", Qt::Key_Left, Qt::NoModifier},         {"Right", Qt::Key_Right, Qt::NoModifier},
+        {"Home", Qt::Key_Home, Qt::NoModifier},         {"End", Qt::Key_End, Qt::NoModifier},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier}, {"PageUp", Qt::Key_PageUp, Qt::NoModifier},
+        {"PageDown", Qt::Key_PageDown, Qt::NoModifier}, {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier},           {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
+        {"Space", Qt::Key_Space, Qt::NoModifier},       {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier},     {"Escape", Qt::Key_Escape, Qt::NoModifier},
     };
     for (const bool ownWindow : {false, true}) {
         for (const auto &key : keys) {
