@@ -34,13 +34,21 @@ bool outlineColoured(QRgb pixel, const QColor &color)
 void tst_NoteOutlines::lettersStayClearOfTheOutline_data()
 {
     QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("ghost");
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("place");
     QTest::addColumn<QString>("note");
 
-    const QList<QPair<const char *, int>> kinds{{"footnote", FootnoteProperty},
-                                                {"comment", AnnotationProperty}};
+    const struct
+    {
+        const char *name;
+        int property;
+        bool ghost;
+    } kinds[] = {{"footnote", FootnoteProperty, false},
+                 {"ghost footnote", FootnoteProperty, true},
+                 {"comment", AnnotationProperty, false},
+                 {"ghost comment", AnnotationProperty, true}};
     const QList<QPair<const char *, int>> places{
         {"line start", LineStart}, {"middle", Middle}, {"line end", LineEnd}, {"across lines", AcrossLines}};
     for (const auto &kind : kinds) {
@@ -48,9 +56,9 @@ void tst_NoteOutlines::lettersStayClearOfTheOutline_data()
             for (int size : {9, 12, 20}) {
                 for (const auto &place : places) {
                     for (const char *note : {"Ibid.", "too early?", "1821", "fj"}) {
-                        QTest::addRow("%s, %s %d, %s, \"%s\"", kind.first, family, size, place.first, note)
-                            << kind.second << QString::fromLatin1(family) << size << place.second
-                            << QString::fromLatin1(note);
+                        QTest::addRow("%s, %s %d, %s, \"%s\"", kind.name, family, size, place.first, note)
+                            << kind.property << kind.ghost << QString::fromLatin1(family) << size
+                            << place.second << QString::fromLatin1(note);
                     }
                 }
             }
@@ -61,6 +69,7 @@ void tst_NoteOutlines::lettersStayClearOfTheOutline_data()
 void tst_NoteOutlines::lettersStayClearOfTheOutline()
 {
     QFETCH(int, kind);
+    QFETCH(bool, ghost);
     QFETCH(QString, family);
     QFETCH(int, size);
     QFETCH(int, place);
@@ -68,12 +77,10 @@ void tst_NoteOutlines::lettersStayClearOfTheOutline()
 
     // The body is written in white: what shows without the outlines is the
     // note's ink alone.
-    const QColor color = kind == FootnoteProperty ? QColor(Qt::black) : QColor(255, 0, 0);
     QTextCharFormat body;
     body.setForeground(Qt::white);
     QTextCharFormat noted;
     noted.setProperty(kind, true);
-    noted.setForeground(color);
     QString words = note;
     if (place == AcrossLines)
         words = note + QStringLiteral(" and so on").repeated(12) + QLatin1Char(' ') + note;
@@ -91,19 +98,29 @@ void tst_NoteOutlines::lettersStayClearOfTheOutline()
 
     FOLTextEdit editor;
     editor.setTextDocument(&document);
-    editor.setGhostMode(false);
+    editor.setGhostMode(ghost);
     // Wider than the lines the editor wraps at, so nothing scrolls sideways.
     editor.resize(640, 400);
     // No caret in the picture.
     editor.setFocusPolicy(Qt::NoFocus);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    // The caret away from the note, which then shows ghosted in ghost mode.
     QTextCursor away(&document);
-    away.movePosition(QTextCursor::End);
+    away.movePosition(place == LineStart ? QTextCursor::End : QTextCursor::Start);
     editor.setTextCursor(away);
     QCOMPARE(editor.extraSelections().size(), 1);
+    const QColor color = editor.extraSelections().first().format.foreground().color();
+    QCOMPARE(color != QColor(kind == FootnoteProperty ? Qt::black : Qt::red), ghost);
 
     const QImage outlined = editor.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Without outlines, the note in the outline's colour.
+    QTextCursor run(&document);
+    run.setPosition(start);
+    run.setPosition(end, QTextCursor::KeepAnchor);
+    QTextCharFormat colour;
+    colour.setForeground(color);
+    run.mergeCharFormat(colour);
     editor.setExtraSelections({});
     const QImage bare = editor.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
