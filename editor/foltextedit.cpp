@@ -459,7 +459,9 @@ void FOLTextEdit::paintEvent(QPaintEvent *event)
         const int first = selection.cursor.selectionStart();
         const int last = selection.cursor.selectionEnd();
         int left = start.left();
-        const QRectF firstInk = inkOnLine(document(), first, last, first).translated(-scrolled);
+        // The letters at the ends are those that reach the outline.
+        const QRectF firstInk =
+            inkOnLine(document(), first, qMin(last, first + 3), first).translated(-scrolled);
         // Only ink on the outline's own line counts (a run ending at a wrapped
         // line's end has its end caret on the next line).
         const auto onLine = [](const QRectF &ink, const QRect &caret) {
@@ -470,7 +472,7 @@ void FOLTextEdit::paintEvent(QPaintEvent *event)
         left = qMax(0, left);
         int right = end.left();
         const QRectF lastInk =
-            inkOnLine(document(), first, last, qMax(first, last - 1)).translated(-scrolled);
+            inkOnLine(document(), qMax(first, last - 3), last, qMax(first, last - 1)).translated(-scrolled);
         if (onLine(lastInk, end))
             right = qMax(right, int(std::ceil(lastInk.right())) + 1);
         right = qMin(viewport()->width() - 1, right);
