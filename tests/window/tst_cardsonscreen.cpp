@@ -2,10 +2,14 @@
 #include "folprojectmodel.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
+#include "folsnapshotinfo.h"
+#include "foltextdocument.h"
+#include "foltextformat.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 #include <memory>
 
@@ -22,12 +26,34 @@ const QRect InspectorCardArea(750, 150, 245, 140);
 // The first card on the corkboard: its title, and the card.
 const QPoint CorkboardTitle(230, 152);
 const QRect CorkboardCardArea(160, 130, 200, 130);
+// The synopsis on the inspector's card, under its title.
+const QRect InspectorSynopsisArea(746, 178, 250, 136);
+// The inspector's snapshots: its button, the list's first row, the preview.
+const QPoint SnapshotsButton(840, 785);
+const QPoint FirstSnapshotRow(870, 192);
+const QRect SnapshotPreviewArea(746, 468, 250, 300);
 
 const QString Title = QStringLiteral("^Folianter - Novel");
 const QString ArrivalSynopsis = QStringLiteral("The train comes in.");
 const QString NightSynopsis = QStringLiteral("The guard sleeps.");
 const QString CodaSynopsis = QStringLiteral("All go home.");
 const QString Typed = QStringLiteral("Tide tables");
+
+// The tops of the bands of rows that hold dark (text) pixels.
+QList<int> textBands(const QImage &image)
+{
+    QList<int> tops;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < image.width() && !dark; ++x)
+            dark = qGray(image.pixel(x, y)) < 110;
+        if (dark && !inBand)
+            tops << y;
+        inBand = dark;
+    }
+    return tops;
+}
 
 QString tagged(const char *suffix)
 {
@@ -55,6 +81,8 @@ private slots:
     void keysOnTheInspectorCard_data();
     void keysOnTheInspectorCard();
     void escapeOnACardTitle();
+    void synopsisLinesOnTheInspectorCard();
+    void snapshotPreviewSetsNotesApart();
 
 private:
     // Draft > Arrival, Night Watch, Coda, each with its synopsis, saved.
@@ -239,6 +267,81 @@ void tst_CardsOnScreen::escapeOnACardTitle()
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
     QCOMPARE(model->title(model->indexForIdentity(m_ids.at(0))), QStringLiteral("Arrival"));
+}
+
+void tst_CardsOnScreen::synopsisLinesOnTheInspectorCard()
+{
+    const QString path = makeProject();
+    QVERIFY(!path.isEmpty());
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        model->setSynopsis(model->indexForIdentity(m_ids.at(0)),
+                           QStringLiteral("Syn line one.\nSyn line two."));
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    QVERIFY(start(path));
+    QVERIFY(FOLScreen::click(m_at + ArrivalRow));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("QTreeView")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::parkMouse());
+
+    // Two lines of words on the card, as written.
+    QImage shot;
+    QVERIFY2(m_program->waitForScreen(
+                 InspectorSynopsisArea.translated(m_at),
+                 [](const QImage &image) { return textBands(image).size() == 2; },
+                 QStringLiteral("the synopsis in two lines"), &shot),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(shot, QStringLiteral("synopsis-lines"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+void tst_CardsOnScreen::snapshotPreviewSetsNotesApart()
+{
+    const QString path = makeProject();
+    QVERIFY(!path.isEmpty());
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex arrival = model->indexForIdentity(m_ids.at(0));
+        FOLTextDocument *text = model->textDocument(arrival);
+        QVERIFY(text);
+        QTextCursor cursor(text);
+        QTextCharFormat footnote;
+        footnote.setProperty(FootnoteProperty, true);
+        cursor.insertText(QStringLiteral("The wall"));
+        cursor.insertText(QStringLiteral("Ibid."), footnote);
+        cursor.insertText(QStringLiteral(" stood."), QTextCharFormat());
+        model->releaseDocument(text);
+        QVERIFY(
+            model->addSnapshot(arrival, FOLSnapshotInfo(QStringLiteral("Noted"),
+                                                        QDateTime(QDate(2024, 1, 2), QTime(9, 0), Qt::UTC))));
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    QVERIFY(start(path));
+    QVERIFY(FOLScreen::click(m_at + ArrivalRow));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("QTreeView")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(m_at + SnapshotsButton));
+    QVERIFY(FOLScreen::click(m_at + FirstSnapshotRow));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLSnapshotTable")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::parkMouse());
+    FOLScreen::save(FOLScreen::grabScreen(QRect(m_at, QSize(1000, 800))), QStringLiteral("snapshot-window"));
+
+    // The sentence, then the note under its number a line further down.
+    QImage shot;
+    QVERIFY2(m_program->waitForScreen(
+                 SnapshotPreviewArea.translated(m_at),
+                 [](const QImage &image) { return textBands(image).size() == 2; },
+                 QStringLiteral("the text and its note apart"), &shot),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(shot, QStringLiteral("snapshot-preview"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
 
 QTEST_MAIN(tst_CardsOnScreen)
