@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -72,6 +73,8 @@ private slots:
     void aSynopsisBeingWrittenSurvivesItemChanges();
     void keysOnTheCardNeverChangeItsItem_data();
     void keysOnTheCardNeverChangeItsItem();
+    void escapeOnTheCardCancelsTheEdit_data();
+    void escapeOnTheCardCancelsTheEdit();
     void autoPopulateSynopsis_data();
     void autoPopulateSynopsis();
 
@@ -545,6 +548,42 @@ void tst_Inspector::keysOnTheCardNeverChangeItsItem()
     QCOMPARE(model->synopsisText(at(10)), QString());
     if (ownWindow)
         window->aboutToClose();
+}
+
+void tst_Inspector::escapeOnTheCardCancelsTheEdit_data()
+{
+    QTest::addColumn<bool>("title");
+    QTest::newRow("title") << true;
+    QTest::newRow("synopsis") << false;
+}
+
+void tst_Inspector::escapeOnTheCardCancelsTheEdit()
+{
+    QFETCH(bool, title);
+    FOLProjectModel *model = m_project->model();
+    m_window->resize(300, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_inspector->setIndex(at(12));
+    FOLSingleItemView *card = m_inspector->synopsisPane()->cardView();
+    FOLCorkDelegate *delegate = m_inspector->synopsisPane()->cardDelegate();
+    delegate->setEditTitle(title);
+    delegate->setEditSynopsis(!title);
+    card->edit(card->currentIndex());
+    QWidget *editor = title ? static_cast<QWidget *>(card->viewport()->findChild<QLineEdit *>())
+                            : card->viewport()->findChild<QPlainTextEdit *>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("XX"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!card->viewport()->findChild<QLineEdit *>() &&
+                !card->viewport()->findChild<QPlainTextEdit *>());
+
+    // Nothing typed reaches the item, not once the card lost its focus either.
+    m_window->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(model->title(at(12)), QStringLiteral("Scene B"));
+    QCOMPARE(model->synopsisText(at(12)), QStringLiteral("Anna finds the letter."));
+    QVERIFY(!model->isModified());
 }
 
 void tst_Inspector::autoPopulateSynopsis_data()
