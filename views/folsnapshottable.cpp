@@ -241,6 +241,13 @@ void FOLSnapshotTable::setNotesApart(QTextDocument *document)
         FOLTextDocument::convertNotesToEndnotes(document, 1, {FootnoteProperty, AnnotationProperty});
     if (notes.isEmpty())
         return;
+    // The numbers and the notes' words are plain text now: copied from the
+    // preview into a text, they are not notes again.
+    for (const int property : {FootnoteProperty, AnnotationProperty}) {
+        QTextCharFormat marked;
+        marked.setProperty(property, true);
+        FOLTextDocument::replaceCharProperties(document, marked, QTextCharFormat());
+    }
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     // An empty paragraph sets the notes off from the text; neither is part of
@@ -261,8 +268,12 @@ void FOLSnapshotTable::setNotesApart(QTextDocument *document)
             if (started)
                 cursor.insertText(QString(QChar::LineSeparator));
             started = true;
-            for (auto it = block.begin(); !it.atEnd(); ++it)
-                cursor.insertText(it.fragment().text(), it.fragment().charFormat());
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                QTextCharFormat format = it.fragment().charFormat();
+                format.clearProperty(FootnoteProperty);
+                format.clearProperty(AnnotationProperty);
+                cursor.insertText(it.fragment().text(), format);
+            }
         }
     }
 }

@@ -279,6 +279,11 @@ void tst_SnapshotTable::previewSetsNotesApart()
     for (int i = 0; i < paragraphs.size(); ++i, block = block.next()) {
         QVERIFY(block.isValid());
         QCOMPARE(bool(block.textList()), endsInList && i == 0);
+        // Copied from the preview, nothing is a note again.
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QVERIFY(!it.fragment().charFormat().hasProperty(FootnoteProperty));
+            QVERIFY(!it.fragment().charFormat().hasProperty(AnnotationProperty));
+        }
     }
 }
 
