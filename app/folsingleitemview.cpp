@@ -23,6 +23,8 @@ QModelIndex FOLSingleItemView::indexAt(const QPoint &) const
     return currentIndex();
 }
 
+void FOLSingleItemView::keyboardSearch(const QString &) {}
+
 QModelIndex FOLSingleItemView::moveCursor(CursorAction, Qt::KeyboardModifiers)
 {
     return currentIndex();

@@ -5,7 +5,9 @@
 
 // An item view that shows one item, its current index, painted by its delegate over
 // the whole view; the inspector shows one index card this way. It never scrolls, and
-// wherever it is clicked it is the current index that was clicked.
+// wherever it is clicked it is the current index that was clicked. A key
+// pressed on it acts on that index or does nothing: no key moves it to
+// another item (the others around it still show the index they were given).
 class FOLSingleItemView : public QAbstractItemView
 {
     Q_OBJECT
@@ -16,6 +18,8 @@ public:
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
+    // Typing finds nothing: the view shows the one item it was given.
+    void keyboardSearch(const QString &search) override;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;

@@ -166,7 +166,19 @@ QSize FOLStyle::sizeFromContents(ContentsType type, const QStyleOption *option, 
 {
     if (type == CT_Splitter && isMiniSplitter(widget))
         return QSize(1, 1);
-    return QProxyStyle::sizeFromContents(type, option, size, widget);
+    QSize contents = QProxyStyle::sizeFromContents(type, option, size, widget);
+    // The toolkit draws a menu text that shows an ampersand ("&&") beside a
+    // mnemonic with its middle elided ("Comments …notations") in a menu just
+    // as wide as it: each shown ampersand gets an ampersand's room more.
+    if (type == CT_MenuItem) {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            const QString text = item->text.left(item->text.indexOf(QLatin1Char('\t')));
+            const int shown = text.count(QLatin1String("&&"));
+            if (shown > 0)
+                contents.rwidth() += shown * item->fontMetrics.horizontalAdvance(QLatin1Char('&'));
+        }
+    }
+    return contents;
 }
 
 void FOLStyle::drawShadow(QPainter *painter, const FOLStyleOptionShadow &option)

@@ -17,12 +17,18 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QGlyphRun>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 // Links open with a click, also while the text is edited.
@@ -387,6 +393,40 @@ void FOLTextEdit::scheduleFlush()
     }
 }
 
+namespace {
+
+// The ink of the glyphs drawn for the document's characters from start to
+// end that stand on the line holding the position lineAt, in document
+// coordinates; null when none of them stands there.
+QRectF inkOnLine(const QTextDocument *document, int start, int end, int lineAt)
+{
+    const QTextBlock block = document->findBlock(lineAt);
+    const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout)
+        return QRectF();
+    const QTextLine line = layout->lineForTextPosition(lineAt - block.position());
+    if (!line.isValid())
+        return QRectF();
+    const int from = qMax(start - block.position(), line.textStart());
+    const int to = qMin(end - block.position(), line.textStart() + line.textLength());
+    if (to <= from)
+        return QRectF();
+    QRectF ink;
+    for (const QGlyphRun &run : layout->glyphRuns(from, to - from)) {
+        const QRawFont font = run.rawFont();
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        for (int i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF glyph = font.boundingRect(glyphs.at(i)).translated(positions.at(i));
+            if (!glyph.isEmpty())
+                ink = ink.united(glyph);
+        }
+    }
+    return ink.isNull() ? ink : ink.translated(layout->position());
+}
+
+} // namespace
+
 void FOLTextEdit::paintEvent(QPaintEvent *event)
 {
     QTextEdit::paintEvent(event);
@@ -412,12 +452,36 @@ void FOLTextEdit::paintEvent(QPaintEvent *event)
             continue;
         const QColor color = selection.format.foreground().color();
 
+        // The outline stands a pixel clear of the run's letters, whose ink may
+        // reach past the caret positions at their ends (a "1", an "I", a
+        // "?"): drawn over them it would hide them.
+        const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        const int first = selection.cursor.selectionStart();
+        const int last = selection.cursor.selectionEnd();
+        int left = start.left();
+        // The letters at the ends are those that reach the outline.
+        const QRectF firstInk =
+            inkOnLine(document(), first, qMin(last, first + 3), first).translated(-scrolled);
+        // Only ink on the outline's own line counts (a run ending at a wrapped
+        // line's end has its end caret on the next line).
+        const auto onLine = [](const QRectF &ink, const QRect &caret) {
+            return !ink.isNull() && ink.center().y() >= caret.top() && ink.center().y() <= caret.bottom();
+        };
+        if (onLine(firstInk, start))
+            left = qMin(left, int(std::floor(firstInk.left())) - 2);
+        left = qMax(0, left);
+        int right = end.left();
+        const QRectF lastInk =
+            inkOnLine(document(), qMax(first, last - 3), last, qMax(first, last - 1)).translated(-scrolled);
+        if (onLine(lastInk, end))
+            right = qMax(right, int(std::ceil(lastInk.right())) + 1);
+        right = qMin(viewport()->width() - 1, right);
+
         if (start.top() == end.top() && start.bottom() == end.bottom() && end.left() - start.left() < 60) {
             painter.setPen(color);
             painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRect(start.left(), start.top(),
-                                          end.width() + end.left() - start.left() - 1, start.height() - 1),
-                                    3, 3, Qt::AbsoluteSize);
+            painter.drawRoundedRect(QRect(left, start.top(), right - left, start.height() - 1), 3, 3,
+                                    Qt::AbsoluteSize);
             continue;
         }
 
@@ -425,22 +489,21 @@ void FOLTextEdit::paintEvent(QPaintEvent *event)
         QColor clear = color;
         clear.setAlpha(0);
 
-        const int startWidth = qMin(30, viewport()->width() - margin - start.left() - 1);
-        QLinearGradient opening(start.left(), 0, start.left() + startWidth, 0);
+        const int startWidth = qMin(30, viewport()->width() - margin - left - 1);
+        QLinearGradient opening(left, 0, left + startWidth, 0);
         opening.setColorAt(0, color);
         opening.setColorAt(1, clear);
         painter.setPen(QPen(QBrush(opening), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRect(start.left(), start.top(), startWidth, start.height() - 1), 3, 3,
+        painter.drawRoundedRect(QRect(left, start.top(), startWidth, start.height() - 1), 3, 3,
                                 Qt::AbsoluteSize);
 
-        const int right = end.left() + end.width() - 2;
-        const int left = qMax(margin, right - 30);
-        QLinearGradient closing(left, 0, right, 0);
+        const int closingLeft = qMax(qMin(margin, right), right - 30);
+        QLinearGradient closing(closingLeft, 0, right, 0);
         closing.setColorAt(0, clear);
         closing.setColorAt(1, color);
         painter.setPen(QPen(QBrush(closing), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter.drawRoundedRect(QRect(left, end.top(), right - left, end.height() - 1), 3, 3,
+        painter.drawRoundedRect(QRect(closingLeft, end.top(), right - closingLeft, end.height() - 1), 3, 3,
                                 Qt::AbsoluteSize);
     }
 }

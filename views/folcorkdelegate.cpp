@@ -448,7 +448,13 @@ void FOLCorkDelegate::paintSynopsis(QPainter *painter, const QRect &rect, const 
     const int available = rect.height();
     const int leading = metrics.leading();
 
-    QTextLayout layout(text, font, painter->device());
+    // A text layout breaks lines only at a line separator: the synopsis keeps
+    // the lines it was written in.
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    for (const QChar breakChar : {QChar('\n'), QChar('\r'), QChar(QChar::ParagraphSeparator)})
+        lines.replace(breakChar, QChar::LineSeparator);
+    QTextLayout layout(lines, font, painter->device());
     layout.beginLayout();
     if (leading <= available) {
         int y = 0;
@@ -662,10 +668,25 @@ bool FOLCorkDelegate::eventFilter(QObject *object, QEvent *event)
         return QAbstractItemDelegate::eventFilter(object, event);
 
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Escape belongs to the edit, not to a window's shortcut.
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return true;
+        }
+        return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool press = event->type() == QEvent::KeyPress;
+        // Escape cancels the edit: the card keeps the title or synopsis it had.
+        if (key->matches(QKeySequence::Cancel)) {
+            if (press) {
+                m_editing = false;
+                emit closeEditor(editor, RevertModelCache);
+            }
+            return true;
+        }
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             if (press)
                 finishEdit(editor, key->key() == Qt::Key_Tab ? EditNextItem : EditPreviousItem);

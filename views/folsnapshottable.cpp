@@ -7,6 +7,7 @@
 #include "folprojectmodel.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
+#include "foltextformat.h"
 
 #include <QAction>
 #include <QEvent>
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardItemModel>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 
 FOLSnapshotTable::FOLSnapshotTable(QWidget *parent)
     : QTableView(parent), m_takeSnapshotAction(new QAction(this)), m_rollBackAction(new QAction(this)),
@@ -225,6 +229,53 @@ void FOLSnapshotTable::snapshotIndexSelected(const QModelIndex &index)
     m_previewDocument->clear();
     model->loadSnapshot(m_index, snapshot, m_previewDocument);
     FOLTextDocument::removeLinks(m_previewDocument);
+    setNotesApart(m_previewDocument);
+}
+
+// A preview draws no note outlines: each footnote and comment leaves its
+// number in the sentence and follows the text under that number, as the
+// compiled end notes show them.
+void FOLSnapshotTable::setNotesApart(QTextDocument *document)
+{
+    const QList<QTextDocumentFragment> notes =
+        FOLTextDocument::convertNotesToEndnotes(document, 1, {FootnoteProperty, AnnotationProperty});
+    if (notes.isEmpty())
+        return;
+    // The numbers and the notes' words are plain text now: copied from the
+    // preview into a text, they are not notes again.
+    for (const int property : {FootnoteProperty, AnnotationProperty}) {
+        QTextCharFormat marked;
+        marked.setProperty(property, true);
+        FOLTextDocument::replaceCharProperties(document, marked, QTextCharFormat());
+    }
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    // An empty paragraph sets the notes off from the text; neither is part of
+    // a list or a table the text may end in.
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    int number = 1;
+    for (const QTextDocumentFragment &note : notes) {
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(tr("%1. ", "end note numbering").arg(number++), QTextCharFormat());
+        // The note's words in their formats, without the paragraph (a list
+        // item, a table cell) they were written in.
+        QTextDocument words;
+        QTextCursor(&words).insertFragment(note);
+        bool started = false;
+        for (QTextBlock block = words.begin(); block.isValid(); block = block.next()) {
+            if (block.text().isEmpty())
+                continue;
+            if (started)
+                cursor.insertText(QString(QChar::LineSeparator));
+            started = true;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                QTextCharFormat format = it.fragment().charFormat();
+                format.clearProperty(FootnoteProperty);
+                format.clearProperty(AnnotationProperty);
+                cursor.insertText(it.fragment().text(), format);
+            }
+        }
+    }
 }
 
 void FOLSnapshotTable::takeSnapshot()

@@ -73,6 +73,7 @@ private:
     // in the same order); false, changing nothing, when they do not.
     bool updateInPlace(const QList<FOLSnapshotInfo> &snapshots);
     void retranslate();
+    static void setNotesApart(QTextDocument *document);
     // Shows why the model's last snapshot operation failed, when it said,
     // under text that names the operation; informative takes the item's title.
     void tellFailure(FOLProjectModel *model, const QString &text, const QString &informative);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLayout>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QSplitter>
@@ -79,6 +80,8 @@ private slots:
     void shadowUsesBaseColourAndRestoresPainter();
     void dropIndicatorInWrappingList();
     void fullScreenToolButtonShowsOnlyItsLabel();
+    void menuTextsAreDrawnWhole_data();
+    void menuTextsAreDrawnWhole();
 
 private:
     enum Kind { NoWidget, PlainWidget, MiniSplitter, PlainSplitter, StatusBar, PlainToolBar };
@@ -608,6 +611,47 @@ void tst_Style::fullScreenToolButtonShowsOnlyItsLabel()
     const QImage normal = paint(elsewhere);
     QVERIFY(normal != bare);
     QVERIFY(normal.pixelColor(1, 20).alpha() > 0);
+}
+
+void tst_Style::menuTextsAreDrawnWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+
+    QTest::newRow("ampersand after the mnemonic") << "&Comments && Annotations" << QString();
+    QTest::newRow("mnemonic after the ampersand") << "Comments && &Annotations" << QString();
+    QTest::newRow("ampersand, no mnemonic") << "Comments && Annotations" << QString();
+    QTest::newRow("several ampersands") << "&A && B && C && D && E && F" << QString();
+    QTest::newRow("ampersand and a shortcut") << "&Replace && Find"
+                                              << "Ctrl+Shift+R";
+    QTest::newRow("mnemonic only") << "&Files..." << QString();
+}
+
+// The text as the widest entry of its menu: drawn there, it shows as it does
+// with room to spare.
+void tst_Style::menuTextsAreDrawnWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("&Up"));
+    QAction *action = menu.addAction(text);
+    action->setShortcut(QKeySequence(shortcut));
+    menu.adjustSize();
+    const QRect row = menu.actionGeometry(action);
+    QImage fitted(menu.size(), QImage::Format_RGB32);
+    menu.render(&fitted);
+
+    menu.setFixedWidth(menu.width() + 120);
+    QImage roomy(menu.size(), QImage::Format_RGB32);
+    menu.render(&roomy);
+
+    // The text's part of the row, from the row's start (left of where a
+    // shortcut stands).
+    const int textWidth = menu.fontMetrics().boundingRect(QRect(), Qt::TextShowMnemonic, text).width();
+    const QRect textPart(row.left(), row.top(), qMin(row.width(), textWidth + 40), row.height());
+    QCOMPARE(fitted.copy(textPart), roomy.copy(textPart));
 }
 
 QTEST_MAIN(tst_Style)

@@ -36,6 +36,17 @@ private:
         return editor->cursorRect(cursor).translated(editor->viewport()->mapTo(editor, QPoint()));
     }
     static QColor pixel(const QImage &image, const QPoint &point) { return image.pixelColor(point); }
+    // Whether an outline's side in the colour stands on the caret's middle
+    // row within the columns from the caret's left (a side stands a little
+    // clear of the letters it encloses).
+    static bool sideNear(const QImage &image, const QRect &caret, int from, int to, const QColor &color)
+    {
+        for (int x = caret.left() + from; x <= caret.left() + to; ++x) {
+            if (FOLScreen::near(pixel(image, QPoint(x, caret.center().y())), color, 8))
+                return true;
+        }
+        return false;
+    }
     // An editor 640 by 200 showing the empty document in DejaVu Sans 12, with
     // the keyboard.
     static bool showEditor(FOLTextEdit *editor, FOLTextDocument *document)
@@ -112,16 +123,15 @@ void tst_TextEditOnScreen::outlinesAndGhosts()
     const QRect shortLeft = rectAt(&editor, shortStart);
     const QRect shortRight = rectAt(&editor, shortEnd);
     QVERIFY(shortRight.left() - shortLeft.left() < 60);
-    QVERIFY(FOLScreen::near(pixel(screen, QPoint(shortLeft.left(), shortLeft.center().y())), faded, 8));
+    QVERIFY(sideNear(screen, shortLeft, -3, 0, faded));
     QVERIFY(FOLScreen::near(
         pixel(screen, QPoint((shortLeft.left() + shortRight.left()) / 2, shortLeft.top())), faded, 8));
     // The long one runs over lines: a bracket at each end.
     const QRect longLeft = rectAt(&editor, longStart);
     const QRect longRight = rectAt(&editor, longEnd);
     QVERIFY(longRight.top() > longLeft.top());
-    QVERIFY(FOLScreen::near(pixel(screen, QPoint(longLeft.left(), longLeft.center().y())), faded, 8));
-    QVERIFY(FOLScreen::near(
-        pixel(screen, QPoint(longRight.left() + longRight.width() - 2, longRight.center().y())), faded, 8));
+    QVERIFY(sideNear(screen, longLeft, -3, 0, faded));
+    QVERIFY(sideNear(screen, longRight, -1, 3, faded));
     // Its text is faded on every line, the middle one too.
     const QRect middle = rectAt(&editor, longStart + 50);
     QVERIFY(middle.top() > longLeft.top() && middle.top() < longRight.top());
@@ -134,15 +144,14 @@ void tst_TextEditOnScreen::outlinesAndGhosts()
     QVERIFY(fadedText > 10);
     // The footnote's outline in grey.
     const QRect footLeft = rectAt(&editor, footStart);
-    QVERIFY(FOLScreen::near(pixel(screen, QPoint(footLeft.left(), footLeft.center().y())),
-                            QColor(196, 196, 196), 8));
+    QVERIFY(sideNear(screen, footLeft, -3, 0, QColor(196, 196, 196)));
 
     // A click into the short note brings it forward in red; the long one stays faded.
     QVERIFY(FOLScreen::click(editor.mapToGlobal(rectAt(&editor, shortStart + 2).center())));
     QTRY_COMPARE(editor.textCursor().position(), shortStart + 2);
     QVERIFY(FOLScreen::showsWindow(&editor, QStringLiteral("editor-note-at-cursor"), &screen));
-    QVERIFY(FOLScreen::near(pixel(screen, QPoint(shortLeft.left(), shortLeft.center().y())), red, 8));
-    QVERIFY(FOLScreen::near(pixel(screen, QPoint(longLeft.left(), longLeft.center().y())), faded, 8));
+    QVERIFY(sideNear(screen, shortLeft, -3, 0, red));
+    QVERIFY(sideNear(screen, longLeft, -3, 0, faded));
 }
 
 void tst_TextEditOnScreen::typingIsCorrected()
@@ -363,7 +372,9 @@ void tst_TextEditOnScreen::textTypedAfterANoteIsDrawnOutsideIt()
     const QRect start = viewportRect(typedStart).translated(offset);
     const QRect end = viewportRect(typedStart + words.size()).translated(offset);
     QCOMPARE(start.top(), end.top());
-    const QRect typedArea(QPoint(start.right() + 3, start.top() + 2),
+    // The note's outline may stand up to three pixels past its end, clear
+    // of its last letter.
+    const QRect typedArea(QPoint(start.right() + 5, start.top() + 2),
                           QPoint(end.left() - 3, end.bottom() - 2));
     const QRect noteRun = viewportRect(noteEnd).translated(offset);
     const QRect noteArea(QPoint(noteRun.left() - 40, noteRun.top() + 2),

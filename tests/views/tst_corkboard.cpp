@@ -78,6 +78,8 @@ private slots:
     void paintsTheCardParts_data();
     void paintsTheCardParts();
     void paintsPictureAndCorners();
+    void synopsisKeepsItsLines_data();
+    void synopsisKeepsItsLines();
     void pins();
     void labelIndicators_data();
     void labelIndicators();
@@ -87,6 +89,8 @@ private slots:
     void returnInTheSynopsisEditor_data();
     void returnInTheSynopsisEditor();
     void unchangedEditsLeaveTheItemAlone();
+    void escapeCancelsTheEdit_data();
+    void escapeCancelsTheEdit();
     void returnKeyAsksForANewItem_data();
     void returnKeyAsksForANewItem();
     void slotsActOnlyOnShownCards();
@@ -339,6 +343,84 @@ void tst_Corkboard::paintsTheCardParts()
     // A selected card is framed in the highlight colour (beyond the shadow).
     const QColor frame = image.pixelColor(content.center().x(), content.top() - 7);
     QCOMPARE(frame == QApplication::palette().color(QPalette::Active, QPalette::Highlight), selected);
+}
+
+void tst_Corkboard::synopsisKeepsItsLines_data()
+{
+    QTest::addColumn<bool>("singleCard");
+    QTest::addColumn<QString>("synopsis");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("emptyLines");
+
+    const struct
+    {
+        const char *name;
+        QString synopsis;
+        int lines;
+        int emptyLines;
+    } texts[] = {
+        {"line feeds", QStringLiteral("One.\nTwo.\nSix."), 3, 0},
+        {"carriage returns and line feeds", QStringLiteral("One.\r\nTwo.\r\nSix."), 3, 0},
+        {"carriage returns", QStringLiteral("One.\rTwo."), 2, 0},
+        {"paragraph separators", QStringLiteral("One.") + QChar(QChar::ParagraphSeparator) + "Two.", 2, 0},
+        {"line separators", QStringLiteral("One.") + QChar(QChar::LineSeparator) + "Two.", 2, 0},
+        {"an empty line between", QStringLiteral("One.\n\nTwo."), 2, 1},
+        {"one line", QStringLiteral("One. Two."), 1, 0},
+    };
+    for (const bool singleCard : {false, true}) {
+        for (const auto &text : texts) {
+            QTest::addRow("%s, %s", singleCard ? "inspector card" : "corkboard card", text.name)
+                << singleCard << text.synopsis << text.lines << text.emptyLines;
+        }
+    }
+}
+
+void tst_Corkboard::synopsisKeepsItsLines()
+{
+    QFETCH(bool, singleCard);
+    QFETCH(QString, synopsis);
+    QFETCH(int, lines);
+    QFETCH(int, emptyLines);
+
+    CardViewsProject project;
+    project.model()->setSynopsis(project.at(13), synopsis);
+    FOLCorkDelegate delegate;
+    delegate.setProjectModel(project.model());
+    delegate.setSingleCardMode(singleCard);
+    delegate.setCardWidth(260);
+
+    QImage image(300, 260, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QStyleOptionViewItem option;
+    option.rect = QRect(10, 10, 260, 220);
+    option.palette = QApplication::palette();
+    option.state = QStyle::State_Enabled | QStyle::State_Active;
+    option.fontMetrics = QFontMetrics(delegate.titleFont());
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, project.row(13));
+    }
+
+    // The rows with dark (text) pixels in the synopsis, in bands: one band
+    // for each line of words; the ruled lines under them are light.
+    const QRect area = delegate.elementRect(FOLCorkDelegate::Synopsis, option, project.row(13));
+    QList<int> bandTops;
+    bool inBand = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool dark = false;
+        for (int x = area.left(); x <= area.right() && !dark; ++x)
+            dark = qGray(image.pixel(x, y)) < 110;
+        if (dark && !inBand)
+            bandTops << y;
+        inBand = dark;
+    }
+    QCOMPARE(bandTops.size(), lines);
+    // An empty line leaves the room of a line between its neighbours.
+    const qreal spacing = QFontMetricsF(delegate.synopsisFont()).lineSpacing();
+    for (int i = 1; i < bandTops.size(); ++i) {
+        const qreal steps = (bandTops.at(i) - bandTops.at(i - 1)) / spacing;
+        QVERIFY2(qAbs(steps - (1 + emptyLines)) < 0.5, qPrintable(QString::number(steps)));
+    }
 }
 
 void tst_Corkboard::paintsPictureAndCorners()
@@ -688,6 +770,49 @@ void tst_Corkboard::unchangedEditsLeaveTheItemAlone()
     QTest::keyClick(title, Qt::Key_Return);
     QCOMPARE(model->title(board.project.at(12)), QStringLiteral("Scene B, revised"));
     QVERIFY(model->isModified());
+}
+
+void tst_Corkboard::escapeCancelsTheEdit_data()
+{
+    QTest::addColumn<bool>("title");
+    QTest::addColumn<bool>("byDoubleClick");
+    QTest::newRow("title, renamed") << true << false;
+    QTest::newRow("title, double-clicked") << true << true;
+    QTest::newRow("synopsis, edit key") << false << false;
+    QTest::newRow("synopsis, double-clicked") << false << true;
+}
+
+void tst_Corkboard::escapeCancelsTheEdit()
+{
+    QFETCH(bool, title);
+    QFETCH(bool, byDoubleClick);
+    Board board;
+    QVERIFY(board.showWithFocus());
+    FOLProjectModel *model = board.project.model();
+    const QModelIndex item = board.project.at(12);
+    if (byDoubleClick) {
+        doubleClick(board.view()->viewport(),
+                    board.element(12, title ? FOLCorkDelegate::Title : FOLCorkDelegate::Synopsis).center());
+    } else if (title) {
+        QVERIFY(board.corkboard.rename(item));
+    } else {
+        board.view()->setCurrentIndex(board.project.row(12));
+        QTest::keyClick(board.view(), Qt::Key_F2);
+    }
+    QWidget *editor = board.editor(12);
+    QVERIFY(editor);
+    QCOMPARE(bool(qobject_cast<QLineEdit *>(editor)), title);
+    QTest::keyClicks(editor, QStringLiteral("XX"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!board.editor(12));
+
+    // Nothing of what was typed reaches the card, not even once the editor
+    // has lost its focus.
+    board.view()->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(model->title(item), QStringLiteral("Scene B"));
+    QCOMPARE(model->synopsisText(item), QStringLiteral("Anna finds the letter."));
+    QVERIFY(!model->isModified());
 }
 
 void tst_Corkboard::returnKeyAsksForANewItem_data()

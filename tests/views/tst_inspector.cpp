@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -70,6 +71,10 @@ private slots:
     void generalFollowsTheProjectsLists();
 
     void aSynopsisBeingWrittenSurvivesItemChanges();
+    void keysOnTheCardNeverChangeItsItem_data();
+    void keysOnTheCardNeverChangeItsItem();
+    void escapeOnTheCardCancelsTheEdit_data();
+    void escapeOnTheCardCancelsTheEdit();
     void autoPopulateSynopsis_data();
     void autoPopulateSynopsis();
 
@@ -464,6 +469,121 @@ void tst_Inspector::aSynopsisBeingWrittenSurvivesItemChanges()
     model->setCompileAsIs(at(12), true);
     QCOMPARE(editor->toPlainText(), QStringLiteral("Anna hides the letter in"));
     QCOMPARE(model->synopsisText(at(12)), QStringLiteral("Anna finds the letter."));
+}
+
+void tst_Inspector::keysOnTheCardNeverChangeItsItem_data()
+{
+    QTest::addColumn<bool>("ownWindow");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    // Scene B stands between Chapter and Loose: a letter that starts a
+    // sibling's title, keys that move through a list, keys that select.
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"L (Loose)", Qt::Key_L, Qt::NoModifier},       {"C (Chapter)", Qt::Key_C, Qt::NoModifier},
+        {"Shift+L", Qt::Key_L, Qt::ShiftModifier},      {"S (the item's own)", Qt::Key_S, Qt::NoModifier},
+        {"Down", Qt::Key_Down, Qt::NoModifier},         {"Up", Qt::Key_Up, Qt::NoModifier},
+        {"Left", Qt::Key_Left, Qt::NoModifier},         {"Right", Qt::Key_Right, Qt::NoModifier},
+        {"Home", Qt::Key_Home, Qt::NoModifier},         {"End", Qt::Key_End, Qt::NoModifier},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier}, {"PageUp", Qt::Key_PageUp, Qt::NoModifier},
+        {"PageDown", Qt::Key_PageDown, Qt::NoModifier}, {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier},           {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
+        {"Space", Qt::Key_Space, Qt::NoModifier},       {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier},     {"Escape", Qt::Key_Escape, Qt::NoModifier},
+    };
+    for (const bool ownWindow : {false, true}) {
+        for (const auto &key : keys) {
+            QTest::addRow("%s, %s", ownWindow ? "inspector window" : "inspector", key.name)
+                << ownWindow << int(key.key) << int(key.modifiers);
+        }
+    }
+}
+
+void tst_Inspector::keysOnTheCardNeverChangeItsItem()
+{
+    QFETCH(bool, ownWindow);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    // The full-screen window shows the inspector as a window of its own.
+    std::unique_ptr<FOLInspector> window;
+    FOLInspector *inspector = m_inspector;
+    if (ownWindow) {
+        window = std::make_unique<FOLInspector>();
+        window->setWindowFlags(Qt::Tool);
+        window->setModel(m_project->model());
+        inspector = window.get();
+    }
+    QWidget *shown = ownWindow ? static_cast<QWidget *>(inspector) : m_window.get();
+    shown->resize(300, 600);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    inspector->setIndex(at(12));
+    FOLSingleItemView *card = inspector->synopsisPane()->cardView();
+    card->setFocus();
+    QCOMPARE(card->currentIndex(), at(12));
+
+    QTest::keyClick(card, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(card->currentIndex(), at(12));
+    // Typed quickly after it, letters would make a longer search.
+    QTest::keyClicks(card, QStringLiteral("lo"));
+    QCOMPARE(card->currentIndex(), at(12));
+    QCOMPARE(inspector->index(), QModelIndex(at(12)));
+
+    // The synopsis written next goes to the item the inspector shows.
+    FOLProjectModel *model = m_project->model();
+    inspector->synopsisPane()->cardDelegate()->setEditSynopsis(true);
+    card->edit(card->currentIndex());
+    auto *editor = card->viewport()->findChild<QPlainTextEdit *>();
+    QVERIFY(editor);
+    editor->setPlainText(QStringLiteral("Anna burns the letter."));
+    emit inspector->synopsisPane()->cardDelegate()->commitData(editor);
+    QCOMPARE(model->synopsisText(at(12)), QStringLiteral("Anna burns the letter."));
+    QCOMPARE(model->synopsisText(at(13)), QString());
+    QCOMPARE(model->synopsisText(at(10)), QString());
+    if (ownWindow)
+        window->aboutToClose();
+}
+
+void tst_Inspector::escapeOnTheCardCancelsTheEdit_data()
+{
+    QTest::addColumn<bool>("title");
+    QTest::newRow("title") << true;
+    QTest::newRow("synopsis") << false;
+}
+
+void tst_Inspector::escapeOnTheCardCancelsTheEdit()
+{
+    QFETCH(bool, title);
+    FOLProjectModel *model = m_project->model();
+    m_window->resize(300, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_inspector->setIndex(at(12));
+    FOLSingleItemView *card = m_inspector->synopsisPane()->cardView();
+    FOLCorkDelegate *delegate = m_inspector->synopsisPane()->cardDelegate();
+    delegate->setEditTitle(title);
+    delegate->setEditSynopsis(!title);
+    card->edit(card->currentIndex());
+    QWidget *editor = title ? static_cast<QWidget *>(card->viewport()->findChild<QLineEdit *>())
+                            : card->viewport()->findChild<QPlainTextEdit *>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("XX"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!card->viewport()->findChild<QLineEdit *>() &&
+                !card->viewport()->findChild<QPlainTextEdit *>());
+
+    // Nothing typed reaches the item, not once the card lost its focus either.
+    m_window->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(model->title(at(12)), QStringLiteral("Scene B"));
+    QCOMPARE(model->synopsisText(at(12)), QStringLiteral("Anna finds the letter."));
+    QVERIFY(!model->isModified());
 }
 
 void tst_Inspector::autoPopulateSynopsis_data()

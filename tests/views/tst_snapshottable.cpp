@@ -12,6 +12,7 @@
 #include "folsnapshottable.h"
 #include "folsnapshottitledialog.h"
 #include "foltextdocument.h"
+#include "foltextformat.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,12 +22,15 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextList>
 #include <QTimer>
 
 #include <functional>
@@ -41,6 +45,8 @@ private slots:
     void listsTheItemsSnapshots_data();
     void listsTheItemsSnapshots();
     void previewShowsTheSelectedSnapshot();
+    void previewSetsNotesApart_data();
+    void previewSetsNotesApart();
     void renaming_data();
     void renaming();
     void renamingInTheCellEditor();
@@ -213,6 +219,72 @@ void tst_SnapshotTable::previewShowsTheSelectedSnapshot()
     QVERIFY(QFile::remove(snapshotFile(11, FOLSnapshotInfo(QString(), SecondDate))));
     selectRow(QStringLiteral("Untitled Snapshot"));
     QVERIFY(preview->toPlainText().isEmpty());
+}
+
+void tst_SnapshotTable::previewSetsNotesApart_data()
+{
+    // The text in a small markup: [f:...] is a footnote, [c:...] a comment.
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<bool>("endsInList");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("a footnote in a sentence")
+        << "Check the harbour[f:Port records, box 4.] before the spring." << false
+        << "Check the harbour1 before the spring.\n\n1. Port records, box 4.";
+    QTest::newRow("a comment in a sentence")
+        << "The harbour[c:a comment] records." << false << "The harbour1 records.\n\n1. a comment";
+    QTest::newRow("both, numbered in text order") << "Ibid[c:too early?] the wall[f:Ibid.] fell." << false
+                                                  << "Ibid1 the wall2 fell.\n\n1. too early?\n2. Ibid.";
+    QTest::newRow("a note that ends the text")
+        << "It was 1821.[f:1821]" << false << "It was 1821.1\n\n1. 1821";
+    QTest::newRow("a note in a list item") << "Weather[f:Smyth 2019]" << true << "Weather1\n\n1. Smyth 2019";
+    QTest::newRow("no notes") << "Plain words." << false << "Plain words.";
+}
+
+void tst_SnapshotTable::previewSetsNotesApart()
+{
+    QFETCH(QString, marked);
+    QFETCH(bool, endsInList);
+    QFETCH(QString, shown);
+
+    FOLTextDocument *document = model()->textDocument(at(12));
+    QVERIFY(document);
+    document->clear();
+    QTextCursor cursor(document);
+    if (endsInList)
+        cursor.createList(QTextListFormat::ListDecimal);
+    static const QRegularExpression note(QStringLiteral("\\[([fc]):([^\\]]*)\\]"));
+    int done = 0;
+    for (auto match = note.globalMatch(marked); match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        cursor.insertText(marked.mid(done, next.capturedStart() - done), QTextCharFormat());
+        QTextCharFormat format;
+        format.setProperty(next.captured(1) == QLatin1String("f") ? FootnoteProperty : AnnotationProperty,
+                           true);
+        cursor.insertText(next.captured(2), format);
+        done = next.capturedEnd();
+    }
+    cursor.insertText(marked.mid(done), QTextCharFormat());
+    model()->releaseDocument(document);
+    QVERIFY(model()->addSnapshot(at(12), FOLSnapshotInfo(QStringLiteral("Noted"), FirstDate)));
+    m_pane->setIndex(at(12));
+    selectRow(QStringLiteral("Noted"));
+
+    // Each note stands in a paragraph of its own after the text, outside the
+    // list the text ends in; its number stays in the sentence.
+    QTextBrowser *preview = m_pane->preview();
+    QCOMPARE(preview->toPlainText(), shown);
+    const QStringList paragraphs = shown.split(QLatin1Char('\n'));
+    QTextBlock block = preview->document()->begin();
+    for (int i = 0; i < paragraphs.size(); ++i, block = block.next()) {
+        QVERIFY(block.isValid());
+        QCOMPARE(bool(block.textList()), endsInList && i == 0);
+        // Copied from the preview, nothing is a note again.
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QVERIFY(!it.fragment().charFormat().hasProperty(FootnoteProperty));
+            QVERIFY(!it.fragment().charFormat().hasProperty(AnnotationProperty));
+        }
+    }
 }
 
 void tst_SnapshotTable::renaming_data()

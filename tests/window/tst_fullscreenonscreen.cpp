@@ -8,9 +8,11 @@
 #include "folformatactions.h"
 #include "folfullscreen.h"
 #include "folinspector.h"
+#include "folinspectorsynopsis.h"
 #include "folmultitextedit.h"
 #include "foloptions.h"
 #include "folscreen.h"
+#include "folsingleitemview.h"
 #include "foltextedit.h"
 #include "foltextformat.h"
 
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
@@ -68,6 +71,7 @@ private slots:
     void thePaperShowsTheTextAsWritten_data();
     void thePaperShowsTheTextAsWritten();
     void keysInFullScreen();
+    void keysOnTheInspectorsCard();
     void wordsAfterANoteStayOutOfIt();
 
 private:
@@ -548,6 +552,52 @@ void tst_FullScreenOnScreen::keysInFullScreen()
         QCOMPARE(text.charFormat().fontWeight(), int(QFont::Normal));
     }
     QVERIFY(fullScreen->isVisible());
+    model->markProjectAsUnmodified();
+}
+
+// The inspector over full screen shows the text's card: a letter typed on
+// the card, clicked once, leaves it on the text (no jump to "Chapter", the
+// sibling the letter starts), and the synopsis written on it next is the
+// text's.
+void tst_FullScreenOnScreen::keysOnTheInspectorsCard()
+{
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    ProjectWindows projects;
+    FOLMainWindow *window = projects.open(QStringLiteral("Cards"));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex scene = ProjectWindows::find(model, QStringLiteral("Scene"));
+    const QModelIndex chapter = ProjectWindows::find(model, QStringLiteral("Chapter"));
+    model->setSynopsis(scene, QStringLiteral("A storm at night."));
+    FOLFullScreen *fullScreen = showInFullScreen(window, scene);
+    QVERIFY(fullScreen);
+    QVERIFY(giveKeyboard(fullScreen));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+i")));
+    QTRY_VERIFY(fullScreen->inspectorWindow() && fullScreen->inspectorWindow()->isVisible());
+    FOLInspector *inspector = fullScreen->inspectorWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(inspector));
+    QVERIFY(giveKeyboard(inspector));
+    FOLSingleItemView *card = inspector->synopsisPane()->cardView();
+    QCOMPARE(card->currentIndex(), scene);
+
+    QVERIFY(FOLScreen::click(centreOf(card)));
+    QTRY_VERIFY(card->hasFocus());
+    QVERIFY(FOLScreen::key(QStringLiteral("c h Down End")));
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("fullscreen-inspector-card-keys"));
+    QCOMPARE(card->currentIndex(), scene);
+    QCOMPARE(inspector->index(), QModelIndex(scene));
+
+    QVERIFY(FOLScreen::click(centreOf(card), Qt::LeftButton, 2));
+    QPlainTextEdit *synopsis = nullptr;
+    QTRY_VERIFY((synopsis = card->viewport()->findChild<QPlainTextEdit *>()) && synopsis->hasFocus());
+    QVERIFY(type(QStringLiteral("Tide tables")));
+    QTRY_COMPARE(synopsis->toPlainText(), QStringLiteral("Tide tables"));
+    // Leaving the card stores what it shows.
+    QVERIFY(giveKeyboard(fullScreen));
+    QTRY_COMPARE(model->synopsisText(scene), QStringLiteral("Tide tables"));
+    QCOMPARE(model->synopsisText(chapter), QString());
+    FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("fullscreen-inspector-card-typed"));
     model->markProjectAsUnmodified();
 }
 
