@@ -358,7 +358,7 @@ void FOLCorkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         }
     } else {
         card.setPen(textColor);
-        paintSynopsis(&card, synopsisRect, item.model->synopsisText(item.index));
+        paintSynopsis(&card, synopsisRect, item.model->shownSynopsisText(item.index));
     }
 
     card.setPen(m_dividerColor);

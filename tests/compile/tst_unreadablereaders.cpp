@@ -337,8 +337,8 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut_data()
                        "Locked_MetaData.txt", "Opening.rtf",          "Opening_MetaData.txt"}
         << QString();
 
-    QTest::newRow("export annotations")
-        << "export annotations" << text << exportOn << QStringList{"Annotations.rtf"} << QString();
+    // No readable scene holds an annotation: no file that says there are none.
+    QTest::newRow("export annotations") << "export annotations" << text << exportOn << none << QString();
 
     // The counts: "The ferry left at dawn." and "The harbour slept."
     QTest::newRow("project statistics") << "project statistics" << text << QString() << none << "8";

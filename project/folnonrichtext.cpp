@@ -1,0 +1,61 @@
+#include "folnonrichtext.h"
+
+#include "foltextfiledecoder.h"
+
+#include <QIODevice>
+#include <QMimeDatabase>
+
+namespace {
+
+// Tabs, line and page ends are text; any other control character is not.
+bool holdsOnlyText(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f')
+            return false;
+        if (u == 0x7f || c == QChar::ReplacementCharacter)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FOLNonRichText::Result FOLNonRichText::examine(QIODevice *file)
+{
+    Result result;
+    const QByteArray head = file->peek(64);
+    // Rich text starts with a brace, after a byte order mark or blanks at most.
+    QByteArray lead = head;
+    if (lead.startsWith("\xef\xbb\xbf"))
+        lead.remove(0, 3);
+    lead = lead.trimmed();
+    if (lead.startsWith('{') || (lead.isEmpty() && head.size() >= 64))
+        return result;
+    if (head.isEmpty() && file->atEnd()) {
+        result.nature = Empty;
+        result.problem = tr("the file is empty: whatever it held was lost before it was read, perhaps as it "
+                            "was being written.");
+        return result;
+    }
+    const QByteArray bytes = file->readAll();
+    const FOLTextFileDecoder::Result decoded = FOLTextFileDecoder::decode(bytes);
+    if (decoded.badBytes == 0 && holdsOnlyText(decoded.text)) {
+        result.nature = PlainText;
+        result.text = decoded.text;
+        result.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        result.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        result.said = tr("the file holds plain text, not rich text: it is read as the plain text it is, "
+                         "every word of it, and saved as rich text from now on.");
+        return result;
+    }
+    const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);
+    const QString what = type.isValid() && !type.isDefault() && !type.comment().isEmpty()
+                             ? type.comment()
+                             : tr("bytes that are not text");
+    result.nature = NotText;
+    result.problem =
+        tr("the file holds no text: it is not rich text but %1 (%2 bytes).").arg(what).arg(bytes.size());
+    return result;
+}
