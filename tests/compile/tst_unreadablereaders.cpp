@@ -406,6 +406,13 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut()
     }
     if (!count.isEmpty())
         QCOMPARE(outcome.count, count);
+    // The meta-data of the scene says why its synopsis is not there.
+    if (files.contains(QStringLiteral("Locked_MetaData.txt"))) {
+        const QString metaData = fileText(m_out.filePath(QStringLiteral("Locked_MetaData.txt")));
+        QVERIFY2(metaData.contains(QStringLiteral("Synopsis: [not exported: Its file ") +
+                                   QDir::toNativeSeparators(m_locked)),
+                 qPrintable(metaData));
+    }
 }
 
 void tst_UnreadableReaders::cancelledWritesNothing_data()
