@@ -94,6 +94,17 @@ QString translate(const char *text)
     return QCoreApplication::translate("QObject", text);
 }
 
+// Leaves the document as a document of that kind without a file.
+void clearDocument(QTextDocument *document, int kind)
+{
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    document->setUndoRedoEnabled(undo);
+    if (kind == TextKind)
+        applyDefaultTextFormats(document);
+}
+
 // Reads the file into the document. False when it could not be read whole,
 // with why in problem; whatever was read stays in the document. An ordinary
 // file that could not be opened at all (this user may not read it, say) sets
@@ -151,11 +162,9 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
     // empty lost what it held.
     const FOLNonRichText::Result other = FOLNonRichText::examine(&file);
     if (other.nature == FOLNonRichText::PlainText) {
+        clearDocument(document, kind);
         const bool undo = document->isUndoRedoEnabled();
         document->setUndoRedoEnabled(false);
-        document->clear();
-        if (kind == TextKind)
-            applyDefaultTextFormats(document);
         QTextCursor(document).insertText(other.text);
         document->setUndoRedoEnabled(undo);
         if (plainText)
@@ -178,17 +187,6 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
         return false;
     }
     return true;
-}
-
-// Leaves the document as a document of that kind without a file.
-void clearDocument(QTextDocument *document, int kind)
-{
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    document->clear();
-    document->setUndoRedoEnabled(undo);
-    if (kind == TextKind)
-        applyDefaultTextFormats(document);
 }
 
 // The bytes of a document's file.
