@@ -5,6 +5,7 @@
 #include "binderitem.h"
 #include "folapplicationoptions.h"
 #include "folmessagebox.h"
+#include "folnonrichtext.h"
 #include "foloptions.h"
 #include "folprojectfileassembler.h"
 #include "folprojectfolderformat.h"
@@ -535,6 +536,20 @@ void FOLProjectModel::surveyFilesReadInPart()
         BinderItem *item = ownItem(each);
         if (!item || isRootFolderType(item->type))
             continue;
+        // Snapshots go into the copy as they are: a damaged one is named.
+        const QDir snapshots(snapshotsPathOf(m_path, item->ID));
+        for (const QFileInfo &snapshot : snapshots.entryInfoList({QStringLiteral("*.rtf")}, QDir::Files)) {
+            QFile file(snapshot.absoluteFilePath());
+            if (!file.open(QIODevice::ReadOnly))
+                continue; // left out of the copy, and named so
+            const FOLNonRichText::Result other = FOLNonRichText::examine(&file);
+            if (other.nature == FOLNonRichText::PlainText ||
+                (other.nature == FOLNonRichText::RichText && endsWhole(snapshot.absoluteFilePath())))
+                continue;
+            name(snapshot.absoluteFilePath() + QStringLiteral(": ") +
+                 (other.problem.isEmpty() ? tr("a snapshot whose file ends before its text does")
+                                          : other.problem));
+        }
         // Not read in this session: a file that does not end whole is read now.
         if (!item->synopsisDocument) {
             bool suspect = false;

@@ -412,7 +412,7 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
           "duplicate"}},
         {"synopsis", {"editor", "compile to RTF", "export files", "backup", "Save As", "template"}},
         {"project note", {"editor", "backup", "Save As", "template"}},
-        {"snapshot", {"editor", "roll back"}},
+        {"snapshot", {"editor", "roll back", "backup", "Save As"}},
     };
     for (const char *file : {"text", "notes", "synopsis", "project note", "snapshot"}) {
         for (const char *damage : {"cut short", "empty", "plain text", "picture"}) {
