@@ -39,8 +39,24 @@ FOLNonRichText::Result FOLNonRichText::examine(QIODevice *file)
                             "was being written.");
         return result;
     }
-    const QByteArray bytes = file->readAll();
+    // A text no writer keeps in one document is looked at by its start only.
+    const qint64 limit = qint64(64) << 20;
+    const QByteArray bytes = file->size() > limit ? file->peek(1 << 20) : file->readAll();
+    if (file->size() > limit) {
+        const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);
+        result.nature = NotText;
+        result.problem = tr("the file is not rich text, and too large to be read as a text (%1 bytes; %2).")
+                             .arg(file->size())
+                             .arg(type.isValid() && !type.comment().isEmpty() ? type.comment() : type.name());
+        return result;
+    }
     const FOLTextFileDecoder::Result decoded = FOLTextFileDecoder::decode(bytes);
+    if (decoded.badBytes == 0 && holdsOnlyText(decoded.text) && decoded.text.trimmed().isEmpty()) {
+        result.nature = Empty;
+        result.problem =
+            tr("the file holds nothing but blanks: whatever it held was lost before it was read.");
+        return result;
+    }
     if (decoded.badBytes == 0 && holdsOnlyText(decoded.text)) {
         result.nature = PlainText;
         result.text = decoded.text;
