@@ -465,6 +465,17 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
         } else {
             // Named, with its file, by whatever took it cut or left it out.
             QVERIFY2(outcome.told.contains(name), qPrintable(at + reader + " told: " + outcome.told));
+            // What took it cut says so, and where the file is kept as it was.
+            const bool takes = reader.startsWith(QLatin1String("compile")) ||
+                               reader.startsWith(QLatin1String("export")) ||
+                               reader == QLatin1String("statistics") || reader == QLatin1String("backup") ||
+                               reader == QLatin1String("Save As");
+            if (damage == QLatin1String("cut short") &&
+                (file == QLatin1String("text") || file == QLatin1String("notes")) && takes)
+                QVERIFY2(outcome.told.contains(name + QStringLiteral(".damaged")) &&
+                             (outcome.told.contains(QLatin1String("could only be read in part")) ||
+                              outcome.told.contains(QLatin1String("could be read only in part"))),
+                         qPrintable(at + reader + " told: " + outcome.told));
             QVERIFY2(!outcome.text.contains(QLatin1String("IHDR")), qPrintable(at + outcome.text));
             // Nothing beyond the cut, but where a roll back put the snapshot's text back.
             if (reader != QLatin1String("roll back"))
