@@ -116,12 +116,7 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
 {
     FOLRegularFile file(fileName);
     if (!file.exists()) {
-        const bool undo = document->isUndoRedoEnabled();
-        document->setUndoRedoEnabled(false);
-        document->clear();
-        document->setUndoRedoEnabled(undo);
-        if (kind == TextKind)
-            applyDefaultTextFormats(document);
+        clearDocument(document, kind);
         return true;
     }
     if (!file.open(QIODevice::ReadOnly)) {

@@ -1,3 +1,4 @@
+#include "compileanswers.h"
 #include "compileproject.h"
 #include "exportanswers.h"
 #include "folcompiledraft.h"
@@ -266,25 +267,11 @@ tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, 
         for (auto element : {FOLCompileSettings::Synopsis, FOLCompileSettings::Notes})
             dialog.settings()->setIncluded(element, FOLCompileSettings::File, true);
         dialog.loadSettings();
-        int format = FOLFormatComboBox::RichText;
-        if (reader.contains(QLatin1String("PDF")))
-            format = FOLFormatComboBox::PDF;
-        else if (reader.contains(QLatin1String("plain text")))
-            format = FOLFormatComboBox::PlainText;
-        else if (reader.contains(QLatin1String("web page")))
-            format = FOLFormatComboBox::WebPage;
-        else if (reader.contains(QLatin1String("print")))
-            format = FOLFormatComboBox::Print;
+        const int format = CompileAnswers::formatOf(reader);
         auto *output = dialog.findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
         output->setCurrentIndex(output->findData(format));
-        const QString path = m_out.filePath(QStringLiteral("Novel%1").arg(session));
-        FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) { return QStringList{path}; });
-        const QString printed = m_out.filePath(QStringLiteral("Printed%1.pdf").arg(session));
-        FOLPrintDialog::setAnswer([printed](QPrinter *printer, QWidget *) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(printed);
-            return true;
-        });
+        CompileAnswers::chooseFiles(m_out.filePath(QStringLiteral("Novel%1").arg(session)),
+                                    m_out.filePath(QStringLiteral("Printed%1.pdf").arg(session)));
         dialog.show();
         dialog.accept();
     } else if (reader == QLatin1String("export annotations")) {

@@ -1,3 +1,4 @@
+#include "compileanswers.h"
 #include "compileproject.h"
 #include "exportanswers.h"
 #include "folcompiledraft.h"
@@ -194,25 +195,11 @@ tst_UnreadableReaders::Outcome tst_UnreadableReaders::run(const QString &reader,
             dialog.settings()->setIncluded(element, FOLCompileSettings::File,
                                            !reader.contains(QLatin1String("alone")));
         dialog.loadSettings();
-        int format = FOLFormatComboBox::RichText;
-        if (reader.contains(QLatin1String("PDF")))
-            format = FOLFormatComboBox::PDF;
-        else if (reader.contains(QLatin1String("text")))
-            format = FOLFormatComboBox::PlainText;
-        else if (reader.contains(QLatin1String("web page")))
-            format = FOLFormatComboBox::WebPage;
-        else if (reader.contains(QLatin1String("print")))
-            format = FOLFormatComboBox::Print;
+        const int format = CompileAnswers::formatOf(reader);
         auto *output = dialog.findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
         output->setCurrentIndex(output->findData(format));
-        const QString path = m_out.filePath(QStringLiteral("Novel"));
-        FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) { return QStringList{path}; });
-        const QString printed = m_out.filePath(QStringLiteral("Printed.pdf"));
-        FOLPrintDialog::setAnswer([printed](QPrinter *printer, QWidget *) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(printed);
-            return true;
-        });
+        CompileAnswers::chooseFiles(m_out.filePath(QStringLiteral("Novel")),
+                                    m_out.filePath(QStringLiteral("Printed.pdf")));
         // Only the scene is compiled: nothing is left to write.
         if (reader.contains(QLatin1String("alone"))) {
             model->setIncludeInCompile(m_project->at(Opening), false);
