@@ -695,6 +695,19 @@ bool FOLProjectModel::saveAs(const QString &path)
             if (!document)
                 continue;
             document->setUnchanged(true);
+            // One read in part names its file, and the copy kept of it, in
+            // the copy now; told of before, it is not told again.
+            FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+            const QString oldFolder = oldPath + QLatin1Char('/');
+            if (read.fileName.startsWith(oldFolder)) {
+                const bool told = m_toldPartialReads.contains(read.fileName + read.keptAs);
+                read.fileName = m_path + read.fileName.mid(oldPath.size());
+                if (read.keptAs.startsWith(oldFolder))
+                    read.keptAs = m_path + read.keptAs.mid(oldPath.size());
+                FOLProjectFolderFormat::setPartialRead(document, read);
+                if (told)
+                    m_toldPartialReads.insert(read.fileName + read.keptAs);
+            }
             // One whose file could not be read is missing from the copy,
             // and says so from now on (still empty, still read-only).
             if (FOLProjectFolderFormat::documentUnreadable(document) &&

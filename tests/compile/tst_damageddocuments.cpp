@@ -492,6 +492,13 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
         if (!plain || file != QLatin1String("snapshot"))
             QVERIFY2(notices.join("\n").contains(name),
                      qPrintable(at + reader + ", then shown: " + notices.join("\n--\n")));
+        // After Save As, the document is the copy's, and named so.
+        if (reader == QLatin1String("Save As") && !plain &&
+            (file == QLatin1String("text") || file == QLatin1String("notes") ||
+             file == QLatin1String("synopsis")))
+            QVERIFY2(
+                notices.join("\n").contains(QStringLiteral("Copy%1.folia/Files/Docs/").arg(session) + name),
+                qPrintable(at + notices.join("\n--\n")));
         // Told once: shown again, it tells nothing new.
         const int after = m_boxes.size();
         showInEditor(model.get(), file, &readOnly);
