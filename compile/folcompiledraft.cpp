@@ -307,7 +307,7 @@ void FOLCompileDraft::accept()
                         tr("There is nothing to compile. Choose the documents to compile on the "
                            "Content page, and the elements they write on the Elements page."),
                         QMessageBox::Ok, this);
-        if (!m_missing.isEmpty()) {
+        if (m_missing.count() > 0) {
             box.setIcon(QMessageBox::Warning);
             box.setWindowTitle(tr("Documents Could Not Be Read"));
             box.setText((m_missing.count() == 1
@@ -330,7 +330,13 @@ void FOLCompileDraft::accept()
                                missing.count() == 1
                                    ? tr("The manuscript would be printed without the document below.")
                                    : tr("The manuscript would be printed without the documents below."),
-                               missing.count() == 1 ? tr("Print Without It") : tr("Print Without Them")))
+                               missing.count() == 1 ? tr("Print Without It") : tr("Print Without Them"),
+                               missing.cutCount() == 1
+                                   ? tr("The manuscript would be printed with the document below as far as "
+                                        "it could be read.")
+                                   : tr("The manuscript would be printed with the documents below as far as "
+                                        "they could be read."),
+                               tr("Print What Was Read")))
             return;
         // A failed print was told by the writer.
         output->printDocument(document.get(), m_model->printer());
@@ -360,7 +366,13 @@ void FOLCompileDraft::accept()
                                 ? tr("The manuscript would be written to %1 without the document below.")
                                 : tr("The manuscript would be written to %1 without the documents below."))
                                .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))),
-                           missing.count() == 1 ? tr("Compile Without It") : tr("Compile Without Them")))
+                           missing.count() == 1 ? tr("Compile Without It") : tr("Compile Without Them"),
+                           (missing.cutCount() == 1 ? tr("The manuscript would be written to %1 with the "
+                                                         "document below as far as it could be read.")
+                                                    : tr("The manuscript would be written to %1 with the "
+                                                         "documents below as far as they could be read."))
+                               .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))),
+                           tr("Compile What Was Read")))
         return;
     // A failed write has been reported by the writer, and a declined
     // replacement needs another name: the dialog stays open for both.

@@ -249,6 +249,9 @@ bool FOLCompileEngine::replacesPlaceholderTags()
 
 QTextDocument *FOLCompileEngine::compile(QObject *parent, const QModelIndexList &indexes, int flags)
 {
+    // A document read in part is named by the compile, before anything is
+    // written; the writer hears of it again when an editor first shows it.
+    const FOLProjectModel::QuietReading quiet(m_model);
     auto *document = new QTextDocument(parent);
     document->setUndoRedoEnabled(false);
     document->setDefaultFont(QFont(QStringLiteral("Verdana"), 10));

@@ -104,6 +104,22 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
     FOLMissingDocuments missing;
     const std::unique_ptr<QTextDocument> document(annotationsDocument(
         model, indexes, m_ui->selectedOnly->isChecked(), m_ui->includeTitles->isChecked(), &missing));
+    // An empty file would say there are no annotations, where documents
+    // that could not be read (whole) may hold some.
+    if (document->isEmpty()) {
+        QMessageBox box(QMessageBox::Information, tr("Export Annotations"),
+                        tr("Nothing was exported: the documents chosen hold no annotations."),
+                        QMessageBox::Ok, messageParent());
+        if (!missing.isEmpty()) {
+            box.setIcon(QMessageBox::Warning);
+            box.setWindowTitle(tr("Documents Could Not Be Read"));
+            box.setText(tr("Nothing was exported: no document that could be read whole holds annotations, "
+                           "and those below, which may hold some, could not.") +
+                        QStringLiteral("\n\n") + missing.text());
+        }
+        FOLMessageBox::run(&box);
+        return false;
+    }
 
     // An empty name would make a hidden file the writer never finds.
     QString name = m_ui->nameEdit->text();
@@ -126,7 +142,13 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
                  ? tr("The annotations would be written to %1 without those of the document below.")
                  : tr("The annotations would be written to %1 without those of the documents below."))
                 .arg(QDir::toNativeSeparators(path)),
-            missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them")))
+            missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them"),
+            (missing.cutCount() == 1 ? tr("The annotations would be written to %1 with those of the document "
+                                          "below as far as it could be read.")
+                                     : tr("The annotations would be written to %1 with those of the "
+                                          "documents below as far as they could be read."))
+                .arg(QDir::toNativeSeparators(path)),
+            tr("Export What Was Read")))
         return false;
 
     QString reason;

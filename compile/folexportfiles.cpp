@@ -1,5 +1,6 @@
 #include "folexportfiles.h"
 
+#include "binderitem.h"
 #include "folfilenames.h"
 #include "folformatcombobox.h"
 #include "folhelddocument.h"
@@ -57,6 +58,11 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
         m_ui->formatCombo->findData(int(FOLFormatComboBox::RichText), Qt::UserRole));
     if (exec() != QDialog::Accepted)
         return false;
+    // A document read in part is named here, before anything is written.
+    const FOLProjectModel::QuietReading quiet(
+        indexes.isEmpty()
+            ? nullptr
+            : qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(indexes.first().model())));
 
     QString name = safeFileName(m_ui->nameEdit->text());
     QString base = m_ui->locationCombo->currentLocation();
@@ -75,7 +81,7 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
     for (const QModelIndex &index : indexes)
         written += survey(qobject_cast<FOLProjectModel *>(const_cast<QAbstractItemModel *>(index.model())),
                           index, missing);
-    if (!missing.isEmpty() && written == 0) {
+    if (missing.count() > 0 && written == 0) {
         QMessageBox box(QMessageBox::Warning, tr("Documents Could Not Be Read"),
                         (missing.count() == 1
                              ? tr("Nothing was exported: the document to export could not be read.")
@@ -97,12 +103,18 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
             target = QDir(target).absoluteFilePath(safeFileName(folderName));
         }
     }
-    if (!missing.askToGoOn(messageParent(), tr("Documents Could Not Be Read"),
-                           (missing.count() == 1
-                                ? tr("The files would be exported to %1 without the document below.")
-                                : tr("The files would be exported to %1 without the documents below."))
-                               .arg(QDir::toNativeSeparators(target)),
-                           missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them")))
+    if (!missing.askToGoOn(
+            messageParent(), tr("Documents Could Not Be Read"),
+            (missing.count() == 1 ? tr("The files would be exported to %1 without the document below.")
+                                  : tr("The files would be exported to %1 without the documents below."))
+                .arg(QDir::toNativeSeparators(target)),
+            missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them"),
+            (missing.cutCount() == 1 ? tr("The files would be exported to %1 with the document "
+                                          "below as far as it could be read.")
+                                     : tr("The files would be exported to %1 with the "
+                                          "documents below as far as they could be read."))
+                .arg(QDir::toNativeSeparators(target)),
+            tr("Export What Was Read")))
         return false;
 
     const QDir folder(base);
@@ -269,7 +281,16 @@ QString FOLExportFiles::metaDataText(const FOLProjectModel *model, const QModelI
            (status.ID == -1 ? QString() : status.title) + lineEnd + tr("Label: ") +
            (label.ID == -1 ? QString() : label.title) + lineEnd + tr("Keywords: ") +
            model->keywordTitles(index).join(QStringLiteral(", ")) + lineEnd + tr("Synopsis: ") +
-           model->synopsisText(index);
+           synopsisOf(model, index);
+}
+
+QString FOLExportFiles::synopsisOf(const FOLProjectModel *model, const QModelIndex &index)
+{
+    // A synopsis whose file could not be read is no empty one.
+    const BinderItem *item = model->itemForIndex(index);
+    if (item && !model->unreadableSynopsisText(index).isEmpty())
+        return tr("[not exported: %1]").arg(FOLProjectModel::unreadableReason(item->synopsisDocument));
+    return model->synopsisText(index);
 }
 
 void FOLExportFiles::changeEvent(QEvent *event)

@@ -48,6 +48,8 @@ public:
 
     // The text of the metadata file of an item.
     static QString metaDataText(const FOLProjectModel *model, const QModelIndex &index);
+    // The item's synopsis, or why it was left out.
+    static QString synopsisOf(const FOLProjectModel *model, const QModelIndex &index);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -15,6 +15,8 @@ public:
 
     FOLHeldDocument(FOLProjectModel *model, const QModelIndex &index, Kind kind = Text) : m_model(model)
     {
+        // The reader names a document read in part itself.
+        const FOLProjectModel::QuietReading quiet(m_model);
         if (m_model)
             m_document = kind == Text ? m_model->textDocument(index) : m_model->notesDocument(index);
     }

@@ -9,13 +9,40 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+// The writer knows a text by its words: how many came, and the last.
+QString wordsRead(const QTextDocument *document)
+{
+    const QStringList words =
+        document->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return FOLMissingDocuments::tr("Nothing of it could be read.");
+    const int shown = 8;
+    QString last = words.mid(qMax(0, words.size() - shown)).join(QLatin1Char(' '));
+    if (words.size() > shown)
+        last.prepend(QChar(0x2026));
+    return words.size() == 1
+               ? FOLMissingDocuments::tr("What could be read is taken: one word, \"%1\".").arg(last)
+               : FOLMissingDocuments::tr("What could be read is taken: %1 words, up to \"%2\".")
+                     .arg(QString::number(words.size()), last);
+}
+
+} // namespace
 
 bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
 {
-    if (!document || !FOLProjectFolderFormat::documentUnreadable(document))
+    if (!document)
+        return false;
+    const bool unreadable = FOLProjectFolderFormat::documentUnreadable(document);
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    // Plain text is read whole.
+    if (!unreadable && (read.fileName.isEmpty() || read.plainText))
         return false;
     if (m_documents.contains(document))
-        return true;
+        return unreadable;
     m_documents.insert(document);
 
     const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
@@ -23,8 +50,30 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
     QString title = item ? item->title : document->metaInformation(QTextDocument::DocumentTitle);
     if (title.isEmpty())
         title = tr("Untitled");
-    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
     const QString fileName = QDir::toNativeSeparators(read.fileName);
+    if (!unreadable) {
+        QString which;
+        switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
+        case FOLTextDocument::Notes:
+            m_cutBriefLines.append(tr("The notes of \"%1\"").arg(title));
+            which = tr("The notes of \"%1\" could only be read in part: %2").arg(title, read.problem);
+            break;
+        case FOLTextDocument::Synopsis:
+            m_cutBriefLines.append(tr("The synopsis of \"%1\"").arg(title));
+            which = tr("The synopsis of \"%1\" could only be read in part: %2").arg(title, read.problem);
+            break;
+        default:
+            m_cutBriefLines.append(tr("The text of \"%1\"").arg(title));
+            which = tr("The text of \"%1\" could only be read in part: %2").arg(title, read.problem);
+            break;
+        }
+        const QString where = read.keptAs.isEmpty()
+                                  ? tr("Its file %1 stays as it is.").arg(fileName)
+                                  : tr("Its file %1 is kept as it was, as %2.")
+                                        .arg(fileName, QDir::toNativeSeparators(read.keptAs));
+        m_cutLines.append(which + QLatin1Char(' ') + wordsRead(document) + QLatin1Char(' ') + where);
+        return false;
+    }
     switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
     case FOLTextDocument::Notes:
         m_briefLines.append(tr("The notes of \"%1\"").arg(title));
@@ -36,7 +85,7 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         m_briefLines.append(tr("The text of \"%1\"").arg(title));
         break;
     }
-    m_missing.append(read.gone ? 2 : read.missing ? 1 : 0);
+    m_missing.append(read.gone ? Gone : read.missing ? Missing : read.damaged ? Damaged : Unreadable);
     if (read.gone) {
         switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
         case FOLTextDocument::Notes:
@@ -102,6 +151,7 @@ bool FOLMissingDocuments::leavesOutSynopsis(FOLProjectModel *model, const QModel
     if (!item || !index.isValid() || isRootFolderType(item->type))
         return false;
     // The synopsis is read with the item's other documents.
+    const FOLProjectModel::QuietReading quiet(model);
     model->loadItemDocuments(item);
     return leavesOut(item->synopsisDocument);
 }
@@ -115,6 +165,12 @@ void FOLMissingDocuments::add(const FOLMissingDocuments &other)
             m_missing.append(other.m_missing.at(i));
         }
     }
+    for (int i = 0; i < other.m_cutLines.size(); ++i) {
+        if (!m_cutLines.contains(other.m_cutLines.at(i))) {
+            m_cutLines.append(other.m_cutLines.at(i));
+            m_cutBriefLines.append(other.m_cutBriefLines.at(i));
+        }
+    }
     m_documents.unite(other.m_documents);
 }
 
@@ -123,16 +179,43 @@ void FOLMissingDocuments::clear()
     m_lines.clear();
     m_briefLines.clear();
     m_missing.clear();
+    m_cutLines.clear();
+    m_cutBriefLines.clear();
     m_documents.clear();
 }
 
 QString FOLMissingDocuments::text() const
 {
-    const int missing = int(m_missing.count(1));
-    const int gone = int(m_missing.count(2));
-    const int unreadable = count() - missing - gone;
+    QStringList parts;
+    if (count() > 0)
+        parts << leftOutText();
+    if (cutCount() > 0)
+        parts << m_cutLines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                     (cutCount() == 1
+                          ? tr("The rest of that document is in none of its files. To take it whole, put a "
+                               "whole copy of its file in its place (from a backup), then close the project "
+                               "and open it again.")
+                          : tr("The rest of those documents is in none of their files. To take them whole, "
+                               "put whole copies of their files in their places (from a backup), then close "
+                               "the project and open it again."));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString FOLMissingDocuments::leftOutText() const
+{
+    const int missing = int(m_missing.count(Missing));
+    const int damaged = int(m_missing.count(Damaged));
+    const int gone = int(m_missing.count(Gone));
+    const int unreadable = count() - missing - damaged - gone;
     QStringList whatToDo;
-    if (unreadable == count()) {
+    if (damaged > 0)
+        whatToDo << (damaged == 1 ? tr("A file that holds nothing that could be read stays as it is. To "
+                                       "include its document, put a readable copy of the file in its place "
+                                       "(from a backup), then close the project and open it again.")
+                                  : tr("The files that hold nothing that could be read stay as they are. To "
+                                       "include their documents, put readable copies of the files in their "
+                                       "places (from a backup), then close the project and open it again."));
+    if (unreadable > 0 && unreadable == count()) {
         whatToDo << (count() == 1
                          ? tr("Its file stays as it is. To include it, make the file readable for your "
                               "account (its owner can change its permissions), then close the project "
@@ -168,27 +251,37 @@ QString FOLMissingDocuments::text() const
 
 QString FOLMissingDocuments::note(const QString &heading) const
 {
-    if (isEmpty())
-        return QString();
-    return heading + QLatin1Char('\n') + m_lines.join(QLatin1Char('\n'));
+    QStringList parts;
+    if (count() > 0)
+        parts << heading + QLatin1Char('\n') + m_lines.join(QLatin1Char('\n'));
+    if (cutCount() > 0)
+        parts << tr("Read only in part:") + QLatin1Char('\n') + m_cutLines.join(QLatin1Char('\n'));
+    return parts.join(QLatin1Char('\n'));
 }
 
 QString FOLMissingDocuments::briefCountNote() const
 {
-    if (isEmpty())
-        return QString();
-    return tr("Not counted, as their files could not be read:") + QLatin1Char('\n') +
-           m_briefLines.join(QLatin1Char('\n'));
+    QStringList parts;
+    if (count() > 0)
+        parts << tr("Not counted, as their files could not be read:") + QLatin1Char('\n') +
+                     m_briefLines.join(QLatin1Char('\n'));
+    if (cutCount() > 0)
+        parts << tr("Counted as far as their files could be read:") + QLatin1Char('\n') +
+                     m_cutBriefLines.join(QLatin1Char('\n'));
+    return parts.join(QLatin1Char('\n'));
 }
 
 bool FOLMissingDocuments::askToGoOn(QWidget *parent, const QString &title, const QString &atStake,
-                                    const QString &goOn) const
+                                    const QString &goOn, const QString &cutAtStake,
+                                    const QString &cutGoOn) const
 {
     if (isEmpty())
         return true;
-    QMessageBox box(QMessageBox::Warning, title, atStake + QStringLiteral("\n\n") + text(),
-                    QMessageBox::NoButton, parent);
-    QPushButton *goOnButton = box.addButton(goOn, QMessageBox::AcceptRole);
+    const bool cutOnly = count() == 0 && !cutAtStake.isEmpty();
+    QMessageBox box(QMessageBox::Warning, cutOnly ? tr("Documents Read in Part") : title,
+                    (cutOnly ? cutAtStake : atStake) + QStringLiteral("\n\n") + text(), QMessageBox::NoButton,
+                    parent);
+    QPushButton *goOnButton = box.addButton(cutOnly ? cutGoOn : goOn, QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     FOLMessageBox::run(&box);

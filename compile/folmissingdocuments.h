@@ -12,15 +12,18 @@ class QWidget;
 
 // The documents a compile, an export or a count had to leave out because
 // their files could not be read (this account may not read them, say, or
-// they are gone). Such
-// a document holds none of its text: it is never passed off as an empty one,
-// and what the operation wrote, printed or counted names every one of them.
+// they are gone), and those it took as far as their files could be read (cut
+// short). A document left out holds none of its text: it is never passed off
+// as an empty one; one taken in part is never passed off as whole. What the
+// operation wrote, printed or counted names every one of them.
 class FOLMissingDocuments
 {
     Q_DECLARE_TR_FUNCTIONS(FOLMissingDocuments)
 public:
     // Notes the document when its file could not be read; true then, and
-    // the caller leaves it out. A null document is no missing one.
+    // the caller leaves it out. A null document is no missing one. A
+    // document read in part is noted as taken in part; false for it: the
+    // caller takes what could be read.
     bool leavesOut(const QTextDocument *document);
     // The same for the item's synopsis (read with the item's documents).
     bool leavesOutSynopsis(FOLProjectModel *model, const QModelIndex &index);
@@ -28,14 +31,20 @@ public:
     // Adds what another operation left out, each document once.
     void add(const FOLMissingDocuments &other);
 
-    bool isEmpty() const { return m_lines.isEmpty(); }
+    // Nothing left out and nothing taken in part.
+    bool isEmpty() const { return m_lines.isEmpty() && m_cutLines.isEmpty(); }
+    // Of the documents left out.
     int count() const { return m_lines.size(); }
+    // Of the documents taken in part.
+    int cutCount() const { return m_cutLines.size(); }
     void clear();
     // One sentence for each document left out, in the order they were met:
     // which document of which item, its file and why it could not be read.
     QStringList lines() const { return m_lines; }
     // Every line, then what the writer can do about them.
     QString text() const;
+    // The lines of the documents left out, then what the writer can do.
+    QString leftOutText() const;
     // What a count or a search shows beside its results: the lines under the
     // heading ("Not counted:" for a count); empty when nothing was left out.
     QString note(const QString &heading) const;
@@ -48,14 +57,22 @@ public:
     // what would be written ("The manuscript will be written to ..."), and
     // goOn is the button that does it. True when the writer chose it; with
     // nothing missing, true at once.
-    bool askToGoOn(QWidget *parent, const QString &title, const QString &atStake, const QString &goOn) const;
+    // With documents taken in part only, cutAtStake ("The manuscript will
+    // be written to ... with the document below as far as it could be
+    // read.") and cutGoOn say what would be done.
+    bool askToGoOn(QWidget *parent, const QString &title, const QString &atStake, const QString &goOn,
+                   const QString &cutAtStake = QString(), const QString &cutGoOn = QString()) const;
 
 private:
+    // Why a document was left out: its file could not be read, it was left
+    // out of a copy of the project, it holds nothing that could be read, or it
+    // is gone (deleted or lost).
+    enum Why { Unreadable, Missing, Damaged, Gone };
     QStringList m_lines;
     QStringList m_briefLines;
-    // Of each line: 0 unreadable, 1 missing from a copy of the project, 2
-    // missing as the file is gone (deleted or lost).
-    QList<int> m_missing;
+    QList<int> m_missing; // of each line: why (Why) it was left out
+    QStringList m_cutLines;
+    QStringList m_cutBriefLines;
     QSet<const QTextDocument *> m_documents;
 };
 

@@ -250,8 +250,18 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                    "open it again, then make the backup again.")
                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(projectFolder),
                          model->filesGoneText());
+    // A document read only in part is backed up as it stands, never as if whole.
+    if (!model->filesReadInPart().isEmpty())
+        told
+            << tr("The backup was written at %1 with every edit, but these files could be read only in part, "
+                  "and are in it as they stand; the copies kept of them, as they were, are in it too:\n\n%2")
+                   .arg(QDir::toNativeSeparators(path), model->filesReadInPartText());
     if (!told.isEmpty())
-        FOLMessageBox::notify(QMessageBox::Warning, messageParent, tr("Backup Made Without Some Files"),
+        FOLMessageBox::notify(QMessageBox::Warning, messageParent,
+                              model->filesLeftOut().isEmpty() && model->filesMissing().isEmpty() &&
+                                      model->filesGone().isEmpty()
+                                  ? tr("Backup Made of Files Read in Part")
+                                  : tr("Backup Made Without Some Files"),
                               told.join(QStringLiteral("\n\n")));
     return true;
 }

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -307,8 +308,15 @@ QStringList FOLProjectFolderFormat::missingDocumentFiles(const QString &path)
         const int itemId = itemIdOfDocsFile(name);
         for (int kind = 0; itemId >= 0 && kind < 3; ++kind) {
             const QFileInfo document(docs.absoluteFilePath(documentFileName(itemId, kind)));
-            if (name != missingDocumentNoteName(itemId, kind) || document.exists() || document.isSymLink())
+            if (name != missingDocumentNoteName(itemId, kind))
                 continue;
+            // A file that is there again clears its mark, which no copy
+            // carries on then.
+            if (document.exists() || document.isSymLink()) {
+                if (!QFile::remove(docs.absoluteFilePath(name)))
+                    qWarning() << "could not remove" << docs.absoluteFilePath(name);
+                continue;
+            }
             // A few lines at most: the file it was to be copied from and why not.
             FOLRegularFile note(docs.absoluteFilePath(name));
             const QString why = note.open(QIODevice::ReadOnly)
@@ -328,8 +336,13 @@ QStringList FOLProjectFolderFormat::missingDocumentFiles(const QString &path)
     for (const QString &name : notes.entryList(QDir::NoFilter, QDir::Name)) {
         const int noteId = projectNoteIdOfFile(name.left(name.size() - suffix.size()));
         const QFileInfo note(notes.absoluteFilePath(projectNoteFileName(noteId)));
-        if (noteId < 0 || name != missingProjectNoteName(noteId) || note.exists() || note.isSymLink())
+        if (noteId < 0 || name != missingProjectNoteName(noteId))
             continue;
+        if (note.exists() || note.isSymLink()) {
+            if (!QFile::remove(notes.absoluteFilePath(name)))
+                qWarning() << "could not remove" << notes.absoluteFilePath(name);
+            continue;
+        }
         FOLRegularFile why(notes.absoluteFilePath(name));
         files.append(
             note.absoluteFilePath() + QStringLiteral(": ") +

@@ -236,10 +236,15 @@ public:
     // and <id>_synopsis.txt, with the links of text and notes in <id>.links.
     //
     // A document whose file exists but could not be read whole (cut short
-    // anywhere, damaged, a read error, an empty text or notes file) is kept
-    // beside itself as "<name>.damaged" (see FOLSaveFile::keepDamagedCopy)
-    // at once, before anything can replace it, and the document tells so
-    // through partialRead. A file that could not be kept is marked instead
+    // anywhere, damaged, a read error) is kept beside itself as
+    // "<name>.damaged" (see FOLSaveFile::keepDamagedCopy) at once, before
+    // anything can replace it, and the document tells so through
+    // partialRead. One whose file gave nothing at all (an empty file, a
+    // picture, rich text cut before its first word) is marked as unreadable
+    // (damaged in partialRead) and its file left as it is: it is never
+    // passed off as an empty text. Plain text in place of rich text is read
+    // as the text it is; partialRead says so (plainText), and nothing is
+    // kept aside. A file that could not be kept is marked instead
     // (documentReadFailed): the fragment that was read must never silently
     // replace it. A file that could not be opened at all is marked as
     // unreadable (documentUnreadable) and never touched. A missing file is
@@ -253,11 +258,13 @@ public:
     // writer; an empty file name when it was read whole.
     struct PartialRead
     {
-        QString fileName;     // the file read in part
-        QString keptAs;       // where it was kept as it was; empty when it could not be
-        QString problem;      // why, as the end of a sentence (RTFDocumentReader::problem)
-        bool missing = false; // the file is missing from a copy of the project, which noted why
-        bool gone = false;    // missing: the project's records name the file, and it is not there
+        QString fileName;       // the file read in part
+        QString keptAs;         // where it was kept as it was; empty when it could not be
+        QString problem;        // why, as the end of a sentence (RTFDocumentReader::problem)
+        bool missing = false;   // the file is missing from a copy of the project, which noted why
+        bool gone = false;      // missing: the project's records name the file, and it is not there
+        bool damaged = false;   // the file is there to read, but nothing of it is the document's text
+        bool plainText = false; // read whole, as the plain text the file holds in place of rich text
     };
     static PartialRead partialRead(const QTextDocument *document);
     // Records on the document what its last read left out.

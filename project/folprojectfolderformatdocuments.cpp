@@ -6,6 +6,7 @@
 #include "folbackgroundwriter.h"
 #include "folcommitbatch.h"
 #include "foldocumentrecords.h"
+#include "folnonrichtext.h"
 #include "foloptions.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
@@ -94,21 +95,29 @@ QString translate(const char *text)
     return QCoreApplication::translate("QObject", text);
 }
 
+// Leaves the document as a document of that kind without a file.
+void clearDocument(QTextDocument *document, int kind)
+{
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    document->setUndoRedoEnabled(undo);
+    if (kind == TextKind)
+        applyDefaultTextFormats(document);
+}
+
 // Reads the file into the document. False when it could not be read whole,
 // with why in problem; whatever was read stays in the document. An ordinary
 // file that could not be opened at all (this user may not read it, say) sets
-// unreadable: nothing of it was read.
+// unreadable: nothing of it was read. One that holds no text at all sets
+// nothingRead; plain text in place of rich text is read whole and sets
+// plainText, with what to tell the writer in problem.
 bool readDocumentContents(const QString &fileName, int kind, QTextDocument *document, QString *problem,
-                          bool *unreadable)
+                          bool *unreadable, bool *nothingRead = nullptr, bool *plainText = nullptr)
 {
     FOLRegularFile file(fileName);
     if (!file.exists()) {
-        const bool undo = document->isUndoRedoEnabled();
-        document->setUndoRedoEnabled(false);
-        document->clear();
-        document->setUndoRedoEnabled(undo);
-        if (kind == TextKind)
-            applyDefaultTextFormats(document);
+        clearDocument(document, kind);
         return true;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -147,14 +156,30 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
         applyDefaultFont(document);
     // The program never writes an empty text or notes file: one that is
     // empty lost what it held.
-    const bool empty = file.size() == 0;
+    const FOLNonRichText::Result other = FOLNonRichText::examine(&file);
+    if (other.nature == FOLNonRichText::PlainText) {
+        clearDocument(document, kind);
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        QTextCursor(document).insertText(other.text);
+        document->setUndoRedoEnabled(undo);
+        if (plainText)
+            *plainText = true;
+        *problem = other.said;
+        return true;
+    }
+    if (other.nature != FOLNonRichText::RichText) {
+        *problem = other.problem;
+        if (nothingRead)
+            *nothingRead = true;
+        return false;
+    }
     RTFDocumentReader reader(&file);
     if (!reader.read(document)) {
         *problem = reader.problem();
-        return false;
-    }
-    if (empty) {
-        *problem = translate("the file is empty; it may have been cut short.");
+        // Cut before its first word: nothing of the text is here to show.
+        if (nothingRead && document->isEmpty())
+            *nothingRead = true;
         return false;
     }
     return true;
@@ -353,6 +378,8 @@ FOLProjectFolderFormat::PartialRead FOLProjectFolderFormat::partialRead(const QT
     read.problem = map.value(QStringLiteral("problem")).toString();
     read.missing = map.value(QStringLiteral("missing")).toBool();
     read.gone = map.value(QStringLiteral("gone")).toBool();
+    read.damaged = map.value(QStringLiteral("damaged")).toBool();
+    read.plainText = map.value(QStringLiteral("plainText")).toBool();
     return read;
 }
 
@@ -360,13 +387,16 @@ void FOLProjectFolderFormat::setPartialRead(QTextDocument *document, const Parti
 {
     if (!document)
         return;
-    document->setProperty(PartialReadProperty, read.fileName.isEmpty()
-                                                   ? QVariant()
-                                                   : QVariantMap{{QStringLiteral("fileName"), read.fileName},
-                                                                 {QStringLiteral("keptAs"), read.keptAs},
-                                                                 {QStringLiteral("problem"), read.problem},
-                                                                 {QStringLiteral("missing"), read.missing},
-                                                                 {QStringLiteral("gone"), read.gone}});
+    document->setProperty(PartialReadProperty,
+                          read.fileName.isEmpty()
+                              ? QVariant()
+                              : QVariantMap{{QStringLiteral("fileName"), read.fileName},
+                                            {QStringLiteral("keptAs"), read.keptAs},
+                                            {QStringLiteral("problem"), read.problem},
+                                            {QStringLiteral("missing"), read.missing},
+                                            {QStringLiteral("gone"), read.gone},
+                                            {QStringLiteral("damaged"), read.damaged},
+                                            {QStringLiteral("plainText"), read.plainText}});
 }
 
 bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const QString &copy,
@@ -421,10 +451,29 @@ bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, F
     const QString fileName = docsPathOf(path).absoluteFilePath(documentFileName(itemId, document->kind()));
     QString problem;
     bool unreadable = false;
-    const bool ok = readDocumentContents(fileName, document->kind(), document, &problem, &unreadable);
+    bool nothingRead = false;
+    bool plainText = false;
+    const bool ok = readDocumentContents(fileName, document->kind(), document, &problem, &unreadable,
+                                         &nothingRead, &plainText);
     document->setProperty(ReadFailedProperty, QVariant());
     document->setProperty(UnreadableProperty, QVariant());
     setPartialRead(document, PartialRead());
+    if (plainText) {
+        PartialRead read{fileName, QString(), problem};
+        read.plainText = true;
+        setPartialRead(document, read);
+        return true;
+    }
+    if (nothingRead) {
+        // Nothing of it can be shown or edited: the file stays as it is.
+        qWarning().noquote() << "Nothing could be read of the file at" << fileName << ":" << problem;
+        markDocumentUnreadable(document);
+        clearDocument(document, document->kind());
+        PartialRead read{fileName, QString(), problem};
+        read.damaged = true;
+        setPartialRead(document, read);
+        return false;
+    }
     // A file left out of a copy of the project is missing, not empty.
     FOLRegularFile note(docsPathOf(path).absoluteFilePath(missingDocumentNoteName(itemId, document->kind())));
     if (ok && !QFileInfo(fileName).exists() && !QFileInfo(fileName).isSymLink() &&

@@ -3,6 +3,7 @@
 #include "folprojectfolderformat.h"
 
 #include "foldocumentrecords.h"
+#include "folnonrichtext.h"
 #include "folprojectlayout.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
@@ -90,7 +91,10 @@ IndexRead readIndexFile(QFile &file, ProjectNotesIndex &index, QString *error)
 
 // False when the note could not be read whole, with why in problem.
 // A file that could not be opened at all sets unreadable.
-bool readNoteFile(const QString &fileName, QTextDocument *note, QString *problem, bool *unreadable)
+// Plain text in place of rich text is read whole and sets plainText, with
+// what to tell in problem; a file of no text at all sets nothingRead.
+bool readNoteFile(const QString &fileName, QTextDocument *note, QString *problem, bool *unreadable,
+                  bool *nothingRead, bool *plainText)
 {
     FOLRegularFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -100,14 +104,22 @@ bool readNoteFile(const QString &fileName, QTextDocument *note, QString *problem
         return false;
     }
     // The program never writes an empty note file.
-    const bool empty = file.size() == 0;
+    const FOLNonRichText::Result other = FOLNonRichText::examine(&file);
+    if (other.nature == FOLNonRichText::PlainText) {
+        note->setPlainText(other.text);
+        *plainText = true;
+        *problem = other.said;
+        return true;
+    }
+    if (other.nature != FOLNonRichText::RichText) {
+        *problem = other.problem;
+        *nothingRead = true;
+        return false;
+    }
     RTFDocumentReader reader(&file);
     if (!reader.read(note)) {
         *problem = reader.problem();
-        return false;
-    }
-    if (empty) {
-        *problem = translate("the file is empty; it may have been cut short.");
+        *nothingRead = note->isEmpty();
         return false;
     }
     return true;
@@ -292,10 +304,20 @@ bool FOLProjectFolderFormat::readProjectNotes(const QString &path, ProjectNotes 
         if (QFile::exists(fileName)) {
             QString problem;
             bool unreadable = false;
-            if (!readNoteFile(fileName, note, &problem, &unreadable) && unreadable) {
+            bool nothingRead = false;
+            bool plainText = false;
+            const bool whole = readNoteFile(fileName, note, &problem, &unreadable, &nothingRead, &plainText);
+            if (plainText) {
+                PartialRead read{fileName, QString(), problem};
+                read.plainText = true;
+                setPartialRead(note, read);
+            } else if (!whole && (unreadable || nothingRead)) {
                 // Nothing of it was read, and its file is left as it is.
                 markDocumentUnreadable(note);
-                setPartialRead(note, {fileName, QString(), problem});
+                note->clear();
+                PartialRead read{fileName, QString(), problem};
+                read.damaged = nothingRead;
+                setPartialRead(note, read);
                 m_lastError = translate("Could not read the file at %1.").arg(fileName);
                 allRead = false;
             } else if (!problem.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "folprojectfolderformat.h"
 
 #include "foldocumentrecords.h"
+#include "folnonrichtext.h"
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
@@ -543,15 +544,22 @@ bool readSnapshotText(const QByteArray &bytes, QTextDocument *document, QString 
 {
     QBuffer buffer;
     buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The program never writes an empty snapshot: one that is empty lost
+    // what it held. Plain text is the text it holds.
+    const FOLNonRichText::Result other = FOLNonRichText::examine(&buffer);
+    if (other.nature == FOLNonRichText::PlainText) {
+        document->setPlainText(other.text);
+        return true;
+    }
+    if (other.nature != FOLNonRichText::RichText) {
+        document->clear();
+        *problem = other.problem;
+        return false;
+    }
     RTFDocumentReader reader(&buffer);
     if (!reader.read(document)) {
         *problem = reader.problem();
-        return false;
-    }
-    // The program never writes an empty snapshot: one that is empty lost
-    // what it held.
-    if (bytes.isEmpty()) {
-        *problem = translate("the file is empty; it may have been cut short.");
         return false;
     }
     return true;

@@ -356,8 +356,33 @@ public:
     // Reads the item's documents unless they are loaded. A document file
     // that could not be read whole is kept aside by the folder format as it
     // is read; the writer is told then, once per file and session, which
-    // document it is, what could be read and where the file was kept.
+    // document it is, what could be read and where the file was kept;
+    // unless a QuietReading is under way: the writer is then told when a
+    // view first asks for the document (textDocument, notesDocument, the
+    // synopsis), whoever read it first.
     void loadItemDocuments(BinderItem *item);
+    // For as long as it lives, documents read are not told of as they are
+    // read: the reader (a compile, an export, a count, a copy) names those
+    // it took in part or left out itself, and views tell of them later.
+    class QuietReading
+    {
+    public:
+        explicit QuietReading(FOLProjectModel *model) : m_model(model)
+        {
+            if (m_model)
+                ++m_model->m_quietReads;
+        }
+        ~QuietReading()
+        {
+            if (m_model)
+                --m_model->m_quietReads;
+        }
+        QuietReading(const QuietReading &) = delete;
+        QuietReading &operator=(const QuietReading &) = delete;
+
+    private:
+        FOLProjectModel *m_model;
+    };
     // The text that tells the writer of a document read in part: which
     // document, why, what could be read and where its file was kept. Empty
     // for a document read whole.
@@ -370,6 +395,9 @@ public:
     // outliner's cell, the inspector's card) show read-only in its place;
     // empty when the synopsis can be edited. Reads the item's documents.
     QString unreadableSynopsisText(const QModelIndex &index) const;
+    // The synopsis as a card or a cell shows it: its text, or for one whose
+    // file could not be read, unreadableSynopsisText (never a blank one).
+    QString shownSynopsisText(const QModelIndex &index) const;
     // Of a document whose file could not be read, or is missing from a copy
     // of the project: which file, why, and what the writer can do.
     static QString unreadableReason(const QTextDocument *document);
@@ -599,6 +627,15 @@ public slots:
     // Of the gone files the project's records name, those of its own items
     // and notes (records of anything else name nothing the writer has).
     QStringList ownGoneFiles() const;
+    // The document files the last copy (a save at another path, Save As, a
+    // template) holds as they stand although they could be read only in
+    // part, and the damaged files kept beside them that it carries, one
+    // "<file>: <why>" each. A file not read in this session is read first
+    // when it does not end as a whole rich text file ends.
+    QStringList filesReadInPart() const { return m_filesReadInPart; }
+    QString filesReadInPartText() const { return filesText(m_filesReadInPart); }
+    // Gathers filesReadInPart for the project as it stands.
+    void surveyFilesReadInPart();
     // Session bases move to the current counts of every item whose base was taken.
     void resetSessionCounts();
     void markProjectAsModified(bool modified);
@@ -795,6 +832,7 @@ private:
     QStringList m_filesLeftOut;
     QStringList m_filesMissing;
     QStringList m_filesGone;
+    QStringList m_filesReadInPart;
     QStringList m_duplicateErrors;
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;
@@ -807,6 +845,8 @@ private:
     QStringList m_partialReadNotices;
     QStringList m_snapshotReadNotices;
     int m_unreadableNotices = 0; // of those, notices of files not read at all
+    int m_plainTextNotices = 0;  // of those, notices of plain text read whole
+    int m_quietReads = 0;        // QuietReading under way
     ProjectNotes m_projectNotes;
     // Edits of each project note since the project was opened, and how many
     // of them its file holds: a note whose counts agree is not written again.

@@ -4,6 +4,7 @@
 #include "folapplicationoptions.h"
 #include "foldocumentrecords.h"
 #include "folmessagebox.h"
+#include "folnonrichtext.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -92,9 +93,13 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
     // it (or, at the latest, the window that shows it): the file was kept
     // aside already, before any save could replace it. The notice waits for
     // the event loop, so that it comes up over the window and the text that
-    // were shown meanwhile; several documents read at once share one.
-    for (FOLTextDocument *document : {text, notes, synopsis})
-        noticePartialRead(document);
+    // were shown meanwhile; several documents read at once share one. A
+    // reader that is no view names the document itself: the writer hears
+    // of it here when a view first asks for it.
+    if (m_quietReads == 0) {
+        for (FOLTextDocument *document : {text, notes, synopsis})
+            noticePartialRead(document);
+    }
 }
 
 void FOLProjectModel::noticePartialRead(const QTextDocument *document)
@@ -108,6 +113,8 @@ void FOLProjectModel::noticePartialRead(const QTextDocument *document)
     m_partialReadNotices.append(partialReadText(document));
     if (FOLProjectFolderFormat::documentUnreadable(document))
         ++m_unreadableNotices;
+    else if (read.plainText)
+        ++m_plainTextNotices;
 }
 
 void FOLProjectModel::tellPartialReads()
@@ -118,9 +125,13 @@ void FOLProjectModel::tellPartialReads()
         return;
     // Of files that could not be read at all, nothing was read in part.
     const bool noneRead = m_unreadableNotices == texts.size();
+    const bool plainText = m_plainTextNotices == texts.size();
     m_unreadableNotices = 0;
+    m_plainTextNotices = 0;
     FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                          noneRead ? tr("Document Could Not Be Read") : tr("Document Read in Part"),
+                          noneRead    ? tr("Document Could Not Be Read")
+                          : plainText ? tr("Document Read as Plain Text")
+                                      : tr("Document Read in Part"),
                           texts.join(QStringLiteral("\n\n")));
 }
 
@@ -154,6 +165,19 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
     if (title.isEmpty())
         title = tr("Untitled");
     const QString fileName = QDir::toNativeSeparators(read.fileName);
+    if (read.plainText) {
+        switch (itemDocument ? itemDocument->kind() : -1) {
+        case -1:
+            return tr("The project note \"%1\" is plain text: %2 Its file is %3.")
+                .arg(title, read.problem, fileName);
+        case FOLTextDocument::Notes:
+            return tr("The notes of \"%1\" are plain text: %2 Their file is %3.")
+                .arg(title, read.problem, fileName);
+        default:
+            return tr("The text of \"%1\" is plain text: %2 Its file is %3.")
+                .arg(title, read.problem, fileName);
+        }
+    }
     if (FOLProjectFolderFormat::documentUnreadable(document) && read.missing) {
         QString which;
         switch (itemDocument ? itemDocument->kind() : -1) {
@@ -189,6 +213,14 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
             which = tr("The synopsis of \"%1\" could not be read: %2").arg(title, read.problem);
             break;
         }
+        // A file of no text is there to be put right, not made readable.
+        if (read.damaged)
+            return which + QLatin1Char(' ') +
+                   tr("Nothing of it could be read. Its file %1 stays as it is: it is shown empty and cannot "
+                      "be edited, and the rest of the project saves as usual. To work on it, put a readable "
+                      "copy of the file in its place (from a backup), then close the project and open it "
+                      "again.")
+                       .arg(fileName);
         return which + QLatin1Char(' ') +
                tr("Its file %1 stays as it is: it is shown empty and cannot be edited, and the rest of the "
                   "project saves as usual. To work on it, make the file readable for your account (its "
@@ -252,6 +284,11 @@ QString FOLProjectModel::unreadableReason(const QTextDocument *document)
                   "copied from could not be read (%2). To work on it, copy that file, once it is readable, "
                   "to %1, then close the project and open it again.")
             .arg(fileName, read.problem);
+    if (read.damaged)
+        return tr("Its file %1 could not be read: %2 The file stays as it is. Put a readable copy of it in "
+                  "its "
+                  "place (from a backup), then close the project and open it again.")
+            .arg(fileName, read.problem);
     return tr("Its file %1 could not be read: %2 The file stays as it is. Make it readable for your account, "
               "then close the project and open it again.")
         .arg(fileName, read.problem);
@@ -270,6 +307,13 @@ QString FOLProjectModel::unreadableDocumentText(const QTextDocument *document)
                          "typed here could be saved.")
                     : tr("This text cannot be edited: it is missing from this project, and nothing typed "
                          "here could be saved.")) +
+               QLatin1Char(' ') + unreadableReason(document);
+    if (read.damaged)
+        return (synopsis
+                    ? tr("This synopsis cannot be edited: nothing of its file could be read, and nothing "
+                         "typed here could be saved.")
+                    : tr("This text cannot be edited: nothing of its file could be read, and nothing "
+                         "typed here could be saved.")) +
                QLatin1Char(' ') + unreadableReason(document);
     if (synopsis) {
         // Said first where it has little room (a card): why nothing can be typed.
@@ -296,6 +340,14 @@ bool FOLProjectModel::documentUnreadable(const QModelIndex &index, int kind) con
         return FOLProjectFolderFormat::documentUnreadable(loaded);
     const QDir docs = docsPathOf(m_path);
     const QFileInfo file(docs.filePath(documentFileName(item->ID, kind)));
+    if (file.exists() && kind != FOLTextDocument::Synopsis && file.isReadable()) {
+        // An empty file, or one of no text, gives nothing to read.
+        QFile head(file.filePath());
+        if (!head.open(QIODevice::ReadOnly))
+            return true;
+        const FOLNonRichText::Nature nature = FOLNonRichText::examine(&head).nature;
+        return nature == FOLNonRichText::Empty || nature == FOLNonRichText::NotText;
+    }
     if (file.exists())
         return !file.isReadable();
     return !file.isSymLink() && (QFileInfo::exists(docs.filePath(missingDocumentNoteName(item->ID, kind))) ||
@@ -308,12 +360,27 @@ QString FOLProjectModel::unreadableSynopsisText(const QModelIndex &index) const
     return item ? unreadableDocumentText(item->synopsisDocument) : QString();
 }
 
+QString FOLProjectModel::shownSynopsisText(const QModelIndex &index) const
+{
+    const QString text = synopsisText(index);
+    if (!text.isEmpty() || !documentUnreadable(index, FOLTextDocument::Synopsis))
+        return text;
+    return unreadableSynopsisText(index);
+}
+
 BinderItem *FOLProjectModel::itemWithDocuments(const QModelIndex &index) const
 {
     BinderItem *item = ownItem(index);
     if (!item || !index.isValid() || isRootFolderType(item->type))
         return nullptr;
-    const_cast<FOLProjectModel *>(this)->loadItemDocuments(item);
+    auto *self = const_cast<FOLProjectModel *>(this);
+    self->loadItemDocuments(item);
+    // Read before by a reader that named it itself: a view asks now.
+    if (m_quietReads == 0) {
+        for (const FOLTextDocument *document :
+             {item->textDocument, item->notesDocument, item->synopsisDocument})
+            self->noticePartialRead(document);
+    }
     return item;
 }
 
@@ -856,6 +923,18 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
         releaseDocument(text);
         return false;
     }
+    // Nor of a fragment not yet the writer's own: it would stand in the
+    // list as a version of the text.
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(text);
+    if (!read.fileName.isEmpty() && !read.plainText && !text->isModified()) {
+        m_snapshotErrors =
+            QStringList{tr("No snapshot of \"%1\" was taken: its text could be read only in part, so the "
+                           "snapshot would hold a fragment of it.")
+                            .arg(item->title.isEmpty() ? tr("Untitled") : item->title) +
+                        QLatin1Char(' ') + partialReadText(text)};
+        releaseDocument(text);
+        return false;
+    }
     const bool added = text && m_folderFormat->addSnapshot(m_path, item->ID, snapshot, text);
     releaseDocument(text);
     // A change starts from what could be read of a damaged list.
@@ -951,7 +1030,10 @@ bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnap
     if (FOLProjectFolderFormat::documentUnreadable(text)) {
         releaseDocument(text);
         m_snapshotErrors = QStringList{
-            FOLProjectFolderFormat::partialRead(text).missing
+            FOLProjectFolderFormat::partialRead(text).damaged
+                ? tr("The text of \"%1\" could not be read, so it cannot be rolled back.").arg(item->title) +
+                      QLatin1Char(' ') + unreadableReason(text)
+            : FOLProjectFolderFormat::partialRead(text).missing
                 ? tr("The text of \"%1\" is missing from this project, so it cannot be rolled back.")
                           .arg(item->title) +
                       QLatin1Char(' ') + unreadableReason(text)

@@ -4,11 +4,13 @@
 
 #include "foldocumentrecords.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -208,6 +210,35 @@ QStringList FOLProjectModel::filesThatCannotBeCopied(const QModelIndex &index, b
                 << (each->title.isEmpty()
                         ? QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason
                         : tr("%1 (of \"%2\"): %3").arg(QDir::toNativeSeparators(file), each->title, reason));
+        // A copy of a file that holds no text, or of a fragment not yet the
+        // writer's own, would pass for the document: the copy reads them
+        // (named here, not told as read).
+        const QModelIndex at = indexForIdentity(each->ID);
+        if (!isRootFolderType(each->type)) {
+            const QuietReading quiet(const_cast<FOLProjectModel *>(this));
+            const_cast<FOLProjectModel *>(this)->loadItemDocuments(const_cast<BinderItem *>(each));
+        }
+        for (const int kind : {int(FOLTextDocument::MainText), int(FOLTextDocument::Notes)}) {
+            const FOLTextDocument *loaded = !each->synopsisDocument          ? nullptr
+                                            : kind == FOLTextDocument::Notes ? each->notesDocument
+                                                                             : each->textDocument;
+            const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(loaded);
+            QString reason;
+            if (loaded && read.damaged)
+                reason = read.problem;
+            else if (loaded && !read.fileName.isEmpty() && !read.plainText && !read.missing &&
+                     !FOLProjectFolderFormat::documentUnreadable(loaded) && !loaded->isModified())
+                reason = tr("it could be read only in part: %1").arg(read.problem);
+            else if (!each->synopsisDocument && at.isValid() && documentUnreadable(at, kind) &&
+                     QFileInfo(docsPathOf(m_path).filePath(documentFileName(each->ID, kind))).isReadable())
+                reason = tr("it holds nothing that could be read as text.");
+            if (reason.isEmpty())
+                continue;
+            const QString file =
+                QDir::toNativeSeparators(docsPathOf(m_path).filePath(documentFileName(each->ID, kind)));
+            files << (each->title.isEmpty() ? file + QStringLiteral(": ") + reason
+                                            : tr("%1 (of \"%2\"): %3").arg(file, each->title, reason));
+        }
         if (recursive) {
             for (const BinderItem *child : each->children)
                 items << child;

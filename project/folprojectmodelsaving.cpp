@@ -6,14 +6,17 @@
 #include "folapplicationoptions.h"
 #include "foldocumentrecords.h"
 #include "folmessagebox.h"
+#include "folnonrichtext.h"
 #include "foloptions.h"
 #include "folprojectfileassembler.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectsettings.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "foltextfiledecoder.h"
 #include "folxmlvalues.h"
 
 #include <QDate>
@@ -24,6 +27,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QWidget>
 
 #include <algorithm>
@@ -537,10 +541,15 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     m_filesLeftOut.clear();
     m_filesMissing.clear();
     m_filesGone.clear();
+    m_filesReadInPart.clear();
     *folder = projectFolderForNewPath(path);
     if (!m_folderFormat)
         return false;
     m_folderFormat->clearErrors();
+    // What the copy takes as it stands though it was read only in part.
+    surveyFilesReadInPart();
+    // The marks of files that are there again go before the copy is made.
+    FOLProjectFolderFormat::missingDocumentFiles(m_path);
     const QString staging = m_folderFormat->beginProjectCopy(m_path, *folder);
     if (staging.isEmpty()) {
         qDebug() << "failed to copy" << m_path << "to" << *folder << ":" << m_folderFormat->lastError();
@@ -574,6 +583,100 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
         m_saveErrors << QString(text).replace(staging, *folder);
     m_folderFormat->endProjectCopy();
     return false;
+}
+
+namespace {
+
+// Whether a rich text file ends as a whole one does: with its last brace.
+// A file cut short almost never does; one that does is read whole.
+bool endsWhole(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // told as unreadable by the copy
+    const qint64 size = file.size();
+    if (size == 0)
+        return false;
+    if (!file.seek(qMax<qint64>(0, size - 64)))
+        return false;
+    return file.read(64).trimmed().endsWith('}');
+}
+
+} // namespace
+
+void FOLProjectModel::surveyFilesReadInPart()
+{
+    m_filesReadInPart.clear();
+    const QuietReading quiet(this);
+    const QDir docs = docsPathOf(m_path);
+    QSet<QString> named;
+    const auto name = [&](const QString &entry) {
+        if (!named.contains(entry.section(QStringLiteral(": "), 0, 0))) {
+            named.insert(entry.section(QStringLiteral(": "), 0, 0));
+            m_filesReadInPart << entry;
+        }
+    };
+    const auto note = [&](const QTextDocument *document) {
+        const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+        if (read.fileName.isEmpty() || read.plainText || read.missing ||
+            (FOLProjectFolderFormat::documentUnreadable(document) && !read.damaged))
+            return;
+        name(read.fileName + QStringLiteral(": ") + read.problem);
+    };
+    QModelIndexList items;
+    for (int row = 0; row < rowCount(); ++row)
+        items << descendants(index(row, 0));
+    for (const QModelIndex &each : qAsConst(items)) {
+        BinderItem *item = ownItem(each);
+        if (!item || isRootFolderType(item->type))
+            continue;
+        // Snapshots go into the copy as they are: a damaged one is named.
+        const QDir snapshots(snapshotsPathOf(m_path, item->ID));
+        for (const QFileInfo &snapshot : snapshots.entryInfoList({QStringLiteral("*.rtf")}, QDir::Files)) {
+            QFile file(snapshot.absoluteFilePath());
+            if (!file.open(QIODevice::ReadOnly))
+                continue; // left out of the copy, and named so
+            const FOLNonRichText::Result other = FOLNonRichText::examine(&file);
+            if (other.nature == FOLNonRichText::PlainText ||
+                (other.nature == FOLNonRichText::RichText && endsWhole(snapshot.absoluteFilePath())))
+                continue;
+            name(snapshot.absoluteFilePath() + QStringLiteral(": ") +
+                 (other.problem.isEmpty() ? tr("a snapshot whose file ends before its text does")
+                                          : other.problem));
+        }
+        // Not read in this session: a file that does not end whole is read now.
+        if (!item->synopsisDocument) {
+            bool suspect = false;
+            for (const int kind : {int(FOLTextDocument::MainText), int(FOLTextDocument::Notes)}) {
+                const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+                if (QFileInfo(fileName).isFile() && !endsWhole(fileName))
+                    suspect = true;
+            }
+            // A synopsis holds bytes that are no UTF-8 text where it was cut.
+            QFile synopsis(docs.filePath(documentFileName(item->ID, FOLTextDocument::Synopsis)));
+            if (!suspect && synopsis.size() > 0 && synopsis.size() < (1 << 20) &&
+                synopsis.open(QIODevice::ReadOnly) &&
+                FOLTextFileDecoder::decode(synopsis.readAll()).badBytes > 0)
+                suspect = true;
+            if (!suspect)
+                continue;
+            loadItemDocuments(item);
+        }
+        for (const QTextDocument *document :
+             {item->textDocument, item->notesDocument, item->synopsisDocument})
+            note(document);
+    }
+    for (const QTextDocument *projectNote : qAsConst(m_projectNotes))
+        note(projectNote);
+    // The copies kept of damaged files go into the copy with the project.
+    for (const QString &folder :
+         {docs.absolutePath(),
+          QFileInfo(filesEntryPath(m_path, QStringLiteral("ProjectNotes"))).absoluteFilePath()}) {
+        for (const QFileInfo &kept : QDir(folder).entryInfoList({QStringLiteral("*.damaged")}, QDir::Files)) {
+            name(kept.absoluteFilePath() + QStringLiteral(": ") +
+                 tr("a copy kept of a file that could be read only in part, as it was then"));
+        }
+    }
 }
 
 QString FOLProjectModel::filesLeftOutText() const
@@ -647,9 +750,14 @@ QString FOLProjectModel::filesText(const QStringList &files) const
 
 void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &source)
 {
-    if (m_filesLeftOut.isEmpty() && m_filesMissing.isEmpty() && m_filesGone.isEmpty())
+    if (m_filesLeftOut.isEmpty() && m_filesMissing.isEmpty() && m_filesGone.isEmpty() &&
+        m_filesReadInPart.isEmpty())
         return;
     QStringList told;
+    if (!m_filesReadInPart.isEmpty())
+        told << tr("The project was saved at %1 with every edit, but these files could be read only in part, "
+                   "and are in it as they stand; the copies kept of them, as they were, are in it too:\n\n%2")
+                    .arg(QDir::toNativeSeparators(folder), filesReadInPartText());
     if (!m_filesLeftOut.isEmpty())
         told
             << tr("The project was saved at %1 with every edit, but without these files, which could not be "
@@ -679,7 +787,10 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
                   "open it again.")
                    .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(source), filesGoneText());
     FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                          tr("Files Not Copied"), told.join(QStringLiteral("\n\n")));
+                          m_filesLeftOut.isEmpty() && m_filesMissing.isEmpty() && m_filesGone.isEmpty()
+                              ? tr("Files Read in Part")
+                              : tr("Files Not Copied"),
+                          told.join(QStringLiteral("\n\n")));
 }
 
 QStringList FOLProjectModel::failureTexts() const
@@ -725,6 +836,19 @@ bool FOLProjectModel::saveAs(const QString &path)
             if (!document)
                 continue;
             document->setUnchanged(true);
+            // One read in part names its file, and the copy kept of it, in
+            // the copy now; told of before, it is not told again.
+            FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+            const QString oldFolder = oldPath + QLatin1Char('/');
+            if (read.fileName.startsWith(oldFolder)) {
+                const bool told = m_toldPartialReads.contains(read.fileName + read.keptAs);
+                read.fileName = m_path + read.fileName.mid(oldPath.size());
+                if (read.keptAs.startsWith(oldFolder))
+                    read.keptAs = m_path + read.keptAs.mid(oldPath.size());
+                FOLProjectFolderFormat::setPartialRead(document, read);
+                if (told)
+                    m_toldPartialReads.insert(read.fileName + read.keptAs);
+            }
             // One whose file could not be read is missing from the copy,
             // and says so from now on (still empty, still read-only).
             if (FOLProjectFolderFormat::documentUnreadable(document) &&
@@ -805,6 +929,20 @@ bool FOLProjectModel::saveAsTemplate(const QString &path)
 {
     if (!m_folderFormat || !save(false))
         return false;
+    // A template would hand a fragment on as a whole document: refused,
+    // with the files named.
+    surveyFilesReadInPart();
+    QStringList cut;
+    for (const QString &file : qAsConst(m_filesReadInPart)) {
+        if (!file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")))
+            cut << file;
+    }
+    if (!cut.isEmpty()) {
+        m_saveErrors = QStringList{tr("No template was made: these files could be read only in part, and a "
+                                      "template would hand on what could be read as if it were whole:")} +
+                       filesText(cut).split(QLatin1Char('\n'));
+        return false;
+    }
     // The packed project carries the description just given, not the one
     // of its last save.
     if ((hasDescription(m_templateInfo) && !m_folderFormat->writeTemplateInfo(m_path, m_templateInfo)) ||

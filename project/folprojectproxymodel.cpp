@@ -310,7 +310,7 @@ QVariant FOLProjectProxyModel::displayValue(const QModelIndex &source, int colum
     case TitleColumn:
         return m_sourceModel->data(source, Qt::DisplayRole);
     case SynopsisColumn:
-        return m_sourceModel->synopsisText(source);
+        return m_sourceModel->shownSynopsisText(source);
     case LabelColumn: {
         const Label label = m_sourceModel->label(source);
         return label.ID == -1 ? tr("No Label") : label.title;
@@ -379,7 +379,7 @@ QVariant FOLProjectProxyModel::toolTipValue(const QModelIndex &source, int colum
     const QLocale locale;
     switch (column) {
     case TitleColumn:
-        return m_sourceModel->synopsisText(source);
+        return m_sourceModel->shownSynopsisText(source);
     case SynopsisColumn:
     case LabelColumn:
     case StatusColumn:

@@ -357,8 +357,11 @@ void FOLCorkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             card.restore();
         }
     } else {
-        card.setPen(textColor);
-        paintSynopsis(&card, synopsisRect, item.model->synopsisText(item.index));
+        // Why a synopsis is not there reads as a note, not as the synopsis.
+        const QString synopsis = item.model->synopsisText(item.index);
+        const QString shown = item.model->shownSynopsisText(item.index);
+        card.setPen(shown == synopsis ? textColor : option.palette.color(QPalette::PlaceholderText));
+        paintSynopsis(&card, synopsisRect, shown);
     }
 
     card.setPen(m_dividerColor);

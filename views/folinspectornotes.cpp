@@ -91,17 +91,25 @@ void FOLInspectorNotes::show(QTextDocument *document)
     // The editor deletes a document it made itself when it gets another one.
     const QPointer<QTextDocument> previous = m_shown;
     m_editor->setDocument(document);
-    // Notes whose file could not be read are shown read-only, saying why.
-    const QString unreadable = FOLProjectModel::unreadableDocumentText(document);
-    m_editor->setReadOnly(!unreadable.isEmpty());
-    m_editor->setPlaceholderText(unreadable);
     m_shown = document;
+    showUnreadable();
+    if (model())
+        connect(model(), &FOLProjectModel::pathChanged, this, &FOLInspectorNotes::showUnreadable,
+                Qt::UniqueConnection);
     // Notes the editor does not own can go with their project before the pane.
     if (document && document->parent() != m_editor)
         connect(document, &QObject::destroyed, this, &FOLInspectorNotes::shownDocumentDestroyed);
     // An empty document of the editor's own is of no further use.
     if (previous && previous != document && previous->parent() == m_editor)
         previous->deleteLater();
+}
+
+void FOLInspectorNotes::showUnreadable()
+{
+    // Notes whose file could not be read are shown read-only, saying why.
+    const QString unreadable = FOLProjectModel::unreadableDocumentText(m_shown);
+    m_editor->setReadOnly(!unreadable.isEmpty());
+    m_editor->setPlaceholderText(unreadable);
 }
 
 void FOLInspectorNotes::showEmpty()

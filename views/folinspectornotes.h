@@ -42,6 +42,9 @@ private slots:
     // The shown document is being destroyed (its project went away): the editor
     // lets go of it before anything touches it again.
     void shownDocumentDestroyed();
+    // Says why notes whose file could not be read are read-only, with the
+    // project's path as it is now (Save As moves it).
+    void showUnreadable();
 
 private:
     void show(QTextDocument *document);

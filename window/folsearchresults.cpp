@@ -74,8 +74,10 @@ void FOLSearchResults::showNotSearched(const FOLCollectionMetaData *collection)
             const bool unreadable = m_model->documentUnreadable(index, FOLTextDocument::MainText) ||
                                     m_model->documentUnreadable(index, FOLTextDocument::Notes) ||
                                     m_model->documentUnreadable(index, FOLTextDocument::Synopsis);
-            if (!unreadable)
+            // Loaded documents tell whether they were read only in part.
+            if (!unreadable && !item->synopsisDocument)
                 continue;
+            const FOLProjectModel::QuietReading quiet(m_model);
             m_model->loadItemDocuments(item);
             if (texts)
                 missing.leavesOut(item->textDocument);

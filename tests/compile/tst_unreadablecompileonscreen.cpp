@@ -89,26 +89,21 @@ void tst_UnreadableCompileOnScreen::compileAsksBeforeWritingWithoutTheScene()
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_program->failure()));
 
-    // Compile, its file dialog, and the manuscript's name typed there. The
-    // first time, the program's own notice of the file it could not read
-    // comes up over the file dialog as the compile reads the scene (as a
-    // text read in part is told): it is closed first.
-    const auto chooseFile = [&](bool noticed) {
+    // Compile, its file dialog, and the manuscript's name typed there. No
+    // notice of the file comes up over the file dialog: the compile names
+    // the scene itself, before anything is written.
+    const auto chooseFile = [&]() {
         if (!FOLScreen::key(QStringLiteral("ctrl+e")) ||
             m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty() ||
             !FOLScreen::key(QStringLiteral("Return")) ||
             FOLScreen::findWindow(QStringLiteral("^Save As PDF$")).isEmpty())
-            return false;
-        if (noticed && (m_program->focusWindow(QStringLiteral("^Document Could Not Be Read$")).isEmpty() ||
-                        !FOLScreen::key(QStringLiteral("Return")) ||
-                        !m_program->waitForNoWindow(QStringLiteral("^Document Could Not Be Read$"))))
             return false;
         return !m_program->focusWindow(QStringLiteral("^Save As PDF$")).isEmpty() &&
                FOLScreen::key(QStringLiteral("ctrl+a")) &&
                FOLScreen::xdotool({QStringLiteral("type"), manuscript}) &&
                FOLScreen::key(QStringLiteral("Return"));
     };
-    QVERIFY2(chooseFile(true), qPrintable(m_program->failure()));
+    QVERIFY2(chooseFile(), qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Could Not Be Read$")).isEmpty(),
              qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
@@ -128,7 +123,7 @@ void tst_UnreadableCompileOnScreen::compileAsksBeforeWritingWithoutTheScene()
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_program->failure()));
-    QVERIFY2(chooseFile(false), qPrintable(m_program->failure()));
+    QVERIFY2(chooseFile(), qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Could Not Be Read$")).isEmpty(),
              qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("shift+Tab")));

@@ -1,3 +1,4 @@
+#include "compileanswers.h"
 #include "compileproject.h"
 #include "exportanswers.h"
 #include "folcompiledraft.h"
@@ -194,25 +195,11 @@ tst_UnreadableReaders::Outcome tst_UnreadableReaders::run(const QString &reader,
             dialog.settings()->setIncluded(element, FOLCompileSettings::File,
                                            !reader.contains(QLatin1String("alone")));
         dialog.loadSettings();
-        int format = FOLFormatComboBox::RichText;
-        if (reader.contains(QLatin1String("PDF")))
-            format = FOLFormatComboBox::PDF;
-        else if (reader.contains(QLatin1String("text")))
-            format = FOLFormatComboBox::PlainText;
-        else if (reader.contains(QLatin1String("web page")))
-            format = FOLFormatComboBox::WebPage;
-        else if (reader.contains(QLatin1String("print")))
-            format = FOLFormatComboBox::Print;
+        const int format = CompileAnswers::formatOf(reader);
         auto *output = dialog.findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
         output->setCurrentIndex(output->findData(format));
-        const QString path = m_out.filePath(QStringLiteral("Novel"));
-        FOLFileDialog::setAnswer([path](const FOLFileDialog::Request &) { return QStringList{path}; });
-        const QString printed = m_out.filePath(QStringLiteral("Printed.pdf"));
-        FOLPrintDialog::setAnswer([printed](QPrinter *printer, QWidget *) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(printed);
-            return true;
-        });
+        CompileAnswers::chooseFiles(m_out.filePath(QStringLiteral("Novel")),
+                                    m_out.filePath(QStringLiteral("Printed.pdf")));
         // Only the scene is compiled: nothing is left to write.
         if (reader.contains(QLatin1String("alone"))) {
             model->setIncludeInCompile(m_project->at(Opening), false);
@@ -337,8 +324,8 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut_data()
                        "Locked_MetaData.txt", "Opening.rtf",          "Opening_MetaData.txt"}
         << QString();
 
-    QTest::newRow("export annotations")
-        << "export annotations" << text << exportOn << QStringList{"Annotations.rtf"} << QString();
+    // No readable scene holds an annotation: no file that says there are none.
+    QTest::newRow("export annotations") << "export annotations" << text << exportOn << none << QString();
 
     // The counts: "The ferry left at dawn." and "The harbour slept."
     QTest::newRow("project statistics") << "project statistics" << text << QString() << none << "8";
@@ -406,6 +393,13 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut()
     }
     if (!count.isEmpty())
         QCOMPARE(outcome.count, count);
+    // The meta-data of the scene says why its synopsis is not there.
+    if (files.contains(QStringLiteral("Locked_MetaData.txt"))) {
+        const QString metaData = fileText(m_out.filePath(QStringLiteral("Locked_MetaData.txt")));
+        QVERIFY2(metaData.contains(QStringLiteral("Synopsis: [not exported: Its file ") +
+                                   QDir::toNativeSeparators(m_locked)),
+                 qPrintable(metaData));
+    }
 }
 
 void tst_UnreadableReaders::cancelledWritesNothing_data()

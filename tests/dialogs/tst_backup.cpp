@@ -78,6 +78,8 @@ private slots:
     void failuresAreReported();
     void unsavedChangesReachTheBackup_data();
     void unsavedChangesReachTheBackup();
+    void aFileReadInPartIsNamed_data();
+    void aFileReadInPartIsNamed();
 
 private:
     // Runs the backup; the dialog is filled by fill (which sees the offered
@@ -498,6 +500,33 @@ void tst_Backup::unsavedChangesReachTheBackup()
     }
     QVERIFY2(text.contains("The storm broke at noon."), text.constData());
     QVERIFY2(projectFile.contains("Changed"), projectFile.constData());
+}
+
+void tst_Backup::aFileReadInPartIsNamed_data()
+{
+    QTest::addColumn<bool>("zip");
+    QTest::newRow("as a ZIP file") << true;
+    QTest::newRow("as a folder") << false;
+}
+
+// A scene whose file was cut short, never opened before the backup: the
+// backup holds it as it stands, with the copy kept of it, and the writer is
+// told so, never left to take the backup for a whole one.
+void tst_Backup::aFileReadInPartIsNamed()
+{
+    QFETCH(bool, zip);
+    const QModelIndex scene = m_model->index(0, 0, m_model->draftFolderIndex());
+    QVERIFY(scene.isValid());
+    const QString file = m_project + QStringLiteral("/Files/Docs/%1.rtf").arg(m_model->identity(scene));
+    writeFile(file, "{\\rtf1\\ansi Chapter one, cut");
+    QVERIFY(backup([this, zip](FOLBackupDialog &dialog) { choose(dialog, m_destination, "Cut", zip); }));
+    QCOMPARE(m_messages.size(), 1);
+    const QString told = m_messages.first();
+    QVERIFY2(told.contains(QLatin1String("read only in part")) &&
+                 told.contains(file + QStringLiteral(": ")) &&
+                 told.contains(file + QStringLiteral(".damaged")),
+             qPrintable(told));
+    QVERIFY(QFileInfo::exists(QDir(m_destination).filePath(zip ? "Cut.zip" : "Cut.folia")));
 }
 
 QTEST_MAIN(tst_Backup)

@@ -191,6 +191,21 @@ void tst_DocumentsReadInPart::everyCutIsKeptAndTold()
         const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(&document);
         QCOMPARE(read.fileName, fileName);
         QVERIFY2(!read.problem.isEmpty(), qPrintable(at));
+        // Cut before its first word: no empty text to type into, and the
+        // file stays as it is, whatever is typed.
+        if (read.damaged) {
+            QVERIFY2(document.isEmpty() && FOLProjectFolderFormat::documentUnreadable(&document),
+                     qPrintable(at));
+            const QString told = FOLProjectModel::partialReadText(&document);
+            QVERIFY2(told.contains(fileName) && told.contains(read.problem), qPrintable(at + ": " + told));
+            QVERIFY2(!FOLProjectModel::unreadableDocumentText(&document).isEmpty(), qPrintable(at));
+            QTextCursor(&document).insertText("Typed. ");
+            document.setUnchanged(false);
+            QVERIFY2(m_format.writeDocumentFile(project, 5, &document), qPrintable(at));
+            QVERIFY2(fileBytes(fileName) == part, qPrintable(at));
+            QVERIFY2(!QFileInfo::exists(kept), qPrintable(at));
+            continue;
+        }
         // Kept as it was, before anything was written.
         QCOMPARE(read.keptAs, kept);
         QVERIFY2(fileBytes(kept) == part, qPrintable(at));
@@ -279,7 +294,6 @@ void tst_DocumentsReadInPart::writerIsToldWhenTheDocumentIsFirstShown_data()
     QTest::newRow("cut inside a comment of the notes")
         << "notes/word-footnotes-comments.rtf" << QByteArray("\\annotation") << 5 << notes
         << "The notes of \"Scene\"";
-    QTest::newRow("an empty file") << QString() << QByteArray() << 0 << text << "Nothing of it could be read";
 }
 
 // Opened after the damage, the document is kept aside and the writer told

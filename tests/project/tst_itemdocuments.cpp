@@ -509,25 +509,29 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<bool>("unreadable"); // nothing of it is read
+    QTest::addColumn<bool>("locked");     // this account may not read it
 
-    QTest::newRow("text that is not RTF") << 0 << QByteArray("Dear diary,\nthis is plain text.\n") << false;
     QTest::newRow("RTF text cut inside a group")
-        << 0 << QByteArray("{\\rtf1\\ansi {\\b Chapter one} and {\\i then") << false;
-    QTest::newRow("notes that are not RTF") << 1 << QByteArray("PK\x03\x04 zipped?") << false;
-    QTest::newRow("unreadable text") << 0 << QByteArray("{\\rtf1 Secret}") << true;
-    QTest::newRow("unreadable synopsis") << 2 << QByteArray("Private synopsis") << true;
+        << 0 << QByteArray("{\\rtf1\\ansi {\\b Chapter one} and {\\i then") << false << false;
+    QTest::newRow("RTF text cut before its first word")
+        << 0 << QByteArray("{\\rtf1\\ansi {\\b") << true << false;
+    QTest::newRow("notes that are not RTF") << 1 << QByteArray("PK\x03\x04 zipped?") << true << false;
+    QTest::newRow("unreadable text") << 0 << QByteArray("{\\rtf1 Secret}") << true << true;
+    QTest::newRow("unreadable synopsis") << 2 << QByteArray("Private synopsis") << true << true;
 }
 
 // A file read only in part is never replaced unasked: it is kept as
 // "<name>.damaged" as it is read, before any new text can take its place. A
-// file that could not be read at all cannot be kept, and is never replaced;
-// the item's other documents save all the same.
+// file of which nothing could be read (this account may not read it, it
+// holds no text, it was cut before its first word) is never kept nor
+// replaced; the item's other documents save all the same.
 void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
 {
     QFETCH(int, kind);
     QFETCH(QByteArray, content);
     QFETCH(bool, unreadable);
+    QFETCH(bool, locked);
 
     // Good files for the other documents, then the bad one.
     Item item = makeItem();
@@ -540,7 +544,7 @@ void tst_ItemDocuments::unreadableDocumentIsNeverOverwritten()
     const QString name = documentFileName(5, kind);
     writeFile(name, content);
     const QByteArray links = fileContent("5.links");
-    if (unreadable) {
+    if (locked) {
         QVERIFY(QFile::setPermissions(docsFile(name), QFileDevice::Permissions()));
         QFile probe(docsFile(name));
         QVERIFY2(!probe.open(QIODevice::ReadOnly),

@@ -256,6 +256,7 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten_data()
     QTest::newRow("cut short") << QByteArray("{\\rtf1\\ansi A long note {\\i that was cut")
                                << "A long note that was cut";
     QTest::newRow("not RTF") << QByteArray("\x89PNG\r\n\x1a\n") << "";
+    QTest::newRow("cut before its first word") << QByteArray("{\\rtf1\\ansi {\\i") << "";
 }
 
 // A note read only in part is kept as "Note-<id>.rtf.damaged" as it is
@@ -279,6 +280,18 @@ void tst_ProjectNotes::unreadableNoteIsNeverOverwritten()
     QCOMPARE(read.keys(), (QList<int>{10, 11}));
     QVERIFY(FOLProjectFolderFormat::documentReadFailed(read.value(10)));
     QCOMPARE(read.value(10)->toPlainText(), readText);
+    // Nothing of it read: shown read-only with why, never as an empty note,
+    // and its file stays as it is, whatever is done to the note.
+    if (readText.isEmpty()) {
+        QVERIFY(FOLProjectFolderFormat::documentUnreadable(read.value(10)));
+        QVERIFY(FOLProjectFolderFormat::partialRead(read.value(10)).damaged);
+        QVERIFY(!QFileInfo::exists(notesFile(QStringLiteral("Note-10.rtf.damaged"))));
+        QTextCursor(read.value(10)).insertText(QStringLiteral("Rewritten "));
+        QVERIFY2(m_format.writeProjectNotes(m_project, read), qPrintable(m_format.lastError()));
+        QCOMPARE(contents(notesFile(QStringLiteral("Note-10.rtf"))), rtf);
+        QVERIFY(!QFileInfo::exists(notesFile(QStringLiteral("Note-10.rtf.damaged"))));
+        return;
+    }
     // Kept aside as it was read, before anything was saved.
     const QString kept = notesFile(QStringLiteral("Note-10.rtf.damaged"));
     QCOMPARE(FOLProjectFolderFormat::partialRead(read.value(10)).keptAs, kept);

@@ -284,7 +284,8 @@ void tst_Snapshots::unreadableSnapshotLeavesTheDocumentAlone_data()
     QTest::addColumn<QByteArray>("rtf"); // empty: no file
 
     QTest::newRow("file missing") << QByteArray();
-    QTest::newRow("not RTF") << QByteArray("plain words, no RTF");
+    // Plain words are read as the text they are; a picture holds none.
+    QTest::newRow("not text") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     QTest::newRow("cut short") << QByteArray("{\\rtf1\\ansi {\\b Rolled back text");
 }
 

@@ -4,6 +4,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folprojectproxymodel.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 
@@ -39,6 +40,7 @@ private slots:
     void everyOtherEditSaves();
     void copyHoldsEveryEditAndNamesTheFileLeftOut_data();
     void copyHoldsEveryEditAndNamesTheFileLeftOut();
+    void synopsisShowsWhyBeforeAnyEditorOpens();
 
 private:
     struct Locked
@@ -371,6 +373,52 @@ void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut()
     QVERIFY(opened);
     QVERIFY(opened->plainText(opened->indexForIdentity(Harbour)).startsWith("Rain. Gulls"));
     QVERIFY(opened->notesText(opened->indexForIdentity(Scene)).startsWith("Ask about fares. Check"));
+    opened.reset();
+
+    // The scene's file put back in the copy: its mark goes with the next
+    // copy of it, which neither carries the mark nor names the file.
+    QFile putBack(copyDocs + "3.rtf");
+    QVERIFY(putBack.open(QIODevice::WriteOnly));
+    const QByteArray whole = fileBytes(copyDocs + "4.rtf");
+    QCOMPARE(putBack.write(whole), qint64(whole.size()));
+    putBack.close();
+    opened.reset(m_format.openProjectFolder(copy, QString(), nullptr));
+    QVERIFY(opened);
+    const QString again = m_dir.filePath("Elsewhere/Novel again.folia");
+    QVERIFY2(opened->save(again), qPrintable(opened->saveErrors().join('\n')));
+    m_format.waitForBackgroundWrites();
+    QVERIFY(opened->filesMissing().isEmpty());
+    QVERIFY(!QFileInfo::exists(copyDocs + "3.text.missing"));
+    QVERIFY(!QFileInfo::exists(docsPathOf(again).filePath("3.text.missing")));
+    QCOMPARE(fileBytes(docsPathOf(again).filePath("3.rtf")), whole);
+}
+
+// The synopsis of a scene not yet opened anywhere: the outliner's cell and
+// its tip (and the cards, which show the same text) say why it is not
+// there, never a blank synopsis.
+void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
+{
+    const QString path = m_dir.filePath("Synopsis.folia");
+    const Locked locked = makeProject(path, FOLTextDocument::Synopsis);
+    QVERIFY(!locked.fileName.isEmpty());
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    FOLProjectProxyModel proxy;
+    proxy.setSourceModel(model.get());
+    proxy.setSourceRoot(model->draftFolderIndex());
+    const QModelIndex cell = proxy.mapFromSource(model->indexForIdentity(Scene))
+                                 .siblingAtColumn(FOLProjectProxyModel::SynopsisColumn);
+    QVERIFY(cell.isValid());
+    const QString shown = cell.data(Qt::DisplayRole).toString();
+    QVERIFY2(shown.startsWith("This synopsis cannot be edited") && shown.contains(locked.fileName),
+             qPrintable(shown));
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), shown);
+    // A readable one shows as it is.
+    QCOMPARE(proxy.mapFromSource(model->indexForIdentity(Harbour))
+                 .siblingAtColumn(FOLProjectProxyModel::SynopsisColumn)
+                 .data(Qt::DisplayRole)
+                 .toString(),
+             model->synopsisText(model->indexForIdentity(Harbour)));
 }
 
 QTEST_MAIN(tst_UnreadableDocument)

@@ -80,6 +80,7 @@ private slots:
 
     void notesFollowTheItem();
     void notesHoldOnlyTheShownDocument();
+    void unreadableNotesNameTheFileWhereTheProjectIsNow();
     void notesOutliveTheirProject_data();
     void notesOutliveTheirProject();
 
@@ -708,6 +709,33 @@ void tst_Inspector::notesFollowTheItem()
     pane->selector()->setCurrentIndex(FOLInspectorNotes::DocumentNotes);
     editor->setPlainText(QStringLiteral("Typed in the inspector"));
     QCOMPARE(model->notesText(at(13)), QStringLiteral("Typed in the inspector"));
+}
+
+// Notes whose file could not be read say why, naming their file; after Save
+// As (which reads them again from the copy) they name the copy's file at
+// once, not the old project's until another item is chosen.
+void tst_Inspector::unreadableNotesNameTheFileWhereTheProjectIsNow()
+{
+    FOLProjectModel *model = m_project->model();
+    FOLTextDocument *notes = model->notesDocument(at(12));
+    FOLProjectFolderFormat::markDocumentUnreadable(notes);
+    const QString problem = QStringLiteral("the file could not be opened (Permission denied).");
+    FOLProjectFolderFormat::setPartialRead(
+        notes, {QStringLiteral("/old/Novel.folia/Files/Docs/12_notes.rtf"), QString(), problem});
+    m_inspector->setIndex(at(12));
+    QTextEdit *editor = m_inspector->notesPane()->editor();
+    QVERIFY(editor->isReadOnly());
+    QVERIFY2(editor->placeholderText().contains(QLatin1String("/old/Novel.folia")),
+             qPrintable(editor->placeholderText()));
+
+    FOLProjectFolderFormat::setPartialRead(
+        notes, {QStringLiteral("/new/Novel.folia/Files/Docs/12_notes.rtf"), QString(), problem});
+    emit model->pathChanged(QStringLiteral("/new/Novel.folia"));
+    QVERIFY(editor->isReadOnly());
+    QVERIFY2(editor->placeholderText().contains(QLatin1String("/new/Novel.folia")) &&
+                 !editor->placeholderText().contains(QLatin1String("/old/")),
+             qPrintable(editor->placeholderText()));
+    model->releaseDocument(notes);
 }
 
 void tst_Inspector::notesHoldOnlyTheShownDocument()

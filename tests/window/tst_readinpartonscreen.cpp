@@ -108,7 +108,7 @@ private slots:
     void cleanup();
     void writerIsToldAsTheTextShows();
     void snapshotListReadInPartIsToldAndKept();
-    void noticeOverTheCompileFileDialogTakesAClick();
+    void compileAsksThenTheEditorTells();
 
 private:
     QTemporaryDir m_dir;
@@ -243,11 +243,12 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartIsToldAndKept()
     QCOMPARE(fileBytes(kept), cut);
 }
 
-// The scene is first read by Compile, which then asks for the file to write
-// in its file dialog: the notice comes up over the file dialog and takes the
-// writer's click, and the file dialog then works on and the compile is
-// written.
-void tst_ReadInPartOnScreen::noticeOverTheCompileFileDialogTakesAClick()
+// The same scene compiled before it was ever shown: the compile reads it
+// without a notice over its file dialog, and asks before anything is
+// written, naming the scene, what could be read and the copy kept; going on
+// writes what could be read. Chosen afterwards in the binder, the scene
+// shows with the notice, as if the compile had never read it.
+void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
 {
     const QString path = m_dir.filePath(QStringLiteral("Compiled.folia"));
     const int richText = 2; // the Compile dialog's "Rich Text (.rtf)"
@@ -266,31 +267,43 @@ void tst_ReadInPartOnScreen::noticeOverTheCompileFileDialogTakesAClick()
              qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
 
-    const QRect fileDialog = FOLScreen::findWindow(QStringLiteral("^Save As Rich Text$"));
-    QVERIFY2(!fileDialog.isEmpty(), "no file dialog");
-    const QRect notice = FOLScreen::findWindow(QStringLiteral("^Document Read in Part$"));
-    QVERIFY2(!notice.isEmpty(), "no notice");
-    FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("4-notice-over-file-dialog"));
-    QCOMPARE(fileBytes(kept), scene.bytes);
-
-    // Its OK button, at its bottom right corner.
-    QVERIFY(FOLScreen::click(notice.bottomRight() - QPoint(50, 24)));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
-             qPrintable(m_program->failure()));
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("5-notice-closed"));
-
-    // The file dialog beneath works on: a name typed, and the compile
-    // written.
+    // The file dialog has the keys: no notice came up over it.
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Save As Rich Text$")).isEmpty(),
              qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Document Read in Part$"), 0).isEmpty());
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), manuscript}));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+
+    // Asked before anything is written.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Read in Part$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("4-compile-asks"));
+    QVERIFY(!QFileInfo::exists(manuscript));
+    QCOMPARE(fileBytes(kept), scene.bytes);
+    // "Compile What Was Read", the button before Cancel.
+    QVERIFY(FOLScreen::key(QStringLiteral("shift+Tab")));
+    QVERIFY(FOLScreen::key(QStringLiteral("space")));
     QVERIFY2(m_program->waitUntil([&] { return fileBytes(manuscript).contains("ferry left at dawn"); },
                                   QStringLiteral("the compile written")),
              qPrintable(m_program->failure()));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
+    QVERIFY(fileBytes(manuscript).contains("Tide"));
+
+    // The scene chosen: the notice comes with it.
+    const QRect again = m_program->focusWindow(QStringLiteral("^Folianter - Compiled"));
+    QVERIFY2(!again.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(again.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("5-shown-with-notice"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
+             qPrintable(m_program->failure()));
 
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Compiled")).isEmpty(),
              qPrintable(m_program->failure()));

@@ -29,6 +29,8 @@ private slots:
     void aSearchNamesWhatItCouldNotRead();
     void aDocumentReadAgainIsSearchedAgain_data();
     void aDocumentReadAgainIsSearchedAgain();
+    void aSearchNamesADamagedDocument_data();
+    void aSearchNamesADamagedDocument();
 
 private:
     QString m_locked;
@@ -213,6 +215,61 @@ void tst_UnreadableSearch::aDocumentReadAgainIsSearchedAgain()
     opened.reset(project.format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(opened);
     QCOMPARE(found(opened.get()), QStringList{"Locked"});
+}
+
+void tst_UnreadableSearch::aSearchNamesADamagedDocument_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // the scene's text file now
+    QTest::addColumn<bool>("loaded");      // the scene was read before the search
+    QTest::addColumn<QString>("named");    // what the note says of it; empty: nothing
+
+    QTest::newRow("cut short, read before")
+        << QByteArray("{\\rtf1\\ansi The ferry hid in") << true << "Read only in part:";
+    QTest::newRow("empty") << QByteArray() << false << "the file is empty";
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR") << false << "holds no text";
+    QTest::newRow("plain text") << QByteArray("The ferry hid in the fog.") << false << "";
+    QTest::newRow("plain text, read before") << QByteArray("The ferry hid in the fog.") << true << "";
+}
+
+// A scene whose text file holds nothing to search, or was read only in part,
+// is named beside the results; plain text is read as the text it is, and is
+// searched like any other.
+void tst_UnreadableSearch::aSearchNamesADamagedDocument()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loaded);
+    QFETCH(QString, named);
+
+    CompileProject project;
+    project.text(Opening, "Opening", "The ferry left at dawn.");
+    project.text(Locked, "Damaged", "The ferry hid in the fog.");
+    project.open();
+    const QString file =
+        docsPathOf(project.path).filePath(documentFileName(Locked, FOLTextDocument::MainText));
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(damaged.write(bytes), qint64(bytes.size()));
+    damaged.close();
+    FOLProjectModel *model = project.model.get();
+    if (loaded)
+        model->loadItemDocuments(model->itemForIndex(model->indexForIdentity(Locked)));
+
+    FOLSearchResults results;
+    results.setProjectModel(model);
+    FOLCollectionMetaData search(CollectionType::RecentSearch);
+    search.searchText = QStringLiteral("ferry");
+    search.searchOperator = SearchOperator::All;
+    search.searchType = SearchType::All;
+    search.searchScope = SearchScope::All;
+    results.showCollection(search);
+    const QString note = results.notSearchedText();
+    if (named.isEmpty()) {
+        QVERIFY2(note.isEmpty(), qPrintable(note));
+    } else {
+        QVERIFY2(note.contains(named) && note.contains("\"Damaged\"") &&
+                     note.contains(QDir::toNativeSeparators(file)),
+                 qPrintable(note));
+    }
 }
 
 QTEST_MAIN(tst_UnreadableSearch)

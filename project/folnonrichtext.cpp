@@ -1,0 +1,77 @@
+#include "folnonrichtext.h"
+
+#include "foltextfiledecoder.h"
+
+#include <QIODevice>
+#include <QMimeDatabase>
+
+namespace {
+
+// Tabs, line and page ends are text; any other control character is not.
+bool holdsOnlyText(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f')
+            return false;
+        if (u == 0x7f || c == QChar::ReplacementCharacter)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FOLNonRichText::Result FOLNonRichText::examine(QIODevice *file)
+{
+    Result result;
+    const QByteArray head = file->peek(64);
+    // Rich text starts with a brace, after a byte order mark or blanks at most.
+    QByteArray lead = head;
+    if (lead.startsWith("\xef\xbb\xbf"))
+        lead.remove(0, 3);
+    lead = lead.trimmed();
+    if (lead.startsWith('{') || (lead.isEmpty() && head.size() >= 64))
+        return result;
+    if (head.isEmpty() && file->atEnd()) {
+        result.nature = Empty;
+        result.problem = tr("the file is empty: whatever it held was lost before it was read, perhaps as it "
+                            "was being written.");
+        return result;
+    }
+    // A text no writer keeps in one document is looked at by its start only.
+    const qint64 limit = qint64(64) << 20;
+    const QByteArray bytes = file->size() > limit ? file->peek(1 << 20) : file->readAll();
+    if (file->size() > limit) {
+        const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);
+        result.nature = NotText;
+        result.problem = tr("the file is not rich text, and too large to be read as a text (%1 bytes; %2).")
+                             .arg(file->size())
+                             .arg(type.isValid() && !type.comment().isEmpty() ? type.comment() : type.name());
+        return result;
+    }
+    const FOLTextFileDecoder::Result decoded = FOLTextFileDecoder::decode(bytes);
+    if (decoded.badBytes == 0 && holdsOnlyText(decoded.text) && decoded.text.trimmed().isEmpty()) {
+        result.nature = Empty;
+        result.problem =
+            tr("the file holds nothing but blanks: whatever it held was lost before it was read.");
+        return result;
+    }
+    if (decoded.badBytes == 0 && holdsOnlyText(decoded.text)) {
+        result.nature = PlainText;
+        result.text = decoded.text;
+        result.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        result.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        result.said = tr("the file holds plain text, not rich text: it is read as the plain text it is, "
+                         "every word of it, and saved as rich text from now on.");
+        return result;
+    }
+    const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);
+    const QString what = type.isValid() && !type.isDefault() && !type.comment().isEmpty()
+                             ? type.comment()
+                             : tr("bytes that are not text");
+    result.nature = NotText;
+    result.problem =
+        tr("the file holds no text: it is not rich text but %1 (%2 bytes).").arg(what).arg(bytes.size());
+    return result;
+}

@@ -1,0 +1,38 @@
+#ifndef FOLNONRICHTEXT_H
+#define FOLNONRICHTEXT_H
+
+#include <QCoreApplication>
+#include <QString>
+
+class QIODevice;
+
+// What a file that should hold rich text holds when it does not: plain text
+// (another program saved it so, or it was renamed), nothing at all, or no
+// text (a picture, a document of another kind). Plain text is read as the
+// text it is; the other two hold nothing that could be shown as the
+// document, and are never passed off as an empty one.
+class FOLNonRichText
+{
+    Q_DECLARE_TR_FUNCTIONS(FOLNonRichText)
+public:
+    enum Nature {
+        RichText,  // starts as rich text does: for the RTF reader
+        Empty,     // 0 bytes
+        PlainText, // text, in UTF-8 or an older code page
+        NotText,   // bytes no text holds
+    };
+    struct Result
+    {
+        Nature nature = RichText;
+        QString text;    // of plain text
+        QString problem; // why the file gave no text, as the end of a sentence
+        QString said;    // what the writer is told of plain text, as the end of a sentence
+    };
+    // Looks at the file from where it stands; a file that starts as rich
+    // text is left at that place, any other is read to its end.
+    static Result examine(QIODevice *file);
+
+    FOLNonRichText() = delete;
+};
+
+#endif // FOLNONRICHTEXT_H

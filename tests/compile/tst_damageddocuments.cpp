@@ -1,0 +1,528 @@
+#include "compileanswers.h"
+#include "compileproject.h"
+#include "exportanswers.h"
+#include "folcompiledraft.h"
+#include "folcompilesettings.h"
+#include "folexportannotations.h"
+#include "folexportfiles.h"
+#include "folfiledialog.h"
+#include "folformatcombobox.h"
+#include "folmessagebox.h"
+#include "folprintdialog.h"
+#include "folprojectlayout.h"
+#include "folsnapshotinfo.h"
+#include "foltextformat.h"
+#include "foltextstatistics.h"
+#include "pdfwords.h"
+#include "rtfdocumentwriter.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// A document file damaged some other way than by its rights: cut short, left
+// empty, or holding no rich text at all (plain text another program saved,
+// a picture). Whatever reads it first, the document is one case with one
+// treatment: plain text is read as the text it is, and said so; a file cut
+// short is taken only as far as it reads, and every reader names it; a file
+// of no text at all is never passed off as an empty document. Nothing
+// reports plain success while a document was taken cut, no exported file
+// or snapshot is empty, and the writer hears of the damage when an editor
+// first shows the document, whoever read it before.
+class tst_DamagedDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void everyReaderNamesTheDamage_data();
+    void everyReaderNamesTheDamage();
+
+private:
+    struct Outcome
+    {
+        QString told;        // every box, note and error the reader gave
+        QStringList written; // files the reader wrote, relative to m_out
+        QString text;        // the words of what it wrote, or what it read
+    };
+    // Draft > Opening (10), Damaged (11), Closing (12): texts, notes and
+    // synopses; a project note "Plot"; a snapshot of Damaged. Saved, then
+    // the file of the given file kind is damaged; the path of that file.
+    QString makeProject(const QString &file, const QString &damage);
+    std::unique_ptr<FOLProjectModel> openProject();
+    Outcome run(FOLProjectModel *model, const QString &reader, const QString &file, int session);
+    // What an editor shows of the damaged document now, with the notices
+    // it brought.
+    QString showInEditor(FOLProjectModel *model, const QString &file, bool *readOnly);
+    QStringList writtenFiles() const;
+    static QString fileText(const QString &path);
+
+    CompileProject *m_project = nullptr;
+    std::unique_ptr<CompileProject> m_owned;
+    QTemporaryDir m_out;
+    QStringList m_boxes;
+    int m_noteId = -1;
+    QString m_damagedFile;
+};
+
+namespace {
+
+const int Opening = 10;
+const int Damaged = 11;
+const int Closing = 12;
+// Each file ends in a word of its own, which a cut after "gamma" loses.
+QString whole(const QString &last)
+{
+    return QStringLiteral("Alpha beta gamma delta. Epsilon zeta eta %1.").arg(last);
+}
+QString lostWord(const QString &file)
+{
+    return file == QLatin1String("notes")          ? QStringLiteral("kappa")
+           : file == QLatin1String("synopsis")     ? QStringLiteral("lambda")
+           : file == QLatin1String("project note") ? QStringLiteral("omicron")
+                                                   : QStringLiteral("theta");
+}
+
+QByteArray pictureBytes()
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("could not damage %s", qPrintable(path));
+}
+
+} // namespace
+
+void tst_DamagedDocuments::init()
+{
+    QVERIFY(m_out.isValid());
+    m_boxes.clear();
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text() + QLatin1Char('\n') +
+                       box->informativeText();
+        // Go on with what could be read, where a question offers it.
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text().contains(QLatin1String("What Was Read")) ||
+                button->text().contains(QLatin1String("Without"))) {
+                button->click();
+                return QMessageBox::NoButton;
+            }
+        }
+        return box->standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+}
+
+void tst_DamagedDocuments::cleanup()
+{
+    FOLMessageBox::setAnswer(nullptr);
+    FOLFileDialog::setAnswer(nullptr);
+    FOLPrintDialog::setAnswer(nullptr);
+    m_owned.reset();
+    m_project = nullptr;
+    for (const QFileInfo &entry :
+         QDir(m_out.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
+}
+
+QString tst_DamagedDocuments::makeProject(const QString &file, const QString &damage)
+{
+    m_owned = std::make_unique<CompileProject>();
+    m_project = m_owned.get();
+    const auto annotated = [](const QString &text) {
+        return [text](QTextDocument *document) {
+            QTextCursor cursor(document);
+            cursor.insertText(text, QTextCharFormat());
+            QTextCharFormat comment;
+            comment.setProperty(AnnotationProperty, true);
+            cursor.insertText(QStringLiteral("check this"), comment);
+        };
+    };
+    m_project->add(Opening, 0, BinderItemType::Text, "Opening",
+                   CompileProject::plain("The ferry left at dawn."));
+    // The damaged scene's only annotation is in its text.
+    m_project->add(Damaged, 0, BinderItemType::Text, "Damaged", annotated(whole("theta") + QLatin1Char(' ')));
+    m_project->add(Closing, 0, BinderItemType::Text, "Closing", CompileProject::plain("The harbour slept."));
+    for (CompileProject::Entry &entry : m_project->entries) {
+        entry.notes = CompileProject::plain(entry.title + QStringLiteral(" notes."));
+        entry.synopsis = entry.title + QStringLiteral(" synopsis.");
+    }
+    m_project->entries[1].notes = CompileProject::plain(whole(lostWord("notes")));
+    m_project->entries[1].synopsis = whole(lostWord("synopsis"));
+    m_project->open();
+    FOLProjectModel *model = m_project->model.get();
+    m_noteId = model->addProjectNote(QStringLiteral("Plot"));
+    QTextCursor(model->projectNote(m_noteId)).insertText(whole(lostWord("project note")));
+    if (!model->takeSnapshot(m_project->at(Damaged), QStringLiteral("Before")))
+        qFatal("no snapshot");
+    if (!model->forceSave())
+        qFatal("not saved");
+    m_project->format.waitForBackgroundWrites();
+    m_project->model.reset();
+
+    const QDir docs = docsPathOf(m_project->path);
+    QString path;
+    if (file == QLatin1String("text"))
+        path = docs.filePath(documentFileName(Damaged, FOLTextDocument::MainText));
+    else if (file == QLatin1String("notes"))
+        path = docs.filePath(documentFileName(Damaged, FOLTextDocument::Notes));
+    else if (file == QLatin1String("synopsis"))
+        path = docs.filePath(documentFileName(Damaged, FOLTextDocument::Synopsis));
+    else if (file == QLatin1String("project note"))
+        path = m_project->path + QStringLiteral("/Files/ProjectNotes/Note-%1.rtf").arg(m_noteId);
+    else {
+        QDirIterator it(snapshotsPathOf(m_project->path, Damaged), {"*.rtf"}, QDir::Files);
+        path = it.hasNext() ? it.next() : QString();
+    }
+    const QByteArray stored = fileBytes(path);
+    if (stored.isEmpty())
+        qFatal("no file %s", qPrintable(path));
+    QByteArray bytes;
+    if (damage == QLatin1String("cut short"))
+        bytes = stored.left(stored.indexOf("gamma") + 5);
+    else if (damage == QLatin1String("plain text"))
+        bytes = whole(lostWord(file)).toUtf8();
+    else if (damage == QLatin1String("picture"))
+        bytes = pictureBytes();
+    // A synopsis cut inside a letter: its last byte is no UTF-8.
+    if (file == QLatin1String("synopsis") && damage == QLatin1String("cut short"))
+        bytes = QStringLiteral("Caf\u00e9 alpha beta gamm\u00e4").toUtf8().chopped(1);
+    writeBytes(path, bytes);
+    m_damagedFile = path;
+    return path;
+}
+
+std::unique_ptr<FOLProjectModel> tst_DamagedDocuments::openProject()
+{
+    std::unique_ptr<FOLProjectModel> model(
+        m_project->format.openProjectFolder(m_project->path, QString(), nullptr));
+    return model;
+}
+
+QString tst_DamagedDocuments::fileText(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".pdf"))) {
+        QStringList words;
+        for (const PdfWord &word : pdfWords(path))
+            words << word.text;
+        return words.join(QLatin1Char(' '));
+    }
+    return QString::fromUtf8(fileBytes(path));
+}
+
+QStringList tst_DamagedDocuments::writtenFiles() const
+{
+    QStringList files;
+    QDirIterator it(m_out.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(m_out.path()).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, const QString &reader,
+                                                        const QString &file, int session)
+{
+    Outcome outcome;
+    const int boxesBefore = m_boxes.size();
+    const QModelIndex scene = model->indexForIdentity(Damaged);
+    const QModelIndexList draft{model->indexForIdentity(Opening), scene, model->indexForIdentity(Closing)};
+    const QString copy = m_out.filePath(QStringLiteral("Copy%1.folia").arg(session));
+    QString own; // what the reader itself reports
+
+    if (reader == QLatin1String("editor")) {
+        bool readOnly = false;
+        outcome.text = showInEditor(model, file, &readOnly);
+    } else if (reader.startsWith(QLatin1String("compile"))) {
+        FOLCompileDraft dialog;
+        dialog.setProjectModel(model);
+        for (auto element : {FOLCompileSettings::Synopsis, FOLCompileSettings::Notes})
+            dialog.settings()->setIncluded(element, FOLCompileSettings::File, true);
+        dialog.loadSettings();
+        const int format = CompileAnswers::formatOf(reader);
+        auto *output = dialog.findChild<FOLFormatComboBox *>(QStringLiteral("compileCombo"));
+        output->setCurrentIndex(output->findData(format));
+        CompileAnswers::chooseFiles(m_out.filePath(QStringLiteral("Novel%1").arg(session)),
+                                    m_out.filePath(QStringLiteral("Printed%1.pdf").arg(session)));
+        dialog.show();
+        dialog.accept();
+    } else if (reader == QLatin1String("export annotations")) {
+        FOLExportAnnotations dialog;
+        ExportAnswers::whenShown(&dialog, m_out.path(), QStringLiteral("Annotations%1").arg(session));
+        dialog.exportAnnotations(model, draft);
+    } else if (reader == QLatin1String("export files")) {
+        FOLExportFiles dialog;
+        ExportAnswers::whenShown(
+            &dialog, m_out.path(), QStringLiteral("Export%1").arg(session), [](QDialog *shown) {
+                shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(true);
+                shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(true);
+            });
+        dialog.exportItems(draft);
+    } else if (reader == QLatin1String("statistics")) {
+        FOLTextStatistics statistics;
+        statistics.setSelection(draft);
+        const auto *label = statistics.findChild<QLabel *>(QStringLiteral("missingLabel"));
+        own = label && !label->isHidden() ? label->text() + QLatin1Char('\n') + label->toolTip() : QString();
+    } else if (reader == QLatin1String("backup") || reader == QLatin1String("Save As")) {
+        const bool saved = reader == QLatin1String("backup") ? model->save(copy) : model->saveAs(copy);
+        own = (saved ? QString() : model->saveErrors().join(QLatin1Char('\n'))) +
+              model->filesReadInPartText() + model->filesLeftOutText() + model->filesMissingText();
+        QDirIterator it(copy, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            outcome.written << QDir(m_out.path()).relativeFilePath(it.next());
+    } else if (reader == QLatin1String("template")) {
+        const QString path = m_out.filePath(QStringLiteral("Template%1.foliatemplate").arg(session));
+        if (!model->saveAsTemplate(path))
+            own = model->saveErrors().join(QLatin1Char('\n'));
+    } else if (reader == QLatin1String("take snapshot")) {
+        const int before = model->snapshots(scene).size();
+        if (!model->takeSnapshot(scene, QString()))
+            own = model->snapshotErrors().join(QLatin1Char('\n'));
+        else if (model->snapshots(scene).size() > before) {
+            QTextDocument taken;
+            model->loadSnapshot(scene, model->snapshots(scene).last(), &taken);
+            outcome.text = taken.toPlainText();
+        }
+    } else if (reader == QLatin1String("roll back")) {
+        const QList<FOLSnapshotInfo> snapshots = model->snapshots(scene);
+        if (snapshots.isEmpty() || !model->rollBackToSnapshot(scene, snapshots.first()))
+            own = model->snapshotErrors().join(QLatin1Char('\n'));
+        FOLTextDocument *text = model->textDocument(scene);
+        outcome.text = text ? text->toPlainText() : QString();
+        model->releaseDocument(text);
+    } else if (reader == QLatin1String("duplicate")) {
+        own = model->filesThatCannotBeCopied(scene, false).join(QLatin1Char('\n'));
+    } else {
+        qFatal("no reader %s", qPrintable(reader));
+    }
+    // A notice the reader's reading queued is told now.
+    QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
+    outcome.told = m_boxes.mid(boxesBefore).join(QStringLiteral("\n--\n")) + QLatin1Char('\n') + own;
+    for (const QString &written : writtenFiles()) {
+        if (!written.startsWith(QLatin1String("Copy")) && !written.endsWith(QLatin1String(".foliatemplate")))
+            outcome.written << written;
+    }
+    for (const QString &written : qAsConst(outcome.written)) {
+        if (!written.startsWith(QLatin1String("Copy")))
+            outcome.text += fileText(m_out.filePath(written)) + QLatin1Char('\n');
+    }
+    return outcome;
+}
+
+QString tst_DamagedDocuments::showInEditor(FOLProjectModel *model, const QString &file, bool *readOnly)
+{
+    const QModelIndex scene = model->indexForIdentity(Damaged);
+    QString shown;
+    *readOnly = false;
+    if (file == QLatin1String("text") || file == QLatin1String("notes") ||
+        file == QLatin1String("snapshot")) {
+        FOLTextDocument *document =
+            file == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
+        shown = document->toPlainText();
+        *readOnly = FOLProjectFolderFormat::documentUnreadable(document);
+        model->releaseDocument(document);
+        if (file == QLatin1String("snapshot")) {
+            QTextDocument snapshot;
+            const QList<FOLSnapshotInfo> snapshots = model->snapshots(scene);
+            if (!snapshots.isEmpty())
+                model->loadSnapshot(scene, snapshots.first(), &snapshot);
+            shown = snapshot.toPlainText();
+        }
+    } else if (file == QLatin1String("synopsis")) {
+        FOLTextDocument *notes = model->notesDocument(scene);
+        shown = model->synopsisText(scene);
+        *readOnly = !model->unreadableSynopsisText(scene).isEmpty();
+        model->releaseDocument(notes);
+    } else {
+        QTextDocument *note = model->projectNote(m_noteId);
+        shown = note ? note->toPlainText() : QString();
+        *readOnly = FOLProjectFolderFormat::documentUnreadable(note);
+    }
+    QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
+    return shown;
+}
+
+void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reader");
+
+    const QStringList everyReader{"editor",
+                                  "compile to PDF",
+                                  "compile to RTF",
+                                  "compile to plain text",
+                                  "compile to web page",
+                                  "compile, print",
+                                  "export files",
+                                  "export annotations",
+                                  "statistics",
+                                  "backup",
+                                  "Save As",
+                                  "template",
+                                  "take snapshot",
+                                  "roll back",
+                                  "duplicate"};
+    // The readers that read each kind of file.
+    const QHash<QString, QStringList> readers{
+        {"text", everyReader},
+        {"notes",
+         {"editor", "compile to RTF", "compile, print", "export files", "backup", "Save As", "template",
+          "duplicate"}},
+        {"synopsis", {"editor", "compile to RTF", "export files", "backup", "Save As", "template"}},
+        {"project note", {"editor", "backup", "Save As", "template"}},
+        {"snapshot", {"editor", "roll back", "backup", "Save As"}},
+    };
+    for (const char *file : {"text", "notes", "synopsis", "project note", "snapshot"}) {
+        for (const char *damage : {"cut short", "empty", "plain text", "picture"}) {
+            // A synopsis is plain text; an empty one is an empty synopsis.
+            if (qstrcmp(file, "synopsis") == 0 && qstrcmp(damage, "cut short") != 0)
+                continue;
+            for (const QString &reader : readers.value(QString::fromLatin1(file)))
+                QTest::addRow("%s %s, %s first", damage, file, qPrintable(reader))
+                    << damage << file << reader;
+        }
+    }
+}
+
+void tst_DamagedDocuments::everyReaderNamesTheDamage()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, file);
+    QFETCH(QString, reader);
+
+    const QString path = makeProject(file, damage);
+    const QString name = QFileInfo(path).fileName();
+    const bool plain = damage == QLatin1String("plain text");
+    const bool nothing = damage == QLatin1String("empty") || damage == QLatin1String("picture");
+    const QByteArray damaged = fileBytes(path);
+    const QString lost = lostWord(file);
+
+    // The reader reached first, then again after a quit and a new start.
+    // A roll back that put a whole text in its place mended the damage.
+    const int sessions = reader == QLatin1String("roll back") && file != QLatin1String("snapshot") ? 1 : 2;
+    for (int session = 1; session <= sessions; ++session) {
+        const QString at = QStringLiteral("session %1: ").arg(session);
+        const int sessionStart = m_boxes.size();
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        const Outcome outcome = run(model.get(), reader, file, session);
+
+        if (plain) {
+            // Read whole, as the text it is: no damage told, nothing kept.
+            QVERIFY2(!outcome.told.contains(QLatin1String("could not be read")) &&
+                         !outcome.told.contains(QLatin1String("in part")) &&
+                         !outcome.told.contains(QLatin1String("could only be read")),
+                     qPrintable(at + outcome.told));
+            QVERIFY2(!QFileInfo::exists(path + QStringLiteral(".damaged")), qPrintable(at));
+            // Every word of it, in what carries the document.
+            const bool carries =
+                reader == QLatin1String("editor") || reader.startsWith(QLatin1String("compile")) ||
+                reader == QLatin1String("export files") || reader == QLatin1String("roll back");
+            if (carries)
+                QVERIFY2(outcome.text.contains(lost), qPrintable(at + outcome.text));
+        } else {
+            // Named, with its file, by whatever took it cut or left it out.
+            QVERIFY2(outcome.told.contains(name), qPrintable(at + reader + " told: " + outcome.told));
+            // What took it cut says so, and where the file is kept as it was.
+            const bool takes = reader.startsWith(QLatin1String("compile")) ||
+                               reader.startsWith(QLatin1String("export")) ||
+                               reader == QLatin1String("statistics") || reader == QLatin1String("backup") ||
+                               reader == QLatin1String("Save As");
+            if (damage == QLatin1String("cut short") &&
+                (file == QLatin1String("text") || file == QLatin1String("notes")) && takes)
+                QVERIFY2(outcome.told.contains(name + QStringLiteral(".damaged")) &&
+                             (outcome.told.contains(QLatin1String("could only be read in part")) ||
+                              outcome.told.contains(QLatin1String("could be read only in part"))),
+                         qPrintable(at + reader + " told: " + outcome.told));
+            QVERIFY2(!outcome.text.contains(QLatin1String("IHDR")), qPrintable(at + outcome.text));
+            // Nothing beyond the cut, but where a roll back put the snapshot's text back.
+            if (reader != QLatin1String("roll back"))
+                QVERIFY2(!outcome.text.contains(lost), qPrintable(at + outcome.text));
+        }
+        // Nothing written is empty.
+        for (const QString &written : outcome.written) {
+            if (written.startsWith(QLatin1String("Copy")))
+                continue;
+            QVERIFY2(!fileText(m_out.filePath(written)).trimmed().isEmpty(),
+                     qPrintable(at + written + " is empty"));
+        }
+        // No snapshot of a fragment, nor an empty one.
+        if (reader == QLatin1String("take snapshot") && !plain)
+            QVERIFY2(outcome.text.isEmpty(), qPrintable(at + outcome.text));
+
+        // The editor shows it now, with the notice: whoever read it first,
+        // the writer hears of it as an editor shows it (a reader that is no
+        // view names it in its own words, never with the notice).
+        bool readOnly = false;
+        const QString shown = showInEditor(model.get(), file, &readOnly);
+        QStringList notices;
+        for (const QString &box : m_boxes.mid(sessionStart)) {
+            if (box.startsWith(QLatin1String("Document ")) || box.startsWith(QLatin1String("Snapshot ")))
+                notices << box;
+        }
+        if (!plain || file != QLatin1String("snapshot"))
+            QVERIFY2(notices.join("\n").contains(name),
+                     qPrintable(at + reader + ", then shown: " + notices.join("\n--\n")));
+        // After Save As, the document is the copy's, and named so.
+        if (reader == QLatin1String("Save As") && !plain &&
+            (file == QLatin1String("text") || file == QLatin1String("notes") ||
+             file == QLatin1String("synopsis")))
+            QVERIFY2(
+                notices.join("\n").contains(QStringLiteral("Copy%1.folia/Files/Docs/").arg(session) + name),
+                qPrintable(at + notices.join("\n--\n")));
+        // Told once: shown again, it tells nothing new.
+        const int after = m_boxes.size();
+        showInEditor(model.get(), file, &readOnly);
+        QCOMPARE(m_boxes.size(), after);
+        if (plain) {
+            QVERIFY2(shown.contains(lost) && !readOnly, qPrintable(at + shown));
+            if (file != QLatin1String("snapshot"))
+                QVERIFY2(notices.join("\n").contains(QLatin1String("plain text")),
+                         qPrintable(at + notices.join("\n")));
+        } else if (nothing && file != QLatin1String("snapshot")) {
+            // Never an empty text to type into.
+            QVERIFY2(readOnly, qPrintable(at + shown));
+        } else if (file != QLatin1String("snapshot") && reader != QLatin1String("roll back")) {
+            QVERIFY2(shown.contains(QLatin1String("gamm")) && !shown.contains(lost), qPrintable(at + shown));
+        }
+        if (file == QLatin1String("snapshot"))
+            QVERIFY2(!shown.contains(QLatin1String("IHDR")), qPrintable(at + shown));
+        model.reset();
+        m_project->format.waitForBackgroundWrites();
+        // Damage that holds nothing to replace stays as it was found.
+        if (nothing || file == QLatin1String("snapshot"))
+            QCOMPARE(fileBytes(path), damaged);
+    }
+}
+
+QTEST_MAIN(tst_DamagedDocuments)
+#include "tst_damageddocuments.moc"
