@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <dlfcn.h>
@@ -170,6 +171,38 @@ QStringList hiddenOf(const QStringList &entries)
             hidden << entry;
     }
     return hidden;
+}
+
+// Makes the copy of the kind in a child, once whole to count its calls
+// (clearCopy then takes away what it made), then again and again cut short
+// at calls spread over it: afterCut runs after each, told whether the child
+// ended at that call (or, where it made fewer calls than the one counted, as
+// the disk's syncs are not the same each time, finished).
+void cutCopyShort(const QString &root, bool earlier, const QString &kind,
+                  const std::function<void()> &clearCopy, const std::function<void(bool)> &afterCut)
+{
+    const QStringList arguments{QString::fromLatin1(ChildOption), kind, root,
+                                QString::fromLatin1(earlier ? "earlier" : "main")};
+    const QHash<QString, QString> counting{{QStringLiteral("FOLFAULT_UNDER"), root}};
+    const QString log = QDir(QDir::tempPath()).filePath(QStringLiteral("calls.log"));
+    const FailingCallsRun whole = runWithFailingCalls(arguments, counting, log);
+    QVERIFY(whole.ended);
+    QCOMPARE(whole.exitCode, 0);
+    const int calls = whole.calls.size();
+    QVERIFY2(calls > 8, qPrintable(QString::number(calls)));
+    QFile::remove(log);
+    clearCopy();
+    for (const int eighth : {1, 3, 5, 7}) {
+        QHash<QString, QString> cut = counting;
+        cut.insert(QStringLiteral("FOLFAULT_EXIT"), QString::number(calls * eighth / 8));
+        const FailingCallsRun run = runWithFailingCalls(arguments, cut, log);
+        QFile::remove(log);
+        QVERIFY(run.ended);
+        QVERIFY2(run.exitCode == 86 || run.exitCode == 0, qPrintable(QString::number(run.exitCode)));
+        afterCut(run.exitCode == 86);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 // The child: opens root/Novel.folia and makes the copy of the kind given,
@@ -365,17 +398,6 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
         return entries;
     };
     const QStringList temporaryBefore = temporaryEntries();
-    const QStringList arguments{QString::fromLatin1(ChildOption), kind, root,
-                                QString::fromLatin1(earlier ? "earlier" : "main")};
-    const QHash<QString, QString> counting{{QStringLiteral("FOLFAULT_UNDER"), root}};
-    const QString log = QDir(temporary).filePath(QStringLiteral("calls.log"));
-    // Counted once whole, to know where it can be cut.
-    FailingCallsRun whole = runWithFailingCalls(arguments, counting, log);
-    QVERIFY(whole.ended);
-    QCOMPARE(whole.exitCode, 0);
-    const int calls = whole.calls.size();
-    QVERIFY2(calls > 8, qPrintable(QString::number(calls)));
-    QFile::remove(log);
     // Each cut copies to the same place as the first: free, or taken by an
     // earlier copy (a folder backup never replaces one).
     const auto clearCopy = [&] {
@@ -388,19 +410,10 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
             QFile::remove(root + QStringLiteral("/backups/Copy.zip"));
         }
     };
-    clearCopy();
     QStringList leftAtSomePoint;
     int cuts = 0;
-    for (const int eighth : {1, 3, 5, 7}) {
-        QHash<QString, QString> cut = counting;
-        cut.insert(QStringLiteral("FOLFAULT_EXIT"), QString::number(calls * eighth / 8));
-        const FailingCallsRun run = runWithFailingCalls(arguments, cut, log);
-        QFile::remove(log);
-        QVERIFY(run.ended);
-        // Ended at that call; or, where this run made fewer calls than the
-        // one counted (the disk's syncs are not the same each time), whole.
-        QVERIFY2(run.exitCode == 86 || run.exitCode == 0, qPrintable(QString::number(run.exitCode)));
-        if (run.exitCode == 86)
+    cutCopyShort(root, earlier, kind, clearCopy, [&](bool cutShort) {
+        if (cutShort)
             ++cuts;
         leftAtSomePoint << hiddenOf(entriesOf(root));
 
@@ -426,7 +439,9 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
         QCOMPARE(documentsOf(opened.get()), documents);
         opened.reset();
         clearCopy();
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
     // The cuts did come while the copy was under way.
     QVERIFY2(cuts >= 2, qPrintable(QString::number(cuts)));
     QVERIFY2(!leftAtSomePoint.isEmpty(), "no cut left anything to clear");
@@ -462,30 +477,14 @@ void tst_EveryCopyOpens::aCopyCutShortIsClearedAtTheNextStart()
         QVERIFY(model);
         QVERIFY(model->save(true));
     }
-    const QStringList arguments{QString::fromLatin1(ChildOption), kind, root,
-                                QString::fromLatin1(earlier ? "earlier" : "main")};
-    const QHash<QString, QString> counting{{QStringLiteral("FOLFAULT_UNDER"), root}};
-    const QString log = QDir(QDir::tempPath()).filePath(QStringLiteral("calls.log"));
-    FailingCallsRun whole = runWithFailingCalls(arguments, counting, log);
-    QVERIFY(whole.ended);
-    QCOMPARE(whole.exitCode, 0);
-    const int calls = whole.calls.size();
-    QFile::remove(log);
     const auto clearCopy = [&] {
         for (const QString &made : {QStringLiteral("/Copy.folia"), QStringLiteral("/backups"),
                                     QStringLiteral("/unpacked"), QStringLiteral("/New.folia")})
             QVERIFY(QDir(root + made).removeRecursively());
         QFile::remove(root + QStringLiteral("/Novel.foliatemplate"));
     };
-    clearCopy();
     int leftBehind = 0;
-    for (const int eighth : {1, 3, 5, 7}) {
-        QHash<QString, QString> cut = counting;
-        cut.insert(QStringLiteral("FOLFAULT_EXIT"), QString::number(calls * eighth / 8));
-        const FailingCallsRun run = runWithFailingCalls(arguments, cut, log);
-        QFile::remove(log);
-        QVERIFY(run.ended);
-        QVERIFY2(run.exitCode == 86 || run.exitCode == 0, qPrintable(QString::number(run.exitCode)));
+    cutCopyShort(root, earlier, kind, clearCopy, [&](bool) {
         if (!hiddenOf(entriesOf(root)).isEmpty())
             ++leftBehind;
 
@@ -494,7 +493,9 @@ void tst_EveryCopyOpens::aCopyCutShortIsClearedAtTheNextStart()
         QVERIFY2(hiddenOf(entriesOf(root)).isEmpty(), qPrintable(hiddenOf(entriesOf(root)).join(' ')));
         // Nothing of it stays for a later copy to the same place to clear.
         clearCopy();
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(leftBehind > 0, "no cut left anything to clear");
     QVERIFY(boxes.isEmpty());
 }
