@@ -82,8 +82,8 @@ QString refusalOf(const QString &path, const QString &projectFolder, bool asZIP)
         return FOLBackupDialog::tr("%1 lies inside the project's own folder %2, where a backup would copy "
                                    "itself. Choose a location outside the project.")
             .arg(shown, QDir::toNativeSeparators(projectFolder));
-    // An archive of the same name is replaced; a folder never is, whatever
-    // its name.
+    // An archive of the same name is replaced once the writer agrees; a
+    // folder never is, whatever its name.
     const QFileInfo place(path);
     if ((!asZIP && (place.exists() || place.isSymLink())) || (asZIP && place.isDir()))
         return FOLBackupDialog::tr("%1 already exists, and a backup never replaces a folder. Choose another "
@@ -176,6 +176,12 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     QStringList reasons;
     QString error;
     const QString refused = refusalOf(path, projectFolder, asZIP);
+    // A file of that name may be anything of the writer's: it is replaced
+    // only on their word, and then only once the new archive is complete.
+    if (refused.isEmpty() && asZIP && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) &&
+        FOLMessageBox::alreadyExists(messageParent, FOLMessageBox::File, path,
+                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
     const QString parent = QFileInfo(path).absolutePath();
     FOLStagingFolder staging;
     bool unwritable = false;

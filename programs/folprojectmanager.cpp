@@ -23,6 +23,7 @@
 #include "folscratchpad.h"
 #include "folsingleapplication.h"
 #include "folspellingpopup.h"
+#include "folstagingfolder.h"
 #include "foltextedit.h"
 #include "foltoggleviewaction.h"
 #include "foltrace.h"
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QAtomicPointer>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -147,6 +149,20 @@ void FOLProjectManager::start(const QString &path)
     if (auto *application = qobject_cast<FOLSingleApplication *>(QCoreApplication::instance()))
         connect(application, &FOLSingleApplication::messageReceived, this,
                 &FOLProjectManager::applicationMessage);
+
+    // What copies cut short (the program killed, the power cut) left beside
+    // their places goes, wherever they went; what cannot go is named.
+    QStringList left = FOLStagingFolder::removeListedLeftovers();
+    if (!left.isEmpty()) {
+        for (QString &folder : left)
+            folder = QDir::toNativeSeparators(folder);
+        FOLMessageBox::notify(
+            QMessageBox::Warning, nullptr, tr("Unfinished Copies Left Behind"),
+            tr("Copies that were cut short (the program ended or the power was cut while they were made) "
+               "left these hidden folders, which could not be removed:\n\n%1\n\nThey hold only unfinished "
+               "copies. Remove them once you can; the program tries again at its next start.")
+                .arg(left.join(QLatin1Char('\n'))));
+    }
 
     if (!path.isEmpty()) {
         openProject(path);

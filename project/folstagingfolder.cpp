@@ -1,6 +1,8 @@
 #include "folstagingfolder.h"
 
 #include "folprojectfolders.h"
+#include "folsavefile.h"
+#include "folsavejournal.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -8,6 +10,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QUuid>
 
 #include <cerrno>
@@ -20,6 +24,135 @@ const QString LockName = QStringLiteral(".lock");
 QString placePath(const QString &place)
 {
     return QDir::cleanPath(QFileInfo(place).absoluteFilePath());
+}
+
+// The name this program gives a staging folder, with the place's name.
+const QRegularExpression &stagingName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^\\.(.+)\\.(?:saving|replaced|backup|unpacking)-[0-9a-f]{12}$"));
+    return name;
+}
+
+// Whether a running program holds the lock of the staging folder. A lock
+// that says nothing of its holder was cut short as it was written, with its
+// program.
+bool heldByRunningProgram(const QString &folder)
+{
+    const QString lockPath = folder + QLatin1Char('/') + LockName;
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(0);
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!QFileInfo::exists(lockPath) || !lock.getLockInfo(&pid, &host, &application))
+        return false;
+    if (!lock.tryLock(0))
+        return true;
+    lock.unlock();
+    return false;
+}
+
+// Every staging folder is listed, from before it is made until it is gone,
+// in a list of the user's, so that one left by a copy that never ended is
+// found at the next start even when no later copy goes to its place. The
+// list's own lock is held while the list changes and while a folder listed
+// is made and locked, so that the clean-up at a start never takes a folder
+// being made for one left behind.
+class StagingList
+{
+public:
+    StagingList()
+        : m_folder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)), m_lock(lockPath())
+    {
+        if (m_folder.isEmpty() || !makePathDurable(m_folder, &m_failure))
+            return;
+        // Another copy or start holds it for a moment only; one that its
+        // program left is taken over (at once when that program is known to
+        // have ended).
+        m_locked = m_lock.tryLock(10000);
+        if (!m_locked)
+            m_failure = lockPath() + QStringLiteral(": the list's lock could not be taken");
+    }
+    bool isLocked() const { return m_locked; }
+    QString failure() const { return m_failure; }
+
+    QStringList read()
+    {
+        QStringList paths;
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return paths;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (!line.isEmpty())
+                paths << QFile::decodeName(QByteArray::fromPercentEncoding(line));
+        }
+        return paths;
+    }
+
+    // The list replaced whole, and durable before a folder it names is made.
+    bool write(const QStringList &paths)
+    {
+        QByteArray data;
+        for (const QString &listed : paths)
+            data += QFile::encodeName(listed).toPercentEncoding("/") + '\n';
+        return FOLSaveFile::writeFile(path(), data, &m_failure) && syncFolder(m_folder, &m_failure);
+    }
+
+    bool add(const QString &folder)
+    {
+        QStringList paths = read();
+        if (paths.contains(folder))
+            return true;
+        return write(paths << folder);
+    }
+
+    bool drop(const QString &folder)
+    {
+        QStringList paths = read();
+        if (paths.removeAll(folder) == 0)
+            return true;
+        return write(paths);
+    }
+
+private:
+    QString path() const { return m_folder + QStringLiteral("/staging-folders"); }
+    QString lockPath() const { return path() + QStringLiteral(".lock"); }
+
+    QString m_folder;
+    QLockFile m_lock;
+    bool m_locked = false;
+    QString m_failure;
+};
+
+enum class Listed { Gone, Held, Stays, NotStaging };
+
+// Removes the listed folder when it is a staging folder that no running
+// program holds. Links are never followed, and nothing but a hidden folder
+// of a staging's name that holds a staging's lock is removed (or, cut short
+// before its lock was made, one that is empty).
+Listed removeListed(const QString &listed)
+{
+    const QString path = QDir::cleanPath(listed);
+    const QFileInfo info(path);
+    if (!QDir::isAbsolutePath(path) || info.isSymLink())
+        return Listed::NotStaging;
+    if (!info.exists())
+        return Listed::Gone;
+    const QRegularExpressionMatch name = stagingName().match(info.fileName());
+    if (!info.isDir() || !name.hasMatch() ||
+        !FOLStagingFolder::isStagingName(info.absolutePath() + QLatin1Char('/') + name.captured(1),
+                                         info.fileName()))
+        return Listed::NotStaging;
+    const QFileInfo lock(path + QLatin1Char('/') + LockName);
+    if (lock.isSymLink() || (lock.exists() && !lock.isFile()))
+        return Listed::NotStaging;
+    if (!lock.exists())
+        return QDir().rmdir(path) ? Listed::Gone : Listed::NotStaging;
+    if (heldByRunningProgram(path))
+        return Listed::Held;
+    return removeDirectoryRecursively(path) ? Listed::Gone : Listed::Stays;
 }
 
 } // namespace
@@ -45,8 +178,16 @@ bool FOLStagingFolder::make(const QString &place, const QString &purpose, QStrin
     const QFileInfo info(to);
     const QString path = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
                          purpose + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    if (!makeFolder(path, reason))
+    // Listed before it is made. A copy goes on without the list (the next
+    // copy to the same place still clears what it leaves).
+    StagingList list;
+    if (!list.isLocked() || !list.add(path))
+        qWarning() << "could not list the staging folder" << path << list.failure();
+    if (!makeFolder(path, reason)) {
+        if (list.isLocked())
+            list.drop(path);
         return false;
+    }
     // Locked at once: a staging folder without a lock is taken for one
     // that a program left behind.
     auto lock = std::make_unique<QLockFile>(path + QLatin1Char('/') + LockName);
@@ -62,7 +203,8 @@ bool FOLStagingFolder::make(const QString &place, const QString &purpose, QStrin
                 (error != 0 && error != EEXIST
                      ? QString::fromLocal8Bit(std::strerror(error))
                      : QCoreApplication::translate("FOLStagingFolder", "the folder cannot be written to"));
-        removeDirectoryRecursively(path);
+        if (removeDirectoryRecursively(path) && list.isLocked())
+            list.drop(path);
         return false;
     }
     m_path = path;
@@ -75,12 +217,29 @@ bool FOLStagingFolder::remove()
 {
     if (m_path.isEmpty())
         return true;
-    // Unlocked first, as the lock lies in the folder.
-    m_lock.reset();
+    // Emptied while still locked, so that a program that ends part-way
+    // leaves a folder that is either locked or empty; then unlocked, as
+    // the lock lies in the folder, and removed.
     const QFileInfo folder(m_path);
-    const bool removed = (!folder.exists() && !folder.isSymLink()) || removeDirectoryRecursively(m_path);
-    if (!removed)
+    bool removed = true;
+    if (folder.isDir() && !folder.isSymLink()) {
+        const QFileInfoList entries = QDir(m_path).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+        for (const QFileInfo &entry : entries) {
+            if (entry.fileName() != LockName && !removeDirectoryRecursively(entry.filePath()))
+                removed = false;
+        }
+    }
+    m_lock.reset();
+    removed = removed && ((!folder.exists() && !folder.isSymLink()) || removeDirectoryRecursively(m_path));
+    if (!removed) {
+        // Stays listed, for the next start to try again.
         qWarning() << "could not remove the staging folder" << m_path;
+    } else {
+        StagingList list;
+        if (!list.isLocked() || !list.drop(m_path))
+            qWarning() << "could not take the staging folder" << m_path << "off its list" << list.failure();
+    }
     m_path.clear();
     m_innerName.clear();
     return removed;
@@ -110,22 +269,40 @@ QStringList FOLStagingFolder::removeLeftovers(const QString &place)
         if (!isStagingName(to, entry.fileName()))
             continue;
         const QString folder = entry.absoluteFilePath();
-        const QString lockPath = folder + QLatin1Char('/') + LockName;
-        QLockFile lock(lockPath);
-        lock.setStaleLockTime(0);
         // A staging that a running program holds is at work: left alone.
-        // A lock that says nothing of its holder was cut short as it was
-        // written, with its program.
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        if (QFileInfo::exists(lockPath) && lock.getLockInfo(&pid, &host, &application)) {
-            if (!lock.tryLock(0))
-                continue;
-            lock.unlock();
-        }
+        if (heldByRunningProgram(folder))
+            continue;
         if (!removeDirectoryRecursively(folder))
             kept << folder;
     }
+    return kept;
+}
+
+QStringList FOLStagingFolder::removeListedLeftovers()
+{
+    StagingList list;
+    if (!list.isLocked()) {
+        qWarning() << "could not read the list of staging folders" << list.failure();
+        return QStringList();
+    }
+    const QStringList listed = list.read();
+    QStringList stillListed;
+    QStringList kept;
+    for (const QString &folder : listed) {
+        switch (removeListed(folder)) {
+        case Listed::Stays:
+            kept << folder;
+            stillListed << folder;
+            break;
+        case Listed::Held:
+            stillListed << folder;
+            break;
+        case Listed::Gone:
+        case Listed::NotStaging:
+            break;
+        }
+    }
+    if (stillListed != listed && !list.write(stillListed))
+        qWarning() << "could not update the list of staging folders" << list.failure();
     return kept;
 }

@@ -18,7 +18,10 @@ class QLockFile;
 // The folder holds a lock while this object lives. A program that ended
 // part-way (killed, crashed, the power cut) leaves its folder behind: the
 // next staging for the same place removes it, and so does
-// removeLeftovers, once no running program holds its lock.
+// removeLeftovers, once no running program holds its lock. Every staging
+// folder is also listed in the user's application data until it is gone,
+// so that the program's next start removes it (removeListedLeftovers) even
+// when no copy goes to that place again.
 class FOLStagingFolder
 {
 public:
@@ -42,6 +45,10 @@ public:
     // Removes the folders that stagings for the place left and that no
     // running program holds; those that could not be removed are returned.
     static QStringList removeLeftovers(const QString &place);
+    // Removes the listed staging folders that no running program holds,
+    // and takes them off the list; those that could not be removed stay
+    // listed and are returned.
+    static QStringList removeListedLeftovers();
     // Whether a name in the place's parent is one that a staging for the
     // place gives its folder (of any purpose, earlier forms included).
     static bool isStagingName(const QString &place, const QString &name);

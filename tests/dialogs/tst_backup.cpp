@@ -7,6 +7,7 @@
 #include "foltextdocument.h"
 #include "folziparchive.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -68,7 +69,8 @@ private slots:
     void offeredName_data();
     void offeredName();
     void zipHoldsTheProjectFolder();
-    void zipReplacesAnEarlierArchive();
+    void zipReplacesAFileOnlyOnTheWritersWord_data();
+    void zipReplacesAFileOnlyOnTheWritersWord();
     void folderCopyHoldsTheProject();
     void namesAreMadeSafe_data();
     void namesAreMadeSafe();
@@ -96,6 +98,7 @@ private:
     QStringList m_messages;
     QStringList m_informativeTexts;
     QString m_offeredName;
+    QMessageBox::StandardButton m_answer = QMessageBox::Ok;
 };
 
 void tst_Backup::init()
@@ -123,10 +126,11 @@ void tst_Backup::init()
     m_model->markProjectAsUnmodified();
     m_messages.clear();
     m_informativeTexts.clear();
+    m_answer = QMessageBox::Ok;
     FOLMessageBox::setAnswer([this](QMessageBox *box) {
         m_messages << box->text();
         m_informativeTexts << box->informativeText();
-        return QMessageBox::Ok;
+        return m_answer;
     });
 }
 
@@ -211,19 +215,52 @@ void tst_Backup::zipHoldsTheProjectFolder()
     QCOMPARE(m_model->path(), m_project);
 }
 
-void tst_Backup::zipReplacesAnEarlierArchive()
+void tst_Backup::zipReplacesAFileOnlyOnTheWritersWord_data()
 {
-    const QString path = m_destination + "/Copy.zip";
-    writeFile(path, "an older backup that is not even a zip");
-    QVERIFY(backup([this](FOLBackupDialog &dialog) { choose(dialog, m_destination, "Copy", true); }));
-    QVERIFY(m_messages.isEmpty());
-    QCOMPARE(tree(m_destination), QStringList{"Copy.zip"});
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("Yes replaces it") << int(QMessageBox::Yes) << true;
+    QTest::newRow("No keeps it") << int(QMessageBox::No) << false;
+    QTest::newRow("the box closed keeps it") << int(QMessageBox::Cancel) << false;
+}
+
+void tst_Backup::zipReplacesAFileOnlyOnTheWritersWord()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+
+    // The writer's own archive, holding something of theirs.
+    const QString path = m_destination + "/MyZip.zip";
+    QByteArray theirs;
+    {
+        QBuffer buffer(&theirs);
+        FOLZipArchive archive(&buffer);
+        QVERIFY(archive.open(FOLZipArchive::WriteOnly));
+        QVERIFY(archive.addFile(QStringLiteral("precious.txt"), QByteArray("precious words")));
+        QVERIFY(archive.close());
+    }
+    writeFile(path, theirs);
+    m_answer = QMessageBox::StandardButton(answer);
+
+    QCOMPARE(backup([this](FOLBackupDialog &dialog) { choose(dialog, m_destination, "MyZip", true); }),
+             replaced);
+    // Asked once, naming the file; nothing else said.
+    QCOMPARE(m_messages, QStringList{"File MyZip.zip Already Exists.  Continue?"});
+    QVERIFY2(m_informativeTexts.value(0).contains(path), qPrintable(m_informativeTexts.value(0)));
+    QCOMPARE(tree(m_destination), QStringList{"MyZip.zip"});
     QFile file(path);
+    if (!replaced) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), theirs);
+        return;
+    }
     FOLZipArchive archive(&file);
     QVERIFY(archive.open(FOLZipArchive::ReadOnly));
     QByteArray text;
     QVERIFY(archive.readFile(QStringLiteral("Novel.folia/Files/Docs/3.rtf"), &text, 1000));
     QCOMPARE(text, QByteArray("{\\rtf1 Chapter one}"));
+    QVERIFY(!archive.readFile(QStringLiteral("precious.txt"), &text, 1000));
 }
 
 void tst_Backup::folderCopyHoldsTheProject()

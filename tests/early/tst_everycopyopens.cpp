@@ -8,6 +8,7 @@
 #include "folprojectlayout.h"
 #include "folprojectlock.h"
 #include "folprojectmodel.h"
+#include "folstagingfolder.h"
 #include "foltextdocument.h"
 #include "folziparchive.h"
 
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <dlfcn.h>
@@ -47,6 +49,13 @@ void useProgram(bool earlier)
 }
 
 QStringList boxes;
+
+// The question before an earlier copy of the same name is replaced.
+bool isReplaceQuestion(const QMessageBox *box)
+{
+    return box->standardButtons().testFlag(QMessageBox::Yes) &&
+           box->text().contains(QLatin1String("Already Exists"));
+}
 
 // The project at path: the scene (item 3) with saved words and words not
 // saved yet, and a second text with notes, all saved but the last words.
@@ -164,6 +173,38 @@ QStringList hiddenOf(const QStringList &entries)
     return hidden;
 }
 
+// Makes the copy of the kind in a child, once whole to count its calls
+// (clearCopy then takes away what it made), then again and again cut short
+// at calls spread over it: afterCut runs after each, told whether the child
+// ended at that call (or, where it made fewer calls than the one counted, as
+// the disk's syncs are not the same each time, finished).
+void cutCopyShort(const QString &root, bool earlier, const QString &kind,
+                  const std::function<void()> &clearCopy, const std::function<void(bool)> &afterCut)
+{
+    const QStringList arguments{QString::fromLatin1(ChildOption), kind, root,
+                                QString::fromLatin1(earlier ? "earlier" : "main")};
+    const QHash<QString, QString> counting{{QStringLiteral("FOLFAULT_UNDER"), root}};
+    const QString log = QDir(QDir::tempPath()).filePath(QStringLiteral("calls.log"));
+    const FailingCallsRun whole = runWithFailingCalls(arguments, counting, log);
+    QVERIFY(whole.ended);
+    QCOMPARE(whole.exitCode, 0);
+    const int calls = whole.calls.size();
+    QVERIFY2(calls > 8, qPrintable(QString::number(calls)));
+    QFile::remove(log);
+    clearCopy();
+    for (const int eighth : {1, 3, 5, 7}) {
+        QHash<QString, QString> cut = counting;
+        cut.insert(QStringLiteral("FOLFAULT_EXIT"), QString::number(calls * eighth / 8));
+        const FailingCallsRun run = runWithFailingCalls(arguments, cut, log);
+        QFile::remove(log);
+        QVERIFY(run.ended);
+        QVERIFY2(run.exitCode == 86 || run.exitCode == 0, qPrintable(QString::number(run.exitCode)));
+        afterCut(run.exitCode == 86);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
 // The child: opens root/Novel.folia and makes the copy of the kind given,
 // with the failing-calls library armed for the copy only.
 int runChild(int argc, char **argv)
@@ -175,6 +216,9 @@ int runChild(int argc, char **argv)
     useProgram(qstrcmp(argv[4], "earlier") == 0);
     // Each box the writer would see, on one line.
     FOLMessageBox::setAnswer([](QMessageBox *box) {
+        // The writer agrees to replace an earlier copy of the same name.
+        if (isReplaceQuestion(box))
+            return QMessageBox::Yes;
         const QString text = box->text() + QLatin1Char(' ') + box->informativeText();
         std::printf("box %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
         std::fflush(stdout);
@@ -205,6 +249,8 @@ private slots:
     void opensInTheProgramThatMadeIt();
     void aCopyCutShortLeavesNothingHidden_data();
     void aCopyCutShortLeavesNothingHidden();
+    void aCopyCutShortIsClearedAtTheNextStart_data();
+    void aCopyCutShortIsClearedAtTheNextStart();
     void backupsNeedNoTemporaryFolder_data();
     void backupsNeedNoTemporaryFolder();
     void aFullDiskIsNamed_data();
@@ -220,6 +266,9 @@ void tst_EveryCopyOpens::init()
     QVERIFY(m_root->isValid());
     boxes.clear();
     FOLMessageBox::setAnswer([](QMessageBox *box) {
+        // The writer agrees to replace an earlier copy of the same name.
+        if (isReplaceQuestion(box))
+            return QMessageBox::Yes;
         boxes << box->text() + QLatin1Char('\n') + box->informativeText();
         return QMessageBox::Ok;
     });
@@ -349,17 +398,6 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
         return entries;
     };
     const QStringList temporaryBefore = temporaryEntries();
-    const QStringList arguments{QString::fromLatin1(ChildOption), kind, root,
-                                QString::fromLatin1(earlier ? "earlier" : "main")};
-    const QHash<QString, QString> counting{{QStringLiteral("FOLFAULT_UNDER"), root}};
-    const QString log = QDir(temporary).filePath(QStringLiteral("calls.log"));
-    // Counted once whole, to know where it can be cut.
-    FailingCallsRun whole = runWithFailingCalls(arguments, counting, log);
-    QVERIFY(whole.ended);
-    QCOMPARE(whole.exitCode, 0);
-    const int calls = whole.calls.size();
-    QVERIFY2(calls > 8, qPrintable(QString::number(calls)));
-    QFile::remove(log);
     // Each cut copies to the same place as the first: free, or taken by an
     // earlier copy (a folder backup never replaces one).
     const auto clearCopy = [&] {
@@ -372,19 +410,10 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
             QFile::remove(root + QStringLiteral("/backups/Copy.zip"));
         }
     };
-    clearCopy();
     QStringList leftAtSomePoint;
     int cuts = 0;
-    for (const int eighth : {1, 3, 5, 7}) {
-        QHash<QString, QString> cut = counting;
-        cut.insert(QStringLiteral("FOLFAULT_EXIT"), QString::number(calls * eighth / 8));
-        const FailingCallsRun run = runWithFailingCalls(arguments, cut, log);
-        QFile::remove(log);
-        QVERIFY(run.ended);
-        // Ended at that call; or, where this run made fewer calls than the
-        // one counted (the disk's syncs are not the same each time), whole.
-        QVERIFY2(run.exitCode == 86 || run.exitCode == 0, qPrintable(QString::number(run.exitCode)));
-        if (run.exitCode == 86)
+    cutCopyShort(root, earlier, kind, clearCopy, [&](bool cutShort) {
+        if (cutShort)
             ++cuts;
         leftAtSomePoint << hiddenOf(entriesOf(root));
 
@@ -410,10 +439,64 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
         QCOMPARE(documentsOf(opened.get()), documents);
         opened.reset();
         clearCopy();
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
     // The cuts did come while the copy was under way.
     QVERIFY2(cuts >= 2, qPrintable(QString::number(cuts)));
     QVERIFY2(!leftAtSomePoint.isEmpty(), "no cut left anything to clear");
+    QVERIFY(boxes.isEmpty());
+}
+
+void tst_EveryCopyOpens::aCopyCutShortIsClearedAtTheNextStart_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("kind");
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        for (const char *kind : {"Save As", "backup folder", "backup ZIP", "template"})
+            QTest::addRow("%s, %s", program, kind) << earlier << QString::fromLatin1(kind);
+    }
+}
+
+// The copy is cut short as above, and no copy goes to its place again (a
+// backup's name carries the time it was made): the program's next start
+// removes what it left.
+void tst_EveryCopyOpens::aCopyCutShortIsClearedAtTheNextStart()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    if (failingCallsLibrary().isEmpty())
+        QSKIP("The failing-calls library was not built.");
+    useProgram(earlier);
+    const QString root = m_root->path();
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model = makeProject(format, root + QStringLiteral("/Novel.folia"));
+        QVERIFY(model);
+        QVERIFY(model->save(true));
+    }
+    const auto clearCopy = [&] {
+        for (const QString &made : {QStringLiteral("/Copy.folia"), QStringLiteral("/backups"),
+                                    QStringLiteral("/unpacked"), QStringLiteral("/New.folia")})
+            QVERIFY(QDir(root + made).removeRecursively());
+        QFile::remove(root + QStringLiteral("/Novel.foliatemplate"));
+    };
+    int leftBehind = 0;
+    cutCopyShort(root, earlier, kind, clearCopy, [&](bool) {
+        if (!hiddenOf(entriesOf(root)).isEmpty())
+            ++leftBehind;
+
+        // The start-up's clean-up, as the program's next start runs it.
+        QCOMPARE(FOLStagingFolder::removeListedLeftovers(), QStringList());
+        QVERIFY2(hiddenOf(entriesOf(root)).isEmpty(), qPrintable(hiddenOf(entriesOf(root)).join(' ')));
+        // Nothing of it stays for a later copy to the same place to clear.
+        clearCopy();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(leftBehind > 0, "no cut left anything to clear");
     QVERIFY(boxes.isEmpty());
 }
 

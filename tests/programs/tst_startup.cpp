@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +33,8 @@ private slots:
     void startWithoutPathReopensTheLatestProject();
     void windowShowsBeforeTheBackEndsLoad_data();
     void windowShowsBeforeTheBackEndsLoad();
+    void copiesCutShortAreClearedAtStart_data();
+    void copiesCutShortAreClearedAtStart();
 
 private:
     QProcess *launch(const QString &traceName, const QStringList &arguments = {},
@@ -349,6 +353,66 @@ void tst_Startup::windowShowsBeforeTheBackEndsLoad()
     for (const char *backEnd : {"phonon_gstreamer", "/gstreamer-1.0/", "libcupsprintersupport", "libcups.",
                                 "libphonon4qt5", "libpoppler", "libQt5WebKit", "folianter-media"})
         QVERIFY2(!mapped.contains(backEnd), backEnd);
+}
+
+void tst_Startup::copiesCutShortAreClearedAtStart_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("folianter") << QStringLiteral(FOLIANTER_PROGRAM);
+    QTest::newRow("folianter-early") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+}
+
+// A backup killed part-way left its hidden folder beside a place that no
+// later backup goes to (its name carries the time); another copy is at work
+// in a running program. The next start removes the first and leaves the
+// second.
+void tst_Startup::copiesCutShortAreClearedAtStart()
+{
+    QFETCH(QString, program);
+    // Where the program keeps its data, as its first start tells.
+    QProcess *first = launch(QStringLiteral("first"), {}, {}, {}, program);
+    QVERIFY(first);
+    QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("first")).contains(QStringLiteral("ready")), startTimeout);
+    const QString data = traced(QStringLiteral("first"), QStringLiteral("data"));
+    QVERIFY(!data.isEmpty());
+    first->kill();
+    QVERIFY(first->waitForFinished(startTimeout));
+
+    const auto makeStaging = [](const QString &folder) {
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Novel.folia/Files")));
+        QFile file(folder + QStringLiteral("/Novel.folia/Files/binder.autosave"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("half a copy") > 0);
+    };
+    const QString backups = m_dir->filePath(QStringLiteral("backups"));
+    const QString killed = backups + QStringLiteral("/.Novel [1_3_26_9_05_AM].zip.backup-0123456789ab");
+    const QString atWork = backups + QStringLiteral("/.Novel [1_3_26_9_07_AM].zip.backup-ba9876543210");
+    makeStaging(killed);
+    makeStaging(atWork);
+    // The killed program's lock: no process has its number.
+    QFile dead(killed + QStringLiteral("/.lock"));
+    QVERIFY(dead.open(QIODevice::WriteOnly));
+    QVERIFY(dead.write("2147483646\nfolianter\n" + QSysInfo::machineHostName().toUtf8() + '\n') > 0);
+    dead.close();
+    QLockFile live(atWork + QStringLiteral("/.lock"));
+    QVERIFY(live.tryLock(0));
+    QVERIFY(QDir().mkpath(data));
+    QFile list(data + QStringLiteral("/staging-folders"));
+    QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Append));
+    for (const QString &folder : {killed, atWork})
+        QVERIFY(list.write(QFile::encodeName(folder).toPercentEncoding("/") + '\n') > 0);
+    list.close();
+
+    QVERIFY(launch(QStringLiteral("next"), {}, {}, {}, program));
+    QTRY_VERIFY_WITH_TIMEOUT(trace(QStringLiteral("next")).contains(QStringLiteral("ready")), startTimeout);
+    QVERIFY(!QFileInfo::exists(killed));
+    QVERIFY(QFileInfo::exists(atWork + QStringLiteral("/Novel.folia/Files/binder.autosave")));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const QByteArray listed = list.readAll();
+    QVERIFY2(!listed.contains(QFile::encodeName(QFileInfo(killed).fileName()).toPercentEncoding("/")),
+             listed.constData());
+    QVERIFY2(listed.contains(QFile::encodeName(QFileInfo(atWork).fileName()).toPercentEncoding("/")),
+             listed.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)
