@@ -501,11 +501,12 @@ void tst_CompiledOutput::everyElementEveryFormat()
                                                     : QStringList();
         QCOMPARE(found, expected);
         if (format == FOLFormatComboBox::RichText) {
-            // The link leads to a bookmark at the start of the scene.
+            // The link leads to a bookmark at the start of the scene,
+            // before the first word, which it leaves whole for a search.
             QCOMPARE(back.raw.count("HYPERLINK \\\\l \"item10\""), 1);
             const int bookmark = back.raw.indexOf("\\bkmkstart item10}");
             QVERIFY(bookmark >= 0);
-            QVERIFY(bookmark < back.raw.indexOf(element == Settings::Title ? "arbour" : "pening words"));
+            QVERIFY(bookmark < back.raw.indexOf(element == Settings::Title ? "Harbour" : "Opening words"));
         }
         if (format == FOLFormatComboBox::WebPage) {
             // The name stands at the start of the scene linked to.
