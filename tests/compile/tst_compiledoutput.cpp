@@ -200,8 +200,10 @@ QString markerOf(const QTextBlock &block)
 struct ReadBack
 {
     QStringList lines;
-    QList<bool> listItems; // empty when the format does not tell
-    QList<int> indents;    // the paragraphs' steps in, where the format tells
+    QList<bool> listItems;             // empty when the format does not tell
+    QList<int> indents;                // the paragraphs' steps in, where the format tells
+    QList<Qt::Alignment> alignments;   // the paragraphs' alignments, where the format tells
+    QList<QTextCharFormat> firstWords; // the format of each paragraph's first words, likewise
     QStringList footnotes;
     QStringList comments;
     QString raw;
@@ -223,6 +225,9 @@ void readDocument(const QTextDocument *document, ReadBack &back)
         back.lines << line.simplified();
         back.listItems << bool(block.textList());
         back.indents << block.blockFormat().indent();
+        back.alignments << (block.blockFormat().alignment() & Qt::AlignHorizontal_Mask);
+        back.firstWords << (block.begin().atEnd() ? block.charFormat()
+                                                  : block.begin().fragment().charFormat());
     }
 }
 
@@ -343,6 +348,7 @@ void tst_CompiledOutput::everyElementEveryFormat_data()
     QTest::addColumn<Case>("which");
     QTest::addColumn<Choice>("choice");
     QTest::addColumn<bool>("overrideFormatting");
+    QTest::addColumn<bool>("markEnd");
 
     const bool pdf = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
     const char *elements[] = {"title", "meta-data", "synopsis", "notes", "text"};
@@ -369,9 +375,24 @@ void tst_CompiledOutput::everyElementEveryFormat_data()
                                       choices.key(choice),
                                       overrideFormatting ? ", formatting overridden" : "")
                             << element << format.format << Case(cases.value(which))
-                            << Choice(choices.value(choice)) << overrideFormatting;
+                            << Choice(choices.value(choice)) << overrideFormatting << false;
                     }
                 }
+            }
+        }
+    }
+    // The end of the text marked, in a larger typewriter face than the
+    // body's and centred: the end notes after the mark are the body's.
+    for (const auto &format : formats) {
+        if (format.format == FOLFormatComboBox::PlainText ||
+            ((format.format == FOLFormatComboBox::PDF || format.format == FOLFormatComboBox::Print) && !pdf))
+            continue;
+        for (Case which : {Footnote, Comment, NoteInListItem}) {
+            for (bool overrideFormatting : {false, true}) {
+                QTest::addRow("text, %s, %s, AsEndNotes%s, end marked", format.name, cases.valueToKey(which),
+                              overrideFormatting ? ", formatting overridden" : "")
+                    << int(Settings::Text) << format.format << which << AsEndNotes << overrideFormatting
+                    << true;
             }
         }
     }
@@ -389,6 +410,7 @@ void tst_CompiledOutput::everyElementEveryFormat()
     QFETCH(Case, which);
     QFETCH(Choice, choice);
     QFETCH(bool, overrideFormatting);
+    QFETCH(bool, markEnd);
 
     CompileProject &project = fixture(element, which);
     Options options;
@@ -399,6 +421,14 @@ void tst_CompiledOutput::everyElementEveryFormat()
     options.includeAnnotations = choice != NotesLeftOut;
     options.convertAnnotations = choice == CommentsInline;
     options.overrideFormatting = overrideFormatting;
+    QTextCharFormat marker;
+    if (markEnd) {
+        options.markEnd = true;
+        options.markEndText = "<<<<>>>>";
+        marker.setFontFamily("Courier New");
+        marker.setFontPointSize(18);
+        options.body[Settings::Text].charFormat = marker;
+    }
     FOLCompileEngine engine(project.model.get(), options);
     FOLCompileContentModel rows;
     rows.setRoot(project.model->draftFolderIndex());
@@ -477,6 +507,23 @@ void tst_CompiledOutput::everyElementEveryFormat()
                 CHECK(!back.listItems.at(endNote) && back.indents.at(endNote) == 0,
                       "the end note is a list item, or indented as one");
             QVERIFY(back.footnotes.isEmpty() && back.comments.isEmpty());
+            if (markEnd && !back.alignments.isEmpty()) {
+                // The mark centred in its face; the end note after it in the
+                // body's layout and face: the opening scene's, which the
+                // formatting that overrides the text's sets like its own.
+                const int mark = back.lines.indexOf("<<<<>>>>");
+                CHECK(mark >= 0 && mark < endNote, "the end marked before the end notes");
+                QCOMPARE(back.alignments.at(mark), Qt::Alignment(Qt::AlignHCenter));
+                QCOMPARE(back.firstWords.at(mark).fontFamily(), marker.fontFamily());
+                const int body = back.lines.indexOf("Opening words.");
+                QVERIFY(body >= 0);
+                QCOMPARE(back.alignments.at(endNote), back.alignments.at(body));
+                const QTextCharFormat &words = back.firstWords.at(body);
+                QCOMPARE(back.firstWords.at(endNote).fontFamily(), words.fontFamily());
+                QCOMPARE(back.firstWords.at(endNote).fontPointSize(), words.fontPointSize());
+                if (!overrideFormatting)
+                    QVERIFY(words.fontFamily() != marker.fontFamily());
+            }
         }
     }
 
