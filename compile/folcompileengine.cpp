@@ -509,6 +509,10 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
         cursor.insertBlock(blockFormat);
     else
         insertElementBlock(cursor, blockFormat, pendingPageBreak, started);
+    // The paragraph's own character format, not the one of the element
+    // before it (a title's): a list item, or a paragraph's empty end, shows
+    // in it.
+    cursor.setBlockCharFormat(plain ? formats.charFormat : copy->begin().charFormat());
     if (plain) {
         // Plain text keeps a mark where each picture stood; the picture
         // itself is dropped with the other formatting.

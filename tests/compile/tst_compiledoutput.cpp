@@ -421,6 +421,16 @@ void tst_CompiledOutput::everyElementEveryFormat()
     options.includeAnnotations = choice != NotesLeftOut;
     options.convertAnnotations = choice == CommentsInline;
     options.overrideFormatting = overrideFormatting;
+    if (element == Settings::Title) {
+        // A title set apart as a manuscript's: nothing of it may pass to the
+        // text's first paragraph.
+        QTextCharFormat title;
+        title.setFontFamily("Courier New");
+        title.setFontPointSize(12);
+        title.setFontWeight(QFont::Bold);
+        title.setFontUnderline(true);
+        options.body[Settings::Title].charFormat = title;
+    }
     QTextCharFormat marker;
     if (markEnd) {
         options.markEnd = true;
@@ -470,8 +480,21 @@ void tst_CompiledOutput::everyElementEveryFormat()
             QCOMPARE(back.listItems.count(true), 3);
             QVERIFY(back.listItems.at(first) && back.listItems.at(first + 2));
         }
-        if (format == FOLFormatComboBox::WebPage)
+        if (format == FOLFormatComboBox::WebPage) {
             QCOMPARE(back.raw.count("<li"), 3);
+            static const QRegularExpression twoStyles(QStringLiteral("<[^>]*style=\"[^\"]*\"[^>]*style="));
+            CHECK(!twoStyles.match(back.raw).hasMatch(), "a paragraph with two styles");
+        }
+        if (!back.firstWords.isEmpty()) {
+            // The first item in the text's face, as the others: not in the
+            // title's before it.
+            const QTextCharFormat &item = back.firstWords.at(first);
+            const QTextCharFormat &next = back.firstWords.at(first + 1);
+            QCOMPARE(item.fontFamily(), next.fontFamily());
+            QCOMPARE(item.fontPointSize(), next.fontPointSize());
+            QCOMPARE(item.fontWeight(), next.fontWeight());
+            QCOMPARE(item.fontUnderline(), next.fontUnderline());
+        }
         CHECK(!back.lines.value(first + 3).startsWith("4."), "what follows the list joins it");
     }
 
