@@ -2,6 +2,7 @@
 #include "folcompileengine.h"
 #include "folformatcombobox.h"
 #include "foltextformat.h"
+#include "pdfwords.h"
 #include "rtfdocumentreader.h"
 
 #include <QFile>
@@ -207,6 +208,8 @@ struct ReadBack
     QStringList footnotes;
     QStringList comments;
     QString raw;
+    bool placed = false;  // set by the caller: the words' places on the PDF's pages wanted
+    QList<PdfWord> words; // those places
 };
 
 void readDocument(const QTextDocument *document, ReadBack &back)
@@ -270,6 +273,8 @@ bool writeAndRead(QTextDocument *document, int format, ReadBack &back, QString *
         }
         for (const QString &line : QString::fromUtf8(tool.readAllStandardOutput()).split('\n'))
             back.lines << line.simplified();
+        if (back.placed)
+            back.words = pdfWords(path);
         return true;
     }
     case FOLFormatComboBox::WebPage: {
@@ -447,6 +452,7 @@ void tst_CompiledOutput::everyElementEveryFormat()
                        options.conversionFlags(format == FOLFormatComboBox::RichText)));
 
     ReadBack back;
+    back.placed = markEnd;
     QString failure;
     QVERIFY2(writeAndRead(compiled.get(), format, back, &failure), qPrintable(failure));
     const QString shown = back.lines.join(" | ");
@@ -546,6 +552,30 @@ void tst_CompiledOutput::everyElementEveryFormat()
                 QCOMPARE(back.firstWords.at(endNote).fontPointSize(), words.fontPointSize());
                 if (!overrideFormatting)
                     QVERIFY(words.fontFamily() != marker.fontFamily());
+            }
+            if (markEnd && !back.words.isEmpty()) {
+                // On the page: the mark centred and taller than the body's
+                // words; the end note's number at the body's left edge and
+                // as tall as its words.
+                const PdfWord body = pdfWord(back.words, "Opening");
+                const PdfWord mark = pdfWord(back.words, "<<<<>>>>");
+                QVERIFY(mark.box.left() > body.box.left() + 50);
+                const QString noteStart = note.text.section(' ', 0, 0);
+                int at = -1;
+                for (int i = 1; i < back.words.size(); ++i) {
+                    if (back.words.at(i).text == noteStart && back.words.at(i - 1).text == "1.")
+                        at = i - 1;
+                }
+                QVERIFY2(at >= 0, "the end note's number on the page");
+                const QRectF number = back.words.at(at).box;
+                QVERIFY2(qAbs(number.left() - body.box.left()) < 1,
+                         qPrintable(QStringLiteral("the end note at %1 pt, the body at %2 pt")
+                                        .arg(number.left())
+                                        .arg(body.box.left())));
+                QVERIFY2(qAbs(number.height() - back.words.at(at + 1).box.height()) < 0.5,
+                         qPrintable(QStringLiteral("the end note's number %1 pt high, its words %2 pt")
+                                        .arg(number.height())
+                                        .arg(back.words.at(at + 1).box.height())));
             }
         }
     }
