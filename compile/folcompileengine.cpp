@@ -220,6 +220,22 @@ QTextDocumentFragment endNoteText(const QTextDocumentFragment &fragment)
     return QTextDocumentFragment(&document);
 }
 
+// The format of a note's first words, without a link they may be.
+QTextCharFormat firstCharFormat(const QTextDocumentFragment &note)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertFragment(note);
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextCharacter);
+    QTextCharFormat format = cursor.charFormat();
+    for (int property :
+         {int(QTextFormat::IsAnchor), int(QTextFormat::AnchorHref), int(QTextFormat::AnchorName),
+          int(QTextFormat::TextVerticalAlignment), int(QTextFormat::ObjectType)})
+        format.clearProperty(property);
+    return format;
+}
+
 QString itemAnchorName(int ID)
 {
     return QStringLiteral("item%1").arg(ID);
@@ -297,13 +313,23 @@ void FOLCompileEngine::appendEndMatter(QTextDocument *document)
         cursor.insertText(m_options.markEndText, format);
     }
     // Each end note is a paragraph of its own with its one number, never an
-    // item of a list the text ends in or the note's text stood in.
+    // item of a list the text ends in or the note's text stood in. It is a
+    // paragraph of the body, in the body's layout: not centred as the mark
+    // of the end, nor laid out as whatever paragraph came last. Its number
+    // is in the format of the note's words.
+    const bool plain = m_options.overrideFormatting;
+    const FOLCompileOptions::Formats &body = m_options.body[FOLCompileSettings::Text];
+    const QTextBlockFormat noteBlock = plain ? withoutList(body.blockFormat) : QTextBlockFormat();
     int number = 1;
     for (const QTextDocumentFragment &note : qAsConst(m_endNotes)) {
-        continueParagraph(cursor, format);
+        const QTextCharFormat noteFormat = plain ? body.charFormat : firstCharFormat(note);
+        cursor.insertBlock(noteBlock, noteFormat);
         const int first = cursor.blockNumber();
-        cursor.insertText(tr("%1. ", "end note numbering").arg(number++), format);
-        cursor.insertFragment(note);
+        cursor.insertText(tr("%1. ", "end note numbering").arg(number++), noteFormat);
+        if (plain)
+            cursor.insertText(note.toPlainText(), noteFormat);
+        else
+            cursor.insertFragment(note);
         leaveLists(document, first, cursor.blockNumber());
     }
 }
@@ -486,6 +512,10 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
         cursor.insertBlock(blockFormat);
     else
         insertElementBlock(cursor, blockFormat, pendingPageBreak, started);
+    // The paragraph's own character format, not the one of the element
+    // before it (a title's): a list item, or a paragraph's empty end, shows
+    // in it.
+    cursor.setBlockCharFormat(plain ? formats.charFormat : copy->begin().charFormat());
     if (plain) {
         // Plain text keeps a mark where each picture stood; the picture
         // itself is dropped with the other formatting.

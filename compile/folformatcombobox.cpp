@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -276,6 +277,26 @@ QString plainTextOf(const QTextDocument *document)
 // The page names its encoding, so that a browser does not guess another,
 // and carries its pictures inside, as data addresses: the names they have in
 // the document mean nothing beside the file.
+// The toolkit writes a list item whose paragraph has a character format of
+// its own with two style attributes, the font's and the paragraph's: a
+// browser keeps only the first and loses the item's margins. The two are
+// joined in one.
+QString withOneStylePerTag(QString html)
+{
+    static const QRegularExpression twoStyles(
+        QStringLiteral("(<[A-Za-z][A-Za-z0-9]*[^<>]*) style=\"([^\"]*)\"([^<>]*) style=\"([^\"]*)\""));
+    for (QRegularExpressionMatch match = twoStyles.match(html); match.hasMatch();
+         match = twoStyles.match(html, match.capturedStart())) {
+        QString first = match.captured(2).trimmed();
+        if (!first.isEmpty() && !first.endsWith(QLatin1Char(';')))
+            first += QLatin1Char(';');
+        html.replace(match.capturedStart(), match.capturedLength(),
+                     match.captured(1) + QStringLiteral(" style=\"") + first + match.captured(4) +
+                         QLatin1Char('"') + match.captured(3));
+    }
+    return html;
+}
+
 QString webPageOf(const QTextDocument *document)
 {
     // A link to a place in the page leads there; one to an item of the
@@ -296,7 +317,7 @@ QString webPageOf(const QTextDocument *document)
         }
     }
     if (pictures.isEmpty())
-        return document->toHtml("utf-8");
+        return withOneStylePerTag(document->toHtml("utf-8"));
 
     const std::unique_ptr<QTextDocument> copy(document->clone());
     copy->setUndoRedoEnabled(false);
@@ -318,7 +339,7 @@ QString webPageOf(const QTextDocument *document)
         cursor.setPosition(picture.first + 1, QTextCursor::KeepAnchor);
         cursor.setCharFormat(picture.second);
     }
-    return copy->toHtml("utf-8");
+    return withOneStylePerTag(copy->toHtml("utf-8"));
 }
 
 bool writeFile(QTextDocument *document, const QString &path, int format, QString *error)

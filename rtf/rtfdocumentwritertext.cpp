@@ -362,6 +362,15 @@ NoteKind noteKind(const QTextCharFormat &format)
     return NoNote;
 }
 
+// A run's format without the place a link leads to: the place is marked at
+// the run's start and must not part the run from the text that follows it.
+QTextCharFormat withoutBookmark(QTextCharFormat format)
+{
+    if (format.anchorHref().isEmpty())
+        format.clearProperty(QTextFormat::AnchorName);
+    return format;
+}
+
 } // namespace
 
 // The runs of a paragraph. Neighbouring runs that would be written alike
@@ -398,11 +407,13 @@ void RTFDocumentWriter::writeRuns(const QTextBlock &block)
         }
         const bool inNote = kind != NoNote;
         const RunFrame frame = runFrame(fragment.charFormat(), inNote);
+        // Text after the run's start joins it whatever place the start marks.
+        const RunFrame joined = runFrame(withoutBookmark(fragment.charFormat()), inNote);
         QString text = fragment.text();
         while (!it.atEnd()) {
             const QTextFragment next = it.fragment();
             if (!next.isValid() || next.charFormat().isImageFormat() || noteKind(next.charFormat()) != kind ||
-                !(runFrame(next.charFormat(), inNote) == frame))
+                !(runFrame(next.charFormat(), inNote) == joined))
                 break;
             text += next.text();
             ++it;

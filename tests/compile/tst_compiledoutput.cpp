@@ -2,6 +2,7 @@
 #include "folcompileengine.h"
 #include "folformatcombobox.h"
 #include "foltextformat.h"
+#include "pdfwords.h"
 #include "rtfdocumentreader.h"
 
 #include <QFile>
@@ -200,11 +201,15 @@ QString markerOf(const QTextBlock &block)
 struct ReadBack
 {
     QStringList lines;
-    QList<bool> listItems; // empty when the format does not tell
-    QList<int> indents;    // the paragraphs' steps in, where the format tells
+    QList<bool> listItems;             // empty when the format does not tell
+    QList<int> indents;                // the paragraphs' steps in, where the format tells
+    QList<Qt::Alignment> alignments;   // the paragraphs' alignments, where the format tells
+    QList<QTextCharFormat> firstWords; // the format of each paragraph's first words, likewise
     QStringList footnotes;
     QStringList comments;
     QString raw;
+    bool placed = false;  // set by the caller: the words' places on the PDF's pages wanted
+    QList<PdfWord> words; // those places
 };
 
 void readDocument(const QTextDocument *document, ReadBack &back)
@@ -223,6 +228,9 @@ void readDocument(const QTextDocument *document, ReadBack &back)
         back.lines << line.simplified();
         back.listItems << bool(block.textList());
         back.indents << block.blockFormat().indent();
+        back.alignments << (block.blockFormat().alignment() & Qt::AlignHorizontal_Mask);
+        back.firstWords << (block.begin().atEnd() ? block.charFormat()
+                                                  : block.begin().fragment().charFormat());
     }
 }
 
@@ -265,6 +273,8 @@ bool writeAndRead(QTextDocument *document, int format, ReadBack &back, QString *
         }
         for (const QString &line : QString::fromUtf8(tool.readAllStandardOutput()).split('\n'))
             back.lines << line.simplified();
+        if (back.placed)
+            back.words = pdfWords(path);
         return true;
     }
     case FOLFormatComboBox::WebPage: {
@@ -343,6 +353,7 @@ void tst_CompiledOutput::everyElementEveryFormat_data()
     QTest::addColumn<Case>("which");
     QTest::addColumn<Choice>("choice");
     QTest::addColumn<bool>("overrideFormatting");
+    QTest::addColumn<bool>("markEnd");
 
     const bool pdf = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
     const char *elements[] = {"title", "meta-data", "synopsis", "notes", "text"};
@@ -369,9 +380,24 @@ void tst_CompiledOutput::everyElementEveryFormat_data()
                                       choices.key(choice),
                                       overrideFormatting ? ", formatting overridden" : "")
                             << element << format.format << Case(cases.value(which))
-                            << Choice(choices.value(choice)) << overrideFormatting;
+                            << Choice(choices.value(choice)) << overrideFormatting << false;
                     }
                 }
+            }
+        }
+    }
+    // The end of the text marked, in a larger typewriter face than the
+    // body's and centred: the end notes after the mark are the body's.
+    for (const auto &format : formats) {
+        if (format.format == FOLFormatComboBox::PlainText ||
+            ((format.format == FOLFormatComboBox::PDF || format.format == FOLFormatComboBox::Print) && !pdf))
+            continue;
+        for (Case which : {Footnote, Comment, NoteInListItem}) {
+            for (bool overrideFormatting : {false, true}) {
+                QTest::addRow("text, %s, %s, AsEndNotes%s, end marked", format.name, cases.valueToKey(which),
+                              overrideFormatting ? ", formatting overridden" : "")
+                    << int(Settings::Text) << format.format << which << AsEndNotes << overrideFormatting
+                    << true;
             }
         }
     }
@@ -389,6 +415,7 @@ void tst_CompiledOutput::everyElementEveryFormat()
     QFETCH(Case, which);
     QFETCH(Choice, choice);
     QFETCH(bool, overrideFormatting);
+    QFETCH(bool, markEnd);
 
     CompileProject &project = fixture(element, which);
     Options options;
@@ -399,6 +426,24 @@ void tst_CompiledOutput::everyElementEveryFormat()
     options.includeAnnotations = choice != NotesLeftOut;
     options.convertAnnotations = choice == CommentsInline;
     options.overrideFormatting = overrideFormatting;
+    if (element == Settings::Title) {
+        // A title set apart as a manuscript's: nothing of it may pass to the
+        // text's first paragraph.
+        QTextCharFormat title;
+        title.setFontFamily("Courier New");
+        title.setFontPointSize(12);
+        title.setFontWeight(QFont::Bold);
+        title.setFontUnderline(true);
+        options.body[Settings::Title].charFormat = title;
+    }
+    QTextCharFormat marker;
+    if (markEnd) {
+        options.markEnd = true;
+        options.markEndText = "<<<<>>>>";
+        marker.setFontFamily("Courier New");
+        marker.setFontPointSize(18);
+        options.body[Settings::Text].charFormat = marker;
+    }
     FOLCompileEngine engine(project.model.get(), options);
     FOLCompileContentModel rows;
     rows.setRoot(project.model->draftFolderIndex());
@@ -407,6 +452,7 @@ void tst_CompiledOutput::everyElementEveryFormat()
                        options.conversionFlags(format == FOLFormatComboBox::RichText)));
 
     ReadBack back;
+    back.placed = markEnd;
     QString failure;
     QVERIFY2(writeAndRead(compiled.get(), format, back, &failure), qPrintable(failure));
     const QString shown = back.lines.join(" | ");
@@ -440,8 +486,21 @@ void tst_CompiledOutput::everyElementEveryFormat()
             QCOMPARE(back.listItems.count(true), 3);
             QVERIFY(back.listItems.at(first) && back.listItems.at(first + 2));
         }
-        if (format == FOLFormatComboBox::WebPage)
+        if (format == FOLFormatComboBox::WebPage) {
             QCOMPARE(back.raw.count("<li"), 3);
+            static const QRegularExpression twoStyles(QStringLiteral("<[^>]*style=\"[^\"]*\"[^>]*style="));
+            CHECK(!twoStyles.match(back.raw).hasMatch(), "a paragraph with two styles");
+        }
+        if (!back.firstWords.isEmpty()) {
+            // The first item in the text's face, as the others: not in the
+            // title's before it.
+            const QTextCharFormat &item = back.firstWords.at(first);
+            const QTextCharFormat &next = back.firstWords.at(first + 1);
+            QCOMPARE(item.fontFamily(), next.fontFamily());
+            QCOMPARE(item.fontPointSize(), next.fontPointSize());
+            QCOMPARE(item.fontWeight(), next.fontWeight());
+            QCOMPARE(item.fontUnderline(), next.fontUnderline());
+        }
         CHECK(!back.lines.value(first + 3).startsWith("4."), "what follows the list joins it");
     }
 
@@ -477,6 +536,47 @@ void tst_CompiledOutput::everyElementEveryFormat()
                 CHECK(!back.listItems.at(endNote) && back.indents.at(endNote) == 0,
                       "the end note is a list item, or indented as one");
             QVERIFY(back.footnotes.isEmpty() && back.comments.isEmpty());
+            if (markEnd && !back.alignments.isEmpty()) {
+                // The mark centred in its face; the end note after it in the
+                // body's layout and face: the opening scene's, which the
+                // formatting that overrides the text's sets like its own.
+                const int mark = back.lines.indexOf("<<<<>>>>");
+                CHECK(mark >= 0 && mark < endNote, "the end marked before the end notes");
+                QCOMPARE(back.alignments.at(mark), Qt::Alignment(Qt::AlignHCenter));
+                QCOMPARE(back.firstWords.at(mark).fontFamily(), marker.fontFamily());
+                const int body = back.lines.indexOf("Opening words.");
+                QVERIFY(body >= 0);
+                QCOMPARE(back.alignments.at(endNote), back.alignments.at(body));
+                const QTextCharFormat &words = back.firstWords.at(body);
+                QCOMPARE(back.firstWords.at(endNote).fontFamily(), words.fontFamily());
+                QCOMPARE(back.firstWords.at(endNote).fontPointSize(), words.fontPointSize());
+                if (!overrideFormatting)
+                    QVERIFY(words.fontFamily() != marker.fontFamily());
+            }
+            if (markEnd && !back.words.isEmpty()) {
+                // On the page: the mark centred and taller than the body's
+                // words; the end note's number at the body's left edge and
+                // as tall as its words.
+                const PdfWord body = pdfWord(back.words, "Opening");
+                const PdfWord mark = pdfWord(back.words, "<<<<>>>>");
+                QVERIFY(mark.box.left() > body.box.left() + 50);
+                const QString noteStart = note.text.section(' ', 0, 0);
+                int at = -1;
+                for (int i = 1; i < back.words.size(); ++i) {
+                    if (back.words.at(i).text == noteStart && back.words.at(i - 1).text == "1.")
+                        at = i - 1;
+                }
+                QVERIFY2(at >= 0, "the end note's number on the page");
+                const QRectF number = back.words.at(at).box;
+                QVERIFY2(qAbs(number.left() - body.box.left()) < 1,
+                         qPrintable(QStringLiteral("the end note at %1 pt, the body at %2 pt")
+                                        .arg(number.left())
+                                        .arg(body.box.left())));
+                QVERIFY2(qAbs(number.height() - back.words.at(at + 1).box.height()) < 0.5,
+                         qPrintable(QStringLiteral("the end note's number %1 pt high, its words %2 pt")
+                                        .arg(number.height())
+                                        .arg(back.words.at(at + 1).box.height())));
+            }
         }
     }
 
@@ -501,11 +601,12 @@ void tst_CompiledOutput::everyElementEveryFormat()
                                                     : QStringList();
         QCOMPARE(found, expected);
         if (format == FOLFormatComboBox::RichText) {
-            // The link leads to a bookmark at the start of the scene.
+            // The link leads to a bookmark at the start of the scene,
+            // before the first word, which it leaves whole for a search.
             QCOMPARE(back.raw.count("HYPERLINK \\\\l \"item10\""), 1);
             const int bookmark = back.raw.indexOf("\\bkmkstart item10}");
             QVERIFY(bookmark >= 0);
-            QVERIFY(bookmark < back.raw.indexOf(element == Settings::Title ? "arbour" : "pening words"));
+            QVERIFY(bookmark < back.raw.indexOf(element == Settings::Title ? "Harbour" : "Opening words"));
         }
         if (format == FOLFormatComboBox::WebPage) {
             // The name stands at the start of the scene linked to.

@@ -853,8 +853,9 @@ void tst_CompileEngine::footnotesBecomeNumberedEndNotes()
     FOLCompileEngine engine(project.model.get(), options);
     const auto document = compile(project, options, {}, &engine);
 
-    QCOMPARE(outline(document.get()), "First1 and2. /  / Second3 and4. / <c><<<<>>>> / <c>1. Note A / "
-                                      "<c>2. Note B / <c>3. Note C / <c>4. Note D");
+    // The mark centred; the end notes after it are paragraphs of the body.
+    QCOMPARE(outline(document.get()), "First1 and2. /  / Second3 and4. / <c><<<<>>>> / 1. Note A / "
+                                      "2. Note B / 3. Note C / 4. Note D");
     QCOMPARE(engine.endNotes().size(), 4);
     // The numbers are superscript, and neither they nor the notes are footnotes any more.
     QCOMPARE(formatAt(document.get(), "3").verticalAlignment(), QTextCharFormat::AlignSuperScript);
@@ -1133,9 +1134,10 @@ void tst_CompileEngine::separatorsAndEndMatterKeepTheirOwnFormat_data()
 }
 
 // A text that ends in an inline annotation, then one that ends in a footnote:
-// the separator after the red annotation, and the end-of-text mark and the
-// end-note number after the superscript footnote number, are written in the
-// Text body format, not in the format of the character before them.
+// the separator after the red annotation, and the end-of-text mark after the
+// superscript footnote number, are written in the Text body format, not in
+// the format of the character before them; the end-note number after the
+// mark is in the note's words' format, neither the mark's nor superscript.
 void tst_CompileEngine::separatorsAndEndMatterKeepTheirOwnFormat()
 {
     QFETCH(int, format);
@@ -1162,7 +1164,7 @@ void tst_CompileEngine::separatorsAndEndMatterKeepTheirOwnFormat()
     options.body[FOLCompileSettings::Text].charFormat = body;
     const auto compiled = compile(project, options);
     QCOMPARE(outline(compiled.get()),
-             "Plain words [remark] / <c># / Closing words1 / <c>THE END / <c>1. Source");
+             "Plain words [remark] / <c># / Closing words1 / <c>THE END / 1. Source");
 
     if (format == FOLFormatComboBox::PDF) {
         QTemporaryDir out;
@@ -1173,7 +1175,7 @@ void tst_CompileEngine::separatorsAndEndMatterKeepTheirOwnFormat()
         // superscript word would be set smaller.
         const qreal line = pdfWord(words, "#").box.height();
         QVERIFY2(line > 12, qPrintable(QStringLiteral("# is %1 pt high").arg(line)));
-        for (const QString &word : QStringList{"THE", "END", "1."}) {
+        for (const QString &word : QStringList{"THE", "END"}) {
             const QRectF box = pdfWord(words, word).box;
             QVERIFY2(qAbs(box.height() - line) < 0.5,
                      qPrintable(QStringLiteral("%1: %2 pt high, the separator %3 pt")
@@ -1181,6 +1183,9 @@ void tst_CompileEngine::separatorsAndEndMatterKeepTheirOwnFormat()
                                     .arg(box.height())
                                     .arg(line)));
         }
+        const qreal number = pdfWord(words, "1.").box.height();
+        QVERIFY2(qAbs(number - pdfWord(words, "Source").box.height()) < 0.5,
+                 qPrintable(QStringLiteral("the end note's number is %1 pt high").arg(number)));
         return;
     }
 
@@ -1204,13 +1209,15 @@ void tst_CompileEngine::separatorsAndEndMatterKeepTheirOwnFormat()
     // What comes before is as it was: a red annotation, a superscript number.
     QCOMPARE(formatAt(read.get(), "remark]").foreground().color(), QColor(Qt::red));
     QCOMPARE(formatAt(read.get(), "1").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    const QTextCharFormat note = formatAt(read.get(), "Source");
     for (const QString &text : QStringList{"#", "THE END", "1. "}) {
         const QTextCharFormat found = formatAt(read.get(), text);
         QVERIFY2(found.verticalAlignment() == QTextCharFormat::AlignNormal, qPrintable(text));
         QVERIFY2(found.foreground().style() == Qt::NoBrush || found.foreground().color() == QColor(Qt::black),
                  qPrintable(text));
-        QCOMPARE(found.fontFamily(), QString("DejaVu Serif"));
-        QCOMPARE(found.fontPointSize(), 12.0);
+        const bool endNote = text == "1. ";
+        QCOMPARE(found.fontFamily(), endNote ? note.fontFamily() : QString("DejaVu Serif"));
+        QCOMPARE(found.fontPointSize(), endNote ? note.fontPointSize() : 12.0);
     }
 }
 

@@ -466,12 +466,15 @@ void tst_BodyTextOnScreen::textTypedAfterALinkIsNoPartOfIt()
     const QByteArray saved =
         fileBytes(docsPathOf(path).filePath(QString::number(sceneID) + QStringLiteral(".rtf")));
     const QByteArray compiled = fileBytes(manuscript);
-    const QList<QPair<const char *, QByteArray>> files = {{"saved", saved}, {"compiled", compiled}};
-    for (const QPair<const char *, QByteArray> &rtf : files) {
-        QVERIFY2(rtf.second.contains("Fastnet") && rtf.second.contains("caption"), rtf.first);
-        QVERIFY2(rtf.second.count("HYPERLINK") == 1, rtf.first);
-        QCOMPARE(linkResults(rtf.second), QStringList{linked});
-    }
+    QVERIFY2(saved.contains("Fastnet") && saved.contains("caption"), "saved");
+    QCOMPARE(saved.count("HYPERLINK"), 1);
+    QCOMPARE(linkResults(saved), QStringList{linked});
+    // The chapter linked to is empty and the compile writes nothing of it:
+    // a link there would lead nowhere, so its words are plain text.
+    QVERIFY2(compiled.contains("Fastnet") && compiled.contains("caption"), "compiled");
+    QCOMPARE(compiled.count("HYPERLINK"), pasted ? 1 : 0);
+    QCOMPARE(linkResults(compiled), pasted ? QStringList{linked} : QStringList());
+    QVERIFY2(compiled.contains(linked.toUtf8()), compiled.constData());
 }
 
 QTEST_MAIN(tst_BodyTextOnScreen)
