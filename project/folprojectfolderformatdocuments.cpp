@@ -133,6 +133,17 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
                 translate("the disk reported an error while the file was read (%1).").arg(file.errorString());
             return false;
         }
+        // No text file holds a zero byte: a picture or another kind of file
+        // stands in the synopsis's place, and none of it is the synopsis.
+        if (bytes.contains('\0')) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            *problem = FOLNonRichText::examine(&buffer).problem;
+            if (nothingRead)
+                *nothingRead = true;
+            return false;
+        }
         // Synopses are UTF-8; those of older versions, in their code page.
         const FOLTextFileDecoder::Result decoded = FOLTextFileDecoder::decode(bytes);
         const bool undo = document->isUndoRedoEnabled();

@@ -652,12 +652,14 @@ void FOLProjectModel::surveyFilesReadInPart()
                 if (QFileInfo(fileName).isFile() && !endsWhole(fileName))
                     suspect = true;
             }
-            // A synopsis holds bytes that are no UTF-8 text where it was cut.
+            // A synopsis holds bytes that are no UTF-8 text where it was cut,
+            // and a zero byte where another kind of file stands in its place.
             QFile synopsis(docs.filePath(documentFileName(item->ID, FOLTextDocument::Synopsis)));
             if (!suspect && synopsis.size() > 0 && synopsis.size() < (1 << 20) &&
-                synopsis.open(QIODevice::ReadOnly) &&
-                FOLTextFileDecoder::decode(synopsis.readAll()).badBytes > 0)
-                suspect = true;
+                synopsis.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = synopsis.readAll();
+                suspect = bytes.contains('\0') || FOLTextFileDecoder::decode(bytes).badBytes > 0;
+            }
             if (!suspect)
                 continue;
             loadItemDocuments(item);

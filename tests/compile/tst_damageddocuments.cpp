@@ -404,7 +404,8 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
     for (const char *file : {"text", "notes", "synopsis", "project note", "snapshot"}) {
         for (const char *damage : {"cut short", "empty", "plain text", "picture"}) {
             // A synopsis is plain text; an empty one is an empty synopsis.
-            if (qstrcmp(file, "synopsis") == 0 && qstrcmp(damage, "cut short") != 0)
+            if (qstrcmp(file, "synopsis") == 0 && qstrcmp(damage, "cut short") != 0 &&
+                qstrcmp(damage, "picture") != 0)
                 continue;
             for (const QString &reader : readers.value(QString::fromLatin1(file)))
                 QTest::addRow("%s %s, %s first", damage, file, qPrintable(reader))
