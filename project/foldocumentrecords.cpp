@@ -132,6 +132,11 @@ bool FOLDocumentRecords::isFileChecksum(const QString &text)
     return sha1.match(text).hasMatch() && !zeros.match(text).hasMatch();
 }
 
+bool FOLDocumentRecords::listedFileGone(const QString &fileName, const QString &checksum)
+{
+    return isFileChecksum(checksum) && absent(fileName);
+}
+
 bool FOLDocumentRecords::recordsDocsFile(const QString &path, const QString &name)
 {
     return recordCache().names(checksumFileOf(path)).contains(name);

@@ -23,6 +23,9 @@ public:
     // Whether the text is the checksum of a file's bytes: a document that
     // was never written is listed with zeros, which vouch for no file.
     static bool isFileChecksum(const QString &text);
+    // Whether the file at fileName, listed with that checksum text, is gone:
+    // the checksum vouches for a file, and neither a file nor a link is there.
+    static bool listedFileGone(const QString &fileName, const QString &checksum);
 
     // Whether the records of the project at path name the file in Docs
     // ("12.rtf") as one that was there.

@@ -211,8 +211,7 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path,
         // A file that is gone since (deleted or lost) keeps the words it
         // held: its document shows as missing, and the index is no place
         // to forget what it was.
-        const QFileInfo file(docs.absoluteFilePath(name));
-        if (!file.exists() && !file.isSymLink() && FOLDocumentRecords::isFileChecksum(*entry))
+        if (FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(name), *entry))
             return true;
         const QString checksum = current.value(name);
         return !checksum.isEmpty() && checksum.compare(*entry, Qt::CaseInsensitive) == 0;
@@ -354,9 +353,8 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
         for (int kind = 0; kind < 3; ++kind) {
             const QString name = documentFileName(ID, kind);
             const auto entry = listed.constFind(name);
-            const QFileInfo file(docs.absoluteFilePath(name));
-            if (entry != listed.constEnd() && FOLDocumentRecords::isFileChecksum(*entry) && !file.exists() &&
-                !file.isSymLink()) {
+            if (entry != listed.constEnd() &&
+                FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(name), *entry)) {
                 checksums.insert(name, *entry);
                 continue;
             }
