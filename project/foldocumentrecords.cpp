@@ -157,14 +157,13 @@ QSet<QString> recordedNames(const QString &path)
     return recordCache().names(docsPathOf(path));
 }
 
-// Writes the lines as the list's whole new contents, durably: the folder
-// too when the list is new there.
+// Writes the bytes as the list's whole new contents, durably: the bytes
+// before they take the list's name, and the folder, whose entry changed.
 bool writeList(const QString &fileName, const QByteArray &bytes, QString *error)
 {
-    const bool isNew = absent(fileName);
     QString reason;
     if (!FOLSaveFile::writeFile(fileName, bytes, &reason) ||
-        (isNew && !syncFolder(QFileInfo(fileName).absolutePath(), &reason))) {
+        !syncFolder(QFileInfo(fileName).absolutePath(), &reason)) {
         if (error)
             *error = reason;
         return false;
@@ -315,11 +314,8 @@ QStringList FOLDocumentRecords::goneFiles(const QString &path)
 
 bool FOLDocumentRecords::forgetItems(const QString &path, const QSet<int> &itemIds, QString *error)
 {
-    bool named = false;
-    for (int itemId : itemIds)
-        named = named || recordsItem(path, itemId);
-    if (!named)
-        return true;
+    // Each list read as it is now: one that cannot be read may name the
+    // files, which then stay.
     const QDir docs = docsPathOf(path);
     return dropItemLines(docs.absoluteFilePath(ChecksumFileName), itemIds, error) &&
            dropItemLines(docs.absoluteFilePath(FileListName), itemIds, error);

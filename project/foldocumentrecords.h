@@ -58,7 +58,7 @@ public:
 
     // Drops the records of the items' document files, for the program is
     // about to delete them. False, with the reason in error, when the
-    // records could not be written: the files must then stay.
+    // records could not be read or written: the files must then stay.
     static bool forgetItems(const QString &path, const QSet<int> &itemIds, QString *error = nullptr);
 };
 

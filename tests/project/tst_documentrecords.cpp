@@ -253,7 +253,6 @@ void tst_DocumentRecords::aListThatCannotBeReadStays()
         listFile == QLatin1String("docs.files") ? QByteArray("7.rtf\n") : "7.rtf=" + Sum + "\n";
     write(listFile, list);
     write(QStringLiteral("8.rtf"), "x");
-    QVERIFY(FOLDocumentRecords::recordsItem(m_path, 7));
     QVERIFY(QFile::setPermissions(docsFile(listFile), QFileDevice::Permissions()));
     const auto restore = qScopeGuard(
         [&] { QFile::setPermissions(docsFile(listFile), QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
@@ -270,6 +269,7 @@ void tst_DocumentRecords::aListThatCannotBeReadStays()
     QFile file(docsFile(listFile));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), list);
+    QVERIFY(FOLDocumentRecords::recordsItem(m_path, 7));
 }
 
 QTEST_MAIN(tst_DocumentRecords)
