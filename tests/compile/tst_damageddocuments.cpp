@@ -78,6 +78,7 @@ private:
     QStringList m_boxes;
     int m_noteId = -1;
     QString m_damagedFile;
+    bool m_earlier = false; // the earlier build's ways with projects
 };
 
 namespace {
@@ -127,7 +128,8 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 void tst_DamagedDocuments::init()
 {
     QFETCH(QString, program);
-    useEarlierProjects(program == QLatin1String("earlier build"));
+    m_earlier = program == QLatin1String("earlier build");
+    useEarlierProjects(m_earlier);
     QVERIFY(m_out.isValid());
     m_boxes.clear();
     FOLMessageBox::setAnswer([this](QMessageBox *box) {
@@ -209,6 +211,10 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     const QByteArray stored = fileBytes(path);
     if (stored.isEmpty())
         qFatal("no file %s", qPrintable(path));
+    // Written by the program's own RTF writer: the earlier one's output
+    // carries an information group.
+    if (path.endsWith(QLatin1String(".rtf")) && stored.contains("{\\info") != m_earlier)
+        qFatal("%s was not written by the program of the row", qPrintable(path));
     QByteArray bytes;
     if (damage == QLatin1String("cut short"))
         bytes = stored.left(stored.indexOf("gamma") + 5);

@@ -535,6 +535,8 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing()
     QFETCH(bool, restarted);
 
     const QString file = fileOf(kind, m_path);
+    // The earlier build keeps no checksum list: its own records tell.
+    QCOMPARE(QFileInfo::exists(docsPathOf(m_path).filePath(QStringLiteral("docs.checksum"))), !m_earlier);
     QVERIFY(QFile::remove(file));
     QVERIFY(recorded(kind, m_path));
     // Opened and quit without an edit, twice: the records still name the file.
