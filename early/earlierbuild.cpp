@@ -1,6 +1,6 @@
 #include "earlierbuild.h"
 #include "earlierimportfilter.h"
-#include "earlierprojectfile.h"
+#include "earlierprojects.h"
 
 #include "folappearancesettings.h"
 #include "folcompileengine.h"
@@ -16,18 +16,13 @@
 #include "folmainwindow.h"
 #include "foloptions.h"
 #include "foloutline.h"
-#include "folprojectlayout.h"
-#include "folprojectlock.h"
-#include "folprojectmodel.h"
 #include "folscriptelements.h"
 #include "folscriptinifile.h"
 #include "folscriptmode.h"
 #include "folscriptsettings.h"
-#include "folsearchindex.h"
 #include "folselection.h"
 #include "folsnapshottable.h"
 #include "folviewprojectactions.h"
-#include "rtfearlierdialect.h"
 
 #include <QCoreApplication>
 
@@ -35,9 +30,8 @@
 
 void installEarlierBuild()
 {
-    // RTF is read and written in the earlier form.
-    static const RTFEarlierDialect dialect;
-    RTFDialect::install(&dialect);
+    // Projects are read, written and kept in the earlier ways.
+    useEarlierProjects(true);
 
     // Preference pages store each change at once.
     FOLPreferencesDialog::setMaker(&FOLEarlierPreferencesDialog::make);
@@ -62,25 +56,10 @@ void installEarlierBuild()
     if (QCoreApplication *application = QCoreApplication::instance())
         application->installEventFilter(new FOLEarlierDressing(application));
 
-    // A project's file is named after its folder.
-    setProjectFileNaming(&earlierProjectFile);
-    // ...and a path is a project by the earlier rules.
-    setProjectPathRule(&earlierIsProjectPath);
-
-    // The search index lives only while the project is open.
-    FOLSearchIndex::setKeptInProjectFolder(false);
-
     // A project window keeps only its place and size in the project.
     FOLMainWindow::setKeepsLayoutInProject(false);
     // Nor do its outliners keep their rows and columns there.
     FOLOutline::setStateKeptInProject(false);
-
-    // Views hear of every change of a text at once.
-    FOLProjectModel::setNotifiesDocumentChangesAtOnce(true);
-    // A new project's label and status fields have no titles of their own.
-    FOLProjectModel::setTitlesLabelAndStatusFields(false);
-    // A project keeps the collections its file holds, and no others.
-    FOLProjectModel::setAddsStandardCollections(false);
 
     // A choice in any font box of the format bar applies the whole font they show.
     FOLFormatActions::setFontBoxesApplyWholeFont(true);

@@ -14,18 +14,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString ChecksumFileName = QStringLiteral("docs.checksum");
+const QString FileListName = QStringLiteral("docs.files");
 
 // Larger files are not read: no project holds that many documents, and a
 // file that claims to must not fill the memory.
 constexpr qint64 MaximumChecksumFileSize = qint64(16) << 20;
+
+bool keepsList = false;
 
 // The kind of document whose file the name is (documentFileName); -1 for
 // any other name.
@@ -39,35 +45,89 @@ int documentKindOf(const QString &name, int *itemId)
     return -1;
 }
 
+bool isDocumentFileName(const QString &name)
+{
+    int itemId = -1;
+    return documentKindOf(name, &itemId) >= 0;
+}
+
 bool absent(const QString &fileName)
 {
     const QFileInfo info(fileName);
     return !info.exists() && !info.isSymLink();
 }
 
-// The names of the document files the checksum file vouches for, read once
-// for each version of the file: a project reads many documents that have
-// no file (most items have no notes), and asks each time.
+// The lines of a list in Docs; false when it is there and cannot be read
+// whole (nor when it claims more than any project holds).
+bool readLines(const QString &fileName, QList<QByteArray> *lines, QString *error)
+{
+    lines->clear();
+    if (absent(fileName))
+        return true;
+    QFile file(fileName);
+    // Only an ordinary file: a pipe would wait for ever, a device never end.
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly) ||
+        file.size() > MaximumChecksumFileSize) {
+        if (error)
+            *error = fileName + QStringLiteral(": ") +
+                     (file.error() != QFileDevice::NoError
+                          ? file.errorString()
+                          : QCoreApplication::translate("QObject", "not a file the program wrote"));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = fileName + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    *lines = bytes.split('\n');
+    return true;
+}
+
+// The document file names of the list of files (docs.files), one a line.
+QSet<QString> readFileList(const QString &fileName)
+{
+    QSet<QString> names;
+    QList<QByteArray> lines;
+    readLines(fileName, &lines, nullptr);
+    for (const QByteArray &line : qAsConst(lines)) {
+        const QString name = QString::fromUtf8(line.trimmed());
+        if (isDocumentFileName(name))
+            names.insert(name);
+    }
+    return names;
+}
+
+// The names of the document files the lists vouch for, read once for each
+// version of the files: a project reads many documents that have no file
+// (most items have no notes), and asks each time.
 class RecordCache
 {
 public:
-    QSet<QString> names(const QString &checksumFile)
+    QSet<QString> names(const QDir &docs)
     {
-        const FOLFileStamp stamp = FOLFileStamp::of(checksumFile);
+        const QString checksumFile = docs.absoluteFilePath(ChecksumFileName);
+        const QString listFile = docs.absoluteFilePath(FileListName);
+        const FOLFileStamp checksumStamp = FOLFileStamp::of(checksumFile);
+        const FOLFileStamp listStamp = FOLFileStamp::of(listFile);
         QMutexLocker lock(&m_mutex);
         const auto found = m_entries.constFind(checksumFile);
-        if (found != m_entries.constEnd() && found->stamp == stamp)
+        if (found != m_entries.constEnd() && found->checksumStamp == checksumStamp &&
+            found->listStamp == listStamp)
             return found->names;
         Entry entry;
-        entry.stamp = stamp;
-        if (stamp.isValid()) {
+        entry.checksumStamp = checksumStamp;
+        entry.listStamp = listStamp;
+        if (checksumStamp.isValid()) {
             const QHash<QString, QString> checksums = FOLDocumentRecords::readChecksumFile(checksumFile);
             for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
-                int itemId = -1;
-                if (FOLDocumentRecords::isFileChecksum(it.value()) && documentKindOf(it.key(), &itemId) >= 0)
+                if (FOLDocumentRecords::isFileChecksum(it.value()) && isDocumentFileName(it.key()))
                     entry.names.insert(it.key());
             }
         }
+        if (listStamp.isValid())
+            entry.names.unite(readFileList(listFile));
         // A few projects are open at a time at most.
         if (m_entries.size() > 8)
             m_entries.clear();
@@ -78,7 +138,8 @@ public:
 private:
     struct Entry
     {
-        FOLFileStamp stamp;
+        FOLFileStamp checksumStamp;
+        FOLFileStamp listStamp;
         QSet<QString> names;
     };
     QMutex m_mutex;
@@ -91,9 +152,46 @@ RecordCache &recordCache()
     return cache;
 }
 
-QString checksumFileOf(const QString &path)
+QSet<QString> recordedNames(const QString &path)
 {
-    return docsPathOf(path).absoluteFilePath(ChecksumFileName);
+    return recordCache().names(docsPathOf(path));
+}
+
+// Writes the bytes as the list's whole new contents, durably: the bytes
+// before they take the list's name, and the folder, whose entry changed.
+bool writeList(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    QString reason;
+    if (!FOLSaveFile::writeFile(fileName, bytes, &reason) ||
+        !syncFolder(QFileInfo(fileName).absolutePath(), &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return true;
+}
+
+// Drops the lines of the list that name a document file of the items; every
+// other line stays as it is. Nothing to do when none names one.
+bool dropItemLines(const QString &fileName, const QSet<int> &itemIds, QString *error)
+{
+    QList<QByteArray> lines;
+    if (!readLines(fileName, &lines, error))
+        return false;
+    QByteArray kept;
+    bool dropped = false;
+    for (const QByteArray &line : qAsConst(lines)) {
+        int itemId = -1;
+        const QString name = QString::fromUtf8(line.split('=').first().trimmed());
+        if (documentKindOf(name, &itemId) >= 0 && itemIds.contains(itemId)) {
+            dropped = true;
+            continue;
+        }
+        if (!line.isEmpty())
+            kept += line + '\n';
+    }
+    // Durable before any file it no longer names goes.
+    return !dropped || writeList(fileName, kept, error);
 }
 
 QString translate(const char *text)
@@ -139,12 +237,12 @@ bool FOLDocumentRecords::listedFileGone(const QString &fileName, const QString &
 
 bool FOLDocumentRecords::recordsDocsFile(const QString &path, const QString &name)
 {
-    return recordCache().names(checksumFileOf(path)).contains(name);
+    return recordedNames(path).contains(name);
 }
 
 bool FOLDocumentRecords::recordsItem(const QString &path, int itemId)
 {
-    const QSet<QString> names = recordCache().names(checksumFileOf(path));
+    const QSet<QString> names = recordedNames(path);
     for (int kind = 0; kind < 3; ++kind) {
         if (names.contains(documentFileName(itemId, kind)))
             return true;
@@ -170,7 +268,7 @@ QStringList FOLDocumentRecords::goneFiles(const QString &path)
     // A document a copy of the project noted as missing is told of by its
     // note (FOLProjectFolderFormat::missingDocumentFiles).
     const QDir docs = docsPathOf(path);
-    QStringList names = recordCache().names(checksumFileOf(path)).values();
+    QStringList names = recordedNames(path).values();
     names.sort();
     for (const QString &name : qAsConst(names)) {
         int itemId = -1;
@@ -216,37 +314,64 @@ QStringList FOLDocumentRecords::goneFiles(const QString &path)
 
 bool FOLDocumentRecords::forgetItems(const QString &path, const QSet<int> &itemIds, QString *error)
 {
-    const QString fileName = checksumFileOf(path);
-    bool named = false;
-    for (int itemId : itemIds)
-        named = named || recordsItem(path, itemId);
-    if (!named)
+    // Each list read as it is now: one that cannot be read may name the
+    // files, which then stay.
+    const QDir docs = docsPathOf(path);
+    return dropItemLines(docs.absoluteFilePath(ChecksumFileName), itemIds, error) &&
+           dropItemLines(docs.absoluteFilePath(FileListName), itemIds, error);
+}
+
+void FOLDocumentRecords::setKeepsFileList(bool keeps)
+{
+    keepsList = keeps;
+}
+
+bool FOLDocumentRecords::keepsFileList()
+{
+    return keepsList;
+}
+
+bool FOLDocumentRecords::recordFilesPresent(const QString &path, QString *error)
+{
+    if (!keepsList)
         return true;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumChecksumFileSize) {
-        if (error)
-            *error = fileName + QStringLiteral(": ") + file.errorString();
+    const QDir docs = docsPathOf(path);
+    if (!docs.exists())
+        return true;
+    const QString fileName = docs.absoluteFilePath(FileListName);
+    QList<QByteArray> lines;
+    if (!readLines(fileName, &lines, error))
         return false;
+    QSet<QString> listed;
+    for (const QByteArray &line : qAsConst(lines)) {
+        const QString name = QString::fromUtf8(line.trimmed());
+        if (isDocumentFileName(name))
+            listed.insert(name);
     }
-    // Every other line stays as it is.
-    QByteArray kept;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
-    for (const QByteArray &line : lines) {
-        int itemId = -1;
-        const QString name = QString::fromUtf8(line.split('=').first().trimmed());
-        if (documentKindOf(name, &itemId) >= 0 && itemIds.contains(itemId))
-            continue;
-        if (!line.isEmpty())
-            kept += line + '\n';
+    // Links too, dangling ones included: a file whose place a link takes
+    // was there.
+    bool added = false;
+    QDirIterator entries(docs.absolutePath(), QDir::Files | QDir::System | QDir::Hidden);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString name = entries.fileName();
+        if (isDocumentFileName(name) && !listed.contains(name)) {
+            listed.insert(name);
+            added = true;
+        }
     }
-    // Durable before any file it no longer names goes.
-    QString reason;
-    if (!FOLSaveFile::writeFile(fileName, kept, &reason) ||
-        !syncFolder(docsPathOf(path).absolutePath(), &reason)) {
-        if (error)
-            *error = reason;
-        return false;
-    }
-    return true;
+    if (!added)
+        return true;
+    QStringList names = listed.values();
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        int idA = -1;
+        int idB = -1;
+        const int kindA = documentKindOf(a, &idA);
+        const int kindB = documentKindOf(b, &idB);
+        return qMakePair(idA, kindA) < qMakePair(idB, kindB);
+    });
+    QByteArray bytes;
+    for (const QString &name : qAsConst(names))
+        bytes += name.toUtf8() + '\n';
+    return writeList(fileName, bytes, error);
 }

@@ -9,14 +9,28 @@
 // What a project folder records of its documents' files, apart from the
 // files themselves: Files/Docs/docs.checksum names each document file that
 // was there when the project was last closed, with the checksum of its
-// bytes; the index of the project notes names each note, and each item's
-// snapshot index each snapshot. A file named there that is not on disk was
-// deleted or lost: its document is missing, never one that was never
-// written. A document whose file was never written has no record, and the
-// program forgets the records of the files it deletes itself before they go.
+// bytes; Files/Docs/docs.files, kept by a program that keeps no checksum
+// list (the earlier build), names each document file the project was seen
+// to have, one name a line; the index of the project notes names each note,
+// and each item's snapshot index each snapshot. A file named there that is
+// not on disk was deleted or lost: its document is missing, never one that
+// was never written. A document whose file was never written has no record,
+// and the program forgets the records of the files it deletes itself before
+// they go. Both programs read and forget in both lists.
 class FOLDocumentRecords
 {
 public:
+    // Whether the program keeps the list of document files (docs.files).
+    // Chosen once, at start-up: a program whose search index keeps no
+    // checksum list keeps this one in its place.
+    static void setKeepsFileList(bool keeps);
+    static bool keepsFileList();
+    // Adds to that list every document file in Docs now; the names listed
+    // already stay, whether their files are there or not. Nothing to do for
+    // a program that keeps no list. False, with the reason in error, when
+    // the list could not be read or written: it then stays as it was.
+    static bool recordFilesPresent(const QString &path, QString *error = nullptr);
+
     // File name to checksum text, as the checksum file at fileName lists
     // them; empty when there is none or it cannot be read.
     static QHash<QString, QString> readChecksumFile(const QString &fileName);
@@ -44,7 +58,7 @@ public:
 
     // Drops the records of the items' document files, for the program is
     // about to delete them. False, with the reason in error, when the
-    // records could not be written: the files must then stay.
+    // records could not be read or written: the files must then stay.
     static bool forgetItems(const QString &path, const QSet<int> &itemIds, QString *error = nullptr);
 };
 

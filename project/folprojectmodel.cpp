@@ -64,6 +64,12 @@ FOLProjectModel::~FOLProjectModel()
         }
     }
     stopAutosave();
+    if (m_setUp && m_folderFormat) {
+        QString reason;
+        if (!FOLDocumentRecords::recordFilesPresent(m_path, &reason))
+            qWarning().noquote() << "The list of the project's document files was not brought up to date:"
+                                 << reason;
+    }
     folTraceQuit(QStringLiteral("project-closing"));
     // The index keeps its values for the next open while the tree it
     // describes still stands.
@@ -138,6 +144,11 @@ void FOLProjectModel::setUpProject()
     setUpSettingsAndServices();
     folTraceStart(QStringLiteral("phase search-index"));
     setUpSearchIndex();
+    // The document files it has now are on the record before any can go.
+    QString reason;
+    if (m_folderFormat && !m_path.isEmpty() && !FOLDocumentRecords::recordFilesPresent(m_path, &reason))
+        qWarning().noquote() << "The list of the project's document files was not brought up to date:"
+                             << reason;
     m_setUp = true;
 }
 

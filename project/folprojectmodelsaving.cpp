@@ -289,6 +289,13 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
         documentsWritten(pending, it.key(), ok);
     // A file read in part is replaced only when the save is in place.
     if (ok) {
+        // The files the save wrote go on the record, in a program that keeps
+        // a list of them; a list that could not be written gets them at the
+        // next save or the close.
+        QString reason;
+        if (!FOLDocumentRecords::recordFilesPresent(m_path, &reason))
+            qWarning().noquote() << "The list of the project's document files was not brought up to date:"
+                                 << reason;
         acceptKeptFiles(QString(), &pending);
         for (auto it = pending.noteEdits.cbegin(); it != pending.noteEdits.cend(); ++it)
             m_noteEditsOnDisk[it.key()] = it.value();

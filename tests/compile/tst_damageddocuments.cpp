@@ -1,5 +1,6 @@
 #include "compileanswers.h"
 #include "compileproject.h"
+#include "earlierprojects.h"
 #include "exportanswers.h"
 #include "folcompiledraft.h"
 #include "folcompilesettings.h"
@@ -39,7 +40,8 @@
 // of no text at all is never passed off as an empty document. Nothing
 // reports plain success while a document was taken cut, no exported file
 // or snapshot is empty, and the writer hears of the damage when an editor
-// first shows the document, whoever read it before.
+// first shows the document, whoever read it before. The same in both
+// programs, whose RTF readers and writers differ.
 class tst_DamagedDocuments : public QObject
 {
     Q_OBJECT
@@ -76,6 +78,7 @@ private:
     QStringList m_boxes;
     int m_noteId = -1;
     QString m_damagedFile;
+    bool m_earlier = false; // the earlier build's ways with projects
 };
 
 namespace {
@@ -124,6 +127,9 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 void tst_DamagedDocuments::init()
 {
+    QFETCH(QString, program);
+    m_earlier = program == QLatin1String("earlier build");
+    useEarlierProjects(m_earlier);
     QVERIFY(m_out.isValid());
     m_boxes.clear();
     FOLMessageBox::setAnswer([this](QMessageBox *box) {
@@ -205,6 +211,10 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     const QByteArray stored = fileBytes(path);
     if (stored.isEmpty())
         qFatal("no file %s", qPrintable(path));
+    // Written by the program's own RTF writer: the earlier one's output
+    // carries an information group.
+    if (path.endsWith(QLatin1String(".rtf")) && stored.contains("{\\info") != m_earlier)
+        qFatal("%s was not written by the program of the row", qPrintable(path));
     QByteArray bytes;
     if (damage == QLatin1String("cut short"))
         bytes = stored.left(stored.indexOf("gamma") + 5);
@@ -372,6 +382,7 @@ QString tst_DamagedDocuments::showInEditor(FOLProjectModel *model, const QString
 
 void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reader");
@@ -401,15 +412,17 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
         {"project note", {"editor", "backup", "Save As", "template"}},
         {"snapshot", {"editor", "roll back", "backup", "Save As"}},
     };
-    for (const char *file : {"text", "notes", "synopsis", "project note", "snapshot"}) {
-        for (const char *damage : {"cut short", "empty", "plain text", "picture"}) {
-            // A synopsis is plain text; an empty one is an empty synopsis.
-            if (qstrcmp(file, "synopsis") == 0 && qstrcmp(damage, "cut short") != 0 &&
-                qstrcmp(damage, "picture") != 0)
-                continue;
-            for (const QString &reader : readers.value(QString::fromLatin1(file)))
-                QTest::addRow("%s %s, %s first", damage, file, qPrintable(reader))
-                    << damage << file << reader;
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *file : {"text", "notes", "synopsis", "project note", "snapshot"}) {
+            for (const char *damage : {"cut short", "empty", "plain text", "picture"}) {
+                // A synopsis is plain text; an empty one is an empty synopsis.
+                if (qstrcmp(file, "synopsis") == 0 && qstrcmp(damage, "cut short") != 0 &&
+                    qstrcmp(damage, "picture") != 0)
+                    continue;
+                for (const QString &reader : readers.value(QString::fromLatin1(file)))
+                    QTest::addRow("%s, %s %s, %s first", program, damage, file, qPrintable(reader))
+                        << program << damage << file << reader;
+            }
         }
     }
 }

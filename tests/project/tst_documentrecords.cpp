@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 
-// The project's records of its document files (the checksum list in Docs):
+// The project's records of its document files (the checksum list in Docs,
+// and the list of files that a program keeping no checksum list keeps):
 // which files they name as once there, which of those are gone, and how
 // the program drops the records of files it is about to delete itself.
 class tst_DocumentRecords : public QObject
@@ -22,8 +24,12 @@ private slots:
     void init();
     void whatCountsAsGone_data();
     void whatCountsAsGone();
+    void forgettingKeepsEveryOtherLine_data();
     void forgettingKeepsEveryOtherLine();
     void nothingToForgetWritesNothing();
+    void theListOfFilesOnlyGrows();
+    void aListThatCannotBeReadStays_data();
+    void aListThatCannotBeReadStays();
 
 private:
     QString docsFile(const QString &name) const { return docsPathOf(m_path).filePath(name); }
@@ -41,6 +47,7 @@ const QByteArray Sum = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
 
 void tst_DocumentRecords::init()
 {
+    FOLDocumentRecords::setKeepsFileList(false);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath(QStringLiteral("Novel.folia"));
@@ -56,39 +63,58 @@ void tst_DocumentRecords::write(const QString &name, const QByteArray &bytes) co
 
 void tst_DocumentRecords::whatCountsAsGone_data()
 {
-    QTest::addColumn<QByteArray>("list"); // docs.checksum
-    QTest::addColumn<QString>("onDisk");  // what stands in 7.rtf's place: "", "file", "link", "note"
-    QTest::addColumn<bool>("gone");       // whether 7.rtf is gone
-    QTest::addColumn<bool>("listed");     // whether the copy's list of gone files names it
+    QTest::addColumn<QString>("listFile");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("onDisk"); // what stands in 7.rtf's place: "", "file", "link", "note"
+    QTest::addColumn<bool>("gone");      // whether 7.rtf is gone
+    QTest::addColumn<bool>("listed");    // whether the copy's list of gone files names it
 
     const QByteArray line = "7.rtf=" + Sum + "\n";
-    QTest::newRow("listed, not there") << line << "" << true << true;
-    QTest::newRow("listed, there") << line << "file" << false << false;
+    QTest::newRow("listed, not there") << "docs.checksum" << line << "" << true << true;
+    QTest::newRow("listed, there") << "docs.checksum" << line << "file" << false << false;
     QTest::newRow("listed with spaces and capitals")
-        << QByteArray("7.rtf = " + Sum.toUpper() + "\n") << "" << true << true;
+        << "docs.checksum" << QByteArray("7.rtf = " + Sum.toUpper() + "\n") << "" << true << true;
     // A link to nothing still takes the file's place: that is no loss to tell.
-    QTest::newRow("listed, a link to nothing in its place") << line << "link" << false << false;
+    QTest::newRow("listed, a link to nothing in its place")
+        << "docs.checksum" << line << "link" << false << false;
     // A copy of the project noted why it lacks the file: its note tells.
-    QTest::newRow("listed, noted as left out of a copy") << line << "note" << true << false;
+    QTest::newRow("listed, noted as left out of a copy")
+        << "docs.checksum" << line << "note" << true << false;
     // Zeros stand for a document that was never written.
     QTest::newRow("listed as never written")
-        << QByteArray("7.rtf=" + QByteArray(40, '0') + "\n") << "" << false << false;
-    QTest::newRow("not listed") << QByteArray("8.rtf=" + Sum + "\n") << "" << false << false;
-    QTest::newRow("no list") << QByteArray() << "" << false << false;
-    QTest::newRow("a damaged list") << QByteArray("\0\xff\n7.rtf\n=\n", 11) << "" << false << false;
+        << "docs.checksum" << QByteArray("7.rtf=" + QByteArray(40, '0') + "\n") << "" << false << false;
+    QTest::newRow("not listed") << "docs.checksum" << QByteArray("8.rtf=" + Sum + "\n") << "" << false
+                                << false;
+    QTest::newRow("no list") << "docs.checksum" << QByteArray() << "" << false << false;
+    QTest::newRow("a damaged list") << "docs.checksum" << QByteArray("\0\xff\n7.rtf\n=\n", 11) << "" << false
+                                    << false;
     QTest::newRow("a checksum cut short")
-        << QByteArray("7.rtf=" + Sum.left(20) + "\n") << "" << false << false;
+        << "docs.checksum" << QByteArray("7.rtf=" + Sum.left(20) + "\n") << "" << false << false;
+    // The list of files names a file with no checksum, one a line.
+    QTest::newRow("in the list of files, not there")
+        << "docs.files" << QByteArray("7.rtf\n") << "" << true << true;
+    QTest::newRow("in the list of files, there")
+        << "docs.files" << QByteArray("7.rtf\n") << "file" << false << false;
+    QTest::newRow("in the list of files, noted as left out of a copy")
+        << "docs.files" << QByteArray("7.rtf\n") << "note" << true << false;
+    QTest::newRow("the list of files names another")
+        << "docs.files" << QByteArray("8.rtf\n7.rtfx\n") << "" << false << false;
+    QTest::newRow("a damaged list of files")
+        << "docs.files" << QByteArray("\0\xff\n7.rtf=\n../7.rtf\n", 19) << "" << false << false;
 }
 
 void tst_DocumentRecords::whatCountsAsGone()
 {
+    QFETCH(QString, listFile);
     QFETCH(QByteArray, list);
     QFETCH(QString, onDisk);
     QFETCH(bool, gone);
     QFETCH(bool, listed);
 
     if (!list.isEmpty())
-        write(QStringLiteral("docs.checksum"), list + "7.links=" + Sum + "\n../x.rtf=" + Sum + "\n");
+        write(listFile, list + (listFile == QLatin1String("docs.files")
+                                    ? QByteArray("7.links\n../x.rtf\n")
+                                    : "7.links=" + Sum + "\n../x.rtf=" + Sum + "\n"));
     if (onDisk == QLatin1String("file"))
         write(QStringLiteral("7.rtf"), "{\\rtf1 Dawn.}");
     else if (onDisk == QLatin1String("link"))
@@ -108,17 +134,34 @@ void tst_DocumentRecords::whatCountsAsGone()
     QVERIFY(!FOLDocumentRecords::docsFileGone(m_path, QStringLiteral("../x.rtf")));
 }
 
+void tst_DocumentRecords::forgettingKeepsEveryOtherLine_data()
+{
+    QTest::addColumn<QStringList>("lists"); // the lists the project has
+
+    QTest::newRow("the checksum list") << QStringList{"docs.checksum"};
+    QTest::newRow("the list of files") << QStringList{"docs.files"};
+    QTest::newRow("both, one written by each program") << QStringList{"docs.checksum", "docs.files"};
+}
+
 void tst_DocumentRecords::forgettingKeepsEveryOtherLine()
 {
-    const QByteArray list = "3.rtf=" + Sum + "\n3_notes.rtf=" + Sum + "\n3_synopsis.txt=" + Sum +
+    QFETCH(QStringList, lists);
+
+    const QByteArray sums = "3.rtf=" + Sum + "\n3_notes.rtf=" + Sum + "\n3_synopsis.txt=" + Sum +
                             "\n30.rtf=" + Sum + "\n4.rtf=" + Sum + "\nsomething else\n5_notes.rtf=" + Sum +
                             "\n";
-    write(QStringLiteral("docs.checksum"), list);
+    const QByteArray names = "3.rtf\n3_synopsis.txt\n30.rtf\n4.rtf\nsomething else\n5_notes.rtf\n";
+    for (const QString &list : lists)
+        write(list, list == QLatin1String("docs.files") ? names : sums);
     QVERIFY(FOLDocumentRecords::recordsItem(m_path, 3));
     QVERIFY(FOLDocumentRecords::forgetItems(m_path, {3, 5}));
-    QFile file(docsFile(QStringLiteral("docs.checksum")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), "30.rtf=" + Sum + "\n4.rtf=" + Sum + "\nsomething else\n");
+    for (const QString &list : lists) {
+        QFile file(docsFile(list));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), list == QLatin1String("docs.files")
+                                     ? QByteArray("30.rtf\n4.rtf\nsomething else\n")
+                                     : "30.rtf=" + Sum + "\n4.rtf=" + Sum + "\nsomething else\n");
+    }
     QVERIFY(!FOLDocumentRecords::recordsItem(m_path, 3));
     QVERIFY(!FOLDocumentRecords::recordsItem(m_path, 5));
     QVERIFY(FOLDocumentRecords::recordsItem(m_path, 30));
@@ -140,6 +183,93 @@ void tst_DocumentRecords::nothingToForgetWritesNothing()
     QVERIFY(QFile::remove(docsFile(QStringLiteral("docs.checksum"))));
     QVERIFY(FOLDocumentRecords::forgetItems(m_path, {4}));
     QVERIFY(!QFileInfo::exists(docsFile(QStringLiteral("docs.checksum"))));
+}
+
+// The list of files a program keeps in place of a checksum list names every
+// document file it found, and keeps naming the ones that go: only a
+// forgetting by the program itself drops a name.
+void tst_DocumentRecords::theListOfFilesOnlyGrows()
+{
+    const QString list = docsFile(QStringLiteral("docs.files"));
+    for (const char *name : {"1.rtf", "1_notes.rtf", "2_synopsis.txt", "2.links", "3.png", "docs.checksum"})
+        write(QString::fromLatin1(name), "x");
+    // A link in a file's place, even to nothing, stands where a file was.
+    QVERIFY(QFile::link(docsFile(QStringLiteral("nowhere.rtf")), docsFile(QStringLiteral("4.rtf"))));
+
+    // A program that keeps no list writes none.
+    QVERIFY(FOLDocumentRecords::recordFilesPresent(m_path));
+    QVERIFY(!QFileInfo::exists(list));
+
+    FOLDocumentRecords::setKeepsFileList(true);
+    QVERIFY(FOLDocumentRecords::recordFilesPresent(m_path));
+    const auto contents = [&list] {
+        QFile file(list);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    QCOMPARE(contents(), QByteArray("1.rtf\n1_notes.rtf\n2_synopsis.txt\n4.rtf\n"));
+
+    // Gone since: still named, and gone.
+    QVERIFY(QFile::remove(docsFile(QStringLiteral("1.rtf"))));
+    QVERIFY(QFile::remove(docsFile(QStringLiteral("2_synopsis.txt"))));
+    write(QStringLiteral("10.rtf"), "x");
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(list).constData(), &before), 0);
+    QVERIFY(FOLDocumentRecords::recordFilesPresent(m_path));
+    QCOMPARE(contents(), QByteArray("1.rtf\n1_notes.rtf\n2_synopsis.txt\n4.rtf\n10.rtf\n"));
+    QVERIFY(FOLDocumentRecords::docsFileGone(m_path, QStringLiteral("1.rtf")));
+    QVERIFY(FOLDocumentRecords::docsFileGone(m_path, QStringLiteral("2_synopsis.txt")));
+    QCOMPARE(FOLDocumentRecords::goneFiles(m_path).size(), 2);
+
+    // Nothing new: the list is left as it is, not written again.
+    QCOMPARE(::stat(QFile::encodeName(list).constData(), &before), 0);
+    QVERIFY(FOLDocumentRecords::recordFilesPresent(m_path));
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(list).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+
+    // The program's own deletion drops the names first.
+    QVERIFY(FOLDocumentRecords::forgetItems(m_path, {1, 2}));
+    QVERIFY(FOLDocumentRecords::recordFilesPresent(m_path));
+    QCOMPARE(contents(), QByteArray("1_notes.rtf\n4.rtf\n10.rtf\n"));
+    QVERIFY(FOLDocumentRecords::goneFiles(m_path).isEmpty());
+}
+
+void tst_DocumentRecords::aListThatCannotBeReadStays_data()
+{
+    QTest::addColumn<QString>("listFile");
+
+    QTest::newRow("the checksum list") << "docs.checksum";
+    QTest::newRow("the list of files") << "docs.files";
+}
+
+// A list that cannot be read is never replaced by one without its names,
+// and the files it may name are not deleted as forgotten.
+void tst_DocumentRecords::aListThatCannotBeReadStays()
+{
+    QFETCH(QString, listFile);
+
+    FOLDocumentRecords::setKeepsFileList(true);
+    const QByteArray list =
+        listFile == QLatin1String("docs.files") ? QByteArray("7.rtf\n") : "7.rtf=" + Sum + "\n";
+    write(listFile, list);
+    write(QStringLiteral("8.rtf"), "x");
+    QVERIFY(QFile::setPermissions(docsFile(listFile), QFileDevice::Permissions()));
+    const auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(docsFile(listFile), QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+
+    QString reason;
+    if (listFile == QLatin1String("docs.files")) {
+        QVERIFY(!FOLDocumentRecords::recordFilesPresent(m_path, &reason));
+        QVERIFY2(reason.contains(docsFile(listFile)), qPrintable(reason));
+    }
+    reason.clear();
+    QVERIFY(!FOLDocumentRecords::forgetItems(m_path, {7}, &reason));
+    QVERIFY2(reason.contains(docsFile(listFile)), qPrintable(reason));
+    QVERIFY(QFile::setPermissions(docsFile(listFile), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QFile file(docsFile(listFile));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), list);
+    QVERIFY(FOLDocumentRecords::recordsItem(m_path, 7));
 }
 
 QTEST_MAIN(tst_DocumentRecords)

@@ -1,10 +1,12 @@
 #include "../compile/exportanswers.h"
 #include "../compile/pdfwords.h"
+#include "earlierprojects.h"
 #include "folapplicationoptions.h"
 #include "folbackupdialog.h"
 #include "folcollectionmetadata.h"
 #include "folcompiledraft.h"
 #include "folcompilesettings.h"
+#include "foldocumentrecords.h"
 #include "folexportannotations.h"
 #include "folexportfiles.h"
 #include "folfiledialog.h"
@@ -54,7 +56,9 @@
 // document is missing: shown read-only with the reason, named by every
 // operation that leaves it out, never an empty text to type into, never an
 // empty file or snapshot, never plain success. And the records keep naming
-// the file, so that the next start still knows it is missing.
+// the file, so that the next start still knows it is missing. The same in
+// both programs: the earlier build keeps no checksum list, and a list of
+// the document files in its place.
 class tst_GoneDocuments : public QObject
 {
     Q_OBJECT
@@ -68,6 +72,8 @@ private slots:
     void everyReaderTellsTheDocumentIsMissing();
     void noFileEverWrittenIsNoneMissing_data();
     void noFileEverWrittenIsNoneMissing();
+    void eachProgramReadsTheOthersRecords_data();
+    void eachProgramReadsTheOthersRecords();
 
 private:
     // Draft > "Chapter" (a folder) > "Scene" (text, notes, synopsis and the
@@ -80,6 +86,9 @@ private:
     QString fileOf(const QString &kind, const QString &path) const;
     // Whether the records of the project at path still name it.
     bool recorded(const QString &kind, const QString &path) const;
+    // Whether the list of Docs that the running program keeps (the checksum
+    // list, or the earlier build's list of files) names the file.
+    bool listed(const QString &path, const QString &name) const;
     // The document of the kind in the model: missing, read-only with the
     // reason naming its file, and nothing typed there reaches a file.
     // noticed: told in a notice as it is read (not by the model that read it
@@ -92,6 +101,7 @@ private:
     FOLProjectFolderFormat m_format;
     QString m_path;
     std::unique_ptr<FOLProjectModel> m_model;
+    bool m_earlier = false; // the earlier build's ways with projects
     int m_projects = 0;
     int m_scene = -1;
     int m_harbour = -1;
@@ -129,6 +139,9 @@ void tst_GoneDocuments::initTestCase()
 
 void tst_GoneDocuments::init()
 {
+    QFETCH(QString, program);
+    m_earlier = program == QLatin1String("earlier build");
+    useEarlierProjects(m_earlier);
     applicationOptions()->setInt(FOLSettings::SaveInterval, 600);
     m_boxes.clear();
     m_goOn.clear();
@@ -222,11 +235,23 @@ bool tst_GoneDocuments::recorded(const QString &kind, const QString &path) const
     if (kind == QLatin1String("project note")) {
         entry = QStringLiteral("ID=\"%1\"").arg(m_note).toUtf8();
     } else if (kind != QLatin1String("snapshot")) {
-        list = docsPathOf(path).filePath(QStringLiteral("docs.checksum"));
-        entry = name.toUtf8() + '=';
+        return listed(path, name);
     }
     QFile records(list);
     return records.open(QIODevice::ReadOnly) && records.readAll().contains(entry);
+}
+
+bool tst_GoneDocuments::listed(const QString &path, const QString &name) const
+{
+    QFile records(docsPathOf(path).filePath(m_earlier ? QStringLiteral("docs.files")
+                                                      : QStringLiteral("docs.checksum")));
+    if (!records.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : records.readAll().split('\n')) {
+        if (m_earlier ? line == name.toUtf8() : line.startsWith(name.toUtf8() + '='))
+            return true;
+    }
+    return false;
 }
 
 void tst_GoneDocuments::checkMissing(FOLProjectModel *model, const QString &kind, const QString &path,
@@ -473,6 +498,7 @@ QString tst_GoneDocuments::runReader(const QString &reader, const QString &kind)
 
 void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reader");
     QTest::addColumn<bool>("restarted"); // opened and quit twice before the reader
@@ -489,12 +515,14 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing_data()
         {"project note", QStringList{"editor", "template"} + copies},
         {"snapshot", QStringList{"editor", "roll back"} + copies},
     };
-    for (const auto &[kind, readers] : kinds) {
-        for (const QString &reader : readers) {
-            for (const bool restarted : {false, true}) {
-                QTest::addRow("%s, %s%s", qPrintable(kind), qPrintable(reader),
-                              restarted ? ", after two quits" : "")
-                    << kind << reader << restarted;
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const auto &[kind, readers] : kinds) {
+            for (const QString &reader : readers) {
+                for (const bool restarted : {false, true}) {
+                    QTest::addRow("%s, %s, %s%s", program, qPrintable(kind), qPrintable(reader),
+                                  restarted ? ", after two quits" : "")
+                        << program << kind << reader << restarted;
+                }
             }
         }
     }
@@ -507,6 +535,8 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing()
     QFETCH(bool, restarted);
 
     const QString file = fileOf(kind, m_path);
+    // The earlier build keeps no checksum list: its own records tell.
+    QCOMPARE(QFileInfo::exists(docsPathOf(m_path).filePath(QStringLiteral("docs.checksum"))), !m_earlier);
     QVERIFY(QFile::remove(file));
     QVERIFY(recorded(kind, m_path));
     // Opened and quit without an edit, twice: the records still name the file.
@@ -515,7 +545,7 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing()
         close();
         QVERIFY2(recorded(kind, m_path), qPrintable(kind));
     }
-    if (restarted && kind == QLatin1String("text")) {
+    if (restarted && kind == QLatin1String("text") && !m_earlier) {
         // Nor are its words dropped from what the search keeps of it.
         QFile index(filesEntryPath(m_path, QStringLiteral("search.indexes")));
         QVERIFY(index.open(QIODevice::ReadOnly));
@@ -555,13 +585,19 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing()
 
 void tst_GoneDocuments::noFileEverWrittenIsNoneMissing_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("state");
 
-    QTest::newRow("notes never written") << "notes never written";
-    QTest::newRow("an item removed, its ID taken by a new one") << "ID taken again";
-    QTest::newRow("the records named a file the trash took") << "trash emptied";
-    QTest::newRow("a project closed by a run that kept no records") << "no records";
-    QTest::newRow("a document listed as never written") << "listed unsaved";
+    for (const char *program : {"main program", "earlier build"}) {
+        QTest::addRow("%s, notes never written", program) << program << "notes never written";
+        QTest::addRow("%s, an item removed, its ID taken by a new one", program)
+            << program << "ID taken again";
+        QTest::addRow("%s, the records named a file the trash took", program) << program << "trash emptied";
+        QTest::addRow("%s, a project closed by a run that kept no records", program)
+            << program << "no records";
+        // (In the earlier build, a checksum list the main program left.)
+        QTest::addRow("%s, a document listed as never written", program) << program << "listed unsaved";
+    }
 }
 
 // What the records and the disk may differ in without any loss: a document
@@ -572,6 +608,8 @@ void tst_GoneDocuments::noFileEverWrittenIsNoneMissing()
     QFETCH(QString, state);
 
     const QString checksums = docsPathOf(m_path).filePath(QStringLiteral("docs.checksum"));
+    const QString records = docsPathOf(m_path).filePath(m_earlier ? QStringLiteral("docs.files")
+                                                                  : QStringLiteral("docs.checksum"));
     QVERIFY(open(m_path));
     FOLProjectModel *model = m_model.get();
     int item = m_harbour;
@@ -583,9 +621,8 @@ void tst_GoneDocuments::noFileEverWrittenIsNoneMissing()
         QVERIFY(!QFileInfo::exists(docsPathOf(m_path).filePath(documentFileName(m_harbour, 0))));
         // Stopped here (a power cut before the next save): the records name
         // none of the files deleted.
-        QFile list(checksums);
-        QVERIFY(list.open(QIODevice::ReadOnly));
-        QVERIFY(!list.readAll().contains(documentFileName(m_harbour, 0).toUtf8() + '='));
+        QVERIFY(QFileInfo::exists(records));
+        QVERIFY(!listed(m_path, documentFileName(m_harbour, 0)));
         kind = FOLTextDocument::MainText;
         if (state == QLatin1String("ID taken again")) {
             // In a later session, new items take the lowest free IDs.
@@ -603,7 +640,7 @@ void tst_GoneDocuments::noFileEverWrittenIsNoneMissing()
         }
     } else if (state == QLatin1String("no records")) {
         close();
-        QVERIFY(QFile::remove(checksums));
+        QVERIFY(QFile::remove(records));
         QVERIFY(QFile::remove(docsPathOf(m_path).filePath(documentFileName(m_scene, 1))));
         QVERIFY(open(m_path));
         model = m_model.get();
@@ -641,6 +678,71 @@ void tst_GoneDocuments::noFileEverWrittenIsNoneMissing()
         m_model->releaseDocument(document);
     }
     QVERIFY2(m_boxes.filter(QStringLiteral("Could Not Be Read")).isEmpty(), qPrintable(m_boxes.join('\n')));
+}
+
+void tst_GoneDocuments::eachProgramReadsTheOthersRecords_data()
+{
+    QTest::addColumn<QString>("program"); // that made the project: its file is named for both
+    QTest::addColumn<bool>("writtenByEarlier");
+
+    QTest::newRow("notes written by the main program, read by the earlier build") << "earlier build" << false;
+    QTest::newRow("notes written by the earlier build, read by the main program") << "earlier build" << true;
+}
+
+// A project moves between the two programs: a file written and recorded by
+// one and gone before the other opens the project is missing there too, two
+// starts on; and the trash emptied there leaves neither program's records
+// naming the files it took.
+void tst_GoneDocuments::eachProgramReadsTheOthersRecords()
+{
+    QFETCH(bool, writtenByEarlier);
+
+    const QString file =
+        docsPathOf(m_path).absoluteFilePath(documentFileName(m_harbour, FOLTextDocument::Notes));
+    useEarlierProjects(writtenByEarlier);
+    QVERIFY(open(m_path));
+    FOLTextDocument *notes = m_model->notesDocument(m_model->indexForIdentity(m_harbour));
+    QTextCursor(notes).insertText(QStringLiteral("Gulls nest on the pier."));
+    m_model->releaseDocument(notes);
+    QVERIFY(m_model->save());
+    close();
+    QVERIFY(QFile::remove(file));
+
+    useEarlierProjects(!writtenByEarlier);
+    for (int start = 0; start < 3; ++start) {
+        m_boxes.clear();
+        QVERIFY(open(m_path));
+        notes = m_model->notesDocument(m_model->indexForIdentity(m_harbour));
+        QVERIFY2(FOLProjectFolderFormat::documentUnreadable(notes), qPrintable(notes->toPlainText()));
+        const QString shown = FOLProjectModel::unreadableDocumentText(notes);
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(file)) && shown.contains(QLatin1String("not there")),
+                 qPrintable(shown));
+        m_model->releaseDocument(notes);
+        QTRY_VERIFY2(!m_boxes.filter(QStringLiteral("Document Could Not Be Read")).isEmpty(),
+                     qPrintable(m_boxes.join('\n')));
+        close();
+    }
+
+    // Emptying the trash forgets the item's files in both lists.
+    QVERIFY(open(m_path));
+    QVERIFY(m_model->moveToTrash({m_model->indexForIdentity(m_harbour)}));
+    QVERIFY(m_model->emptyTrash());
+    close();
+    for (const char *list : {"docs.checksum", "docs.files"}) {
+        QFile records(docsPathOf(m_path).filePath(QString::fromLatin1(list)));
+        if (records.open(QIODevice::ReadOnly))
+            QVERIFY2(
+                !records.readAll().contains(documentFileName(m_harbour, FOLTextDocument::Notes).toUtf8()),
+                list);
+    }
+    useEarlierProjects(writtenByEarlier);
+    m_boxes.clear();
+    QVERIFY(open(m_path));
+    QVERIFY(!m_model->indexForIdentity(m_harbour).isValid());
+    QVERIFY2(FOLDocumentRecords::goneFiles(m_path).isEmpty(),
+             qPrintable(FOLDocumentRecords::goneFiles(m_path).join('\n')));
+    close();
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
 }
 
 QTEST_MAIN(tst_GoneDocuments)

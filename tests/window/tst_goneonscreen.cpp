@@ -1,3 +1,4 @@
+#include "earlierprojects.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -33,7 +34,8 @@ QByteArray fileBytes(const QString &fileName)
 // without an edit before: chosen in the binder, the writer is told it is
 // missing and why, and the editor shows it read-only with the reason, never
 // as an empty text to type into. Take Snapshot makes no snapshot of it, and
-// says why.
+// says why. The same in both programs: the earlier build keeps the list of
+// a project's document files in place of a checksum list.
 class tst_GoneOnScreen : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ class tst_GoneOnScreen : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void aSceneWhoseFileIsGoneIsShownMissing_data();
     void aSceneWhoseFileIsGoneIsShownMissing();
 
 private:
@@ -59,11 +62,27 @@ void tst_GoneOnScreen::initTestCase()
 void tst_GoneOnScreen::cleanup()
 {
     m_program.reset();
+    useEarlierProjects(false);
+}
+
+void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+
+    QTest::newRow("main program") << "main program" << QStringLiteral(FOLIANTER_PROGRAM);
+    QTest::newRow("earlier build") << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
 }
 
 void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
 {
-    const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const QString path = m_dir.filePath(program + QStringLiteral("/Novel.folia"));
+    const QString shot = QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-');
+    // Written the way the program writes its projects.
+    useEarlierProjects(program == QLatin1String("earlier build"));
     int crossing = -1;
     {
         FOLProjectFolderFormat format;
@@ -87,6 +106,9 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
         format.waitForBackgroundWrites();
     }
     const QString gone = docsPathOf(path).filePath(documentFileName(crossing, FOLTextDocument::MainText));
+    // The earlier build keeps no checksum list: only its list of files names the text.
+    QCOMPARE(QFileInfo::exists(docsPathOf(path).filePath(QStringLiteral("docs.checksum"))),
+             program == QLatin1String("main program"));
     QVERIFY(QFile::remove(gone));
     const QString snapshots = QFileInfo(snapshotsPathOf(path, crossing)).absoluteFilePath();
     const QByteArray snapshotIndex = fileBytes(QDir(snapshots).filePath(QStringLiteral("index.xml")));
@@ -95,7 +117,7 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     // Opened and quit without an edit, twice.
     for (int start = 0; start < 2; ++start) {
         m_program = std::make_unique<FOLRunningProgram>();
-        QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+        QVERIFY(m_program->launch(executable, {path}));
         QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
                  qPrintable(m_program->failure()));
         QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
@@ -104,7 +126,7 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     QVERIFY(!QFileInfo::exists(gone));
 
     m_program = std::make_unique<FOLRunningProgram>();
-    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    QVERIFY(m_program->launch(executable, {path}));
     const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
     QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
     const QPoint at = window.topLeft();
@@ -115,20 +137,20 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Could Not Be Read$")).isEmpty(),
              qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("1-notice"));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("1-notice"));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Could Not Be Read$")),
              qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_program->failure()));
-    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("2-shown-missing"));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("2-shown-missing"));
 
     // Take Snapshot: refused, with why; the one snapshot is all there is.
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+d")));
     // The box bears no title of its own.
     QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("3-no-snapshot"));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("3-no-snapshot"));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
     QCOMPARE(fileBytes(QDir(snapshots).filePath(QStringLiteral("index.xml"))), snapshotIndex);

@@ -1,3 +1,4 @@
+#include "earlierprojects.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -108,6 +109,7 @@ private slots:
     void cleanup();
     void writerIsToldAsTheTextShows();
     void snapshotListReadInPartIsToldAndKept();
+    void compileAsksThenTheEditorTells_data();
     void compileAsksThenTheEditorTells();
 
 private:
@@ -126,6 +128,7 @@ void tst_ReadInPartOnScreen::initTestCase()
 void tst_ReadInPartOnScreen::cleanup()
 {
     m_program.reset();
+    useEarlierProjects(false);
 }
 
 void tst_ReadInPartOnScreen::writerIsToldAsTheTextShows()
@@ -247,21 +250,40 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartIsToldAndKept()
 // without a notice over its file dialog, and asks before anything is
 // written, naming the scene, what could be read and the copy kept; going on
 // writes what could be read. Chosen afterwards in the binder, the scene
-// shows with the notice, as if the compile had never read it.
+// shows with the notice, as if the compile had never read it. The same in
+// both programs, whose RTF readers and Compile dialogs differ.
+void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+
+    QTest::newRow("main program") << "main program" << QStringLiteral(FOLIANTER_PROGRAM);
+    QTest::newRow("earlier build") << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+}
+
 void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
 {
-    const QString path = m_dir.filePath(QStringLiteral("Compiled.folia"));
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Compiled.folia"));
     const int richText = 2; // the Compile dialog's "Rich Text (.rtf)"
+    // Written the way the program writes its projects.
+    useEarlierProjects(earlier);
     const CutScene scene = makeProjectWithCutScene(path, richText);
     QVERIFY(!scene.fileName.isEmpty());
     const QString kept = scene.fileName + QStringLiteral(".damaged");
-    const QString manuscript = m_dir.filePath(QStringLiteral("Manuscript.rtf"));
+    const QString manuscript = QDir(folder).filePath(QStringLiteral("Manuscript.rtf"));
 
     m_program = std::make_unique<FOLRunningProgram>();
-    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    QVERIFY(m_program->launch(executable, {path}));
     const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Compiled"));
     QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
-    FOLScreen::save(FOLScreen::grabScreen(window), QStringLiteral("3-opened"));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("3-opened"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
              qPrintable(m_program->failure()));
@@ -279,7 +301,7 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Read in Part$")).isEmpty(),
              qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("4-compile-asks"));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("4-compile-asks"));
     QVERIFY(!QFileInfo::exists(manuscript));
     QCOMPARE(fileBytes(kept), scene.bytes);
     // "Compile What Was Read", the button before Cancel.
@@ -300,7 +322,7 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
              qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("5-shown-with-notice"));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("5-shown-with-notice"));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
              qPrintable(m_program->failure()));

@@ -1,4 +1,5 @@
 #include "../compile/compileproject.h"
+#include "earlierprojects.h"
 #include "folcollectionmetadata.h"
 #include "folmessagebox.h"
 #include "folprojectlayout.h"
@@ -54,6 +55,7 @@ void tst_UnreadableSearch::cleanup()
     if (!m_locked.isEmpty())
         ::chmod(QFile::encodeName(m_locked).constData(), 0644);
     m_locked.clear();
+    useEarlierProjects(false);
 }
 
 void tst_UnreadableSearch::aSearchNamesWhatItCouldNotRead_data()
@@ -219,27 +221,36 @@ void tst_UnreadableSearch::aDocumentReadAgainIsSearchedAgain()
 
 void tst_UnreadableSearch::aSearchNamesADamagedDocument_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QByteArray>("bytes"); // the scene's text file now
     QTest::addColumn<bool>("loaded");      // the scene was read before the search
     QTest::addColumn<QString>("named");    // what the note says of it; empty: nothing
 
-    QTest::newRow("cut short, read before")
-        << QByteArray("{\\rtf1\\ansi The ferry hid in") << true << "Read only in part:";
-    QTest::newRow("empty") << QByteArray() << false << "the file is empty";
-    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR") << false << "holds no text";
-    QTest::newRow("plain text") << QByteArray("The ferry hid in the fog.") << false << "";
-    QTest::newRow("plain text, read before") << QByteArray("The ferry hid in the fog.") << true << "";
+    for (const char *program : {"main program", "earlier build"}) {
+        QTest::addRow("%s, cut short, read before", program)
+            << program << QByteArray("{\\rtf1\\ansi The ferry hid in") << true << "Read only in part:";
+        QTest::addRow("%s, empty", program) << program << QByteArray() << false << "the file is empty";
+        QTest::addRow("%s, a picture", program)
+            << program << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR") << false << "holds no text";
+        QTest::addRow("%s, plain text", program)
+            << program << QByteArray("The ferry hid in the fog.") << false << "";
+        QTest::addRow("%s, plain text, read before", program)
+            << program << QByteArray("The ferry hid in the fog.") << true << "";
+    }
 }
 
 // A scene whose text file holds nothing to search, or was read only in part,
 // is named beside the results; plain text is read as the text it is, and is
-// searched like any other.
+// searched like any other. The same in both programs, whose RTF readers and
+// search indexes differ.
 void tst_UnreadableSearch::aSearchNamesADamagedDocument()
 {
+    QFETCH(QString, program);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, loaded);
     QFETCH(QString, named);
 
+    useEarlierProjects(program == QLatin1String("earlier build"));
     CompileProject project;
     project.text(Opening, "Opening", "The ferry left at dawn.");
     project.text(Locked, "Damaged", "The ferry hid in the fog.");
