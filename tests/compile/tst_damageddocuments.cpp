@@ -1,12 +1,14 @@
 #include "compileanswers.h"
 #include "compileproject.h"
 #include "exportanswers.h"
+#include "folbackupdialog.h"
 #include "folcompiledraft.h"
 #include "folcompilesettings.h"
 #include "folexportannotations.h"
 #include "folexportfiles.h"
 #include "folfiledialog.h"
 #include "folformatcombobox.h"
+#include "follocationcombo.h"
 #include "folmessagebox.h"
 #include "folprintdialog.h"
 #include "folprojectlayout.h"
@@ -24,10 +26,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -291,11 +295,27 @@ tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, 
         statistics.setSelection(draft);
         const auto *label = statistics.findChild<QLabel *>(QStringLiteral("missingLabel"));
         own = label && !label->isHidden() ? label->text() + QLatin1Char('\n') + label->toolTip() : QString();
-    } else if (reader == QLatin1String("backup") || reader == QLatin1String("Save As")) {
-        const bool saved = reader == QLatin1String("backup") ? model->save(copy) : model->saveAs(copy);
-        own = (saved ? QString() : model->saveErrors().join(QLatin1Char('\n'))) +
-              model->filesReadInPartText() + model->filesNothingReadText() + model->filesLeftOutText() +
-              model->filesMissingText();
+    } else if (reader == QLatin1String("backup")) {
+        // As the writer makes it: a folder beside the others written.
+        FOLBackupDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            FOLFileDialog::setAnswer(
+                [this](const FOLFileDialog::Request &) { return QStringList{m_out.path()}; });
+            dialog.findChild<FOLLocationCombo *>()->browse();
+            dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))
+                ->setText(QFileInfo(copy).completeBaseName());
+            dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(false);
+            dialog.accept();
+        });
+        if (!dialog.backupProject(model))
+            own = QStringLiteral("no backup made");
+        FOLFileDialog::setAnswer(nullptr);
+        QDirIterator it(copy, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            outcome.written << QDir(m_out.path()).relativeFilePath(it.next());
+    } else if (reader == QLatin1String("Save As")) {
+        if (!model->saveAs(copy))
+            own = model->saveErrors().join(QLatin1Char('\n'));
         QDirIterator it(copy, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             outcome.written << QDir(m_out.path()).relativeFilePath(it.next());
