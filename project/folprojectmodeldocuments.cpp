@@ -1110,7 +1110,7 @@ bool FOLProjectModel::canRollBackTo(const QModelIndex &index, const FOLSnapshotI
                    .arg(title, QDir::toNativeSeparators(fileName))
              : tr("The snapshot of \"%1\" could not be read whole from its file %2: %3")
                    .arg(title, QDir::toNativeSeparators(fileName), problem)) +
-        QLatin1Char(' ') + tr("The text was not rolled back, and nothing was changed.")};
+        QLatin1Char(' ') + tr("No snapshot of the current text was taken.")};
     return false;
 }
 
