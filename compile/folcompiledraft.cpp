@@ -326,17 +326,25 @@ void FOLCompileDraft::accept()
     const int format = output->currentFormat();
     const FOLMissingDocuments missing = m_missing;
     if (format == FOLFormatComboBox::Print) {
-        if (!missing.askToGoOn(this, tr("Documents Could Not Be Read"),
-                               missing.count() == 1
-                                   ? tr("The manuscript would be printed without the document below.")
-                                   : tr("The manuscript would be printed without the documents below."),
-                               missing.count() == 1 ? tr("Print Without It") : tr("Print Without Them"),
-                               missing.cutCount() == 1
-                                   ? tr("The manuscript would be printed with the document below as far as "
-                                        "it could be read.")
-                                   : tr("The manuscript would be printed with the documents below as far as "
-                                        "they could be read."),
-                               tr("Print What Was Read")))
+        // Notes or a synopsis left out leave the text of their item in it.
+        if (!missing.askToGoOn(
+                this, tr("Documents Could Not Be Read"),
+                missing.textCount() == missing.count()
+                    ? (missing.count() == 1
+                           ? tr("The manuscript would be printed without the document below.")
+                           : tr("The manuscript would be printed without the documents below."))
+                : missing.textCount() == 0
+                    ? tr("The manuscript would be printed with the text of every document, but "
+                         "without the notes or synopses below.")
+                    : tr("The manuscript would be printed without the documents, notes and "
+                         "synopses below."),
+                missing.count() == 1 ? tr("Print Without It") : tr("Print Without Them"),
+                missing.cutCount() == 1
+                    ? tr("The manuscript would be printed with the document below as far as "
+                         "it could be read.")
+                    : tr("The manuscript would be printed with the documents below as far as "
+                         "they could be read."),
+                tr("Print What Was Read")))
             return;
         // A failed print was told by the writer.
         output->printDocument(document.get(), m_model->printer());
@@ -361,18 +369,26 @@ void FOLCompileDraft::accept()
                                        QString::fromLatin1(file.filter), QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return;
-    if (!missing.askToGoOn(this, tr("Documents Could Not Be Read"),
-                           (missing.count() == 1
-                                ? tr("The manuscript would be written to %1 without the document below.")
-                                : tr("The manuscript would be written to %1 without the documents below."))
-                               .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))),
-                           missing.count() == 1 ? tr("Compile Without It") : tr("Compile Without Them"),
-                           (missing.cutCount() == 1 ? tr("The manuscript would be written to %1 with the "
-                                                         "document below as far as it could be read.")
-                                                    : tr("The manuscript would be written to %1 with the "
-                                                         "documents below as far as they could be read."))
-                               .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))),
-                           tr("Compile What Was Read")))
+    if (!missing.askToGoOn(
+            this, tr("Documents Could Not Be Read"),
+            (missing.textCount() == missing.count()
+                 ? (missing.count() == 1
+                        ? tr("The manuscript would be written to %1 without the document below.")
+                        : tr("The manuscript would be written to %1 without the documents "
+                             "below."))
+             : missing.textCount() == 0
+                 ? tr("The manuscript would be written to %1 with the text of every document, "
+                      "but without the notes or synopses below.")
+                 : tr("The manuscript would be written to %1 without the documents, notes and "
+                      "synopses below."))
+                .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))),
+            missing.count() == 1 ? tr("Compile Without It") : tr("Compile Without Them"),
+            (missing.cutCount() == 1 ? tr("The manuscript would be written to %1 with the "
+                                          "document below as far as it could be read.")
+                                     : tr("The manuscript would be written to %1 with the "
+                                          "documents below as far as they could be read."))
+                .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))),
+            tr("Compile What Was Read")))
         return;
     // A failed write has been reported by the writer, and a declined
     // replacement needs another name: the dialog stays open for both.

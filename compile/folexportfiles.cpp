@@ -103,11 +103,17 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
             target = QDir(target).absoluteFilePath(safeFileName(folderName));
         }
     }
+    // Notes or a synopsis left out leave the text of their item in the export.
+    const QString atStake =
+        missing.textCount() == missing.count()
+            ? (missing.count() == 1 ? tr("The files would be exported to %1 without the document below.")
+                                    : tr("The files would be exported to %1 without the documents below."))
+        : missing.textCount() == 0
+            ? tr("The files would be exported to %1 with the text of every document, but without the notes "
+                 "or synopses below.")
+            : tr("The files would be exported to %1 without the documents, notes and synopses below.");
     if (!missing.askToGoOn(
-            messageParent(), tr("Documents Could Not Be Read"),
-            (missing.count() == 1 ? tr("The files would be exported to %1 without the document below.")
-                                  : tr("The files would be exported to %1 without the documents below."))
-                .arg(QDir::toNativeSeparators(target)),
+            messageParent(), tr("Documents Could Not Be Read"), atStake.arg(QDir::toNativeSeparators(target)),
             missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them"),
             (missing.cutCount() == 1 ? tr("The files would be exported to %1 with the document "
                                           "below as far as it could be read.")

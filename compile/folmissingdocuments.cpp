@@ -86,6 +86,9 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         break;
     }
     m_missing.append(read.gone ? Gone : read.missing ? Missing : read.damaged ? Damaged : Unreadable);
+    // A project note counts as a text: it is all there is of it.
+    const int kind = itemDocument ? itemDocument->kind() : FOLTextDocument::MainText;
+    m_texts.append(kind != FOLTextDocument::Notes && kind != FOLTextDocument::Synopsis);
     if (read.gone) {
         switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
         case FOLTextDocument::Notes:
@@ -163,6 +166,7 @@ void FOLMissingDocuments::add(const FOLMissingDocuments &other)
             m_lines.append(other.m_lines.at(i));
             m_briefLines.append(other.m_briefLines.at(i));
             m_missing.append(other.m_missing.at(i));
+            m_texts.append(other.m_texts.at(i));
         }
     }
     for (int i = 0; i < other.m_cutLines.size(); ++i) {
@@ -179,6 +183,7 @@ void FOLMissingDocuments::clear()
     m_lines.clear();
     m_briefLines.clear();
     m_missing.clear();
+    m_texts.clear();
     m_cutLines.clear();
     m_cutBriefLines.clear();
     m_documents.clear();

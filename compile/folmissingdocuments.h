@@ -35,6 +35,9 @@ public:
     bool isEmpty() const { return m_lines.isEmpty() && m_cutLines.isEmpty(); }
     // Of the documents left out.
     int count() const { return m_lines.size(); }
+    // Of those, the texts of items (the rest are notes and synopses: the
+    // text of their item is not left out with them).
+    int textCount() const { return int(m_texts.count(true)); }
     // Of the documents taken in part.
     int cutCount() const { return m_cutLines.size(); }
     void clear();
@@ -71,6 +74,7 @@ private:
     QStringList m_lines;
     QStringList m_briefLines;
     QList<int> m_missing; // of each line: why (Why) it was left out
+    QList<bool> m_texts;  // of each line: whether it is an item's text
     QStringList m_cutLines;
     QStringList m_cutBriefLines;
     QSet<const QTextDocument *> m_documents;

@@ -258,16 +258,27 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                          model->filesGoneText());
     // A document read only in part is backed up as it stands, never as if whole.
     if (!model->filesReadInPart().isEmpty())
-        told
-            << tr("The backup was written at %1 with every edit, but these files could be read only in part, "
-                  "and are in it as they stand; the copies kept of them, as they were, are in it too:\n\n%2")
-                   .arg(QDir::toNativeSeparators(path), model->filesReadInPartText());
+        told << (model->filesReadInPartKept()
+                     ? tr("The backup was written at %1 with every edit, but these files could be read only "
+                          "in part, and are in it as they stand; the copies kept of them, as they were, are "
+                          "in it too:\n\n%2")
+                     : tr("The backup was written at %1 with every edit, but these files could be read only "
+                          "in part, and are in it as they stand:\n\n%2"))
+                    .arg(QDir::toNativeSeparators(path), model->filesReadInPartText());
+    // So is a file of which nothing could be read, never as an empty document.
+    if (!model->filesNothingRead().isEmpty())
+        told << tr("The backup was written at %1 with every edit, but nothing could be read of these files, "
+                   "for the reason each names; they are in it as they stand, and show there as they do in "
+                   "the project, with the reason:\n\n%2")
+                    .arg(QDir::toNativeSeparators(path), model->filesNothingReadText());
     if (!told.isEmpty())
         FOLMessageBox::notify(QMessageBox::Warning, messageParent,
-                              model->filesLeftOut().isEmpty() && model->filesMissing().isEmpty() &&
-                                      model->filesGone().isEmpty()
-                                  ? tr("Backup Made of Files Read in Part")
-                                  : tr("Backup Made Without Some Files"),
+                              !model->filesLeftOut().isEmpty() || !model->filesMissing().isEmpty() ||
+                                      !model->filesGone().isEmpty()
+                                  ? tr("Backup Made Without Some Files")
+                              : model->filesReadInPart().isEmpty()
+                                  ? tr("Backup Made of Files That Could Not Be Read")
+                                  : tr("Backup Made of Files Read in Part"),
                               told.join(QStringLiteral("\n\n")));
     return true;
 }

@@ -301,6 +301,8 @@ QList<QPair<QString, QString>> FOLProjectFolderFormat::uncopyableItemFiles(const
 QStringList FOLProjectFolderFormat::missingDocumentFiles(const QString &path)
 {
     QStringList files;
+    bool docsCleared = false;
+    bool notesCleared = false;
     QDir docs = docsPathOf(path);
     docs.setFilter(QDir::Files | QDir::Hidden | QDir::CaseSensitive);
     docs.setNameFilters({QStringLiteral("*.missing")});
@@ -313,7 +315,9 @@ QStringList FOLProjectFolderFormat::missingDocumentFiles(const QString &path)
             // A file that is there again clears its mark, which no copy
             // carries on then.
             if (document.exists() || document.isSymLink()) {
-                if (!QFile::remove(docs.absoluteFilePath(name)))
+                if (QFile::remove(docs.absoluteFilePath(name)))
+                    docsCleared = true;
+                else
                     qWarning() << "could not remove" << docs.absoluteFilePath(name);
                 continue;
             }
@@ -339,7 +343,9 @@ QStringList FOLProjectFolderFormat::missingDocumentFiles(const QString &path)
         if (noteId < 0 || name != missingProjectNoteName(noteId))
             continue;
         if (note.exists() || note.isSymLink()) {
-            if (!QFile::remove(notes.absoluteFilePath(name)))
+            if (QFile::remove(notes.absoluteFilePath(name)))
+                notesCleared = true;
+            else
                 qWarning() << "could not remove" << notes.absoluteFilePath(name);
             continue;
         }
@@ -350,6 +356,13 @@ QStringList FOLProjectFolderFormat::missingDocumentFiles(const QString &path)
                 .arg(why.open(QIODevice::ReadOnly) ? QString::fromUtf8(why.read(4096)).simplified()
                                                    : why.errorString()));
     }
+    // A mark that came back after a power cut would name a file as missing
+    // that is there.
+    QString error;
+    if (docsCleared && !syncFolder(docs.absolutePath(), &error))
+        qWarning().noquote() << "could not sync" << docs.absolutePath() << ":" << error;
+    if (notesCleared && !syncFolder(notes.absolutePath(), &error))
+        qWarning().noquote() << "could not sync" << notes.absolutePath() << ":" << error;
     return files;
 }
 

@@ -386,7 +386,7 @@ public:
     // The document files the project lacks itself because a copy of another
     // project left them out (markMissingDocuments), each as "<file>: <why>":
     // any copy of this project lacks them too. A document whose file was
-    // put back in its place is not among them.
+    // put back in its place is not among them: its mark goes, durably.
     static QStringList missingDocumentFiles(const QString &path);
 
     // Snapshots (folprojectsnapshots.h). Only Folder and Text items have
@@ -444,7 +444,9 @@ public:
                       QTextDocument *document);
     // Reads the snapshot's text into the document for showing it: a file
     // read in part leaves what could be read in the document. False, with
-    // why in problem (the end of a sentence), when it was not read whole.
+    // why in problem (the end of a sentence), when it was not read whole;
+    // true with what to tell the writer in problem when it was plain text,
+    // read whole as the text it is.
     bool previewSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot,
                          QTextDocument *document, QString *problem);
 

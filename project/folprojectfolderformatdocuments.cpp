@@ -342,6 +342,10 @@ QString FOLProjectFolderFormat::readSynopsis(const QString &path, int itemId) co
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return QString();
+    // A picture or another kind of file in its place holds no synopsis,
+    // and shows none when loaded.
+    if (bytes.contains('\0'))
+        return QString();
     // The text exactly as the synopsis document would give it once loaded.
     QTextDocument document;
     document.setPlainText(FOLTextFileDecoder::decode(bytes).text);

@@ -217,6 +217,9 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
 
     folTraceStart(QStringLiteral("phase set-up"));
     model->setParent(parent);
+    // A document whose file was put back since a copy left it out is
+    // whole again: its mark goes before anything reads it.
+    missingDocumentFiles(path);
     TemplateInfo info;
     if (QFileInfo::exists(project.absoluteFilePath(QStringLiteral("Settings/templateinfo.xml"))) &&
         readTemplateInfo(path, info))

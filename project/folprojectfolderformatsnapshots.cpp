@@ -540,6 +540,7 @@ bool readSnapshotBytes(const QString &fileName, QByteArray *bytes, QString *prob
 
 // Reads a snapshot's text into the document; false, with why in problem,
 // when it was not read whole (the document then holds what could be read).
+// Plain text is read whole, with what to tell the writer of it in problem.
 bool readSnapshotText(const QByteArray &bytes, QTextDocument *document, QString *problem)
 {
     QBuffer buffer;
@@ -550,6 +551,7 @@ bool readSnapshotText(const QByteArray &bytes, QTextDocument *document, QString 
     const FOLNonRichText::Result other = FOLNonRichText::examine(&buffer);
     if (other.nature == FOLNonRichText::PlainText) {
         document->setPlainText(other.text);
+        *problem = other.said;
         return true;
     }
     if (other.nature != FOLNonRichText::RichText) {

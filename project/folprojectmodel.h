@@ -473,6 +473,10 @@ public:
     // Replaces the item's text by the snapshot's and remembers the snapshot's
     // date as the item's; a snapshot that cannot be read leaves both as they were.
     bool rollBackToSnapshot(const QModelIndex &index, const FOLSnapshotInfo &snapshot);
+    // Whether the item's text could be rolled back to the snapshot: its file
+    // reads whole (as rich or as plain text). False, with why in
+    // snapshotErrors, when not. Nothing is changed either way.
+    bool canRollBackTo(const QModelIndex &index, const FOLSnapshotInfo &snapshot);
     // Why the last of the snapshot operations above failed: one
     // "<file>: <reason>" line for each thing that went wrong; empty after
     // one that succeeded.
@@ -634,6 +638,13 @@ public slots:
     // when it does not end as a whole rich text file ends.
     QStringList filesReadInPart() const { return m_filesReadInPart; }
     QString filesReadInPartText() const { return filesText(m_filesReadInPart); }
+    // Whether filesReadInPart holds a copy kept of a damaged file.
+    bool filesReadInPartKept() const;
+    // The same for the files of which nothing could be read (empty, of
+    // another kind, or cut before their first word), which the copy holds
+    // as they stand too.
+    QStringList filesNothingRead() const { return m_filesNothingRead; }
+    QString filesNothingReadText() const { return filesText(m_filesNothingRead); }
     // Gathers filesReadInPart for the project as it stands.
     void surveyFilesReadInPart();
     // Session bases move to the current counts of every item whose base was taken.
@@ -736,7 +747,7 @@ private:
     // The same for the snapshots of an item: a list or a snapshot file read
     // in part is told once per file (and copy kept), when the event loop
     // comes back.
-    void noticeSnapshotRead(const QString &key, const QString &text);
+    void noticeSnapshotRead(const QString &key, const QString &text, bool plainText = false);
     // Gathers the notice of the item's snapshot list when the folder
     // format's last read of it was in part; false when it was not.
     bool noticeSnapshotListDamage(const BinderItem *item);
@@ -833,6 +844,7 @@ private:
     QStringList m_filesMissing;
     QStringList m_filesGone;
     QStringList m_filesReadInPart;
+    QStringList m_filesNothingRead;
     QStringList m_duplicateErrors;
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;
@@ -844,9 +856,10 @@ private:
     QSet<QString> m_toldPartialReads;
     QStringList m_partialReadNotices;
     QStringList m_snapshotReadNotices;
-    int m_unreadableNotices = 0; // of those, notices of files not read at all
-    int m_plainTextNotices = 0;  // of those, notices of plain text read whole
-    int m_quietReads = 0;        // QuietReading under way
+    int m_unreadableNotices = 0;    // of those, notices of files not read at all
+    int m_plainTextNotices = 0;     // of those, notices of plain text read whole
+    int m_plainSnapshotNotices = 0; // of the snapshots', those of plain text
+    int m_quietReads = 0;           // QuietReading under way
     ProjectNotes m_projectNotes;
     // Edits of each project note since the project was opened, and how many
     // of them its file holds: a note whose counts agree is not written again.

@@ -135,7 +135,7 @@ void FOLProjectModel::tellPartialReads()
                           texts.join(QStringLiteral("\n\n")));
 }
 
-void FOLProjectModel::noticeSnapshotRead(const QString &key, const QString &text)
+void FOLProjectModel::noticeSnapshotRead(const QString &key, const QString &text, bool plainText)
 {
     if (m_toldPartialReads.contains(key))
         return;
@@ -143,15 +143,20 @@ void FOLProjectModel::noticeSnapshotRead(const QString &key, const QString &text
     if (m_snapshotReadNotices.isEmpty())
         QTimer::singleShot(0, this, &FOLProjectModel::tellSnapshotReads);
     m_snapshotReadNotices.append(text);
+    if (plainText)
+        ++m_plainSnapshotNotices;
 }
 
 void FOLProjectModel::tellSnapshotReads()
 {
     const QStringList texts = m_snapshotReadNotices;
+    const bool plainText = m_plainSnapshotNotices == texts.size();
     m_snapshotReadNotices.clear();
+    m_plainSnapshotNotices = 0;
     if (!texts.isEmpty())
         FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                              tr("Snapshot Read in Part"), texts.join(QStringLiteral("\n\n")));
+                              plainText ? tr("Snapshot Read as Plain Text") : tr("Snapshot Read in Part"),
+                              texts.join(QStringLiteral("\n\n")));
 }
 
 QString FOLProjectModel::partialReadText(const QTextDocument *document)
@@ -347,6 +352,13 @@ bool FOLProjectModel::documentUnreadable(const QModelIndex &index, int kind) con
             return true;
         const FOLNonRichText::Nature nature = FOLNonRichText::examine(&head).nature;
         return nature == FOLNonRichText::Empty || nature == FOLNonRichText::NotText;
+    }
+    if (file.exists() && kind == FOLTextDocument::Synopsis && file.isReadable() && file.size() > 0) {
+        // No synopsis holds a zero byte: another kind of file stands there.
+        QFile synopsis(file.filePath());
+        if (!synopsis.open(QIODevice::ReadOnly))
+            return true;
+        return synopsis.readAll().contains('\0');
     }
     if (file.exists())
         return !file.isReadable();
@@ -985,13 +997,29 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
     if (!document || !hasSnapshots(item) || !m_folderFormat)
         return false;
     QString problem;
-    if (m_folderFormat->previewSnapshot(m_path, item->ID, snapshot, document, &problem))
+    const bool whole = m_folderFormat->previewSnapshot(m_path, item->ID, snapshot, document, &problem);
+    if (whole && problem.isEmpty())
         return true;
     const QString fileName =
         QDir(snapshotsPathOf(m_path, item->ID))
             .absoluteFilePath(formatDateTime(snapshot.date(), true) + QStringLiteral(".rtf"));
     const QString date = QLocale().toString(snapshot.date().toLocalTime(), QLocale::ShortFormat);
     const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
+    // Read whole, as the plain text it holds: said so, once.
+    if (whole) {
+        noticeSnapshotRead(
+            fileName,
+            (snapshot.title().isEmpty()
+                 ? tr("The snapshot of \"%1\" taken %2 is plain text, not rich text.").arg(title, date)
+                 : tr("The snapshot \"%1\" of \"%2\", taken %3, is plain text, not rich text.")
+                       .arg(snapshot.title(), title, date)) +
+                QLatin1Char(' ') +
+                tr("It is read as the plain text it is, every word of it, without any formatting; rolled "
+                   "back to, it is that text. Its file %1 stays as it is.")
+                    .arg(QDir::toNativeSeparators(fileName)),
+            true);
+        return true;
+    }
     // The list names it, and its file is gone: deleted or lost.
     if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink()) {
         const QString which = snapshot.title().isEmpty()
@@ -1044,12 +1072,46 @@ bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnap
                            QDir::toNativeSeparators(FOLProjectFolderFormat::partialRead(text).fileName))};
         return false;
     }
+    // A snapshot that cannot be read whole changes nothing.
+    if (!canRollBackTo(index, snapshot)) {
+        releaseDocument(text);
+        return false;
+    }
     // Reading changes the text, which clears the date; it is set afterwards.
     const bool read = text && m_folderFormat->readSnapshot(m_path, item->ID, snapshot, text);
     if (read)
         item->snapshotDate = snapshot.date();
     releaseDocument(text);
     return read || snapshotOperationFailed(tr("%1: the snapshot could not be read").arg(m_path));
+}
+
+bool FOLProjectModel::canRollBackTo(const QModelIndex &index, const FOLSnapshotInfo &snapshot)
+{
+    startSnapshotOperation();
+    BinderItem *item = ownItem(index);
+    if (!hasSnapshots(item) || !m_folderFormat)
+        return false;
+    // Read aside, as a preview reads it, which names the damage to the
+    // writer; the reason is the operation's too.
+    QTextDocument trial;
+    if (loadSnapshot(index, snapshot, &trial))
+        return true;
+    const QString fileName =
+        QDir(snapshotsPathOf(m_path, item->ID))
+            .absoluteFilePath(formatDateTime(snapshot.date(), true) + QStringLiteral(".rtf"));
+    QString problem;
+    QTextDocument again;
+    m_folderFormat->previewSnapshot(m_path, item->ID, snapshot, &again, &problem);
+    const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
+    m_snapshotErrors = QStringList{
+        (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink()
+             ? tr("The snapshot of \"%1\" is missing: its file %2 is not there, deleted or lost after the "
+                  "project last had it.")
+                   .arg(title, QDir::toNativeSeparators(fileName))
+             : tr("The snapshot of \"%1\" could not be read whole from its file %2: %3")
+                   .arg(title, QDir::toNativeSeparators(fileName), problem)) +
+        QLatin1Char(' ') + tr("No snapshot of the current text was taken.")};
+    return false;
 }
 
 void FOLProjectModel::startSnapshotOperation()

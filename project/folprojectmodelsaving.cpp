@@ -549,6 +549,7 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     m_filesMissing.clear();
     m_filesGone.clear();
     m_filesReadInPart.clear();
+    m_filesNothingRead.clear();
     *folder = projectFolderForNewPath(path);
     if (!m_folderFormat)
         return false;
@@ -614,13 +615,14 @@ bool endsWhole(const QString &fileName)
 void FOLProjectModel::surveyFilesReadInPart()
 {
     m_filesReadInPart.clear();
+    m_filesNothingRead.clear();
     const QuietReading quiet(this);
     const QDir docs = docsPathOf(m_path);
     QSet<QString> named;
-    const auto name = [&](const QString &entry) {
+    const auto name = [&](const QString &entry, bool nothingRead = false) {
         if (!named.contains(entry.section(QStringLiteral(": "), 0, 0))) {
             named.insert(entry.section(QStringLiteral(": "), 0, 0));
-            m_filesReadInPart << entry;
+            (nothingRead ? m_filesNothingRead : m_filesReadInPart) << entry;
         }
     };
     const auto note = [&](const QTextDocument *document) {
@@ -628,7 +630,9 @@ void FOLProjectModel::surveyFilesReadInPart()
         if (read.fileName.isEmpty() || read.plainText || read.missing ||
             (FOLProjectFolderFormat::documentUnreadable(document) && !read.damaged))
             return;
-        name(read.fileName + QStringLiteral(": ") + read.problem);
+        // Damage that left nothing to read makes the document unreadable.
+        name(read.fileName + QStringLiteral(": ") + read.problem,
+             FOLProjectFolderFormat::documentUnreadable(document));
     };
     QModelIndexList items;
     for (int row = 0; row < rowCount(); ++row)
@@ -648,8 +652,9 @@ void FOLProjectModel::surveyFilesReadInPart()
                 (other.nature == FOLNonRichText::RichText && endsWhole(snapshot.absoluteFilePath())))
                 continue;
             name(snapshot.absoluteFilePath() + QStringLiteral(": ") +
-                 (other.problem.isEmpty() ? tr("a snapshot whose file ends before its text does")
-                                          : other.problem));
+                     (other.problem.isEmpty() ? tr("a snapshot whose file ends before its text does")
+                                              : other.problem),
+                 other.nature != FOLNonRichText::RichText);
         }
         // Not read in this session: a file that does not end whole is read now.
         if (!item->synopsisDocument) {
@@ -686,6 +691,13 @@ void FOLProjectModel::surveyFilesReadInPart()
                  tr("a copy kept of a file that could be read only in part, as it was then"));
         }
     }
+}
+
+bool FOLProjectModel::filesReadInPartKept() const
+{
+    return std::any_of(m_filesReadInPart.cbegin(), m_filesReadInPart.cend(), [](const QString &file) {
+        return file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged"));
+    });
 }
 
 QString FOLProjectModel::filesLeftOutText() const
@@ -760,13 +772,23 @@ QString FOLProjectModel::filesText(const QStringList &files) const
 void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &source)
 {
     if (m_filesLeftOut.isEmpty() && m_filesMissing.isEmpty() && m_filesGone.isEmpty() &&
-        m_filesReadInPart.isEmpty())
+        m_filesReadInPart.isEmpty() && m_filesNothingRead.isEmpty())
         return;
     QStringList told;
     if (!m_filesReadInPart.isEmpty())
-        told << tr("The project was saved at %1 with every edit, but these files could be read only in part, "
-                   "and are in it as they stand; the copies kept of them, as they were, are in it too:\n\n%2")
-                    .arg(QDir::toNativeSeparators(folder), filesReadInPartText());
+        told
+            << (filesReadInPartKept()
+                    ? tr("The project was saved at %1 with every edit, but these files could be read only in "
+                         "part, and are in it as they stand; the copies kept of them, as they were, are in "
+                         "it too:\n\n%2")
+                    : tr("The project was saved at %1 with every edit, but these files could be read only in "
+                         "part, and are in it as they stand:\n\n%2"))
+                   .arg(QDir::toNativeSeparators(folder), filesReadInPartText());
+    if (!m_filesNothingRead.isEmpty())
+        told << tr("The project was saved at %1 with every edit, but nothing could be read of these files, "
+                   "for the reason each names; they are in it as they stand, and show there as they do "
+                   "here, with the reason:\n\n%2")
+                    .arg(QDir::toNativeSeparators(folder), filesNothingReadText());
     if (!m_filesLeftOut.isEmpty())
         told
             << tr("The project was saved at %1 with every edit, but without these files, which could not be "
@@ -796,9 +818,10 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
                   "open it again.")
                    .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(source), filesGoneText());
     FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                          m_filesLeftOut.isEmpty() && m_filesMissing.isEmpty() && m_filesGone.isEmpty()
-                              ? tr("Files Read in Part")
-                              : tr("Files Not Copied"),
+                          !m_filesLeftOut.isEmpty() || !m_filesMissing.isEmpty() || !m_filesGone.isEmpty()
+                              ? tr("Files Not Copied")
+                          : m_filesReadInPart.isEmpty() ? tr("Files That Could Not Be Read")
+                                                        : tr("Files Read in Part"),
                           told.join(QStringLiteral("\n\n")));
 }
 
@@ -946,10 +969,17 @@ bool FOLProjectModel::saveAsTemplate(const QString &path)
         if (!file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")))
             cut << file;
     }
-    if (!cut.isEmpty()) {
-        m_saveErrors = QStringList{tr("No template was made: these files could be read only in part, and a "
-                                      "template would hand on what could be read as if it were whole:")} +
-                       filesText(cut).split(QLatin1Char('\n'));
+    if (!cut.isEmpty() || !m_filesNothingRead.isEmpty()) {
+        m_saveErrors.clear();
+        if (!cut.isEmpty())
+            m_saveErrors << tr("No template was made: these files could be read only in part, and a "
+                               "template would hand on what could be read as if it were whole:")
+                         << filesText(cut).split(QLatin1Char('\n'));
+        if (!m_filesNothingRead.isEmpty())
+            m_saveErrors << (cut.isEmpty() ? tr("No template was made: nothing could be read of these files, "
+                                                "and a template would hand on their documents as empty:")
+                                           : tr("Nor could anything be read of these files:"))
+                         << filesNothingReadText().split(QLatin1Char('\n'));
         return false;
     }
     // The packed project carries the description just given, not the one

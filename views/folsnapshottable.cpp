@@ -336,12 +336,14 @@ void FOLSnapshotTable::rollBack()
     const auto snapshot = m_items->index(current.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
     const QPersistentModelIndex item = m_index;
 
-    // A text whose file could not be read is never rolled back, so nothing
-    // is asked about keeping it first: the writer hears why at once.
+    // A text whose file could not be read is never rolled back, nor is a
+    // text rolled back to a snapshot that cannot be read whole, so nothing
+    // is asked about keeping it first, and no snapshot is taken: the writer
+    // hears why at once.
     FOLTextDocument *text = model->textDocument(item);
     const bool unreadable = FOLProjectFolderFormat::documentUnreadable(text);
     model->releaseDocument(text);
-    if (unreadable && !model->rollBackToSnapshot(item, snapshot)) {
+    if ((unreadable && !model->rollBackToSnapshot(item, snapshot)) || !model->canRollBackTo(item, snapshot)) {
         QMessageBox failed(QMessageBox::Warning, QString(), tr("Could Not Roll Back."), QMessageBox::Ok,
                            this);
         failed.setInformativeText(tr("The document '%1' was left as it was.").arg(title) +

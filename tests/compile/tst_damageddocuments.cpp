@@ -2,12 +2,14 @@
 #include "compileproject.h"
 #include "earlierprojects.h"
 #include "exportanswers.h"
+#include "folbackupdialog.h"
 #include "folcompiledraft.h"
 #include "folcompilesettings.h"
 #include "folexportannotations.h"
 #include "folexportfiles.h"
 #include "folfiledialog.h"
 #include "folformatcombobox.h"
+#include "follocationcombo.h"
 #include "folmessagebox.h"
 #include "folprintdialog.h"
 #include "folprojectlayout.h"
@@ -25,10 +27,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -301,10 +305,27 @@ tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, 
         statistics.setSelection(draft);
         const auto *label = statistics.findChild<QLabel *>(QStringLiteral("missingLabel"));
         own = label && !label->isHidden() ? label->text() + QLatin1Char('\n') + label->toolTip() : QString();
-    } else if (reader == QLatin1String("backup") || reader == QLatin1String("Save As")) {
-        const bool saved = reader == QLatin1String("backup") ? model->save(copy) : model->saveAs(copy);
-        own = (saved ? QString() : model->saveErrors().join(QLatin1Char('\n'))) +
-              model->filesReadInPartText() + model->filesLeftOutText() + model->filesMissingText();
+    } else if (reader == QLatin1String("backup")) {
+        // As the writer makes it: a folder beside the others written.
+        FOLBackupDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            FOLFileDialog::setAnswer(
+                [this](const FOLFileDialog::Request &) { return QStringList{m_out.path()}; });
+            dialog.findChild<FOLLocationCombo *>()->browse();
+            dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))
+                ->setText(QFileInfo(copy).completeBaseName());
+            dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(false);
+            dialog.accept();
+        });
+        if (!dialog.backupProject(model))
+            own = QStringLiteral("no backup made");
+        FOLFileDialog::setAnswer(nullptr);
+        QDirIterator it(copy, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            outcome.written << QDir(m_out.path()).relativeFilePath(it.next());
+    } else if (reader == QLatin1String("Save As")) {
+        if (!model->saveAs(copy))
+            own = model->saveErrors().join(QLatin1Char('\n'));
         QDirIterator it(copy, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             outcome.written << QDir(m_out.path()).relativeFilePath(it.next());
@@ -463,6 +484,10 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
                 reader == QLatin1String("export files") || reader == QLatin1String("roll back");
             if (carries)
                 QVERIFY2(outcome.text.contains(lost), qPrintable(at + outcome.text));
+            // What shows or takes its text says it was plain text.
+            if (reader == QLatin1String("editor") || reader == QLatin1String("roll back"))
+                QVERIFY2(outcome.told.contains(name) && outcome.told.contains(QLatin1String("plain text")),
+                         qPrintable(at + reader + " told: " + outcome.told));
         } else {
             // Named, with its file, by whatever took it cut or left it out.
             QVERIFY2(outcome.told.contains(name), qPrintable(at + reader + " told: " + outcome.told));
@@ -477,11 +502,26 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
                              (outcome.told.contains(QLatin1String("could only be read in part")) ||
                               outcome.told.contains(QLatin1String("could be read only in part"))),
                          qPrintable(at + reader + " told: " + outcome.told));
+            // Notes or a synopsis left out leave the text in what is written.
+            if (nothing && (file == QLatin1String("notes") || file == QLatin1String("synopsis")) &&
+                (reader.startsWith(QLatin1String("compile")) || reader == QLatin1String("export files")))
+                QVERIFY2(!outcome.told.contains(QLatin1String("without the document")) &&
+                             outcome.told.contains(QLatin1String("with the text of every document")),
+                         qPrintable(at + reader + " told: " + outcome.told));
+            // A file of which nothing could be read is never said to be read in part.
+            if (nothing)
+                QVERIFY2(!outcome.told.contains(QLatin1String("in part")),
+                         qPrintable(at + reader + " told: " + outcome.told));
             QVERIFY2(!outcome.text.contains(QLatin1String("IHDR")), qPrintable(at + outcome.text));
             // Nothing beyond the cut, but where a roll back put the snapshot's text back.
             if (reader != QLatin1String("roll back"))
                 QVERIFY2(!outcome.text.contains(lost), qPrintable(at + outcome.text));
         }
+        // Copies kept of damaged files are spoken of only where there are some.
+        if (outcome.told.contains(QLatin1String("copies kept")) ||
+            outcome.told.contains(QLatin1String("copy kept")))
+            QVERIFY2(outcome.told.contains(QLatin1String(".damaged")),
+                     qPrintable(at + reader + " told: " + outcome.told));
         // Nothing written is empty.
         for (const QString &written : outcome.written) {
             if (written.startsWith(QLatin1String("Copy")))
@@ -503,9 +543,8 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
             if (box.startsWith(QLatin1String("Document ")) || box.startsWith(QLatin1String("Snapshot ")))
                 notices << box;
         }
-        if (!plain || file != QLatin1String("snapshot"))
-            QVERIFY2(notices.join("\n").contains(name),
-                     qPrintable(at + reader + ", then shown: " + notices.join("\n--\n")));
+        QVERIFY2(notices.join("\n").contains(name),
+                 qPrintable(at + reader + ", then shown: " + notices.join("\n--\n")));
         // After Save As, the document is the copy's, and named so.
         if (reader == QLatin1String("Save As") && !plain &&
             (file == QLatin1String("text") || file == QLatin1String("notes") ||
@@ -519,9 +558,8 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
         QCOMPARE(m_boxes.size(), after);
         if (plain) {
             QVERIFY2(shown.contains(lost) && !readOnly, qPrintable(at + shown));
-            if (file != QLatin1String("snapshot"))
-                QVERIFY2(notices.join("\n").contains(QLatin1String("plain text")),
-                         qPrintable(at + notices.join("\n")));
+            QVERIFY2(notices.join("\n").contains(QLatin1String("plain text")),
+                     qPrintable(at + notices.join("\n")));
         } else if (nothing && file != QLatin1String("snapshot")) {
             // Never an empty text to type into.
             QVERIFY2(readOnly, qPrintable(at + shown));

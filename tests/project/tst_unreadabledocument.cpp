@@ -40,6 +40,7 @@ private slots:
     void everyOtherEditSaves();
     void copyHoldsEveryEditAndNamesTheFileLeftOut_data();
     void copyHoldsEveryEditAndNamesTheFileLeftOut();
+    void synopsisShowsWhyBeforeAnyEditorOpens_data();
     void synopsisShowsWhyBeforeAnyEditorOpens();
 
 private:
@@ -309,30 +310,43 @@ void tst_UnreadableDocument::everyOtherEditSaves()
 
 void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut_data()
 {
+    QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("saveAs");
 
-    QTest::newRow("save as") << true;
-    QTest::newRow("save a copy") << false;
+    for (const int kind : {int(FOLTextDocument::MainText), int(FOLTextDocument::Notes)}) {
+        for (const bool saveAs : {true, false})
+            QTest::addRow("%s, %s", kind == FOLTextDocument::Notes ? "notes" : "text",
+                          saveAs ? "save as" : "save a copy")
+                << kind << saveAs;
+    }
 }
 
 // A copy of the project holds every other file and every edit, the file
 // that could not be read is left out of it and named, with what the writer
-// can do, and stays as it was in the project.
+// can do, and stays as it was in the project. Put back in the copy, the
+// file is read whole there, and the copy's mark of it goes as the copy
+// opens.
 void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut()
 {
+    QFETCH(int, kind);
     QFETCH(bool, saveAs);
 
     const QString path = m_dir.filePath("Novel.folia");
-    const Locked locked = makeProject(path, FOLTextDocument::MainText);
+    const Locked locked = makeProject(path, kind);
     QVERIFY(!locked.fileName.isEmpty());
+    const QString lockedName = QFileInfo(locked.fileName).fileName();
+    const QString mark = missingDocumentNoteName(Scene, kind);
+    // The scene's other document of the two, which is read.
+    const int otherKind = kind == FOLTextDocument::Notes ? FOLTextDocument::MainText : FOLTextDocument::Notes;
+    const QString otherName = documentFileName(Scene, otherKind);
 
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
     const QModelIndex scene = model->indexForIdentity(Scene);
     FOLTextDocument *text = model->textDocument(scene);
-    QTextCursor(text).insertText("Typed where nothing was read. ");
     FOLTextDocument *notes = model->notesDocument(scene);
-    QTextCursor(notes).insertText("Ask about fares. ");
+    QTextCursor(kind == FOLTextDocument::Notes ? notes : text).insertText("Typed where nothing was read. ");
+    QTextCursor(kind == FOLTextDocument::Notes ? text : notes).insertText("Ask about fares. ");
     FOLTextDocument *other = model->textDocument(model->indexForIdentity(Harbour));
     QTextCursor(other).insertText("Rain. ");
     QTRY_COMPARE(boxesTitled("Document Could Not Be Read"), 1);
@@ -342,11 +356,11 @@ void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut()
     m_format.waitForBackgroundWrites();
     const QString copyDocs = docsPathOf(copy).path() + QLatin1Char('/');
     QVERIFY(fileBytes(copyDocs + "4.rtf").contains("Rain."));
-    QVERIFY(fileBytes(copyDocs + "3_notes.rtf").contains("Ask about fares."));
+    QVERIFY(fileBytes(copyDocs + otherName).contains("Ask about fares."));
     QCOMPARE(fileBytes(copyDocs + "3_synopsis.txt"), QByteArray("The crossing."));
-    QVERIFY(!QFileInfo::exists(copyDocs + "3.rtf"));
-    // The copy knows the scene's text is missing, and why.
-    QVERIFY(fileBytes(copyDocs + "3.text.missing").contains(QFile::encodeName(locked.fileName)));
+    QVERIFY(!QFileInfo::exists(copyDocs + lockedName));
+    // The copy knows the scene's document is missing, and why.
+    QVERIFY(fileBytes(copyDocs + mark).contains(QFile::encodeName(locked.fileName)));
     QCOMPARE(model->filesLeftOut(), QStringList{locked.fileName + ": Permission denied"});
     // Save As tells the writer; a copy made for another command (a backup)
     // leaves that to the command, which names what it made of the copy.
@@ -372,47 +386,96 @@ void tst_UnreadableDocument::copyHoldsEveryEditAndNamesTheFileLeftOut()
     std::unique_ptr<FOLProjectModel> opened(m_format.openProjectFolder(copy, QString(), nullptr));
     QVERIFY(opened);
     QVERIFY(opened->plainText(opened->indexForIdentity(Harbour)).startsWith("Rain. Gulls"));
-    QVERIFY(opened->notesText(opened->indexForIdentity(Scene)).startsWith("Ask about fares. Check"));
+    const QModelIndex copiedScene = opened->indexForIdentity(Scene);
+    QVERIFY((otherKind == FOLTextDocument::Notes ? opened->notesText(copiedScene)
+                                                 : opened->plainText(copiedScene))
+                .startsWith("Ask about fares. "));
+    QVERIFY(opened->documentUnreadable(opened->indexForIdentity(Scene), kind));
     opened.reset();
+    QVERIFY(QFileInfo::exists(copyDocs + mark));
 
-    // The scene's file put back in the copy: its mark goes with the next
-    // copy of it, which neither carries the mark nor names the file.
-    QFile putBack(copyDocs + "3.rtf");
+    // The scene's file put back in the copy: its mark goes as the copy
+    // opens, before any copy of it is made, and the document reads whole.
+    QFile putBack(copyDocs + lockedName);
     QVERIFY(putBack.open(QIODevice::WriteOnly));
-    const QByteArray whole = fileBytes(copyDocs + "4.rtf");
-    QCOMPARE(putBack.write(whole), qint64(whole.size()));
+    QCOMPARE(putBack.write(locked.bytes), qint64(locked.bytes.size()));
     putBack.close();
+    m_boxes.clear();
     opened.reset(m_format.openProjectFolder(copy, QString(), nullptr));
     QVERIFY(opened);
+    QVERIFY(!QFileInfo::exists(copyDocs + mark));
+    QVERIFY(!opened->documentUnreadable(opened->indexForIdentity(Scene), kind));
+    const QModelIndex sceneAgain = opened->indexForIdentity(Scene);
+    const QString putBackText =
+        kind == FOLTextDocument::Notes ? opened->notesText(sceneAgain) : opened->plainText(sceneAgain);
+    QVERIFY2(putBackText.contains(kind == FOLTextDocument::Notes ? "Check the timetable."
+                                                                 : "The ferry left at dawn."),
+             qPrintable(putBackText));
+    // A copy of it neither carries the mark nor names the file.
     const QString again = m_dir.filePath("Elsewhere/Novel again.folia");
     QVERIFY2(opened->save(again), qPrintable(opened->saveErrors().join('\n')));
     m_format.waitForBackgroundWrites();
     QVERIFY(opened->filesMissing().isEmpty());
-    QVERIFY(!QFileInfo::exists(copyDocs + "3.text.missing"));
-    QVERIFY(!QFileInfo::exists(docsPathOf(again).filePath("3.text.missing")));
-    QCOMPARE(fileBytes(docsPathOf(again).filePath("3.rtf")), whole);
+    QVERIFY(!QFileInfo::exists(docsPathOf(again).filePath(mark)));
+    QCOMPARE(fileBytes(docsPathOf(again).filePath(lockedName)), locked.bytes);
+    // Nor is anything told of it.
+    QCoreApplication::processEvents();
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
+    opened.reset();
+    m_format.waitForBackgroundWrites();
+    QVERIFY(!QFileInfo::exists(copyDocs + mark));
+}
+
+void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("unreadable") << "unreadable"
+                                << "could not be read";
+    QTest::newRow("a picture in its place") << "picture"
+                                            << "nothing of its file could be read";
+    QTest::newRow("another kind of file") << "binary"
+                                          << "nothing of its file could be read";
 }
 
 // The synopsis of a scene not yet opened anywhere: the outliner's cell and
 // its tip (and the cards, which show the same text) say why it is not
-// there, never a blank synopsis.
+// there, never a blank synopsis nor the bytes of another kind of file.
 void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
 {
+    QFETCH(QString, damage);
+    QFETCH(QString, told);
+
     const QString path = m_dir.filePath("Synopsis.folia");
     const Locked locked = makeProject(path, FOLTextDocument::Synopsis);
     QVERIFY(!locked.fileName.isEmpty());
+    if (damage != QLatin1String("unreadable")) {
+        QVERIFY(QFile::setPermissions(locked.fileName, QFile::ReadOwner | QFile::WriteOwner));
+        m_locked.removeAll(locked.fileName);
+        QFile file(locked.fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray bytes = damage == QLatin1String("picture")
+                                     ? QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20)
+                                     : QByteArray("Words\0\x01\x02 of a database", 24);
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
+    const QModelIndex scene = model->indexForIdentity(Scene);
     FOLProjectProxyModel proxy;
     proxy.setSourceModel(model.get());
     proxy.setSourceRoot(model->draftFolderIndex());
-    const QModelIndex cell = proxy.mapFromSource(model->indexForIdentity(Scene))
-                                 .siblingAtColumn(FOLProjectProxyModel::SynopsisColumn);
+    const QModelIndex cell = proxy.mapFromSource(scene).siblingAtColumn(FOLProjectProxyModel::SynopsisColumn);
     QVERIFY(cell.isValid());
     const QString shown = cell.data(Qt::DisplayRole).toString();
-    QVERIFY2(shown.startsWith("This synopsis cannot be edited") && shown.contains(locked.fileName),
+    QVERIFY2(shown.startsWith("This synopsis cannot be edited") && shown.contains(locked.fileName) &&
+                 shown.contains(told),
              qPrintable(shown));
     QCOMPARE(cell.data(Qt::ToolTipRole).toString(), shown);
+    // The card shows the same, as a note: no synopsis is there to edit.
+    QCOMPARE(model->shownSynopsisText(scene), shown);
+    QVERIFY2(model->synopsisText(scene).isEmpty(), qPrintable(model->synopsisText(scene)));
     // A readable one shows as it is.
     QCOMPARE(proxy.mapFromSource(model->indexForIdentity(Harbour))
                  .siblingAtColumn(FOLProjectProxyModel::SynopsisColumn)

@@ -268,8 +268,9 @@ QMessageBox *shownNotice(const QString &title)
 // A snapshot list cut short after its first snapshot, and the second
 // snapshot's file cut inside its text: the pane lists both snapshots, says
 // as it shows them that the list was read in part and where it is kept, and
-// shows what could be read of the second. A snapshot taken afterwards is
-// taken, with no word of a failed save.
+// shows what could be read of the second. Rolling back to it is refused at
+// once, with nothing asked and no snapshot taken of the text. A snapshot
+// taken afterwards is taken, with no word of a failed save.
 void tst_InspectorOnScreen::damagedSnapshotsAreToldAsTheyShow()
 {
     FOLProjectModel *model = m_project->model();
@@ -301,6 +302,8 @@ void tst_InspectorOnScreen::damagedSnapshotsAreToldAsTheyShow()
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box && box->isVisible()) {
             failures << box->text();
+            FOLScreen::save(FOLScreen::grabWidgetWhen(box, [](const QImage &) { return true; }),
+                            QStringLiteral("inspector-box-%1").arg(failures.size()));
             box->reject();
         }
     });
@@ -335,6 +338,16 @@ void tst_InspectorOnScreen::damagedSnapshotsAreToldAsTheyShow()
     FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("inspector-snapshot-read-in-part"));
     notice->close();
     QTRY_VERIFY(!shownNotice(QStringLiteral("Snapshot Read in Part")));
+
+    // Rolled back to: refused before anything is asked, and the text stays
+    // as it is, with no snapshot of it left behind.
+    QVERIFY(FOLScreen::click(centreOf(static_cast<QWidget *>(pane->rollBackButton()))));
+    QTRY_VERIFY(!failures.isEmpty());
+    QCOMPARE(failures, QStringList{QStringLiteral("Could Not Roll Back.")});
+    failures.clear();
+    QCOMPARE(model->plainText(at(12)), today);
+    QCOMPARE(model->snapshots(at(12)).size(), 2);
+    QCOMPARE(table->model()->rowCount(), 2);
 
     // A new snapshot is taken as usual; the kept list stays as it was.
     QWidget *add = nullptr;

@@ -403,7 +403,14 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked_data()
     QTest::addColumn<int>("answer");
 
     QTest::newRow("the snapshot of the current text cannot be taken") << "taking" << int(QMessageBox::Yes);
-    QTest::newRow("the chosen snapshot cannot be read") << "reading" << int(QMessageBox::No);
+    // A snapshot that cannot be read is refused before anything is asked or
+    // taken, whatever the writer would have answered.
+    for (const char *damage : {"gone", "cut short", "a picture"}) {
+        for (const int answer : {int(QMessageBox::Yes), int(QMessageBox::No)})
+            QTest::addRow("the chosen snapshot is %s, %s asked", damage,
+                          answer == QMessageBox::Yes ? "a snapshot first" : "no snapshot")
+                << damage << answer;
+    }
     QTest::newRow("the text cannot be read") << "unreadable text" << int(QMessageBox::Yes);
 }
 
@@ -412,6 +419,7 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
     QFETCH(QString, failure);
     QFETCH(int, answer);
 
+    const QString chosen = snapshotFile(11, FOLSnapshotInfo(QString(), FirstDate));
     if (failure == QLatin1String("taking")) {
         // One snapshot a second: with every second of the next half minute
         // taken, no snapshot can be taken now.
@@ -420,8 +428,18 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
             QVERIFY(model()->addSnapshot(at(11),
                                          FOLSnapshotInfo(QStringLiteral("Blocker"), now.addSecs(second))));
         setText(11, QStringLiteral("The text as it is now."));
-    } else if (failure == QLatin1String("reading")) {
-        QVERIFY(QFile::remove(snapshotFile(11, FOLSnapshotInfo(QString(), FirstDate))));
+    } else if (failure == QLatin1String("gone")) {
+        QVERIFY(QFile::remove(chosen));
+    } else if (failure == QLatin1String("cut short") || failure == QLatin1String("a picture")) {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        file.close();
+        const QByteArray damaged = failure == QLatin1String("cut short")
+                                       ? whole.left(whole.indexOf("version."))
+                                       : QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(damaged), qint64(damaged.size()));
     } else {
         // As the folder format marks a text whose file this account may not read.
         FOLTextDocument *document = model()->textDocument(at(11));
@@ -439,15 +457,26 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
     QCOMPARE(text(11), QStringLiteral("The text as it is now."));
     QCOMPARE(model()->snapshots(at(11)).size(), count);
     QVERIFY(!model()->snapshotDate(at(11)).isValid());
-    // The writer hears that nothing was rolled back, and why: a text that
-    // cannot be read is refused before anything is asked.
-    QCOMPARE(m_boxes.size(), failure == QLatin1String("unreadable text") ? 1 : 2);
-    QVERIFY2(m_boxes.last().contains(QStringLiteral("Scene A")), qPrintable(m_boxes.last()));
+    // The writer hears that nothing was rolled back, and why, in one box;
+    // keeping the current text is asked only of a roll back that can be
+    // done.
+    const QString asked = QStringLiteral("Take Snapshot Before Rolling Back?");
+    QCOMPARE(m_boxes.filter(asked).size(), failure == QLatin1String("taking") ? 1 : 0);
+    const QStringList failures = m_boxes.filter(QRegularExpression(QStringLiteral("^Could Not ")));
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().contains(QStringLiteral("Scene A")), qPrintable(failures.first()));
     if (failure == QLatin1String("unreadable text")) {
-        QVERIFY2(m_boxes.last().startsWith(QLatin1String("Could Not Roll Back.")) &&
-                     m_boxes.last().contains(QLatin1String("/novel/Files/Docs/11.rtf")) &&
-                     !m_boxes.last().contains(QLatin1String("snapshot could not be read")),
-                 qPrintable(m_boxes.last()));
+        QVERIFY2(failures.first().startsWith(QLatin1String("Could Not Roll Back.")) &&
+                     failures.first().contains(QLatin1String("/novel/Files/Docs/11.rtf")) &&
+                     !failures.first().contains(QLatin1String("snapshot could not be read")),
+                 qPrintable(failures.first()));
+    } else if (failure != QLatin1String("taking")) {
+        // The snapshot and its file are named, with what is wrong with it.
+        QVERIFY2(
+            failures.first().startsWith(QLatin1String("Could Not Roll Back.")) &&
+                failures.first().contains(chosen) &&
+                failures.first().contains(failure == QLatin1String("gone") ? "missing" : "could not be read"),
+            qPrintable(failures.first()));
     }
 }
 

@@ -567,6 +567,13 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing()
         QVERIFY2(told.contains(kind == QLatin1String("project note") ? QLatin1String("\"Timetable\"")
                                                                      : QLatin1String("\"Scene\"")),
                  qPrintable(told));
+    // Notes or a synopsis left out leave their item's text in: what is
+    // left out is said as it is.
+    if ((kind == QLatin1String("notes") || kind == QLatin1String("synopsis")) &&
+        (reader == QLatin1String("export files") || reader == QLatin1String("compile")))
+        QVERIFY2(!told.contains(QLatin1String("without the document")) &&
+                     told.contains(QLatin1String("with the text of every document")),
+                 qPrintable(told));
     // Nothing written is empty, and nothing is written for the document.
     for (const QString &out : written()) {
         QVERIFY2(QFileInfo(out).size() > 0, qPrintable(out + " is empty"));

@@ -78,8 +78,13 @@ private slots:
     void cleanup();
     void typingIntoASynopsis_data();
     void typingIntoASynopsis();
+    void aCardSaysWhyBeforeItsSceneIsRead_data();
+    void aCardSaysWhyBeforeItsSceneIsRead();
 
 private:
+    // Draft > "Crossing", "Harbour", each with its synopsis, saved at path;
+    // their IDs.
+    static bool makeProject(const QString &path, int *crossing, int *harbour);
     // Opens the context menu of the field that has the keyboard and closes
     // it again: once it showed, the program has handled every key before it.
     // The field's area of the screen, as it was while the menu showed.
@@ -122,6 +127,31 @@ QImage tst_UnreadableSynopsisOnScreen::shotAfterKeys(const QRect &area, const QS
     return shot;
 }
 
+const QString CrossingSynopsis = QStringLiteral("The ferry leaves at dawn.");
+const QString HarbourSynopsis = QStringLiteral("Gulls over the water.");
+
+bool tst_UnreadableSynopsisOnScreen::makeProject(const QString &path, int *crossing, int *harbour)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return false;
+    const QModelIndex draft = model->draftFolderIndex();
+    if (!model->insertRows(1, 1, draft))
+        return false;
+    const QModelIndex first = model->index(0, 0, draft);
+    const QModelIndex second = model->index(1, 0, draft);
+    model->setTitle(first, QStringLiteral("Crossing"));
+    model->setTitle(second, QStringLiteral("Harbour"));
+    model->setSynopsis(first, CrossingSynopsis);
+    model->setSynopsis(second, HarbourSynopsis);
+    *crossing = model->identity(first);
+    *harbour = model->identity(second);
+    const bool saved = model->save(true);
+    format.waitForBackgroundWrites();
+    return saved;
+}
+
 void tst_UnreadableSynopsisOnScreen::typingIntoASynopsis_data()
 {
     QTest::addColumn<int>("editor");
@@ -144,28 +174,10 @@ void tst_UnreadableSynopsisOnScreen::typingIntoASynopsis()
     const QString path = m_dir.filePath(QStringLiteral("Novel%1.folia").arg(++m_projects));
     int crossing = -1;
     int harbour = -1;
-    const QString crossingSynopsis = QStringLiteral("The ferry leaves at dawn.");
-    const QString harbourSynopsis = QStringLiteral("Gulls over the water.");
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        const QModelIndex draft = model->draftFolderIndex();
-        QVERIFY(model->insertRows(1, 1, draft));
-        const QModelIndex first = model->index(0, 0, draft);
-        const QModelIndex second = model->index(1, 0, draft);
-        model->setTitle(first, QStringLiteral("Crossing"));
-        model->setTitle(second, QStringLiteral("Harbour"));
-        model->setSynopsis(first, crossingSynopsis);
-        model->setSynopsis(second, harbourSynopsis);
-        crossing = model->identity(first);
-        harbour = model->identity(second);
-        QVERIFY(model->save(true));
-        format.waitForBackgroundWrites();
-    }
+    QVERIFY(makeProject(path, &crossing, &harbour));
     const QString docs = docsPathOf(path).path() + QLatin1Char('/');
     const QString locked = docs + documentFileName(crossing, FOLTextDocument::Synopsis);
-    QCOMPARE(fileBytes(locked), crossingSynopsis.toUtf8());
+    QCOMPARE(fileBytes(locked), CrossingSynopsis.toUtf8());
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(locked).constData(), &before), 0);
     if (unreadable) {
@@ -261,15 +273,83 @@ void tst_UnreadableSynopsisOnScreen::typingIntoASynopsis()
         QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0644), 0);
     }
     QVERIFY(!QFileInfo::exists(locked + QStringLiteral(".damaged")));
-    QCOMPARE(fileBytes(locked), (unreadable ? crossingSynopsis : Typed).toUtf8());
+    QCOMPARE(fileBytes(locked), (unreadable ? CrossingSynopsis : Typed).toUtf8());
 
     // Read back: the synopsis that could be read holds what was typed, the
     // other one what it held; the scene beside it is as it was.
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
-    QCOMPARE(model->synopsisText(model->indexForIdentity(crossing)), unreadable ? crossingSynopsis : Typed);
-    QCOMPARE(model->synopsisText(model->indexForIdentity(harbour)), harbourSynopsis);
+    QCOMPARE(model->synopsisText(model->indexForIdentity(crossing)), unreadable ? CrossingSynopsis : Typed);
+    QCOMPARE(model->synopsisText(model->indexForIdentity(harbour)), HarbourSynopsis);
+}
+
+void tst_UnreadableSynopsisOnScreen::aCardSaysWhyBeforeItsSceneIsRead_data()
+{
+    QTest::addColumn<QString>("damage");
+
+    QTest::newRow("unreadable") << "unreadable";
+    QTest::newRow("a picture") << "a picture";
+}
+
+// The Draft shown on the corkboard before its scenes were ever chosen: a
+// synopsis whose file cannot be read, or holds a picture, says why on its
+// card, in the grey of a note, and the writer is told; never a blank card,
+// nor the picture's bytes as if they were words. (The outliner's cell,
+// which shows the same text, is read before any view in
+// tst_unreadabledocument.)
+void tst_UnreadableSynopsisOnScreen::aCardSaysWhyBeforeItsSceneIsRead()
+{
+    QFETCH(QString, damage);
+
+    const QString path = m_dir.filePath(QStringLiteral("Novel%1.folia").arg(++m_projects));
+    int crossing = -1;
+    int harbour = -1;
+    QVERIFY(makeProject(path, &crossing, &harbour));
+    const QString damaged = docsPathOf(path).filePath(documentFileName(crossing, FOLTextDocument::Synopsis));
+    QByteArray bytes;
+    if (damage == QLatin1String("unreadable")) {
+        m_locked = damaged;
+        QCOMPARE(::chmod(QFile::encodeName(damaged).constData(), 0), 0);
+        QVERIFY(!QFile(damaged).open(QIODevice::ReadOnly));
+    } else {
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(damaged, "PNG"));
+        bytes = fileBytes(damaged);
+    }
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QString title = QStringLiteral("^Folianter - Novel");
+    const QRect window = m_program->focusWindow(title);
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QPoint at = window.topLeft();
+    const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                            .remove(QLatin1Char('\''))
+                            .replace(QLatin1String(", "), QLatin1String("-"))
+                            .replace(QLatin1Char(' '), QLatin1Char('-'));
+
+    // The Draft chosen, never the scene: the card is the first to read it.
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    const QString notice = QStringLiteral("^Document Could Not Be Read$");
+    QVERIFY2(!m_program->focusWindow(notice).isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(), tag + QStringLiteral("-1-told"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(notice), qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(title).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::parkMouse());
+    const QImage card = FOLScreen::grabScreen(CorkboardCard.area.translated(at));
+    FOLScreen::save(card, tag + QStringLiteral("-2-card"));
+    FOLScreen::save(FOLScreen::grabScreen(window), tag + QStringLiteral("-2-window"));
+    QVERIFY2(greyPixels(card) > 300, "the card does not say why its synopsis is not there");
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    // The damaged file stays as it was.
+    if (damage != QLatin1String("unreadable"))
+        QCOMPARE(fileBytes(damaged), bytes);
+    QVERIFY(!QFileInfo::exists(damaged + QStringLiteral(".damaged")));
 }
 
 QTEST_MAIN(tst_UnreadableSynopsisOnScreen)
