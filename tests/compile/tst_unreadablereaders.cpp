@@ -373,7 +373,14 @@ void tst_UnreadableReaders::eachReaderNamesTheDocumentLeftOut()
     // Exported files are named by the very folder they go into.
     if (!files.isEmpty() && reader.startsWith(QLatin1String("export")) && !reader.contains("annotations")) {
         const QString place = QFileInfo(m_out.filePath(files.first())).absolutePath();
-        QVERIFY2(told.contains("exported to " + QDir::toNativeSeparators(place) + " without"),
+        // A text left out is told as the document; notes or a synopsis left out as
+        // those, the document's text going in.
+        const QString exportedTo = "exported to " + QDir::toNativeSeparators(place);
+        const bool textLeftOut = kind == FOLTextDocument::MainText;
+        QVERIFY2(told.contains(exportedTo +
+                               (textLeftOut ? QStringLiteral(" without the document")
+                                            : QStringLiteral(" with the text of every document, but without "
+                                                             "the notes or synopses"))),
                  qPrintable(told));
     }
 
