@@ -702,8 +702,8 @@ void tst_CompiledOutput::writtenListsInPlainText()
 
 // The compiled RTF of a text that opens with a list after a scene, and of one
 // whose footnote stands in a list item at its end, as another program lays
-// it out: every item once with its number, none empty, and the end note
-// apart with its one number.
+// it out: every item once with its number, none empty, the end note apart
+// with its one number, and the page's number under the text as printed.
 void tst_CompiledOutput::listsAndEndNotesInAnotherProgram()
 {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -753,9 +753,10 @@ void tst_CompiledOutput::listsAndEndNotesInAnotherProgram()
         if (!line.simplified().isEmpty())
             lines << line.simplified();
     }
-    QCOMPARE(lines.join(" | "),
-             QString("Opening words. | 1. Weather | 2. Wind | 3. Fog | After the list. | "
-                     "Second list, after the opening: | 1. Rain | 2. Wind1 | 3. Snow | 1. FNLIST source"));
+    QCOMPARE(
+        lines.join(" | "),
+        QString("Opening words. | 1. Weather | 2. Wind | 3. Fog | After the list. | "
+                "Second list, after the opening: | 1. Rain | 2. Wind1 | 3. Snow | 1. FNLIST source | 1"));
     // The link leads to the bookmark at the scene's start, as the other
     // program reads them (its own document's bookmark and link).
     QVERIFY(convert("odt"));
