@@ -6,6 +6,7 @@
 #include "foltextformat.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -17,12 +18,13 @@ namespace {
 
 // Places in the project window, from its top left corner, on the test's
 // screen (a window of 1000 x 800 with its parts at their first sizes).
+const QPoint DraftRow(60, 80);
 const QPoint ArrivalRow(86, 99);
-const QPoint InTheEditor(450, 500);
-// The inspector's notes pane: a place in it below the notes' last line, and
-// what it covers.
-const QPoint BelowTheNotes(870, 720);
-const QRect NotesArea(746, 566, 252, 200);
+// The inspector's notes pane under a scene's synopsis and general pane, and
+// alone for the Draft: what it covers (a place below the notes' last line in
+// its lower part).
+const QRect SceneNotesArea(746, 566, 252, 200);
+const QRect DraftNotesArea(746, 124, 252, 200);
 
 const QString Title = QStringLiteral("^Folianter - Novel");
 const QString Footnote = QStringLiteral("Port records, box 4.");
@@ -72,6 +74,7 @@ class tst_NotesPaneOnScreen : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void notesStandApartAndStayApartWhenTypedAfter_data();
     void notesStandApartAndStayApartWhenTypedAfter();
 
 private:
@@ -92,11 +95,24 @@ void tst_NotesPaneOnScreen::cleanup()
     m_program.reset();
 }
 
+void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter_data()
+{
+    QTest::addColumn<bool>("projectNotes");
+    QTest::addColumn<QRect>("area");
+    // A scene chosen in the binder shows its own notes; the Draft, a root
+    // folder, the project's.
+    QTest::newRow("a scene's notes") << false << SceneNotesArea;
+    QTest::newRow("the project's notes") << true << DraftNotesArea;
+}
+
 void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter()
 {
-    // Draft > Arrival, whose notes hold a footnote inside a sentence and a
-    // comment that ends its paragraph.
-    const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
+    QFETCH(bool, projectNotes);
+    QFETCH(QRect, area);
+    const QString tag = QString::fromLatin1(projectNotes ? "project-" : "scene-");
+    // Draft > Arrival, whose notes (or the project's) hold a footnote inside
+    // a sentence and a comment that ends its paragraph.
+    const QString path = m_dir.filePath(QStringLiteral("Novel-") + tag + QStringLiteral("notes.folia"));
     int arrivalID = 0;
     {
         FOLProjectFolderFormat format;
@@ -107,7 +123,8 @@ void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter()
         QVERIFY(arrival.isValid());
         model->setTitle(arrival, QStringLiteral("Arrival"));
         arrivalID = model->identity(arrival);
-        FOLTextDocument *notes = model->notesDocument(arrival);
+        FOLTextDocument *itemNotes = model->notesDocument(arrival);
+        QTextDocument *notes = projectNotes ? model->projectNote(-1) : itemNotes;
         QVERIFY(notes);
         QTextCharFormat footnote;
         footnote.setProperty(FootnoteProperty, true);
@@ -120,7 +137,7 @@ void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter()
         cursor.insertBlock();
         cursor.insertText(QStringLiteral("Is March "), QTextCharFormat());
         cursor.insertText(Comment, comment);
-        model->releaseDocument(notes);
+        model->releaseDocument(itemNotes);
         QVERIFY(model->save(true));
         format.waitForBackgroundWrites();
     }
@@ -130,14 +147,14 @@ void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter()
     const QRect window = m_program->focusWindow(Title);
     QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
     const QPoint at = window.topLeft();
-    QVERIFY(FOLScreen::click(at + ArrivalRow));
+    QVERIFY(FOLScreen::click(at + (projectNotes ? DraftRow : ArrivalRow)));
     QVERIFY2(m_program->waitForFocus(QStringLiteral("QTreeView")), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::parkMouse());
-    FOLScreen::save(FOLScreen::grabScreen(QRect(at, QSize(1000, 800))), QStringLiteral("1-window"));
+    FOLScreen::save(FOLScreen::grabScreen(QRect(at, QSize(1000, 800))), tag + QStringLiteral("1-window"));
 
     // The footnote on its grey ground, the comment in its faded red, both
     // outlined: the notes stand apart from the words around them.
-    const QRect notesArea = NotesArea.translated(at);
+    const QRect notesArea = area.translated(at);
     QImage shown;
     QVERIFY2(m_program->waitForScreen(
                  notesArea,
@@ -148,18 +165,19 @@ void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter()
                  },
                  QStringLiteral("the footnote and the comment marked in the notes"), &shown),
              qPrintable(m_program->failure()));
-    FOLScreen::save(shown, QStringLiteral("2-notes"));
+    FOLScreen::save(shown, tag + QStringLiteral("2-notes"));
 
     // Words typed at the end of the notes, after the comment.
-    QVERIFY(FOLScreen::click(at + BelowTheNotes));
+    QVERIFY(FOLScreen::click(notesArea.center() + QPoint(0, notesArea.height() / 3)));
     QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLNotesEdit")), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
     QVERIFY(
         FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), Typed}));
-    QVERIFY(FOLScreen::click(at + InTheEditor));
-    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    // The binder takes the keyboard back: every key before it was handled.
+    QVERIFY(FOLScreen::click(at + (projectNotes ? DraftRow : ArrivalRow)));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("QTreeView")), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::parkMouse());
-    FOLScreen::save(FOLScreen::grabScreen(notesArea), QStringLiteral("3-typed"));
+    FOLScreen::save(FOLScreen::grabScreen(notesArea), tag + QStringLiteral("3-typed"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
@@ -169,7 +187,9 @@ void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter()
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
-    FOLTextDocument *notes = model->notesDocument(model->indexForIdentity(arrivalID));
+    FOLTextDocument *itemNotes = model->notesDocument(model->indexForIdentity(arrivalID));
+    const auto release = qScopeGuard([&] { model->releaseDocument(itemNotes); });
+    QTextDocument *notes = projectNotes ? model->projectNote(-1) : itemNotes;
     QVERIFY(notes);
     QCOMPARE(notes->blockCount(), 2);
     QCOMPARE(runsOf(notes->firstBlock()),
@@ -178,7 +198,9 @@ void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter()
     QCOMPARE(runsOf(notes->lastBlock()),
              QStringList({QStringLiteral("body: Is March "), QStringLiteral("comment: ") + Comment,
                           QStringLiteral("body: ") + Typed}));
-    model->releaseDocument(notes);
+    // The other notes got nothing of it.
+    QTextDocument *other = projectNotes ? itemNotes : model->projectNote(-1);
+    QVERIFY(!other || !other->toPlainText().contains(Typed.trimmed()));
 }
 
 QTEST_MAIN(tst_NotesPaneOnScreen)
