@@ -441,8 +441,8 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
     if (m_options.isIncluded(FOLCompileSettings::Title, kind)) {
         const QString title = m_model->title(index);
         if (!title.isEmpty()) {
-            insertElementBlock(cursor, body[FOLCompileSettings::Title].blockFormat, pendingPageBreak,
-                               started);
+            insertElementBlock(cursor, body[FOLCompileSettings::Title].blockFormat,
+                               body[FOLCompileSettings::Title].charFormat, pendingPageBreak, started);
             cursor.insertText(title, body[FOLCompileSettings::Title].charFormat);
         }
     }
@@ -456,9 +456,10 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
         if (!synopsis.isEmpty()) {
             headingWritten = true;
             const int element = FOLCompileSettings::Synopsis;
-            insertElementBlock(cursor, heading[element].blockFormat, pendingPageBreak, started);
+            insertElementBlock(cursor, heading[element].blockFormat, heading[element].charFormat,
+                               pendingPageBreak, started);
             cursor.insertText(tr("Synopsis"), heading[element].charFormat);
-            cursor.insertBlock(body[element].blockFormat);
+            cursor.insertBlock(body[element].blockFormat, body[element].charFormat);
             cursor.insertText(synopsis, body[element].charFormat);
         }
     }
@@ -469,7 +470,8 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
                 std::unique_ptr<QTextDocument> copy(convertDocument(notes, flags, false));
                 headingWritten = true;
                 const int element = FOLCompileSettings::Notes;
-                insertElementBlock(cursor, heading[element].blockFormat, pendingPageBreak, started);
+                insertElementBlock(cursor, heading[element].blockFormat, heading[element].charFormat,
+                                   pendingPageBreak, started);
                 cursor.insertText(tr("Notes"), heading[element].charFormat);
                 appendBody(cursor, copy.get(), element, asIs, pendingPageBreak, started);
             }
@@ -483,7 +485,8 @@ bool FOLCompileEngine::appendItem(QTextCursor &cursor, const QModelIndex &index,
                 std::unique_ptr<QTextDocument> copy(convertDocument(text, flags, true));
                 const int element = FOLCompileSettings::Text;
                 if (headingWritten) {
-                    insertElementBlock(cursor, heading[element].blockFormat, pendingPageBreak, started);
+                    insertElementBlock(cursor, heading[element].blockFormat, heading[element].charFormat,
+                                       pendingPageBreak, started);
                     cursor.insertText(tr("Text"), heading[element].charFormat);
                 }
                 appendBody(cursor, copy.get(), element, asIs, pendingPageBreak, started);
@@ -508,14 +511,14 @@ void FOLCompileEngine::appendBody(QTextCursor &cursor, QTextDocument *copy, int 
     const FOLCompileOptions::Formats &formats = m_options.body[content];
     const QTextBlockFormat blockFormat =
         plain ? formats.blockFormat : withoutList(copy->begin().blockFormat());
-    if (content == FOLCompileSettings::Notes)
-        cursor.insertBlock(blockFormat);
-    else
-        insertElementBlock(cursor, blockFormat, pendingPageBreak, started);
     // The paragraph's own character format, not the one of the element
     // before it (a title's): a list item, or a paragraph's empty end, shows
     // in it.
-    cursor.setBlockCharFormat(plain ? formats.charFormat : copy->begin().charFormat());
+    const QTextCharFormat charFormat = plain ? formats.charFormat : copy->begin().charFormat();
+    if (content == FOLCompileSettings::Notes)
+        cursor.insertBlock(blockFormat, charFormat);
+    else
+        insertElementBlock(cursor, blockFormat, charFormat, pendingPageBreak, started);
     if (plain) {
         // Plain text keeps a mark where each picture stood; the picture
         // itself is dropped with the other formatting.
@@ -588,7 +591,8 @@ void FOLCompileEngine::keepMarks(const QTextDocument *copy, const QString &plain
 }
 
 void FOLCompileEngine::insertElementBlock(QTextCursor &cursor, const QTextBlockFormat &format,
-                                          bool &pendingPageBreak, bool &started)
+                                          const QTextCharFormat &charFormat, bool &pendingPageBreak,
+                                          bool &started)
 {
     const bool first = !m_itemWritten;
     m_itemWritten = true;
@@ -603,6 +607,7 @@ void FOLCompileEngine::insertElementBlock(QTextCursor &cursor, const QTextBlockF
         // The document's first paragraph: a page break before it would only
         // leave an empty page, so it is dropped.
         cursor.mergeBlockFormat(format);
+        cursor.setBlockCharFormat(charFormat);
         started = true;
         pendingPageBreak = false;
     } else {
@@ -611,7 +616,7 @@ void FOLCompileEngine::insertElementBlock(QTextCursor &cursor, const QTextBlockF
             copy.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             pendingPageBreak = false;
         }
-        cursor.insertBlock(copy);
+        cursor.insertBlock(copy, charFormat);
     }
     if (first)
         m_itemStart = cursor.block().position();

@@ -77,12 +77,13 @@ public:
     int characterCount() const { return m_characterCount; }
 
 private:
-    // Starts the paragraph of one element: the first one fills the
+    // Starts the paragraph of one element in the element's formats, nothing
+    // of the element before it passed on: the first one fills the
     // document's first paragraph, each later one is a new paragraph, which
     // takes a pending page break; the item's first one comes after its
     // pending separator.
-    void insertElementBlock(QTextCursor &cursor, const QTextBlockFormat &format, bool &pendingPageBreak,
-                            bool &started);
+    void insertElementBlock(QTextCursor &cursor, const QTextBlockFormat &format,
+                            const QTextCharFormat &charFormat, bool &pendingPageBreak, bool &started);
     static void keepMarks(const QTextDocument *copy, const QString &plainText, int start,
                           QTextDocument *target);
     void appendBody(QTextCursor &cursor, QTextDocument *copy, int content, bool asIs, bool &pendingPageBreak,

@@ -238,7 +238,7 @@ QString listMarker(const QTextBlock &block)
 // and numbers before it ("p. 12.1") and into the next note's ("23"). A list
 // item begins with its number or bullet, indented by its level. The plain
 // text holds one character for each of the document's, so what is added goes
-// in by position, in one pass from the start.
+// in by position, in one pass from the start. Each paragraph is a line.
 QString plainTextOf(const QTextDocument *document)
 {
     const QString text = document->toPlainText();
@@ -271,6 +271,9 @@ QString plainTextOf(const QTextDocument *document)
         written += addition.second;
     }
     copyUpTo(text.size());
+    // Every line of a text file ends in a line's end, the last one too.
+    if (!written.isEmpty())
+        written += QLatin1Char('\n');
     return written;
 }
 

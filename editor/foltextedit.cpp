@@ -2,6 +2,7 @@
 // and their outlines, counts, links and the signals of the current formats.
 #include "foltextedit.h"
 
+#include "folnotemarks.h"
 #include "folprojectmodel.h"
 #include "folscriptaction.h"
 #include "folscriptmode.h"
@@ -17,18 +18,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QGlyphRun>
-#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QRawFont>
-#include <QScrollBar>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextTable>
 #include <QTimer>
-
-#include <cmath>
 
 namespace {
 // Links open with a click, also while the text is edited.
@@ -38,26 +31,6 @@ constexpr Qt::TextInteractionFlags EditorInteraction =
 
 FOLTextEdit::FOLTextEdit(QWidget *parent) : QTextEdit(parent)
 {
-    // The toolkit skips a selection of coloured text whose area touches one
-    // drawn before it (lines of fractional height touch), unless the
-    // selection has a background: a clear one.
-    m_annotationFormat.setBackground(QBrush(Qt::transparent));
-    m_ghostAnnotationFormat.setBackground(QBrush(Qt::transparent));
-    m_annotationFormat.setForeground(QColor(255, 0, 0));
-    m_annotationFormat.setProperty(AnnotationProperty, true);
-    m_annotationFormat.setProperty(FootnoteProperty, false);
-    m_ghostAnnotationFormat.setForeground(QColor(255, 196, 196));
-    m_ghostAnnotationFormat.setProperty(AnnotationProperty, true);
-    m_ghostAnnotationFormat.setProperty(FootnoteProperty, false);
-    m_footnoteFormat.setForeground(QColor(Qt::black));
-    m_footnoteFormat.setBackground(QColor(225, 225, 225));
-    m_footnoteFormat.setProperty(AnnotationProperty, false);
-    m_footnoteFormat.setProperty(FootnoteProperty, true);
-    m_ghostFootnoteFormat.setForeground(QColor(196, 196, 196));
-    m_ghostFootnoteFormat.setBackground(QColor(250, 250, 250));
-    m_ghostFootnoteFormat.setProperty(AnnotationProperty, false);
-    m_ghostFootnoteFormat.setProperty(FootnoteProperty, true);
-
     setTextInteractionFlags(EditorInteraction);
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(500);
@@ -241,70 +214,10 @@ void FOLTextEdit::resetPalette()
 
 // Annotation and footnote runs.
 
-QTextCharFormat FOLTextEdit::selectionFormat(bool annotation, int start, int end) const
-{
-    const int position = textCursor().position();
-    const bool ghost = m_ghostMode && (position < start || position > end);
-    if (annotation)
-        return ghost ? m_ghostAnnotationFormat : m_annotationFormat;
-    return ghost ? m_ghostFootnoteFormat : m_footnoteFormat;
-}
-
 void FOLTextEdit::updateSelectionsFromDocumentFormat()
 {
     m_rebuildSelections = false;
-    QList<ExtraSelection> selections;
-    QTextCursor annotation;
-    QTextCursor footnote;
-    auto close = [&](QTextCursor &run, bool isAnnotation) {
-        if (run.isNull())
-            return;
-        ExtraSelection selection;
-        selection.cursor = run;
-        selection.format = selectionFormat(isAnnotation, run.selectionStart(), run.selectionEnd());
-        selections.append(selection);
-        run = QTextCursor();
-    };
-
-    QTextDocument *doc = document();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            const int end = fragment.position() + fragment.length();
-            // A run that reaches the end of its paragraph ends there: runs
-            // never cross paragraphs.
-            const bool reachesBlockEnd = end - block.position() + 1 >= block.length();
-            bool keepAnnotation = false;
-            bool keepFootnote = false;
-            auto extend = [&](QTextCursor &run) {
-                if (run.isNull()) {
-                    run = QTextCursor(doc);
-                    // Text typed at the run's end is not the run's: the
-                    // outline and colour stay where the note ends. Typing on
-                    // in the note is seen at the cursor's next move, which
-                    // finds it uncovered and rebuilds.
-                    run.setKeepPositionOnInsert(true);
-                    run.setPosition(fragment.position());
-                }
-                run.setPosition(end, QTextCursor::KeepAnchor);
-            };
-            if (format.boolProperty(AnnotationProperty)) {
-                extend(annotation);
-                keepAnnotation = !reachesBlockEnd;
-            } else if (format.boolProperty(FootnoteProperty)) {
-                extend(footnote);
-                keepFootnote = !reachesBlockEnd;
-            }
-            if (!keepAnnotation)
-                close(annotation, true);
-            if (!keepFootnote)
-                close(footnote, false);
-        }
-        close(annotation, true);
-        close(footnote, false);
-    }
-    setExtraSelections(selections);
+    setExtraSelections(FOLNoteMarks::selections(document(), textCursor().position(), m_ghostMode));
 }
 
 void FOLTextEdit::updateSelectionsFromCursor()
@@ -313,41 +226,16 @@ void FOLTextEdit::updateSelectionsFromCursor()
         resetPalette();
 
     QList<ExtraSelection> selections = extraSelections();
-    const QTextCharFormat current = currentCharFormat();
-    const bool inAnnotation = current.boolProperty(AnnotationProperty);
-    const bool inFootnote = !inAnnotation && current.boolProperty(FootnoteProperty);
-    if (inAnnotation || inFootnote) {
-        const int position = textCursor().position();
-        const int kind = inAnnotation ? AnnotationProperty : FootnoteProperty;
-        bool covered = false;
-        for (const ExtraSelection &selection : qAsConst(selections)) {
-            if (selection.format.boolProperty(kind) && selection.cursor.selectionStart() <= position &&
-                position <= selection.cursor.selectionEnd()) {
-                covered = true;
-                break;
-            }
-        }
-        if (!covered) {
-            updateSelectionsFromDocumentFormat();
-            return;
-        }
+    if (FOLNoteMarks::uncovered(selections, currentCharFormat(), textCursor().position())) {
+        updateSelectionsFromDocumentFormat();
+        return;
     }
     // Note text typed in full colours is marked as in ghost mode; only the
     // runs' looks stay as they are while the cursor moves.
     if (!m_ghostMode)
         return;
     // Most moves change no run's look: then nothing is set, and nothing repainted.
-    bool changed = false;
-    for (ExtraSelection &selection : selections) {
-        const QTextCharFormat format =
-            selectionFormat(selection.format.boolProperty(AnnotationProperty),
-                            selection.cursor.selectionStart(), selection.cursor.selectionEnd());
-        if (format != selection.format) {
-            selection.format = format;
-            changed = true;
-        }
-    }
-    if (changed)
+    if (FOLNoteMarks::restyle(&selections, textCursor().position(), m_ghostMode))
         setExtraSelections(selections);
 }
 
@@ -393,119 +281,10 @@ void FOLTextEdit::scheduleFlush()
     }
 }
 
-namespace {
-
-// The ink of the glyphs drawn for the document's characters from start to
-// end that stand on the line holding the position lineAt, in document
-// coordinates; null when none of them stands there.
-QRectF inkOnLine(const QTextDocument *document, int start, int end, int lineAt)
-{
-    const QTextBlock block = document->findBlock(lineAt);
-    const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
-    if (!layout)
-        return QRectF();
-    const QTextLine line = layout->lineForTextPosition(lineAt - block.position());
-    if (!line.isValid())
-        return QRectF();
-    const int from = qMax(start - block.position(), line.textStart());
-    const int to = qMin(end - block.position(), line.textStart() + line.textLength());
-    if (to <= from)
-        return QRectF();
-    QRectF ink;
-    for (const QGlyphRun &run : layout->glyphRuns(from, to - from)) {
-        const QRawFont font = run.rawFont();
-        const QVector<quint32> glyphs = run.glyphIndexes();
-        const QVector<QPointF> positions = run.positions();
-        for (int i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-            const QRectF glyph = font.boundingRect(glyphs.at(i)).translated(positions.at(i));
-            if (!glyph.isEmpty())
-                ink = ink.united(glyph);
-        }
-    }
-    return ink.isNull() ? ink : ink.translated(layout->position());
-}
-
-} // namespace
-
 void FOLTextEdit::paintEvent(QPaintEvent *event)
 {
     QTextEdit::paintEvent(event);
-
-    const QList<ExtraSelection> selections = extraSelections();
-    if (selections.isEmpty())
-        return;
-    QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const int margin = int(document()->documentMargin());
-    const QRect area = event->rect();
-    for (const ExtraSelection &selection : selections) {
-        if (!selection.cursor.hasSelection())
-            continue;
-        QTextCursor anchor = selection.cursor;
-        anchor.setPosition(selection.cursor.anchor());
-        QTextCursor position = selection.cursor;
-        position.setPosition(selection.cursor.position());
-        const QRect start = cursorRect(anchor);
-        const QRect end = cursorRect(position);
-        // Outlines lie at the run's two ends; those out of the area need no paint.
-        if (start.top() > area.bottom() || end.bottom() < area.top())
-            continue;
-        const QColor color = selection.format.foreground().color();
-
-        // The outline stands a pixel clear of the run's letters, whose ink may
-        // reach past the caret positions at their ends (a "1", an "I", a
-        // "?"): drawn over them it would hide them.
-        const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        const int first = selection.cursor.selectionStart();
-        const int last = selection.cursor.selectionEnd();
-        int left = start.left();
-        // The letters at the ends are those that reach the outline.
-        const QRectF firstInk =
-            inkOnLine(document(), first, qMin(last, first + 3), first).translated(-scrolled);
-        // Only ink on the outline's own line counts (a run ending at a wrapped
-        // line's end has its end caret on the next line).
-        const auto onLine = [](const QRectF &ink, const QRect &caret) {
-            return !ink.isNull() && ink.center().y() >= caret.top() && ink.center().y() <= caret.bottom();
-        };
-        if (onLine(firstInk, start))
-            left = qMin(left, int(std::floor(firstInk.left())) - 2);
-        left = qMax(0, left);
-        int right = end.left();
-        const QRectF lastInk =
-            inkOnLine(document(), qMax(first, last - 3), last, qMax(first, last - 1)).translated(-scrolled);
-        if (onLine(lastInk, end))
-            right = qMax(right, int(std::ceil(lastInk.right())) + 1);
-        right = qMin(viewport()->width() - 1, right);
-
-        if (start.top() == end.top() && start.bottom() == end.bottom() && end.left() - start.left() < 60) {
-            painter.setPen(color);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRect(left, start.top(), right - left, start.height() - 1), 3, 3,
-                                    Qt::AbsoluteSize);
-            continue;
-        }
-
-        QPen pen(color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        QColor clear = color;
-        clear.setAlpha(0);
-
-        const int startWidth = qMin(30, viewport()->width() - margin - left - 1);
-        QLinearGradient opening(left, 0, left + startWidth, 0);
-        opening.setColorAt(0, color);
-        opening.setColorAt(1, clear);
-        painter.setPen(QPen(QBrush(opening), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRect(left, start.top(), startWidth, start.height() - 1), 3, 3,
-                                Qt::AbsoluteSize);
-
-        const int closingLeft = qMax(qMin(margin, right), right - 30);
-        QLinearGradient closing(closingLeft, 0, right, 0);
-        closing.setColorAt(0, clear);
-        closing.setColorAt(1, color);
-        painter.setPen(QPen(QBrush(closing), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter.drawRoundedRect(QRect(closingLeft, end.top(), right - closingLeft, end.height() - 1), 3, 3,
-                                Qt::AbsoluteSize);
-    }
+    FOLNoteMarks::paintOutlines(this, event->rect());
 }
 
 void FOLTextEdit::focusOutEvent(QFocusEvent *event)

@@ -210,7 +210,6 @@ private:
 
     void attachDocument(QTextDocument *document);
     void resetPalette();
-    QTextCharFormat selectionFormat(bool annotation, int start, int end) const;
     void correctTypedCharacter(int position);
     // Makes the element of the cursor's paragraph current: the element its
     // text is marked with, else the one its format fits. An empty
@@ -248,10 +247,6 @@ private:
     void showFindMatch(const QTextCursor &match);
 
     bool m_ghostMode = true;
-    QTextCharFormat m_annotationFormat;
-    QTextCharFormat m_ghostAnnotationFormat;
-    QTextCharFormat m_footnoteFormat;
-    QTextCharFormat m_ghostFootnoteFormat;
 
     FOLSpellChecker *m_spellChecker = nullptr;
     FOLScriptMode *m_scriptMode = nullptr;

@@ -40,6 +40,9 @@ bool RTFDocumentWriter::write(QTextDocument *document)
         return false;
 
     m_buffer.reserve(FlushThreshold + FlushThreshold / 4);
+    // The page numbers of a printed layout are in the default font.
+    if (m_pageLayout.isValid())
+        m_needsDefaultFont = true;
     writeHeader();
     if (m_pageLayout.isValid())
         writePageLayout();
@@ -221,7 +224,11 @@ void RTFDocumentWriter::writePageSize()
     put('\n');
 }
 
-// The paper's size and the margins around the text, in twips.
+// The paper's size and the margins around the text, in twips, and the
+// number of each page as printing puts it under the text: at the text's
+// right edge, in the document's default font, a little below the text's
+// last line (QTextDocument::print). Other programs show it in a footer that
+// ends as far above the paper's edge.
 void RTFDocumentWriter::writePageLayout()
 {
     const auto twips = [](qreal millimetres) { return qRound64(millimetres * 1440 / 25.4); };
@@ -233,7 +240,17 @@ void RTFDocumentWriter::writePageLayout()
     writeControlWord("\\margr", twips(margins.right()));
     writeControlWord("\\margt", twips(margins.top()));
     writeControlWord("\\margb", twips(margins.bottom()));
-    put('\n');
+
+    const QFont font = m_document->defaultFont();
+    const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+    // Printing sets the number's base line five pixels of the screen (at 96
+    // to the inch) and the font's ascent below the text; the line under it
+    // takes the rest of the font's height.
+    const qreal belowText = 5 * 72.0 / 96 + 1.2 * size;
+    const qint64 footer = qMax<qint64>(0, twips(margins.bottom()) - qRound64(belowText * 20));
+    writeControlWord("\\footery", footer);
+    writeControlWord("\n{\\footer\\pard\\plain\\qr\\f0\\fs", qRound(size * 2));
+    put(" \\chpgn\\par}\n");
 }
 
 // The level text of a numbered list: its prefix, the number and its suffix,

@@ -39,7 +39,8 @@ public:
 
     // The paper and margins the document is laid out on elsewhere (as the
     // compile prints it), written in place of the document's own page size
-    // so that other programs lay the text out on the same page.
+    // so that other programs lay the text out on the same page, with the
+    // page numbers that printing puts under the text.
     void setPageLayout(const QPageLayout &layout) { m_pageLayout = layout; }
 
     // Whether the file is for other programs (a compiled manuscript, an

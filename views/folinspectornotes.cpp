@@ -1,5 +1,6 @@
 #include "folinspectornotes.h"
 
+#include "folnotesedit.h"
 #include "folprojectmodel.h"
 #include "folselector.h"
 #include "folstatusbar.h"
@@ -7,12 +8,11 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 FOLInspectorNotes::FOLInspectorNotes(QWidget *parent)
     : FOLInspectorComponent(parent), m_selector(new FOLSelector), m_documentNotes(new QAction(this)),
-      m_projectNotes(new QAction(this)), m_editor(new QTextEdit(this))
+      m_projectNotes(new QAction(this)), m_editor(new FOLNotesEdit(this))
 {
     m_selector->addAction(m_documentNotes);
     m_selector->addAction(m_projectNotes);
@@ -38,6 +38,11 @@ FOLInspectorNotes::~FOLInspectorNotes()
     // A notes document still shown goes back to its model, which outlives the
     // window's panes only when the window was closed without aboutToClose.
     aboutToClose();
+}
+
+QTextEdit *FOLInspectorNotes::editor() const
+{
+    return m_editor;
 }
 
 void FOLInspectorNotes::retranslate()
@@ -90,7 +95,7 @@ void FOLInspectorNotes::show(QTextDocument *document)
         disconnect(m_shown, &QObject::destroyed, this, &FOLInspectorNotes::shownDocumentDestroyed);
     // The editor deletes a document it made itself when it gets another one.
     const QPointer<QTextDocument> previous = m_shown;
-    m_editor->setDocument(document);
+    m_editor->showDocument(document);
     m_shown = document;
     showUnreadable();
     if (model())
@@ -120,7 +125,7 @@ void FOLInspectorNotes::showEmpty()
 void FOLInspectorNotes::shownDocumentDestroyed()
 {
     m_shown = nullptr;
-    m_editor->setDocument(new QTextDocument(m_editor));
+    m_editor->showDocument(new QTextDocument(m_editor));
     m_shown = m_editor->document();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class FOLNotesEdit;
 class FOLSelector;
 class FOLTextDocument;
 class QAction;
@@ -29,7 +30,7 @@ public:
     void refresh() override;
     void aboutToClose() override;
 
-    QTextEdit *editor() const { return m_editor; }
+    QTextEdit *editor() const;
     FOLSelector *selector() const { return m_selector; }
     QAction *documentNotesAction() const { return m_documentNotes; }
     QAction *projectNotesAction() const { return m_projectNotes; }
@@ -59,7 +60,7 @@ private:
     FOLSelector *m_selector;
     QAction *m_documentNotes;
     QAction *m_projectNotes;
-    QTextEdit *m_editor;
+    FOLNotesEdit *m_editor;
     // The document the editor shows, while it lives.
     QPointer<QTextDocument> m_shown;
 };

@@ -618,7 +618,7 @@ void tst_CompileDialog::compileWritesTheChosenFormat()
     const QByteArray bytes = written.readAll();
     QVERIFY(bytes.size() > 100 || format == FOLFormatComboBox::PlainText);
     if (format == FOLFormatComboBox::PlainText)
-        QCOMPARE(bytes, QByteArray("Folder A.\nFirst.\n\nThird."));
+        QCOMPARE(bytes, QByteArray("Folder A.\nFirst.\n\nThird.\n"));
     if (format == FOLFormatComboBox::PDF)
         QVERIFY(bytes.startsWith("%PDF"));
 

@@ -296,7 +296,7 @@ void tst_CompileDialogOnScreen::aWriterCompilesWithACustomSeparator()
     QFile written(path + QStringLiteral(".txt"));
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(),
-             QByteArray("Part One\n\nIt was a dark and stormy night.\n* * *\nThe sea was calm."));
+             QByteArray("Part One\n\nIt was a dark and stormy night.\n* * *\nThe sea was calm.\n"));
 }
 
 QTEST_MAIN(tst_CompileDialogOnScreen)

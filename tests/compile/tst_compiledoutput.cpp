@@ -259,10 +259,15 @@ bool writeAndRead(QTextDocument *document, int format, ReadBack &back, QString *
     const QByteArray bytes = file.readAll();
     back.raw = QString::fromLatin1(bytes);
     switch (format) {
-    case FOLFormatComboBox::PlainText:
-        for (const QString &line : QString::fromUtf8(bytes).split('\n'))
+    case FOLFormatComboBox::PlainText: {
+        // Each line of a text file ends in a line's end, the last one too.
+        QString text = QString::fromUtf8(bytes);
+        if (text.endsWith('\n'))
+            text.chop(1);
+        for (const QString &line : text.split('\n'))
             back.lines << line.simplified();
         return true;
+    }
     case FOLFormatComboBox::Print:
     case FOLFormatComboBox::PDF: {
         QProcess tool;
@@ -426,16 +431,19 @@ void tst_CompiledOutput::everyElementEveryFormat()
     options.includeAnnotations = choice != NotesLeftOut;
     options.convertAnnotations = choice == CommentsInline;
     options.overrideFormatting = overrideFormatting;
-    if (element == Settings::Title) {
-        // A title set apart as a manuscript's: nothing of it may pass to the
-        // text's first paragraph.
-        QTextCharFormat title;
-        title.setFontFamily("Courier New");
-        title.setFontPointSize(12);
-        title.setFontWeight(QFont::Bold);
-        title.setFontUnderline(true);
-        options.body[Settings::Title].charFormat = title;
-    }
+    // Every item's title before its element, set apart as a manuscript's
+    // and on a ground of its own: nothing of it may pass to the first
+    // paragraph of what follows it, the element's heading or its words.
+    const QColor titleGround(255, 236, 139);
+    for (int kind = 0; kind < Options::KindCount; ++kind)
+        options.included[Settings::Title][kind] = true;
+    QTextCharFormat title;
+    title.setFontFamily("Courier New");
+    title.setFontPointSize(12);
+    title.setFontWeight(QFont::Bold);
+    title.setFontUnderline(true);
+    title.setBackground(titleGround);
+    options.body[Settings::Title].charFormat = title;
     QTextCharFormat marker;
     if (markEnd) {
         options.markEnd = true;
@@ -451,6 +459,15 @@ void tst_CompiledOutput::everyElementEveryFormat()
         engine.compile(nullptr, rows.compileItems(FOLCompileContentModel::IncludedDocuments),
                        options.conversionFlags(format == FOLFormatComboBox::RichText)));
 
+    // Each paragraph after a title starts in the format of its own element,
+    // its mark too (where an empty paragraph takes its height, and the
+    // formats that keep paragraph marks their look).
+    for (QTextBlock block = compiled->begin(); block.isValid(); block = block.next()) {
+        if (block.text() != "Case title" && block.text() != "Harbour")
+            QVERIFY2(block.charFormat().background().color() != titleGround,
+                     qPrintable("\"" + block.text() + "\" starts on the title's ground"));
+    }
+
     ReadBack back;
     back.placed = markEnd;
     QString failure;
@@ -459,13 +476,29 @@ void tst_CompiledOutput::everyElementEveryFormat()
 #define CHECK(holds, what) QVERIFY2(holds, qPrintable(QStringLiteral(what ": ") + shown))
 
     // What every element writes comes apart, in its own lines.
-    if (element == Settings::Title)
-        CHECK(back.lines.contains("Case title"), "the title is a line of its own");
     if (element == Settings::Synopsis)
         CHECK(back.lines.contains("Syn line one.") && back.lines.contains("Syn line two."),
               "the synopsis keeps its lines");
     if (element == Settings::Notes)
         CHECK(back.lines.contains("Text words."), "the text follows the notes on a line of its own");
+    CHECK(back.lines.contains("Case title"), "the title is a line of its own");
+
+    // Only the titles stand on the title's ground, in its face: each
+    // element's first paragraph, a heading's or its words', is in its own.
+    if (!back.firstWords.isEmpty()) {
+        for (int line = 0; line < back.lines.size(); ++line) {
+            if (back.lines.at(line) == "Case title" || back.lines.at(line) == "Harbour")
+                continue;
+            const QTextCharFormat &words = back.firstWords.at(line);
+            CHECK(words.background().style() == Qt::NoBrush || words.background().color() != titleGround,
+                  "a paragraph after the title on the title's ground");
+            CHECK(!words.fontUnderline() || words.fontFamily() != title.fontFamily(),
+                  "a paragraph after the title in the title's face");
+        }
+    }
+    // A text file ends in a line's end, as every line of it does.
+    if (format == FOLFormatComboBox::PlainText)
+        CHECK(back.raw.endsWith("\n") && !back.raw.endsWith("\n\n"), "the text file's last line ends");
 
     // No empty list item anywhere, no end note numbered twice.
     static const QRegularExpression bareMarker(QStringLiteral("^(\\d+\\.|\\*)$"));
@@ -606,13 +639,13 @@ void tst_CompiledOutput::everyElementEveryFormat()
             QCOMPARE(back.raw.count("HYPERLINK \\\\l \"item10\""), 1);
             const int bookmark = back.raw.indexOf("\\bkmkstart item10}");
             QVERIFY(bookmark >= 0);
-            QVERIFY(bookmark < back.raw.indexOf(element == Settings::Title ? "Harbour" : "Opening words"));
+            QVERIFY(bookmark < back.raw.indexOf("Harbour"));
         }
         if (format == FOLFormatComboBox::WebPage) {
             // The name stands at the start of the scene linked to.
             const int name = back.raw.indexOf("name=\"item10\"");
             QVERIFY(name >= 0);
-            QVERIFY(name < back.raw.indexOf(element == Settings::Title ? "arbour" : "pening words"));
+            QVERIFY(name < back.raw.indexOf("arbour"));
         }
     }
 #undef CHECK
@@ -669,8 +702,8 @@ void tst_CompiledOutput::writtenListsInPlainText()
 
 // The compiled RTF of a text that opens with a list after a scene, and of one
 // whose footnote stands in a list item at its end, as another program lays
-// it out: every item once with its number, none empty, and the end note
-// apart with its one number.
+// it out: every item once with its number, none empty, the end note apart
+// with its one number, and the page's number under the text as printed.
 void tst_CompiledOutput::listsAndEndNotesInAnotherProgram()
 {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -720,9 +753,10 @@ void tst_CompiledOutput::listsAndEndNotesInAnotherProgram()
         if (!line.simplified().isEmpty())
             lines << line.simplified();
     }
-    QCOMPARE(lines.join(" | "),
-             QString("Opening words. | 1. Weather | 2. Wind | 3. Fog | After the list. | "
-                     "Second list, after the opening: | 1. Rain | 2. Wind1 | 3. Snow | 1. FNLIST source"));
+    QCOMPARE(
+        lines.join(" | "),
+        QString("Opening words. | 1. Weather | 2. Wind | 3. Fog | After the list. | "
+                "Second list, after the opening: | 1. Rain | 2. Wind1 | 3. Snow | 1. FNLIST source | 1"));
     // The link leads to the bookmark at the scene's start, as the other
     // program reads them (its own document's bookmark and link).
     QVERIFY(convert("odt"));

@@ -1056,7 +1056,8 @@ void tst_CompileEngine::writtenAsRichTextAndPlainText()
         writer.writeDocumentAs(document.get(), out.filePath("Novel"), nullptr, FOLFormatComboBox::PlainText));
     QFile text(out.filePath("Novel.txt"));
     QVERIFY(text.open(QIODevice::ReadOnly));
-    QCOMPARE(text.readAll(), expected.toUtf8());
+    // A text file's last line ends as every line does.
+    QCOMPARE(text.readAll(), (expected + '\n').toUtf8());
 
     QTextDocument read;
     QVERIFY(savedAsRichText(document.get(), &read));
@@ -1113,7 +1114,7 @@ void tst_CompileEngine::plainTextKeepsNoteNumbersApart()
     QVERIFY(text.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(text.readAll()),
              QString("The longest record, p. 12.[1] And it was [2][3] written down.\n"
-                     "1. See Smyth 2019.\n2. Second note.\n3. Check this."));
+                     "1. See Smyth 2019.\n2. Second note.\n3. Check this.\n"));
     // The other formats show the numbers as superscript digits, in the
     // overriding format too.
     QCOMPARE(document->toPlainText(), QString("The longest record, p. 12.1 And it was 23 written down.\n"

@@ -210,7 +210,8 @@ void tst_ExportFiles::mainTextAndNotesReadBack()
     if (format == FOLFormatComboBox::RichText) {
         QCOMPARE(readRtf(target.filePath(mainFile)), expected);
     } else if (format == FOLFormatComboBox::PlainText) {
-        QCOMPARE(readText(target.filePath(mainFile)), expected);
+        // A text file's last line ends as every line does.
+        QCOMPARE(readText(target.filePath(mainFile)), expected + '\n');
     } else {
         QTextDocument page;
         page.setHtml(readText(target.filePath(mainFile)));

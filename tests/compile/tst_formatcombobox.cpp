@@ -406,7 +406,7 @@ void tst_FormatComboBox::rtfIsLaidOutOnThePdfsPage()
 void tst_FormatComboBox::plainTextIsUtf8()
 {
     QVERIFY(m_combo->writeDocumentAs(&m_document, path("Novel"), nullptr, FOLFormatComboBox::PlainText));
-    QCOMPARE(readAll(path("Novel.txt")), (firstLine + '\n' + secondLine).toUtf8());
+    QCOMPARE(readAll(path("Novel.txt")), (firstLine + '\n' + secondLine + '\n').toUtf8());
 }
 
 void tst_FormatComboBox::webPageNamesItsEncoding()
@@ -440,7 +440,7 @@ void tst_FormatComboBox::picturesInPlainTextAndWebPages()
 
     QVERIFY(m_combo->writeDocumentAs(&document, path("Novel"), nullptr, FOLFormatComboBox::PlainText));
     QCOMPARE(QString::fromUtf8(readAll(path("Novel.txt"))),
-             QString::fromUtf8("The lighthouse stood on the point: far from the café."));
+             QString::fromUtf8("The lighthouse stood on the point: far from the café.\n"));
 
     QVERIFY(m_combo->writeDocumentAs(&document, path("Novel"), nullptr, FOLFormatComboBox::WebPage));
     const QString page = QString::fromUtf8(readAll(path("Novel.html")));
@@ -487,7 +487,8 @@ void tst_FormatComboBox::overwriting()
     m_combo->setCurrentIndex(FOLFormatComboBox::PlainText);
 
     QCOMPARE(m_combo->writeDocument(&m_document, path("Draft")), replaced);
-    QCOMPARE(readAll(path("Draft.txt")), replaced ? m_document.toPlainText().toUtf8() : "earlier text");
+    QCOMPARE(readAll(path("Draft.txt")),
+             replaced ? (m_document.toPlainText() + '\n').toUtf8() : "earlier text");
     if (!confirm) {
         QVERIFY(m_boxes.isEmpty());
         return;

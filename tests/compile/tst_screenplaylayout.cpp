@@ -291,7 +291,8 @@ void tst_ScreenplayLayout::compiledRtfPlacesEachLineInAnotherProgram()
 
 // For a script the page count is its running time: the compiled RTF, laid out
 // by another program, fills as many pages as the compiled PDF, each element on
-// the same page as there and as far below the one before it.
+// the same page as there and as far below the one before it, and every page
+// numbered as there.
 void tst_ScreenplayLayout::compiledRtfRunsAsLongAsThePdf()
 {
     if (!hasOfficeTools())
@@ -337,6 +338,33 @@ void tst_ScreenplayLayout::compiledRtfRunsAsLongAsThePdf()
             printedAbove = inPrint;
             officeAbove = inOffice;
         }
+    }
+
+    // Each page carries its number as the printed one does: the page's last
+    // word, under the text at its right edge, where the PDF has it.
+    for (int page = 0; page < pages; ++page) {
+        const auto lastWord = [page](const QList<PdfWord> &words) {
+            PdfWord last;
+            for (const PdfWord &word : words) {
+                if (word.page == page && (last.box.isEmpty() || word.box.bottom() > last.box.bottom()))
+                    last = word;
+            }
+            return last;
+        };
+        const PdfWord inPrint = lastWord(printedWords);
+        const PdfWord inOffice = lastWord(officeWords);
+        const QString number = QString::number(page + 1);
+        QCOMPARE(inPrint.text, number);
+        QVERIFY2(inOffice.text == number,
+                 qPrintable(QStringLiteral("page %1 ends in \"%2\"").arg(number, inOffice.text)));
+        QVERIFY2(qAbs(inOffice.box.right() - inPrint.box.right()) <= 1.5 &&
+                     qAbs(inOffice.box.top() - inPrint.box.top()) <= 3,
+                 qPrintable(QStringLiteral("the number of page %1 at (%2, %3) pt, in the PDF at (%4, %5) pt")
+                                .arg(number)
+                                .arg(inOffice.box.right())
+                                .arg(inOffice.box.top())
+                                .arg(inPrint.box.right())
+                                .arg(inPrint.box.top())));
     }
 }
 

@@ -11,12 +11,14 @@
 #include "folinspectorreferences.h"
 #include "folinspectorsnapshots.h"
 #include "folinspectorsynopsis.h"
+#include "folnotemarks.h"
 #include "folprojectfolderformat.h"
 #include "folselector.h"
 #include "folsingleitemview.h"
 #include "folstatusbar.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "foltextformat.h"
 #include "folwindowactionsets.h"
 
 #include <QAction>
@@ -29,6 +31,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 
 // Stands in for the project window: the General pane asks it for its label and
@@ -80,6 +84,8 @@ private slots:
 
     void notesFollowTheItem();
     void notesHoldOnlyTheShownDocument();
+    void notesShowCommentsAndFootnotesApart_data();
+    void notesShowCommentsAndFootnotesApart();
     void unreadableNotesNameTheFileWhereTheProjectIsNow();
     void notesOutliveTheirProject_data();
     void notesOutliveTheirProject();
@@ -709,6 +715,124 @@ void tst_Inspector::notesFollowTheItem()
     pane->selector()->setCurrentIndex(FOLInspectorNotes::DocumentNotes);
     editor->setPlainText(QStringLiteral("Typed in the inspector"));
     QCOMPARE(model->notesText(at(13)), QStringLiteral("Typed in the inspector"));
+}
+
+// A notes file may hold comments and footnotes (made in another program, or
+// an earlier notes editor): the pane marks each as the editor does, apart from
+// its sentence, and words typed after a note the cursor came to from outside
+// are the sentence's, while words typed inside one are the note's.
+void tst_Inspector::notesShowCommentsAndFootnotesApart_data()
+{
+    QTest::addColumn<int>("type");
+    // Where the cursor is put, the key that takes it on from there, and
+    // what the next letter typed becomes.
+    QTest::addColumn<int>("paragraph");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typedInto");
+
+    // "Check the harbour[Port records, box 4.] before the spring."
+    // "Ask [a comment in notes]"
+    const struct
+    {
+        const char *name;
+        int paragraph;
+        int offset;
+        int key;
+        const char *into;
+    } places[] = {
+        {"after a footnote inside a sentence", 0, 36, Qt::Key_Right, "body"},
+        {"before a footnote", 0, 16, Qt::Key_Right, "body"},
+        {"inside a footnote", 0, 20, Qt::Key_Right, "footnote"},
+        {"after a comment ending its paragraph", 1, 21, Qt::Key_Right, "body"},
+        {"inside a comment", 1, 6, Qt::Key_Left, "comment"},
+    };
+    for (const auto &place : places) {
+        for (int type : {int(FOLInspectorNotes::DocumentNotes), int(FOLInspectorNotes::ProjectNotes)}) {
+            QTest::addRow("%s, %s",
+                          type == FOLInspectorNotes::DocumentNotes ? "document notes" : "project notes",
+                          place.name)
+                << type << place.paragraph << place.offset << place.key << QString::fromLatin1(place.into);
+        }
+    }
+}
+
+void tst_Inspector::notesShowCommentsAndFootnotesApart()
+{
+    QFETCH(int, type);
+    QFETCH(int, paragraph);
+    QFETCH(int, offset);
+    QFETCH(int, key);
+    QFETCH(QString, typedInto);
+
+    FOLProjectModel *model = m_project->model();
+    FOLTextDocument *itemNotes = model->notesDocument(at(12));
+    QTextDocument *notes = type == FOLInspectorNotes::DocumentNotes ? itemNotes : model->projectNote(-1);
+    QVERIFY(notes);
+    QTextCharFormat footnote;
+    footnote.setProperty(FootnoteProperty, true);
+    QTextCharFormat comment;
+    comment.setProperty(AnnotationProperty, true);
+    {
+        QTextCursor cursor(notes);
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(QStringLiteral("Check the harbour"), QTextCharFormat());
+        cursor.insertText(QStringLiteral("Port records, box 4."), footnote);
+        cursor.insertText(QStringLiteral(" before the spring."), QTextCharFormat());
+        cursor.insertBlock();
+        cursor.insertText(QStringLiteral("Ask "), QTextCharFormat());
+        cursor.insertText(QStringLiteral("a comment in notes"), comment);
+    }
+    model->releaseDocument(itemNotes);
+
+    m_inspector->setIndex(at(12));
+    FOLInspectorNotes *pane = m_inspector->notesPane();
+    pane->selector()->setCurrentIndex(type);
+    QTextEdit *editor = pane->editor();
+    QCOMPARE(editor->document(), notes);
+
+    // Each note is marked on its own, in the look of its kind.
+    const auto marked = [&] {
+        QStringList runs;
+        for (const QTextEdit::ExtraSelection &selection : editor->extraSelections()) {
+            runs << QStringLiteral("%1: %2").arg(selection.format.boolProperty(AnnotationProperty)
+                                                     ? QStringLiteral("comment")
+                                                     : QStringLiteral("footnote"),
+                                                 selection.cursor.selectedText());
+        }
+        return runs;
+    };
+    QCOMPARE(marked(), QStringList({QStringLiteral("footnote: Port records, box 4."),
+                                    QStringLiteral("comment: a comment in notes")}));
+
+    // The cursor taken there by a key, as a writer takes it, and a letter typed.
+    QTextCursor cursor(notes->findBlockByNumber(paragraph));
+    cursor.setPosition(cursor.position() + offset);
+    editor->setTextCursor(cursor);
+    QTest::keyClick(editor, Qt::Key(key));
+    const int typedAt = editor->textCursor().position();
+    QTest::keyClicks(editor, QStringLiteral("X"));
+    // The format of the letter typed: the one before the cursor after it.
+    QTextCursor probe(notes);
+    probe.setPosition(typedAt + 1);
+    const QTextCharFormat typed = probe.charFormat();
+    QCOMPARE(notes->characterAt(typedAt), QLatin1Char('X'));
+    const QString into = typed.boolProperty(AnnotationProperty) ? QStringLiteral("comment")
+                         : typed.boolProperty(FootnoteProperty) ? QStringLiteral("footnote")
+                                                                : QStringLiteral("body");
+    QCOMPARE(into, typedInto);
+
+    // The marks follow the notes as they now stand.
+    QStringList expected;
+    for (const QTextEdit::ExtraSelection &selection : FOLNoteMarks::selections(notes, 0, false))
+        expected << QStringLiteral("%1: %2").arg(selection.format.boolProperty(AnnotationProperty)
+                                                     ? QStringLiteral("comment")
+                                                     : QStringLiteral("footnote"),
+                                                 selection.cursor.selectedText());
+    QCOMPARE(expected.size(), 2);
+    QTRY_COMPARE(marked(), expected);
+    QCOMPARE(expected.join(QLatin1Char('|')).count(QLatin1Char('X')),
+             typedInto == QLatin1String("body") ? 0 : 1);
 }
 
 // Notes whose file could not be read say why, naming their file; after Save

@@ -178,7 +178,7 @@ void tst_InspectorFollowsOnScreen::firstClickAfterAStart()
 
     // A note typed there is the scene's: Ctrl+S writes it with the scene.
     QVERIFY(FOLScreen::click(at + InTheNotes));
-    QVERIFY2(m_program->waitForFocus(QStringLiteral("QTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLNotesEdit")), qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
     QVERIFY(
         FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), Typed}));

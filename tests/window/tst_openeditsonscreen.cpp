@@ -196,7 +196,7 @@ void tst_OpenEditsOnScreen::openFieldIsSaved()
     case Field::InspectorNotes:
         QVERIFY(FOLScreen::click(at + SceneRow));
         QVERIFY(FOLScreen::click(at + InspectorNotes));
-        QVERIFY2(focusOn(QStringLiteral("QTextEdit"), mark), qPrintable(m_program->failure()));
+        QVERIFY2(focusOn(QStringLiteral("FOLNotesEdit"), mark), qPrintable(m_program->failure()));
         break;
     case Field::InspectorReference:
         QVERIFY(FOLScreen::click(at + SceneRow));
