@@ -13,6 +13,7 @@
 #include "folxmlvalues.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -51,28 +52,10 @@ bool absent(const QString &fileName)
 class RecordCache
 {
 public:
-    QSet<QString> names(const QString &checksumFile)
+    QSet<QString> names(const QString &checksumFile) { return entry(checksumFile).names; }
+    QString checksum(const QString &checksumFile, const QString &name)
     {
-        const FOLFileStamp stamp = FOLFileStamp::of(checksumFile);
-        QMutexLocker lock(&m_mutex);
-        const auto found = m_entries.constFind(checksumFile);
-        if (found != m_entries.constEnd() && found->stamp == stamp)
-            return found->names;
-        Entry entry;
-        entry.stamp = stamp;
-        if (stamp.isValid()) {
-            const QHash<QString, QString> checksums = FOLDocumentRecords::readChecksumFile(checksumFile);
-            for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
-                int itemId = -1;
-                if (FOLDocumentRecords::isFileChecksum(it.value()) && documentKindOf(it.key(), &itemId) >= 0)
-                    entry.names.insert(it.key());
-            }
-        }
-        // A few projects are open at a time at most.
-        if (m_entries.size() > 8)
-            m_entries.clear();
-        m_entries.insert(checksumFile, entry);
-        return entry.names;
+        return entry(checksumFile).checksums.value(name);
     }
 
 private:
@@ -80,7 +63,36 @@ private:
     {
         FOLFileStamp stamp;
         QSet<QString> names;
+        QHash<QString, QString> checksums;
     };
+
+    Entry entry(const QString &checksumFile)
+    {
+        const FOLFileStamp stamp = FOLFileStamp::of(checksumFile);
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_entries.constFind(checksumFile);
+        if (found != m_entries.constEnd() && found->stamp == stamp)
+            return *found;
+        Entry entry;
+        entry.stamp = stamp;
+        if (stamp.isValid()) {
+            const QHash<QString, QString> checksums = FOLDocumentRecords::readChecksumFile(checksumFile);
+            for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
+                int itemId = -1;
+                if (FOLDocumentRecords::isFileChecksum(it.value()) &&
+                    documentKindOf(it.key(), &itemId) >= 0) {
+                    entry.names.insert(it.key());
+                    entry.checksums.insert(it.key(), it.value().toLower());
+                }
+            }
+        }
+        // A few projects are open at a time at most.
+        if (m_entries.size() > 8)
+            m_entries.clear();
+        m_entries.insert(checksumFile, entry);
+        return entry;
+    }
+
     QMutex m_mutex;
     QHash<QString, Entry> m_entries;
 };
@@ -150,6 +162,53 @@ bool FOLDocumentRecords::recordsItem(const QString &path, int itemId)
             return true;
     }
     return false;
+}
+
+QString FOLDocumentRecords::recordedChecksum(const QString &path, const QString &name)
+{
+    return recordCache().checksum(checksumFileOf(path), name);
+}
+
+QString FOLDocumentRecords::checksumOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+bool FOLDocumentRecords::noteWrites(const QString &path, const QStringList &names, FOLSaveJournal *journal,
+                                    QString *error)
+{
+    bool vouched = false;
+    for (const QString &name : names)
+        vouched = vouched || !recordedChecksum(path, name).isEmpty();
+    if (!vouched)
+        return true;
+    const QString fileName = checksumFileOf(path);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumChecksumFileSize) {
+        if (error)
+            *error = fileName + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    const QSet<QString> written(names.cbegin(), names.cend());
+    QByteArray text;
+    for (const QByteArray &line : lines) {
+        const QString name = QString::fromUtf8(line.split('=').first().trimmed());
+        if (written.contains(name))
+            text += line.split('=').first().trimmed() + '=' + QByteArray(40, '0') + '\n';
+        else if (!line.isEmpty())
+            text += line + '\n';
+    }
+    QString reason;
+    if (journal ? !FOLSaveJournal::writeFile(journal, fileName, text, &reason)
+                : !FOLSaveFile::writeFile(fileName, text, &reason) ||
+                      !syncFolder(docsPathOf(path).absolutePath(), &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return true;
 }
 
 bool FOLDocumentRecords::docsFileGone(const QString &path, const QString &name)

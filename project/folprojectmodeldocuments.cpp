@@ -348,6 +348,12 @@ bool FOLProjectModel::documentUnreadable(const QModelIndex &index, int kind) con
         const FOLNonRichText::Nature nature = FOLNonRichText::examine(&head).nature;
         return nature == FOLNonRichText::Empty || nature == FOLNonRichText::NotText;
     }
+    // An empty synopsis is one the writer cleared, unless the records hold
+    // the bytes the program saved there.
+    if (file.exists() && kind == FOLTextDocument::Synopsis && file.isReadable() && file.size() == 0)
+        return !FOLDocumentRecords::recordedChecksum(m_path, file.fileName()).isEmpty() &&
+               FOLDocumentRecords::recordedChecksum(m_path, file.fileName()) !=
+                   FOLDocumentRecords::checksumOf(QByteArray());
     if (file.exists())
         return !file.isReadable();
     return !file.isSymLink() && (QFileInfo::exists(docs.filePath(missingDocumentNoteName(item->ID, kind))) ||

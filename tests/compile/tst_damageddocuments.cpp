@@ -3,6 +3,7 @@
 #include "exportanswers.h"
 #include "folcompiledraft.h"
 #include "folcompilesettings.h"
+#include "foldocumentrecords.h"
 #include "folexportannotations.h"
 #include "folexportfiles.h"
 #include "folfiledialog.h"
@@ -76,6 +77,8 @@ private:
     QStringList m_boxes;
     int m_noteId = -1;
     QString m_damagedFile;
+    // The project's record of the damaged file before the damage.
+    QString m_recorded;
 };
 
 namespace {
@@ -205,6 +208,8 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     const QByteArray stored = fileBytes(path);
     if (stored.isEmpty())
         qFatal("no file %s", qPrintable(path));
+    m_recorded = FOLDocumentRecords::readChecksumFile(docs.filePath(QStringLiteral("docs.checksum")))
+                     .value(QFileInfo(path).fileName());
     QByteArray bytes;
     if (damage == QLatin1String("cut short"))
         bytes = stored.left(stored.indexOf("gamma") + 5);
@@ -215,6 +220,11 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     // A synopsis cut inside a letter: its last byte is no UTF-8.
     if (file == QLatin1String("synopsis") && damage == QLatin1String("cut short"))
         bytes = QStringLiteral("Caf\u00e9 alpha beta gamm\u00e4").toUtf8().chopped(1);
+    // Or between two letters: every byte left is good text, and only the
+    // project's records tell that it is not what was saved.
+    if (damage == QLatin1String("cut between letters"))
+        bytes =
+            whole(lostWord(file)).left(whole(lostWord(file)).indexOf(QLatin1String("gamma")) + 5).toUtf8();
     writeBytes(path, bytes);
     m_damagedFile = path;
     return path;
@@ -402,10 +412,12 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
         {"snapshot", {"editor", "roll back", "backup", "Save As"}},
     };
     for (const char *file : {"text", "notes", "synopsis", "project note", "snapshot"}) {
-        for (const char *damage : {"cut short", "empty", "plain text", "picture"}) {
-            // A synopsis is plain text; an empty one is an empty synopsis.
-            if (qstrcmp(file, "synopsis") == 0 && qstrcmp(damage, "cut short") != 0 &&
-                qstrcmp(damage, "picture") != 0)
+        for (const char *damage : {"cut short", "cut between letters", "empty", "plain text", "picture"}) {
+            // A synopsis is plain text, which can be cut anywhere; emptied,
+            // only the records tell it from a synopsis the writer cleared.
+            const bool synopsis = qstrcmp(file, "synopsis") == 0;
+            if ((synopsis && qstrcmp(damage, "plain text") == 0) ||
+                (!synopsis && qstrcmp(damage, "cut between letters") == 0))
                 continue;
             for (const QString &reader : readers.value(QString::fromLatin1(file)))
                 QTest::addRow("%s %s, %s first", damage, file, qPrintable(reader))
@@ -522,6 +534,16 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
         // Damage that holds nothing to replace stays as it was found.
         if (nothing || file == QLatin1String("snapshot"))
             QCOMPARE(fileBytes(path), damaged);
+        // The project's records still tell what the file held: nothing
+        // wrote it, so nothing rewrote them from the damaged file.
+        if (reader != QLatin1String("roll back") && !m_recorded.isEmpty() &&
+            path.startsWith(docsPathOf(m_project->path).absolutePath())) {
+            QCOMPARE(fileBytes(path), damaged);
+            QCOMPARE(FOLDocumentRecords::readChecksumFile(
+                         docsPathOf(m_project->path).filePath(QStringLiteral("docs.checksum")))
+                         .value(name),
+                     m_recorded);
+        }
     }
 }
 
