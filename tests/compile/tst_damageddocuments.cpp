@@ -51,6 +51,8 @@ private slots:
 
     void everyReaderNamesTheDamage_data();
     void everyReaderNamesTheDamage();
+    void writerEditsSurviveACrashBeforeTheClose_data();
+    void writerEditsSurviveACrashBeforeTheClose();
 
 private:
     struct Outcome
@@ -544,6 +546,87 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
                          .value(name),
                      m_recorded);
         }
+    }
+}
+
+namespace {
+
+// The project folder as the disk holds it now, as a crash would leave it.
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo &entry :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The writer's own edits, saved, and then the program dies before the
+// project is closed (its checksum list is rewritten at the close): the next
+// start shows them as the writer's, never as damage, and the close after
+// records them.
+void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("synopsis rewritten") << QStringLiteral("Rewritten alpha.");
+    QTest::newRow("synopsis shortened") << QStringLiteral("Alpha beta gamma");
+    QTest::newRow("synopsis cleared") << QString();
+}
+
+void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
+{
+    QFETCH(QString, edit);
+    makeProject(QStringLiteral("notes"), QStringLiteral("plain text"));
+    const QString crashed = m_out.filePath(QStringLiteral("Crashed.folia"));
+    const QString name = documentFileName(Damaged, FOLTextDocument::Synopsis);
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        model->setSynopsis(scene, edit);
+        FOLTextDocument *text = model->textDocument(scene);
+        QTextCursor(text).insertText(QStringLiteral("Foreword. "));
+        model->releaseDocument(text);
+        QVERIFY(model->save(true));
+        m_project->format.waitForBackgroundWrites();
+        QVERIFY(copyFolder(m_project->path, crashed));
+    }
+    QCOMPARE(fileBytes(docsPathOf(crashed).filePath(name)), edit.toUtf8());
+
+    for (int session = 1; session <= 2; ++session) {
+        const QString at = QStringLiteral("session %1: ").arg(session);
+        m_boxes.clear();
+        std::unique_ptr<FOLProjectModel> model(
+            m_project->format.openProjectFolder(crashed, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        QCOMPARE(model->synopsisText(scene), edit);
+        QVERIFY2(model->unreadableSynopsisText(scene).isEmpty(), qPrintable(at));
+        QVERIFY2(!model->documentUnreadable(scene, FOLTextDocument::Synopsis), qPrintable(at));
+        FOLTextDocument *text = model->textDocument(scene);
+        QVERIFY(text->toPlainText().startsWith(QLatin1String("Foreword. ")));
+        model->releaseDocument(text);
+        QVERIFY2(model->save(m_out.filePath(QStringLiteral("Backup%1.folia").arg(session))), qPrintable(at));
+        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+        QVERIFY2(!model->filesReadInPartText().contains(name), qPrintable(at + model->filesReadInPartText()));
+        // The notes file holds plain text, and is said to; nothing else is told.
+        for (const QString &box : qAsConst(m_boxes))
+            QVERIFY2(!box.contains(name), qPrintable(at + box));
+        QVERIFY2(!QFileInfo::exists(docsPathOf(crashed).filePath(name + QStringLiteral(".damaged"))),
+                 qPrintable(at));
+        model.reset();
+        m_project->format.waitForBackgroundWrites();
+        // Closed, the records vouch for the file as the writer left it.
+        QCOMPARE(FOLDocumentRecords::readChecksumFile(
+                     docsPathOf(crashed).filePath(QStringLiteral("docs.checksum")))
+                     .value(name),
+                 FOLDocumentRecords::checksumOf(edit.toUtf8()));
     }
 }
 
