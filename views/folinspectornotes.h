@@ -8,6 +8,7 @@
 class FOLSelector;
 class FOLTextDocument;
 class QAction;
+class QLabel;
 class QTextDocument;
 class QTextEdit;
 
@@ -60,6 +61,8 @@ private:
     QAction *m_documentNotes;
     QAction *m_projectNotes;
     QTextEdit *m_editor;
+    // Over notes read in part, for as long as they are shown.
+    QLabel *m_readInPart;
     // The document the editor shows, while it lives.
     QPointer<QTextDocument> m_shown;
 };
