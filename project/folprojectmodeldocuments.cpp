@@ -458,9 +458,20 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
     if (changed && !force && leaveDocumentsToBackground(item))
         return true;
     if (changed) {
-        written =
-            m_folderFormat && m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
-                                                                 item->notesDocument, item->synopsisDocument);
+        // The records of the files stop vouching for their bytes first (see
+        // saveProject): written outside a save, durably before the files.
+        QStringList names;
+        for (const FOLTextDocument *document : documents) {
+            if (document && !document->unchanged() && !FOLProjectFolderFormat::documentUnreadable(document))
+                names << documentFileName(item->ID, document->kind());
+        }
+        QString failure;
+        written = FOLDocumentRecords::noteWrites(m_path, names, nullptr, &failure);
+        if (!written)
+            qWarning().noquote() << "The records of the documents could not be written:" << failure;
+        written = written && m_folderFormat &&
+                  m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
+                                                     item->notesDocument, item->synopsisDocument);
         acceptKeptFiles();
         if (written) {
             for (FOLTextDocument *document : documents) {

@@ -188,20 +188,21 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
         ok = m_folderFormat->writeTemplateInfo(documentsPath, m_templateInfo) && ok;
     const QList<BinderItem *> loaded = m_loadedItems;
     // The records of the files about to be written stop vouching for their
-    // bytes in the same save: a record that still vouches then always
-    // means that the program did not write the file since.
+    // bytes in the same save (in a copy, before they are written): a record
+    // that still vouches then always means that the program did not write
+    // the file since.
     QStringList written;
     for (const BinderItem *item : loaded) {
         for (const FOLTextDocument *document :
              {item->textDocument, item->notesDocument, item->synopsisDocument}) {
-            if (target == DocumentsTarget::OwnFolder && document && !document->unchanged() &&
-                !FOLProjectFolderFormat::documentUnreadable(document))
+            if (document && !document->unchanged() && !FOLProjectFolderFormat::documentUnreadable(document))
                 written << documentFileName(item->ID, document->kind());
         }
     }
     QString recordsFailure;
     if (!written.isEmpty() &&
-        !FOLDocumentRecords::noteWrites(m_path, written, pending->journal.get(), &recordsFailure)) {
+        !FOLDocumentRecords::noteWrites(documentsPath, written, pending ? pending->journal.get() : nullptr,
+                                        &recordsFailure)) {
         // Nothing is written then: what the save stages goes with its journal.
         qWarning().noquote() << "The records of the documents could not be written:" << recordsFailure;
         return false;

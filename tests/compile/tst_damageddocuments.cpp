@@ -574,16 +574,25 @@ bool copyFolder(const QString &from, const QString &to)
 void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose_data()
 {
     QTest::addColumn<QString>("edit");
-    QTest::newRow("synopsis rewritten") << QStringLiteral("Rewritten alpha.");
-    QTest::newRow("synopsis shortened") << QStringLiteral("Alpha beta gamma");
-    QTest::newRow("synopsis cleared") << QString();
+    QTest::addColumn<QString>("then");
+    const QList<QPair<const char *, QString>> edits{{"rewritten", QStringLiteral("Rewritten alpha.")},
+                                                    {"shortened", QStringLiteral("Alpha beta gamma")},
+                                                    {"cleared", QString()}};
+    // Saved in the project's own folder, or written into a copy (a backup
+    // or Save As) from memory, without a save of the project before.
+    for (const char *then : {"save", "backup", "Save As"}) {
+        for (const auto &edit : edits)
+            QTest::addRow("synopsis %s, %s", edit.first, then) << edit.second << QString::fromLatin1(then);
+    }
 }
 
 void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
 {
     QFETCH(QString, edit);
+    QFETCH(QString, then);
     makeProject(QStringLiteral("notes"), QStringLiteral("plain text"));
     const QString crashed = m_out.filePath(QStringLiteral("Crashed.folia"));
+    const QString copy = m_out.filePath(QStringLiteral("Copy.folia"));
     const QString name = documentFileName(Damaged, FOLTextDocument::Synopsis);
     {
         std::unique_ptr<FOLProjectModel> model = openProject();
@@ -593,9 +602,14 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
         FOLTextDocument *text = model->textDocument(scene);
         QTextCursor(text).insertText(QStringLiteral("Foreword. "));
         model->releaseDocument(text);
-        QVERIFY(model->save(true));
+        if (then == QLatin1String("save"))
+            QVERIFY(model->save(true));
+        else if (then == QLatin1String("backup"))
+            QVERIFY(model->save(copy));
+        else
+            QVERIFY(model->saveAs(copy));
         m_project->format.waitForBackgroundWrites();
-        QVERIFY(copyFolder(m_project->path, crashed));
+        QVERIFY(copyFolder(then == QLatin1String("save") ? m_project->path : copy, crashed));
     }
     QCOMPARE(fileBytes(docsPathOf(crashed).filePath(name)), edit.toUtf8());
 
