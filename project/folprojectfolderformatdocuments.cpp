@@ -334,6 +334,18 @@ QString couldNotSave(const QString &fileName, const QString &title)
 
 } // namespace
 
+bool FOLProjectFolderFormat::noteDocumentWrites(const QString &path, const QStringList &names,
+                                                FOLSaveJournal *journal)
+{
+    QString reason;
+    if (FOLDocumentRecords::noteWrites(path, names, journal, &reason))
+        return true;
+    m_lastError =
+        QCoreApplication::translate("QObject", "The records of the documents could not be written: %1")
+            .arg(reason);
+    return false;
+}
+
 QString FOLProjectFolderFormat::readSynopsis(const QString &path, int itemId) const
 {
     FOLRegularFile file(docsPathOf(path).absoluteFilePath(documentFileName(itemId, SynopsisKind)));

@@ -465,11 +465,7 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
             if (document && !document->unchanged() && !FOLProjectFolderFormat::documentUnreadable(document))
                 names << documentFileName(item->ID, document->kind());
         }
-        QString failure;
-        written = FOLDocumentRecords::noteWrites(m_path, names, nullptr, &failure);
-        if (!written)
-            qWarning().noquote() << "The records of the documents could not be written:" << failure;
-        written = written && m_folderFormat &&
+        written = m_folderFormat && m_folderFormat->noteDocumentWrites(m_path, names, nullptr) &&
                   m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
                                                      item->notesDocument, item->synopsisDocument);
         acceptKeptFiles();

@@ -199,15 +199,13 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
                 written << documentFileName(item->ID, document->kind());
         }
     }
-    QString recordsFailure;
-    if (!written.isEmpty() &&
-        !FOLDocumentRecords::noteWrites(documentsPath, written, pending ? pending->journal.get() : nullptr,
-                                        &recordsFailure)) {
-        // Nothing is written then: what the save stages goes with its journal.
-        qWarning().noquote() << "The records of the documents could not be written:" << recordsFailure;
-        return false;
-    }
-    for (BinderItem *item : loaded) {
+    // Without them no document is written: the save fails, and keeps them
+    // in memory for the next one.
+    const bool recordsNoted =
+        written.isEmpty() || m_folderFormat->noteDocumentWrites(documentsPath, written,
+                                                                pending ? pending->journal.get() : nullptr);
+    ok = recordsNoted && ok;
+    for (BinderItem *item : recordsNoted ? loaded : QList<BinderItem *>()) {
         if (target == DocumentsTarget::OwnFolder)
             ok = stageItemDocuments(item, *pending) && ok;
         else
