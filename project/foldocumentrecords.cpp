@@ -13,6 +13,7 @@
 #include "folxmlvalues.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -105,7 +106,21 @@ QSet<QString> readFileList(const QString &fileName)
 class RecordCache
 {
 public:
-    QSet<QString> names(const QDir &docs)
+    QSet<QString> names(const QDir &docs) { return entry(docs).names; }
+    QString checksum(const QDir &docs, const QString &name) { return entry(docs).checksums.value(name); }
+
+private:
+    struct Entry
+    {
+        FOLFileStamp checksumStamp;
+        FOLFileStamp listStamp;
+        QSet<QString> names;
+        // The checksums that vouch for bytes, by file name; the file list
+        // names files without them.
+        QHash<QString, QString> checksums;
+    };
+
+    Entry entry(const QDir &docs)
     {
         const QString checksumFile = docs.absoluteFilePath(ChecksumFileName);
         const QString listFile = docs.absoluteFilePath(FileListName);
@@ -115,15 +130,17 @@ public:
         const auto found = m_entries.constFind(checksumFile);
         if (found != m_entries.constEnd() && found->checksumStamp == checksumStamp &&
             found->listStamp == listStamp)
-            return found->names;
+            return *found;
         Entry entry;
         entry.checksumStamp = checksumStamp;
         entry.listStamp = listStamp;
         if (checksumStamp.isValid()) {
             const QHash<QString, QString> checksums = FOLDocumentRecords::readChecksumFile(checksumFile);
             for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
-                if (FOLDocumentRecords::isFileChecksum(it.value()) && isDocumentFileName(it.key()))
+                if (FOLDocumentRecords::isFileChecksum(it.value()) && isDocumentFileName(it.key())) {
                     entry.names.insert(it.key());
+                    entry.checksums.insert(it.key(), it.value().toLower());
+                }
             }
         }
         if (listStamp.isValid())
@@ -132,16 +149,9 @@ public:
         if (m_entries.size() > 8)
             m_entries.clear();
         m_entries.insert(checksumFile, entry);
-        return entry.names;
+        return entry;
     }
 
-private:
-    struct Entry
-    {
-        FOLFileStamp checksumStamp;
-        FOLFileStamp listStamp;
-        QSet<QString> names;
-    };
     QMutex m_mutex;
     QHash<QString, Entry> m_entries;
 };
@@ -150,6 +160,11 @@ RecordCache &recordCache()
 {
     static RecordCache cache;
     return cache;
+}
+
+QString checksumFileOf(const QString &path)
+{
+    return docsPathOf(path).absoluteFilePath(ChecksumFileName);
 }
 
 QSet<QString> recordedNames(const QString &path)
@@ -248,6 +263,53 @@ bool FOLDocumentRecords::recordsItem(const QString &path, int itemId)
             return true;
     }
     return false;
+}
+
+QString FOLDocumentRecords::recordedChecksum(const QString &path, const QString &name)
+{
+    return recordCache().checksum(docsPathOf(path), name);
+}
+
+QString FOLDocumentRecords::checksumOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+bool FOLDocumentRecords::noteWrites(const QString &path, const QStringList &names, FOLSaveJournal *journal,
+                                    QString *error)
+{
+    bool vouched = false;
+    for (const QString &name : names)
+        vouched = vouched || !recordedChecksum(path, name).isEmpty();
+    if (!vouched)
+        return true;
+    const QString fileName = checksumFileOf(path);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumChecksumFileSize) {
+        if (error)
+            *error = fileName + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    const QSet<QString> written(names.cbegin(), names.cend());
+    QByteArray text;
+    for (const QByteArray &line : lines) {
+        const QString name = QString::fromUtf8(line.split('=').first().trimmed());
+        if (written.contains(name))
+            text += line.split('=').first().trimmed() + '=' + QByteArray(40, '0') + '\n';
+        else if (!line.isEmpty())
+            text += line + '\n';
+    }
+    QString reason;
+    if (journal ? !FOLSaveJournal::writeFile(journal, fileName, text, &reason)
+                : !FOLSaveFile::writeFile(fileName, text, &reason) ||
+                      !syncFolder(docsPathOf(path).absolutePath(), &reason)) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return true;
 }
 
 bool FOLDocumentRecords::docsFileGone(const QString &path, const QString &name)

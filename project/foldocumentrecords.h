@@ -17,6 +17,8 @@
 // was never written. A document whose file was never written has no record,
 // and the program forgets the records of the files it deletes itself before
 // they go. Both programs read and forget in both lists.
+class FOLSaveJournal;
+
 class FOLDocumentRecords
 {
 public:
@@ -49,6 +51,25 @@ public:
     // Whether the file in Docs is gone: named by the records, and neither a
     // file nor a link in its place.
     static bool docsFileGone(const QString &path, const QString &name);
+
+    // The checksum the records hold for the file in Docs ("12_synopsis.txt")
+    // when it vouches for the file's bytes as the program last wrote them;
+    // empty when there is no such record.
+    static QString recordedChecksum(const QString &path, const QString &name);
+    // The checksum text of the bytes, as the records hold it.
+    static QString checksumOf(const QByteArray &bytes);
+
+    // The program is about to write the files in Docs: their records stop
+    // vouching for bytes (they read as never checked), staged in the same
+    // save so that the records and the files reach the disk together. A
+    // file whose bytes no longer match a record that still vouches for them
+    // was therefore changed by something other than this program: cut
+    // short, emptied or damaged. Without a journal the records are written
+    // and made durable at once, before the files. False, with the reason in
+    // error, when the records could not be written: the files must then not
+    // be written either.
+    static bool noteWrites(const QString &path, const QStringList &names, FOLSaveJournal *journal,
+                           QString *error = nullptr);
 
     // Every file the project's records name that is gone, each as
     // "<file>: <why>": item documents, project notes and snapshots.

@@ -332,6 +332,13 @@ public:
     writeItemDocumentsInBackground(std::vector<ItemDocumentsWrite> writes,
                                    const std::shared_ptr<FOLSaveJournal> &journal);
 
+    // Before the documents' files named ("12_synopsis.txt") are written in
+    // the project at path, their records stop vouching for the bytes there
+    // (FOLDocumentRecords::noteWrites): staged in the journal when one is
+    // given, else made durable at once. False, with lastError, when they
+    // could not be: nothing may then be written in their place.
+    bool noteDocumentWrites(const QString &path, const QStringList &names, FOLSaveJournal *journal);
+
     // The text of an item's synopsis file, without reading it into a
     // document; empty when there is none or it cannot be read.
     QString readSynopsis(const QString &path, int itemId) const;

@@ -334,6 +334,18 @@ QString couldNotSave(const QString &fileName, const QString &title)
 
 } // namespace
 
+bool FOLProjectFolderFormat::noteDocumentWrites(const QString &path, const QStringList &names,
+                                                FOLSaveJournal *journal)
+{
+    QString reason;
+    if (FOLDocumentRecords::noteWrites(path, names, journal, &reason))
+        return true;
+    m_lastError =
+        QCoreApplication::translate("QObject", "The records of the documents could not be written: %1")
+            .arg(reason);
+    return false;
+}
+
 QString FOLProjectFolderFormat::readSynopsis(const QString &path, int itemId) const
 {
     FOLRegularFile file(docsPathOf(path).absoluteFilePath(documentFileName(itemId, SynopsisKind)));
@@ -468,8 +480,29 @@ bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, F
     bool unreadable = false;
     bool nothingRead = false;
     bool plainText = false;
-    const bool ok = readDocumentContents(fileName, document->kind(), document, &problem, &unreadable,
-                                         &nothingRead, &plainText);
+    bool ok = readDocumentContents(fileName, document->kind(), document, &problem, &unreadable, &nothingRead,
+                                   &plainText);
+    // A synopsis is plain text, where an empty file is one the writer
+    // cleared: only the records tell that the program saved other bytes
+    // there, which something else cut short or emptied since.
+    if (ok && document->kind() == SynopsisKind) {
+        const QString recorded =
+            FOLDocumentRecords::recordedChecksum(path, documentFileName(itemId, SynopsisKind));
+        FOLRegularFile file(fileName);
+        if (!recorded.isEmpty() && file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            if (file.error() == QFileDevice::NoError && FOLDocumentRecords::checksumOf(bytes) != recorded) {
+                if (bytes.isEmpty()) {
+                    nothingRead = true;
+                    problem = translate("the file is empty, though the project last saved a synopsis in it.");
+                } else {
+                    ok = false;
+                    problem = translate("the file is not as the project last saved it: it was cut short or "
+                                        "changed by another program.");
+                }
+            }
+        }
+    }
     document->setProperty(ReadFailedProperty, QVariant());
     document->setProperty(UnreadableProperty, QVariant());
     setPartialRead(document, PartialRead());

@@ -360,6 +360,12 @@ bool FOLProjectModel::documentUnreadable(const QModelIndex &index, int kind) con
             return true;
         return synopsis.readAll().contains('\0');
     }
+    // An empty synopsis is one the writer cleared, unless the records hold
+    // the bytes the program saved there.
+    if (file.exists() && kind == FOLTextDocument::Synopsis && file.isReadable() && file.size() == 0) {
+        const QString recorded = FOLDocumentRecords::recordedChecksum(m_path, file.fileName());
+        return !recorded.isEmpty() && recorded != FOLDocumentRecords::checksumOf(QByteArray());
+    }
     if (file.exists())
         return !file.isReadable();
     return !file.isSymLink() && (QFileInfo::exists(docs.filePath(missingDocumentNoteName(item->ID, kind))) ||
@@ -464,9 +470,16 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
     if (changed && !force && leaveDocumentsToBackground(item))
         return true;
     if (changed) {
-        written =
-            m_folderFormat && m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
-                                                                 item->notesDocument, item->synopsisDocument);
+        // The records of the files stop vouching for their bytes first (see
+        // saveProject): written outside a save, durably before the files.
+        QStringList names;
+        for (const FOLTextDocument *document : documents) {
+            if (document && !document->unchanged() && !FOLProjectFolderFormat::documentUnreadable(document))
+                names << documentFileName(item->ID, document->kind());
+        }
+        written = m_folderFormat && m_folderFormat->noteDocumentWrites(m_path, names, nullptr) &&
+                  m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
+                                                     item->notesDocument, item->synopsisDocument);
         acceptKeptFiles();
         if (written) {
             for (FOLTextDocument *document : documents) {

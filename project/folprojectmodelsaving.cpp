@@ -187,7 +187,25 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
     if (hasDescription(m_templateInfo))
         ok = m_folderFormat->writeTemplateInfo(documentsPath, m_templateInfo) && ok;
     const QList<BinderItem *> loaded = m_loadedItems;
-    for (BinderItem *item : loaded) {
+    // The records of the files about to be written stop vouching for their
+    // bytes in the same save (in a copy, before they are written): a record
+    // that still vouches then always means that the program did not write
+    // the file since.
+    QStringList written;
+    for (const BinderItem *item : loaded) {
+        for (const FOLTextDocument *document :
+             {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+            if (document && !document->unchanged() && !FOLProjectFolderFormat::documentUnreadable(document))
+                written << documentFileName(item->ID, document->kind());
+        }
+    }
+    // Without them no document is written: the save fails, and keeps them
+    // in memory for the next one.
+    const bool recordsNoted =
+        written.isEmpty() || m_folderFormat->noteDocumentWrites(documentsPath, written,
+                                                                pending ? pending->journal.get() : nullptr);
+    ok = recordsNoted && ok;
+    for (BinderItem *item : recordsNoted ? loaded : QList<BinderItem *>()) {
         if (target == DocumentsTarget::OwnFolder)
             ok = stageItemDocuments(item, *pending) && ok;
         else
@@ -666,11 +684,16 @@ void FOLProjectModel::surveyFilesReadInPart()
             }
             // A synopsis holds bytes that are no UTF-8 text where it was cut,
             // and a zero byte where another kind of file stands in its place.
-            QFile synopsis(docs.filePath(documentFileName(item->ID, FOLTextDocument::Synopsis)));
-            if (!suspect && synopsis.size() > 0 && synopsis.size() < (1 << 20) &&
+            // Or other bytes than the records hold for it, which the program
+            // did not write (cut between two letters, emptied).
+            const QString synopsisName = documentFileName(item->ID, FOLTextDocument::Synopsis);
+            const QString recorded = FOLDocumentRecords::recordedChecksum(m_path, synopsisName);
+            QFile synopsis(docs.filePath(synopsisName));
+            if (!suspect && (synopsis.size() > 0 || !recorded.isEmpty()) && synopsis.size() < (1 << 20) &&
                 synopsis.open(QIODevice::ReadOnly)) {
                 const QByteArray bytes = synopsis.readAll();
-                suspect = bytes.contains('\0') || FOLTextFileDecoder::decode(bytes).badBytes > 0;
+                suspect = bytes.contains('\0') || FOLTextFileDecoder::decode(bytes).badBytes > 0 ||
+                          (!recorded.isEmpty() && FOLDocumentRecords::checksumOf(bytes) != recorded);
             }
             if (!suspect)
                 continue;

@@ -269,18 +269,11 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
     if (!ok)
         return fail(QCoreApplication::translate("FOLSearchIndex", "%1: the Files folder could not be made")
                         .arg(QDir(path).absolutePath()));
-    // Composed in memory first: a project closed with nothing changed finds
-    // its file holding these very bytes and leaves it alone, as a rewrite
-    // waits for the disk.
     const QString indexPath = files.absoluteFilePath(IndexFileName);
-    QByteArray indexBytes;
-    QBuffer buffer(&indexBytes);
-    buffer.open(QIODevice::WriteOnly);
-    FOLXmlWriter writer(&buffer);
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("SearchIndexes"));
-    writer.writeAttribute(QStringLiteral("Version"), QStringLiteral("1.0"));
-    writer.writeStartElement(QStringLiteral("Documents"));
+    const QDir docs = docsDirectory(path, &ok);
+    if (!ok)
+        return fail(QCoreApplication::translate("FOLSearchIndex", "%1: the Docs folder could not be made")
+                        .arg(QDir(path).absolutePath()));
 
     // Title, synopsis, text, comments, notes: the order of the elements.
     const int types[] = {Title, Synopsis, Text, 4, Notes};
@@ -292,48 +285,23 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
     if (!rows.exec(QStringLiteral(
             "SELECT identity, type, propertyValue FROM DocumentSearchProperties ORDER BY identity, type")))
         return fail(indexPath + QStringLiteral(": ") + rows.lastError().text());
-    QList<int> IDs;
-    QString values[5];
-    const auto writeDocument = [&] {
-        writer.writeStartElement(QStringLiteral("Document"));
-        writer.writeAttribute(QStringLiteral("ID"), QString::number(IDs.last()));
-        for (int i = 0; i < 5; ++i) {
-            if (!values[i].isEmpty())
-                writer.writeTextElement(QLatin1String(elements[i]), values[i]);
-            values[i].clear();
-        }
-        writer.writeEndElement();
+    struct Document
+    {
+        int ID;
+        QString values[5];
     };
+    QVector<Document> documents;
     while (rows.next()) {
         const int ID = rows.value(0).toInt();
-        if (IDs.isEmpty() || IDs.last() != ID) {
-            if (!IDs.isEmpty())
-                writeDocument();
-            IDs << ID;
-        }
+        if (documents.isEmpty() || documents.last().ID != ID)
+            documents.append(Document{ID, {}});
         const int type = rows.value(1).toInt();
         for (int i = 0; i < 5; ++i) {
             if (types[i] == type)
-                values[i] = rows.value(2).toString();
+                documents.last().values[i] = rows.value(2).toString();
         }
     }
-    if (!IDs.isEmpty())
-        writeDocument();
-    writer.writeEndElement();
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    buffer.close();
-    if (writer.hasError())
-        return fail(indexPath + QStringLiteral(": ") + buffer.errorString());
-    // The old checksums stay with the old values.
-    QString reason;
-    if (!FOLSaveFile::writeFileUnlessSame(indexPath, indexBytes, &reason))
-        return fail(reason);
 
-    const QDir docs = docsDirectory(path, &ok);
-    if (!ok)
-        return fail(QCoreApplication::translate("FOLSearchIndex", "%1: the Docs folder could not be made")
-                        .arg(QDir(path).absolutePath()));
     QMap<QString, QString> checksums; // sorted by file name
     QStringList names;
     // The files the list names that are gone (deleted or lost, not by the
@@ -344,12 +312,13 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
         FOLDocumentRecords::readChecksumFile(docs.absoluteFilePath(ChecksumFileName));
     // A file of an item whose rows did not change since the index was loaded
     // or saved was not written since either: its checksum then still holds.
-    for (int ID : qAsConst(IDs)) {
+    for (const Document &document : qAsConst(documents)) {
+        const int ID = document.ID;
         const QModelIndex index = m_model ? m_model->indexForIdentity(ID) : QModelIndex();
         BinderItem *item = m_model ? m_model->itemForIndex(index) : nullptr;
-        const FOLTextDocument *documents[] = {item ? item->textDocument : nullptr,
-                                              item ? item->notesDocument : nullptr,
-                                              item ? item->synopsisDocument : nullptr};
+        const FOLTextDocument *loaded[] = {item ? item->textDocument : nullptr,
+                                           item ? item->notesDocument : nullptr,
+                                           item ? item->synopsisDocument : nullptr};
         for (int kind = 0; kind < 3; ++kind) {
             const QString name = documentFileName(ID, kind);
             const auto entry = listed.constFind(name);
@@ -360,7 +329,7 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
             }
             // A document that could not be written is newer than its file:
             // a checksum that no file has makes the next open read it again.
-            if (documents[kind] && !documents[kind]->unchanged()) {
+            if (loaded[kind] && !loaded[kind]->unchanged()) {
                 checksums.insert(name, UnsavedChecksum);
                 continue;
             }
@@ -374,8 +343,11 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
                 checksums.insert(name, UnsavedChecksum);
                 continue;
             }
+            // A file the program wrote since the list was written has no
+            // checksum there that vouches for it: it is taken anew.
+            const bool vouched = entry != listed.constEnd() && FOLDocumentRecords::isFileChecksum(*entry);
             const auto known = m_knownChecksums.constFind(name);
-            if (known != m_knownChecksums.constEnd() && !m_changedItems.contains(ID))
+            if (vouched && known != m_knownChecksums.constEnd() && !m_changedItems.contains(ID))
                 checksums.insert(name, *known);
             else
                 names << name;
@@ -386,6 +358,65 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
         if (!it.value().isEmpty())
             checksums.insert(it.key(), it.value());
     }
+    // A line that still vouches for a file's bytes means that the program
+    // did not write the file since (a save makes the line vouch for nothing
+    // first). When those are not the bytes there now, the file was cut
+    // short, emptied or changed by something else: the line stays as the
+    // evidence that tells so at the next open. So it does for a file the
+    // program could not read, or whose document's changes it could not
+    // write. The values taken from such a document are not stored: they
+    // are not those of the file the line vouches for, and the next open
+    // takes them from the file again.
+    QSet<QPair<int, int>> notStored;
+    QSet<QString> evidence;
+    for (auto it = checksums.begin(); it != checksums.end(); ++it) {
+        const auto entry = listed.constFind(it.key());
+        if (entry == listed.constEnd() || !FOLDocumentRecords::isFileChecksum(*entry) ||
+            it.value().compare(*entry, Qt::CaseInsensitive) == 0 ||
+            FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(it.key()), *entry))
+            continue;
+        const int ID = itemIdOfDocsFile(it.key());
+        const int type = it.key().endsWith(QLatin1String("_notes.rtf"))      ? Notes
+                         : it.key().endsWith(QLatin1String("_synopsis.txt")) ? Synopsis
+                                                                             : Text;
+        notStored.insert(qMakePair(ID, type));
+        if (type == Text)
+            notStored.insert(qMakePair(ID, 4));
+        it.value() = *entry;
+        evidence.insert(it.key());
+    }
+
+    // Composed in memory first: a project closed with nothing changed finds
+    // its file holding these very bytes and leaves it alone, as a rewrite
+    // waits for the disk.
+    QByteArray indexBytes;
+    QBuffer buffer(&indexBytes);
+    buffer.open(QIODevice::WriteOnly);
+    FOLXmlWriter writer(&buffer);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("SearchIndexes"));
+    writer.writeAttribute(QStringLiteral("Version"), QStringLiteral("1.0"));
+    writer.writeStartElement(QStringLiteral("Documents"));
+    for (const Document &document : qAsConst(documents)) {
+        writer.writeStartElement(QStringLiteral("Document"));
+        writer.writeAttribute(QStringLiteral("ID"), QString::number(document.ID));
+        for (int i = 0; i < 5; ++i) {
+            if (!document.values[i].isEmpty() && !notStored.contains(qMakePair(document.ID, types[i])))
+                writer.writeTextElement(QLatin1String(elements[i]), document.values[i]);
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    buffer.close();
+    if (writer.hasError())
+        return fail(indexPath + QStringLiteral(": ") + buffer.errorString());
+    // The old checksums stay with the old values.
+    QString reason;
+    if (!FOLSaveFile::writeFileUnlessSame(indexPath, indexBytes, &reason))
+        return fail(reason);
+
     QByteArray text;
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it)
         text += it.key().toUtf8() + '=' + it.value().toLatin1() + '\n';
@@ -393,7 +424,7 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
         return fail(reason);
     m_knownChecksums.clear();
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
-        if (it.value() != UnsavedChecksum)
+        if (it.value() != UnsavedChecksum && !evidence.contains(it.key()))
             m_knownChecksums.insert(it.key(), it.value());
     }
     m_changedItems.clear();

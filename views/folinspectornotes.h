@@ -9,6 +9,7 @@ class FOLNotesEdit;
 class FOLSelector;
 class FOLTextDocument;
 class QAction;
+class QLabel;
 class QTextDocument;
 class QTextEdit;
 
@@ -61,6 +62,8 @@ private:
     QAction *m_documentNotes;
     QAction *m_projectNotes;
     FOLNotesEdit *m_editor;
+    // Over notes read in part, for as long as they are shown.
+    QLabel *m_readInPart;
     // The document the editor shows, while it lives.
     QPointer<QTextDocument> m_shown;
 };

@@ -8,6 +8,7 @@
 #include "folmenutext.h"
 #include "folmultitextedit.h"
 #include "folpdfview.h"
+#include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 #include "folruler.h"
@@ -94,6 +95,22 @@ FOLDocument::FOLDocument(QWidget *parent) : QWidget(parent)
     m_compositeRuler = new FOLRuler(this);
     m_compositeEdit->setRuler(m_compositeRuler);
     m_textPage = rulerPage(m_textRuler, m_textEdit, this);
+    // A text whose file could be read only in part carries the mark as long
+    // as it is shown, not only in the notice told when it was first read:
+    // what it shows is not the whole of what was written.
+    m_readInPartNotice = new QLabel(m_textPage);
+    m_readInPartNotice->setObjectName(QStringLiteral("readInPartNotice"));
+    m_readInPartNotice->setWordWrap(true);
+    m_readInPartNotice->setTextFormat(Qt::PlainText);
+    m_readInPartNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_readInPartNotice->setFrameShape(QFrame::StyledPanel);
+    m_readInPartNotice->setMargin(6);
+    m_readInPartNotice->setAutoFillBackground(true);
+    m_readInPartNotice->setBackgroundRole(QPalette::ToolTipBase);
+    m_readInPartNotice->setForegroundRole(QPalette::ToolTipText);
+    m_readInPartNotice->hide();
+    static_cast<QVBoxLayout *>(m_textPage->layout())->insertWidget(0, m_readInPartNotice);
+    connect(m_textEdit, &FOLTextEdit::documentChanged, this, &FOLDocument::showReadInPart);
     m_compositePage = rulerPage(m_compositeRuler, m_compositeEdit, this);
 
     m_pages->addWidget(m_textPage);
@@ -148,10 +165,27 @@ void FOLDocument::setProjectModel(FOLProjectModel *model)
     if (m_projectModel && m_projectModel->formatActions())
         disconnect(m_projectModel->formatActions()->elementsMenuAction(), &QAction::triggered, this,
                    &FOLDocument::showElementsPopup);
+    if (m_projectModel)
+        disconnect(m_projectModel, &FOLProjectModel::pathChanged, this, &FOLDocument::showReadInPart);
     m_projectModel = model;
+    // Saved elsewhere, the text is the copy's, and so is its file.
+    if (m_projectModel)
+        connect(m_projectModel, &FOLProjectModel::pathChanged, this, &FOLDocument::showReadInPart);
     if (m_projectModel && m_projectModel->formatActions())
         connect(m_projectModel->formatActions()->elementsMenuAction(), &QAction::triggered, this,
                 &FOLDocument::showElementsPopup);
+}
+
+void FOLDocument::showReadInPart()
+{
+    const auto *document = qobject_cast<const FOLTextDocument *>(m_textEdit->document());
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    // A file read whole as plain text, or one of which nothing could be
+    // read (the editor says why in place of the text), bears no such mark.
+    const bool inPart = document && !read.fileName.isEmpty() && !read.plainText &&
+                        !FOLProjectFolderFormat::documentUnreadable(document);
+    m_readInPartNotice->setText(inPart ? FOLProjectModel::partialReadText(document) : QString());
+    m_readInPartNotice->setVisible(inPart);
 }
 
 void FOLDocument::setSelectionModel(QItemSelectionModel *selectionModel)

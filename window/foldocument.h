@@ -112,6 +112,9 @@ private slots:
     void updateCurrentView(int index);
     void elementSelectorChanged(int index);
     void showElementsPopup();
+    // Over a text read in part, for as long as it is shown: why, what was
+    // read and where its file is kept as it was.
+    void showReadInPart();
 
 private:
     void showPage(Page page);
@@ -139,6 +142,7 @@ private:
     FOLRuler *m_textRuler = nullptr;
     FOLRuler *m_compositeRuler = nullptr;
     QWidget *m_textPage = nullptr;
+    QLabel *m_readInPartNotice = nullptr;
     QWidget *m_compositePage = nullptr;
     QPointer<FOLProjectProxyModel> m_model;
     QLabel *m_statistics = nullptr;

@@ -5,6 +5,7 @@
 #include "folbackupdialog.h"
 #include "folcompiledraft.h"
 #include "folcompilesettings.h"
+#include "foldocumentrecords.h"
 #include "folexportannotations.h"
 #include "folexportfiles.h"
 #include "folfiledialog.h"
@@ -56,6 +57,8 @@ private slots:
 
     void everyReaderNamesTheDamage_data();
     void everyReaderNamesTheDamage();
+    void writerEditsSurviveACrashBeforeTheClose_data();
+    void writerEditsSurviveACrashBeforeTheClose();
 
 private:
     struct Outcome
@@ -83,6 +86,8 @@ private:
     int m_noteId = -1;
     QString m_damagedFile;
     bool m_earlier = false; // the earlier build's ways with projects
+    // The project's record of the damaged file before the damage.
+    QString m_recorded;
 };
 
 namespace {
@@ -219,6 +224,8 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     // carries an information group.
     if (path.endsWith(QLatin1String(".rtf")) && stored.contains("{\\info") != m_earlier)
         qFatal("%s was not written by the program of the row", qPrintable(path));
+    m_recorded = FOLDocumentRecords::readChecksumFile(docs.filePath(QStringLiteral("docs.checksum")))
+                     .value(QFileInfo(path).fileName());
     QByteArray bytes;
     if (damage == QLatin1String("cut short"))
         bytes = stored.left(stored.indexOf("gamma") + 5);
@@ -229,6 +236,11 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     // A synopsis cut inside a letter: its last byte is no UTF-8.
     if (file == QLatin1String("synopsis") && damage == QLatin1String("cut short"))
         bytes = QStringLiteral("Caf\u00e9 alpha beta gamm\u00e4").toUtf8().chopped(1);
+    // Or between two letters: every byte left is good text, and only the
+    // project's records tell that it is not what was saved.
+    if (damage == QLatin1String("cut between letters"))
+        bytes =
+            whole(lostWord(file)).left(whole(lostWord(file)).indexOf(QLatin1String("gamma")) + 5).toUtf8();
     writeBytes(path, bytes);
     m_damagedFile = path;
     return path;
@@ -435,10 +447,18 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
     };
     for (const char *program : {"main program", "earlier build"}) {
         for (const char *file : {"text", "notes", "synopsis", "project note", "snapshot"}) {
-            for (const char *damage : {"cut short", "empty", "plain text", "picture"}) {
-                // A synopsis is plain text; an empty one is an empty synopsis.
-                if (qstrcmp(file, "synopsis") == 0 && qstrcmp(damage, "cut short") != 0 &&
-                    qstrcmp(damage, "picture") != 0)
+            for (const char *damage :
+                 {"cut short", "cut between letters", "empty", "plain text", "picture"}) {
+                // A synopsis is plain text, which can be cut anywhere; emptied,
+                // only the records tell it from a synopsis the writer cleared.
+                const bool synopsis = qstrcmp(file, "synopsis") == 0;
+                if ((synopsis && qstrcmp(damage, "plain text") == 0) ||
+                    (!synopsis && qstrcmp(damage, "cut between letters") == 0))
+                    continue;
+                // The earlier build's list of files holds no checksums: it
+                // cannot tell a synopsis emptied or cut between letters.
+                if (synopsis && qstrcmp(program, "earlier build") == 0 &&
+                    (qstrcmp(damage, "empty") == 0 || qstrcmp(damage, "cut between letters") == 0))
                     continue;
                 for (const QString &reader : readers.value(QString::fromLatin1(file)))
                     QTest::addRow("%s, %s %s, %s first", program, damage, file, qPrintable(reader))
@@ -573,6 +593,116 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
         // Damage that holds nothing to replace stays as it was found.
         if (nothing || file == QLatin1String("snapshot"))
             QCOMPARE(fileBytes(path), damaged);
+        // The project's records still tell what the file held: nothing
+        // wrote it, so nothing rewrote them from the damaged file.
+        if (reader != QLatin1String("roll back") && !m_recorded.isEmpty() &&
+            path.startsWith(docsPathOf(m_project->path).absolutePath())) {
+            QCOMPARE(fileBytes(path), damaged);
+            QCOMPARE(FOLDocumentRecords::readChecksumFile(
+                         docsPathOf(m_project->path).filePath(QStringLiteral("docs.checksum")))
+                         .value(name),
+                     m_recorded);
+        }
+    }
+}
+
+namespace {
+
+// The project folder as the disk holds it now, as a crash would leave it.
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo &entry :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The writer's own edits, saved, and then the program dies before the
+// project is closed (its checksum list is rewritten at the close): the next
+// start shows them as the writer's, never as damage, and the close after
+// records them.
+void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("then");
+    const QList<QPair<const char *, QString>> edits{{"rewritten", QStringLiteral("Rewritten alpha.")},
+                                                    {"shortened", QStringLiteral("Alpha beta gamma")},
+                                                    {"cleared", QString()}};
+    // Saved in the project's own folder, or written into a copy (a backup
+    // or Save As) from memory, without a save of the project before.
+    // The checksum list is the main program's: the earlier build keeps none.
+    for (const char *program : {"main program"}) {
+        for (const char *then : {"save", "backup", "Save As"}) {
+            for (const auto &edit : edits)
+                QTest::addRow("%s, synopsis %s, %s", program, edit.first, then)
+                    << QString::fromLatin1(program) << edit.second << QString::fromLatin1(then);
+        }
+    }
+}
+
+void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, then);
+    makeProject(QStringLiteral("notes"), QStringLiteral("plain text"));
+    const QString crashed = m_out.filePath(QStringLiteral("Crashed.folia"));
+    const QString copy = m_out.filePath(QStringLiteral("Copy.folia"));
+    const QString name = documentFileName(Damaged, FOLTextDocument::Synopsis);
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        model->setSynopsis(scene, edit);
+        FOLTextDocument *text = model->textDocument(scene);
+        QTextCursor(text).insertText(QStringLiteral("Foreword. "));
+        model->releaseDocument(text);
+        if (then == QLatin1String("save"))
+            QVERIFY(model->save(true));
+        else if (then == QLatin1String("backup"))
+            QVERIFY(model->save(copy));
+        else
+            QVERIFY(model->saveAs(copy));
+        m_project->format.waitForBackgroundWrites();
+        QVERIFY(copyFolder(then == QLatin1String("save") ? m_project->path : copy, crashed));
+    }
+    QCOMPARE(fileBytes(docsPathOf(crashed).filePath(name)), edit.toUtf8());
+
+    for (int session = 1; session <= 2; ++session) {
+        const QString at = QStringLiteral("session %1: ").arg(session);
+        m_boxes.clear();
+        std::unique_ptr<FOLProjectModel> model(
+            m_project->format.openProjectFolder(crashed, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        QCOMPARE(model->synopsisText(scene), edit);
+        QVERIFY2(model->unreadableSynopsisText(scene).isEmpty(), qPrintable(at));
+        QVERIFY2(!model->documentUnreadable(scene, FOLTextDocument::Synopsis), qPrintable(at));
+        FOLTextDocument *text = model->textDocument(scene);
+        QVERIFY(text->toPlainText().startsWith(QLatin1String("Foreword. ")));
+        model->releaseDocument(text);
+        QVERIFY2(model->save(m_out.filePath(QStringLiteral("Backup%1.folia").arg(session))), qPrintable(at));
+        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+        QVERIFY2(!model->filesReadInPartText().contains(name), qPrintable(at + model->filesReadInPartText()));
+        // The notes file holds plain text, and is said to; nothing else is told.
+        for (const QString &box : qAsConst(m_boxes))
+            QVERIFY2(!box.contains(name), qPrintable(at + box));
+        QVERIFY2(!QFileInfo::exists(docsPathOf(crashed).filePath(name + QStringLiteral(".damaged"))),
+                 qPrintable(at));
+        model.reset();
+        m_project->format.waitForBackgroundWrites();
+        // Closed, the records vouch for the file as the writer left it.
+        QCOMPARE(FOLDocumentRecords::readChecksumFile(
+                     docsPathOf(crashed).filePath(QStringLiteral("docs.checksum")))
+                     .value(name),
+                 FOLDocumentRecords::checksumOf(edit.toUtf8()));
     }
 }
 

@@ -66,10 +66,17 @@ int runChild(int argc, char **argv)
     const QModelIndex draft = model->draftFolderIndex();
     const QModelIndex scene = model->indexForIdentity(3);
     if (how.endsWith(QLatin1String("one file"))) {
-        // A save of the scene's text alone, once what the open changed is saved.
+        // A save of the scene's text alone, once what the open changed is
+        // saved, and the scene once before: the first save of a document
+        // also stages the records that stop vouching for its old bytes.
         if (!model->save())
             return 4;
         FOLTextDocument *document = model->textDocument(scene);
+        QTextCursor edit(document);
+        edit.insertText(QStringLiteral(" "));
+        edit.deletePreviousChar();
+        if (!model->save(true))
+            return 4;
         QTextCursor cursor(document);
         cursor.select(QTextCursor::Document);
         cursor.insertText(NewText);

@@ -1,4 +1,5 @@
 #include "folcollectionmetadata.h"
+#include "foldocumentrecords.h"
 #include "folprojectfilereader.h"
 #include "folprojectfilewriter.h"
 #include "folprojectfolderformat.h"
@@ -652,7 +653,8 @@ void tst_SearchIndex::valuesGoBackToTheirItemsInAnyOrder()
         QCOMPARE(reopened.propertyValue(it.key(), FOLSearchIndex::Notes), it->notes);
         QCOMPARE(reopened.propertyValue(it.key(), FOLSearchIndex::Synopsis), it->synopsis);
     }
-    QCOMPARE(titlesOf(reopened.search(searchFor("keeper", SearchOperator::Any))), QStringList{"The Lighthouse"});
+    QCOMPARE(titlesOf(reopened.search(searchFor("keeper", SearchOperator::Any))),
+             QStringList{"The Lighthouse"});
     QCOMPARE(titlesOf(reopened.search(searchFor("thoughts", SearchOperator::Any))), QStringList{"Harbour"});
 }
 
@@ -696,7 +698,9 @@ void tst_SearchIndex::documentChangedElsewhereWhileOpenIsReadAgain()
     QVERIFY(index.staleProperties().isEmpty());
 
     // While the project is open the writer changes one text, which the
-    // program saves; another program rewrites another.
+    // program saves (its records first stop vouching for the file, as a
+    // save makes them); another program rewrites another.
+    QVERIFY(FOLDocumentRecords::noteWrites(m_path, {documentFileName(harbour, 0)}, nullptr));
     writeDocument(harbour, 0, "moored for the winter");
     index.setProperty(harbour, FOLSearchIndex::Text, QStringLiteral("moored for the winter"));
     writeDocument(lighthouse, 0, "rewritten elsewhere");

@@ -87,6 +87,8 @@ private slots:
     void notesShowCommentsAndFootnotesApart_data();
     void notesShowCommentsAndFootnotesApart();
     void unreadableNotesNameTheFileWhereTheProjectIsNow();
+    void notesReadInPartKeepTheirMark_data();
+    void notesReadInPartKeepTheirMark();
     void notesOutliveTheirProject_data();
     void notesOutliveTheirProject();
 
@@ -860,6 +862,69 @@ void tst_Inspector::unreadableNotesNameTheFileWhereTheProjectIsNow()
                  !editor->placeholderText().contains(QLatin1String("/old/")),
              qPrintable(editor->placeholderText()));
     model->releaseDocument(notes);
+}
+
+// Notes read only in part (item notes, or a project note) carry a mark
+// above them for as long as they are shown, naming the copy kept of their
+// file; notes read whole, read whole as plain text, or of which nothing
+// could be read (said in their place) carry none.
+void tst_Inspector::notesReadInPartKeepTheirMark_data()
+{
+    QTest::addColumn<bool>("projectNote");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("marked");
+    for (const bool projectNote : {false, true}) {
+        const char *which = projectNote ? "project note" : "item notes";
+        QTest::addRow("%s cut short", which) << projectNote << "cut short" << true;
+        QTest::addRow("%s cut short, not kept", which) << projectNote << "not kept" << true;
+        QTest::addRow("%s plain text", which) << projectNote << "plain text" << false;
+        QTest::addRow("%s unreadable", which) << projectNote << "unreadable" << false;
+        QTest::addRow("%s whole", which) << projectNote << "whole" << false;
+    }
+}
+
+void tst_Inspector::notesReadInPartKeepTheirMark()
+{
+    QFETCH(bool, projectNote);
+    QFETCH(QString, read);
+    QFETCH(bool, marked);
+
+    FOLProjectModel *model = m_project->model();
+    FOLTextDocument *itemNotes = projectNote ? nullptr : model->notesDocument(at(12));
+    QTextDocument *notes = projectNote ? model->projectNote(-1) : itemNotes;
+    notes->setPlainText(QStringLiteral("Alpha beta gamma"));
+    const QString fileName = QStringLiteral("/p/Novel.folia/Files/Docs/12_notes.rtf");
+    FOLProjectFolderFormat::PartialRead partial{fileName, fileName + QStringLiteral(".damaged"),
+                                                QStringLiteral("the file ends before its text does.")};
+    if (read == QLatin1String("not kept"))
+        partial.keptAs.clear();
+    if (read == QLatin1String("plain text")) {
+        partial.keptAs.clear();
+        partial.plainText = true;
+    }
+    if (read == QLatin1String("unreadable"))
+        FOLProjectFolderFormat::markDocumentUnreadable(notes);
+    if (read != QLatin1String("whole"))
+        FOLProjectFolderFormat::setPartialRead(notes, partial);
+
+    // Shown from another item first, then the item whose notes these are.
+    m_inspector->setIndex(at(11));
+    m_inspector->setIndex(projectNote ? at(0) : at(12));
+    auto *mark = m_inspector->notesPane()->findChild<QLabel *>(QStringLiteral("readInPartNotice"));
+    QVERIFY(mark);
+    QCOMPARE(mark->isVisibleTo(m_inspector->notesPane()), marked);
+    if (marked) {
+        QVERIFY2(mark->text().contains(read == QLatin1String("not kept")
+                                           ? QStringLiteral("not replaced")
+                                           : QStringLiteral("12_notes.rtf.damaged")),
+                 qPrintable(mark->text()));
+        QVERIFY2(mark->toolTip().contains(QLatin1String("Alpha beta gamma")), qPrintable(mark->toolTip()));
+    }
+    // Notes read whole, shown next, carry no mark.
+    m_inspector->setIndex(at(13));
+    QVERIFY(!mark->isVisibleTo(m_inspector->notesPane()));
+    if (itemNotes)
+        model->releaseDocument(itemNotes);
 }
 
 void tst_Inspector::notesHoldOnlyTheShownDocument()

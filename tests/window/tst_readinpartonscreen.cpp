@@ -1,4 +1,5 @@
 #include "earlierprojects.h"
+#include "foldocumentrecords.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -111,6 +113,7 @@ private slots:
     void snapshotListReadInPartIsToldAndKept();
     void compileAsksThenTheEditorTells_data();
     void compileAsksThenTheEditorTells();
+    void markStaysAfterAQuitAndANewStart();
 
 private:
     QTemporaryDir m_dir;
@@ -333,6 +336,84 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     // The scene's file as it was, and the copy kept aside.
     QCOMPARE(fileBytes(kept), scene.bytes);
+}
+
+namespace {
+
+// How many pixels of the area hold the background of the mark over a text
+// read in part (the palette's tool tip base).
+int markPixels(const QImage &image)
+{
+    const QColor mark = QPalette().color(QPalette::ToolTipBase);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += FOLScreen::near(image.pixelColor(x, y), mark, 4) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+// The scene cut short, shown and then left as it is: after a quit and a new
+// start it still carries the mark over its text, with the notice when it is
+// first shown, and the project's records of the file were never rewritten
+// from the cut file.
+void tst_ReadInPartOnScreen::markStaysAfterAQuitAndANewStart()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Restarted.folia"));
+    // A whole scene before it, which the program shows as it first opens.
+    const CutScene scene = makeProjectWithCutScene(path, 2);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QString name = QFileInfo(scene.fileName).fileName();
+    const QString records = docsPathOf(path).filePath(QStringLiteral("docs.checksum"));
+    const QString recorded = FOLDocumentRecords::readChecksumFile(records).value(name);
+    QVERIFY(FOLDocumentRecords::isFileChecksum(recorded));
+    QVERIFY(recorded != FOLDocumentRecords::checksumOf(scene.bytes));
+    // A wide mark: nothing else in the window fills so many pixels with it.
+    const int markShown = 100 * 20;
+
+    for (int start = 1; start <= 2; ++start) {
+        const QString at = QStringLiteral("start %1: ").arg(start);
+        m_program = std::make_unique<FOLRunningProgram>();
+        QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+        if (start == 1) {
+            // The whole scene first, without a mark; then the cut one.
+            const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Restarted"));
+            QVERIFY2(!window.isEmpty(), qPrintable(at + m_program->failure()));
+            const QImage opened = FOLScreen::grabScreen(window);
+            FOLScreen::save(opened, QStringLiteral("6-opened"));
+            QVERIFY2(markPixels(opened) < markShown, qPrintable(at + QString::number(markPixels(opened))));
+            QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+            QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+            QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+        }
+        // After the new start the project opens on the scene it was
+        // closed on: the notice comes with it at once.
+        QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
+                 qPrintable(at + m_program->failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+        QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
+                 qPrintable(at + m_program->failure()));
+        const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Restarted"));
+        QVERIFY2(!window.isEmpty(), qPrintable(at + m_program->failure()));
+        FOLScreen::parkMouse();
+        QImage shot;
+        QVERIFY2(m_program->waitForScreen(
+                     window, [&](const QImage &image) { return markPixels(image) >= markShown; },
+                     QStringLiteral("the mark over the text"), &shot),
+                 qPrintable(at + m_program->failure()));
+        FOLScreen::save(shot, QStringLiteral("7-marked-after-start-%1").arg(start));
+
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+        QVERIFY2(m_program->waitForEnd(), qPrintable(at + m_program->failure()));
+        m_program.reset();
+        // Shown, never edited: the file is as it was found, and so are the
+        // records, which still tell that it held more.
+        QCOMPARE(fileBytes(scene.fileName), scene.bytes);
+        QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
+        QCOMPARE(FOLDocumentRecords::readChecksumFile(records).value(name), recorded);
+    }
 }
 
 QTEST_MAIN(tst_ReadInPartOnScreen)
