@@ -11,6 +11,7 @@
 #include "folprojectfileassembler.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
+#include "folprojectsavelock.h"
 #include "folprojectsettings.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <optional>
 
 namespace {
 
@@ -64,16 +66,15 @@ QString otherProgramsCopyName(const QString &fileName, bool *same)
     }
 }
 
-// Keeps the project file that another program saved, takes the documents
-// it lists and the model does not into the binder, and tells the writer.
-// False, told too, when the file could not be kept: the save then stops.
-bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileName)
+// Keeps the project file that another program saved beside it; its name in
+// kept. False, told too, when it could not be kept: the save then stops.
+bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileName, QString *kept)
 {
     QWidget *parent = qobject_cast<QWidget *>(model->QObject::parent());
     bool same = false;
-    const QString kept = otherProgramsCopyName(fileName, &same);
+    *kept = otherProgramsCopyName(fileName, &same);
     QString error;
-    if (!same && !FOLSaveFile::copyFile(fileName, kept, &error)) {
+    if (!same && !FOLSaveFile::copyFile(fileName, *kept, &error)) {
         qWarning() << "could not keep" << fileName << "saved by another program:" << error;
         FOLMessageBox::notify(
             QMessageBox::Critical, parent, FOLProjectModel::tr("Project Changed by Another Program"),
@@ -84,31 +85,65 @@ bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileNa
                 .arg(QDir::toNativeSeparators(fileName), error));
         return false;
     }
-    const QString folderTitle =
-        FOLProjectModel::tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
-    const int gathered = model->gatherUnlistedDocuments(folderTitle);
-    qWarning() << "the project file" << fileName << "was changed by another program; kept as" << kept;
-    QString text =
-        FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read "
-                            "it: the project is open in two places. So that nothing either of them "
-                            "saved is lost, the other program's version was kept as %2, and "
-                            "Folianter saved the project as this window shows it.")
-            .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(kept));
-    if (gathered == 1)
+    qWarning() << "the project file" << fileName << "was changed by another program; kept as" << *kept;
+    return true;
+}
+
+// What the writer is told of a save that found files another program saved
+// since this one read them, once the save is in place (saved) or dropped.
+QString savedElsewhereText(const QString &projectFile, const QString &keptAs, int added, int versions,
+                           const QString &folderTitle, bool saved)
+{
+    QString text;
+    if (!keptAs.isEmpty())
+        text = FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read "
+                                   "it: the project is open in two places.")
+                   .arg(QDir::toNativeSeparators(projectFile));
+    else
+        text = FOLProjectModel::tr("Documents of the project %1 were changed by another program since "
+                                   "Folianter read them: the project is open in two places.")
+                   .arg(QDir::toNativeSeparators(QFileInfo(projectFile).absolutePath()));
+    if (!keptAs.isEmpty() && saved)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("So that nothing either of them saved is lost, the "
+                                                       "other program's version was kept as %1, and "
+                                                       "Folianter saved the project as this window shows it.")
+                                       .arg(QDir::toNativeSeparators(keptAs));
+    else if (!keptAs.isEmpty())
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The other program's version was kept as %1. "
+                                                       "Folianter could not save the project: on disk it is "
+                                                       "still as the other program saved it.")
+                                       .arg(QDir::toNativeSeparators(keptAs));
+    else if (saved)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("So that nothing either of them saved is lost, "
+                                                       "Folianter kept the other program's versions and "
+                                                       "saved the project as this window shows it.");
+    else
+        text += QLatin1Char(' ') + FOLProjectModel::tr("Folianter could not save the project: on disk it "
+                                                       "is still as the other program saved it.");
+    if (added == 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The document it added is in the folder \"%1\" at the "
+                                                       "end of the Research.")
+                                       .arg(folderTitle);
+    else if (added > 1)
         text +=
-            QLatin1Char(' ') + FOLProjectModel::tr("The document it added is in the folder \"%1\" at the end "
-                                                   "of the Research.")
-                                   .arg(folderTitle);
-    else if (gathered > 1)
+            QLatin1Char(' ') + FOLProjectModel::tr("The %1 documents it added are in the folder \"%2\" at "
+                                                   "the end of the Research.")
+                                   .arg(QString::number(added), folderTitle);
+    if (versions == 1)
         text += QLatin1Char(' ') +
-                FOLProjectModel::tr("The %1 documents it added are in the folder \"%2\" at the "
-                                    "end of the Research.")
-                    .arg(QString::number(gathered), folderTitle);
+                FOLProjectModel::tr("Its version of a document that this window changed too is in the "
+                                    "folder \"%1\" at the end of the Research, under the document's title "
+                                    "followed by \"(as another program saved it)\".")
+                    .arg(folderTitle);
+    else if (versions > 1)
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("Its versions of %1 documents that this window changed too are in the "
+                                    "folder \"%2\" at the end of the Research, each under the document's "
+                                    "title followed by \"(as another program saved it)\".")
+                    .arg(QString::number(versions), folderTitle);
     text += QLatin1Char(' ') + FOLProjectModel::tr("Close the project in the other program to work on it in "
                                                    "one place.");
-    FOLMessageBox::notify(QMessageBox::Warning, parent,
-                          FOLProjectModel::tr("Project Changed by Another Program"), text);
-    return true;
+    return text;
 }
 
 } // namespace
@@ -140,6 +175,22 @@ struct FOLProjectModel::PendingSave
     // Files read in part that the save kept aside before replacing them.
     QList<FOLProjectFolderFormat::KeptFile> keptFiles;
     quint64 changeCount = 0;
+    // Held from the look at what is on disk until the files are in place.
+    std::shared_ptr<FOLProjectSaveLock> lock;
+    // What another program saved since this one read the project, and
+    // where it was kept: told once the save is in place or dropped.
+    struct SavedElsewhere
+    {
+        QString projectFile;
+        QString keptAs; // the project file's copy, when it changed
+        int added = 0;
+        int versions = 0;
+        QString folderTitle;
+    };
+    std::optional<SavedElsewhere> savedElsewhere;
+    // The new IDs that hold another program's versions of documents, with
+    // the titles of the items they are versions of.
+    QHash<int, QString> keptVersions;
 
     bool hasEnded() const
     {
@@ -163,6 +214,7 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
             emit dataChanged(index, index);
         });
     }
+    m_saveRefusal.clear();
     if (!m_folderFormat) {
         qDebug() << "failed to write" << path;
         return false;
@@ -176,8 +228,32 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
         pending->journal = m_folderFormat->beginSave(path);
     }
     const auto endStaging = qScopeGuard([this] { m_folderFormat->endStaging(); });
+    if (pending && pending->journal && path == m_path) {
+        // Another program with the project open may be saving it: its save
+        // ends first, and this one then sees what it saved.
+        pending->lock = std::make_shared<FOLProjectSaveLock>(projectDirectory(path).absolutePath());
+        if (!pending->lock->isHeld()) {
+            m_saveRefusal = tr("%1: another program is saving this project; save again once it is done")
+                                .arg(QDir::toNativeSeparators(projectDirectory(path).absolutePath()));
+            pending->journal->discard();
+            pending->lock.reset();
+            return false;
+        }
+        if (!keepDocumentsSavedElsewhere(&pending->keptVersions)) {
+            pending->journal->discard();
+            pending->lock.reset();
+            return false;
+        }
+    }
     if ((pending && !pending->journal) || !saveProjectFile(path, target, pending.get())) {
         qDebug() << "failed to write" << path << ":" << m_folderFormat->lastError();
+        // The save that leaves its writes to the background ends there.
+        if (pending && !m_savingInBackground) {
+            if (pending->journal)
+                pending->journal->discard();
+            tellSavedElsewhere(*pending, false);
+            pending->lock.reset();
+        }
         return false;
     }
     // Past the project file, everything is written that can be, so that the
@@ -240,12 +316,32 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
     // writer was warned that it is, and opened it all the same). What that
     // program saved is never written over unseen: its file is kept, the
     // documents it added are taken into the binder, and the writer is told.
-    if (ownFolder && m_projectFileStamp.isValid()) {
+    if (ownFolder) {
+        QString keptAs;
         const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
-        if (onDisk.isValid() && onDisk != m_projectFileStamp) {
-            if (!keepProjectFileOfOtherProgram(this, fileName))
+        if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
+            if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs))
                 return false;
             m_projectFileStamp = onDisk;
+            m_projectFileChanged = true;
+        }
+        if (!keptAs.isEmpty() || !pending->keptVersions.isEmpty()) {
+            PendingSave::SavedElsewhere told;
+            told.projectFile = fileName;
+            told.keptAs = keptAs;
+            told.folderTitle =
+                tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
+            const int gathered = gatherUnlistedDocuments(told.folderTitle);
+            for (auto it = pending->keptVersions.cbegin(); it != pending->keptVersions.cend(); ++it) {
+                const QModelIndex version = indexForIdentity(it.key());
+                if (!version.isValid())
+                    continue;
+                ++told.versions;
+                setTitle(version, tr("%1 (as another program saved it)")
+                                      .arg(it.value().isEmpty() ? tr("Untitled") : it.value()));
+            }
+            told.added = std::max(0, gathered - told.versions);
+            pending->savedElsewhere = told;
             m_projectFileChanged = true;
         }
     }
@@ -274,6 +370,63 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
     return true;
 }
 
+bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QString> *kept)
+{
+    const QDir docs = docsPathOf(m_path);
+    const QList<BinderItem *> loaded = m_loadedItems;
+    for (BinderItem *item : loaded) {
+        auto stamps = m_documentStamps.find(item->ID);
+        if (stamps == m_documentStamps.end())
+            continue;
+        for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+            // Only what this save writes over matters: the rest stays on disk.
+            if (!document || document->unchanged() || FOLProjectFolderFormat::documentUnreadable(document))
+                continue;
+            const int kind = document->kind();
+            const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+            const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
+            if (onDisk == (*stamps)[kind])
+                continue;
+            (*stamps)[kind] = onDisk;
+            if (!onDisk.isValid())
+                // Removed by the other program: nothing of it to keep.
+                continue;
+            const int ID = nextFreeIdentity();
+            QString error;
+            if (ID < 0) {
+                m_saveRefusal =
+                    tr("%1: changed by another program, and there is no room in the project to keep its "
+                       "version")
+                        .arg(QDir::toNativeSeparators(fileName));
+                (*stamps)[kind] = FOLFileStamp();
+                return false;
+            }
+            if (!FOLSaveFile::copyFile(fileName, docs.filePath(documentFileName(ID, kind)), &error)) {
+                m_saveRefusal = tr("%1: changed by another program, and its version could not be kept (%2)")
+                                    .arg(QDir::toNativeSeparators(fileName), error);
+                // Looked at again by the next save.
+                (*stamps)[kind] = FOLFileStamp();
+                return false;
+            }
+            qWarning() << "the document" << fileName << "was changed by another program; kept as item" << ID;
+            kept->insert(ID, item->title);
+        }
+    }
+    return true;
+}
+
+void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
+{
+    if (!pending.savedElsewhere)
+        return;
+    const PendingSave::SavedElsewhere told = *pending.savedElsewhere;
+    pending.savedElsewhere.reset();
+    FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+                          tr("Project Changed by Another Program"),
+                          savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions,
+                                             told.folderTitle, saved));
+}
+
 void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLFileStamp &projectFile)
 {
     if (pending.projectFile) {
@@ -287,6 +440,9 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
     }
     for (auto it = pending.written.cbegin(); it != pending.written.cend(); ++it)
         documentsWritten(pending, it.key(), ok);
+    // Stamped while no other program's save could come between.
+    pending.lock.reset();
+    tellSavedElsewhere(pending, ok);
     // A file read in part is replaced only when the save is in place.
     if (ok) {
         acceptKeptFiles(QString(), &pending);
@@ -492,6 +648,10 @@ void FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, b
     }
     // On disk now, and let go when nobody holds them.
     if (same) {
+        QList<int> kinds;
+        for (const QPointer<FOLTextDocument> &document : written.documents)
+            kinds << document->kind();
+        stampDocumentFiles(item, kinds);
         const QList<FOLTextDocument *> documents{item->textDocument, item->notesDocument,
                                                  item->synopsisDocument};
         const bool keep = std::any_of(documents.cbegin(), documents.cend(), [](FOLTextDocument *document) {
@@ -798,6 +958,8 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
 QStringList FOLProjectModel::failureTexts() const
 {
     QStringList texts = m_folderFormat ? m_folderFormat->errors() : QStringList();
+    if (!m_saveRefusal.isEmpty())
+        texts.prepend(m_saveRefusal);
     // A failure that left no text still tells the writer which project it was.
     if (texts.isEmpty())
         texts.append(tr("%1: not every file could be written").arg(m_path));
@@ -863,6 +1025,9 @@ bool FOLProjectModel::saveAs(const QString &path)
                 connect(document, &QTextDocument::contentsChanged, document,
                         &FOLTextDocument::forwardContentsChanged, Qt::UniqueConnection);
         }
+        // The copy's files are the ones this model last wrote.
+        if (m_loadedItems.contains(item))
+            stampDocumentFiles(item);
         writeItemDocuments(item, false);
     }
     // A project note whose file is gone is missing from the copy as well:
