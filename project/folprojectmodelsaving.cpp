@@ -222,29 +222,73 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
     // Every file of a save of the project's own folder is staged, and they
     // take their places together once all are written. A copy is made in a
     // folder of its own, which takes its place whole.
+    // Another program with the project open may be saving it: its save
+    // ends first, and this one then sees what it saved. A document or a
+    // project file that is no longer the one this model read or wrote last
+    // was saved by such a program (the writer was warned that the project
+    // is open, and opened it all the same). What that program saved is
+    // never written over unseen: its files are kept, the documents it added
+    // are taken into the binder, and the writer is told.
+    const auto lookAtWhatOthersSaved = [this, &path](PendingSave &pending) {
+        pending.lock = std::make_shared<FOLProjectSaveLock>(projectDirectory(path).absolutePath());
+        if (!pending.lock->isHeld()) {
+            m_saveRefusal = tr("%1: another program is saving this project; save again once it is done")
+                                .arg(QDir::toNativeSeparators(projectDirectory(path).absolutePath()));
+            pending.lock.reset();
+            return false;
+        }
+        if (!keepDocumentsSavedElsewhere(&pending.keptVersions)) {
+            pending.lock.reset();
+            return false;
+        }
+        const QString fileName = findProjectFile(projectDirectory(path));
+        QString keptAs;
+        const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
+        if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
+            if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs)) {
+                pending.lock.reset();
+                return false;
+            }
+            m_projectFileStamp = onDisk;
+            m_projectFileChanged = true;
+        }
+        if (keptAs.isEmpty() && pending.keptVersions.isEmpty())
+            return true;
+        PendingSave::SavedElsewhere told;
+        told.projectFile = fileName;
+        told.keptAs = keptAs;
+        told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
+        const int gathered = gatherUnlistedDocuments(told.folderTitle);
+        for (auto it = pending.keptVersions.cbegin(); it != pending.keptVersions.cend(); ++it) {
+            const QModelIndex version = indexForIdentity(it.key());
+            if (!version.isValid())
+                continue;
+            ++told.versions;
+            setTitle(version, tr("%1 (as another program saved it)")
+                                  .arg(it.value().isEmpty() ? tr("Untitled") : it.value()));
+        }
+        told.added = std::max(0, gathered - told.versions);
+        pending.savedElsewhere = told;
+        m_projectFileChanged = true;
+        return true;
+    };
     std::shared_ptr<PendingSave> pending;
     if (target == DocumentsTarget::OwnFolder) {
         pending = m_savingInBackground ? m_pendingSave : std::make_shared<PendingSave>();
+        if (path == m_path && !lookAtWhatOthersSaved(*pending))
+            return false;
         pending->journal = m_folderFormat->beginSave(path);
+        if (pending->lock && pending->journal) {
+            // What the start of the save finished of this window's own
+            // failed save is its own, and so the base of the next look.
+            const QList<BinderItem *> loaded = m_loadedItems;
+            for (BinderItem *item : loaded)
+                stampDocumentFiles(item);
+            if (m_projectFileStamp.isValid())
+                m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+        }
     }
     const auto endStaging = qScopeGuard([this] { m_folderFormat->endStaging(); });
-    if (pending && pending->journal && path == m_path) {
-        // Another program with the project open may be saving it: its save
-        // ends first, and this one then sees what it saved.
-        pending->lock = std::make_shared<FOLProjectSaveLock>(projectDirectory(path).absolutePath());
-        if (!pending->lock->isHeld()) {
-            m_saveRefusal = tr("%1: another program is saving this project; save again once it is done")
-                                .arg(QDir::toNativeSeparators(projectDirectory(path).absolutePath()));
-            pending->journal->discard();
-            pending->lock.reset();
-            return false;
-        }
-        if (!keepDocumentsSavedElsewhere(&pending->keptVersions)) {
-            pending->journal->discard();
-            pending->lock.reset();
-            return false;
-        }
-    }
     if ((pending && !pending->journal) || !saveProjectFile(path, target, pending.get())) {
         qDebug() << "failed to write" << path << ":" << m_folderFormat->lastError();
         // The save that leaves its writes to the background ends there.
@@ -311,40 +355,6 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
 {
     const bool ownFolder = target == DocumentsTarget::OwnFolder && path == m_path;
     const QString fileName = findProjectFile(projectDirectory(path));
-    // A project file that is no longer the one this model read or wrote
-    // last was saved by another program that has the project open too (the
-    // writer was warned that it is, and opened it all the same). What that
-    // program saved is never written over unseen: its file is kept, the
-    // documents it added are taken into the binder, and the writer is told.
-    if (ownFolder) {
-        QString keptAs;
-        const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
-        if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
-            if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs))
-                return false;
-            m_projectFileStamp = onDisk;
-            m_projectFileChanged = true;
-        }
-        if (!keptAs.isEmpty() || !pending->keptVersions.isEmpty()) {
-            PendingSave::SavedElsewhere told;
-            told.projectFile = fileName;
-            told.keptAs = keptAs;
-            told.folderTitle =
-                tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
-            const int gathered = gatherUnlistedDocuments(told.folderTitle);
-            for (auto it = pending->keptVersions.cbegin(); it != pending->keptVersions.cend(); ++it) {
-                const QModelIndex version = indexForIdentity(it.key());
-                if (!version.isValid())
-                    continue;
-                ++told.versions;
-                setTitle(version, tr("%1 (as another program saved it)")
-                                      .arg(it.value().isEmpty() ? tr("Untitled") : it.value()));
-            }
-            told.added = std::max(0, gathered - told.versions);
-            pending->savedElsewhere = told;
-            m_projectFileChanged = true;
-        }
-    }
     if (ownFolder && !m_projectFileChanged && m_projectFileStamp.isValid() &&
         FOLFileStamp::of(fileName) == m_projectFileStamp) {
         // Only documents changed since the project file was written, and it
@@ -430,13 +440,17 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
 void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLFileStamp &projectFile)
 {
     if (pending.projectFile) {
-        if (!ok)
-            // The file on disk is the one before: the next save writes it again.
+        if (!ok) {
+            // The file on disk is the one before, or this save's own, put in
+            // place before a later step failed: the next save writes it again.
             m_projectFileChanged = true;
-        else
+            if (pending.lock)
+                m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+        } else {
             m_projectFileStamp = projectFile.isValid()
                                      ? projectFile
                                      : FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+        }
     }
     for (auto it = pending.written.cbegin(); it != pending.written.cend(); ++it)
         documentsWritten(pending, it.key(), ok);
@@ -640,10 +654,17 @@ void FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, b
                                   });
     if (!ok) {
         // Written again at the next save; meanwhile they stay in memory.
+        QList<int> kinds;
         for (const QPointer<FOLTextDocument> &document : written.documents) {
-            if (document)
+            if (document) {
                 document->setUnchanged(false);
+                kinds << document->kind();
+            }
         }
+        // Their files are as they were, or this save's own, put in place
+        // before a later step failed: no other program's save came between.
+        if (same && pending.lock)
+            stampDocumentFiles(item, kinds);
         return;
     }
     // On disk now, and let go when nobody holds them.

@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -211,6 +212,17 @@ bool FOLStagingFolder::make(const QString &place, const QString &purpose, QStrin
     m_innerName = info.fileName();
     m_lock = std::move(lock);
     return true;
+}
+
+bool FOLStagingFolder::placeFile(QString *error)
+{
+    const QString place = QFileInfo(m_path).absolutePath() + QLatin1Char('/') + m_innerName;
+    if (::rename(QFile::encodeName(inner()).constData(), QFile::encodeName(place).constData()) != 0) {
+        if (error)
+            *error = QDir::toNativeSeparators(place) + QStringLiteral(": ") + qt_error_string(errno);
+        return false;
+    }
+    return syncFolder(QFileInfo(place).absolutePath(), error);
 }
 
 bool FOLStagingFolder::remove()
