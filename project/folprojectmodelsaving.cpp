@@ -9,6 +9,7 @@
 #include "folnonrichtext.h"
 #include "foloptions.h"
 #include "folprojectfileassembler.h"
+#include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectsavelock.h"
@@ -30,6 +31,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QWidget>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <chrono>
@@ -87,6 +89,36 @@ bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileNa
     }
     qWarning() << "the project file" << fileName << "was changed by another program; kept as" << *kept;
     return true;
+}
+
+// The items a project file lists, by ID: when each was made, its kind and
+// its title, which tell one item from another that took the same ID.
+QHash<int, QString> itemsListedIn(const QString &fileName)
+{
+    QHash<int, QString> items;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return items;
+    QXmlStreamReader reader(&file);
+    int ID = -1;
+    QString head;
+    while (!reader.atEnd() && items.size() < 1000000) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("BinderItem")) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            bool ok = false;
+            ID = attributes.value(QLatin1String("ID")).toInt(&ok);
+            if (!ok)
+                ID = -1;
+            head = attributes.value(QLatin1String("Created")).toString() + QLatin1Char('\n') +
+                   attributes.value(QLatin1String("Type")).toString();
+        } else if (reader.name() == QLatin1String("Title") && ID >= 0) {
+            items.insert(ID, head + QLatin1Char('\n') + reader.readElementText());
+            ID = -1;
+        }
+    }
+    return items;
 }
 
 // What the writer is told of a save that found files another program saved
@@ -251,6 +283,41 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
             }
             m_projectFileStamp = onDisk;
             m_projectFileChanged = true;
+        }
+        // Two programs may each give a new item of their own the same ID
+        // (neither saw the other's): what the other's item has on disk and
+        // this one's item lacks goes to an ID of its own, to be gathered.
+        if (!keptAs.isEmpty()) {
+            const QHash<int, QString> theirs = itemsListedIn(keptAs);
+            const QDir docs = docsPathOf(m_path);
+            QList<BinderItem *> ours;
+            forEachItem([&](BinderItem *item) {
+                const auto other = theirs.constFind(item->ID);
+                if (other != theirs.constEnd() && !m_loadedItems.contains(item) &&
+                    *other != formatDateTime(item->created) + QLatin1Char('\n') +
+                                  itemTypeNames().name(static_cast<int>(item->type)) + QLatin1Char('\n') +
+                                  item->title)
+                    ours << item;
+            });
+            for (BinderItem *item : qAsConst(ours)) {
+                for (int kind = 0; kind < 3; ++kind) {
+                    const bool claimed = kind == 0   ? item->hasTextFile
+                                         : kind == 1 ? item->hasNotesFile
+                                                     : item->hasSynopsisFile;
+                    const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+                    if (claimed || !FOLFileStamp::of(fileName).isValid())
+                        continue;
+                    const int ID = nextFreeIdentity();
+                    QString error;
+                    if (ID < 0 ||
+                        ::rename(QFile::encodeName(fileName).constData(),
+                                 QFile::encodeName(docs.filePath(documentFileName(ID, kind))).constData()) !=
+                            0 ||
+                        !syncFolder(docs.path(), &error))
+                        qWarning() << "could not set aside" << fileName << "of another program's item"
+                                   << error;
+                }
+            }
         }
         if (keptAs.isEmpty() && pending.keptVersions.isEmpty())
             return true;

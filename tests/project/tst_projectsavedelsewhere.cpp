@@ -291,6 +291,20 @@ void tst_ProjectSavedElsewhere::savesInTurn()
         QVERIFY(read);
         const QStringList onDisk = textsOf(read.get());
         QCOMPARE(onDisk, shown);
+        // Each text is an item of its own: none became the text of a folder
+        // made to gather what the other program saved.
+        const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int row = 0; row < read->rowCount(parent); ++row) {
+                const QModelIndex index = read->index(row, 0, parent);
+                if (index.data().toString().startsWith(QLatin1String("Saved by Another Program")))
+                    QVERIFY2(read->plainText(index).isEmpty(),
+                             qPrintable(name + ": " + read->plainText(index)));
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+        if (QTest::currentTestFailed())
+            return;
         for (const QString &text : qAsConst(everSaved))
             QVERIFY2(onDisk.contains(text), qPrintable(name + ": " + text + " not in " + onDisk.join('|')));
         read.reset();
