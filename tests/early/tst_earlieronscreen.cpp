@@ -491,6 +491,38 @@ void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy()
     QVERIFY2(again.waitForEnd(), qPrintable(again.failure()));
 }
 
+namespace {
+
+// Every item's text in the project on disk, as a program opening it reads them.
+QStringList textsOnDisk(const QString &path)
+{
+    QStringList texts;
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+    if (!opened)
+        return texts;
+    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < opened->rowCount(parent); ++row) {
+            texts << opened->plainText(opened->index(row, 0, parent));
+            walk(opened->index(row, 0, parent));
+        }
+    };
+    walk(QModelIndex());
+    return texts;
+}
+
+// Two programs' windows may bear one title and stand in one place: the
+// program's own comes to the top and takes the keyboard.
+bool giveKeyboardTo(FOLRunningProgram &program, const QString &title)
+{
+    return FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--pid"), QString::number(program.processId()),
+                               QStringLiteral("--name"), title, QStringLiteral("windowraise"),
+                               QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+}
+
+} // namespace
+
 void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved_data()
 {
     QTest::addColumn<QString>("program");
@@ -547,17 +579,7 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
     // Both programs' work is in the project, and the other's file is kept.
     const QString projectFile = findProjectFile(QDir(path));
     QVERIFY(QFile::exists(projectFile + QStringLiteral(".other")));
-    FOLProjectFolderFormat format;
-    std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
-    QVERIFY(opened);
-    QStringList texts;
-    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int row = 0; row < opened->rowCount(parent); ++row) {
-            texts << opened->plainText(opened->index(row, 0, parent));
-            walk(opened->index(row, 0, parent));
-        }
-    };
-    walk(QModelIndex());
+    const QStringList texts = textsOnDisk(path);
     QVERIFY2(texts.contains(QStringLiteral("Their words.")), qPrintable(texts.join('|')));
 }
 
@@ -615,12 +637,7 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         FOLRunningProgram &program = turn % 2 == 0 ? a : b;
         const QString name = QStringLiteral("%1%2").arg(turn % 2 == 0 ? 'A' : 'B').arg(turn / 2 + 1);
         names << name;
-        // The two windows bear one title and stand in one place: this
-        // program's own comes to the top and takes the keyboard.
-        QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--pid"), QString::number(program.processId()),
-                                    QStringLiteral("--name"), title, QStringLiteral("windowraise"),
-                                    QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+        QVERIFY(giveKeyboardTo(program, title));
         const QRect window = FOLScreen::findWindow(title);
         QVERIFY(!window.isEmpty());
         // A new text, named, and words typed into it.
@@ -671,27 +688,13 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY2(program.waitForNoWindow(told), qPrintable(program.failure()));
         }
         // On disk: every text either program saved so far.
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(opened);
-        QStringList texts;
-        const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-            for (int row = 0; row < opened->rowCount(parent); ++row) {
-                texts << opened->plainText(opened->index(row, 0, parent));
-                walk(opened->index(row, 0, parent));
-            }
-        };
-        walk(QModelIndex());
-        opened.reset();
+        const QStringList texts = textsOnDisk(path);
         for (const QString &saved : qAsConst(names))
             QVERIFY2(texts.contains(QStringLiteral("Words of %1.").arg(saved)),
                      qPrintable(name + QStringLiteral(": ") + texts.join('|')));
     }
     for (FOLRunningProgram *program : {&a, &b}) {
-        QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--pid"), QString::number(program->processId()),
-                                    QStringLiteral("--name"), title, QStringLiteral("windowraise"),
-                                    QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+        QVERIFY(giveKeyboardTo(*program, title));
         QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
         QVERIFY2(program->waitForEnd(), qPrintable(program->failure()));
     }
