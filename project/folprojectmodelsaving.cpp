@@ -344,13 +344,32 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
         pending = m_savingInBackground ? m_pendingSave : std::make_shared<PendingSave>();
         if (path == m_path && !lookAtWhatOthersSaved(*pending))
             return false;
+        // The loaded documents' files as the look left them.
+        const QDir docs = docsPathOf(m_path);
+        QHash<QString, FOLFileStamp> looked;
+        if (pending->lock) {
+            for (BinderItem *item : qAsConst(m_loadedItems)) {
+                for (int kind = 0; kind < 3; ++kind) {
+                    const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+                    looked.insert(fileName, FOLFileStamp::of(fileName));
+                }
+            }
+        }
         pending->journal = m_folderFormat->beginSave(path);
         if (pending->lock && pending->journal) {
             // What the start of the save finished of this window's own
-            // failed save is its own, and so the base of the next look.
-            const QList<BinderItem *> loaded = m_loadedItems;
-            for (BinderItem *item : loaded)
-                stampDocumentFiles(item);
+            // failed save (no other program's save can come between) is its
+            // own, and so the base of the next look.
+            for (BinderItem *item : qAsConst(m_loadedItems)) {
+                QList<int> finished;
+                for (int kind = 0; kind < 3; ++kind) {
+                    const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+                    if (FOLFileStamp::of(fileName) != looked.value(fileName))
+                        finished << kind;
+                }
+                if (!finished.isEmpty())
+                    stampDocumentFiles(item, finished);
+            }
             if (m_projectFileStamp.isValid())
                 m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
         }

@@ -31,6 +31,8 @@ private slots:
     void savesInTurn_data();
     void savesInTurn();
     void oneSaveAtATime();
+    void anEditAfterASaveStillKeepsTheirs_data();
+    void anEditAfterASaveStillKeepsTheirs();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -337,6 +339,45 @@ void tst_ProjectSavedElsewhere::oneSaveAtATime()
     }
     FOLProjectSaveLock again(path, 0);
     QVERIFY(again.isHeld());
+}
+
+void tst_ProjectSavedElsewhere::anEditAfterASaveStillKeepsTheirs_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::newRow("saved at once") << false;
+    QTest::newRow("saved in the background") << true;
+}
+
+// The scene is shown here, unchanged, while the other program edits and
+// saves it; this program saves something else first, and only then is the
+// scene edited here and saved: the other's words are still kept.
+void tst_ProjectSavedElsewhere::anEditAfterASaveStillKeepsTheirs()
+{
+    QFETCH(bool, inBackground);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    FOLTextDocument *shown = a->textDocument(a->indexForIdentity(3));
+    const auto release = qScopeGuard([&] { a->releaseDocument(shown); });
+
+    typeInScene(b.get(), QStringLiteral("Their words."));
+    QVERIFY(saveToTheEnd(b.get(), inBackground));
+    a->setTitle(a->indexForIdentity(3), QStringLiteral("Our title"));
+    QVERIFY(saveToTheEnd(a.get(), inBackground));
+    QTextCursor cursor(shown);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("Our words."));
+    QVERIFY(saveToTheEnd(a.get(), inBackground));
+
+    QVERIFY2(textsOf(a.get()).contains(QStringLiteral("Their words.")),
+             qPrintable(textsOf(a.get()).join('|')));
+    QVERIFY2(m_boxes.join('\n').contains(QStringLiteral("(as another program saved it)")),
+             qPrintable(m_boxes.join('\n')));
 }
 
 int main(int argc, char **argv)
