@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTemporaryFile>
 #include <QTextDocument>
 
 namespace {
@@ -307,13 +308,11 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
     // short left goes with that folder.
     FOLStagingFolder staging;
     QString stagingError;
-    QFile archiveFile;
-    if (staging.make(templatePath, QStringLiteral("template"), &stagingError)) {
-        archiveFile.setFileName(staging.path() + QStringLiteral("/archive.zip"));
-        if (!archiveFile.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+    const bool staged = staging.make(templatePath, QStringLiteral("template"), &stagingError);
+    QTemporaryFile archiveFile(staging.path() + QStringLiteral("/archive-XXXXXX.zip"));
+    if (!staged || !archiveFile.open()) {
+        if (staged)
             stagingError = archiveFile.errorString();
-    }
-    if (!archiveFile.isOpen()) {
         // Named as the writer knows it, not by the hidden folder tried.
         m_lastError = translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') +
                       translate("The folder %1 cannot be written to: %2. Choose a folder you can write to.")

@@ -705,6 +705,11 @@ private:
     // Tells the writer, once a save is in place or dropped, what another
     // program had saved and where it was kept.
     void tellSavedElsewhere(PendingSave &pending, bool saved);
+    // Before a save of the project's own folder, under its lock: keeps what
+    // another program saved since this one read or wrote the files, and
+    // notes what to tell. False, told or with m_saveRefusal, when the save
+    // must not go on.
+    bool lookAtWhatOthersSaved(PendingSave &pending);
     // Before a save of the project's own folder writes the changed
     // documents: each whose file another program replaced since this one
     // read or wrote it is copied, as that program saved it, into the files
