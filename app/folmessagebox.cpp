@@ -1,5 +1,7 @@
 #include "folmessagebox.h"
 
+#include "foltrace.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -396,6 +398,10 @@ FOLMessageBox::Button FOLMessageBox::run(QMessageBox *box)
 QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                    const QString &text)
 {
+    // What a notice says, for tests that drive the program on screen.
+    if (folTraceEnabled())
+        folTrace(QStringLiteral("notice %1: %2")
+                     .arg(title, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
     if (const Answer &answer = installedAnswer()) {
         QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
         answer(&box);

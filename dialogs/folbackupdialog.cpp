@@ -197,15 +197,24 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
         // In the archive the project keeps its own folder's name; a folder
         // backup is made under the backup's name from the start, so that a
         // project file named after its folder carries that name.
+        // The archive too is made whole in the staging folder, in a folder
+        // of its own beside the project's copy, and then takes its place:
+        // one cut short leaves nothing beside the place but that folder,
+        // which goes.
         const QString copy =
             asZIP ? staging.path() + QLatin1Char('/') + QFileInfo(projectFolder).fileName() : staging.inner();
-        if (!model->save(copy)) {
+        const QString archive = staging.path() + QStringLiteral("/.archive/") + name;
+        if (asZIP && !QDir().mkpath(QFileInfo(archive).absolutePath())) {
+            reasons << tr("The folder %1 cannot be written to.").arg(QDir::toNativeSeparators(parent));
+            unwritable = true;
+        } else if (!model->save(copy)) {
             for (const QString &reason : model->saveErrors())
                 reasons << QString(reason).replace(copy, path);
-        } else if (asZIP ? writeZip(copy, path, &error) : placeFolder(copy, path, &error)) {
+        } else if (asZIP ? writeZip(copy, archive, &error) && staging.placeFile(archive, &error)
+                         : placeFolder(copy, path, &error)) {
             written = true;
         } else if (!error.isEmpty()) {
-            reasons << QString(error).replace(copy, path);
+            reasons << QString(error).replace(archive, path).replace(copy, path);
         }
     }
     staging.remove();
@@ -218,6 +227,8 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                       "the backup again.")
                        .arg(QDir::toNativeSeparators(parent));
     if (!written) {
+        // The box names the copy it could not make: it speaks of the backup.
+        reasons.prepend(tr("The backup was not made."));
         FOLMessageBox::couldNotCreate(messageParent, asZIP ? FOLMessageBox::File : FOLMessageBox::Project,
                                       path, reasons, QMessageBox::Ok);
         return false;

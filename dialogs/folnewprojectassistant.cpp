@@ -292,7 +292,7 @@ void FOLNewProjectAssistant::accept()
         return;
     }
     if (exists) {
-        FOLMessageBox::projectIncompatible(this, FOLMessageBox::Project, m_projectPath, QMessageBox::Ok);
+        refuseWhatIsThere();
         return;
     }
     emit newProject(m_projectPath, m_templatePath);
@@ -308,4 +308,43 @@ void FOLNewProjectAssistant::changeEvent(QEvent *event)
         if (first.isValid() && first.data(PathRole).toString().isEmpty())
             m_templateModel->setData(first, tr("Blank"));
     }
+}
+
+void FOLNewProjectAssistant::refuseWhatIsThere()
+{
+    const QFileInfo info(m_projectPath);
+    const QString shown = QDir::toNativeSeparators(m_projectPath);
+    QString what;
+    if (info.isSymLink())
+        what =
+            tr("%1 is a link, not a project folder. Folianter made no project there and left the link, and "
+               "what it leads to, as it was.")
+                .arg(shown);
+    else if (!info.isDir())
+        what =
+            tr("%1 is a file, not a project folder. Folianter made no project there and left the file as it "
+               "was.")
+                .arg(shown);
+    else if (!QDir(m_projectPath)
+                  .entryList({QStringLiteral("*.foliax")}, QDir::Files | QDir::Hidden | QDir::System)
+                  .isEmpty())
+        // A project of another version: the box says so itself.
+        what = QString();
+    else
+        what =
+            tr("%1 is a folder that holds no Folianter project. Folianter made no project there and left the "
+               "folder, and everything in it, as it was.")
+                .arg(shown);
+    if (what.isEmpty()) {
+        FOLMessageBox::projectIncompatible(this, FOLMessageBox::Project, m_projectPath, QMessageBox::Ok);
+        return;
+    }
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Warning);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setText(FOLMessageBox::tr("Project %1 is incompatible with this version of Folianter.")
+                    .arg(info.completeBaseName()));
+    box.setInformativeText(what + QLatin1Char(' ') +
+                           tr("Choose another name or location for the new project."));
+    FOLMessageBox::run(&box);
 }

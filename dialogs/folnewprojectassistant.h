@@ -77,6 +77,9 @@ private slots:
     void setProjectName(const QString &name);
 
 private:
+    // Something that is no project of this version stands at the project's
+    // path: the writer is told what it is, and that it was left as it was.
+    void refuseWhatIsThere();
     void fillCategories();
     void updateCreateButton();
     // The category row listing templates of the key; -1 when there is none.

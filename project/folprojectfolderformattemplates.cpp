@@ -302,16 +302,22 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
         return false;
     }
 
-    // The archive waits beside the template file, on the disk that must
-    // hold the template anyway.
-    QTemporaryFile archiveFile(QFileInfo(templatePath).absolutePath() +
-                               QStringLiteral("/.template-XXXXXX.zip"));
-    if (!archiveFile.open()) {
-        // Named as the writer knows it, not by the hidden file tried.
+    // The archive and the template are made in a staging folder beside the
+    // template's place, on the disk that must hold the template anyway; the
+    // template then takes its place by one rename, and what a save cut
+    // short left goes with that folder.
+    FOLStagingFolder staging;
+    QString stagingError;
+    const bool staged = staging.make(templatePath, QStringLiteral("template"), &stagingError);
+    QTemporaryFile archiveFile(staging.path() + QStringLiteral("/archive-XXXXXX.zip"));
+    if (!staged || !archiveFile.open()) {
+        if (staged)
+            stagingError = archiveFile.errorString();
+        // Named as the writer knows it, not by the hidden folder tried.
         m_lastError = translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') +
                       translate("The folder %1 cannot be written to: %2. Choose a folder you can write to.")
                           .arg(QDir::toNativeSeparators(QFileInfo(templatePath).absolutePath()),
-                               archiveFile.errorString());
+                               stagingError.section(QStringLiteral(": "), -1));
         return false;
     }
     // What a save that stopped half-way left would be carried out over the
@@ -378,10 +384,10 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
         return false;
     }
 
-    FOLSaveFile file(templatePath);
+    FOLSaveFile file(staging.inner());
     const auto failed = [&]() {
-        m_lastError =
-            translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') + file.failure();
+        m_lastError = translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') +
+                      file.failure().replace(staging.inner(), templatePath);
         file.cancelWriting();
         return false;
     };
@@ -395,6 +401,13 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
     writer.writeEndDocument();
     if (writer.hasError() || archiveFile.error() != QFileDevice::NoError || !file.commit())
         return failed();
+    archiveFile.close();
+    QString placeError;
+    if (!staging.placeFile(staging.inner(), &placeError)) {
+        m_lastError =
+            translate("Could not save the file at %1.").arg(templatePath) + QLatin1Char(' ') + placeError;
+        return false;
+    }
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -709,6 +710,23 @@ private:
     bool saveCopy(const QString &path, QString *folder, QString *stagedIn);
     // The folder format's failures since the save began.
     QStringList failureTexts() const;
+    // Notes how the item's document files of those kinds stand on disk as
+    // they were just read or written.
+    void stampDocumentFiles(BinderItem *item, const QList<int> &kinds = {0, 1, 2});
+    // Tells the writer, once a save is in place or dropped, what another
+    // program had saved and where it was kept.
+    void tellSavedElsewhere(PendingSave &pending, bool saved);
+    // Before a save of the project's own folder, under its lock: keeps what
+    // another program saved since this one read or wrote the files, and
+    // notes what to tell. False, told or with m_saveRefusal, when the save
+    // must not go on.
+    bool lookAtWhatOthersSaved(PendingSave &pending);
+    // Before a save of the project's own folder writes the changed
+    // documents: each whose file another program replaced since this one
+    // read or wrote it is copied, as that program saved it, into the files
+    // of a new ID, for the binder to take in. The new IDs, with the title of
+    // the item each is a version of; false when a copy could not be made.
+    bool keepDocumentsSavedElsewhere(QHash<int, QString> *kept);
     // The reasons of a snapshot operation: forgotten as one starts, taken
     // from the folder format when it fails (fallback names the project when
     // the format gave none). The second always gives false.
@@ -813,6 +831,12 @@ private:
     // The project file as it was last written or read: one that anybody
     // replaced since is written again.
     FOLFileStamp m_projectFileStamp;
+    // The same of each loaded item's document files, by item ID and kind
+    // (an invalid stamp: there was no file).
+    QHash<int, QVector<FOLFileStamp>> m_documentStamps;
+    // Why the save stopped before it wrote anything, when nothing in the
+    // folder format failed.
+    QString m_saveRefusal;
     int m_autosaveTimer = -1;
     int m_changeTimer = -1;
     QList<Status> m_statuses;

@@ -67,6 +67,7 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
     // marked so that its file is not replaced by what was read.
     if (m_folderFormat)
         m_folderFormat->readItemDocuments(m_path, item->ID, text, notes, synopsis);
+    stampDocumentFiles(item);
 
     for (FOLTextDocument *document : {text, notes, synopsis}) {
         if (!document)
@@ -482,10 +483,14 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
                                                      item->notesDocument, item->synopsisDocument);
         acceptKeptFiles();
         if (written) {
+            QList<int> kinds;
             for (FOLTextDocument *document : documents) {
+                if (document && !document->unchanged())
+                    kinds << document->kind();
                 if (document)
                     document->setUnchanged(true);
             }
+            stampDocumentFiles(item, kinds);
         } else if (!force) {
             // Kept in memory with its changes until a save gets them out.
             return false;
@@ -499,9 +504,19 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
     return written;
 }
 
+void FOLProjectModel::stampDocumentFiles(BinderItem *item, const QList<int> &kinds)
+{
+    QVector<FOLFileStamp> &stamps = m_documentStamps[item->ID];
+    stamps.resize(3);
+    const QDir docs = docsPathOf(m_path);
+    for (int kind : kinds)
+        stamps[kind] = FOLFileStamp::of(docs.filePath(documentFileName(item->ID, kind)));
+}
+
 void FOLProjectModel::unloadItemDocuments(BinderItem *item, bool keepHeld)
 {
     m_loadedItems.removeAll(item);
+    m_documentStamps.remove(item->ID);
     // The index takes the texts as they leave memory: they are current now.
     // A document whose file could not be read tells nothing of that file.
     const auto known = [](const FOLTextDocument *document) {

@@ -11,6 +11,8 @@
 #include "folprojectfileassembler.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
+#include "folprojectmodelpendingsave.h"
+#include "folprojectsavelock.h"
 #include "folprojectsettings.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <optional>
 
 namespace {
 
@@ -42,110 +45,7 @@ bool hasDescription(const TemplateInfo &info)
     return !info.title().isEmpty() || !info.description().isEmpty() || !info.customImage().isNull();
 }
 
-// The name under which a project file that another program saved is kept
-// beside it: "<name>.other", or "<name>.<n>.other" when another file holds
-// that name; a file of the same bytes there is taken as it is.
-QString otherProgramsCopyName(const QString &fileName, bool *same)
-{
-    QFile current(fileName);
-    const QByteArray bytes = current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
-    for (int n = 1;; ++n) {
-        const QString name =
-            n == 1 ? fileName + QStringLiteral(".other") : QStringLiteral("%1.%2.other").arg(fileName).arg(n);
-        QFile kept(name);
-        if (!kept.exists()) {
-            *same = false;
-            return name;
-        }
-        if (!bytes.isEmpty() && kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes) {
-            *same = true;
-            return name;
-        }
-    }
-}
-
-// Keeps the project file that another program saved, takes the documents
-// it lists and the model does not into the binder, and tells the writer.
-// False, told too, when the file could not be kept: the save then stops.
-bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileName)
-{
-    QWidget *parent = qobject_cast<QWidget *>(model->QObject::parent());
-    bool same = false;
-    const QString kept = otherProgramsCopyName(fileName, &same);
-    QString error;
-    if (!same && !FOLSaveFile::copyFile(fileName, kept, &error)) {
-        qWarning() << "could not keep" << fileName << "saved by another program:" << error;
-        FOLMessageBox::notify(
-            QMessageBox::Critical, parent, FOLProjectModel::tr("Project Changed by Another Program"),
-            FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read it: "
-                                "the project is open in two places. Folianter did not save over it, as it "
-                                "could not keep the other program's version first (%2). Close the project in "
-                                "the other program, then save again.")
-                .arg(QDir::toNativeSeparators(fileName), error));
-        return false;
-    }
-    const QString folderTitle =
-        FOLProjectModel::tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
-    const int gathered = model->gatherUnlistedDocuments(folderTitle);
-    qWarning() << "the project file" << fileName << "was changed by another program; kept as" << kept;
-    QString text =
-        FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read "
-                            "it: the project is open in two places. So that nothing either of them "
-                            "saved is lost, the other program's version was kept as %2, and "
-                            "Folianter saved the project as this window shows it.")
-            .arg(QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(kept));
-    if (gathered == 1)
-        text +=
-            QLatin1Char(' ') + FOLProjectModel::tr("The document it added is in the folder \"%1\" at the end "
-                                                   "of the Research.")
-                                   .arg(folderTitle);
-    else if (gathered > 1)
-        text += QLatin1Char(' ') +
-                FOLProjectModel::tr("The %1 documents it added are in the folder \"%2\" at the "
-                                    "end of the Research.")
-                    .arg(QString::number(gathered), folderTitle);
-    text += QLatin1Char(' ') + FOLProjectModel::tr("Close the project in the other program to work on it in "
-                                                   "one place.");
-    FOLMessageBox::notify(QMessageBox::Warning, parent,
-                          FOLProjectModel::tr("Project Changed by Another Program"), text);
-    return true;
-}
-
 } // namespace
-
-// A save of the project's own folder, from the moment it starts until its
-// files are in place or dropped: they go in place together (FOLSaveJournal).
-struct FOLProjectModel::PendingSave
-{
-    quint64 number = 0;
-    std::shared_ptr<FOLSaveJournal> journal;
-    // Whether the project file is among the files of the save.
-    bool projectFile = false;
-    // What was left to the background; each invalid when nothing of its kind was.
-    std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> projectFileStaged;
-    std::shared_future<std::vector<FOLProjectFolderFormat::ItemDocumentsWritten>> documents;
-    std::shared_future<FOLProjectFolderFormat::SaveCommit> committed;
-    // Gathered while the save runs and handed over as it returns.
-    std::vector<FOLProjectFolderFormat::ItemDocumentsWrite> documentWrites;
-    // The documents whose text is in the save, by item: they count as
-    // unchanged meanwhile, and as changed again when the save fails.
-    struct Written
-    {
-        BinderItem *item = nullptr;
-        QList<QPointer<FOLTextDocument>> documents;
-    };
-    QHash<int, Written> written; // by item ID
-    // The edits of each project note that the save holds.
-    QHash<int, quint64> noteEdits;
-    // Files read in part that the save kept aside before replacing them.
-    QList<FOLProjectFolderFormat::KeptFile> keptFiles;
-    quint64 changeCount = 0;
-
-    bool hasEnded() const
-    {
-        return !committed.valid() || committed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }
-};
 
 bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
 {
@@ -163,6 +63,7 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
             emit dataChanged(index, index);
         });
     }
+    m_saveRefusal.clear();
     if (!m_folderFormat) {
         qDebug() << "failed to write" << path;
         return false;
@@ -173,11 +74,48 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
     std::shared_ptr<PendingSave> pending;
     if (target == DocumentsTarget::OwnFolder) {
         pending = m_savingInBackground ? m_pendingSave : std::make_shared<PendingSave>();
+        if (path == m_path && !lookAtWhatOthersSaved(*pending))
+            return false;
+        // The loaded documents' files as the look left them.
+        const QDir docs = docsPathOf(m_path);
+        QHash<QString, FOLFileStamp> looked;
+        if (pending->lock) {
+            for (BinderItem *item : qAsConst(m_loadedItems)) {
+                for (int kind = 0; kind < 3; ++kind) {
+                    const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+                    looked.insert(fileName, FOLFileStamp::of(fileName));
+                }
+            }
+        }
         pending->journal = m_folderFormat->beginSave(path);
+        if (pending->lock && pending->journal) {
+            // What the start of the save finished of this window's own
+            // failed save (no other program's save can come between) is its
+            // own, and so the base of the next look.
+            for (BinderItem *item : qAsConst(m_loadedItems)) {
+                QList<int> finished;
+                for (int kind = 0; kind < 3; ++kind) {
+                    const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+                    if (FOLFileStamp::of(fileName) != looked.value(fileName))
+                        finished << kind;
+                }
+                if (!finished.isEmpty())
+                    stampDocumentFiles(item, finished);
+            }
+            if (m_projectFileStamp.isValid())
+                m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+        }
     }
     const auto endStaging = qScopeGuard([this] { m_folderFormat->endStaging(); });
     if ((pending && !pending->journal) || !saveProjectFile(path, target, pending.get())) {
         qDebug() << "failed to write" << path << ":" << m_folderFormat->lastError();
+        // The save that leaves its writes to the background ends there.
+        if (pending && !m_savingInBackground) {
+            if (pending->journal)
+                pending->journal->discard();
+            tellSavedElsewhere(*pending, false);
+            pending->lock.reset();
+        }
         return false;
     }
     // Past the project file, everything is written that can be, so that the
@@ -253,20 +191,6 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
 {
     const bool ownFolder = target == DocumentsTarget::OwnFolder && path == m_path;
     const QString fileName = findProjectFile(projectDirectory(path));
-    // A project file that is no longer the one this model read or wrote
-    // last was saved by another program that has the project open too (the
-    // writer was warned that it is, and opened it all the same). What that
-    // program saved is never written over unseen: its file is kept, the
-    // documents it added are taken into the binder, and the writer is told.
-    if (ownFolder && m_projectFileStamp.isValid()) {
-        const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
-        if (onDisk.isValid() && onDisk != m_projectFileStamp) {
-            if (!keepProjectFileOfOtherProgram(this, fileName))
-                return false;
-            m_projectFileStamp = onDisk;
-            m_projectFileChanged = true;
-        }
-    }
     if (ownFolder && !m_projectFileChanged && m_projectFileStamp.isValid() &&
         FOLFileStamp::of(fileName) == m_projectFileStamp) {
         // Only documents changed since the project file was written, and it
@@ -295,16 +219,23 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
 void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLFileStamp &projectFile)
 {
     if (pending.projectFile) {
-        if (!ok)
-            // The file on disk is the one before: the next save writes it again.
+        if (!ok) {
+            // The file on disk is the one before, or this save's own, put in
+            // place before a later step failed: the next save writes it again.
             m_projectFileChanged = true;
-        else
+            if (pending.lock)
+                m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+        } else {
             m_projectFileStamp = projectFile.isValid()
                                      ? projectFile
                                      : FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+        }
     }
     for (auto it = pending.written.cbegin(); it != pending.written.cend(); ++it)
         documentsWritten(pending, it.key(), ok);
+    // Stamped while no other program's save could come between.
+    pending.lock.reset();
+    tellSavedElsewhere(pending, ok);
     // A file read in part is replaced only when the save is in place.
     if (ok) {
         // The files the save wrote go on the record, in a program that keeps
@@ -509,14 +440,25 @@ void FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, b
                                   });
     if (!ok) {
         // Written again at the next save; meanwhile they stay in memory.
+        QList<int> kinds;
         for (const QPointer<FOLTextDocument> &document : written.documents) {
-            if (document)
+            if (document) {
                 document->setUnchanged(false);
+                kinds << document->kind();
+            }
         }
+        // Their files are as they were, or this save's own, put in place
+        // before a later step failed: no other program's save came between.
+        if (same && pending.lock)
+            stampDocumentFiles(item, kinds);
         return;
     }
     // On disk now, and let go when nobody holds them.
     if (same) {
+        QList<int> kinds;
+        for (const QPointer<FOLTextDocument> &document : written.documents)
+            kinds << document->kind();
+        stampDocumentFiles(item, kinds);
         const QList<FOLTextDocument *> documents{item->textDocument, item->notesDocument,
                                                  item->synopsisDocument};
         const bool keep = std::any_of(documents.cbegin(), documents.cend(), [](FOLTextDocument *document) {
@@ -851,6 +793,8 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
 QStringList FOLProjectModel::failureTexts() const
 {
     QStringList texts = m_folderFormat ? m_folderFormat->errors() : QStringList();
+    if (!m_saveRefusal.isEmpty())
+        texts.prepend(m_saveRefusal);
     // A failure that left no text still tells the writer which project it was.
     if (texts.isEmpty())
         texts.append(tr("%1: not every file could be written").arg(m_path));
@@ -916,6 +860,9 @@ bool FOLProjectModel::saveAs(const QString &path)
                 connect(document, &QTextDocument::contentsChanged, document,
                         &FOLTextDocument::forwardContentsChanged, Qt::UniqueConnection);
         }
+        // The copy's files are the ones this model last wrote.
+        if (m_loadedItems.contains(item))
+            stampDocumentFiles(item);
         writeItemDocuments(item, false);
     }
     // A project note whose file is gone is missing from the copy as well:

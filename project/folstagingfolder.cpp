@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -30,7 +31,7 @@ QString placePath(const QString &place)
 const QRegularExpression &stagingName()
 {
     static const QRegularExpression name(
-        QStringLiteral("^\\.(.+)\\.(?:saving|replaced|backup|unpacking)-[0-9a-f]{12}$"));
+        QStringLiteral("^\\.(.+)\\.(?:saving|replaced|backup|unpacking|template)-[0-9a-f]{12}$"));
     return name;
 }
 
@@ -213,6 +214,18 @@ bool FOLStagingFolder::make(const QString &place, const QString &purpose, QStrin
     return true;
 }
 
+bool FOLStagingFolder::placeFile(const QString &staged, QString *error)
+{
+    const QString place = QFileInfo(m_path).absolutePath() + QLatin1Char('/') + m_innerName;
+    if (!staged.startsWith(m_path + QLatin1Char('/')) ||
+        ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(place).constData()) != 0) {
+        if (error)
+            *error = QDir::toNativeSeparators(place) + QStringLiteral(": ") + qt_error_string(errno);
+        return false;
+    }
+    return syncFolder(QFileInfo(place).absolutePath(), error);
+}
+
 bool FOLStagingFolder::remove()
 {
     if (m_path.isEmpty())
@@ -253,7 +266,7 @@ bool FOLStagingFolder::isStagingName(const QString &place, const QString &name)
     // Of this program: a purpose and twelve hexadecimal digits; earlier, a
     // backup's copy named by a whole UUID.
     static const QRegularExpression tail(
-        QStringLiteral("^(?:(?:saving|replaced|backup|unpacking)-[0-9a-f]{12}|"
+        QStringLiteral("^(?:(?:saving|replaced|backup|unpacking|template)-[0-9a-f]{12}|"
                        "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})$"));
     return tail.match(name.midRef(prefix.size())).hasMatch();
 }

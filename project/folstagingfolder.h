@@ -41,6 +41,12 @@ public:
     QString inner() const;
     // Removes the folder with everything in it; false when anything stays.
     bool remove();
+    // Puts the file made in the folder (at staged, inner() or deeper) in the
+    // place, replacing what stood there, and makes its name durable. False,
+    // with "<file>: <the system's reason>" in error, when it is not there
+    // for good (the place is then as it was, or the file it was replaced by
+    // is whole).
+    bool placeFile(const QString &staged, QString *error);
 
     // Removes the folders that stagings for the place left and that no
     // running program holds; those that could not be removed are returned.

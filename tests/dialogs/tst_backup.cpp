@@ -403,6 +403,7 @@ void tst_Backup::failuresAreReported()
     QCOMPARE(m_messages, QStringList{message});
     const QString informative = m_informativeTexts.value(0);
     QVERIFY2(informative.endsWith(says.arg(m_folder->path())), qPrintable(informative));
+    QVERIFY2(informative.contains(QStringLiteral("\n\nThe backup was not made.\n")), qPrintable(informative));
     QVERIFY2(!informative.contains(QLatin1String("/.")), qPrintable(informative));
     QCOMPARE(tree(m_project), projectBefore);
     QCOMPARE(tree(m_destination), destinationBefore);

@@ -131,6 +131,7 @@ private:
 
     StandInHost *m_host = nullptr;
     QStringList m_boxes;
+    QStringList m_informativeTexts;
     QMessageBox::StandardButton m_answer = QMessageBox::NoButton;
 };
 
@@ -140,6 +141,7 @@ void tst_NewProjectAssistant::initTestCase()
     FOLNewProjectHost::install(m_host);
     FOLMessageBox::setAnswer([this](QMessageBox *box) {
         m_boxes << box->text();
+        m_informativeTexts << box->informativeText();
         return box->buttons().size() == 1 ? QMessageBox::Ok : m_answer;
     });
 }
@@ -476,6 +478,8 @@ void tst_NewProjectAssistant::createDecides()
     }
     m_answer = QMessageBox::StandardButton(answer);
     m_host->hasFormat = hasFormat;
+    m_boxes.clear();
+    m_informativeTexts.clear();
 
     FOLNewProjectAssistant assistant;
     assistant.populateTemplates();
@@ -510,6 +514,23 @@ void tst_NewProjectAssistant::createDecides()
         QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), kept);
     // Whatever happened, the writer's other files are where they were.
     QCOMPARE(QFileInfo(outside).size(), 4);
+    // What stands in the way and is no project is named for what it is,
+    // and said to be left as it was.
+    const QMap<InTheWay, QString> whatIsThere{
+        {InTheWay::PlainFolder, QStringLiteral("%1 is a folder that holds no Folianter project.")},
+        {InTheWay::File, QStringLiteral("%1 is a file, not a project folder.")},
+        {InTheWay::DeadLink, QStringLiteral("%1 is a link, not a project folder.")},
+        {InTheWay::OlderProject, QStringLiteral("The project at %1 is incompatible with this version")}};
+    if (whatIsThere.contains(inTheWay)) {
+        QCOMPARE(m_informativeTexts.size(), 1);
+        const QString informative = m_informativeTexts.first();
+        QVERIFY2(informative.startsWith(whatIsThere.value(inTheWay).arg(path)), qPrintable(informative));
+        if (inTheWay != InTheWay::OlderProject)
+            QVERIFY2(informative.contains(QStringLiteral("as it was.")), qPrintable(informative));
+    }
+    if (inTheWay == InTheWay::PlainFolder)
+        QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("notes.txt")});
     // The window stays open; whoever makes the project closes it.
     QVERIFY(assistant.isVisible());
 }

@@ -59,6 +59,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -97,6 +98,8 @@ private slots:
     void aWriterSavesAsAndOpensTheCopy();
     void aWriterSavesOverWhatAnotherProgramSaved_data();
     void aWriterSavesOverWhatAnotherProgramSaved();
+    void twoProgramsSaveInTurn_data();
+    void twoProgramsSaveInTurn();
 
 private:
     QTemporaryDir m_workingFolder;
@@ -488,6 +491,38 @@ void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy()
     QVERIFY2(again.waitForEnd(), qPrintable(again.failure()));
 }
 
+namespace {
+
+// Every item's text in the project on disk, as a program opening it reads them.
+QStringList textsOnDisk(const QString &path)
+{
+    QStringList texts;
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+    if (!opened)
+        return texts;
+    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < opened->rowCount(parent); ++row) {
+            texts << opened->plainText(opened->index(row, 0, parent));
+            walk(opened->index(row, 0, parent));
+        }
+    };
+    walk(QModelIndex());
+    return texts;
+}
+
+// Two programs' windows may bear one title and stand in one place: the
+// program's own comes to the top and takes the keyboard.
+bool giveKeyboardTo(FOLRunningProgram &program, const QString &title)
+{
+    return FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--pid"), QString::number(program.processId()),
+                               QStringLiteral("--name"), title, QStringLiteral("windowraise"),
+                               QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+}
+
+} // namespace
+
 void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved_data()
 {
     QTest::addColumn<QString>("program");
@@ -544,18 +579,125 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
     // Both programs' work is in the project, and the other's file is kept.
     const QString projectFile = findProjectFile(QDir(path));
     QVERIFY(QFile::exists(projectFile + QStringLiteral(".other")));
-    FOLProjectFolderFormat format;
-    std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
-    QVERIFY(opened);
-    QStringList texts;
-    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int row = 0; row < opened->rowCount(parent); ++row) {
-            texts << opened->plainText(opened->index(row, 0, parent));
-            walk(opened->index(row, 0, parent));
-        }
-    };
-    walk(QModelIndex());
+    const QStringList texts = textsOnDisk(path);
     QVERIFY2(texts.contains(QStringLiteral("Their words.")), qPrintable(texts.join('|')));
+}
+
+void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("the main program, then the earlier one")
+        << QStringLiteral(FOLIANTER_PROGRAM) << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+    QTest::newRow("the earlier program, then the main one")
+        << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << QStringLiteral(FOLIANTER_PROGRAM);
+}
+
+// Both programs have the project open (the second was told that it is open
+// elsewhere, and opened it all the same). The writer works in each in turn,
+// A, B, A, B: a new text with words of its own, saved. After each save the
+// project on disk holds every text that either program saved, and the box
+// of each save after the first says what was kept, where, and that this
+// window's version was saved.
+void tst_EarlierOnScreen::twoProgramsSaveInTurn()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Film.folia"));
+    QVERIFY(unpackNovel(path));
+    const QString shot = QStringLiteral("in-turn-") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    applicationOptions()->sync();
+    const QString projectFile = findProjectFile(QDir(path));
+    const QString title = QStringLiteral("^Folianter - Film");
+    const QString told = QStringLiteral("^Project Changed by Another Program$");
+
+    FOLRunningProgram a;
+    QVERIFY(a.launch(first, {path}));
+    QVERIFY2(!a.focusWindow(title).isEmpty(), qPrintable(a.failure()));
+    FOLRunningProgram b;
+    QVERIFY(b.launch(second, {path}));
+    // Asked before its window shows: the box takes the keyboard by hand,
+    // and Open is its default button.
+    QVERIFY(!FOLScreen::findWindow(QStringLiteral("^Project Already Open$")).isEmpty());
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                QStringLiteral("^Project Already Open$"), QStringLiteral("windowfocus"),
+                                QStringLiteral("--sync")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(b.waitUntil([&] { return b.traceLines().join('\n').contains(QLatin1String("painted ")); },
+                         QStringLiteral("the second window painted")),
+             qPrintable(b.failure()));
+    FOLScreen::parkMouse();
+
+    QStringList names;
+    for (int turn = 0; turn < 4; ++turn) {
+        FOLRunningProgram &program = turn % 2 == 0 ? a : b;
+        const QString name = QStringLiteral("%1%2").arg(turn % 2 == 0 ? 'A' : 'B').arg(turn / 2 + 1);
+        names << name;
+        QVERIFY(giveKeyboardTo(program, title));
+        const QRect window = FOLScreen::findWindow(title);
+        QVERIFY(!window.isEmpty());
+        // A new text, named, and words typed into it.
+        // The draft chosen in the binder, a new text in it.
+        QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
+        QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
+        const int made = program.traceLines().size();
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+n")));
+        QVERIFY2(program.waitUntil(
+                     [&] {
+                         const QStringList lines = program.traceLines().mid(made);
+                         return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+                             return line.startsWith(QLatin1String("focus ")) &&
+                                    line.endsWith(QLatin1String("LineEdit"));
+                         });
+                     },
+                     QStringLiteral("the new text's title open")),
+                 qPrintable(program.failure()));
+        QVERIFY(FOLScreen::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), name}));
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+        QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+        QVERIFY2(program.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(program.failure()));
+        QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                    QStringLiteral("Words of %1.").arg(name)}));
+        const int mark = program.traceLines().size();
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+        QVERIFY2(program.waitForTrace({QStringLiteral("save finished")}, mark),
+                 qPrintable(program.failure()));
+        const QStringList notices = program.traceLines().mid(mark).filter(QStringLiteral("notice "));
+        if (turn == 0) {
+            QVERIFY2(notices.isEmpty(), qPrintable(notices.join('\n')));
+        } else {
+            // What was kept, where, and that this window's version is on disk.
+            const QString kept = turn == 1 ? projectFile + QStringLiteral(".other")
+                                           : QStringLiteral("%1.%2.other").arg(projectFile).arg(turn);
+            QCOMPARE(notices.size(), 1);
+            QVERIFY2(
+                notices.first().contains(kept + QStringLiteral(", and Folianter saved the project as this "
+                                                               "window shows it.")),
+                qPrintable(notices.first()));
+            QVERIFY(QFile::exists(kept));
+            const QRect box = program.focusWindow(told);
+            QVERIFY2(!box.isEmpty(), qPrintable(program.failure()));
+            FOLScreen::save(FOLScreen::grabScreen(window.united(box)),
+                            shot + QStringLiteral("-told-") + name);
+            QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+            QVERIFY2(program.waitForNoWindow(told), qPrintable(program.failure()));
+        }
+        // On disk: every text either program saved so far.
+        const QStringList texts = textsOnDisk(path);
+        for (const QString &saved : qAsConst(names))
+            QVERIFY2(texts.contains(QStringLiteral("Words of %1.").arg(saved)),
+                     qPrintable(name + QStringLiteral(": ") + texts.join('|')));
+    }
+    for (FOLRunningProgram *program : {&a, &b}) {
+        QVERIFY(giveKeyboardTo(*program, title));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+        QVERIFY2(program->waitForEnd(), qPrintable(program->failure()));
+    }
 }
 
 QTEST_MAIN(tst_EarlierOnScreen)

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -162,12 +163,15 @@ QStringList entriesOf(const QString &folder)
     return entries;
 }
 
-// Hidden entries among them, outside the projects' own folders.
+// What a copy cut short may leave among them: hidden entries, and the
+// temporary file of a file saved whole ("Copy.zip.Ab3dEf").
 QStringList hiddenOf(const QStringList &entries)
 {
+    static const QRegularExpression savedWhole(QStringLiteral("\\.(zip|foliatemplate)\\.[A-Za-z0-9]{6}$"));
     QStringList hidden;
     for (const QString &entry : entries) {
-        if (entry.startsWith(QLatin1Char('.')) || entry.contains(QLatin1String("/.")))
+        if (entry.startsWith(QLatin1Char('.')) || entry.contains(QLatin1String("/.")) ||
+            savedWhole.match(entry).hasMatch())
             hidden << entry;
     }
     return hidden;
@@ -359,6 +363,8 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden_data()
         QTest::addRow("%s, backup as ZIP", program) << earlier << "backup ZIP" << false;
         QTest::addRow("%s, backup as ZIP over an earlier one", program) << earlier << "backup ZIP" << true;
         QTest::addRow("%s, template, then a new project", program) << earlier << "template" << false;
+        QTest::addRow("%s, template over an earlier one, then a new project", program)
+            << earlier << "template" << true;
     }
 }
 
@@ -569,7 +575,7 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
     // a lock's file hold anything of the backup).
     QHash<QString, QString> settings{
         {QStringLiteral("FOLFAULT_UNDER"), root + QStringLiteral("/backups")},
-        {QStringLiteral("FOLFAULT_SKIP"), QStringLiteral("/Copy.zip:/backups/#:/.lock")},
+        {QStringLiteral("FOLFAULT_SKIP"), QStringLiteral("/Copy.zip:/backups/#:/.archive/#:/.lock")},
         {QStringLiteral("FOLFAULT_CALLS"), QStringLiteral("write,pwrite,fsync,fdatasync,syncfs")}};
     int failing = 1;
     if (halfWay) {
@@ -600,7 +606,7 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
         QStringLiteral("The disk that holds %1/backups is full: the backup needs room there "
                        "for a whole copy of the project. Free some room on that disk, or "
                        "choose a location on another disk, then make the backup again.");
-    QVERIFY2(shown.endsWith(advice.arg(root)), qPrintable(shown));
+    QVERIFY2(shown.endsWith(advice.arg(root)), qPrintable(shown + QLatin1Char('\n') + injected.join(' ')));
     QVERIFY2(!shown.contains(QLatin1String("/.")), qPrintable(shown));
     QCOMPARE(entriesOf(root + QStringLiteral("/backups")), QStringList());
 }

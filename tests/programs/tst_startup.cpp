@@ -104,7 +104,8 @@ QStringList tst_Startup::trace(const QString &traceName) const
         return {};
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // Each step also says when it began; here only their order counts.
-    lines.replaceInStrings(QRegularExpression(QStringLiteral("^(step \\d+) \\+\\d+\\.\\d$")), QStringLiteral("\\1"));
+    lines.replaceInStrings(QRegularExpression(QStringLiteral("^(step \\d+) \\+\\d+\\.\\d$")),
+                           QStringLiteral("\\1"));
     return lines;
 }
 
@@ -358,8 +359,23 @@ void tst_Startup::windowShowsBeforeTheBackEndsLoad()
 void tst_Startup::copiesCutShortAreClearedAtStart_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::newRow("folianter") << QStringLiteral(FOLIANTER_PROGRAM);
-    QTest::newRow("folianter-early") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+    QTest::addColumn<QString>("killed"); // the hidden folder the killed copy left
+    QTest::addColumn<QString>("left");   // what it held, half-written
+    for (const char *program : {FOLIANTER_PROGRAM, FOLIANTER_EARLY_PROGRAM}) {
+        const QString name = QFileInfo(QString::fromLocal8Bit(program)).fileName();
+        QTest::addRow("%s, a ZIP backup's copy of the project", qPrintable(name))
+            << QString::fromLocal8Bit(program) << ".Novel [1_3_26_9_05_AM].zip.backup-0123456789ab"
+            << "Novel.folia/Files/binder.autosave";
+        QTest::addRow("%s, a ZIP backup's archive", qPrintable(name))
+            << QString::fromLocal8Bit(program) << ".Novel [1_3_26_9_05_AM].zip.backup-0123456789ab"
+            << ".archive/Novel [1_3_26_9_05_AM].zip";
+        QTest::addRow("%s, a backup folder", qPrintable(name))
+            << QString::fromLocal8Bit(program) << ".Novel [1_3_26_9_05_AM].folia.backup-0123456789ab"
+            << "Novel [1_3_26_9_05_AM].folia/Files/binder.autosave";
+        QTest::addRow("%s, a template", qPrintable(name))
+            << QString::fromLocal8Bit(program) << ".Novel.foliatemplate.template-0123456789ab"
+            << "archive.zip";
+    }
 }
 
 // A backup killed part-way left its hidden folder beside a place that no
@@ -369,6 +385,8 @@ void tst_Startup::copiesCutShortAreClearedAtStart_data()
 void tst_Startup::copiesCutShortAreClearedAtStart()
 {
     QFETCH(QString, program);
+    QFETCH(QString, killed);
+    QFETCH(QString, left);
     // Where the program keeps its data, as its first start tells.
     QProcess *first = launch(QStringLiteral("first"), {}, {}, {}, program);
     QVERIFY(first);
@@ -378,17 +396,17 @@ void tst_Startup::copiesCutShortAreClearedAtStart()
     first->kill();
     QVERIFY(first->waitForFinished(startTimeout));
 
-    const auto makeStaging = [](const QString &folder) {
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Novel.folia/Files")));
-        QFile file(folder + QStringLiteral("/Novel.folia/Files/binder.autosave"));
+    const auto makeStaging = [](const QString &folder, const QString &inside) {
+        QVERIFY(QDir().mkpath(QFileInfo(folder + QLatin1Char('/') + inside).absolutePath()));
+        QFile file(folder + QLatin1Char('/') + inside);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write("half a copy") > 0);
     };
     const QString backups = m_dir->filePath(QStringLiteral("backups"));
-    const QString killed = backups + QStringLiteral("/.Novel [1_3_26_9_05_AM].zip.backup-0123456789ab");
+    killed = backups + QLatin1Char('/') + killed;
     const QString atWork = backups + QStringLiteral("/.Novel [1_3_26_9_07_AM].zip.backup-ba9876543210");
-    makeStaging(killed);
-    makeStaging(atWork);
+    makeStaging(killed, left);
+    makeStaging(atWork, QStringLiteral("Novel.folia/Files/binder.autosave"));
     // The killed program's lock: no process has its number.
     QFile dead(killed + QStringLiteral("/.lock"));
     QVERIFY(dead.open(QIODevice::WriteOnly));

@@ -1,6 +1,7 @@
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folprojectsavelock.h"
 #include "foltextdocument.h"
 #include "saveleftovers.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -26,6 +28,11 @@ private slots:
     void cleanup();
     void whatTheOtherSavedStays_data();
     void whatTheOtherSavedStays();
+    void savesInTurn_data();
+    void savesInTurn();
+    void oneSaveAtATime();
+    void anEditAfterASaveStillKeepsTheirs_data();
+    void anEditAfterASaveStillKeepsTheirs();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -177,6 +184,200 @@ void tst_ProjectSavedElsewhere::whatTheOtherSavedStays()
     if (other == QLatin1String("added an item"))
         QVERIFY2(texts.contains(QStringLiteral("Their words.")), qPrintable(texts.join('|')));
     QCOMPARE(opened->indexForIdentity(3).data().toString(), QStringLiteral("Our title"));
+}
+
+void tst_ProjectSavedElsewhere::savesInTurn_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<bool>("sameText"); // both edit the scene, else each its own new item
+
+    for (const bool inBackground : {false, true}) {
+        const char *how = inBackground ? "in the background" : "at once";
+        QTest::addRow("each edits its own item, saved %s", how) << inBackground << false;
+        QTest::addRow("both edit the scene, saved %s", how) << inBackground << true;
+    }
+}
+
+// Two programs take turns, A, B, A, B: each adds an item with words of its
+// own and edits a text, then saves. After every save the disk holds what
+// that program's window shows, every text either program ever saved is
+// still in the project, each kept project file is a file of its own, and
+// the box names what was kept, where.
+void tst_ProjectSavedElsewhere::savesInTurn()
+{
+    QFETCH(bool, inBackground);
+    QFETCH(bool, sameText);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    const QString projectFile = QDir(path).filePath(QStringLiteral("project.foliax"));
+    const auto bytesOf = [](const QString &fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    // Both windows show the scene from the start.
+    QList<std::pair<FOLProjectModel *, FOLTextDocument *>> shownScenes;
+    if (sameText) {
+        for (FOLProjectModel *model : {a.get(), b.get()})
+            shownScenes.append({model, model->textDocument(model->indexForIdentity(3))});
+    }
+    const auto releaseScenes = qScopeGuard([&] {
+        for (const auto &shownScene : qAsConst(shownScenes))
+            shownScene.first->releaseDocument(shownScene.second);
+    });
+
+    QStringList everSaved;        // every text a save put on disk
+    QList<QByteArray> keptBefore; // the project file each box says was kept
+    const QList<std::pair<QString, FOLProjectModel *>> turns{
+        {"A1", a.get()}, {"B1", b.get()}, {"A2", a.get()}, {"B2", b.get()}};
+    for (int turn = 0; turn < turns.size(); ++turn) {
+        const QString name = turns.at(turn).first;
+        FOLProjectModel *model = turns.at(turn).second;
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+        const QModelIndex added = model->index(model->rowCount(draft) - 1, 0, draft);
+        model->setTitle(added, name);
+        FOLTextDocument *document = model->textDocument(added);
+        QTextCursor(document).insertText(QStringLiteral("Words of %1.").arg(name));
+        model->releaseDocument(document);
+        if (sameText) {
+            typeInScene(model, QStringLiteral(" %1.").arg(name));
+        } else {
+            // Its own earlier item, or, at the first turn, the new one again.
+            const QModelIndex own = model->index(model->rowCount(draft) - 1, 0, draft);
+            FOLTextDocument *text = model->textDocument(own);
+            QTextCursor cursor(text);
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QStringLiteral(" More of %1.").arg(name));
+            model->releaseDocument(text);
+        }
+        const QByteArray before = bytesOf(projectFile);
+        const int boxes = m_boxes.size();
+        QVERIFY2(saveToTheEnd(model, inBackground), qPrintable(name));
+        const QStringList shown = textsOf(model);
+        everSaved << shown;
+        everSaved.removeDuplicates();
+
+        // What the box said.
+        if (turn == 0) {
+            QVERIFY2(m_boxes.size() == boxes, qPrintable(m_boxes.join('\n')));
+        } else {
+            QCOMPARE(m_boxes.size(), boxes + 1);
+            const QString box = m_boxes.last();
+            QVERIFY2(box.startsWith(QStringLiteral("Project Changed by Another Program\n")), qPrintable(box));
+            QVERIFY2(box.contains(QStringLiteral("Folianter saved the project as this window shows it.")),
+                     qPrintable(box));
+            const QString kept = turn == 1 ? projectFile + QStringLiteral(".other")
+                                           : QStringLiteral("%1.%2.other").arg(projectFile).arg(turn);
+            QVERIFY2(box.contains(QDir::toNativeSeparators(kept)), qPrintable(box));
+            QCOMPARE(bytesOf(kept), before);
+            keptBefore << before;
+            QCOMPARE(box.contains(QStringLiteral("(as another program saved it)")), sameText);
+        }
+        // Every kept project file is still the one kept at its turn.
+        for (int k = 0; k < keptBefore.size(); ++k) {
+            const QString kept = k == 0 ? projectFile + QStringLiteral(".other")
+                                        : QStringLiteral("%1.%2.other").arg(projectFile).arg(k + 1);
+            QVERIFY2(bytesOf(kept) == keptBefore.at(k), qPrintable(kept));
+        }
+
+        // What is on disk: this program's window as it stands, and nothing
+        // that either program saved is gone.
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        const QStringList onDisk = textsOf(read.get());
+        QCOMPARE(onDisk, shown);
+        // Each text is an item of its own: none became the text of a folder
+        // made to gather what the other program saved.
+        const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int row = 0; row < read->rowCount(parent); ++row) {
+                const QModelIndex index = read->index(row, 0, parent);
+                if (index.data().toString().startsWith(QLatin1String("Saved by Another Program")))
+                    QVERIFY2(read->plainText(index).isEmpty(),
+                             qPrintable(name + ": " + read->plainText(index)));
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+        if (QTest::currentTestFailed())
+            return;
+        for (const QString &text : qAsConst(everSaved))
+            QVERIFY2(onDisk.contains(text), qPrintable(name + ": " + text + " not in " + onDisk.join('|')));
+        read.reset();
+    }
+    // All four items, by their own titles, and the scene as the last saved it.
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    const QStringList texts = textsOf(read.get());
+    for (const char *name : {"A1", "B1", "A2", "B2"})
+        QVERIFY2(texts.filter(QStringLiteral("Words of %1.").arg(name)).size() >= 1,
+                 qPrintable(texts.join('|')));
+    if (sameText)
+        QVERIFY2(texts.contains(QStringLiteral(" B1. B2.")), qPrintable(texts.join('|')));
+}
+
+// A save waits while another program's save holds the project, and a save
+// that finds it still held after the wait is no save, and says why.
+void tst_ProjectSavedElsewhere::oneSaveAtATime()
+{
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QVERIFY(model->save(true));
+    {
+        FOLProjectSaveLock first(path, 0);
+        QVERIFY(first.isHeld());
+        FOLProjectSaveLock second(path, 0);
+        QVERIFY(!second.isHeld());
+    }
+    FOLProjectSaveLock again(path, 0);
+    QVERIFY(again.isHeld());
+}
+
+void tst_ProjectSavedElsewhere::anEditAfterASaveStillKeepsTheirs_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::newRow("saved at once") << false;
+    QTest::newRow("saved in the background") << true;
+}
+
+// The scene is shown here, unchanged, while the other program edits and
+// saves it; this program saves something else first, and only then is the
+// scene edited here and saved: the other's words are still kept.
+void tst_ProjectSavedElsewhere::anEditAfterASaveStillKeepsTheirs()
+{
+    QFETCH(bool, inBackground);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    FOLTextDocument *shown = a->textDocument(a->indexForIdentity(3));
+    const auto release = qScopeGuard([&] { a->releaseDocument(shown); });
+
+    typeInScene(b.get(), QStringLiteral("Their words."));
+    QVERIFY(saveToTheEnd(b.get(), inBackground));
+    a->setTitle(a->indexForIdentity(3), QStringLiteral("Our title"));
+    QVERIFY(saveToTheEnd(a.get(), inBackground));
+    QTextCursor cursor(shown);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("Our words."));
+    QVERIFY(saveToTheEnd(a.get(), inBackground));
+
+    QVERIFY2(textsOf(a.get()).contains(QStringLiteral("Their words.")),
+             qPrintable(textsOf(a.get()).join('|')));
+    QVERIFY2(m_boxes.join('\n').contains(QStringLiteral("(as another program saved it)")),
+             qPrintable(m_boxes.join('\n')));
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,307 @@
+// What another program with the project open saved into it since this
+// program read it: found before a save writes over it, kept, and told.
+#include "folprojectmodel.h"
+
+#include "binderitem.h"
+#include "folmessagebox.h"
+#include "folprojectfilenames.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodelpendingsave.h"
+#include "folprojectsavelock.h"
+#include "folsavefile.h"
+#include "folsavejournal.h"
+#include "foltextdocument.h"
+#include "folxmlvalues.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QWidget>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The name under which a project file that another program saved is kept
+// beside it: "<name>.other", or "<name>.<n>.other" when another file holds
+// that name; a file of the same bytes there is taken as it is.
+QString otherProgramsCopyName(const QString &fileName, bool *same)
+{
+    QFile current(fileName);
+    const QByteArray bytes = current.open(QIODevice::ReadOnly) ? current.readAll() : QByteArray();
+    for (int n = 1;; ++n) {
+        const QString name =
+            n == 1 ? fileName + QStringLiteral(".other") : QStringLiteral("%1.%2.other").arg(fileName).arg(n);
+        QFile kept(name);
+        if (!kept.exists()) {
+            *same = false;
+            return name;
+        }
+        if (!bytes.isEmpty() && kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes) {
+            *same = true;
+            return name;
+        }
+    }
+}
+
+// Keeps the project file that another program saved beside it; its name in
+// kept. False, told too, when it could not be kept: the save then stops.
+bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileName, QString *kept)
+{
+    QWidget *parent = qobject_cast<QWidget *>(model->QObject::parent());
+    bool same = false;
+    *kept = otherProgramsCopyName(fileName, &same);
+    QString error;
+    if (!same && !FOLSaveFile::copyFile(fileName, *kept, &error)) {
+        qWarning() << "could not keep" << fileName << "saved by another program:" << error;
+        FOLMessageBox::notify(
+            QMessageBox::Critical, parent, FOLProjectModel::tr("Project Changed by Another Program"),
+            FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read it: "
+                                "the project is open in two places. Folianter did not save over it, as it "
+                                "could not keep the other program's version first (%2). Close the project in "
+                                "the other program, then save again.")
+                .arg(QDir::toNativeSeparators(fileName), error));
+        return false;
+    }
+    qWarning() << "the project file" << fileName << "was changed by another program; kept as" << *kept;
+    return true;
+}
+
+// The items a project file lists, by ID: when each was made, its kind and
+// its title, which tell one item from another that took the same ID.
+QHash<int, QString> itemsListedIn(const QString &fileName)
+{
+    QHash<int, QString> items;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return items;
+    QXmlStreamReader reader(&file);
+    int ID = -1;
+    QString head;
+    while (!reader.atEnd() && items.size() < 1000000) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("BinderItem")) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            bool ok = false;
+            ID = attributes.value(QLatin1String("ID")).toInt(&ok);
+            if (!ok)
+                ID = -1;
+            head = attributes.value(QLatin1String("Created")).toString() + QLatin1Char('\n') +
+                   attributes.value(QLatin1String("Type")).toString();
+        } else if (reader.name() == QLatin1String("Title") && ID >= 0) {
+            items.insert(ID, head + QLatin1Char('\n') + reader.readElementText());
+            ID = -1;
+        }
+    }
+    return items;
+}
+
+// What the writer is told of a save that found files another program saved
+// since this one read them, once the save is in place (saved) or dropped.
+QString savedElsewhereText(const QString &projectFile, const QString &keptAs, int added, int versions,
+                           const QString &folderTitle, bool saved)
+{
+    QString text;
+    if (!keptAs.isEmpty())
+        text = FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read "
+                                   "it: the project is open in two places.")
+                   .arg(QDir::toNativeSeparators(projectFile));
+    else
+        text = FOLProjectModel::tr("Documents of the project %1 were changed by another program since "
+                                   "Folianter read them: the project is open in two places.")
+                   .arg(QDir::toNativeSeparators(QFileInfo(projectFile).absolutePath()));
+    if (!keptAs.isEmpty() && saved)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("So that nothing either of them saved is lost, the "
+                                                       "other program's version was kept as %1, and "
+                                                       "Folianter saved the project as this window shows it.")
+                                       .arg(QDir::toNativeSeparators(keptAs));
+    else if (!keptAs.isEmpty())
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The other program's version was kept as %1. "
+                                                       "Folianter could not save the project: on disk it is "
+                                                       "still as the other program saved it.")
+                                       .arg(QDir::toNativeSeparators(keptAs));
+    else if (saved)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("So that nothing either of them saved is lost, "
+                                                       "Folianter kept the other program's versions and "
+                                                       "saved the project as this window shows it.");
+    else
+        text += QLatin1Char(' ') + FOLProjectModel::tr("Folianter could not save the project: on disk it "
+                                                       "is still as the other program saved it.");
+    if (added == 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The document it added is in the folder \"%1\" at the "
+                                                       "end of the Research.")
+                                       .arg(folderTitle);
+    else if (added > 1)
+        text +=
+            QLatin1Char(' ') + FOLProjectModel::tr("The %1 documents it added are in the folder \"%2\" at "
+                                                   "the end of the Research.")
+                                   .arg(QString::number(added), folderTitle);
+    if (versions == 1)
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("Its version of a document that this window changed too is in the "
+                                    "folder \"%1\" at the end of the Research, under the document's title "
+                                    "followed by \"(as another program saved it)\".")
+                    .arg(folderTitle);
+    else if (versions > 1)
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("Its versions of %1 documents that this window changed too are in the "
+                                    "folder \"%2\" at the end of the Research, each under the document's "
+                                    "title followed by \"(as another program saved it)\".")
+                    .arg(QString::number(versions), folderTitle);
+    text += QLatin1Char(' ') + FOLProjectModel::tr("Close the project in the other program to work on it in "
+                                                   "one place.");
+    return text;
+}
+
+} // namespace
+
+// Another program with the project open may be saving it: its save
+// ends first, and this one then sees what it saved. A document or a
+// project file that is no longer the one this model read or wrote last
+// was saved by such a program (the writer was warned that the project
+// is open, and opened it all the same). What that program saved is
+// never written over unseen: its files are kept, the documents it added
+// are taken into the binder, and the writer is told.
+bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
+{
+    const QString &path = m_path;
+    pending.lock = std::make_shared<FOLProjectSaveLock>(projectDirectory(path).absolutePath());
+    if (!pending.lock->isHeld()) {
+        m_saveRefusal = tr("%1: another program is saving this project; save again once it is done")
+                            .arg(QDir::toNativeSeparators(projectDirectory(path).absolutePath()));
+        pending.lock.reset();
+        return false;
+    }
+    if (!keepDocumentsSavedElsewhere(&pending.keptVersions)) {
+        pending.lock.reset();
+        return false;
+    }
+    const QString fileName = findProjectFile(projectDirectory(path));
+    QString keptAs;
+    const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
+    if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
+        if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs)) {
+            pending.lock.reset();
+            return false;
+        }
+        m_projectFileStamp = onDisk;
+        m_projectFileChanged = true;
+    }
+    // Two programs may each give a new item of their own the same ID
+    // (neither saw the other's): what the other's item has on disk and
+    // this one's item lacks goes to an ID of its own, to be gathered.
+    if (!keptAs.isEmpty()) {
+        const QHash<int, QString> theirs = itemsListedIn(keptAs);
+        const QDir docs = docsPathOf(m_path);
+        QList<BinderItem *> ours;
+        forEachItem([&](BinderItem *item) {
+            const auto other = theirs.constFind(item->ID);
+            if (other != theirs.constEnd() && !m_loadedItems.contains(item) &&
+                *other != formatDateTime(item->created) + QLatin1Char('\n') +
+                              itemTypeNames().name(static_cast<int>(item->type)) + QLatin1Char('\n') +
+                              item->title)
+                ours << item;
+        });
+        for (BinderItem *item : qAsConst(ours)) {
+            for (int kind = 0; kind < 3; ++kind) {
+                const bool claimed = kind == 0   ? item->hasTextFile
+                                     : kind == 1 ? item->hasNotesFile
+                                                 : item->hasSynopsisFile;
+                const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+                if (claimed || !FOLFileStamp::of(fileName).isValid())
+                    continue;
+                const int ID = nextFreeIdentity();
+                QString error;
+                if (ID < 0 ||
+                    ::rename(QFile::encodeName(fileName).constData(),
+                             QFile::encodeName(docs.filePath(documentFileName(ID, kind))).constData()) != 0 ||
+                    !syncFolder(docs.path(), &error))
+                    qWarning() << "could not set aside" << fileName << "of another program's item" << error;
+            }
+        }
+    }
+    if (keptAs.isEmpty() && pending.keptVersions.isEmpty())
+        return true;
+    PendingSave::SavedElsewhere told;
+    told.projectFile = fileName;
+    told.keptAs = keptAs;
+    told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
+    const int gathered = gatherUnlistedDocuments(told.folderTitle);
+    for (auto it = pending.keptVersions.cbegin(); it != pending.keptVersions.cend(); ++it) {
+        const QModelIndex version = indexForIdentity(it.key());
+        if (!version.isValid())
+            continue;
+        ++told.versions;
+        setTitle(
+            version,
+            tr("%1 (as another program saved it)").arg(it.value().isEmpty() ? tr("Untitled") : it.value()));
+    }
+    told.added = std::max(0, gathered - told.versions);
+    pending.savedElsewhere = told;
+    m_projectFileChanged = true;
+    return true;
+}
+
+bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QString> *kept)
+{
+    const QDir docs = docsPathOf(m_path);
+    const QList<BinderItem *> loaded = m_loadedItems;
+    for (BinderItem *item : loaded) {
+        auto stamps = m_documentStamps.find(item->ID);
+        if (stamps == m_documentStamps.end())
+            continue;
+        for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+            // Only what this save writes over matters: the rest stays on disk.
+            if (!document || document->unchanged() || FOLProjectFolderFormat::documentUnreadable(document))
+                continue;
+            const int kind = document->kind();
+            const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+            const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
+            if (onDisk == (*stamps)[kind])
+                continue;
+            (*stamps)[kind] = onDisk;
+            if (!onDisk.isValid())
+                // Removed by the other program: nothing of it to keep.
+                continue;
+            const int ID = nextFreeIdentity();
+            QString error;
+            if (ID < 0) {
+                m_saveRefusal =
+                    tr("%1: changed by another program, and there is no room in the project to keep its "
+                       "version")
+                        .arg(QDir::toNativeSeparators(fileName));
+                (*stamps)[kind] = FOLFileStamp();
+                return false;
+            }
+            if (!FOLSaveFile::copyFile(fileName, docs.filePath(documentFileName(ID, kind)), &error)) {
+                m_saveRefusal = tr("%1: changed by another program, and its version could not be kept (%2)")
+                                    .arg(QDir::toNativeSeparators(fileName), error);
+                // Looked at again by the next save.
+                (*stamps)[kind] = FOLFileStamp();
+                return false;
+            }
+            qWarning() << "the document" << fileName << "was changed by another program; kept as item" << ID;
+            kept->insert(ID, item->title);
+        }
+    }
+    return true;
+}
+
+void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
+{
+    if (!pending.savedElsewhere)
+        return;
+    const PendingSave::SavedElsewhere told = *pending.savedElsewhere;
+    pending.savedElsewhere.reset();
+    FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+                          tr("Project Changed by Another Program"),
+                          savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions,
+                                             told.folderTitle, saved));
+}

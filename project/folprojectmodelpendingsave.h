@@ -1,0 +1,71 @@
+#ifndef FOLPROJECTMODELPENDINGSAVE_H
+#define FOLPROJECTMODELPENDINGSAVE_H
+
+// For the project model's own sources only.
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folprojectsavelock.h"
+#include "foltextdocument.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A save of the project's own folder, from the moment it starts until its
+// files are in place or dropped: they go in place together (FOLSaveJournal).
+struct FOLProjectModel::PendingSave
+{
+    quint64 number = 0;
+    std::shared_ptr<FOLSaveJournal> journal;
+    // Whether the project file is among the files of the save.
+    bool projectFile = false;
+    // What was left to the background; each invalid when nothing of its kind was.
+    std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> projectFileStaged;
+    std::shared_future<std::vector<FOLProjectFolderFormat::ItemDocumentsWritten>> documents;
+    std::shared_future<FOLProjectFolderFormat::SaveCommit> committed;
+    // Gathered while the save runs and handed over as it returns.
+    std::vector<FOLProjectFolderFormat::ItemDocumentsWrite> documentWrites;
+    // The documents whose text is in the save, by item: they count as
+    // unchanged meanwhile, and as changed again when the save fails.
+    struct Written
+    {
+        BinderItem *item = nullptr;
+        QList<QPointer<FOLTextDocument>> documents;
+    };
+    QHash<int, Written> written; // by item ID
+    // The edits of each project note that the save holds.
+    QHash<int, quint64> noteEdits;
+    // Files read in part that the save kept aside before replacing them.
+    QList<FOLProjectFolderFormat::KeptFile> keptFiles;
+    quint64 changeCount = 0;
+    // Held from the look at what is on disk until the files are in place.
+    std::shared_ptr<FOLProjectSaveLock> lock;
+    // What another program saved since this one read the project, and
+    // where it was kept: told once the save is in place or dropped.
+    struct SavedElsewhere
+    {
+        QString projectFile;
+        QString keptAs; // the project file's copy, when it changed
+        int added = 0;
+        int versions = 0;
+        QString folderTitle;
+    };
+    std::optional<SavedElsewhere> savedElsewhere;
+    // The new IDs that hold another program's versions of documents, with
+    // the titles of the items they are versions of.
+    QHash<int, QString> keptVersions;
+
+    bool hasEnded() const
+    {
+        return !committed.valid() || committed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+};
+
+#endif // FOLPROJECTMODELPENDINGSAVE_H
