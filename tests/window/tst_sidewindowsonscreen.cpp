@@ -200,7 +200,7 @@ void tst_SideWindowsOnScreen::ctrlDInTheFullScreenNotes()
     // Ctrl+D deletes nothing, Delete deletes the first letter.
     const int mark = m_program->traceLines().size();
     QVERIFY(FOLScreen::click(QPoint(inspector.center().x(), inspector.bottom() - 60)));
-    QVERIFY2(m_program->waitForTrace({QStringLiteral("focus QTextEdit")}, mark),
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("focus FOLNotesEdit")}, mark),
              qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+d")));
