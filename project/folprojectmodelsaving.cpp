@@ -233,7 +233,10 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
     }
     for (auto it = pending.written.cbegin(); it != pending.written.cend(); ++it)
         documentsWritten(pending, it.key(), ok);
-    // Stamped while no other program's save could come between.
+    // Stamped while no other program's save could come between: the notes'
+    // files are this save's, or as they were.
+    if (pending.lock)
+        stampProjectNotes(ok);
     pending.lock.reset();
     tellSavedElsewhere(pending, ok);
     // A file read in part is replaced only when the save is in place.
@@ -865,6 +868,7 @@ bool FOLProjectModel::saveAs(const QString &path)
             stampDocumentFiles(item);
         writeItemDocuments(item, false);
     }
+    stampProjectNotes(true);
     // A project note whose file is gone is missing from the copy as well:
     // its file there is the one to put back.
     for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
