@@ -9,6 +9,7 @@
 #include "folprojectlayout.h"
 #include "folprojectmodelpendingsave.h"
 #include "folprojectsavelock.h"
+#include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
 #include "foltextdocument.h"
@@ -339,7 +340,9 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QString> *kept, int *ad
     // before the damage (the save keeps the list aside as it writes its own).
     ProjectNotesIndex listed;
     {
-        QFile index(QFileInfo(projectNoteFilePath(0)).absoluteDir().filePath(QStringLiteral("index.xml")));
+        // Never a pipe or a device read as the list: it could hang the save.
+        FOLRegularFile index(
+            QFileInfo(projectNoteFilePath(0)).absoluteDir().filePath(QStringLiteral("index.xml")));
         if (index.open(QIODevice::ReadOnly)) {
             FOLXmlReader reader(&index);
             readProjectNotesIndexXml(reader, listed);
