@@ -2,10 +2,12 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectsavelock.h"
+#include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "saveleftovers.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 // Two programs with one project open (the second was warned that the
 // project is open, and opened it all the same): a save of either never
@@ -35,6 +38,8 @@ private slots:
     void oneSaveAtATime();
     void anEditAfterASaveStillKeepsTheirs_data();
     void anEditAfterASaveStillKeepsTheirs();
+    void snapshotsOfBothStay_data();
+    void snapshotsOfBothStay();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -471,6 +476,74 @@ void tst_ProjectSavedElsewhere::anEditAfterASaveStillKeepsTheirs()
              qPrintable(textsOf(a.get()).join('|')));
     QVERIFY2(m_boxes.join('\n').contains(QStringLiteral("(as another program saved it)")),
              qPrintable(m_boxes.join('\n')));
+}
+
+void tst_ProjectSavedElsewhere::snapshotsOfBothStay_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<bool>("savesBetween"); // each saves right after its snapshot, else both at the end
+    for (const bool inBackground : {false, true}) {
+        const char *how = inBackground ? "in the background" : "at once";
+        QTest::addRow("each saves after its snapshot, %s", how) << inBackground << true;
+        QTest::addRow("both snapshots, then both save, %s", how) << inBackground << false;
+    }
+}
+
+// Snapshots go to disk as they are taken, renamed or removed, each change
+// made to the list as it stands on disk then: what the other program did to
+// the scene's snapshots stays, whatever either saves.
+void tst_ProjectSavedElsewhere::snapshotsOfBothStay()
+{
+    QFETCH(bool, inBackground);
+    QFETCH(bool, savesBetween);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    typeInScene(a.get(), QStringLiteral("First words."));
+    const QDateTime first(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
+    QVERIFY(a->addSnapshot(a->indexForIdentity(3), FOLSnapshotInfo(QStringLiteral("Old"), first)));
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+
+    const QList<std::tuple<FOLProjectModel *, QString, int>> turns{{a.get(), QStringLiteral("A"), 1},
+                                                                   {b.get(), QStringLiteral("B"), 2}};
+    for (const auto &[model, name, minute] : turns) {
+        typeInScene(model, QStringLiteral(" %1.").arg(name));
+        const QDateTime date(QDate(2026, 1, 1), QTime(10, minute), Qt::UTC);
+        QVERIFY(model->addSnapshot(model->indexForIdentity(3), FOLSnapshotInfo(name, date)));
+        if (savesBetween)
+            QVERIFY(saveToTheEnd(model, inBackground));
+    }
+    // B renames the first snapshot, A removes nothing of B's by renaming its own.
+    QVERIFY(b->setSnapshotTitle(b->indexForIdentity(3), first, QStringLiteral("Renamed by B")));
+    const QDateTime ofA(QDate(2026, 1, 1), QTime(10, 1), Qt::UTC);
+    QVERIFY(a->setSnapshotTitle(a->indexForIdentity(3), ofA, QStringLiteral("A's, renamed")));
+    for (FOLProjectModel *model : {a.get(), b.get()}) {
+        typeInScene(model, QStringLiteral(" Last."));
+        QVERIFY(saveToTheEnd(model, inBackground));
+    }
+
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    const QList<FOLSnapshotInfo> list = read->snapshots(read->indexForIdentity(3));
+    QStringList titles;
+    for (const FOLSnapshotInfo &snapshot : list) {
+        titles << snapshot.title();
+        QTextDocument text;
+        QVERIFY2(read->loadSnapshot(read->indexForIdentity(3), snapshot, &text),
+                 qPrintable(snapshot.title()));
+        QVERIFY2(text.toPlainText().startsWith(QLatin1String("First words.")),
+                 qPrintable(text.toPlainText()));
+    }
+    titles.sort();
+    QCOMPARE(titles, (QStringList{"A's, renamed", "B", "Renamed by B"}));
+    // Both windows list them as the disk does.
+    for (FOLProjectModel *model : {a.get(), b.get()})
+        QCOMPARE(model->snapshots(model->indexForIdentity(3)).size(), 3);
 }
 
 int main(int argc, char **argv)
