@@ -87,8 +87,18 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
                 }
             }
         }
+        QHash<int, FOLFileStamp> notesLooked;
+        if (pending->lock) {
+            for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it)
+                notesLooked.insert(it.key(), FOLFileStamp::of(projectNoteFilePath(it.key())));
+        }
         pending->journal = m_folderFormat->beginSave(path);
         if (pending->lock && pending->journal) {
+            for (auto it = notesLooked.cbegin(); it != notesLooked.cend(); ++it) {
+                const FOLFileStamp now = FOLFileStamp::of(projectNoteFilePath(it.key()));
+                if (now != it.value())
+                    m_noteStamps.insert(it.key(), now);
+            }
             // What the start of the save finished of this window's own
             // failed save (no other program's save can come between) is its
             // own, and so the base of the next look.
