@@ -727,6 +727,16 @@ private:
     // of a new ID, for the binder to take in. The new IDs, with the title of
     // the item each is a version of; false when a copy could not be made.
     bool keepDocumentsSavedElsewhere(QHash<int, QString> *kept);
+    // The same for the project notes: a note this save would write over
+    // whose file another program replaced is copied, as that program saved
+    // it, into the text of a new ID (in kept, with the note's title), and
+    // the notes that program added stay listed (how many in added). False,
+    // with m_saveRefusal, when a version could not be kept.
+    bool keepNotesSavedElsewhere(QHash<int, QString> *kept, int *added);
+    // Each project note's file as this model wrote it last; with listed,
+    // the list on disk holds the notes as this model has them.
+    void stampProjectNotes(bool listed);
+    QString projectNoteFilePath(int ID) const;
     // The reasons of a snapshot operation: forgotten as one starts, taken
     // from the folder format when it fails (fallback names the project when
     // the format gave none). The second always gives false.
@@ -889,6 +899,10 @@ private:
     // of them its file holds: a note whose counts agree is not written again.
     QHash<int, quint64> m_noteEdits;
     QHash<int, quint64> m_noteEditsOnDisk;
+    // Each note's file as read or written last, and the notes the list on
+    // disk held then: what else it lists another program added since.
+    QHash<int, FOLFileStamp> m_noteStamps;
+    QSet<int> m_notesListed;
     QStringList m_failedImports;
     QHash<QString, QString> m_failedImportReasons; // by path
     // Why the last importFile stored nothing.

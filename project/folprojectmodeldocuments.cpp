@@ -872,8 +872,26 @@ void FOLProjectModel::setProjectNotes(const ProjectNotes &notes)
         }
         adoptProjectNote(it.value());
         m_projectNotes.insert(it.key(), it.value());
+        m_noteStamps.insert(it.key(), FOLFileStamp::of(projectNoteFilePath(it.key())));
+        m_notesListed.insert(it.key());
         // Project notes are read as the project opens.
         noticePartialRead(it.value());
+    }
+}
+
+QString FOLProjectModel::projectNoteFilePath(int ID) const
+{
+    return QFileInfo(filesEntryPath(m_path, QStringLiteral("ProjectNotes/") + projectNoteFileName(ID)))
+        .absoluteFilePath();
+}
+
+void FOLProjectModel::stampProjectNotes(bool listed)
+{
+    for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it)
+        m_noteStamps.insert(it.key(), FOLFileStamp::of(projectNoteFilePath(it.key())));
+    if (listed) {
+        const QList<int> IDs = m_projectNotes.keys();
+        m_notesListed = QSet<int>(IDs.cbegin(), IDs.cend());
     }
 }
 

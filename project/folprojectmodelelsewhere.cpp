@@ -9,9 +9,11 @@
 #include "folprojectlayout.h"
 #include "folprojectmodelpendingsave.h"
 #include "folprojectsavelock.h"
+#include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
 #include "foltextdocument.h"
+#include "folxmlreader.h"
 #include "folxmlvalues.h"
 
 #include <QDate>
@@ -20,6 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QWidget>
 #include <QXmlStreamReader>
 
@@ -106,10 +111,14 @@ QHash<int, QString> itemsListedIn(const QString &fileName)
 // What the writer is told of a save that found files another program saved
 // since this one read them, once the save is in place (saved) or dropped.
 QString savedElsewhereText(const QString &projectFile, const QString &keptAs, int added, int versions,
-                           const QString &folderTitle, bool saved)
+                           int notesAdded, int noteVersions, const QString &folderTitle, bool saved)
 {
     QString text;
-    if (!keptAs.isEmpty())
+    if (keptAs.isEmpty() && added == 0 && versions == 0)
+        text = FOLProjectModel::tr("Project notes of the project %1 were changed by another program since "
+                                   "Folianter read them: the project is open in two places.")
+                   .arg(QDir::toNativeSeparators(QFileInfo(projectFile).absolutePath()));
+    else if (!keptAs.isEmpty())
         text = FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read "
                                    "it: the project is open in two places.")
                    .arg(QDir::toNativeSeparators(projectFile));
@@ -155,6 +164,26 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
                                     "folder \"%2\" at the end of the Research, each under the document's "
                                     "title followed by \"(as another program saved it)\".")
                     .arg(QString::number(versions), folderTitle);
+    if (notesAdded == 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The project note it added is listed with the project "
+                                                       "notes.");
+    else if (notesAdded > 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The %1 project notes it added are listed with the "
+                                                       "project notes.")
+                                       .arg(notesAdded);
+    if (noteVersions == 1)
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("Its version of a project note that this window changed too is in the "
+                                    "folder \"%1\" at the end of the Research, under the note's title "
+                                    "followed by \"(as another program saved it)\".")
+                    .arg(folderTitle);
+    else if (noteVersions > 1)
+        text +=
+            QLatin1Char(' ') +
+            FOLProjectModel::tr("Its versions of %1 project notes that this window changed too are in the "
+                                "folder \"%2\" at the end of the Research, each under the note's title "
+                                "followed by \"(as another program saved it)\".")
+                .arg(QString::number(noteVersions), folderTitle);
     text += QLatin1Char(' ') + FOLProjectModel::tr("Close the project in the other program to work on it in "
                                                    "one place.");
     return text;
@@ -227,23 +256,34 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             }
         }
     }
-    if (keptAs.isEmpty() && pending.keptVersions.isEmpty())
+    int notesAdded = 0;
+    if (!keepNotesSavedElsewhere(&pending.keptNoteVersions, &notesAdded)) {
+        pending.lock.reset();
+        return false;
+    }
+    if (keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty() &&
+        notesAdded == 0)
         return true;
     PendingSave::SavedElsewhere told;
+    told.notesAdded = notesAdded;
     told.projectFile = fileName;
     told.keptAs = keptAs;
     told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
-    const int gathered = gatherUnlistedDocuments(told.folderTitle);
-    for (auto it = pending.keptVersions.cbegin(); it != pending.keptVersions.cend(); ++it) {
-        const QModelIndex version = indexForIdentity(it.key());
-        if (!version.isValid())
-            continue;
-        ++told.versions;
-        setTitle(
-            version,
-            tr("%1 (as another program saved it)").arg(it.value().isEmpty() ? tr("Untitled") : it.value()));
+    const int gathered =
+        keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
+            ? 0
+            : gatherUnlistedDocuments(told.folderTitle);
+    for (const QHash<int, QString> *kept : {&pending.keptVersions, &pending.keptNoteVersions}) {
+        for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
+            const QModelIndex version = indexForIdentity(it.key());
+            if (!version.isValid())
+                continue;
+            ++(kept == &pending.keptVersions ? told.versions : told.noteVersions);
+            setTitle(version, tr("%1 (as another program saved it)")
+                                  .arg(it.value().isEmpty() ? tr("Untitled") : it.value()));
+        }
     }
-    told.added = std::max(0, gathered - told.versions);
+    told.added = std::max(0, gathered - told.versions - told.noteVersions);
     pending.savedElsewhere = told;
     m_projectFileChanged = true;
     return true;
@@ -294,6 +334,124 @@ bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QString> *kept)
     return true;
 }
 
+bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QString> *kept, int *added)
+{
+    // The notes the list on disk holds now; a damaged list gives those
+    // before the damage (the save keeps the list aside as it writes its own).
+    ProjectNotesIndex listed;
+    {
+        // Never a pipe or a device read as the list: it could hang the save.
+        FOLRegularFile index(
+            QFileInfo(projectNoteFilePath(0)).absoluteDir().filePath(QStringLiteral("index.xml")));
+        if (index.open(QIODevice::ReadOnly)) {
+            FOLXmlReader reader(&index);
+            readProjectNotesIndexXml(reader, listed);
+        }
+    }
+    // The notes this save writes over whose files are no longer the ones
+    // this model read or wrote: edited here, or new here and given an ID
+    // that the other program gave a new note of its own too.
+    // Those this save leaves as they are, not edited here, are shown as the
+    // other program saved them.
+    QList<int> changed;
+    QList<int> shownAsTheirs;
+    for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
+        const QTextDocument *note = it.value();
+        if (!note || FOLProjectFolderFormat::documentUnreadable(note))
+            continue;
+        const FOLFileStamp onDisk = FOLFileStamp::of(projectNoteFilePath(it.key()));
+        if (!onDisk.isValid() || onDisk == m_noteStamps.value(it.key()))
+            continue;
+        const bool edited = m_noteEdits.value(it.key()) != m_noteEditsOnDisk.value(it.key()) ||
+                            (FOLProjectFolderFormat::documentReadFailed(note) && note->isModified());
+        if (edited || !m_notesListed.contains(it.key()))
+            changed << it.key();
+        else if (!FOLProjectFolderFormat::documentReadFailed(note))
+            shownAsTheirs << it.key();
+    }
+    QList<int> theirNew;
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        if (!m_notesListed.contains(it.key()) && !m_projectNotes.contains(it.key()))
+            theirNew << it.key();
+    }
+    if (changed.isEmpty() && theirNew.isEmpty() && shownAsTheirs.isEmpty())
+        return true;
+
+    const QDir docs = docsPathOf(m_path);
+    for (int ID : qAsConst(changed)) {
+        const QString fileName = projectNoteFilePath(ID);
+        const QString ours = m_projectNotes.value(ID)->metaInformation(QTextDocument::DocumentTitle);
+        QString error;
+        if (m_notesListed.contains(ID)) {
+            // A note both changed: the other's version becomes a text in
+            // the binder, where the writer sees it beside what else the
+            // other program saved.
+            const int keptID = nextFreeIdentity();
+            if (keptID < 0 ||
+                !FOLSaveFile::copyFile(fileName, docs.filePath(documentFileName(keptID, 0)), &error)) {
+                m_saveRefusal = tr("%1: changed by another program, and its version could not be kept (%2)")
+                                    .arg(QDir::toNativeSeparators(fileName), error);
+                return false;
+            }
+            kept->insert(keptID, ours);
+        } else {
+            // A new note of this window took the ID the other program gave
+            // a new note of its own: this window's takes a free ID, to be
+            // written there, and the other's stays where it is, listed.
+            int freeID = 10;
+            while (m_projectNotes.contains(freeID) || listed.contains(freeID) ||
+                   QFileInfo::exists(projectNoteFilePath(freeID)))
+                ++freeID;
+            emit projectNoteAboutToBeRemoved(ID);
+            QTextDocument *note = m_projectNotes.take(ID);
+            m_noteStamps.remove(ID);
+            const quint64 edits = m_noteEdits.take(ID) + 1;
+            m_noteEditsOnDisk.remove(ID);
+            emit projectNoteRemoved(ID);
+            emit projectNoteAboutToBeAdded(freeID);
+            m_projectNotes.insert(freeID, note);
+            m_noteEdits.insert(freeID, edits);
+            emit projectNoteAdded(freeID);
+            theirNew << ID;
+            continue;
+        }
+        m_noteStamps.insert(ID, FOLFileStamp::of(fileName));
+        qWarning() << "the project note" << fileName << "was changed by another program; kept";
+    }
+    if (theirNew.isEmpty() && shownAsTheirs.isEmpty())
+        return true;
+    // The notes the other program added or changed, read as it saved them.
+    ProjectNotes theirs;
+    FOLProjectFolderFormat reader;
+    reader.readProjectNotes(m_path, theirs);
+    for (int ID : qAsConst(shownAsTheirs)) {
+        const QTextDocument *their = theirs.value(ID);
+        if (!their || FOLProjectFolderFormat::documentUnreadable(their) ||
+            FOLProjectFolderFormat::documentReadFailed(their))
+            continue;
+        QTextDocument *note = m_projectNotes.value(ID);
+        QTextCursor cursor(note);
+        cursor.select(QTextCursor::Document);
+        cursor.insertFragment(QTextDocumentFragment(their));
+        note->setMetaInformation(QTextDocument::DocumentTitle,
+                                 their->metaInformation(QTextDocument::DocumentTitle));
+        note->setModified(false);
+        // Its file holds it as it stands now.
+        m_noteEditsOnDisk.insert(ID, m_noteEdits.value(ID));
+        m_noteStamps.insert(ID, FOLFileStamp::of(projectNoteFilePath(ID)));
+    }
+    for (int ID : qAsConst(theirNew)) {
+        if (QTextDocument *note = theirs.take(ID)) {
+            emit projectNoteAboutToBeAdded(ID);
+            setProjectNotes({{ID, note}});
+            emit projectNoteAdded(ID);
+            ++*added;
+        }
+    }
+    qDeleteAll(theirs);
+    return true;
+}
+
 void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
 {
     if (!pending.savedElsewhere)
@@ -303,5 +461,5 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
     FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
                           tr("Project Changed by Another Program"),
                           savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions,
-                                             told.folderTitle, saved));
+                                             told.notesAdded, told.noteVersions, told.folderTitle, saved));
 }

@@ -55,12 +55,16 @@ struct FOLProjectModel::PendingSave
         QString keptAs; // the project file's copy, when it changed
         int added = 0;
         int versions = 0;
+        int notesAdded = 0;   // project notes the other program added
+        int noteVersions = 0; // its versions of notes this window changed too
         QString folderTitle;
     };
     std::optional<SavedElsewhere> savedElsewhere;
     // The new IDs that hold another program's versions of documents, with
     // the titles of the items they are versions of.
     QHash<int, QString> keptVersions;
+    // The same for project notes, with the titles of the notes.
+    QHash<int, QString> keptNoteVersions;
 
     bool hasEnded() const
     {

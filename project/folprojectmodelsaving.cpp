@@ -87,8 +87,18 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
                 }
             }
         }
+        QHash<int, FOLFileStamp> notesLooked;
+        if (pending->lock) {
+            for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it)
+                notesLooked.insert(it.key(), FOLFileStamp::of(projectNoteFilePath(it.key())));
+        }
         pending->journal = m_folderFormat->beginSave(path);
         if (pending->lock && pending->journal) {
+            for (auto it = notesLooked.cbegin(); it != notesLooked.cend(); ++it) {
+                const FOLFileStamp now = FOLFileStamp::of(projectNoteFilePath(it.key()));
+                if (now != it.value())
+                    m_noteStamps.insert(it.key(), now);
+            }
             // What the start of the save finished of this window's own
             // failed save (no other program's save can come between) is its
             // own, and so the base of the next look.
@@ -233,7 +243,10 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
     }
     for (auto it = pending.written.cbegin(); it != pending.written.cend(); ++it)
         documentsWritten(pending, it.key(), ok);
-    // Stamped while no other program's save could come between.
+    // Stamped while no other program's save could come between: the notes'
+    // files are this save's, or as they were.
+    if (pending.lock)
+        stampProjectNotes(ok);
     pending.lock.reset();
     tellSavedElsewhere(pending, ok);
     // A file read in part is replaced only when the save is in place.
@@ -865,6 +878,7 @@ bool FOLProjectModel::saveAs(const QString &path)
             stampDocumentFiles(item);
         writeItemDocuments(item, false);
     }
+    stampProjectNotes(true);
     // A project note whose file is gone is missing from the copy as well:
     // its file there is the one to put back.
     for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {

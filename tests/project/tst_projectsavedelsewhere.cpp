@@ -2,10 +2,12 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectsavelock.h"
+#include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "saveleftovers.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -13,9 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 // Two programs with one project open (the second was warned that the
 // project is open, and opened it all the same): a save of either never
@@ -33,6 +38,8 @@ private slots:
     void oneSaveAtATime();
     void anEditAfterASaveStillKeepsTheirs_data();
     void anEditAfterASaveStillKeepsTheirs();
+    void snapshotsOfBothStay_data();
+    void snapshotsOfBothStay();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -57,6 +64,26 @@ QStringList textsOf(FOLProjectModel *model)
     walk(QModelIndex());
     texts.sort();
     return texts;
+}
+
+// Every project note as "title: text".
+QStringList notesOf(FOLProjectModel *model)
+{
+    QStringList notes;
+    for (int ID : model->projectNoteIDs()) {
+        const QTextDocument *note = model->projectNote(ID);
+        notes << note->metaInformation(QTextDocument::DocumentTitle) + QStringLiteral(": ") +
+                     note->toPlainText();
+    }
+    notes.sort();
+    return notes;
+}
+
+void typeAtEnd(QTextDocument *document, const QString &text)
+{
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
 }
 
 void typeInScene(FOLProjectModel *model, const QString &text)
@@ -189,24 +216,30 @@ void tst_ProjectSavedElsewhere::whatTheOtherSavedStays()
 void tst_ProjectSavedElsewhere::savesInTurn_data()
 {
     QTest::addColumn<bool>("inBackground");
-    QTest::addColumn<bool>("sameText"); // both edit the scene, else each its own new item
+    QTest::addColumn<QString>("edits"); // what both edit, besides a new item of each at every turn
 
     for (const bool inBackground : {false, true}) {
         const char *how = inBackground ? "in the background" : "at once";
-        QTest::addRow("each edits its own item, saved %s", how) << inBackground << false;
-        QTest::addRow("both edit the scene, saved %s", how) << inBackground << true;
+        QTest::addRow("each edits its own item, saved %s", how) << inBackground << "own item";
+        QTest::addRow("both edit the scene, saved %s", how) << inBackground << "scene";
+        QTest::addRow("both edit the project note, saved %s", how) << inBackground << "project note";
+        QTest::addRow("each adds a project note of its own, saved %s", how)
+            << inBackground << "own project note";
     }
 }
 
 // Two programs take turns, A, B, A, B: each adds an item with words of its
-// own and edits a text, then saves. After every save the disk holds what
-// that program's window shows, every text either program ever saved is
-// still in the project, each kept project file is a file of its own, and
-// the box names what was kept, where.
+// own and edits a text or a project note, then saves. After every save the
+// disk holds what that program's window shows, every text and note either
+// program ever saved is still in the project, each kept project file is a
+// file of its own, and the box names what was kept, where.
 void tst_ProjectSavedElsewhere::savesInTurn()
 {
     QFETCH(bool, inBackground);
-    QFETCH(bool, sameText);
+    QFETCH(QString, edits);
+    const bool sameText = edits == QLatin1String("scene");
+    const bool sameNote = edits == QLatin1String("project note");
+    const bool ownNotes = edits == QLatin1String("own project note");
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     const QString projectFile = QDir(path).filePath(QStringLiteral("project.foliax"));
     const auto bytesOf = [](const QString &fileName) {
@@ -216,10 +249,15 @@ void tst_ProjectSavedElsewhere::savesInTurn()
     FOLProjectFolderFormat formatA;
     std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
     QVERIFY(a);
+    const QList<int> firstNotes = a->projectNoteIDs();
+    QVERIFY(!firstNotes.isEmpty());
+    const int sharedNote = firstNotes.first();
+    typeAtEnd(a->projectNote(sharedNote), QStringLiteral("Shared note."));
     QVERIFY(a->save(true));
     FOLProjectFolderFormat formatB;
     std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
     QVERIFY(b);
+    QCOMPARE(notesOf(b.get()), notesOf(a.get()));
     // Both windows show the scene from the start.
     QList<std::pair<FOLProjectModel *, FOLTextDocument *>> shownScenes;
     if (sameText) {
@@ -230,9 +268,19 @@ void tst_ProjectSavedElsewhere::savesInTurn()
         for (const auto &shownScene : qAsConst(shownScenes))
             shownScene.first->releaseDocument(shownScene.second);
     });
+    // Each adds a note before either saves: both give it the same ID.
+    QHash<FOLProjectModel *, QTextDocument *> ownNote;
+    if (ownNotes) {
+        for (const auto &[name, model] : {std::pair{"A", a.get()}, std::pair{"B", b.get()}}) {
+            const int ID = model->addProjectNote(QStringLiteral("Note of %1").arg(name));
+            ownNote.insert(model, model->projectNote(ID));
+            typeAtEnd(ownNote.value(model), QStringLiteral("Words of note %1.").arg(name));
+        }
+    }
 
-    QStringList everSaved;        // every text a save put on disk
-    QList<QByteArray> keptBefore; // the project file each box says was kept
+    QStringList everSaved;                            // every text a save put on disk
+    QHash<FOLProjectModel *, QStringList> notesSaved; // each one's notes' texts at its last save
+    QList<QByteArray> keptBefore;                     // the project file each box says was kept
     const QList<std::pair<QString, FOLProjectModel *>> turns{
         {"A1", a.get()}, {"B1", b.get()}, {"A2", a.get()}, {"B2", b.get()}};
     for (int turn = 0; turn < turns.size(); ++turn) {
@@ -247,6 +295,10 @@ void tst_ProjectSavedElsewhere::savesInTurn()
         model->releaseDocument(document);
         if (sameText) {
             typeInScene(model, QStringLiteral(" %1.").arg(name));
+        } else if (sameNote) {
+            typeAtEnd(model->projectNote(sharedNote), QStringLiteral(" %1.").arg(name));
+        } else if (ownNotes) {
+            typeAtEnd(ownNote.value(model), QStringLiteral(" More of %1.").arg(name));
         } else {
             // Its own earlier item, or, at the first turn, the new one again.
             const QModelIndex own = model->index(model->rowCount(draft) - 1, 0, draft);
@@ -262,6 +314,11 @@ void tst_ProjectSavedElsewhere::savesInTurn()
         const QStringList shown = textsOf(model);
         everSaved << shown;
         everSaved.removeDuplicates();
+        const QStringList shownNotes = notesOf(model);
+        QStringList &saved = notesSaved[model];
+        saved.clear();
+        for (const QString &note : shownNotes)
+            saved << note.mid(note.indexOf(QLatin1String(": ")) + 2);
 
         // What the box said.
         if (turn == 0) {
@@ -277,7 +334,14 @@ void tst_ProjectSavedElsewhere::savesInTurn()
             QVERIFY2(box.contains(QDir::toNativeSeparators(kept)), qPrintable(box));
             QCOMPARE(bytesOf(kept), before);
             keptBefore << before;
-            QCOMPARE(box.contains(QStringLiteral("(as another program saved it)")), sameText);
+            QVERIFY2(box.contains(QStringLiteral("Its version of a document")) == sameText, qPrintable(box));
+            QVERIFY2(box.contains(QStringLiteral("Its version of a project note that this window changed "
+                                                 "too is in the folder")) == sameNote,
+                     qPrintable(box));
+            // Only the first save after the other added its note finds it new.
+            QVERIFY2(box.contains(QStringLiteral("The project note it added is listed with the project "
+                                                 "notes.")) == (ownNotes && turn <= 2),
+                     qPrintable(box));
         }
         // Every kept project file is still the one kept at its turn.
         for (int k = 0; k < keptBefore.size(); ++k) {
@@ -293,22 +357,41 @@ void tst_ProjectSavedElsewhere::savesInTurn()
         QVERIFY(read);
         const QStringList onDisk = textsOf(read.get());
         QCOMPARE(onDisk, shown);
+        QCOMPARE(notesOf(read.get()), shownNotes);
         // Each text is an item of its own: none became the text of a folder
         // made to gather what the other program saved.
+        int versionItems = 0;
         const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
             for (int row = 0; row < read->rowCount(parent); ++row) {
                 const QModelIndex index = read->index(row, 0, parent);
                 if (index.data().toString().startsWith(QLatin1String("Saved by Another Program")))
                     QVERIFY2(read->plainText(index).isEmpty(),
                              qPrintable(name + ": " + read->plainText(index)));
+                if (index.data().toString() ==
+                    read->projectNote(sharedNote)->metaInformation(QTextDocument::DocumentTitle) +
+                        QStringLiteral(" (as another program saved it)"))
+                    ++versionItems;
                 walk(index);
             }
         };
         walk(QModelIndex());
         if (QTest::currentTestFailed())
             return;
+        QVERIFY(versionItems >= (sameNote && turn > 0 ? 1 : 0));
         for (const QString &text : qAsConst(everSaved))
             QVERIFY2(onDisk.contains(text), qPrintable(name + ": " + text + " not in " + onDisk.join('|')));
+        // The notes' texts as the other program last saved them are notes
+        // still, or the texts of the items that hold its versions (every
+        // edit here adds at the end: a later text begins with the earlier).
+        QStringList notesOnDisk;
+        for (const QString &note : notesOf(read.get()))
+            notesOnDisk << note.mid(note.indexOf(QLatin1String(": ")) + 2);
+        for (const QString &text : notesSaved.value(model == a.get() ? b.get() : a.get())) {
+            const auto startsIt = [&](const QString &onDisk) { return onDisk.startsWith(text); };
+            QVERIFY2(std::any_of(onDisk.cbegin(), onDisk.cend(), startsIt) ||
+                         std::any_of(notesOnDisk.cbegin(), notesOnDisk.cend(), startsIt),
+                     qPrintable(name + ": " + text + " not in " + notesOnDisk.join('|')));
+        }
         read.reset();
     }
     // All four items, by their own titles, and the scene as the last saved it.
@@ -320,6 +403,21 @@ void tst_ProjectSavedElsewhere::savesInTurn()
                  qPrintable(texts.join('|')));
     if (sameText)
         QVERIFY2(texts.contains(QStringLiteral(" B1. B2.")), qPrintable(texts.join('|')));
+    const QStringList notes = notesOf(read.get());
+    if (sameNote) {
+        QVERIFY2(notes.filter(QStringLiteral("Shared note. B1. B2.")).size() == 1,
+                 qPrintable(notes.join('|')));
+        // The versions B2 and A2 found: A's at each of B's saves, B's at A's.
+        QVERIFY2(texts.contains(QStringLiteral("Shared note. A1. A2.")), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QStringLiteral("Shared note. B1.")), qPrintable(texts.join('|')));
+    }
+    if (ownNotes) {
+        // Each note under its own title, with all its words.
+        QVERIFY2(notes.contains(QStringLiteral("Note of A: Words of note A. More of A1. More of A2.")),
+                 qPrintable(notes.join('|')));
+        QVERIFY2(notes.contains(QStringLiteral("Note of B: Words of note B. More of B1. More of B2.")),
+                 qPrintable(notes.join('|')));
+    }
 }
 
 // A save waits while another program's save holds the project, and a save
@@ -378,6 +476,74 @@ void tst_ProjectSavedElsewhere::anEditAfterASaveStillKeepsTheirs()
              qPrintable(textsOf(a.get()).join('|')));
     QVERIFY2(m_boxes.join('\n').contains(QStringLiteral("(as another program saved it)")),
              qPrintable(m_boxes.join('\n')));
+}
+
+void tst_ProjectSavedElsewhere::snapshotsOfBothStay_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<bool>("savesBetween"); // each saves right after its snapshot, else both at the end
+    for (const bool inBackground : {false, true}) {
+        const char *how = inBackground ? "in the background" : "at once";
+        QTest::addRow("each saves after its snapshot, %s", how) << inBackground << true;
+        QTest::addRow("both snapshots, then both save, %s", how) << inBackground << false;
+    }
+}
+
+// Snapshots go to disk as they are taken, renamed or removed, each change
+// made to the list as it stands on disk then: what the other program did to
+// the scene's snapshots stays, whatever either saves.
+void tst_ProjectSavedElsewhere::snapshotsOfBothStay()
+{
+    QFETCH(bool, inBackground);
+    QFETCH(bool, savesBetween);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    typeInScene(a.get(), QStringLiteral("First words."));
+    const QDateTime first(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC);
+    QVERIFY(a->addSnapshot(a->indexForIdentity(3), FOLSnapshotInfo(QStringLiteral("Old"), first)));
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+
+    const QList<std::tuple<FOLProjectModel *, QString, int>> turns{{a.get(), QStringLiteral("A"), 1},
+                                                                   {b.get(), QStringLiteral("B"), 2}};
+    for (const auto &[model, name, minute] : turns) {
+        typeInScene(model, QStringLiteral(" %1.").arg(name));
+        const QDateTime date(QDate(2026, 1, 1), QTime(10, minute), Qt::UTC);
+        QVERIFY(model->addSnapshot(model->indexForIdentity(3), FOLSnapshotInfo(name, date)));
+        if (savesBetween)
+            QVERIFY(saveToTheEnd(model, inBackground));
+    }
+    // B renames the first snapshot, A removes nothing of B's by renaming its own.
+    QVERIFY(b->setSnapshotTitle(b->indexForIdentity(3), first, QStringLiteral("Renamed by B")));
+    const QDateTime ofA(QDate(2026, 1, 1), QTime(10, 1), Qt::UTC);
+    QVERIFY(a->setSnapshotTitle(a->indexForIdentity(3), ofA, QStringLiteral("A's, renamed")));
+    for (FOLProjectModel *model : {a.get(), b.get()}) {
+        typeInScene(model, QStringLiteral(" Last."));
+        QVERIFY(saveToTheEnd(model, inBackground));
+    }
+
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    const QList<FOLSnapshotInfo> list = read->snapshots(read->indexForIdentity(3));
+    QStringList titles;
+    for (const FOLSnapshotInfo &snapshot : list) {
+        titles << snapshot.title();
+        QTextDocument text;
+        QVERIFY2(read->loadSnapshot(read->indexForIdentity(3), snapshot, &text),
+                 qPrintable(snapshot.title()));
+        QVERIFY2(text.toPlainText().startsWith(QLatin1String("First words.")),
+                 qPrintable(text.toPlainText()));
+    }
+    titles.sort();
+    QCOMPARE(titles, (QStringList{"A's, renamed", "B", "Renamed by B"}));
+    // Both windows list them as the disk does.
+    for (FOLProjectModel *model : {a.get(), b.get()})
+        QCOMPARE(model->snapshots(model->indexForIdentity(3)).size(), 3);
 }
 
 int main(int argc, char **argv)
