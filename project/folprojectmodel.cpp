@@ -65,8 +65,21 @@ FOLProjectModel::~FOLProjectModel()
     }
     stopAutosave();
     if (m_setUp && m_folderFormat) {
+        // The files whose bytes are not those of their documents.
+        QSet<QString> doubtful;
+        forEachItem([&doubtful](BinderItem *item) {
+            const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument,
+                                                  item->synopsisDocument};
+            for (int kind = 0; kind < 3; ++kind) {
+                const FOLTextDocument *document = documents[kind];
+                if (document &&
+                    (!document->unchanged() || FOLProjectFolderFormat::documentUnreadable(document) ||
+                     FOLProjectFolderFormat::documentReadFailed(document)))
+                    doubtful.insert(documentFileName(item->ID, kind));
+            }
+        });
         QString reason;
-        if (!FOLDocumentRecords::recordFilesPresent(m_path, &reason))
+        if (!FOLDocumentRecords::recordFilesAtClose(m_path, doubtful, &reason))
             qWarning().noquote() << "The list of the project's document files was not brought up to date:"
                                  << reason;
     }

@@ -455,11 +455,6 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
                 if ((synopsis && qstrcmp(damage, "plain text") == 0) ||
                     (!synopsis && qstrcmp(damage, "cut between letters") == 0))
                     continue;
-                // The earlier build's list of files holds no checksums: it
-                // cannot tell a synopsis emptied or cut between letters.
-                if (synopsis && qstrcmp(program, "earlier build") == 0 &&
-                    (qstrcmp(damage, "empty") == 0 || qstrcmp(damage, "cut between letters") == 0))
-                    continue;
                 for (const QString &reader : readers.value(QString::fromLatin1(file)))
                     QTest::addRow("%s, %s %s, %s first", program, damage, file, qPrintable(reader))
                         << program << damage << file << reader;
@@ -638,8 +633,7 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose_data()
                                                     {"cleared", QString()}};
     // Saved in the project's own folder, or written into a copy (a backup
     // or Save As) from memory, without a save of the project before.
-    // The checksum list is the main program's: the earlier build keeps none.
-    for (const char *program : {"main program"}) {
+    for (const char *program : {"main program", "earlier build"}) {
         for (const char *then : {"save", "backup", "Save As"}) {
             for (const auto &edit : edits)
                 QTest::addRow("%s, synopsis %s, %s", program, edit.first, then)
@@ -653,8 +647,12 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
     QFETCH(QString, edit);
     QFETCH(QString, then);
     makeProject(QStringLiteral("notes"), QStringLiteral("plain text"));
-    const QString crashed = m_out.filePath(QStringLiteral("Crashed.folia"));
     const QString copy = m_out.filePath(QStringLiteral("Copy.folia"));
+    // Under the same folder name in another parent: the earlier build names
+    // its project file after its folder.
+    const QString crashed =
+        m_out.filePath(QStringLiteral("Crashed/") +
+                       QFileInfo(then == QLatin1String("save") ? m_project->path : copy).fileName());
     const QString name = documentFileName(Damaged, FOLTextDocument::Synopsis);
     {
         std::unique_ptr<FOLProjectModel> model = openProject();
@@ -698,9 +696,11 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
                  qPrintable(at));
         model.reset();
         m_project->format.waitForBackgroundWrites();
-        // Closed, the records vouch for the file as the writer left it.
+        // Closed, the records vouch for the file as the writer left it: in
+        // the list each program keeps.
         QCOMPARE(FOLDocumentRecords::readChecksumFile(
-                     docsPathOf(crashed).filePath(QStringLiteral("docs.checksum")))
+                     docsPathOf(crashed).filePath(m_earlier ? QStringLiteral("docs.files")
+                                                            : QStringLiteral("docs.checksum")))
                      .value(name),
                  FOLDocumentRecords::checksumOf(edit.toUtf8()));
     }
