@@ -90,16 +90,20 @@ FOLProjectModel::~FOLProjectModel()
     }
     stopAutosave();
     if (m_setUp && m_folderFormat) {
-        // The files whose bytes are not those of their documents.
+        // The files whose bytes may not be those of their documents: not
+        // read, or read in part, or holding changes not written.
         QSet<QString> doubtful;
         forEachItem([&doubtful](BinderItem *item) {
             const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument,
                                                   item->synopsisDocument};
             for (int kind = 0; kind < 3; ++kind) {
                 const FOLTextDocument *document = documents[kind];
+                const FOLProjectFolderFormat::PartialRead read =
+                    FOLProjectFolderFormat::partialRead(document);
                 if (document &&
                     (!document->unchanged() || FOLProjectFolderFormat::documentUnreadable(document) ||
-                     FOLProjectFolderFormat::documentReadFailed(document)))
+                     FOLProjectFolderFormat::documentReadFailed(document) ||
+                     (!read.fileName.isEmpty() && !read.plainText)))
                     doubtful.insert(documentFileName(item->ID, kind));
             }
         });
