@@ -92,7 +92,7 @@ void tst_DocumentRecords::whatCountsAsGone_data()
                                     << false;
     QTest::newRow("a checksum cut short")
         << "docs.checksum" << QByteArray("7.rtf=" + Sum.left(20) + "\n") << "" << false << false;
-    // The list of files names a file with no checksum, one a line.
+    // The list of files names a file alone, one a line, as older lists do.
     QTest::newRow("in the list of files, not there")
         << "docs.files" << QByteArray("7.rtf\n") << "" << true << true;
     QTest::newRow("in the list of files, there")
