@@ -59,6 +59,8 @@ private slots:
     void everyReaderNamesTheDamage();
     void writerEditsSurviveACrashBeforeTheClose_data();
     void writerEditsSurviveACrashBeforeTheClose();
+    void anOlderListNeverVouchesForADamagedFile_data();
+    void anOlderListNeverVouchesForADamagedFile();
 
 private:
     struct Outcome
@@ -704,6 +706,49 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
                      .value(name),
                  FOLDocumentRecords::checksumOf(edit.toUtf8()));
     }
+}
+
+// The earlier build's list of files from before it carried checksums, one
+// bare name a line: the close records the checksums of the files it read
+// whole, and none for a file read in part, whose cut bytes it would then
+// vouch for as the writer's at every later open.
+void tst_DamagedDocuments::anOlderListNeverVouchesForADamagedFile_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("file");
+
+    for (const char *file : {"text", "notes", "synopsis"})
+        QTest::addRow("earlier build, %s cut short", file) << QStringLiteral("earlier build") << file;
+}
+
+void tst_DamagedDocuments::anOlderListNeverVouchesForADamagedFile()
+{
+    QFETCH(QString, file);
+    const QString damaged = makeProject(file, QStringLiteral("cut short"));
+    const QString name = QFileInfo(damaged).fileName();
+    const QString whole = documentFileName(Opening, FOLTextDocument::MainText);
+    const QString list = docsPathOf(m_project->path).filePath(QStringLiteral("docs.files"));
+    QByteArray names;
+    for (const QString &listed : FOLDocumentRecords::readChecksumFile(list).keys())
+        names += listed.toUtf8() + '\n';
+    QVERIFY(names.contains(name.toUtf8()) && names.contains(whole.toUtf8()));
+    writeBytes(list, names);
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        bool readOnly = false;
+        QVERIFY(!showInEditor(model.get(), file, &readOnly).contains(lostWord(file)));
+        // The whole scene read too.
+        FOLTextDocument *text = model->textDocument(model->indexForIdentity(Opening));
+        model->releaseDocument(text);
+        QVERIFY2(!m_boxes.isEmpty(), "the damage was not told");
+    }
+    m_project->format.waitForBackgroundWrites();
+    const QHash<QString, QString> recorded = FOLDocumentRecords::readChecksumFile(list);
+    QCOMPARE(recorded.value(whole),
+             FOLDocumentRecords::checksumOf(fileBytes(docsPathOf(m_project->path).filePath(whole))));
+    QVERIFY2(!FOLDocumentRecords::isFileChecksum(recorded.value(name)), qPrintable(recorded.value(name)));
+    QVERIFY(FOLDocumentRecords::recordsDocsFile(m_project->path, name));
 }
 
 QTEST_MAIN(tst_DamagedDocuments)
