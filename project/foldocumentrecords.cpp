@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -86,18 +87,50 @@ bool readLines(const QString &fileName, QList<QByteArray> *lines, QString *error
     return true;
 }
 
-// The document file names of the list of files (docs.files), one a line.
-QSet<QString> readFileList(const QString &fileName)
+// The entries of the list of files (docs.files): one document file name a
+// line, alone (an older list, or a file not checked yet) or as
+// "name=checksum" with the checksum of its bytes as the program left them
+// at the close (zeros once the program is about to write it again). Other
+// lines are no entries.
+QMap<QString, QString> fileListEntries(const QList<QByteArray> &lines)
 {
-    QSet<QString> names;
+    static const QRegularExpression sha1(QStringLiteral("\\A[0-9a-fA-F]{40}\\z"));
+    QMap<QString, QString> entries;
+    for (const QByteArray &line : lines) {
+        const int equals = line.indexOf('=');
+        const QString name = QString::fromUtf8((equals < 0 ? line : line.left(equals)).trimmed());
+        const QString checksum = equals < 0 ? QString() : QString::fromUtf8(line.mid(equals + 1).trimmed());
+        if (!isDocumentFileName(name) || (equals >= 0 && !sha1.match(checksum).hasMatch()))
+            continue;
+        entries.insert(name, checksum.toLower());
+    }
+    return entries;
+}
+
+QMap<QString, QString> readFileList(const QString &fileName)
+{
     QList<QByteArray> lines;
     readLines(fileName, &lines, nullptr);
-    for (const QByteArray &line : qAsConst(lines)) {
-        const QString name = QString::fromUtf8(line.trimmed());
-        if (isDocumentFileName(name))
-            names.insert(name);
+    return fileListEntries(lines);
+}
+
+// The list of files as its bytes, sorted by item and kind of document.
+QByteArray fileListBytes(const QMap<QString, QString> &entries)
+{
+    QStringList names = entries.keys();
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        int idA = -1;
+        int idB = -1;
+        const int kindA = documentKindOf(a, &idA);
+        const int kindB = documentKindOf(b, &idB);
+        return qMakePair(idA, kindA) < qMakePair(idB, kindB);
+    });
+    QByteArray bytes;
+    for (const QString &name : qAsConst(names)) {
+        const QString checksum = entries.value(name);
+        bytes += name.toUtf8() + (checksum.isEmpty() ? QByteArray() : '=' + checksum.toLatin1()) + '\n';
     }
-    return names;
+    return bytes;
 }
 
 // The names of the document files the lists vouch for, read once for each
@@ -143,8 +176,16 @@ private:
                 }
             }
         }
-        if (listStamp.isValid())
-            entry.names.unite(readFileList(listFile));
+        // The checksum list, kept by the main program, speaks first for a
+        // file both name.
+        if (listStamp.isValid()) {
+            const QMap<QString, QString> listed = readFileList(listFile);
+            for (auto it = listed.constBegin(); it != listed.constEnd(); ++it) {
+                entry.names.insert(it.key());
+                if (FOLDocumentRecords::isFileChecksum(it.value()) && !entry.checksums.contains(it.key()))
+                    entry.checksums.insert(it.key(), it.value());
+            }
+        }
         // A few projects are open at a time at most.
         if (m_entries.size() > 8)
             m_entries.clear();
@@ -160,11 +201,6 @@ RecordCache &recordCache()
 {
     static RecordCache cache;
     return cache;
-}
-
-QString checksumFileOf(const QString &path)
-{
-    return docsPathOf(path).absoluteFilePath(ChecksumFileName);
 }
 
 QSet<QString> recordedNames(const QString &path)
@@ -283,31 +319,47 @@ bool FOLDocumentRecords::noteWrites(const QString &path, const QStringList &name
         vouched = vouched || !recordedChecksum(path, name).isEmpty();
     if (!vouched)
         return true;
-    const QString fileName = checksumFileOf(path);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumChecksumFileSize) {
-        if (error)
-            *error = fileName + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
     const QSet<QString> written(names.cbegin(), names.cend());
-    QByteArray text;
-    for (const QByteArray &line : lines) {
-        const QString name = QString::fromUtf8(line.split('=').first().trimmed());
-        if (written.contains(name))
-            text += line.split('=').first().trimmed() + '=' + QByteArray(40, '0') + '\n';
-        else if (!line.isEmpty())
-            text += line + '\n';
-    }
-    QString reason;
-    if (journal ? !FOLSaveJournal::writeFile(journal, fileName, text, &reason)
-                : !FOLSaveFile::writeFile(fileName, text, &reason) ||
-                      !syncFolder(docsPathOf(path).absolutePath(), &reason)) {
-        if (error)
-            *error = reason;
-        return false;
+    const QDir docs = docsPathOf(path);
+    // Each list whose lines vouch for one of the files: the checksum list
+    // line by line, the list of files as its entries.
+    for (const QString &list : {ChecksumFileName, FileListName}) {
+        const QString fileName = docs.absoluteFilePath(list);
+        QList<QByteArray> lines;
+        if (!readLines(fileName, &lines, error))
+            return false;
+        bool changed = false;
+        QByteArray text;
+        if (list == FileListName) {
+            QMap<QString, QString> entries = fileListEntries(lines);
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (written.contains(it.key()) && isFileChecksum(it.value())) {
+                    it.value() = QString(40, QLatin1Char('0'));
+                    changed = true;
+                }
+            }
+            text = fileListBytes(entries);
+        } else {
+            for (const QByteArray &line : qAsConst(lines)) {
+                const QByteArray name = line.split('=').first().trimmed();
+                if (written.contains(QString::fromUtf8(name))) {
+                    text += name + '=' + QByteArray(40, '0') + '\n';
+                    changed = true;
+                } else if (!line.isEmpty()) {
+                    text += line + '\n';
+                }
+            }
+        }
+        if (!changed)
+            continue;
+        QString reason;
+        if (journal ? !FOLSaveJournal::writeFile(journal, fileName, text, &reason)
+                    : !FOLSaveFile::writeFile(fileName, text, &reason) ||
+                          !syncFolder(docs.absolutePath(), &reason)) {
+            if (error)
+                *error = reason;
+            return false;
+        }
     }
     return true;
 }
@@ -395,6 +447,17 @@ bool FOLDocumentRecords::keepsFileList()
 
 bool FOLDocumentRecords::recordFilesPresent(const QString &path, QString *error)
 {
+    return recordFiles(path, nullptr, error);
+}
+
+bool FOLDocumentRecords::recordFilesAtClose(const QString &path, const QSet<QString> &doubtful,
+                                            QString *error)
+{
+    return recordFiles(path, &doubtful, error);
+}
+
+bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *doubtful, QString *error)
+{
     if (!keepsList)
         return true;
     const QDir docs = docsPathOf(path);
@@ -404,36 +467,36 @@ bool FOLDocumentRecords::recordFilesPresent(const QString &path, QString *error)
     QList<QByteArray> lines;
     if (!readLines(fileName, &lines, error))
         return false;
-    QSet<QString> listed;
-    for (const QByteArray &line : qAsConst(lines)) {
-        const QString name = QString::fromUtf8(line.trimmed());
-        if (isDocumentFileName(name))
-            listed.insert(name);
-    }
+    QMap<QString, QString> entries = fileListEntries(lines);
+    const QMap<QString, QString> listed = entries;
     // Links too, dangling ones included: a file whose place a link takes
     // was there.
-    bool added = false;
-    QDirIterator entries(docs.absolutePath(), QDir::Files | QDir::System | QDir::Hidden);
-    while (entries.hasNext()) {
-        entries.next();
-        const QString name = entries.fileName();
-        if (isDocumentFileName(name) && !listed.contains(name)) {
-            listed.insert(name);
-            added = true;
+    QDirIterator files(docs.absolutePath(), QDir::Files | QDir::System | QDir::Hidden);
+    while (files.hasNext()) {
+        files.next();
+        const QString name = files.fileName();
+        if (isDocumentFileName(name) && !entries.contains(name))
+            entries.insert(name, QString());
+    }
+    // At the close, the files whose entries vouch for nothing (the program
+    // wrote them, or has not checked them yet) get the checksum of their
+    // bytes, unless their documents could not be read whole or hold changes
+    // not written: those bytes are not the document's. An entry that
+    // vouches stays as it is, for bytes changed since are the evidence of
+    // damage that the next open tells.
+    if (doubtful) {
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (isFileChecksum(it.value()) || doubtful->contains(it.key()))
+                continue;
+            const QString file = docs.absoluteFilePath(it.key());
+            QFile bytes(file);
+            if (!QFileInfo(file).isFile() || QFileInfo(file).isSymLink() ||
+                bytes.size() > MaximumChecksumFileSize || !bytes.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray read = bytes.readAll();
+            if (bytes.error() == QFileDevice::NoError && read.size() == bytes.size())
+                it.value() = checksumOf(read);
         }
     }
-    if (!added)
-        return true;
-    QStringList names = listed.values();
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        int idA = -1;
-        int idB = -1;
-        const int kindA = documentKindOf(a, &idA);
-        const int kindB = documentKindOf(b, &idB);
-        return qMakePair(idA, kindA) < qMakePair(idB, kindB);
-    });
-    QByteArray bytes;
-    for (const QString &name : qAsConst(names))
-        bytes += name.toUtf8() + '\n';
-    return writeList(fileName, bytes, error);
+    return entries == listed || writeList(fileName, fileListBytes(entries), error);
 }

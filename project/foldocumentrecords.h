@@ -11,7 +11,8 @@
 // was there when the project was last closed, with the checksum of its
 // bytes; Files/Docs/docs.files, kept by a program that keeps no checksum
 // list (the earlier build), names each document file the project was seen
-// to have, one name a line; the index of the project notes names each note,
+// to have, one a line, with the checksum of its bytes as of the last close
+// once it has one (by the same rule as the checksum list); the index of the project notes names each note,
 // and each item's snapshot index each snapshot. A file named there that is
 // not on disk was deleted or lost: its document is missing, never one that
 // was never written. A document whose file was never written has no record,
@@ -32,6 +33,11 @@ public:
     // a program that keeps no list. False, with the reason in error, when
     // the list could not be read or written: it then stays as it was.
     static bool recordFilesPresent(const QString &path, QString *error = nullptr);
+    // The same at the close of the project, which also records the checksum
+    // of each file whose entry vouches for no bytes, except the files named
+    // doubtful (read in part, or holding changes that were not written).
+    static bool recordFilesAtClose(const QString &path, const QSet<QString> &doubtful,
+                                   QString *error = nullptr);
 
     // File name to checksum text, as the checksum file at fileName lists
     // them; empty when there is none or it cannot be read.
@@ -81,6 +87,9 @@ public:
     // about to delete them. False, with the reason in error, when the
     // records could not be read or written: the files must then stay.
     static bool forgetItems(const QString &path, const QSet<int> &itemIds, QString *error = nullptr);
+
+private:
+    static bool recordFiles(const QString &path, const QSet<QString> *doubtful, QString *error);
 };
 
 #endif // FOLDOCUMENTRECORDS_H

@@ -13,12 +13,37 @@
 #include "folsnapshotinfo.h"
 #include "folspellingservice.h"
 #include "foltextdocument.h"
+#include "foltextfiledecoder.h"
 #include "foltrace.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QPrinter>
 
 #include <algorithm>
+
+namespace {
+
+// Whether the synopsis file of the item holds other bytes than the program
+// left there: no UTF-8 text where it ends (cut inside a letter), or not the
+// bytes the records vouch for (cut between two letters). Emptied, or of
+// another kind of file, it is unreadable (documentUnreadable).
+bool synopsisCutShort(const QString &path, int itemId)
+{
+    const QString name = documentFileName(itemId, FOLTextDocument::Synopsis);
+    QFile file(docsPathOf(path).filePath(name));
+    if (file.size() <= 0 || file.size() >= (1 << 20) || !QFileInfo(file.fileName()).isFile() ||
+        !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.contains('\0'))
+        return false;
+    const QString recorded = FOLDocumentRecords::recordedChecksum(path, name);
+    return FOLTextFileDecoder::decode(bytes).badBytes > 0 ||
+           (!recorded.isEmpty() && FOLDocumentRecords::checksumOf(bytes) != recorded);
+}
+
+} // namespace
 
 FOLProjectModel::FOLProjectModel(const QString &path, FOLProjectFolderFormat *folderFormat, QObject *parent)
     : QAbstractItemModel(parent), m_name(::projectName(path)), m_path(path), m_folderFormat(folderFormat)
@@ -65,8 +90,25 @@ FOLProjectModel::~FOLProjectModel()
     }
     stopAutosave();
     if (m_setUp && m_folderFormat) {
+        // The files whose bytes may not be those of their documents: not
+        // read, or read in part, or holding changes not written.
+        QSet<QString> doubtful;
+        forEachItem([&doubtful](BinderItem *item) {
+            const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument,
+                                                  item->synopsisDocument};
+            for (int kind = 0; kind < 3; ++kind) {
+                const FOLTextDocument *document = documents[kind];
+                const FOLProjectFolderFormat::PartialRead read =
+                    FOLProjectFolderFormat::partialRead(document);
+                if (document &&
+                    (!document->unchanged() || FOLProjectFolderFormat::documentUnreadable(document) ||
+                     FOLProjectFolderFormat::documentReadFailed(document) ||
+                     (!read.fileName.isEmpty() && !read.plainText)))
+                    doubtful.insert(documentFileName(item->ID, kind));
+            }
+        });
         QString reason;
-        if (!FOLDocumentRecords::recordFilesPresent(m_path, &reason))
+        if (!FOLDocumentRecords::recordFilesAtClose(m_path, doubtful, &reason))
             qWarning().noquote() << "The list of the project's document files was not brought up to date:"
                                  << reason;
     }
@@ -256,6 +298,11 @@ QString FOLProjectModel::synopsisText(const QModelIndex &index) const
     BinderItem *item = ownItem(index);
     if (!item || isRootFolderType(item->type))
         return QString();
+    // A synopsis whose file was cut short is read as any document read in
+    // part is, at its first reading: kept aside and told, never shown as
+    // if whole.
+    if (!item->synopsisDocument && m_folderFormat && synopsisCutShort(m_path, item->ID))
+        itemWithDocuments(index);
     if (item->synopsisDocument)
         return item->synopsisDocument->toPlainText();
     return m_folderFormat ? m_folderFormat->readSynopsis(m_path, item->ID) : QString();

@@ -44,6 +44,36 @@ QWidget *rulerPage(FOLRuler *ruler, QWidget *editor, QWidget *parent)
     return page;
 }
 
+// The mark over a page whose text (or one of whose texts) could be read
+// only in part, hidden until there is such a text.
+QLabel *readInPartNotice(QWidget *page)
+{
+    auto *notice = new QLabel(page);
+    notice->setWordWrap(true);
+    notice->setTextFormat(Qt::PlainText);
+    notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notice->setFrameShape(QFrame::StyledPanel);
+    notice->setMargin(6);
+    notice->setAutoFillBackground(true);
+    notice->setBackgroundRole(QPalette::ToolTipBase);
+    notice->setForegroundRole(QPalette::ToolTipText);
+    notice->hide();
+    static_cast<QVBoxLayout *>(page->layout())->insertWidget(0, notice);
+    return notice;
+}
+
+// What the mark says of a text shown; empty for a text read whole, read
+// whole as plain text, or of which nothing could be read (its editor says
+// why in place of the text).
+QString readInPartText(const QTextDocument *text)
+{
+    const auto *document = qobject_cast<const FOLTextDocument *>(text);
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    const bool inPart = document && !read.fileName.isEmpty() && !read.plainText &&
+                        !FOLProjectFolderFormat::documentUnreadable(document);
+    return inPart ? FOLProjectModel::partialReadText(document) : QString();
+}
+
 } // namespace
 
 FOLDocument::FOLDocument(QWidget *parent) : QWidget(parent)
@@ -98,20 +128,13 @@ FOLDocument::FOLDocument(QWidget *parent) : QWidget(parent)
     // A text whose file could be read only in part carries the mark as long
     // as it is shown, not only in the notice told when it was first read:
     // what it shows is not the whole of what was written.
-    m_readInPartNotice = new QLabel(m_textPage);
+    m_readInPartNotice = readInPartNotice(m_textPage);
     m_readInPartNotice->setObjectName(QStringLiteral("readInPartNotice"));
-    m_readInPartNotice->setWordWrap(true);
-    m_readInPartNotice->setTextFormat(Qt::PlainText);
-    m_readInPartNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_readInPartNotice->setFrameShape(QFrame::StyledPanel);
-    m_readInPartNotice->setMargin(6);
-    m_readInPartNotice->setAutoFillBackground(true);
-    m_readInPartNotice->setBackgroundRole(QPalette::ToolTipBase);
-    m_readInPartNotice->setForegroundRole(QPalette::ToolTipText);
-    m_readInPartNotice->hide();
-    static_cast<QVBoxLayout *>(m_textPage->layout())->insertWidget(0, m_readInPartNotice);
     connect(m_textEdit, &FOLTextEdit::documentChanged, this, &FOLDocument::showReadInPart);
     m_compositePage = rulerPage(m_compositeRuler, m_compositeEdit, this);
+    // So do the texts shown together, each named with the copy kept of it.
+    m_compositeReadInPartNotice = readInPartNotice(m_compositePage);
+    m_compositeReadInPartNotice->setObjectName(QStringLiteral("compositeReadInPartNotice"));
 
     m_pages->addWidget(m_textPage);
     m_pages->addWidget(m_compositePage);
@@ -178,14 +201,18 @@ void FOLDocument::setProjectModel(FOLProjectModel *model)
 
 void FOLDocument::showReadInPart()
 {
-    const auto *document = qobject_cast<const FOLTextDocument *>(m_textEdit->document());
-    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
-    // A file read whole as plain text, or one of which nothing could be
-    // read (the editor says why in place of the text), bears no such mark.
-    const bool inPart = document && !read.fileName.isEmpty() && !read.plainText &&
-                        !FOLProjectFolderFormat::documentUnreadable(document);
-    m_readInPartNotice->setText(inPart ? FOLProjectModel::partialReadText(document) : QString());
-    m_readInPartNotice->setVisible(inPart);
+    const QString text = readInPartText(m_textEdit->document());
+    m_readInPartNotice->setText(text);
+    m_readInPartNotice->setVisible(!text.isEmpty());
+
+    QStringList texts;
+    for (const FOLTextEdit *editor : m_compositeEdit->editors()) {
+        const QString told = readInPartText(editor->document());
+        if (!told.isEmpty())
+            texts << told;
+    }
+    m_compositeReadInPartNotice->setText(texts.join(QStringLiteral("\n\n")));
+    m_compositeReadInPartNotice->setVisible(!texts.isEmpty());
 }
 
 void FOLDocument::setSelectionModel(QItemSelectionModel *selectionModel)
@@ -306,6 +333,7 @@ void FOLDocument::fillCompositeEditor()
         return;
     m_compositeStale = false;
     m_compositeEdit->setIndexes(m_compositeIndexes);
+    showReadInPart();
 }
 
 void FOLDocument::setCompositeIndexes(const QList<QPersistentModelIndex> &indexes)
@@ -316,6 +344,7 @@ void FOLDocument::setCompositeIndexes(const QList<QPersistentModelIndex> &indexe
         fillCompositeEditor();
     else
         m_compositeEdit->clear();
+    showReadInPart();
 }
 
 void FOLDocument::rebuild()

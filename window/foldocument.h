@@ -143,6 +143,7 @@ private:
     FOLRuler *m_compositeRuler = nullptr;
     QWidget *m_textPage = nullptr;
     QLabel *m_readInPartNotice = nullptr;
+    QLabel *m_compositeReadInPartNotice = nullptr;
     QWidget *m_compositePage = nullptr;
     QPointer<FOLProjectProxyModel> m_model;
     QLabel *m_statistics = nullptr;

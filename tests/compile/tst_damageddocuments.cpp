@@ -59,6 +59,8 @@ private slots:
     void everyReaderNamesTheDamage();
     void writerEditsSurviveACrashBeforeTheClose_data();
     void writerEditsSurviveACrashBeforeTheClose();
+    void anOlderListNeverVouchesForADamagedFile_data();
+    void anOlderListNeverVouchesForADamagedFile();
 
 private:
     struct Outcome
@@ -455,11 +457,6 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
                 if ((synopsis && qstrcmp(damage, "plain text") == 0) ||
                     (!synopsis && qstrcmp(damage, "cut between letters") == 0))
                     continue;
-                // The earlier build's list of files holds no checksums: it
-                // cannot tell a synopsis emptied or cut between letters.
-                if (synopsis && qstrcmp(program, "earlier build") == 0 &&
-                    (qstrcmp(damage, "empty") == 0 || qstrcmp(damage, "cut between letters") == 0))
-                    continue;
                 for (const QString &reader : readers.value(QString::fromLatin1(file)))
                     QTest::addRow("%s, %s %s, %s first", program, damage, file, qPrintable(reader))
                         << program << damage << file << reader;
@@ -638,8 +635,7 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose_data()
                                                     {"cleared", QString()}};
     // Saved in the project's own folder, or written into a copy (a backup
     // or Save As) from memory, without a save of the project before.
-    // The checksum list is the main program's: the earlier build keeps none.
-    for (const char *program : {"main program"}) {
+    for (const char *program : {"main program", "earlier build"}) {
         for (const char *then : {"save", "backup", "Save As"}) {
             for (const auto &edit : edits)
                 QTest::addRow("%s, synopsis %s, %s", program, edit.first, then)
@@ -653,8 +649,12 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
     QFETCH(QString, edit);
     QFETCH(QString, then);
     makeProject(QStringLiteral("notes"), QStringLiteral("plain text"));
-    const QString crashed = m_out.filePath(QStringLiteral("Crashed.folia"));
     const QString copy = m_out.filePath(QStringLiteral("Copy.folia"));
+    // Under the same folder name in another parent: the earlier build names
+    // its project file after its folder.
+    const QString crashed =
+        m_out.filePath(QStringLiteral("Crashed/") +
+                       QFileInfo(then == QLatin1String("save") ? m_project->path : copy).fileName());
     const QString name = documentFileName(Damaged, FOLTextDocument::Synopsis);
     {
         std::unique_ptr<FOLProjectModel> model = openProject();
@@ -698,12 +698,57 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
                  qPrintable(at));
         model.reset();
         m_project->format.waitForBackgroundWrites();
-        // Closed, the records vouch for the file as the writer left it.
+        // Closed, the records vouch for the file as the writer left it: in
+        // the list each program keeps.
         QCOMPARE(FOLDocumentRecords::readChecksumFile(
-                     docsPathOf(crashed).filePath(QStringLiteral("docs.checksum")))
+                     docsPathOf(crashed).filePath(m_earlier ? QStringLiteral("docs.files")
+                                                            : QStringLiteral("docs.checksum")))
                      .value(name),
                  FOLDocumentRecords::checksumOf(edit.toUtf8()));
     }
+}
+
+// The earlier build's list of files from before it carried checksums, one
+// bare name a line: the close records the checksums of the files it read
+// whole, and none for a file read in part, whose cut bytes it would then
+// vouch for as the writer's at every later open.
+void tst_DamagedDocuments::anOlderListNeverVouchesForADamagedFile_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("file");
+
+    for (const char *file : {"text", "notes", "synopsis"})
+        QTest::addRow("earlier build, %s cut short", file) << QStringLiteral("earlier build") << file;
+}
+
+void tst_DamagedDocuments::anOlderListNeverVouchesForADamagedFile()
+{
+    QFETCH(QString, file);
+    const QString damaged = makeProject(file, QStringLiteral("cut short"));
+    const QString name = QFileInfo(damaged).fileName();
+    const QString whole = documentFileName(Opening, FOLTextDocument::MainText);
+    const QString list = docsPathOf(m_project->path).filePath(QStringLiteral("docs.files"));
+    QByteArray names;
+    for (const QString &listed : FOLDocumentRecords::readChecksumFile(list).keys())
+        names += listed.toUtf8() + '\n';
+    QVERIFY(names.contains(name.toUtf8()) && names.contains(whole.toUtf8()));
+    writeBytes(list, names);
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        bool readOnly = false;
+        QVERIFY(!showInEditor(model.get(), file, &readOnly).contains(lostWord(file)));
+        // The whole scene read too.
+        FOLTextDocument *text = model->textDocument(model->indexForIdentity(Opening));
+        model->releaseDocument(text);
+        QVERIFY2(!m_boxes.isEmpty(), "the damage was not told");
+    }
+    m_project->format.waitForBackgroundWrites();
+    const QHash<QString, QString> recorded = FOLDocumentRecords::readChecksumFile(list);
+    QCOMPARE(recorded.value(whole),
+             FOLDocumentRecords::checksumOf(fileBytes(docsPathOf(m_project->path).filePath(whole))));
+    QVERIFY2(!FOLDocumentRecords::isFileChecksum(recorded.value(name)), qPrintable(recorded.value(name)));
+    QVERIFY(FOLDocumentRecords::recordsDocsFile(m_project->path, name));
 }
 
 QTEST_MAIN(tst_DamagedDocuments)

@@ -30,6 +30,8 @@ private slots:
     void theListOfFilesOnlyGrows();
     void aListThatCannotBeReadStays_data();
     void aListThatCannotBeReadStays();
+    void theListOfFilesVouchesForBytesAsTheChecksumListDoes_data();
+    void theListOfFilesVouchesForBytesAsTheChecksumListDoes();
 
 private:
     QString docsFile(const QString &name) const { return docsPathOf(m_path).filePath(name); }
@@ -90,7 +92,7 @@ void tst_DocumentRecords::whatCountsAsGone_data()
                                     << false;
     QTest::newRow("a checksum cut short")
         << "docs.checksum" << QByteArray("7.rtf=" + Sum.left(20) + "\n") << "" << false << false;
-    // The list of files names a file with no checksum, one a line.
+    // The list of files names a file alone, one a line, as older lists do.
     QTest::newRow("in the list of files, not there")
         << "docs.files" << QByteArray("7.rtf\n") << "" << true << true;
     QTest::newRow("in the list of files, there")
@@ -101,6 +103,16 @@ void tst_DocumentRecords::whatCountsAsGone_data()
         << "docs.files" << QByteArray("8.rtf\n7.rtfx\n") << "" << false << false;
     QTest::newRow("a damaged list of files")
         << "docs.files" << QByteArray("\0\xff\n7.rtf=\n../7.rtf\n", 19) << "" << false << false;
+    // Its names carry the checksum of their files from their first close;
+    // zeros while the program writes the file anew, which was there.
+    QTest::newRow("in the list of files with a checksum, not there")
+        << "docs.files" << QByteArray("7.rtf=" + Sum + "\n") << "" << true << true;
+    QTest::newRow("in the list of files with a checksum, there")
+        << "docs.files" << QByteArray("7.rtf=" + Sum + "\n") << "file" << false << false;
+    QTest::newRow("in the list of files as being written, not there")
+        << "docs.files" << QByteArray("7.rtf=" + QByteArray(40, '0') + "\n") << "" << true << true;
+    QTest::newRow("in the list of files with a checksum cut short")
+        << "docs.files" << QByteArray("7.rtf=" + Sum.left(20) + "\n") << "" << false << false;
 }
 
 void tst_DocumentRecords::whatCountsAsGone()
@@ -270,6 +282,72 @@ void tst_DocumentRecords::aListThatCannotBeReadStays()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), list);
     QVERIFY(FOLDocumentRecords::recordsItem(m_path, 7));
+}
+
+void tst_DocumentRecords::theListOfFilesVouchesForBytesAsTheChecksumListDoes_data()
+{
+    QTest::addColumn<QByteArray>("line");      // of the synopsis in docs.files, before
+    QTest::addColumn<QString>("step");         // what the program does
+    QTest::addColumn<bool>("doubtful");        // its document read in part or not written
+    QTest::addColumn<QByteArray>("lineAfter"); // "<sum>" for the checksum of the bytes there
+
+    const QByteArray zeros(40, '0');
+    const QByteArray other = QByteArray(40, 'a');
+    // The close records the bytes of a file it wrote, or had not checked.
+    QTest::newRow("named alone, closed") << QByteArray("") << "close" << false << QByteArray("<sum>");
+    QTest::newRow("written, closed") << zeros << "close" << false << QByteArray("<sum>");
+    // Never from a document the program could not read whole, or whose
+    // changes it could not write: those bytes are not the document's.
+    QTest::newRow("named alone, closed doubtful") << QByteArray("") << "close" << true << QByteArray("");
+    QTest::newRow("written, closed doubtful") << zeros << "close" << true << zeros;
+    // Bytes other than those vouched for are evidence of damage, kept.
+    QTest::newRow("vouched for other bytes, closed") << other << "close" << false << other;
+    QTest::newRow("vouched for these bytes, closed")
+        << QByteArray("<sum>") << "close" << false << QByteArray("<sum>");
+    // Before the program writes the file, its line stops vouching.
+    QTest::newRow("vouched, about to be written") << other << "write" << false << zeros;
+    QTest::newRow("named alone, about to be written") << QByteArray("") << "write" << false << QByteArray("");
+    QTest::newRow("written, about to be written again") << zeros << "write" << false << zeros;
+}
+
+void tst_DocumentRecords::theListOfFilesVouchesForBytesAsTheChecksumListDoes()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, step);
+    QFETCH(bool, doubtful);
+    QFETCH(QByteArray, lineAfter);
+
+    FOLDocumentRecords::setKeepsFileList(true);
+    const QString name = documentFileName(7, 2);
+    const QByteArray bytes = "Dawn at the ferry.";
+    const QByteArray sum = FOLDocumentRecords::checksumOf(bytes).toLatin1();
+    line.replace("<sum>", sum);
+    lineAfter.replace("<sum>", sum);
+    write(name, bytes);
+    // Another file's line stays as it is.
+    write(QStringLiteral("docs.files"),
+          "7.rtf\n" + name.toUtf8() + (line.isEmpty() ? "" : "=" + line) + "\n");
+
+    QString reason;
+    if (step == QLatin1String("close")) {
+        QSet<QString> names;
+        if (doubtful)
+            names.insert(name);
+        QVERIFY2(FOLDocumentRecords::recordFilesAtClose(m_path, names, &reason), qPrintable(reason));
+    } else {
+        QVERIFY2(FOLDocumentRecords::noteWrites(m_path, {name}, nullptr, &reason), qPrintable(reason));
+    }
+    QFile list(docsFile(QStringLiteral("docs.files")));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), "7.rtf\n" + name.toUtf8() + (lineAfter.isEmpty() ? "" : "=" + lineAfter) + "\n");
+    // Both programs read what it vouches for, as they read the checksum list.
+    for (const bool keeps : {true, false}) {
+        FOLDocumentRecords::setKeepsFileList(keeps);
+        const bool vouches = FOLDocumentRecords::isFileChecksum(QString::fromLatin1(lineAfter));
+        QCOMPARE(FOLDocumentRecords::recordedChecksum(m_path, name),
+                 vouches ? QString::fromLatin1(lineAfter) : QString());
+        QVERIFY(FOLDocumentRecords::recordsDocsFile(m_path, name));
+    }
 }
 
 QTEST_MAIN(tst_DocumentRecords)

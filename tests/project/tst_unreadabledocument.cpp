@@ -437,6 +437,12 @@ void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens_data()
                                             << "nothing of its file could be read";
     QTest::newRow("another kind of file") << "binary"
                                           << "nothing of its file could be read";
+    // Cut short, inside a letter or (as only the records tell) between two:
+    // read in part, kept aside and told at this first reading as at any.
+    QTest::newRow("cut inside a letter") << "cut inside a letter"
+                                         << "could not be read whole";
+    QTest::newRow("cut between two letters") << "cut between letters"
+                                             << "could not be read whole";
 }
 
 // The synopsis of a scene not yet opened anywhere: the outliner's cell and
@@ -455,14 +461,44 @@ void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
         m_locked.removeAll(locked.fileName);
         QFile file(locked.fileName);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const QByteArray bytes = damage == QLatin1String("picture")
-                                     ? QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20)
-                                     : QByteArray("Words\0\x01\x02 of a database", 24);
+        const QByteArray bytes =
+            damage == QLatin1String("picture") ? QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20)
+            : damage == QLatin1String("cut inside a letter") ? QByteArray("The crossing \xc3")
+            : damage == QLatin1String("cut between letters")
+                ? QByteArray("The cross")
+                : QByteArray("Words\0\x01\x02 of a database", 24);
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
     }
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
     const QModelIndex scene = model->indexForIdentity(Scene);
+    if (damage.startsWith(QLatin1String("cut"))) {
+        // Asked as a card asks, before any other reader: what was read,
+        // never the whole synopsis; its file kept as it was, and the writer
+        // told so, naming both.
+        const QString shown = model->shownSynopsisText(scene);
+        QVERIFY2(shown.startsWith("The cross") && !shown.contains("crossing."), qPrintable(shown));
+        QCOMPARE(model->synopsisText(scene), shown);
+        // Kept aside by that very reading.
+        const QStringList kept =
+            docsPathOf(path).entryList({documentFileName(Scene, FOLTextDocument::Synopsis) + "*.damaged*"});
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(model->unreadableSynopsisText(scene).isEmpty());
+        QTRY_VERIFY(!m_boxes.isEmpty());
+        const QString boxes = m_boxes.join('\n');
+        QVERIFY2(boxes.contains(told) && boxes.contains(QDir::toNativeSeparators(locked.fileName)) &&
+                     boxes.contains(kept.first()),
+                 qPrintable(boxes));
+        FOLProjectProxyModel proxy;
+        proxy.setSourceModel(model.get());
+        proxy.setSourceRoot(model->draftFolderIndex());
+        QCOMPARE(proxy.mapFromSource(scene)
+                     .siblingAtColumn(FOLProjectProxyModel::SynopsisColumn)
+                     .data()
+                     .toString(),
+                 shown);
+        return;
+    }
     FOLProjectProxyModel proxy;
     proxy.setSourceModel(model.get());
     proxy.setSourceRoot(model->draftFolderIndex());

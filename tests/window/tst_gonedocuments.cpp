@@ -248,7 +248,8 @@ bool tst_GoneDocuments::listed(const QString &path, const QString &name) const
     if (!records.open(QIODevice::ReadOnly))
         return false;
     for (const QByteArray &line : records.readAll().split('\n')) {
-        if (m_earlier ? line == name.toUtf8() : line.startsWith(name.toUtf8() + '='))
+        // The list of files names a file alone until its first close.
+        if ((m_earlier && line == name.toUtf8()) || line.startsWith(name.toUtf8() + '='))
             return true;
     }
     return false;

@@ -114,6 +114,8 @@ private slots:
     void compileAsksThenTheEditorTells_data();
     void compileAsksThenTheEditorTells();
     void markStaysAfterAQuitAndANewStart();
+    void combinedTextCarriesTheMark_data();
+    void combinedTextCarriesTheMark();
 
 private:
     QTemporaryDir m_dir;
@@ -414,6 +416,65 @@ void tst_ReadInPartOnScreen::markStaysAfterAQuitAndANewStart()
         QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
         QCOMPARE(FOLDocumentRecords::readChecksumFile(records).value(name), recorded);
     }
+}
+
+// The Draft shown as combined text, the scene cut short among its texts:
+// the notice comes as the texts are read, and the view then carries the
+// mark over the texts as long as it shows them, as the scene's own view
+// does. The same in both programs.
+void tst_ReadInPartOnScreen::combinedTextCarriesTheMark_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+void tst_ReadInPartOnScreen::combinedTextCarriesTheMark()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString folder = m_dir.filePath(QStringLiteral("combined-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Combined.folia"));
+    useEarlierProjects(earlier);
+    // A whole scene before it, which the program shows as it opens.
+    const CutScene scene = makeProjectWithCutScene(path, 2);
+    QVERIFY(!scene.fileName.isEmpty());
+    const int markShown = 100 * 20;
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Combined"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    const QImage opened = FOLScreen::grabScreen(window);
+    QVERIFY2(markPixels(opened) < markShown, qPrintable(QString::number(markPixels(opened))));
+
+    // The Draft, as combined text.
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+1")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Combined")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QImage shot;
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &image) { return markPixels(image) >= markShown; },
+                 QStringLiteral("the mark over the combined texts"), &shot),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(shot,
+                    (earlier ? QStringLiteral("earlier-") : QString()) + QStringLiteral("8-combined-marked"));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    // Shown, never edited: the file as it was found, and the copy kept.
+    QCOMPARE(fileBytes(scene.fileName), scene.bytes);
+    QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
 }
 
 QTEST_MAIN(tst_ReadInPartOnScreen)
