@@ -27,6 +27,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <future>
 #include <utility>
@@ -427,18 +428,31 @@ FOLProjectFolderFormat::PlaceTaken FOLProjectFolderFormat::placeTaken(const QStr
 
 namespace {
 
-// The name a save gives the file whose name it stages ("<.name>.staged...")
-// or keeps aside as damaged ("<name>.damaged"), or the name itself.
-QString ownBaseName(const QString &name)
+// The name of the file that an entry stands for: itself, or the file whose
+// place it is staged to take ("<.name>.staged..."), which is kept aside as
+// damaged ("<name>.damaged"), or which is being saved whole or written as
+// settings ("<name>.Ab3dEf", "<name>.lock"); the entry is the project's when
+// any of them is.
+QStringList ownBaseNames(const QString &name)
 {
     static const QRegularExpression staged(QStringLiteral("\\A\\.(.+)\\.staged.*\\z"));
     static const QRegularExpression damaged(QStringLiteral("\\A(.+)\\.damaged(\\.[0-9]+)?\\z"));
+    static const QRegularExpression written(QStringLiteral("\\A(.+)\\.(lock|[A-Za-z0-9]{6})\\z"));
     QString base = name;
     if (const QRegularExpressionMatch match = staged.match(base); match.hasMatch())
         base = match.captured(1);
     if (const QRegularExpressionMatch match = damaged.match(base); match.hasMatch())
         base = match.captured(1);
-    return base;
+    QStringList names{base};
+    if (const QRegularExpressionMatch match = written.match(base); match.hasMatch())
+        names << match.captured(1);
+    return names;
+}
+
+bool matchesAny(const QRegularExpression &pattern, const QStringList &names)
+{
+    return std::any_of(names.cbegin(), names.cend(),
+                       [&pattern](const QString &name) { return pattern.match(name).hasMatch(); });
 }
 
 // What a project writes in each of its folders (by the folder's path in the
@@ -500,7 +514,6 @@ void addOthersIn(const QString &root, const QString &relative, QStringList *othe
     }
     for (const QFileInfo &entry : entries) {
         const QString path = relative + QLatin1Char('/') + entry.fileName();
-        const QString base = ownBaseName(entry.fileName());
         if (entry.isSymLink()) {
             *others << path;
         } else if (entry.isDir()) {
@@ -508,7 +521,7 @@ void addOthersIn(const QString &root, const QString &relative, QStringList *othe
                 addOthersIn(root, path, others);
             else
                 *others << path;
-        } else if (!own->files.match(base).hasMatch()) {
+        } else if (!matchesAny(own->files, ownBaseNames(entry.fileName()))) {
             *others << path;
         }
     }
@@ -535,7 +548,7 @@ QStringList FOLProjectFolderFormat::othersInProject(const QString &folder)
                 addOthersIn(folder, name, &others);
             else
                 others << name;
-        } else if (name != projectFile && !projectFiles.match(ownBaseName(name)).hasMatch()) {
+        } else if (name != projectFile && !matchesAny(projectFiles, ownBaseNames(name))) {
             // project files, and those a save stages, keeps as damaged or
             // sets aside as another program's
             others << name;

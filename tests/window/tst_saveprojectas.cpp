@@ -270,7 +270,10 @@ void tst_SaveProjectAs::saveProjectAs()
                               "Files/Docs/3_icImages.png",
                               "Files/ProjectNotes/Note-2.rtf",
                               "Files/binder.backup",
-                              "Files/save.journal"};
+                              "Files/save.journal",
+                              "Files/user.lock.lock",
+                              "Settings/ui.ini.lock",
+                              "Files/Docs/3_synopsis.txt.Ab3dEf"};
         for (const QString &name : files) {
             QVERIFY(QDir().mkpath(QFileInfo(old + '/' + name).absolutePath()));
             QFile mine(old + '/' + name);
