@@ -148,6 +148,8 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
                 items.end());
 
     m_missing.clear();
+    m_exportFolder = folder.absolutePath();
+    m_written.clear();
     QStringList takenNames;
     for (const QModelIndex &index : qAsConst(items)) {
         if (!exportItem(index, name, folder, takenNames))
@@ -199,6 +201,7 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
                                           QMessageBox::Ok);
             return false;
         }
+        m_written << path;
     }
 
     if (text && !m_missing.leavesOut(text.get())) {
@@ -212,16 +215,25 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
         const bool written = m_ui->formatCombo->currentFormat() == FOLFormatComboBox::Print
                                  ? m_ui->formatCombo->printDocument(copy.get(), model->printer())
                                  : m_ui->formatCombo->writeDocument(copy.get(), path);
-        if (!written)
+        if (!written) {
+            tellStopped(m_ui->formatCombo->filePathFor(path, m_ui->formatCombo->currentFormat()));
             return false;
+        }
+        if (m_ui->formatCombo->currentFormat() != FOLFormatComboBox::Print)
+            m_written << m_ui->formatCombo->filePathFor(path, m_ui->formatCombo->currentFormat());
     }
 
     if (withNotes) {
         const FOLHeldDocument notes(model, index, FOLHeldDocument::Notes);
         const QString path = folder.absoluteFilePath(name + notesSuffix);
-        if (notes && !m_missing.leavesOut(notes.get()) &&
-            !m_ui->formatCombo->writeDocumentAs(notes.get(), path, nullptr, FOLFormatComboBox::RichText))
-            return false;
+        if (notes && !m_missing.leavesOut(notes.get())) {
+            if (!m_ui->formatCombo->writeDocumentAs(notes.get(), path, nullptr,
+                                                    FOLFormatComboBox::RichText)) {
+                tellStopped(m_ui->formatCombo->filePathFor(path, FOLFormatComboBox::RichText));
+                return false;
+            }
+            m_written << m_ui->formatCombo->filePathFor(path, FOLFormatComboBox::RichText);
+        }
     }
 
     if (withMetaData) {
@@ -236,6 +248,7 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
                                         QMessageBox::Ok);
             return false;
         }
+        m_written << path;
     }
 
     // The item's own file in this folder bears its name.
@@ -246,6 +259,25 @@ bool FOLExportFiles::exportItem(const QModelIndex &index, const QString &givenNa
             return false;
     }
     return true;
+}
+
+void FOLExportFiles::tellStopped(const QString &path)
+{
+    if (!m_ui->formatCombo->replacingDeclined())
+        return;
+    QStringList written;
+    for (const QString &file : qAsConst(m_written))
+        written << QDir::toNativeSeparators(QDir(m_exportFolder).relativeFilePath(file));
+    const QString what = written.isEmpty() ? tr("Nothing was written.")
+                                           : tr("Written before it, in %1: %2.")
+                                                 .arg(QDir::toNativeSeparators(m_exportFolder),
+                                                      written.join(QStringLiteral(", ")));
+    FOLMessageBox::couldNotSave(messageParent(), FOLMessageBox::File, path,
+                                {tr("%1 was not replaced, as you chose, so the export stopped there: it "
+                                    "and everything after it were not written.")
+                                     .arg(QDir::toNativeSeparators(path)),
+                                 what},
+                                QMessageBox::Ok);
 }
 
 int FOLExportFiles::survey(FOLProjectModel *model, const QModelIndex &index,

@@ -59,9 +59,16 @@ private:
     // Notes in missing what exporting the item and its children would leave
     // out; the number of files and folders it would still write.
     int survey(FOLProjectModel *model, const QModelIndex &index, FOLMissingDocuments &missing) const;
+    // After a write that stopped the export: when the writer declined to
+    // replace the file at path, says that the export stopped there and what
+    // it wrote before; a failed write has been told already.
+    void tellStopped(const QString &path);
 
     std::unique_ptr<Ui::FOLExportFiles> m_ui;
     FOLMissingDocuments m_missing;
+    // The folder the export writes into, and what it wrote there so far.
+    QString m_exportFolder;
+    QStringList m_written;
 };
 
 #endif // FOLEXPORTFILES_H

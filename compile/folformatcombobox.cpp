@@ -430,6 +430,7 @@ int FOLFormatComboBox::currentFormat() const
 bool FOLFormatComboBox::writeDocumentAs(QTextDocument *document, const QString &path, QPrinter *printer,
                                         int format)
 {
+    m_replacingDeclined = false;
     if (!document || format < 0 || format >= formatCount)
         return false;
     if (format == Print)
@@ -443,8 +444,10 @@ bool FOLFormatComboBox::writeDocumentAs(QTextDocument *document, const QString &
     if (m_confirmOverwrite && QFileInfo::exists(target) && !QFileInfo(target).isDir() &&
         FOLMessageBox::alreadyExists(window(), FOLMessageBox::File, target,
                                      QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::NoButton) != QMessageBox::Yes)
+                                     QMessageBox::NoButton) != QMessageBox::Yes) {
+        m_replacingDeclined = true;
         return false;
+    }
     QString error;
     if (writeFile(document, target, format, &error))
         return true;

@@ -37,6 +37,9 @@ public:
     // a cancelled print dialog or a failed write. A failed write or print is
     // told here, with the file and what to do; the rest need no word.
     bool writeDocumentAs(QTextDocument *document, const QString &path, QPrinter *printer, int format);
+    // Whether the last write stopped because the writer declined to replace
+    // the file that stood there.
+    bool replacingDeclined() const { return m_replacingDeclined; }
     // In the current format, without a printer.
     bool writeDocument(QTextDocument *document, const QString &path);
     // Print, without a path.
@@ -64,6 +67,7 @@ private:
     static bool printToPdfFile(QTextDocument *document, QPrinter *printer, QWidget *parent);
 
     bool m_confirmOverwrite = true;
+    bool m_replacingDeclined = false;
 };
 
 #endif // FOLFORMATCOMBOBOX_H

@@ -279,12 +279,18 @@ void FOLNewProjectAssistant::accept()
 
     const bool exists = existsAt(m_projectPath);
     if (exists && isProjectPath(1, m_projectPath)) {
+        // Files of the writer's own in the project are not the project's to
+        // remove: the writer is told which, and the project stays.
+        if (refuseWritersFiles())
+            return;
         if (FOLMessageBox::alreadyExists(this, FOLMessageBox::Project, m_projectPath,
                                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
         // The old project must be gone whole, or the new one would be made
         // among its remains.
         FOLProjectFolderFormat *format = host ? host->projectFolderFormat() : nullptr;
+        if (refuseWritersFiles())
+            return;
         if (format && isProjectPath(2, m_projectPath) && format->removeProject(m_projectPath))
             emit newProject(m_projectPath, m_templatePath);
         else
@@ -308,6 +314,21 @@ void FOLNewProjectAssistant::changeEvent(QEvent *event)
         if (first.isValid() && first.data(PathRole).toString().isEmpty())
             m_templateModel->setData(first, tr("Blank"));
     }
+}
+
+bool FOLNewProjectAssistant::refuseWritersFiles()
+{
+    if (FOLProjectFolderFormat::placeTaken(m_projectPath) !=
+        FOLProjectFolderFormat::PlaceTaken::ByProjectWithOthers)
+        return false;
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Critical);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setText(
+        tr("\"%1\" holds files of yours and cannot be replaced").arg(QFileInfo(m_projectPath).fileName()));
+    box.setInformativeText(FOLProjectFolderFormat::placeTakenReason(m_projectPath));
+    FOLMessageBox::run(&box);
+    return true;
 }
 
 void FOLNewProjectAssistant::refuseWhatIsThere()

@@ -79,6 +79,9 @@ private slots:
 private:
     // Something that is no project of this version stands at the project's
     // path: the writer is told what it is, and that it was left as it was.
+    // Tells the writer that the project in the way holds files of theirs,
+    // which it keeps; false when it holds none.
+    bool refuseWritersFiles();
     void refuseWhatIsThere();
     void fillCategories();
     void updateCreateButton();

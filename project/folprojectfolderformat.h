@@ -196,9 +196,11 @@ public:
     static PlaceTaken placeTaken(const QString &folder);
     // Why a project cannot be saved at folder taken by something else.
     static QString placeTakenReason(const QString &folder);
-    // The names in a project folder that are not the project's own: all
-    // but its project files (with those kept as damaged), Files, Settings,
-    // Snapshots and what a save of the project stages beside them.
+    // The entries in a project folder, at any depth, that are not the
+    // project's own, by their paths in it: all but its project files, the
+    // files and folders it writes in Files, Settings and Snapshots, and
+    // those a save stages or keeps as damaged. A folder of the writer's is
+    // named whole, as is any link.
     static QStringList othersInProject(const QString &folder);
 
     // Saving a project under another path in two steps: the copy is made in

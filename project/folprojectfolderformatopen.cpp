@@ -19,11 +19,15 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QUuid>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <future>
 #include <utility>
@@ -422,23 +426,133 @@ FOLProjectFolderFormat::PlaceTaken FOLProjectFolderFormat::placeTaken(const QStr
     return othersInProject(folder).isEmpty() ? PlaceTaken::ByProject : PlaceTaken::ByProjectWithOthers;
 }
 
+namespace {
+
+// The name of the file that an entry stands for: itself, or the file whose
+// place it is staged to take ("<.name>.staged..."), which is kept aside as
+// damaged ("<name>.damaged"), or which is being saved whole or written as
+// settings ("<name>.Ab3dEf", "<name>.lock"); the entry is the project's when
+// any of them is.
+QStringList ownBaseNames(const QString &name)
+{
+    static const QRegularExpression staged(QStringLiteral("\\A\\.(.+)\\.staged.*\\z"));
+    static const QRegularExpression damaged(QStringLiteral("\\A(.+)\\.damaged(\\.[0-9]+)?\\z"));
+    static const QRegularExpression written(QStringLiteral("\\A(.+)\\.(lock|[A-Za-z0-9]{6})\\z"));
+    QString base = name;
+    if (const QRegularExpressionMatch match = staged.match(base); match.hasMatch())
+        base = match.captured(1);
+    if (const QRegularExpressionMatch match = damaged.match(base); match.hasMatch())
+        base = match.captured(1);
+    QStringList names{base};
+    if (const QRegularExpressionMatch match = written.match(base); match.hasMatch())
+        names << match.captured(1);
+    return names;
+}
+
+bool matchesAny(const QRegularExpression &pattern, const QStringList &names)
+{
+    return std::any_of(names.cbegin(), names.cend(),
+                       [&pattern](const QString &name) { return pattern.match(name).hasMatch(); });
+}
+
+// What a project writes in each of its folders (by the folder's path in the
+// project): the files by name pattern, and the folders it writes into in
+// turn. Anything else there is the writer's.
+struct OwnEntries
+{
+    QRegularExpression files;
+    QRegularExpression folders;
+};
+
+const OwnEntries *ownEntriesOf(const QString &relative)
+{
+    static const QHash<QString, OwnEntries> own{
+        {QStringLiteral("Files"),
+         {QRegularExpression(QStringLiteral("\\A(user\\.lock|version\\.txt|binder\\.autosave|binder\\.backup|"
+                                            "search\\.indexes|save\\.journal)\\z")),
+          QRegularExpression(QStringLiteral("\\A(Docs|ProjectNotes)\\z"))}},
+        // An item's files: its document under any extension, its notes,
+        // synopsis, links and index card image; and the list of checksums.
+        {QStringLiteral("Files/Docs"),
+         {QRegularExpression(
+              QStringLiteral("\\A([0-9]{1,9}(\\.[^/]+|_notes\\.rtf|_synopsis\\.txt|_icImages\\.[^/]+)"
+                             "|docs\\.checksum)\\z")),
+          QRegularExpression(QStringLiteral("\\A\\z.\\A"))}},
+        {QStringLiteral("Files/ProjectNotes"),
+         {QRegularExpression(QStringLiteral("\\A(index\\.xml|Note-[0-9]{1,9}\\.rtf)\\z")),
+          QRegularExpression(QStringLiteral("\\A\\z.\\A"))}},
+        {QStringLiteral("Settings"),
+         {QRegularExpression(QStringLiteral("\\A[^/]+\\.(ini|xml)\\z")),
+          QRegularExpression(QStringLiteral("\\A\\z.\\A"))}},
+        {QStringLiteral("Snapshots"),
+         {QRegularExpression(QStringLiteral("\\A\\z.\\A")),
+          QRegularExpression(QStringLiteral("\\A[0-9]{1,9}\\.snapshots\\z"))}},
+    };
+    static const OwnEntries snapshots{
+        QRegularExpression(QStringLiteral("\\A(index\\.xml|[0-9][0-9+-]*\\.rtf)\\z")),
+        QRegularExpression(QStringLiteral("\\A\\z.\\A"))};
+    const auto it = own.constFind(relative);
+    if (it != own.constEnd())
+        return &*it;
+    if (relative.startsWith(QLatin1String("Snapshots/")) && relative.count(QLatin1Char('/')) == 1)
+        return &snapshots;
+    return nullptr;
+}
+
+// The writer's entries in the project's folder at relative (a folder of the
+// writer's is named whole), added to others; a folder that cannot be listed
+// is named too, as it may hold anything.
+void addOthersIn(const QString &root, const QString &relative, QStringList *others)
+{
+    const OwnEntries *own = ownEntriesOf(relative);
+    const QDir dir(root + QLatin1Char('/') + relative);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    if (!own || (entries.isEmpty() && !dir.isReadable())) {
+        *others << relative;
+        return;
+    }
+    for (const QFileInfo &entry : entries) {
+        const QString path = relative + QLatin1Char('/') + entry.fileName();
+        if (entry.isSymLink()) {
+            *others << path;
+        } else if (entry.isDir()) {
+            if (own->folders.match(entry.fileName()).hasMatch())
+                addOthersIn(root, path, others);
+            else
+                *others << path;
+        } else if (!matchesAny(own->files, ownBaseNames(entry.fileName()))) {
+            *others << path;
+        }
+    }
+}
+
+} // namespace
+
 QStringList FOLProjectFolderFormat::othersInProject(const QString &folder)
 {
     const QDir dir(folder);
     const QString projectFile = QFileInfo(findProjectFile(dir)).fileName();
+    static const QRegularExpression projectFiles(
+        QStringLiteral("\\A[^/]*\\.foliax(\\.[0-9]+)?(\\.other)?\\z"));
     QStringList others;
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &name : names) {
-        const bool own =
-            name == projectFile || name == QLatin1String("Files") || name == QLatin1String("Settings") ||
-            name == QLatin1String("Snapshots") ||
-            // project files, and those kept as damaged or staged by a save
-            name.endsWith(QLatin1String(".foliax")) ||
-            (name.contains(QLatin1String(".foliax.")) &&
-             (name.endsWith(QLatin1String(".damaged")) || name.contains(QLatin1String(".staged"))));
-        if (!own)
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (entry.isSymLink()) {
             others << name;
+        } else if (entry.isDir()) {
+            if (name == QLatin1String("Files") || name == QLatin1String("Settings") ||
+                name == QLatin1String("Snapshots"))
+                addOthersIn(folder, name, &others);
+            else
+                others << name;
+        } else if (name != projectFile && !matchesAny(projectFiles, ownBaseNames(name))) {
+            // project files, and those a save stages, keeps as damaged or
+            // sets aside as another program's
+            others << name;
+        }
     }
     return others;
 }

@@ -275,10 +275,21 @@ void tst_ExportFiles::failuresStopTheExport_data()
     QTest::newRow("the location cannot be written to")
         << "location read-only" << QStringList{"Could Not Create Directory Part."} << QStringList()
         << "Part: Permission denied\nChoose a location you can write to.";
-    // The writer's own No is no failure: nothing more is said.
-    QTest::newRow("replacing a file is declined")
-        << "decline" << QStringList{"File Part.rtf Already Exists.  Continue?"} << QStringList{"Part.rtf"}
-        << QString();
+    // The writer's own No stops the export there, and the writer is told
+    // what was written before it and that nothing after it was.
+    QTest::newRow("replacing the first text is declined")
+        << "decline"
+        << QStringList{"File Part.rtf Already Exists.  Continue?", "Could Not Save the File Part.rtf."}
+        << QStringList{"Part.rtf"}
+        << "Part.rtf was not replaced, as you chose, so the export stopped there: it and everything after it "
+           "were not written.\nNothing was written.";
+    QTest::newRow("replacing notes is declined after the text was written")
+        << "decline notes"
+        << QStringList{"File Part_notes.rtf Already Exists.  Continue?",
+                       "Could Not Save the File Part_notes.rtf."}
+        << QStringList{"Part.rtf", "Part_notes.rtf"}
+        << "Part_notes.rtf was not replaced, as you chose, so the export stopped there: it and everything "
+           "after it were not written.\nWritten before it, in %1: Part.rtf.";
     // One box for each failure, naming the file that was tried.
     QTest::newRow("the main text cannot be written")
         << "text location read-only" << QStringList{"Could Not Save the File Part.rtf."} << QStringList()
@@ -316,8 +327,8 @@ void tst_ExportFiles::failuresStopTheExport()
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         // Browsing to a file is not possible; the name field's folder goes under it.
         name = "Book";
-    } else if (failure == "decline") {
-        QFile existing(target.filePath("Part.rtf"));
+    } else if (failure.startsWith("decline")) {
+        QFile existing(target.filePath(failure == "decline" ? "Part.rtf" : "Part_notes.rtf"));
         QVERIFY(existing.open(QIODevice::WriteOnly));
         QCOMPARE(existing.write("mine"), qint64(4));
     } else if (failure == "metadata blocked") {
@@ -336,7 +347,7 @@ void tst_ExportFiles::failuresStopTheExport()
     ExportAnswers::whenShown(
         &dialog, failure == "location is a file" ? target.filePath("blocked") : folder, name,
         [failure](QDialog *shown) {
-            if (failure == "notes blocked")
+            if (failure == "notes blocked" || failure == "decline notes")
                 shown->findChild<QCheckBox *>(QStringLiteral("exportNotes"))->setChecked(true);
             else
                 shown->findChild<QCheckBox *>(QStringLiteral("exportMetaData"))->setChecked(true);
@@ -349,15 +360,17 @@ void tst_ExportFiles::failuresStopTheExport()
         titles.append(box.section(QStringLiteral(" | "), 0, 0));
     QCOMPARE(titles, boxes);
     if (!says.isEmpty()) {
-        const QString informative = answers.boxes.first().section(QStringLiteral(" | "), 1);
-        QVERIFY2(informative.endsWith(says), qPrintable(informative));
+        // The box after a declined question, or the only one.
+        const QString informative = answers.boxes.last().section(QStringLiteral(" | "), 1);
+        QVERIFY2(informative.endsWith(QString(says).replace("%1", target.path())), qPrintable(informative));
         // The path is named as the writer knows it.
         QVERIFY2(informative.contains(target.path()), qPrintable(informative));
     }
     // The export stopped at the failure: the second item was not written.
     QCOMPARE(tree(target.path()), left);
-    if (failure == "decline")
-        QCOMPARE(readText(target.filePath("Part.rtf")), QStringLiteral("mine"));
+    if (failure.startsWith("decline"))
+        QCOMPARE(readText(target.filePath(failure == "decline" ? "Part.rtf" : "Part_notes.rtf")),
+                 QStringLiteral("mine"));
 }
 
 void tst_ExportFiles::printing_data()

@@ -15,6 +15,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -49,6 +51,7 @@ class tst_ExportOnScreen : public QObject
 private slots:
     void initTestCase();
     void aWriterExportsAPartWithItsNotes();
+    void aDeclinedReplacementSaysTheExportStopped();
 };
 
 void tst_ExportOnScreen::initTestCase()
@@ -115,6 +118,76 @@ void tst_ExportOnScreen::aWriterExportsAPartWithItsNotes()
     QTextDocument read;
     QVERIFY(RTFDocumentReader(&notes).read(&read));
     QCOMPARE(read.toPlainText(), QStringLiteral("Check the tide tables."));
+}
+
+// The writer says No to replacing an earlier export's notes: the text went
+// out, the notes did not, and a box says so before the dialog is done.
+void tst_ExportOnScreen::aDeclinedReplacementSaysTheExportStopped()
+{
+    CompileProject project;
+    project.text(12, "Calm", "In the morning the sea was calm.").notes =
+        CompileProject::plain(QStringLiteral("New notes."));
+    project.open();
+    QTemporaryDir target;
+    QFile earlier(target.filePath("Calm_notes.rtf"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("mine") == 4);
+    earlier.close();
+    FOLFileDialog::setAnswer([&](const FOLFileDialog::Request &) { return QStringList{target.path()}; });
+
+    FOLExportFiles dialog;
+    QStringList seen; // each box's text, then its informative text
+    bool drove = false;
+    // Each box is answered as the writer would, by a click on its button.
+    QTimer boxes;
+    boxes.setInterval(50);
+    QPointer<QMessageBox> answered;
+    connect(&boxes, &QTimer::timeout, &dialog, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == answered || !box->isVisible())
+            return;
+        answered = box;
+        seen << box->text() << box->informativeText();
+        const bool question = box->button(QMessageBox::No) != nullptr;
+        if (!question && !FOLScreen::showsWindow(box, QStringLiteral("export-stopped")))
+            seen << QStringLiteral("no screenshot");
+        FOLScreen::click(centreOf(box->button(question ? QMessageBox::No : QMessageBox::Ok)));
+    });
+    boxes.start();
+    QTimer::singleShot(0, &dialog, [&] {
+        drove = [&] {
+            if (!FOLScreen::showWindow(&dialog) ||
+                !FOLScreen::click(centreOf(formChild<QPushButton>(&dialog, "browseButton"))))
+                return false;
+            auto *notes = formChild<QCheckBox>(&dialog, "exportNotes");
+            if (!FOLScreen::click(notes->mapToGlobal(QPoint(8, notes->height() / 2))))
+                return false;
+            QElapsedTimer waited;
+            waited.start();
+            while (!notes->isChecked() && waited.elapsed() < 60000)
+                QTest::qWait(20);
+            auto *ok = formChild<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok);
+            return FOLScreen::click(centreOf(ok));
+        }();
+        QTimer::singleShot(drove ? 60000 : 0, &dialog, &QDialog::reject);
+    });
+    const bool exported = dialog.exportItems({project.at(12)});
+    boxes.stop();
+    FOLFileDialog::setAnswer(nullptr);
+    QVERIFY(drove);
+    QVERIFY(!exported);
+
+    const QString notesPath = target.filePath("Calm_notes.rtf");
+    QCOMPARE(seen.size(), 4);
+    QCOMPARE(seen.at(2), QStringLiteral("Could Not Save the File Calm_notes.rtf."));
+    QVERIFY2(seen.at(3).contains(notesPath + QStringLiteral(" was not replaced, as you chose, so the export "
+                                                            "stopped there")),
+             qPrintable(seen.at(3)));
+    QVERIFY2(seen.at(3).endsWith(QStringLiteral("Written before it, in %1: Calm.rtf.").arg(target.path())),
+             qPrintable(seen.at(3)));
+    QCOMPARE(tree(target.path()), QStringList({"Calm.rtf", "Calm_notes.rtf"}));
+    QFile kept(notesPath);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("mine"));
 }
 
 QTEST_MAIN(tst_ExportOnScreen)

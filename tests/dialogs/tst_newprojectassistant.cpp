@@ -51,7 +51,16 @@ public:
 };
 
 // What lies at the chosen place before Create.
-enum class InTheWay { Nothing, OpenProject, Project, OlderProject, PlainFolder, File, DeadLink };
+enum class InTheWay {
+    Nothing,
+    OpenProject,
+    Project,
+    ProjectAndWritersFiles,
+    OlderProject,
+    PlainFolder,
+    File,
+    DeadLink
+};
 
 // Translates a few texts of one context, as a translation file would.
 class SmallTranslator : public QTranslator
@@ -427,6 +436,9 @@ void tst_NewProjectAssistant::createDecides_data()
     QTest::newRow("a project, and nothing to remove it with")
         << "Novel" << InTheWay::Project << int(QMessageBox::Yes) << false << ""
         << QStringList{exists, QStringLiteral("Could Not Remove Project Novel.")} << true;
+    QTest::newRow("a project that holds the writer's files")
+        << "Novel" << InTheWay::ProjectAndWritersFiles << int(QMessageBox::Yes) << true << ""
+        << QStringList{QStringLiteral("\"Novel.folia\" holds files of yours and cannot be replaced")} << true;
     QTest::newRow("an older project")
         << "Novel" << InTheWay::OlderProject << none << true << "" << QStringList{incompatible} << true;
     QTest::newRow("a folder that is no project")
@@ -460,7 +472,15 @@ void tst_NewProjectAssistant::createDecides()
         break;
     case InTheWay::Project:
         makeProject(path, "16");
-        QVERIFY(writeFile(path + QStringLiteral("/Files/.hidden"), "x"));
+        QVERIFY(writeFile(path + QStringLiteral("/Files/Docs/3_notes.rtf"), "{\\rtf1 notes}"));
+        QVERIFY(writeFile(path + QStringLiteral("/Snapshots/3.snapshots/index.xml"), "<Snapshots/>"));
+        break;
+    case InTheWay::ProjectAndWritersFiles:
+        // Hidden, deep, or a link to the writer's folder beside it.
+        makeProject(path, "16");
+        for (const char *name :
+             {"/mynotes.txt", "/Extra/pic5.jpg", "/Files/Docs/my-draft5.txt", "/Files/.hidden"})
+            QVERIFY(writeFile(path + QLatin1String(name), "mine"));
         QVERIFY(QFile::link(QFileInfo(outside).absolutePath(), path + QStringLiteral("/Files/Research")));
         break;
     case InTheWay::OlderProject:
@@ -520,14 +540,22 @@ void tst_NewProjectAssistant::createDecides()
         {InTheWay::PlainFolder, QStringLiteral("%1 is a folder that holds no Folianter project.")},
         {InTheWay::File, QStringLiteral("%1 is a file, not a project folder.")},
         {InTheWay::DeadLink, QStringLiteral("%1 is a link, not a project folder.")},
-        {InTheWay::OlderProject, QStringLiteral("The project at %1 is incompatible with this version")}};
+        {InTheWay::OlderProject, QStringLiteral("The project at %1 is incompatible with this version")},
+        {InTheWay::ProjectAndWritersFiles,
+         QStringLiteral(
+             "%1 is a project that also holds files that are not the project's: Extra, Files/.hidden, "
+             "Files/Docs/my-draft5.txt, Files/Research, mynotes.txt.")}};
     if (whatIsThere.contains(inTheWay)) {
         QCOMPARE(m_informativeTexts.size(), 1);
         const QString informative = m_informativeTexts.first();
         QVERIFY2(informative.startsWith(whatIsThere.value(inTheWay).arg(path)), qPrintable(informative));
-        if (inTheWay != InTheWay::OlderProject)
+        if (inTheWay != InTheWay::OlderProject && inTheWay != InTheWay::ProjectAndWritersFiles)
             QVERIFY2(informative.contains(QStringLiteral("as it was.")), qPrintable(informative));
     }
+    if (inTheWay == InTheWay::ProjectAndWritersFiles)
+        for (const char *name :
+             {"/mynotes.txt", "/Extra/pic5.jpg", "/Files/Docs/my-draft5.txt", "/Files/Docs/3.rtf"})
+            QVERIFY2(QFileInfo(path + QLatin1String(name)).size() > 0, name);
     if (inTheWay == InTheWay::PlainFolder)
         QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("notes.txt")});

@@ -259,6 +259,8 @@ private slots:
     void backupsNeedNoTemporaryFolder();
     void aFullDiskIsNamed_data();
     void aFullDiskIsNamed();
+    void aCopyOntoAProjectKeepsTheWritersFiles_data();
+    void aCopyOntoAProjectKeepsTheWritersFiles();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -436,7 +438,7 @@ void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden()
         QVERIFY2(model, qPrintable(format.lastError()));
         const QMap<QString, QString> documents = documentsOf(model.get());
         const QString copy = makeCopy(format, model.get(), kind, root);
-        QVERIFY2(!copy.isEmpty(), qPrintable(boxes.join('\n')));
+        QVERIFY2(!copy.isEmpty(), qPrintable(boxes.join('\n') + format.lastError()));
         model.reset();
         QVERIFY2(hiddenOf(entriesOf(root)).isEmpty(), qPrintable(hiddenOf(entriesOf(root)).join(' ')));
         QCOMPARE(temporaryEntries(), temporaryBefore);
@@ -609,6 +611,72 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
     QVERIFY2(shown.endsWith(advice.arg(root)), qPrintable(shown + QLatin1Char('\n') + injected.join(' ')));
     QVERIFY2(!shown.contains(QLatin1String("/.")), qPrintable(shown));
     QCOMPARE(entriesOf(root + QStringLiteral("/backups")), QStringList());
+}
+
+void tst_EveryCopyOpens::aCopyOntoAProjectKeepsTheWritersFiles_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QStringList>("writers"); // files of the writer's in the project replaced
+    QTest::addColumn<QString>("named");       // empty: the copy takes the project's place
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        QTest::addRow("%s, only the project's own", program) << earlier << QStringList{} << "";
+        QTest::addRow("%s, a file beside the project's", program)
+            << earlier << QStringList{"my-notes.txt"} << "my-notes.txt";
+        QTest::addRow("%s, a file among the documents", program)
+            << earlier << QStringList{"Files/Docs/my-draft.txt"} << "Files/Docs/my-draft.txt";
+        QTest::addRow("%s, a folder of the writer's in Files", program)
+            << earlier << QStringList{"Files/Mine/keep.txt"} << "Files/Mine";
+        QTest::addRow("%s, among the snapshots and settings", program)
+            << earlier << QStringList{"Snapshots/mysnap.txt", "Settings/.mine", "Files/ProjectNotes/todo.txt"}
+            << "Files/ProjectNotes/todo.txt, Settings/.mine, Snapshots/mysnap.txt";
+    }
+}
+
+// Save As onto a project replaces only what that project wrote: files of the
+// writer's anywhere in it are named and the project is left as it was.
+void tst_EveryCopyOpens::aCopyOntoAProjectKeepsTheWritersFiles()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QStringList, writers);
+    QFETCH(QString, named);
+    useProgram(earlier);
+    FOLProjectFolderFormat format;
+    const QString target = m_root->filePath(QStringLiteral("Copy.folia"));
+    {
+        std::unique_ptr<FOLProjectModel> old = makeProject(format, target);
+        QVERIFY(old && old->save(true));
+    }
+    for (const QString &name : writers) {
+        QVERIFY(QDir().mkpath(QFileInfo(target + '/' + name).absolutePath()));
+        QFile mine(target + '/' + name);
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+    }
+    const QStringList before = entriesOf(target);
+    std::unique_ptr<FOLProjectModel> model =
+        makeProject(format, m_root->filePath(QStringLiteral("Novel.folia")));
+    QVERIFY(model);
+    const QMap<QString, QString> documents = documentsOf(model.get());
+
+    QCOMPARE(model->saveAs(target), named.isEmpty());
+    if (named.isEmpty()) {
+        model.reset();
+        FOLProjectFolderFormat again;
+        std::unique_ptr<FOLProjectModel> opened(again.openProjectFolder(target, QString(), nullptr));
+        QVERIFY2(opened, qPrintable(again.lastError()));
+        QCOMPARE(documentsOf(opened.get()), documents);
+        return;
+    }
+    QVERIFY2(format.lastError().contains(QStringLiteral("holds files that are not the project's: ") + named +
+                                         QStringLiteral(".")),
+             qPrintable(format.lastError()));
+    QCOMPARE(entriesOf(target), before);
+    for (const QString &name : writers)
+        QCOMPARE(QFileInfo(target + '/' + name).size(), 4);
+    // Nothing of a staging was left beside it (the writer's hidden file aside).
+    QCOMPARE(hiddenOf(entriesOf(m_root->path())).filter(QStringLiteral("/.mine")).size(),
+             hiddenOf(entriesOf(m_root->path())).size());
 }
 
 int main(int argc, char **argv)

@@ -164,6 +164,13 @@ void tst_SaveProjectAs::saveProjectAs_data()
            "holds files that are not the project's: Extra, my-notes.txt. Saving there would replace the "
            "whole folder with them, so it was left as it is. Move those files out of the folder first, or "
            "save the project under another name.";
+    QTest::newRow("the writer's files deep in a project's folders are found")
+        << "Old"
+        << "project and the writer's files in its folders" << int(QMessageBox::Yes) << ""
+        << "\"Old.folia\" holds files of yours and cannot be replaced\n%1/Old.folia is a project that also "
+           "holds files that are not the project's: Files/Docs/3.rtf.old, Files/Docs/my-draft.txt, "
+           "Files/Mine, Files/ProjectNotes/todo.txt, Settings/Mine, Snapshots/3.snapshots/mine.rtf, "
+           "Snapshots/mysnap.txt. Saving there";
     QTest::newRow("a project's own files are no obstacle")
         << "Old"
         << "project and its own files" << int(QMessageBox::Yes) << "Old.folia"
@@ -244,10 +251,29 @@ void tst_SaveProjectAs::saveProjectAs()
         std::unique_ptr<FOLProjectModel> oldProject(m_format.openProjectFolder(old, QString(), nullptr));
         QVERIFY(oldProject && oldProject->save());
         // Beside the project's own: the writer's, or more that a project keeps.
-        const QStringList files = existing.endsWith("the writer's files")
-                                      ? QStringList{"my-notes.txt", "Extra/plan.txt"}
-                                      : QStringList{"Settings/compile.ini", "Snapshots/3.snapshots/index.xml",
-                                                    "project.foliax.damaged", "Files/Docs/3.rtf.damaged"};
+        const QStringList files =
+            existing.endsWith("the writer's files") ? QStringList{"my-notes.txt", "Extra/plan.txt"}
+            : existing.endsWith("in its folders")
+                ? QStringList{"Files/Docs/my-draft.txt",      "Files/Mine/keep.txt",
+                              "Snapshots/mysnap.txt",         "Snapshots/3.snapshots/mine.rtf",
+                              "Files/ProjectNotes/todo.txt",  "Settings/Mine/a.ini",
+                              "Files/Docs/3.rtf.old/keep.txt"}
+                : QStringList{"Settings/compile.ini",
+                              "Snapshots/3.snapshots/index.xml",
+                              "Snapshots/3.snapshots/2026-01-02-10-20-30+0000.rtf",
+                              "project.foliax.damaged",
+                              "project.foliax.2.other",
+                              "Files/Docs/3.rtf.damaged",
+                              "Files/Docs/.3.rtf.staged",
+                              "Files/Docs/7.jpg",
+                              "Files/Docs/3_notes.rtf",
+                              "Files/Docs/3_icImages.png",
+                              "Files/ProjectNotes/Note-2.rtf",
+                              "Files/binder.backup",
+                              "Files/save.journal",
+                              "Files/user.lock.lock",
+                              "Settings/ui.ini.lock",
+                              "Files/Docs/3_synopsis.txt.Ab3dEf"};
         for (const QString &name : files) {
             QVERIFY(QDir().mkpath(QFileInfo(old + '/' + name).absolutePath()));
             QFile mine(old + '/' + name);
