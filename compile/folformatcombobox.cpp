@@ -64,17 +64,21 @@ bool hasParagraphLengths(const QTextBlockFormat &format)
 
 // A link that leads nowhere in a file: to an item of the project (its
 // number), or within the file (#name) where the format has no such links.
+// Where it has none, a place's name is no link either: the toolkit's pages
+// would draw it as a link with no address.
 bool isDeadLink(const QTextCharFormat &format, bool linksWithinFile)
 {
-    if (!format.isAnchor() || format.anchorHref().isEmpty())
+    if (!format.isAnchor())
         return false;
+    if (format.anchorHref().isEmpty())
+        return !linksWithinFile;
     if (FOLTextDocument::internalLinkTarget(format) >= 0)
         return true;
     return !linksWithinFile && format.anchorHref().startsWith(QLatin1Char('#'));
 }
 
 // A copy of the document whose dead links are plain text; none when it has
-// no dead link.
+// no dead link. Without links within the file, the names of places go too.
 std::unique_ptr<QTextDocument> withoutDeadLinks(const QTextDocument *document, bool linksWithinFile)
 {
     QList<QPair<int, int>> dead;
@@ -95,6 +99,8 @@ std::unique_ptr<QTextDocument> withoutDeadLinks(const QTextDocument *document, b
         cursor.setPosition(range.second, QTextCursor::KeepAnchor);
         QTextCharFormat format = cursor.charFormat();
         format.clearProperty(QTextFormat::AnchorHref);
+        if (!linksWithinFile)
+            format.clearProperty(QTextFormat::AnchorName);
         if (!format.hasProperty(QTextFormat::AnchorName))
             format.clearProperty(QTextFormat::IsAnchor);
         cursor.setCharFormat(format);

@@ -1,6 +1,7 @@
 #include "folnotesedit.h"
 
 #include "folnotemarks.h"
+#include "foltextmimedata.h"
 #include "foltypingformat.h"
 
 #include <QKeyEvent>
@@ -86,4 +87,34 @@ void FOLNotesEdit::mouseReleaseEvent(QMouseEvent *event)
     QTextEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && m_changes == changes)
         leaveNoteAtItsEdge();
+}
+
+QMimeData *FOLNotesEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return QTextEdit::createMimeDataFromSelection();
+    // The text itself travels, as the main editor's does: its HTML has no
+    // notes, only their words.
+    QTextCursor start(cursor);
+    start.setPosition(cursor.selectionStart());
+    return FOLTextMimeData::fromSelection(cursor, start.atBlockStart());
+}
+
+void FOLNotesEdit::insertFromMimeData(const QMimeData *source)
+{
+    const auto *own = qobject_cast<const FOLTextMimeData *>(source);
+    if (!own || isReadOnly()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    own->insertInto(cursor);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    // What is typed after a pasted note goes on in the words around it.
+    leaveNoteAtItsEdge();
 }

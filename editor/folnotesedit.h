@@ -21,6 +21,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Copied and pasted, here or between this and the main editor, the
+    // comments and footnotes stay notes apart from their sentences.
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private slots:
     void markNotes();

@@ -2,6 +2,7 @@
 #include "folcompileengine.h"
 #include "folformatcombobox.h"
 #include "foltextformat.h"
+#include "pdflinks.h"
 #include "pdfwords.h"
 #include "rtfdocumentreader.h"
 
@@ -208,6 +209,7 @@ struct ReadBack
     QStringList footnotes;
     QStringList comments;
     QString raw;
+    QStringList links;    // where each link on the PDF's pages leads
     bool placed = false;  // set by the caller: the words' places on the PDF's pages wanted
     QList<PdfWord> words; // those places
 };
@@ -280,6 +282,7 @@ bool writeAndRead(QTextDocument *document, int format, ReadBack &back, QString *
             back.lines << line.simplified();
         if (back.placed)
             back.words = pdfWords(path);
+        back.links = pdfLinks(path);
         return true;
     }
     case FOLFormatComboBox::WebPage: {
@@ -620,18 +623,25 @@ void tst_CompiledOutput::everyElementEveryFormat()
         CHECK(back.lines.contains("See harbour chapter and lost chapter, or the web."), "the linked words");
         static const QRegularExpression targets[] = {
             QRegularExpression(QStringLiteral("href=\"([^\"]*)\"")),
-            QRegularExpression(QStringLiteral("HYPERLINK \"([^\"]*)\"")),
-            QRegularExpression(QStringLiteral("/URI \\(([^)]*)\\)"))};
+            QRegularExpression(QStringLiteral("HYPERLINK \"([^\"]*)\""))};
         QStringList found;
-        for (const QRegularExpression &target : targets) {
-            for (auto it = target.globalMatch(back.raw); it.hasNext();)
-                found << it.next().captured(1);
+        if (format == FOLFormatComboBox::PDF || format == FOLFormatComboBox::Print) {
+            // Every link a reader's program finds on the pages, with where
+            // it leads.
+            found = back.links;
+        } else {
+            for (const QRegularExpression &target : targets) {
+                for (auto it = target.globalMatch(back.raw); it.hasNext();)
+                    found << it.next().captured(1);
+            }
         }
-        // The toolkit's pages carry no links at all.
+        // The toolkit's pages have no links within the file: there a link to
+        // the scene, and the scene's name, are plain words; the web link
+        // still leads to its page.
         const QStringList expected =
-            format == FOLFormatComboBox::WebPage    ? QStringList{"#item10", "https://example.org/"}
-            : format == FOLFormatComboBox::RichText ? QStringList{"https://example.org/"}
-                                                    : QStringList();
+            format == FOLFormatComboBox::WebPage     ? QStringList{"#item10", "https://example.org/"}
+            : format == FOLFormatComboBox::PlainText ? QStringList()
+                                                     : QStringList{"https://example.org/"};
         QCOMPARE(found, expected);
         if (format == FOLFormatComboBox::RichText) {
             // The link leads to a bookmark at the start of the scene,

@@ -20,10 +20,13 @@
 #include "foltextedit.h"
 #include "foltextformat.h"
 #include "folwindowactionsets.h"
+#include "rtfdocumentreader.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -86,6 +89,8 @@ private slots:
     void notesHoldOnlyTheShownDocument();
     void notesShowCommentsAndFootnotesApart_data();
     void notesShowCommentsAndFootnotesApart();
+    void notesStayApartThroughCopyAndPaste_data();
+    void notesStayApartThroughCopyAndPaste();
     void unreadableNotesNameTheFileWhereTheProjectIsNow();
     void notesReadInPartKeepTheirMark_data();
     void notesReadInPartKeepTheirMark();
@@ -835,6 +840,126 @@ void tst_Inspector::notesShowCommentsAndFootnotesApart()
     QTRY_COMPARE(marked(), expected);
     QCOMPARE(expected.join(QLatin1Char('|')).count(QLatin1Char('X')),
              typedInto == QLatin1String("body") ? 0 : 1);
+}
+
+// A paragraph holding a footnote and a comment, copied and pasted from the
+// main editor into the Notes pane, from the pane into the editor, or within
+// the pane: the notes stay notes apart from their sentence, in the pane, in
+// the notes file saved and read back, and what is typed after the paste goes
+// on as the paragraph's plain words.
+void tst_Inspector::notesStayApartThroughCopyAndPaste_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("into");
+    QTest::newRow("editor into the pane") << "editor"
+                                          << "pane";
+    QTest::newRow("pane into the editor") << "pane"
+                                          << "editor";
+    QTest::newRow("within the pane") << "pane"
+                                     << "pane";
+}
+
+void tst_Inspector::notesStayApartThroughCopyAndPaste()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, into);
+
+    FOLProjectModel *model = m_project->model();
+    FOLTextDocument *text = model->textDocument(at(11));
+    FOLTextDocument *notes = model->notesDocument(at(12));
+    QTextCharFormat footnote;
+    footnote.setProperty(FootnoteProperty, true);
+    QTextCharFormat comment;
+    comment.setProperty(AnnotationProperty, true);
+    QTextDocument *source = from == QLatin1String("editor") ? text : notes;
+    QTextDocument *target = into == QLatin1String("editor") ? text : notes;
+    {
+        QTextCursor cursor(source);
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(QStringLiteral("It needs support"), QTextCharFormat());
+        cursor.insertText(QStringLiteral("Smith 2001, p. 4."), footnote);
+        cursor.insertText(QStringLiteral(" and more"), QTextCharFormat());
+        cursor.insertText(QStringLiteral("check this"), comment);
+        cursor.insertText(QStringLiteral(" here."), QTextCharFormat());
+    }
+    if (target != source) {
+        QTextCursor cursor(target);
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(QStringLiteral("Kept."), QTextCharFormat());
+    }
+
+    FOLTextEdit editor;
+    editor.setTextDocument(text);
+    m_inspector->setIndex(at(12));
+    FOLInspectorNotes *pane = m_inspector->notesPane();
+    pane->selector()->setCurrentIndex(FOLInspectorNotes::DocumentNotes);
+    QTextEdit *notesEditor = pane->editor();
+    QCOMPARE(notesEditor->document(), notes);
+    QTextEdit *copyFrom = source == text ? static_cast<QTextEdit *>(&editor) : notesEditor;
+    QTextEdit *pasteInto = target == text ? static_cast<QTextEdit *>(&editor) : notesEditor;
+
+    // The whole paragraph copied, as a writer selects it.
+    QTextCursor all(source);
+    all.select(QTextCursor::Document);
+    copyFrom->setTextCursor(all);
+    copyFrom->copy();
+    QTextCursor end(target);
+    end.movePosition(QTextCursor::End);
+    if (target != source) {
+        pasteInto->setTextCursor(end);
+    } else {
+        end.insertBlock();
+        pasteInto->setTextCursor(end);
+    }
+    pasteInto->paste();
+    pasteInto->insertPlainText(QStringLiteral(" Typed"));
+    // The next line, as a writer types it, is a paragraph of plain words.
+    QTest::keyClick(pasteInto, Qt::Key_Return);
+    QTest::keyClicks(pasteInto, QStringLiteral("Next line"));
+
+    const auto runs = [](const QTextDocument *document) {
+        QStringList found;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            QString line;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (format.boolProperty(FootnoteProperty))
+                    line += QStringLiteral("[footnote: %1]").arg(it.fragment().text());
+                else if (format.boolProperty(AnnotationProperty))
+                    line += QStringLiteral("[comment: %1]").arg(it.fragment().text());
+                else
+                    line += it.fragment().text();
+            }
+            found << line + (block.textList() ? QStringLiteral(" (list item)") : QString());
+        }
+        return found;
+    };
+    const QString pasted = QStringLiteral(
+        "It needs support[footnote: Smith 2001, p. 4.] and more[comment: check this] here. Typed");
+    const QStringList expected =
+        target != source ? QStringList{QStringLiteral("Kept.") + pasted, QStringLiteral("Next line")}
+                         : QStringList{pasted.left(pasted.size() - 6), pasted, QStringLiteral("Next line")};
+    QCOMPARE(runs(target), expected);
+
+    // The notes file written by a save keeps them as notes.
+    if (target == notes) {
+        QVERIFY(model->forceSave());
+        QString path;
+        for (QDirIterator it(m_project->folder(), {QStringLiteral("12_notes.rtf")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            path = it.next();
+        QVERIFY2(!path.isEmpty(), "the notes file saved");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTextDocument read;
+        RTFDocumentReader reader(&file);
+        QVERIFY(reader.read(&read));
+        QCOMPARE(runs(&read), expected);
+    }
+    editor.setTextDocument(nullptr);
+    model->releaseDocument(text);
+    model->releaseDocument(notes);
 }
 
 // Notes whose file could not be read say why, naming their file; after Save

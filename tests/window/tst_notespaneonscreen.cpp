@@ -99,17 +99,23 @@ void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter_data()
 {
     QTest::addColumn<bool>("projectNotes");
     QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("copied");
     // A scene chosen in the binder shows its own notes; the Draft, a root
-    // folder, the project's.
-    QTest::newRow("a scene's notes") << false << SceneNotesArea;
-    QTest::newRow("the project's notes") << true << DraftNotesArea;
+    // folder, the project's. Copied whole and pasted after themselves, the
+    // notes come twice, each note still apart.
+    QTest::newRow("a scene's notes") << false << SceneNotesArea << false;
+    QTest::newRow("the project's notes") << true << DraftNotesArea << false;
+    QTest::newRow("a scene's notes, copied and pasted") << false << SceneNotesArea << true;
+    QTest::newRow("the project's notes, copied and pasted") << true << DraftNotesArea << true;
 }
 
 void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter()
 {
     QFETCH(bool, projectNotes);
     QFETCH(QRect, area);
-    const QString tag = QString::fromLatin1(projectNotes ? "project-" : "scene-");
+    QFETCH(bool, copied);
+    const QString tag = QString::fromLatin1(projectNotes ? "project-" : "scene-") +
+                        QString::fromLatin1(copied ? "copied-" : "");
     // Draft > Arrival, whose notes (or the project's) hold a footnote inside
     // a sentence and a comment that ends its paragraph.
     const QString path = m_dir.filePath(QStringLiteral("Novel-") + tag + QStringLiteral("notes.folia"));
@@ -173,6 +179,10 @@ void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
     QVERIFY(
         FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), Typed}));
+    if (copied) {
+        for (const char *keys : {"ctrl+a", "ctrl+c", "ctrl+End", "Return", "ctrl+v"})
+            QVERIFY(FOLScreen::key(QString::fromLatin1(keys)));
+    }
     // The binder takes the keyboard back: every key before it was handled.
     QVERIFY(FOLScreen::click(at + (projectNotes ? DraftRow : ArrivalRow)));
     QVERIFY2(m_program->waitForFocus(QStringLiteral("QTreeView")), qPrintable(m_program->failure()));
@@ -191,13 +201,16 @@ void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter()
     const auto release = qScopeGuard([&] { model->releaseDocument(itemNotes); });
     QTextDocument *notes = projectNotes ? model->projectNote(-1) : itemNotes;
     QVERIFY(notes);
-    QCOMPARE(notes->blockCount(), 2);
-    QCOMPARE(runsOf(notes->firstBlock()),
-             QStringList({QStringLiteral("body: Check the harbour"), QStringLiteral("footnote: ") + Footnote,
-                          QStringLiteral("body:  before the spring.")}));
-    QCOMPARE(runsOf(notes->lastBlock()),
-             QStringList({QStringLiteral("body: Is March "), QStringLiteral("comment: ") + Comment,
-                          QStringLiteral("body: ") + Typed}));
+    QCOMPARE(notes->blockCount(), copied ? 4 : 2);
+    for (int copy = 0; copy < notes->blockCount(); copy += 2) {
+        QCOMPARE(
+            runsOf(notes->findBlockByNumber(copy)),
+            QStringList({QStringLiteral("body: Check the harbour"), QStringLiteral("footnote: ") + Footnote,
+                         QStringLiteral("body:  before the spring.")}));
+        QCOMPARE(runsOf(notes->findBlockByNumber(copy + 1)),
+                 QStringList({QStringLiteral("body: Is March "), QStringLiteral("comment: ") + Comment,
+                              QStringLiteral("body: ") + Typed}));
+    }
     // The other notes got nothing of it.
     QTextDocument *other = projectNotes ? itemNotes : model->projectNote(-1);
     QVERIFY(!other || !other->toPlainText().contains(Typed.trimmed()));
