@@ -534,6 +534,10 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
                 QVERIFY2(!outcome.told.contains(QLatin1String("with the document below")) &&
                              outcome.told.contains(QLatin1String("with the text of every document")),
                          qPrintable(at + reader + " told: " + outcome.told));
+            // A synopsis is plain text: one of no text is never called "not rich text".
+            if (file == QLatin1String("synopsis"))
+                QVERIFY2(!outcome.told.contains(QLatin1String("rich text")),
+                         qPrintable(at + reader + " told: " + outcome.told));
             // What nothing was written from is never said to be taken.
             if (outcome.told.contains(QLatin1String("Nothing was exported")))
                 QVERIFY2(!outcome.told.contains(QLatin1String("is taken")),
