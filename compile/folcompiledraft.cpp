@@ -339,7 +339,10 @@ void FOLCompileDraft::accept()
                     : tr("The manuscript would be printed without the documents, notes and "
                          "synopses below."),
                 missing.count() == 1 ? tr("Print Without It") : tr("Print Without Them"),
-                missing.cutCount() == 1
+                missing.cutTextCount() == 0
+                    ? tr("The manuscript would be printed with the text of every document, and the notes "
+                         "or synopses below as far as they could be read.")
+                : missing.cutCount() == 1
                     ? tr("The manuscript would be printed with the document below as far as "
                          "it could be read.")
                     : tr("The manuscript would be printed with the documents below as far as "
@@ -383,10 +386,13 @@ void FOLCompileDraft::accept()
                       "synopses below."))
                 .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))),
             missing.count() == 1 ? tr("Compile Without It") : tr("Compile Without Them"),
-            (missing.cutCount() == 1 ? tr("The manuscript would be written to %1 with the "
-                                          "document below as far as it could be read.")
-                                     : tr("The manuscript would be written to %1 with the "
-                                          "documents below as far as they could be read."))
+            (missing.cutTextCount() == 0
+                 ? tr("The manuscript would be written to %1 with the text of every document, and the "
+                      "notes or synopses below as far as they could be read.")
+             : missing.cutCount() == 1 ? tr("The manuscript would be written to %1 with the "
+                                            "document below as far as it could be read.")
+                                       : tr("The manuscript would be written to %1 with the "
+                                            "documents below as far as they could be read."))
                 .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))),
             tr("Compile What Was Read")))
         return;

@@ -113,9 +113,10 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
         if (!missing.isEmpty()) {
             box.setIcon(QMessageBox::Warning);
             box.setWindowTitle(tr("Documents Could Not Be Read"));
-            box.setText(tr("Nothing was exported: no document that could be read whole holds annotations, "
-                           "and those below, which may hold some, could not.") +
-                        QStringLiteral("\n\n") + missing.text());
+            box.setText(
+                tr("Nothing was exported: what could be read of the documents chosen holds no "
+                   "annotations. The documents below could not be read whole, so they may hold some.") +
+                QStringLiteral("\n\n") + missing.untakenText());
         }
         FOLMessageBox::run(&box);
         return false;

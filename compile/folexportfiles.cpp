@@ -115,10 +115,13 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
     if (!missing.askToGoOn(
             messageParent(), tr("Documents Could Not Be Read"), atStake.arg(QDir::toNativeSeparators(target)),
             missing.count() == 1 ? tr("Export Without It") : tr("Export Without Them"),
-            (missing.cutCount() == 1 ? tr("The files would be exported to %1 with the document "
-                                          "below as far as it could be read.")
-                                     : tr("The files would be exported to %1 with the "
-                                          "documents below as far as they could be read."))
+            (missing.cutTextCount() == 0
+                 ? tr("The files would be exported to %1 with the text of every document, and the notes or "
+                      "synopses below as far as they could be read.")
+             : missing.cutCount() == 1 ? tr("The files would be exported to %1 with the document "
+                                            "below as far as it could be read.")
+                                       : tr("The files would be exported to %1 with the "
+                                            "documents below as far as they could be read."))
                 .arg(QDir::toNativeSeparators(target)),
             tr("Export What Was Read")))
         return false;

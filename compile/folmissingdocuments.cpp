@@ -13,8 +13,9 @@
 
 namespace {
 
-// The writer knows a text by its words: how many came, and the last.
-QString wordsRead(const QTextDocument *document)
+// The writer knows a text by its words: how many came, and the last. An
+// operation that took nothing says what the part read holds instead.
+QString wordsRead(const QTextDocument *document, bool taken)
 {
     const QStringList words =
         document->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -24,6 +25,11 @@ QString wordsRead(const QTextDocument *document)
     QString last = words.mid(qMax(0, words.size() - shown)).join(QLatin1Char(' '));
     if (words.size() > shown)
         last.prepend(QChar(0x2026));
+    if (!taken)
+        return words.size() == 1
+                   ? FOLMissingDocuments::tr("What could be read holds one word, \"%1\".").arg(last)
+                   : FOLMissingDocuments::tr("What could be read holds %1 words, up to \"%2\".")
+                         .arg(QString::number(words.size()), last);
     return words.size() == 1
                ? FOLMissingDocuments::tr("What could be read is taken: one word, \"%1\".").arg(last)
                : FOLMissingDocuments::tr("What could be read is taken: %1 words, up to \"%2\".")
@@ -71,7 +77,10 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
                                   ? tr("Its file %1 stays as it is.").arg(fileName)
                                   : tr("Its file %1 is kept as it was, as %2.")
                                         .arg(fileName, QDir::toNativeSeparators(read.keptAs));
-        m_cutLines.append(which + QLatin1Char(' ') + wordsRead(document) + QLatin1Char(' ') + where);
+        m_cutLines.append(which + QLatin1Char(' ') + wordsRead(document, true) + QLatin1Char(' ') + where);
+        m_cutUntakenLines.append(which + QLatin1Char(' ') + wordsRead(document, false) + QLatin1Char(' ') +
+                                 where);
+        m_cutTexts.append(!itemDocument || itemDocument->kind() == FOLTextDocument::MainText);
         return false;
     }
     switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
@@ -173,6 +182,8 @@ void FOLMissingDocuments::add(const FOLMissingDocuments &other)
         if (!m_cutLines.contains(other.m_cutLines.at(i))) {
             m_cutLines.append(other.m_cutLines.at(i));
             m_cutBriefLines.append(other.m_cutBriefLines.at(i));
+            m_cutUntakenLines.append(other.m_cutUntakenLines.at(i));
+            m_cutTexts.append(other.m_cutTexts.at(i));
         }
     }
     m_documents.unite(other.m_documents);
@@ -186,16 +197,28 @@ void FOLMissingDocuments::clear()
     m_texts.clear();
     m_cutLines.clear();
     m_cutBriefLines.clear();
+    m_cutUntakenLines.clear();
+    m_cutTexts.clear();
     m_documents.clear();
 }
 
 QString FOLMissingDocuments::text() const
 {
+    return text(m_cutLines);
+}
+
+QString FOLMissingDocuments::untakenText() const
+{
+    return text(m_cutUntakenLines);
+}
+
+QString FOLMissingDocuments::text(const QStringList &cutLines) const
+{
     QStringList parts;
     if (count() > 0)
         parts << leftOutText();
     if (cutCount() > 0)
-        parts << m_cutLines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+        parts << cutLines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
                      (cutCount() == 1
                           ? tr("The rest of that document is in none of its files. To take it whole, put a "
                                "whole copy of its file in its place (from a backup), then close the project "

@@ -40,12 +40,17 @@ public:
     int textCount() const { return int(m_texts.count(true)); }
     // Of the documents taken in part.
     int cutCount() const { return m_cutLines.size(); }
+    // Of those, the texts of items (the rest are notes and synopses).
+    int cutTextCount() const { return int(m_cutTexts.count(true)); }
     void clear();
     // One sentence for each document left out, in the order they were met:
     // which document of which item, its file and why it could not be read.
     QStringList lines() const { return m_lines; }
     // Every line, then what the writer can do about them.
     QString text() const;
+    // The same for an operation that took nothing: what was read of each
+    // document taken in part is described, not said to be taken.
+    QString untakenText() const;
     // The lines of the documents left out, then what the writer can do.
     QString leftOutText() const;
     // What a count or a search shows beside its results: the lines under the
@@ -67,6 +72,7 @@ public:
                    const QString &cutAtStake = QString(), const QString &cutGoOn = QString()) const;
 
 private:
+    QString text(const QStringList &cutLines) const;
     // Why a document was left out: its file could not be read, it was left
     // out of a copy of the project, it holds nothing that could be read, or it
     // is gone (deleted or lost).
@@ -77,6 +83,8 @@ private:
     QList<bool> m_texts;  // of each line: whether it is an item's text
     QStringList m_cutLines;
     QStringList m_cutBriefLines;
+    QStringList m_cutUntakenLines; // m_cutLines for an operation that took nothing
+    QList<bool> m_cutTexts;        // of each cut line: whether it is an item's text
     QSet<const QTextDocument *> m_documents;
 };
 

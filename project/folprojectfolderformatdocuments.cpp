@@ -24,6 +24,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QTextBlock>
 #include <QTextCodec>
 #include <QTextCursor>
@@ -136,10 +137,14 @@ bool readDocumentContents(const QString &fileName, int kind, QTextDocument *docu
         // No text file holds a zero byte: a picture or another kind of file
         // stands in the synopsis's place, and none of it is the synopsis.
         if (bytes.contains('\0')) {
-            QBuffer buffer;
-            buffer.setData(bytes);
-            buffer.open(QIODevice::ReadOnly);
-            *problem = FOLNonRichText::examine(&buffer).problem;
+            // A synopsis is plain text: the file is named by what it holds.
+            const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);
+            *problem = type.isValid() && !type.isDefault() && !type.comment().isEmpty()
+                           ? translate("the file holds no text: it is %1 (%2 bytes).")
+                                 .arg(type.comment())
+                                 .arg(bytes.size())
+                           : translate("the file holds no text, only bytes that are not text (%1 bytes).")
+                                 .arg(bytes.size());
             if (nothingRead)
                 *nothingRead = true;
             return false;

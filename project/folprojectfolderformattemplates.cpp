@@ -280,10 +280,9 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
         }
     }
 
-    // A template without a document whose file is gone would pass an empty
-    // text off as the writer's: refused, with the file and why.
-    for (const QString &gone : model->ownGoneFiles()) {
-        const QString file = gone.section(QStringLiteral(": "), 0, 0);
+    // The title of the document a file of Docs or ProjectNotes holds; null
+    // for any other file.
+    const auto documentOf = [model](const QString &file) {
         const QString folder = QFileInfo(file).absoluteDir().dirName();
         const QString name = QFileInfo(file).fileName();
         QString title;
@@ -294,11 +293,20 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
             const QTextDocument *note = model->projectNote(projectNoteIdOfFile(name));
             title = note ? note->metaInformation(QTextDocument::DocumentTitle) : QString();
         } else {
-            continue;
+            return QString();
         }
-        m_lastError =
-            translate("Could not read the file at %1, which holds \"%2\": %3")
-                .arg(file, title.isEmpty() ? translate("Untitled") : title, gone.mid(file.size() + 2));
+        return title.isEmpty() ? translate("Untitled") : title;
+    };
+
+    // A template without a document whose file is gone would pass an empty
+    // text off as the writer's: refused, with the file and why.
+    for (const QString &gone : model->ownGoneFiles()) {
+        const QString file = gone.section(QStringLiteral(": "), 0, 0);
+        const QString title = documentOf(file);
+        if (title.isNull())
+            continue;
+        m_lastError = translate("Could not read the file at %1, which holds \"%2\": %3")
+                          .arg(file, title, gone.mid(file.size() + 2));
         return false;
     }
 
@@ -364,8 +372,14 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
             if (!file.open(QIODevice::ReadOnly)) {
                 // A template without it would pass an empty text off as the
                 // writer's: refused, with the file and the reason.
-                m_lastError = translate("Could not read the file at %1.").arg(file.fileName()) +
-                              QLatin1Char(' ') + file.errorString();
+                const QString reason =
+                    translate("the file could not be opened (%1).").arg(file.errorString());
+                const QString title = documentOf(file.fileName());
+                m_lastError =
+                    title.isNull()
+                        ? translate("Could not read the file at %1: %2").arg(file.fileName(), reason)
+                        : translate("Could not read the file at %1, which holds \"%2\": %3")
+                              .arg(file.fileName(), title, reason);
                 return false;
             }
             packed =

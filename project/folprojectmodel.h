@@ -775,7 +775,9 @@ private:
     // The same for the snapshots of an item: a list or a snapshot file read
     // in part is told once per file (and copy kept), when the event loop
     // comes back.
-    void noticeSnapshotRead(const QString &key, const QString &text, bool plainText = false);
+    // What became of a snapshot's file, for the notice's title.
+    enum SnapshotRead { SnapshotReadInPart, SnapshotReadAsPlainText, SnapshotNotRead, SnapshotMissing };
+    void noticeSnapshotRead(const QString &key, const QString &text, SnapshotRead read = SnapshotReadInPart);
     // Gathers the notice of the item's snapshot list when the folder
     // format's last read of it was in part; false when it was not.
     bool noticeSnapshotListDamage(const BinderItem *item);
@@ -890,10 +892,12 @@ private:
     QSet<QString> m_toldPartialReads;
     QStringList m_partialReadNotices;
     QStringList m_snapshotReadNotices;
-    int m_unreadableNotices = 0;    // of those, notices of files not read at all
-    int m_plainTextNotices = 0;     // of those, notices of plain text read whole
-    int m_plainSnapshotNotices = 0; // of the snapshots', those of plain text
-    int m_quietReads = 0;           // QuietReading under way
+    int m_unreadableNotices = 0;      // of those, notices of files not read at all
+    int m_plainTextNotices = 0;       // of those, notices of plain text read whole
+    int m_plainSnapshotNotices = 0;   // of the snapshots', those of plain text
+    int m_unreadSnapshotNotices = 0;  // of the snapshots', those of which nothing was read
+    int m_missingSnapshotNotices = 0; // of those, the ones whose file is gone
+    int m_quietReads = 0;             // QuietReading under way
     ProjectNotes m_projectNotes;
     // Edits of each project note since the project was opened, and how many
     // of them its file holds: a note whose counts agree is not written again.

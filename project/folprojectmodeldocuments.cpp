@@ -136,7 +136,7 @@ void FOLProjectModel::tellPartialReads()
                           texts.join(QStringLiteral("\n\n")));
 }
 
-void FOLProjectModel::noticeSnapshotRead(const QString &key, const QString &text, bool plainText)
+void FOLProjectModel::noticeSnapshotRead(const QString &key, const QString &text, SnapshotRead read)
 {
     if (m_toldPartialReads.contains(key))
         return;
@@ -144,20 +144,33 @@ void FOLProjectModel::noticeSnapshotRead(const QString &key, const QString &text
     if (m_snapshotReadNotices.isEmpty())
         QTimer::singleShot(0, this, &FOLProjectModel::tellSnapshotReads);
     m_snapshotReadNotices.append(text);
-    if (plainText)
+    if (read == SnapshotReadAsPlainText)
         ++m_plainSnapshotNotices;
+    if (read == SnapshotNotRead || read == SnapshotMissing)
+        ++m_unreadSnapshotNotices;
+    if (read == SnapshotMissing)
+        ++m_missingSnapshotNotices;
 }
 
 void FOLProjectModel::tellSnapshotReads()
 {
     const QStringList texts = m_snapshotReadNotices;
+    // The title says what became of all of them; read in part when they differ.
+    const bool missing = m_missingSnapshotNotices == texts.size();
+    const bool noneRead = m_unreadSnapshotNotices == texts.size();
     const bool plainText = m_plainSnapshotNotices == texts.size();
     m_snapshotReadNotices.clear();
     m_plainSnapshotNotices = 0;
-    if (!texts.isEmpty())
-        FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                              plainText ? tr("Snapshot Read as Plain Text") : tr("Snapshot Read in Part"),
-                              texts.join(QStringLiteral("\n\n")));
+    m_unreadSnapshotNotices = 0;
+    m_missingSnapshotNotices = 0;
+    if (texts.isEmpty())
+        return;
+    const QString title = missing     ? tr("Snapshot Missing")
+                          : noneRead  ? tr("Snapshot Could Not Be Read")
+                          : plainText ? tr("Snapshot Read as Plain Text")
+                                      : tr("Snapshot Read in Part");
+    FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()), title,
+                          texts.join(QStringLiteral("\n\n")));
 }
 
 QString FOLProjectModel::partialReadText(const QTextDocument *document)
@@ -949,7 +962,8 @@ bool FOLProjectModel::noticeSnapshotListDamage(const BinderItem *item)
              : tr("The list %1 is kept as it was, as %2; a change to these snapshots writes a new list of "
                   "those shown.")
                    .arg(fileName, QDir::toNativeSeparators(damage.keptAs)));
-    noticeSnapshotRead(damage.fileName + damage.keptAs, text);
+    noticeSnapshotRead(damage.fileName + damage.keptAs, text,
+                       damage.listed == 0 && damage.unlisted == 0 ? SnapshotNotRead : SnapshotReadInPart);
     return true;
 }
 
@@ -1063,7 +1077,7 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
                 tr("It is read as the plain text it is, every word of it, without any formatting; rolled "
                    "back to, it is that text. Its file %1 stays as it is.")
                     .arg(QDir::toNativeSeparators(fileName)),
-            true);
+            SnapshotReadAsPlainText);
         return true;
     }
     // The list names it, and its file is gone: deleted or lost.
@@ -1078,7 +1092,8 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
                                   "last had it. It cannot be shown nor rolled back to; to have it "
                                   "again, put the file back in its place from a backup of the "
                                   "project.")
-                                   .arg(QDir::toNativeSeparators(fileName)));
+                                   .arg(QDir::toNativeSeparators(fileName)),
+                           SnapshotMissing);
         return false;
     }
     QString text =
@@ -1090,7 +1105,7 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
             (document->isEmpty() ? tr("Nothing of it could be read.")
                                  : tr("What could be read is shown; the text cannot be rolled back to it.")) +
             QLatin1Char(' ') + tr("Its file %1 stays as it is.").arg(QDir::toNativeSeparators(fileName));
-    noticeSnapshotRead(fileName, text);
+    noticeSnapshotRead(fileName, text, document->isEmpty() ? SnapshotNotRead : SnapshotReadInPart);
     return false;
 }
 

@@ -43,9 +43,9 @@ const char *const ValueStatement =
 // The words go to the function as one argument (FOLSearchMatcher::joinWords):
 // SQLite caps the arguments of a function, a search may have any number of words.
 const char *const SearchAllTypesStatement =
-    "SELECT DISTINCT identity FROM DocumentSearchProperties WHERE matchQString(propertyValue, ?, ?, ?)";
+    "SELECT identity, type FROM DocumentSearchProperties WHERE matchQString(propertyValue, ?, ?, ?)";
 const char *const SearchOneTypeStatement =
-    "SELECT DISTINCT identity FROM DocumentSearchProperties WHERE type is ? "
+    "SELECT identity, type FROM DocumentSearchProperties WHERE type is ? "
     "AND matchQString(propertyValue, ?, ?, ?)";
 
 void reportError(const QSqlQuery &query)
@@ -609,9 +609,29 @@ QList<int> FOLSearchIndex::search(const FOLCollectionMetaData &settings)
     QList<int> IDs;
     if (!run(query))
         return IDs;
-    while (query.next())
-        IDs << query.value(0).toInt();
+    QSet<int> found;
+    while (query.next()) {
+        const int ID = query.value(0).toInt();
+        if (found.contains(ID) || !holdsCurrentText(ID, query.value(1).toInt()))
+            continue;
+        found.insert(ID);
+        IDs << ID;
+    }
     if (query.lastError().isValid())
         reportError(query);
     return IDs;
+}
+
+bool FOLSearchIndex::holdsCurrentText(int ID, int type) const
+{
+    if (type == Title || !m_model)
+        return true;
+    // The row of a document whose file is gone keeps the words the file held
+    // (the evidence for the next open), but they are not its current text: the
+    // document shows as missing, so it is named as not searched, never found.
+    const int kind = type == Text    ? FOLTextDocument::MainText
+                     : type == Notes ? FOLTextDocument::Notes
+                                     : FOLTextDocument::Synopsis;
+    const QModelIndex index = m_model->indexForIdentity(ID);
+    return !index.isValid() || !m_model->documentUnreadable(index, kind);
 }

@@ -118,6 +118,9 @@ private:
     // no rows and touches nothing else, so that it can run in any thread.
     // rowOrder gives each item's place among the rows (see m_rowOrder).
     static StoredIndex readStoredIndex(const QString &path, const QHash<int, int> &rowOrder);
+    // False for a hit in the text, notes or synopsis of a document that
+    // cannot be read now (its file gone, say): the row holds no current text.
+    bool holdsCurrentText(int ID, int type) const;
     // Puts a whole StoredIndex into the rows.
     void restore(const StoredIndex &stored);
     // Puts the values from .. to (not included) into their rows.

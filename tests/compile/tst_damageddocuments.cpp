@@ -525,6 +525,20 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
                 QVERIFY2(!outcome.told.contains(QLatin1String("without the document")) &&
                              outcome.told.contains(QLatin1String("with the text of every document")),
                          qPrintable(at + reader + " told: " + outcome.told));
+            // Notes taken in part leave the whole text in what is written.
+            if (damage == QLatin1String("cut short") && file == QLatin1String("notes") &&
+                (reader.startsWith(QLatin1String("compile")) || reader == QLatin1String("export files")))
+                QVERIFY2(!outcome.told.contains(QLatin1String("with the document below")) &&
+                             outcome.told.contains(QLatin1String("with the text of every document")),
+                         qPrintable(at + reader + " told: " + outcome.told));
+            // A synopsis is plain text: one of no text is never called "not rich text".
+            if (file == QLatin1String("synopsis"))
+                QVERIFY2(!outcome.told.contains(QLatin1String("rich text")),
+                         qPrintable(at + reader + " told: " + outcome.told));
+            // What nothing was written from is never said to be taken.
+            if (outcome.told.contains(QLatin1String("Nothing was exported")))
+                QVERIFY2(!outcome.told.contains(QLatin1String("is taken")),
+                         qPrintable(at + reader + " told: " + outcome.told));
             // A file of which nothing could be read is never said to be read in part.
             if (nothing)
                 QVERIFY2(!outcome.told.contains(QLatin1String("in part")),

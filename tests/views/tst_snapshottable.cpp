@@ -59,6 +59,8 @@ private slots:
     void aRemovedItemIsNoLongerFollowed();
     void deletionsShowInEveryList();
     void damagedSnapshotsShowWhatCouldBeReadAndAreTold();
+    void aSnapshotNoticeIsTitledByWhatHappened_data();
+    void aSnapshotNoticeIsTitledByWhatHappened();
     void failuresNameTheirStep();
     void dialogs();
     void itemCommandAsksATitle_data();
@@ -83,6 +85,7 @@ private:
     FOLSnapshotTable *m_table = nullptr;
     // The boxes the table showed, and the answer given to each.
     QStringList m_boxes;
+    QStringList m_titles; // of the same boxes
     QMessageBox::StandardButton m_answer = QMessageBox::Cancel;
 };
 
@@ -101,8 +104,10 @@ void tst_SnapshotTable::init()
     m_pane->setIndex(at(11));
 
     m_boxes.clear();
+    m_titles.clear();
     FOLMessageBox::setAnswer([this](QMessageBox *box) {
         m_boxes << box->text() + QLatin1Char('|') + box->informativeText();
+        m_titles << box->windowTitle();
         return box->icon() == QMessageBox::Question ? m_answer : QMessageBox::Ok;
     });
 }
@@ -630,6 +635,66 @@ void tst_SnapshotTable::damagedSnapshotsShowWhatCouldBeReadAndAreTold()
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join("\n")));
     QCOMPARE(fileBytes(index + ".damaged"), cut);
     QVERIFY(fileBytes(index).contains("First draft"));
+}
+
+void tst_SnapshotTable::aSnapshotNoticeIsTitledByWhatHappened_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("told"); // in the notice's text
+
+    QTest::newRow("cut short") << "cut"
+                               << "Snapshot Read in Part"
+                               << "What could be read is shown";
+    QTest::newRow("emptied") << "empty"
+                             << "Snapshot Could Not Be Read"
+                             << "Nothing of it could be read";
+    QTest::newRow("a picture") << "picture"
+                               << "Snapshot Could Not Be Read"
+                               << "Nothing of it could be read";
+    QTest::newRow("unreadable") << "locked"
+                                << "Snapshot Could Not Be Read"
+                                << "Nothing of it could be read";
+    QTest::newRow("gone") << "gone"
+                          << "Snapshot Missing"
+                          << "is not there";
+    QTest::newRow("plain text") << "plain"
+                                << "Snapshot Read as Plain Text"
+                                << "is plain text";
+}
+
+// The notice of a damaged snapshot is titled by what became of its file, as
+// its text says; never "read in part" when nothing of it was read.
+void tst_SnapshotTable::aSnapshotNoticeIsTitledByWhatHappened()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, title);
+    QFETCH(QString, told);
+
+    const QString file = snapshotFile(11, FOLSnapshotInfo(QString(), SecondDate));
+    const QByteArray whole = fileBytes(file);
+    if (damage == QLatin1String("cut")) {
+        writeBytes(file, whole.left(whole.indexOf("version.")));
+    } else if (damage == QLatin1String("empty")) {
+        writeBytes(file, QByteArray());
+    } else if (damage == QLatin1String("picture")) {
+        writeBytes(file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    } else if (damage == QLatin1String("plain")) {
+        writeBytes(file, QByteArray("The second version."));
+    } else if (damage == QLatin1String("gone")) {
+        QVERIFY(QFile::remove(file));
+    } else {
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+        QFile probe(file);
+        QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+    }
+    const auto restore =
+        qScopeGuard([&file] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); });
+
+    selectRow(QStringLiteral("Untitled Snapshot"));
+    QTRY_COMPARE(m_titles.size(), 1);
+    QCOMPARE(m_titles.first(), title);
+    QVERIFY2(m_boxes.first().contains(told) && m_boxes.first().contains(file), qPrintable(m_boxes.first()));
 }
 
 // A change of the snapshots that fails says which change, and why; it is no

@@ -272,9 +272,9 @@ void tst_GoneDocuments::checkMissing(FOLProjectModel *model, const QString &kind
         QTextDocument shown;
         QVERIFY(!model->loadSnapshot(scene, snapshots.first(), &shown));
         QVERIFY(shown.isEmpty());
-        QTRY_VERIFY2(!m_boxes.filter(QStringLiteral("Snapshot Read in Part")).isEmpty(),
+        QTRY_VERIFY2(!m_boxes.filter(QStringLiteral("Snapshot Missing")).isEmpty(),
                      qPrintable(m_boxes.join('\n')));
-        QVERIFY2(told(m_boxes.filter(QStringLiteral("Snapshot Read in Part")).first()),
+        QVERIFY2(told(m_boxes.filter(QStringLiteral("Snapshot Missing")).first()),
                  qPrintable(m_boxes.join('\n')));
         return;
     }

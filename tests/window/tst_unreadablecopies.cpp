@@ -311,8 +311,9 @@ void tst_UnreadableCopies::everyCopyRefusesOrNamesWhatItLacks()
         });
         QVERIFY(!FOLTemplateInfoDialog::saveProjectAsTemplate(model, nullptr));
         QCOMPARE(m_boxes.size(), 1);
-        QVERIFY2(m_boxes.first().contains(m_locked) &&
-                     m_boxes.first().contains(QLatin1String("Permission denied")),
+        // The document is named, as by every other command, in whole sentences.
+        QVERIFY2(m_boxes.first().contains(m_locked) && m_boxes.first().contains(QLatin1String("\"Scene\"")) &&
+                     m_boxes.first().contains(QLatin1String("(Permission denied).")),
                  qPrintable(m_boxes.first()));
         QVERIFY(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     } else if (command.startsWith(QLatin1String("snapshot"))) {

@@ -32,6 +32,8 @@ private slots:
     void aDocumentReadAgainIsSearchedAgain();
     void aSearchNamesADamagedDocument_data();
     void aSearchNamesADamagedDocument();
+    void aGoneDocumentIsNamedAndNotFound_data();
+    void aGoneDocumentIsNamedAndNotFound();
 
 private:
     QString m_locked;
@@ -281,6 +283,89 @@ void tst_UnreadableSearch::aSearchNamesADamagedDocument()
                      note.contains(QDir::toNativeSeparators(file)),
                  qPrintable(note));
     }
+}
+
+void tst_UnreadableSearch::aGoneDocumentIsNamedAndNotFound_data()
+{
+    QTest::addColumn<int>("kind");    // the document of the scene whose file is gone
+    QTest::addColumn<int>("type");    // what the search looks through
+    QTest::addColumn<bool>("loaded"); // the scene was read before the search
+
+    const int text = FOLTextDocument::MainText;
+    const int notes = FOLTextDocument::Notes;
+    const int synopsis = FOLTextDocument::Synopsis;
+    for (bool loaded : {false, true}) {
+        const char *when = loaded ? ", read before" : "";
+        QTest::addRow("every field, the text%s", when) << text << int(SearchType::All) << loaded;
+        QTest::addRow("texts, the text%s", when) << text << int(SearchType::Text) << loaded;
+        QTest::addRow("every field, the notes%s", when) << notes << int(SearchType::All) << loaded;
+        QTest::addRow("notes, the notes%s", when) << notes << int(SearchType::Notes) << loaded;
+        QTest::addRow("every field, the synopsis%s", when) << synopsis << int(SearchType::All) << loaded;
+        QTest::addRow("synopses, the synopsis%s", when) << synopsis << int(SearchType::Synopsis) << loaded;
+    }
+}
+
+// The stored index keeps the words of a file that is gone since it was
+// written, as the evidence of what the document held; a search never finds
+// the document by them: it is named as not searched, and left out of the
+// results, as one whose file cannot be read.
+void tst_UnreadableSearch::aGoneDocumentIsNamedAndNotFound()
+{
+    QFETCH(int, kind);
+    QFETCH(int, type);
+    QFETCH(bool, loaded);
+
+    CompileProject project;
+    CompileProject::Entry &opening = project.text(Opening, "Opening", "The ferry left at dawn.");
+    opening.notes = CompileProject::plain("Ferry notes.");
+    opening.synopsis = "Ferry synopsis.";
+    // A word of its own in each of the scene's documents.
+    CompileProject::Entry &gone = project.text(Locked, "Gone", "The ferry hid in the fog.");
+    gone.notes = CompileProject::plain("Ferry notes of the mist.");
+    gone.synopsis = "Ferry synopsis of the haze.";
+    project.open();
+    QVERIFY(project.model->forceSave());
+    project.format.waitForBackgroundWrites();
+    project.model.reset(); // writes the stored index
+    project.format.waitForBackgroundWrites();
+    QVERIFY(QFile::exists(QDir(project.path).filePath("Files/search.indexes")));
+
+    const QString file = docsPathOf(project.path).filePath(documentFileName(Locked, kind));
+    QVERIFY(QFile::remove(file));
+    std::unique_ptr<FOLProjectModel> opened(
+        project.format.openProjectFolder(project.path, QString(), nullptr));
+    QVERIFY(opened);
+    if (loaded)
+        opened->loadItemDocuments(opened->itemForIndex(opened->indexForIdentity(Locked)));
+
+    FOLSearchResults results;
+    results.setProjectModel(opened.get());
+    FOLCollectionMetaData search(CollectionType::RecentSearch);
+    search.searchText = kind == FOLTextDocument::MainText ? QStringLiteral("fog")
+                        : kind == FOLTextDocument::Notes  ? QStringLiteral("mist")
+                                                          : QStringLiteral("haze");
+    search.searchOperator = SearchOperator::All;
+    search.searchType = SearchType(type);
+    search.searchScope = SearchScope::All;
+    results.showCollection(search);
+    const QString note = results.notSearchedText();
+    QVERIFY2(note.contains("\"Gone\"") && note.contains(QDir::toNativeSeparators(file)), qPrintable(note));
+    // Only the gone file held the word: a hit would be the old words.
+    QVERIFY(opened->collectionIndexes(search).isEmpty());
+    QVERIFY(results.isEmpty());
+
+    // The rest is found as ever, the scene by what is left of it, and by its
+    // title.
+    search.searchText = QStringLiteral("ferry");
+    QStringList titles;
+    for (const QModelIndex &index : opened->collectionIndexes(search))
+        titles << opened->title(index);
+    const QStringList left =
+        type == int(SearchType::All) ? QStringList{"Opening", "Gone"} : QStringList{"Opening"};
+    QCOMPARE(titles, left);
+    search.searchText = QStringLiteral("Gone");
+    search.searchType = SearchType::Title;
+    QCOMPARE(opened->collectionIndexes(search).size(), 1);
 }
 
 QTEST_MAIN(tst_UnreadableSearch)
