@@ -357,6 +357,9 @@ void FOLCompileEngine::linkItems(QTextDocument *document) const
         cursor.setPosition(link.first.first);
         cursor.setPosition(link.first.second, QTextCursor::KeepAnchor);
         QTextCharFormat format = cursor.charFormat();
+        // The target's name the link carries in the project is no place in
+        // the compiled file: it would stand where the link stands.
+        format.clearProperty(QTextFormat::AnchorName);
         const auto start = m_itemStarts.constFind(link.second);
         if (start == m_itemStarts.constEnd()) {
             format.clearProperty(QTextFormat::AnchorHref);

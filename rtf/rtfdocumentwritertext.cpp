@@ -451,8 +451,13 @@ RTFDocumentWriter::RunFrame RTFDocumentWriter::runFrame(const QTextCharFormat &f
     } else if (link) {
         put("{\\field{\\*\\fldinst HYPERLINK \"");
         writeFieldText(format.anchorHref());
-        put("\" \\\\l \"");
-        writeFieldText(anchorName(format));
+        // For other programs, a place within the target only where the link
+        // names one: an empty one sends them to the address with a "#" after
+        // it. The project's own files keep the form they always had.
+        if (!m_forOtherPrograms || !anchorName(format).isEmpty()) {
+            put("\" \\\\l \"");
+            writeFieldText(anchorName(format));
+        }
         put("\"}{\\fldrslt ");
         writeControlWord("\\cf", colorIndex(QColor(0, 0, 128)));
         put(' ');

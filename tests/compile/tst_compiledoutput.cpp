@@ -175,12 +175,17 @@ void writeCase(QTextDocument *document, tst_CompiledOutput::Case which)
     }
 }
 
-void link(QTextDocument *document, const QString &words, const QString &target)
+// A link as the editor makes one: a link to an item carries the item's
+// title as its name, a web link none.
+void link(QTextDocument *document, const QString &words, const QString &target,
+          const QString &title = QString())
 {
     QTextCursor found = document->find(words);
     QTextCharFormat format;
     format.setAnchor(true);
     format.setAnchorHref(target);
+    if (!title.isEmpty())
+        format.setAnchorNames({title});
     found.mergeCharFormat(format);
 }
 
@@ -342,8 +347,8 @@ CompileProject &tst_CompiledOutput::fixture(int element, Case which)
     made->held =
         element == Settings::Notes ? project.model->notesDocument(index) : project.model->textDocument(index);
     if (which == Link) {
-        link(made->held, "harbour chapter", "10");
-        link(made->held, "lost chapter", "12");
+        link(made->held, "harbour chapter", "10", "Harbour");
+        link(made->held, "lost chapter", "12", "Lost");
         link(made->held, "the web", "https://example.org/");
     }
     return project;
@@ -651,6 +656,11 @@ void tst_CompiledOutput::everyElementEveryFormat()
             QVERIFY(bookmark >= 0);
             QVERIFY(bookmark < back.raw.indexOf("Harbour"));
         }
+        // The title a link to an item carries in the project names no place
+        // in the compiled file, and a web link names no place within its page.
+        CHECK(!back.raw.contains("name=\"Harbour\"") && !back.raw.contains("name=\"Lost\"") &&
+                  !back.raw.contains("\\\\l \"Harbour\"") && !back.raw.contains("\\\\l \"\""),
+              "a link's own name in the compiled file");
         if (format == FOLFormatComboBox::WebPage) {
             // The name stands at the start of the scene linked to.
             const int name = back.raw.indexOf("name=\"item10\"");
