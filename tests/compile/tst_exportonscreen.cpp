@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -90,10 +89,9 @@ void tst_ExportOnScreen::aWriterExportsAPartWithItsNotes()
             if (!FOLScreen::click(notes->mapToGlobal(QPoint(8, notes->height() / 2))))
                 return false;
             // Typing and ticking arrive through the X server a moment later.
-            QElapsedTimer waited;
-            waited.start();
-            while (!(notes->isChecked() && name->text() == "Book One") && waited.elapsed() < 60000)
-                QTest::qWait(20);
+            if (!QTest::qWaitFor([notes, name] { return notes->isChecked() && name->text() == "Book One"; },
+                                 60000))
+                return false;
             if (!FOLScreen::showsWindow(&dialog, QStringLiteral("export-files")))
                 return false;
             auto *ok = formChild<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok);
@@ -161,10 +159,8 @@ void tst_ExportOnScreen::aDeclinedReplacementSaysTheExportStopped()
             auto *notes = formChild<QCheckBox>(&dialog, "exportNotes");
             if (!FOLScreen::click(notes->mapToGlobal(QPoint(8, notes->height() / 2))))
                 return false;
-            QElapsedTimer waited;
-            waited.start();
-            while (!notes->isChecked() && waited.elapsed() < 60000)
-                QTest::qWait(20);
+            if (!QTest::qWaitFor([notes] { return notes->isChecked(); }, 60000))
+                return false;
             auto *ok = formChild<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Ok);
             return FOLScreen::click(centreOf(ok));
         }();
