@@ -362,9 +362,12 @@ void FOLCorkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         // last line, whatever the length of what was read (the inspector's
         // card has its mark over it).
         const QString synopsis = item.model->synopsisText(item.index);
-        const QString mark = m_singleCardMode ? QString() : item.model->readInPartSynopsisText(item.index);
+        const QString mark = item.model->readInPartSynopsisText(item.index);
         const QColor noteColor = option.palette.color(QPalette::PlaceholderText);
-        if (!mark.isEmpty()) {
+        if (!mark.isEmpty() && m_singleCardMode) {
+            card.setPen(textColor);
+            paintSynopsis(&card, synopsisRect, synopsis);
+        } else if (!mark.isEmpty()) {
             const QFontMetrics metrics(synopsisFont());
             const int line = metrics.lineSpacing();
             QRect markRect(synopsisRect.left(), synopsisRect.bottom() + 1 - line, synopsisRect.width(), line);
