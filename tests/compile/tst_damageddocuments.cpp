@@ -81,8 +81,9 @@ private:
     QString showInEditor(FOLProjectModel *model, const QString &file, bool *readOnly);
     // Where the damaged scene's synopsis shows without an editor of it (a
     // card, the outliner's cell, the binder's tip), what lacks the mark of
-    // a synopsis read in part; empty when each carries it.
-    QString unmarkedSynopsis(FOLProjectModel *model) const;
+    // a synopsis read in part, or the reason of one of which nothing could
+    // be read; empty when each carries it.
+    QString unmarkedSynopsis(FOLProjectModel *model, bool nothingRead) const;
     QStringList writtenFiles() const;
     static QString fileText(const QString &path);
 
@@ -420,20 +421,33 @@ QString tst_DamagedDocuments::showInEditor(FOLProjectModel *model, const QString
     return shown;
 }
 
-QString tst_DamagedDocuments::unmarkedSynopsis(FOLProjectModel *model) const
+QString tst_DamagedDocuments::unmarkedSynopsis(FOLProjectModel *model, bool nothingRead) const
 {
     const QModelIndex scene = model->indexForIdentity(Damaged);
     const QString name = QFileInfo(m_damagedFile).fileName();
     const QString text = model->synopsisText(scene);
-    const QString mark = model->readInPartSynopsisText(scene);
-    QStringList unmarked;
-    if (!mark.startsWith(QLatin1String("Read only in part")) || !mark.contains(name))
-        unmarked << QStringLiteral("the card's mark: ") + mark;
     FOLProjectProxyModel outliner;
     outliner.setSourceModel(model);
     outliner.setSourceRoot(model->draftFolderIndex());
     const QModelIndex cell =
         outliner.mapFromSource(scene).siblingAtColumn(FOLProjectProxyModel::SynopsisColumn);
+    if (nothingRead) {
+        // The card, the cell and every tip give the reason, never a blank.
+        const QString reason = model->shownSynopsisText(scene);
+        QStringList unmarked;
+        if (!reason.startsWith(QLatin1String("This synopsis cannot be edited")) || !reason.contains(name))
+            unmarked << QStringLiteral("the card: ") + reason;
+        for (const QString &shown : {cell.data().toString(), cell.data(Qt::ToolTipRole).toString(),
+                                     scene.data(Qt::ToolTipRole).toString()}) {
+            if (shown != reason)
+                unmarked << QStringLiteral("the cell or a tip: ") + shown;
+        }
+        return unmarked.join(QLatin1Char('\n'));
+    }
+    const QString mark = model->readInPartSynopsisText(scene);
+    QStringList unmarked;
+    if (!mark.startsWith(QLatin1String("Read only in part")) || !mark.contains(name))
+        unmarked << QStringLiteral("the card's mark: ") + mark;
     if (cell.data().toString() != text + QLatin1Char('\n') + mark)
         unmarked << QStringLiteral("the outliner's cell: ") + cell.data().toString();
     // The tips tell in full: what was read, the file and its copy.
@@ -636,11 +650,12 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
         // long as it shows: told once, never passed off as whole after, nor
         // once a save unloaded its item and it is read anew, nor after a new
         // start (the next session).
-        if (file == QLatin1String("synopsis") && damage.startsWith(QLatin1String("cut"))) {
-            QString unmarked = unmarkedSynopsis(model.get());
+        // One of which nothing could be read gives its reason in its place.
+        if (file == QLatin1String("synopsis") && (nothing || damage.startsWith(QLatin1String("cut")))) {
+            QString unmarked = unmarkedSynopsis(model.get(), nothing);
             QVERIFY2(unmarked.isEmpty(), qPrintable(at + reader + ", then shown: " + unmarked));
             QVERIFY(model->save());
-            unmarked = unmarkedSynopsis(model.get());
+            unmarked = unmarkedSynopsis(model.get(), nothing);
             QVERIFY2(unmarked.isEmpty(), qPrintable(at + reader + ", saved, then shown: " + unmarked));
             QCOMPARE(m_boxes.size(), after);
         }
