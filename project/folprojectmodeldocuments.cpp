@@ -407,7 +407,10 @@ QString FOLProjectModel::unreadableSynopsisText(const QModelIndex &index) const
 QString FOLProjectModel::shownSynopsisText(const QModelIndex &index) const
 {
     const QString text = synopsisText(index);
-    if (const QString mark = readInPartSynopsisText(index); !mark.isEmpty())
+    // Reading the text read one cut short into its document, which holds the mark.
+    const BinderItem *item = ownItem(index);
+    if (const QString mark = item && index.isValid() ? readInPartMark(item->synopsisDocument) : QString();
+        !mark.isEmpty())
         return text.isEmpty() ? mark : text + QLatin1Char('\n') + mark;
     if (!text.isEmpty() || !documentUnreadable(index, FOLTextDocument::Synopsis))
         return text;
