@@ -476,6 +476,18 @@ void tst_Corkboard::synopsisReadInPartKeepsItsMark()
                                             kept ? fileName + QStringLiteral(".damaged") : QString(),
                                             QStringLiteral("the file is not as the project last saved it.")});
     const QImage marked = paint();
+    // Opened, it takes typing as any synopsis does, and its tip tells what
+    // was read and of which file.
+    QWidget parent;
+    delegate.setEditSynopsis(true);
+    std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, option, project.row(13)));
+    auto *text = qobject_cast<QPlainTextEdit *>(editor.get());
+    QVERIFY(text);
+    QVERIFY(!text->isReadOnly());
+    QVERIFY2(text->toolTip().contains(QLatin1String("could not be read whole")) &&
+                 text->toolTip().contains(fileName),
+             qPrintable(text->toolTip()));
+    editor.reset();
     if (singleCard) {
         QCOMPARE(marked, whole);
         return;
