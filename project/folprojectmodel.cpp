@@ -308,6 +308,20 @@ QString FOLProjectModel::synopsisText(const QModelIndex &index) const
     return m_folderFormat ? m_folderFormat->readSynopsis(m_path, item->ID) : QString();
 }
 
+QString FOLProjectModel::readInPartSynopsisText(const QModelIndex &index) const
+{
+    const BinderItem *item = ownItem(index);
+    if (!item || !index.isValid() || isRootFolderType(item->type))
+        return QString();
+    // Read at once, as synopsisText reads it: then the mark is the loaded
+    // document's, as long as the item stays loaded, and found again from
+    // its file (and the records) once the item is read anew.
+    if (!item->synopsisDocument && (!m_folderFormat || !synopsisCutShort(m_path, item->ID)))
+        return QString();
+    item = itemWithDocuments(index);
+    return item ? readInPartMark(item->synopsisDocument) : QString();
+}
+
 QString FOLProjectModel::plainText(const QModelIndex &index) const
 {
     return documentText(index, FOLTextDocument::MainText);
@@ -353,7 +367,7 @@ QVariant FOLProjectModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return item->title;
     case Qt::ToolTipRole:
-        return synopsisText(index);
+        return synopsisToolTip(index);
     default:
         return QVariant();
     }

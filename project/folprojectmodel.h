@@ -388,6 +388,11 @@ public:
     // document, why, what could be read and where its file was kept. Empty
     // for a document read whole.
     static QString partialReadText(const QTextDocument *document);
+    // The same, briefly, for the mark a view shows over (or under) a
+    // document read in part for as long as it shows it: that only part
+    // of it is shown, and the copy kept of its file. Empty for a document
+    // read whole, read whole as plain text, or of which nothing was read.
+    static QString readInPartMark(const QTextDocument *document);
     // What a view that shows a document whose file could not be read at all
     // says in its place, read-only: why, and what the writer can do. Empty
     // for any other document.
@@ -396,9 +401,19 @@ public:
     // outliner's cell, the inspector's card) show read-only in its place;
     // empty when the synopsis can be edited. Reads the item's documents.
     QString unreadableSynopsisText(const QModelIndex &index) const;
+    // The mark of a synopsis read only in part (its file cut short), which
+    // its views show beside what was read for as long as they show it:
+    // readInPartMark of its document; empty for any other synopsis. Reads
+    // the item's documents when its file is cut short.
+    QString readInPartSynopsisText(const QModelIndex &index) const;
     // The synopsis as a card or a cell shows it: its text, or for one whose
-    // file could not be read, unreadableSynopsisText (never a blank one).
+    // file could not be read, unreadableSynopsisText (never a blank one);
+    // one read only in part is followed by its mark on a line of its own.
     QString shownSynopsisText(const QModelIndex &index) const;
+    // The synopsis as a tip over the item shows it (the binder, a card, the
+    // outliner): shownSynopsisText, where one read only in part names in
+    // full what was read, its file and the copy kept (partialReadText).
+    QString synopsisToolTip(const QModelIndex &index) const;
     // Of a document whose file could not be read, or is missing from a copy
     // of the project: which file, why, and what the writer can do.
     static QString unreadableReason(const QTextDocument *document);

@@ -286,6 +286,18 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
     return which + QLatin1Char(' ') + what + QLatin1Char(' ') + where;
 }
 
+QString FOLProjectModel::readInPartMark(const QTextDocument *document)
+{
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    if (!document || read.fileName.isEmpty() || read.plainText ||
+        FOLProjectFolderFormat::documentUnreadable(document))
+        return QString();
+    return read.keptAs.isEmpty()
+               ? tr("Read only in part: what could be read is shown, and its file is not replaced.")
+               : tr("Read only in part: what could be read is shown, and its file as it was is kept as %1.")
+                     .arg(QFileInfo(read.keptAs).fileName());
+}
+
 QString FOLProjectModel::unreadableReason(const QTextDocument *document)
 {
     if (!FOLProjectFolderFormat::documentUnreadable(document))
@@ -395,9 +407,24 @@ QString FOLProjectModel::unreadableSynopsisText(const QModelIndex &index) const
 QString FOLProjectModel::shownSynopsisText(const QModelIndex &index) const
 {
     const QString text = synopsisText(index);
+    // Reading the text read one cut short into its document, which holds the mark.
+    const BinderItem *item = ownItem(index);
+    if (const QString mark = item && index.isValid() ? readInPartMark(item->synopsisDocument) : QString();
+        !mark.isEmpty())
+        return text.isEmpty() ? mark : text + QLatin1Char('\n') + mark;
     if (!text.isEmpty() || !documentUnreadable(index, FOLTextDocument::Synopsis))
         return text;
     return unreadableSynopsisText(index);
+}
+
+QString FOLProjectModel::synopsisToolTip(const QModelIndex &index) const
+{
+    if (readInPartSynopsisText(index).isEmpty())
+        return shownSynopsisText(index);
+    const BinderItem *item = ownItem(index);
+    const QString text = synopsisText(index);
+    const QString told = partialReadText(item->synopsisDocument);
+    return text.isEmpty() ? told : text + QStringLiteral("\n\n") + told;
 }
 
 BinderItem *FOLProjectModel::itemWithDocuments(const QModelIndex &index) const

@@ -379,8 +379,8 @@ QVariant FOLProjectProxyModel::toolTipValue(const QModelIndex &source, int colum
     const QLocale locale;
     switch (column) {
     case TitleColumn:
-        return m_sourceModel->shownSynopsisText(source);
     case SynopsisColumn:
+        return m_sourceModel->synopsisToolTip(source);
     case LabelColumn:
     case StatusColumn:
         return displayValue(source, column);

@@ -357,11 +357,33 @@ void FOLCorkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             card.restore();
         }
     } else {
-        // Why a synopsis is not there reads as a note, not as the synopsis.
+        // Why a synopsis is not there, or not whole, reads as a note, not as
+        // the synopsis. The mark of one read only in part keeps the card's
+        // last line, whatever the length of what was read (the inspector's
+        // card has its mark over it).
         const QString synopsis = item.model->synopsisText(item.index);
-        const QString shown = item.model->shownSynopsisText(item.index);
-        card.setPen(shown == synopsis ? textColor : option.palette.color(QPalette::PlaceholderText));
-        paintSynopsis(&card, synopsisRect, shown);
+        const QString mark = item.model->readInPartSynopsisText(item.index);
+        const QColor noteColor = option.palette.color(QPalette::PlaceholderText);
+        if (!mark.isEmpty() && m_singleCardMode) {
+            card.setPen(textColor);
+            paintSynopsis(&card, synopsisRect, synopsis);
+        } else if (!mark.isEmpty()) {
+            const QFontMetrics metrics(synopsisFont());
+            const int line = metrics.lineSpacing();
+            QRect markRect(synopsisRect.left(), synopsisRect.bottom() + 1 - line, synopsisRect.width(), line);
+            if (markRect.top() < synopsisRect.top())
+                markRect.setTop(synopsisRect.top());
+            card.setPen(textColor);
+            paintSynopsis(&card, synopsisRect.adjusted(0, 0, 0, -line), synopsis);
+            card.setPen(noteColor);
+            card.setFont(synopsisFont());
+            card.drawText(markRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(mark, Qt::ElideRight, markRect.width()));
+        } else {
+            const QString shown = item.model->shownSynopsisText(item.index);
+            card.setPen(shown == synopsis ? textColor : noteColor);
+            paintSynopsis(&card, synopsisRect, shown);
+        }
     }
 
     card.setPen(m_dividerColor);
@@ -596,6 +618,9 @@ QWidget *FOLCorkDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
             text->setReadOnly(true);
             text->setPlaceholderText(unreadable);
             text->setToolTip(unreadable);
+        } else if (item.model && !item.model->readInPartSynopsisText(item.index).isEmpty()) {
+            // One read only in part takes typing, and says on its tip what was read.
+            text->setToolTip(item.model->synopsisToolTip(item.index));
         }
         editor = text;
     }

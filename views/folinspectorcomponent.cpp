@@ -4,6 +4,7 @@
 #include "folprojectproxymodel.h"
 
 #include <QAbstractProxyModel>
+#include <QLabel>
 
 FOLInspectorComponent::FOLInspectorComponent(QWidget *parent) : QWidget(parent) {}
 
@@ -38,3 +39,25 @@ FOLProjectModel *FOLInspectorComponent::model() const
 void FOLInspectorComponent::refresh() {}
 
 void FOLInspectorComponent::aboutToClose() {}
+
+QLabel *FOLInspectorComponent::makeReadInPartMark(QWidget *parent)
+{
+    auto *mark = new QLabel(parent);
+    mark->setObjectName(QStringLiteral("readInPartNotice"));
+    mark->setWordWrap(true);
+    mark->setTextFormat(Qt::PlainText);
+    mark->setFrameShape(QFrame::StyledPanel);
+    mark->setMargin(4);
+    mark->setAutoFillBackground(true);
+    mark->setBackgroundRole(QPalette::ToolTipBase);
+    mark->setForegroundRole(QPalette::ToolTipText);
+    mark->hide();
+    return mark;
+}
+
+void FOLInspectorComponent::showReadInPart(QLabel *mark, const QString &brief, const QString &full)
+{
+    mark->setText(brief);
+    mark->setToolTip(brief.isEmpty() ? QString() : full);
+    mark->setVisible(!brief.isEmpty());
+}

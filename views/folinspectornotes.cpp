@@ -15,7 +15,8 @@
 
 FOLInspectorNotes::FOLInspectorNotes(QWidget *parent)
     : FOLInspectorComponent(parent), m_selector(new FOLSelector), m_documentNotes(new QAction(this)),
-      m_projectNotes(new QAction(this)), m_editor(new FOLNotesEdit(this)), m_readInPart(new QLabel(this))
+      m_projectNotes(new QAction(this)), m_editor(new FOLNotesEdit(this)),
+      m_readInPart(makeReadInPartMark(this))
 {
     m_selector->addAction(m_documentNotes);
     m_selector->addAction(m_projectNotes);
@@ -28,15 +29,6 @@ FOLInspectorNotes::FOLInspectorNotes(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
-    m_readInPart->setObjectName(QStringLiteral("readInPartNotice"));
-    m_readInPart->setWordWrap(true);
-    m_readInPart->setTextFormat(Qt::PlainText);
-    m_readInPart->setFrameShape(QFrame::StyledPanel);
-    m_readInPart->setMargin(4);
-    m_readInPart->setAutoFillBackground(true);
-    m_readInPart->setBackgroundRole(QPalette::ToolTipBase);
-    m_readInPart->setForegroundRole(QPalette::ToolTipText);
-    m_readInPart->hide();
     layout->addWidget(m_readInPart);
     layout->addWidget(m_editor);
 
@@ -130,17 +122,8 @@ void FOLInspectorNotes::showUnreadable()
     m_editor->setPlaceholderText(unreadable);
     // Notes read in part say so as long as they are shown: briefly in the
     // narrow pane, in full (what was read, the copy kept) on the mark's tip.
-    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(m_shown);
-    const bool inPart = m_shown && !read.fileName.isEmpty() && !read.plainText && unreadable.isEmpty();
-    m_readInPart->setText(
-        !inPart ? QString()
-        : read.keptAs.isEmpty()
-            ? tr("Read only in part: what could be read is shown, and its file is not replaced.")
-            : tr("Read only in part: what could be read is shown, and its file as it was is "
-                 "kept as %1.")
-                  .arg(QFileInfo(read.keptAs).fileName()));
-    m_readInPart->setToolTip(inPart ? FOLProjectModel::partialReadText(m_shown) : QString());
-    m_readInPart->setVisible(inPart);
+    showReadInPart(m_readInPart, unreadable.isEmpty() ? FOLProjectModel::readInPartMark(m_shown) : QString(),
+                   FOLProjectModel::partialReadText(m_shown));
 }
 
 void FOLInspectorNotes::showEmpty()

@@ -13,13 +13,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
 FOLInspectorSynopsis::FOLInspectorSynopsis(QWidget *parent)
     : FOLInspectorComponent(parent), m_expand(new QCheckBox), m_autoPopulate(new QAction(this)),
-      m_view(new FOLSingleItemView(this)), m_delegate(new FOLCorkDelegate(this))
+      m_view(new FOLSingleItemView(this)), m_delegate(new FOLCorkDelegate(this)),
+      m_readInPart(makeReadInPartMark(this))
 {
     auto *header = new FOLStatusBar(this);
     m_expand->setProperty("visibilityToggle", true);
@@ -37,9 +39,12 @@ FOLInspectorSynopsis::FOLInspectorSynopsis(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
+    layout->addWidget(m_readInPart);
     layout->addWidget(m_view);
 
+    // Folded away, the card takes its mark with it.
     connect(m_expand, &QCheckBox::toggled, m_view, &QWidget::setVisible);
+    connect(m_expand, &QCheckBox::toggled, this, &FOLInspectorSynopsis::refreshReadInPart);
     connect(m_autoPopulate, &QAction::triggered, this, &FOLInspectorSynopsis::populateFromText);
     retranslate();
 }
@@ -71,6 +76,20 @@ void FOLInspectorSynopsis::setModel(FOLProjectModel *model)
 {
     FOLInspectorComponent::setModel(model);
     m_view->setModel(model);
+    // Its file is named where the project is now, after a Save As too.
+    if (model)
+        connect(model, &FOLProjectModel::pathChanged, this, &FOLInspectorSynopsis::refreshReadInPart,
+                Qt::UniqueConnection);
+    refreshReadInPart();
+}
+
+void FOLInspectorSynopsis::refreshReadInPart()
+{
+    const QModelIndex shown = index();
+    const QString brief =
+        model() && shown.isValid() && isExpanded() ? model()->readInPartSynopsisText(shown) : QString();
+    FOLInspectorComponent::showReadInPart(m_readInPart, brief,
+                                          brief.isEmpty() ? QString() : model()->synopsisToolTip(shown));
 }
 
 void FOLInspectorSynopsis::setIndex(const QModelIndex &index)
@@ -95,6 +114,7 @@ void FOLInspectorSynopsis::setIndex(const QModelIndex &index)
     m_autoPopulate->setEnabled(unreadable.isEmpty());
     // An empty tool tip is the action's text again.
     m_autoPopulate->setToolTip(unreadable);
+    refreshReadInPart();
 }
 
 namespace {

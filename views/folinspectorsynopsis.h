@@ -7,12 +7,15 @@ class FOLCorkDelegate;
 class FOLSingleItemView;
 class QAction;
 class QCheckBox;
+class QLabel;
 
 // The inspector's synopsis card: the shown item as one index card, whose title
 // and synopsis are edited in place the way the corkboard edits them. "Auto
 // Populate Synopsis" fills the synopsis with the first words of the text the
 // writer selected in the item's editor, or else of the item's first paragraph
-// with any words. The check box in its header folds the card away.
+// with any words. The check box in its header folds the card away. A
+// synopsis read only in part carries a mark over its card for as long as
+// the card shows it.
 class FOLInspectorSynopsis : public FOLInspectorComponent
 {
     Q_OBJECT
@@ -43,6 +46,7 @@ protected:
 
 private slots:
     void populateFromText();
+    void refreshReadInPart();
 
 private:
     void retranslate();
@@ -51,6 +55,7 @@ private:
     QAction *m_autoPopulate;
     FOLSingleItemView *m_view;
     FOLCorkDelegate *m_delegate;
+    QLabel *m_readInPart;
 };
 
 #endif // FOLINSPECTORSYNOPSIS_H

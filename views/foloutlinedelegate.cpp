@@ -67,12 +67,15 @@ QWidget *FOLOutlineDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         // A synopsis whose file could not be read takes no typing: it says
         // why in its place instead of showing words that could not be kept.
         const auto *proxy = qobject_cast<const FOLProjectProxyModel *>(index.model());
-        if (const QString unreadable =
-                model ? model->unreadableSynopsisText(proxy->mapToSource(index)) : QString();
+        const QModelIndex source = proxy ? proxy->mapToSource(index) : QModelIndex();
+        if (const QString unreadable = model ? model->unreadableSynopsisText(source) : QString();
             !unreadable.isEmpty()) {
             editor->setReadOnly(true);
             editor->setPlaceholderText(unreadable);
             editor->setToolTip(unreadable);
+        } else if (model && !model->readInPartSynopsisText(source).isEmpty()) {
+            // One read only in part takes typing, and says on its tip what was read.
+            editor->setToolTip(model->synopsisToolTip(source));
         }
         return editor;
     }

@@ -14,6 +14,7 @@
 #include "folmessagebox.h"
 #include "folprintdialog.h"
 #include "folprojectlayout.h"
+#include "folprojectproxymodel.h"
 #include "folsnapshotinfo.h"
 #include "foltextformat.h"
 #include "foltextstatistics.h"
@@ -78,6 +79,11 @@ private:
     // What an editor shows of the damaged document now, with the notices
     // it brought.
     QString showInEditor(FOLProjectModel *model, const QString &file, bool *readOnly);
+    // Where the damaged scene's synopsis shows without an editor of it (a
+    // card, the outliner's cell, the binder's tip), what lacks the mark of
+    // a synopsis read in part, or the reason of one of which nothing could
+    // be read; empty when each carries it.
+    QString unmarkedSynopsis(FOLProjectModel *model, bool nothingRead) const;
     QStringList writtenFiles() const;
     static QString fileText(const QString &path);
 
@@ -415,6 +421,47 @@ QString tst_DamagedDocuments::showInEditor(FOLProjectModel *model, const QString
     return shown;
 }
 
+QString tst_DamagedDocuments::unmarkedSynopsis(FOLProjectModel *model, bool nothingRead) const
+{
+    const QModelIndex scene = model->indexForIdentity(Damaged);
+    const QString name = QFileInfo(m_damagedFile).fileName();
+    const QString text = model->synopsisText(scene);
+    FOLProjectProxyModel outliner;
+    outliner.setSourceModel(model);
+    outliner.setSourceRoot(model->draftFolderIndex());
+    const QModelIndex cell =
+        outliner.mapFromSource(scene).siblingAtColumn(FOLProjectProxyModel::SynopsisColumn);
+    if (nothingRead) {
+        // The card, the cell and every tip give the reason, never a blank.
+        const QString reason = model->shownSynopsisText(scene);
+        QStringList unmarked;
+        if (!reason.startsWith(QLatin1String("This synopsis cannot be edited")) || !reason.contains(name))
+            unmarked << QStringLiteral("the card: ") + reason;
+        for (const QString &shown : {cell.data().toString(), cell.data(Qt::ToolTipRole).toString(),
+                                     scene.data(Qt::ToolTipRole).toString()}) {
+            if (shown != reason)
+                unmarked << QStringLiteral("the cell or a tip: ") + shown;
+        }
+        return unmarked.join(QLatin1Char('\n'));
+    }
+    const QString mark = model->readInPartSynopsisText(scene);
+    QStringList unmarked;
+    if (!mark.startsWith(QLatin1String("Read only in part")) || !mark.contains(name))
+        unmarked << QStringLiteral("the card's mark: ") + mark;
+    if (cell.data().toString() != text + QLatin1Char('\n') + mark)
+        unmarked << QStringLiteral("the outliner's cell: ") + cell.data().toString();
+    // The tips tell in full: what was read, the file and its copy.
+    for (const QString &tip :
+         {cell.data(Qt::ToolTipRole).toString(), scene.data(Qt::ToolTipRole).toString()}) {
+        if (!tip.startsWith(text) || !tip.contains(QLatin1String("could not be read whole")) ||
+            !tip.contains(QLatin1String("/Docs/") + name) || !tip.contains(QLatin1String("gamm")))
+            unmarked << QStringLiteral("a tip: ") + tip;
+    }
+    if (text.contains(lostWord(QStringLiteral("synopsis"))))
+        unmarked << QStringLiteral("shown whole: ") + text;
+    return unmarked.join(QLatin1Char('\n'));
+}
+
 void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
 {
     QTest::addColumn<QString>("program");
@@ -599,6 +646,19 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
         }
         if (file == QLatin1String("snapshot"))
             QVERIFY2(!shown.contains(QLatin1String("IHDR")), qPrintable(at + shown));
+        // A synopsis read in part carries its mark wherever it shows, for as
+        // long as it shows: told once, never passed off as whole after, nor
+        // once a save unloaded its item and it is read anew, nor after a new
+        // start (the next session).
+        // One of which nothing could be read gives its reason in its place.
+        if (file == QLatin1String("synopsis") && (nothing || damage.startsWith(QLatin1String("cut")))) {
+            QString unmarked = unmarkedSynopsis(model.get(), nothing);
+            QVERIFY2(unmarked.isEmpty(), qPrintable(at + reader + ", then shown: " + unmarked));
+            QVERIFY(model->save());
+            unmarked = unmarkedSynopsis(model.get(), nothing);
+            QVERIFY2(unmarked.isEmpty(), qPrintable(at + reader + ", saved, then shown: " + unmarked));
+            QCOMPARE(m_boxes.size(), after);
+        }
         model.reset();
         m_project->format.waitForBackgroundWrites();
         // Damage that holds nothing to replace stays as it was found.

@@ -474,15 +474,19 @@ void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
     const QModelIndex scene = model->indexForIdentity(Scene);
     if (damage.startsWith(QLatin1String("cut"))) {
         // Asked as a card asks, before any other reader: what was read,
-        // never the whole synopsis; its file kept as it was, and the writer
-        // told so, naming both.
+        // never the whole synopsis, and under it the mark of a synopsis
+        // read in part, naming the copy kept of its file; the writer told
+        // so, naming both.
         const QString shown = model->shownSynopsisText(scene);
-        QVERIFY2(shown.startsWith("The cross") && !shown.contains("crossing."), qPrintable(shown));
-        QCOMPARE(model->synopsisText(scene), shown);
+        const QString text = model->synopsisText(scene);
+        QVERIFY2(text.startsWith("The cross") && !text.contains("crossing."), qPrintable(text));
         // Kept aside by that very reading.
         const QStringList kept =
             docsPathOf(path).entryList({documentFileName(Scene, FOLTextDocument::Synopsis) + "*.damaged*"});
         QCOMPARE(kept.size(), 1);
+        const QString mark = model->readInPartSynopsisText(scene);
+        QVERIFY2(mark.startsWith("Read only in part") && mark.contains(kept.first()), qPrintable(mark));
+        QCOMPARE(shown, text + '\n' + mark);
         QVERIFY(model->unreadableSynopsisText(scene).isEmpty());
         QTRY_VERIFY(!m_boxes.isEmpty());
         const QString boxes = m_boxes.join('\n');
@@ -492,11 +496,32 @@ void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
         FOLProjectProxyModel proxy;
         proxy.setSourceModel(model.get());
         proxy.setSourceRoot(model->draftFolderIndex());
-        QCOMPARE(proxy.mapFromSource(scene)
-                     .siblingAtColumn(FOLProjectProxyModel::SynopsisColumn)
-                     .data()
-                     .toString(),
-                 shown);
+        const QModelIndex cell =
+            proxy.mapFromSource(scene).siblingAtColumn(FOLProjectProxyModel::SynopsisColumn);
+        QCOMPARE(cell.data().toString(), shown);
+        // Its tips (the cell's, the title's, the binder's and a card's)
+        // name what was read, the file and the copy kept, in full.
+        for (const QString &tip :
+             {cell.data(Qt::ToolTipRole).toString(),
+              cell.siblingAtColumn(FOLProjectProxyModel::TitleColumn).data(Qt::ToolTipRole).toString(),
+              scene.data(Qt::ToolTipRole).toString()})
+            QVERIFY2(tip.startsWith(text) && tip.contains(told) &&
+                         tip.contains(QDir::toNativeSeparators(locked.fileName)) &&
+                         tip.contains(kept.first()),
+                     qPrintable(tip));
+        // Edited, it is the writer's synopsis, and the mark stays while it
+        // is shown: what was read is still all that was read.
+        model->setSynopsis(scene, QStringLiteral("The crossing at night."));
+        QCOMPARE(model->readInPartSynopsisText(scene), mark);
+        // Saved, it is whole from then on: the next start marks nothing.
+        QVERIFY(model->save());
+        model.reset();
+        m_format.waitForBackgroundWrites();
+        model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex again = model->indexForIdentity(Scene);
+        QCOMPARE(model->shownSynopsisText(again), QStringLiteral("The crossing at night."));
+        QVERIFY(model->readInPartSynopsisText(again).isEmpty());
         return;
     }
     FOLProjectProxyModel proxy;
@@ -509,8 +534,11 @@ void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
                  shown.contains(told),
              qPrintable(shown));
     QCOMPARE(cell.data(Qt::ToolTipRole).toString(), shown);
-    // The card shows the same, as a note: no synopsis is there to edit.
+    // So do the binder's tip and the card, as a note: no synopsis is there
+    // to edit, nor a mark of one read in part.
+    QCOMPARE(scene.data(Qt::ToolTipRole).toString(), shown);
     QCOMPARE(model->shownSynopsisText(scene), shown);
+    QVERIFY(model->readInPartSynopsisText(scene).isEmpty());
     QVERIFY2(model->synopsisText(scene).isEmpty(), qPrintable(model->synopsisText(scene)));
     // A readable one shows as it is.
     QCOMPARE(proxy.mapFromSource(model->indexForIdentity(Harbour))

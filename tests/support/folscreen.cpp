@@ -271,6 +271,16 @@ bool near(const QColor &actual, const QColor &expected, int tolerance)
            qAbs(actual.blue() - expected.blue()) <= tolerance;
 }
 
+int countNear(const QImage &image, const QColor &expected, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += near(image.pixelColor(x, y), expected, tolerance) ? 1 : 0;
+    }
+    return count;
+}
+
 bool xdotool(const QStringList &arguments)
 {
     return run(QStringLiteral("xdotool"), arguments);

@@ -80,6 +80,8 @@ bool showsWindow(QWidget *window, const QString &name, QImage *screen = nullptr)
 
 // Whether the colour is within the tolerance of the expected one on every channel.
 bool near(const QColor &actual, const QColor &expected, int tolerance);
+// How many pixels of the picture are near the colour.
+int countNear(const QImage &image, const QColor &expected, int tolerance);
 
 // Runs xdotool with the arguments; false when it failed.
 bool xdotool(const QStringList &arguments);

@@ -6,8 +6,10 @@
 #include "folcorkdelegate.h"
 #include "foloptions.h"
 #include "folprojectactions.h"
+#include "folprojectfolderformat.h"
 #include "folprojectsettings.h"
 #include "folstatusbar.h"
+#include "foltextdocument.h"
 #include "viewstesthelpers.h"
 
 #include <QAction>
@@ -80,6 +82,8 @@ private slots:
     void paintsPictureAndCorners();
     void synopsisKeepsItsLines_data();
     void synopsisKeepsItsLines();
+    void synopsisReadInPartKeepsItsMark_data();
+    void synopsisReadInPartKeepsItsMark();
     void pins();
     void labelIndicators_data();
     void labelIndicators();
@@ -421,6 +425,97 @@ void tst_Corkboard::synopsisKeepsItsLines()
         const qreal steps = (bandTops.at(i) - bandTops.at(i - 1)) / spacing;
         QVERIFY2(qAbs(steps - (1 + emptyLines)) < 0.5, qPrintable(QString::number(steps)));
     }
+}
+
+void tst_Corkboard::synopsisReadInPartKeepsItsMark_data()
+{
+    QTest::addColumn<bool>("singleCard");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("corkboard card") << false << true;
+    QTest::newRow("corkboard card, file not kept") << false << false;
+    // The inspector's pane marks it over the card.
+    QTest::newRow("inspector card") << true << true;
+}
+
+// A synopsis read only in part, long enough to fill its card, keeps the
+// card's last line for its mark, in the grey of a note: what was read never
+// crowds it out, and no word of it is painted there. The card is otherwise
+// painted as for a synopsis read whole; the inspector's card, marked in its
+// pane, is painted just so.
+void tst_Corkboard::synopsisReadInPartKeepsItsMark()
+{
+    QFETCH(bool, singleCard);
+    QFETCH(bool, kept);
+
+    CardViewsProject project;
+    QString synopsis;
+    for (int i = 0; i < 40; ++i)
+        synopsis += QStringLiteral("Alpha beta gamma ");
+    project.model()->setSynopsis(project.at(13), synopsis.trimmed());
+    FOLCorkDelegate delegate;
+    delegate.setProjectModel(project.model());
+    delegate.setSingleCardMode(singleCard);
+    delegate.setCardWidth(260);
+    QStyleOptionViewItem option;
+    option.rect = QRect(10, 10, 260, 180);
+    option.palette = QApplication::palette();
+    option.state = QStyle::State_Enabled | QStyle::State_Active;
+    option.fontMetrics = QFontMetrics(delegate.titleFont());
+    const auto paint = [&] {
+        QImage image(300, 220, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, project.row(13));
+        return image;
+    };
+    const QImage whole = paint();
+
+    const QString fileName = QStringLiteral("/p/Novel.folia/Files/Docs/13_synopsis.txt");
+    FOLProjectFolderFormat::setPartialRead(project.model()->itemForIndex(project.at(13))->synopsisDocument,
+                                           {fileName,
+                                            kept ? fileName + QStringLiteral(".damaged") : QString(),
+                                            QStringLiteral("the file is not as the project last saved it.")});
+    const QImage marked = paint();
+    // Opened, it takes typing as any synopsis does, and its tip tells what
+    // was read and of which file.
+    QWidget parent;
+    delegate.setEditSynopsis(true);
+    std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, option, project.row(13)));
+    auto *text = qobject_cast<QPlainTextEdit *>(editor.get());
+    QVERIFY(text);
+    QVERIFY(!text->isReadOnly());
+    QVERIFY2(text->toolTip().contains(QLatin1String("could not be read whole")) &&
+                 text->toolTip().contains(fileName),
+             qPrintable(text->toolTip()));
+    editor.reset();
+    if (singleCard) {
+        QCOMPARE(marked, whole);
+        return;
+    }
+
+    const QRect area = delegate.elementRect(FOLCorkDelegate::Synopsis, option, project.row(13));
+    const int line = QFontMetrics(delegate.synopsisFont()).lineSpacing();
+    const QRect last(area.left(), area.bottom() + 1 - line, area.width(), line);
+    const auto count = [](const QImage &image, const QRect &rect, bool grey) {
+        int pixels = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int low = qMin(c.red(), qMin(c.green(), c.blue()));
+                const int high = qMax(c.red(), qMax(c.green(), c.blue()));
+                if (grey ? low >= 100 && high <= 200 && high - low < 16 : high < 60)
+                    ++pixels;
+            }
+        }
+        return pixels;
+    };
+    // The last line: the mark in grey, and no black word.
+    QVERIFY2(count(marked, last, true) > 60, qPrintable(QString::number(count(marked, last, true))));
+    QCOMPARE(count(marked, last, false), 0);
+    // What was read fills the lines above it, in black as before.
+    const QRect above(area.left(), area.top(), area.width(), last.top() - area.top());
+    QVERIFY(count(marked, above, false) > 100);
+    QCOMPARE(marked.copy(above.adjusted(0, 0, 0, -line)), whole.copy(above.adjusted(0, 0, 0, -line)));
 }
 
 void tst_Corkboard::paintsPictureAndCorners()

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -92,8 +93,8 @@ private slots:
     void notesStayApartThroughCopyAndPaste_data();
     void notesStayApartThroughCopyAndPaste();
     void unreadableNotesNameTheFileWhereTheProjectIsNow();
-    void notesReadInPartKeepTheirMark_data();
-    void notesReadInPartKeepTheirMark();
+    void documentsReadInPartKeepTheirMark_data();
+    void documentsReadInPartKeepTheirMark();
     void notesOutliveTheirProject_data();
     void notesOutliveTheirProject();
 
@@ -989,36 +990,41 @@ void tst_Inspector::unreadableNotesNameTheFileWhereTheProjectIsNow()
     model->releaseDocument(notes);
 }
 
-// Notes read only in part (item notes, or a project note) carry a mark
-// above them for as long as they are shown, naming the copy kept of their
-// file; notes read whole, read whole as plain text, or of which nothing
-// could be read (said in their place) carry none.
-void tst_Inspector::notesReadInPartKeepTheirMark_data()
+// Notes read only in part (item notes, or a project note), and a synopsis
+// read only in part, carry a mark above them for as long as they are shown,
+// naming the copy kept of their file; the same read whole, read whole as
+// plain text, or of which nothing could be read (said in their place) carry
+// none. The synopsis's mark folds away with its card.
+void tst_Inspector::documentsReadInPartKeepTheirMark_data()
 {
-    QTest::addColumn<bool>("projectNote");
+    QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("read");
     QTest::addColumn<bool>("marked");
-    for (const bool projectNote : {false, true}) {
-        const char *which = projectNote ? "project note" : "item notes";
-        QTest::addRow("%s cut short", which) << projectNote << "cut short" << true;
-        QTest::addRow("%s cut short, not kept", which) << projectNote << "not kept" << true;
-        QTest::addRow("%s plain text", which) << projectNote << "plain text" << false;
-        QTest::addRow("%s unreadable", which) << projectNote << "unreadable" << false;
-        QTest::addRow("%s whole", which) << projectNote << "whole" << false;
+    for (const char *which : {"item notes", "project note", "synopsis"}) {
+        QTest::addRow("%s cut short", which) << which << "cut short" << true;
+        QTest::addRow("%s cut short, not kept", which) << which << "not kept" << true;
+        QTest::addRow("%s plain text", which) << which << "plain text" << false;
+        QTest::addRow("%s unreadable", which) << which << "unreadable" << false;
+        QTest::addRow("%s whole", which) << which << "whole" << false;
     }
 }
 
-void tst_Inspector::notesReadInPartKeepTheirMark()
+void tst_Inspector::documentsReadInPartKeepTheirMark()
 {
-    QFETCH(bool, projectNote);
+    QFETCH(QString, which);
     QFETCH(QString, read);
     QFETCH(bool, marked);
+    const bool projectNote = which == QLatin1String("project note");
+    const bool synopsis = which == QLatin1String("synopsis");
 
     FOLProjectModel *model = m_project->model();
     FOLTextDocument *itemNotes = projectNote ? nullptr : model->notesDocument(at(12));
-    QTextDocument *notes = projectNote ? model->projectNote(-1) : itemNotes;
+    QTextDocument *notes = projectNote ? model->projectNote(-1)
+                           : synopsis  ? model->itemForIndex(at(12))->synopsisDocument
+                                       : itemNotes;
     notes->setPlainText(QStringLiteral("Alpha beta gamma"));
-    const QString fileName = QStringLiteral("/p/Novel.folia/Files/Docs/12_notes.rtf");
+    const QString fileName =
+        QStringLiteral("/p/Novel.folia/Files/Docs/12_%1").arg(synopsis ? "synopsis.txt" : "notes.rtf");
     FOLProjectFolderFormat::PartialRead partial{fileName, fileName + QStringLiteral(".damaged"),
                                                 QStringLiteral("the file ends before its text does.")};
     if (read == QLatin1String("not kept"))
@@ -1035,19 +1041,30 @@ void tst_Inspector::notesReadInPartKeepTheirMark()
     // Shown from another item first, then the item whose notes these are.
     m_inspector->setIndex(at(11));
     m_inspector->setIndex(projectNote ? at(0) : at(12));
-    auto *mark = m_inspector->notesPane()->findChild<QLabel *>(QStringLiteral("readInPartNotice"));
+    QWidget *pane = synopsis ? static_cast<QWidget *>(m_inspector->synopsisPane())
+                             : static_cast<QWidget *>(m_inspector->notesPane());
+    auto *mark = pane->findChild<QLabel *>(QStringLiteral("readInPartNotice"));
     QVERIFY(mark);
-    QCOMPARE(mark->isVisibleTo(m_inspector->notesPane()), marked);
+    QCOMPARE(mark->isVisibleTo(pane), marked);
     if (marked) {
         QVERIFY2(mark->text().contains(read == QLatin1String("not kept")
                                            ? QStringLiteral("not replaced")
-                                           : QStringLiteral("12_notes.rtf.damaged")),
+                                           : QFileInfo(fileName).fileName() + QStringLiteral(".damaged")),
                  qPrintable(mark->text()));
-        QVERIFY2(mark->toolTip().contains(QLatin1String("Alpha beta gamma")), qPrintable(mark->toolTip()));
+        QVERIFY2(mark->toolTip().contains(QLatin1String("Alpha beta gamma")) &&
+                     mark->toolTip().contains(fileName),
+                 qPrintable(mark->toolTip()));
+    }
+    if (synopsis) {
+        // The card folded away takes the mark with it, and brings it back.
+        m_inspector->synopsisPane()->setExpanded(false);
+        QVERIFY(!mark->isVisibleTo(pane));
+        m_inspector->synopsisPane()->setExpanded(true);
+        QCOMPARE(mark->isVisibleTo(pane), marked);
     }
     // Notes read whole, shown next, carry no mark.
     m_inspector->setIndex(at(13));
-    QVERIFY(!mark->isVisibleTo(m_inspector->notesPane()));
+    QVERIFY(!mark->isVisibleTo(pane));
     if (itemNotes)
         model->releaseDocument(itemNotes);
 }

@@ -281,6 +281,9 @@ void tst_GoneDocuments::checkMissing(FOLProjectModel *model, const QString &kind
     if (kind == QLatin1String("synopsis")) {
         QVERIFY2(told(model->unreadableSynopsisText(scene)),
                  qPrintable(model->unreadableSynopsisText(scene)));
+        // So does the tip over the item (the binder's, a card's), never a blank one.
+        QVERIFY2(told(scene.data(Qt::ToolTipRole).toString()),
+                 qPrintable(scene.data(Qt::ToolTipRole).toString()));
         model->setSynopsis(scene, QStringLiteral("Typed into a missing synopsis."));
         QVERIFY(model->synopsisText(scene).isEmpty());
     } else {

@@ -346,13 +346,7 @@ namespace {
 // read in part (the palette's tool tip base).
 int markPixels(const QImage &image)
 {
-    const QColor mark = QPalette().color(QPalette::ToolTipBase);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += FOLScreen::near(image.pixelColor(x, y), mark, 4) ? 1 : 0;
-    }
-    return count;
+    return FOLScreen::countNear(image, QPalette().color(QPalette::ToolTipBase), 4);
 }
 
 } // namespace

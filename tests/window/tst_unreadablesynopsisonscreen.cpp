@@ -1,3 +1,4 @@
+#include "earlierprojects.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +62,13 @@ int greyPixels(const QImage &image)
     return count;
 }
 
+// How many pixels hold the background of the mark over a document read in
+// part (the palette's tool tip base).
+int markPixels(const QImage &image)
+{
+    return FOLScreen::countNear(image, QPalette().color(QPalette::ToolTipBase), 4);
+}
+
 } // namespace
 
 // A scene whose synopsis file this user may not read, in the real program:
@@ -80,6 +89,8 @@ private slots:
     void typingIntoASynopsis();
     void aCardSaysWhyBeforeItsSceneIsRead_data();
     void aCardSaysWhyBeforeItsSceneIsRead();
+    void aSynopsisReadInPartKeepsItsMark_data();
+    void aSynopsisReadInPartKeepsItsMark();
 
 private:
     // Draft > "Crossing", "Harbour", each with its synopsis, saved at path;
@@ -350,6 +361,127 @@ void tst_UnreadableSynopsisOnScreen::aCardSaysWhyBeforeItsSceneIsRead()
     if (damage != QLatin1String("unreadable"))
         QCOMPARE(fileBytes(damaged), bytes);
     QVERIFY(!QFileInfo::exists(damaged + QStringLiteral(".damaged")));
+}
+
+void tst_UnreadableSynopsisOnScreen::aSynopsisReadInPartKeepsItsMark_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+
+    QTest::newRow("main program") << "main program" << QStringLiteral(FOLIANTER_PROGRAM);
+    QTest::newRow("earlier build") << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+}
+
+// A synopsis cut short between two letters (every byte left is good text;
+// only the project's records tell that it held more), read first by its
+// card: the writer is told once, and then, for as long as it shows, its
+// card carries the mark in grey on its last line and the inspector the
+// mark over its card, naming the copy kept; so again after a quit and a
+// new start, whose first view of it is the inspector's. The file stays as
+// it was found. The same in both programs, whose records of the files differ.
+void tst_UnreadableSynopsisOnScreen::aSynopsisReadInPartKeepsItsMark()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString prefix = earlier ? QStringLiteral("earlier-cut-") : QStringLiteral("cut-");
+
+    const QString path = m_dir.filePath(QStringLiteral("Novel%1.folia").arg(++m_projects));
+    int crossing = -1;
+    int harbour = -1;
+    // Written the way the program writes its projects.
+    useEarlierProjects(earlier);
+    const bool made = makeProject(path, &crossing, &harbour);
+    useEarlierProjects(false);
+    QVERIFY(made);
+    const QString cut = docsPathOf(path).filePath(documentFileName(crossing, FOLTextDocument::Synopsis));
+    const QByteArray bytes =
+        CrossingSynopsis.left(CrossingSynopsis.indexOf(QLatin1String("leaves")) + 3).toUtf8();
+    {
+        QFile file(cut);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    const QString notice = QStringLiteral("^Document Read in Part$");
+    const QString title = QStringLiteral("^Folianter - Novel");
+    // The card's last line, which holds no grey without the mark (the
+    // words' edges are grey, and there are none there).
+    // The earlier build's cards are taller.
+    const QRect cardMark = earlier ? QRect(166, 281, 185, 14) : QRect(166, 238, 185, 18);
+    const int cardMarked = 200;
+    // The inspector's mark, under the header of its synopsis card, where
+    // the card's title stands without it.
+    const QRect paneMark(750, 132, 240, 40);
+    const int paneMarked = 240 * 40 / 2;
+
+    for (int start = 1; start <= 2; ++start) {
+        const QString at = QStringLiteral("start %1: ").arg(start);
+        m_program = std::make_unique<FOLRunningProgram>();
+        QVERIFY(m_program->launch(executable, {path}));
+        QRect window = m_program->focusWindow(title);
+        QVERIFY2(!window.isEmpty(), qPrintable(at + m_program->failure()));
+        const QPoint topLeft = window.topLeft();
+        const auto told = [&] {
+            if (m_program->focusWindow(notice).isEmpty())
+                return false;
+            FOLScreen::save(FOLScreen::grabScreen(), prefix + QStringLiteral("%1-told").arg(start));
+            return FOLScreen::key(QStringLiteral("Return")) && m_program->waitForNoWindow(notice) &&
+                   !m_program->focusWindow(title).isEmpty();
+        };
+        const auto cardShown = [&] {
+            QVERIFY(FOLScreen::click(topLeft + DraftRow));
+            if (start == 1)
+                QVERIFY2(told(), qPrintable(at + m_program->failure()));
+            QVERIFY(FOLScreen::parkMouse());
+            QImage card;
+            QVERIFY2(m_program->waitForScreen(
+                         cardMark.translated(topLeft),
+                         [&](const QImage &image) { return greyPixels(image) > cardMarked; },
+                         QStringLiteral("the mark on the card"), &card),
+                     qPrintable(at + m_program->failure()));
+            FOLScreen::save(card, prefix + QStringLiteral("%1-card-mark").arg(start));
+            FOLScreen::save(FOLScreen::grabScreen(window),
+                            prefix + QStringLiteral("%1-card-window").arg(start));
+        };
+        const auto paneShown = [&] {
+            // Started again, the project opens on the scene it closed on,
+            // and the notice comes with it at once.
+            if (start == 2)
+                QVERIFY2(told(), qPrintable(at + m_program->failure()));
+            QVERIFY(FOLScreen::click(topLeft + SceneRow));
+            QVERIFY(FOLScreen::parkMouse());
+            QImage shot;
+            QVERIFY2(m_program->waitForScreen(
+                         paneMark.translated(topLeft),
+                         [&](const QImage &image) { return markPixels(image) >= paneMarked; },
+                         QStringLiteral("the mark over the inspector's card"), &shot),
+                     qPrintable(at + m_program->failure()));
+            FOLScreen::save(shot, prefix + QStringLiteral("%1-inspector-mark").arg(start));
+            FOLScreen::save(FOLScreen::grabScreen(window),
+                            prefix + QStringLiteral("%1-inspector-window").arg(start));
+        };
+        // First started, the card reads it first; started again, the
+        // inspector and the editor of the scene the project closed on.
+        if (start == 1) {
+            cardShown();
+            if (QTest::currentTestFailed())
+                return;
+            paneShown();
+        } else {
+            paneShown();
+            if (QTest::currentTestFailed())
+                return;
+            cardShown();
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+        QVERIFY2(m_program->waitForEnd(), qPrintable(at + m_program->failure()));
+        m_program.reset();
+        // Shown, never edited: the file as it was found, and a copy of it kept.
+        QCOMPARE(fileBytes(cut), bytes);
+        QCOMPARE(fileBytes(cut + QStringLiteral(".damaged")), bytes);
+    }
 }
 
 QTEST_MAIN(tst_UnreadableSynopsisOnScreen)
