@@ -1035,8 +1035,8 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
                       "snapshot would hold a fragment of it."))
                 .arg(title) +
             QLatin1Char(' ') + partialReadText(text) + QLatin1Char(' ') +
-            tr("The text shown stays as it is. Once it is saved and the project is opened again, it is "
-               "taken as the text of \"%1\", and snapshots of it can be taken.")
+            tr("The text shown stays as it is. Edited and saved, it is taken as the text of \"%1\" once "
+               "the project is opened again, and snapshots of it can be taken then.")
                 .arg(title)};
         releaseDocument(text);
         return false;

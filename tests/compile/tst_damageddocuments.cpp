@@ -363,6 +363,10 @@ tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, 
         if (text && !FOLProjectFolderFormat::documentUnreadable(text))
             QTextCursor(text).insertText(QStringLiteral("Typed "));
         model->releaseDocument(text);
+        // Snapshots are told apart by the second they were taken in.
+        const QList<FOLSnapshotInfo> taken = model->snapshots(scene);
+        const qint64 last = taken.isEmpty() ? 0 : taken.last().date().toSecsSinceEpoch();
+        QTest::qWaitFor([last] { return QDateTime::currentSecsSinceEpoch() > last; }, 60000);
         const int before = model->snapshots(scene).size();
         if (!model->takeSnapshot(scene, QString()))
             own = model->snapshotErrors().join(QLatin1Char('\n'));
