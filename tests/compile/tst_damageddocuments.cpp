@@ -347,26 +347,19 @@ tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, 
         const QString path = m_out.filePath(QStringLiteral("Template%1.foliatemplate").arg(session));
         if (!model->saveAsTemplate(path))
             own = model->saveErrors().join(QLatin1Char('\n'));
-    } else if (reader == QLatin1String("take snapshot")) {
-        const int before = model->snapshots(scene).size();
-        if (!model->takeSnapshot(scene, QString()))
-            own = model->snapshotErrors().join(QLatin1Char('\n'));
-        else if (model->snapshots(scene).size() > before) {
-            QTextDocument taken;
-            model->loadSnapshot(scene, model->snapshots(scene).last(), &taken);
-            outcome.text = taken.toPlainText();
+    } else if (reader.startsWith(QLatin1String("take snapshot"))) {
+        if (reader.endsWith(QLatin1String("after an edit"))) {
+            // The writer types into what is shown (an editor of a text of
+            // which nothing could be read takes no keys).
+            FOLTextDocument *text = model->textDocument(scene);
+            if (text && !FOLProjectFolderFormat::documentUnreadable(text))
+                QTextCursor(text).insertText(QStringLiteral("Typed "));
+            model->releaseDocument(text);
+            // Snapshots are told apart by the second they were taken in.
+            const QList<FOLSnapshotInfo> earlier = model->snapshots(scene);
+            const qint64 last = earlier.isEmpty() ? 0 : earlier.last().date().toSecsSinceEpoch();
+            QTest::qWaitFor([last] { return QDateTime::currentSecsSinceEpoch() > last; }, 60000);
         }
-    } else if (reader == QLatin1String("take snapshot after an edit")) {
-        // The writer types into what is shown (an editor of a text of which
-        // nothing could be read takes no keys).
-        FOLTextDocument *text = model->textDocument(scene);
-        if (text && !FOLProjectFolderFormat::documentUnreadable(text))
-            QTextCursor(text).insertText(QStringLiteral("Typed "));
-        model->releaseDocument(text);
-        // Snapshots are told apart by the second they were taken in.
-        const QList<FOLSnapshotInfo> taken = model->snapshots(scene);
-        const qint64 last = taken.isEmpty() ? 0 : taken.last().date().toSecsSinceEpoch();
-        QTest::qWaitFor([last] { return QDateTime::currentSecsSinceEpoch() > last; }, 60000);
         const int before = model->snapshots(scene).size();
         if (!model->takeSnapshot(scene, QString()))
             own = model->snapshotErrors().join(QLatin1Char('\n'));

@@ -716,6 +716,11 @@ void tst_SnapshotTable::aSnapshotNoticeIsTitledByWhatHappened()
     QTRY_COMPARE(m_titles.size(), 1);
     QCOMPARE(m_titles.first(), title);
     QVERIFY2(m_boxes.first().contains(told) && m_boxes.first().contains(file), qPrintable(m_boxes.first()));
+    // Of which nothing was read, it is never said that it could not be read whole.
+    if (title == QLatin1String("Snapshot Could Not Be Read"))
+        QVERIFY2(!m_boxes.first().contains(QLatin1String("read whole")) &&
+                     !m_boxes.first().contains(QLatin1String("in part")),
+                 qPrintable(m_boxes.first()));
 }
 
 // A change of the snapshots that fails says which change, and why; it is no
