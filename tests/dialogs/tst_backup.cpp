@@ -588,6 +588,17 @@ void tst_Backup::aFileReadInPartIsNamed()
                  kept.contains(QLatin1String("copies, kept as they were")),
              qPrintable(kept));
     QCOMPARE(m_model->identity(m_model->index(0, 0, m_model->draftFolderIndex())), ID);
+
+    // Saved elsewhere, the same: the kept copy goes along, named as that.
+    m_messages.clear();
+    const QString moved = QDir(m_destination).filePath(QStringLiteral("Moved.folia"));
+    QVERIFY(m_model->saveAs(moved));
+    QTRY_COMPARE(m_messages.size(), 1);
+    const QString copied = m_messages.first();
+    QVERIFY2(!copied.contains(QLatin1String("could be read only in part, and are in it")) &&
+                 copied.contains(QStringLiteral("/Files/Docs/%1.rtf.damaged").arg(ID)) &&
+                 copied.contains(QLatin1String("copies, kept as they were")),
+             qPrintable(copied));
 }
 
 QTEST_MAIN(tst_Backup)
