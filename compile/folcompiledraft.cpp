@@ -350,7 +350,8 @@ void FOLCompileDraft::accept()
                 tr("Print What Was Read")))
             return;
         // A failed print was told by the writer.
-        output->printDocument(document.get(), m_model->printer());
+        if (output->printDocument(document.get(), m_model->printer()))
+            missing.tellPlainText(this, tr("The manuscript was printed."));
         QDialog::accept();
         return;
     }
@@ -398,8 +399,12 @@ void FOLCompileDraft::accept()
         return;
     // A failed write has been reported by the writer, and a declined
     // replacement needs another name: the dialog stays open for both.
-    if (output->writeDocumentAs(document.get(), path, nullptr, format))
+    if (output->writeDocumentAs(document.get(), path, nullptr, format)) {
+        missing.tellPlainText(
+            this, tr("The manuscript was written to %1.")
+                      .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))));
         QDialog::accept();
+    }
 }
 
 void FOLCompileDraft::changeEvent(QEvent *event)

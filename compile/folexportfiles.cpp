@@ -158,6 +158,8 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
         if (!exportItem(index, name, folder, takenNames))
             return false;
     }
+    missing.tellPlainText(messageParent(),
+                          tr("The files were exported to %1.").arg(QDir::toNativeSeparators(target)));
     return true;
 }
 

@@ -44,8 +44,7 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
         return false;
     const bool unreadable = FOLProjectFolderFormat::documentUnreadable(document);
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
-    // Plain text is read whole.
-    if (!unreadable && (read.fileName.isEmpty() || read.plainText))
+    if (!unreadable && read.fileName.isEmpty())
         return false;
     if (m_documents.contains(document))
         return unreadable;
@@ -57,6 +56,28 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
     if (title.isEmpty())
         title = tr("Untitled");
     const QString fileName = QDir::toNativeSeparators(read.fileName);
+    // Plain text is read whole, every word: taken, and said so.
+    if (!unreadable && read.plainText) {
+        switch (itemDocument ? itemDocument->kind() : -1) {
+        case -1:
+            m_plainLines.append(tr("The project note \"%1\" is plain text, not rich text: its file %2 holds "
+                                   "no formatting, and every word of it was taken as the plain text it is.")
+                                    .arg(title, fileName));
+            break;
+        case FOLTextDocument::Notes:
+            m_plainLines.append(tr("The notes of \"%1\" are plain text, not rich text: their file %2 holds "
+                                   "no formatting, and every word of them was taken as the plain text they "
+                                   "are.")
+                                    .arg(title, fileName));
+            break;
+        default:
+            m_plainLines.append(tr("The text of \"%1\" is plain text, not rich text: its file %2 holds no "
+                                   "formatting, and every word of it was taken as the plain text it is.")
+                                    .arg(title, fileName));
+            break;
+        }
+        return false;
+    }
     if (!unreadable) {
         QString which;
         switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
@@ -98,6 +119,7 @@ bool FOLMissingDocuments::leavesOut(const QTextDocument *document)
     // A project note counts as a text: it is all there is of it.
     const int kind = itemDocument ? itemDocument->kind() : FOLTextDocument::MainText;
     m_texts.append(kind != FOLTextDocument::Notes && kind != FOLTextDocument::Synopsis);
+    m_kinds.append(kind);
     if (read.gone) {
         switch (itemDocument ? itemDocument->kind() : FOLTextDocument::MainText) {
         case FOLTextDocument::Notes:
@@ -176,6 +198,7 @@ void FOLMissingDocuments::add(const FOLMissingDocuments &other)
             m_briefLines.append(other.m_briefLines.at(i));
             m_missing.append(other.m_missing.at(i));
             m_texts.append(other.m_texts.at(i));
+            m_kinds.append(other.m_kinds.at(i));
         }
     }
     for (int i = 0; i < other.m_cutLines.size(); ++i) {
@@ -186,7 +209,30 @@ void FOLMissingDocuments::add(const FOLMissingDocuments &other)
             m_cutTexts.append(other.m_cutTexts.at(i));
         }
     }
+    for (const QString &line : other.m_plainLines) {
+        if (!m_plainLines.contains(line))
+            m_plainLines.append(line);
+    }
     m_documents.unite(other.m_documents);
+}
+
+QString FOLMissingDocuments::plainTextNote(const QString &done) const
+{
+    if (m_plainLines.isEmpty())
+        return QString();
+    return done + QStringLiteral("\n\n") + m_plainLines.join(QLatin1Char('\n'));
+}
+
+void FOLMissingDocuments::tellPlainText(QWidget *parent, const QString &done) const
+{
+    if (m_plainLines.isEmpty())
+        return;
+    // Every word was taken: told, never asked.
+    QMessageBox box(QMessageBox::Information,
+                    m_plainLines.size() == 1 ? tr("Document Read as Plain Text")
+                                             : tr("Documents Read as Plain Text"),
+                    plainTextNote(done), QMessageBox::Ok, parent);
+    FOLMessageBox::run(&box);
 }
 
 void FOLMissingDocuments::clear()
@@ -195,10 +241,12 @@ void FOLMissingDocuments::clear()
     m_briefLines.clear();
     m_missing.clear();
     m_texts.clear();
+    m_kinds.clear();
     m_cutLines.clear();
     m_cutBriefLines.clear();
     m_cutUntakenLines.clear();
     m_cutTexts.clear();
+    m_plainLines.clear();
     m_documents.clear();
 }
 
@@ -267,12 +315,38 @@ QString FOLMissingDocuments::leftOutText() const
                               "project, then close the project and open it again."));
     }
     if (gone > 0) {
-        whatToDo << (gone == 1 ? tr("To include the document whose file is gone, put the file back in its "
-                                    "place from a backup of the project, then close the project and open it "
-                                    "again.")
-                               : tr("To include the documents whose files are gone, put the files back in "
-                                    "their places from a backup of the project, then close the project and "
-                                    "open it again."));
+        // Named as what is gone: a synopsis or notes, or a document's text.
+        QSet<int> goneKinds;
+        for (int i = 0; i < m_missing.size(); ++i) {
+            if (m_missing.at(i) == Gone)
+                goneKinds.insert(m_kinds.at(i));
+        }
+        const int kind = goneKinds.size() == 1 ? *goneKinds.cbegin() : -1;
+        if (kind == FOLTextDocument::Synopsis)
+            whatToDo << (gone == 1 ? tr("To include the synopsis whose file is gone, put the file back in "
+                                        "its place from a backup of the project, then close the project and "
+                                        "open it again.")
+                                   : tr("To include the synopses whose files are gone, put the files back in "
+                                        "their places from a backup of the project, then close the project "
+                                        "and open it again."));
+        else if (kind == FOLTextDocument::Notes)
+            whatToDo << (gone == 1 ? tr("To include the notes whose file is gone, put the file back in its "
+                                        "place from a backup of the project, then close the project and open "
+                                        "it again.")
+                                   : tr("To include the notes whose files are gone, put the files back in "
+                                        "their places from a backup of the project, then close the project "
+                                        "and open it again."));
+        else if (kind == -1)
+            whatToDo << tr("To include what is missing with the files that are gone, put the files back in "
+                           "their places from a backup of the project, then close the project and open it "
+                           "again.");
+        else
+            whatToDo << (gone == 1 ? tr("To include the document whose file is gone, put the file back in "
+                                        "its place from a backup of the project, then close the project and "
+                                        "open it again.")
+                                   : tr("To include the documents whose files are gone, put the files back "
+                                        "in their places from a backup of the project, then close the "
+                                        "project and open it again."));
     }
     return m_lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + whatToDo.join(QLatin1Char(' '));
 }

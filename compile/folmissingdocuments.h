@@ -43,6 +43,15 @@ public:
     // Of those, the texts of items (the rest are notes and synopses).
     int cutTextCount() const { return int(m_cutTexts.count(true)); }
     void clear();
+    // Of the documents read whole as the plain text their files hold in
+    // place of rich text: nothing of them is left out, but the writer
+    // hears what was taken. One sentence for each, naming its file.
+    QStringList plainTextLines() const { return m_plainLines; }
+    // Those sentences as a notice for the writer, after what was done
+    // ("The manuscript was written to ..."); empty without such documents.
+    QString plainTextNote(const QString &done) const;
+    // Shows that notice, when there is anything to say.
+    void tellPlainText(QWidget *parent, const QString &done) const;
     // One sentence for each document left out, in the order they were met:
     // which document of which item, its file and why it could not be read.
     QStringList lines() const { return m_lines; }
@@ -81,10 +90,12 @@ private:
     QStringList m_briefLines;
     QList<int> m_missing; // of each line: why (Why) it was left out
     QList<bool> m_texts;  // of each line: whether it is an item's text
+    QList<int> m_kinds;   // of each line: the kind of document (FOLTextDocument::Kind)
     QStringList m_cutLines;
     QStringList m_cutBriefLines;
     QStringList m_cutUntakenLines; // m_cutLines for an operation that took nothing
     QList<bool> m_cutTexts;        // of each cut line: whether it is an item's text
+    QStringList m_plainLines;
     QSet<const QTextDocument *> m_documents;
 };
 

@@ -267,15 +267,29 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                    "open it again, then make the backup again.")
                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(projectFolder),
                          model->filesGoneText());
-    // A document read only in part is backed up as it stands, never as if whole.
-    if (!model->filesReadInPart().isEmpty())
-        told << (model->filesReadInPartKept()
+    // A document read only in part is backed up as it stands, never as if
+    // whole; a copy kept of a file once read in part is named as that copy,
+    // its document being whole again since the writer saved it.
+    QStringList cutFiles;
+    QStringList keptCopies;
+    for (const QString &line : model->filesReadInPartText().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        (line.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")) ? keptCopies : cutFiles)
+            << line;
+    if (!cutFiles.isEmpty())
+        told << (keptCopies.isEmpty()
                      ? tr("The backup was written at %1 with every edit, but these files could be read only "
-                          "in part, and are in it as they stand; the copies kept of them, as they were, are "
-                          "in it too:\n\n%2")
+                          "in part, and are in it as they stand:\n\n%2")
+                           .arg(QDir::toNativeSeparators(path), cutFiles.join(QLatin1Char('\n')))
                      : tr("The backup was written at %1 with every edit, but these files could be read only "
-                          "in part, and are in it as they stand:\n\n%2"))
-                    .arg(QDir::toNativeSeparators(path), model->filesReadInPartText());
+                          "in part, and are in it as they stand:\n\n%2\n\nThe copies kept of files read "
+                          "in part, as they were, are in it too:\n\n%3")
+                           .arg(QDir::toNativeSeparators(path), cutFiles.join(QLatin1Char('\n')),
+                                keptCopies.join(QLatin1Char('\n'))));
+    else if (!keptCopies.isEmpty())
+        told << tr("The backup was written at %1 with every edit. It holds these copies, kept as they were "
+                   "of files that could once be read only in part; the documents they were kept from are in "
+                   "it as last saved:\n\n%2")
+                    .arg(QDir::toNativeSeparators(path), keptCopies.join(QLatin1Char('\n')));
     // So is a file of which nothing could be read, never as an empty document.
     if (!model->filesNothingRead().isEmpty())
         told << tr("The backup was written at %1 with every edit, but nothing could be read of these files, "
@@ -287,9 +301,10 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
                               !model->filesLeftOut().isEmpty() || !model->filesMissing().isEmpty() ||
                                       !model->filesGone().isEmpty()
                                   ? tr("Backup Made Without Some Files")
-                              : model->filesReadInPart().isEmpty()
+                              : !cutFiles.isEmpty() ? tr("Backup Made of Files Read in Part")
+                              : !model->filesNothingRead().isEmpty()
                                   ? tr("Backup Made of Files That Could Not Be Read")
-                                  : tr("Backup Made of Files Read in Part"),
+                                  : tr("Backup Made with Copies Kept of Damaged Files"),
                               told.join(QStringLiteral("\n\n")));
     return true;
 }

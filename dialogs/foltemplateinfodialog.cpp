@@ -9,10 +9,13 @@
 #include "ui_foltemplateinfodialog.h"
 #include "usertemplatesfolder.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMessageBox>
 
 namespace {
 
@@ -179,7 +182,32 @@ bool FOLTemplateInfoDialog::saveProjectAsTemplate(FOLProjectModel *model, QWidge
             QMessageBox::Yes)
         return false;
     if (!model->saveAsTemplate(path)) {
-        FOLMessageBox::couldNotSave(window, FOLMessageBox::File, path, model->saveErrors(), QMessageBox::Ok);
+        // Refused for a document that could not be read whole is no failure
+        // to write: nothing was written, and the reason is the document.
+        const QStringList errors = model->saveErrors();
+        model->surveyFilesReadInPart();
+        const QStringList cut = model->filesReadInPart();
+        const bool cutShort = std::any_of(cut.begin(), cut.end(), [](const QString &file) {
+            return !file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged"));
+        });
+        const bool nothingRead = !model->filesNothingRead().isEmpty();
+        if (!cutShort && !nothingRead) {
+            FOLMessageBox::couldNotSave(window, FOLMessageBox::File, path, errors, QMessageBox::Ok);
+            return false;
+        }
+        QMessageBox box(QMessageBox::Warning, tr("Template Not Made"),
+                        !nothingRead
+                            ? tr("No template was made from this project: a document of it could be "
+                                 "read only in part, and a template would hand on what could be read "
+                                 "as if it were whole.")
+                        : !cutShort ? tr("No template was made from this project: nothing could be read of a "
+                                         "document of it, and a template would hand it on as empty.")
+                                    : tr("No template was made from this project: its documents below could "
+                                         "be read only in part or not at all, and a template would hand them "
+                                         "on as if they were whole."),
+                        QMessageBox::Ok, window);
+        box.setInformativeText(errors.join(QLatin1Char('\n')));
+        FOLMessageBox::run(&box);
         return false;
     }
     return true;

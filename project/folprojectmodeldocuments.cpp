@@ -111,29 +111,45 @@ void FOLProjectModel::noticePartialRead(const QTextDocument *document)
     m_toldPartialReads.insert(read.fileName + read.keptAs);
     if (m_partialReadNotices.isEmpty())
         QTimer::singleShot(0, this, &FOLProjectModel::tellPartialReads);
-    m_partialReadNotices.append(partialReadText(document));
-    if (FOLProjectFolderFormat::documentUnreadable(document))
+    // Kept by case: those of which nothing could be read first, then those
+    // read in part, then those read whole as plain text.
+    const QString text = partialReadText(document);
+    if (FOLProjectFolderFormat::documentUnreadable(document)) {
+        m_partialReadNotices.insert(m_unreadableNotices, text);
         ++m_unreadableNotices;
-    else if (read.plainText)
+    } else if (read.plainText) {
+        m_partialReadNotices.append(text);
         ++m_plainTextNotices;
+    } else {
+        m_partialReadNotices.insert(m_partialReadNotices.size() - m_plainTextNotices, text);
+    }
 }
 
 void FOLProjectModel::tellPartialReads()
 {
     const QStringList texts = m_partialReadNotices;
+    const int noneRead = m_unreadableNotices;
+    const int plainText = m_plainTextNotices;
     m_partialReadNotices.clear();
-    if (texts.isEmpty())
-        return;
-    // Of files that could not be read at all, nothing was read in part.
-    const bool noneRead = m_unreadableNotices == texts.size();
-    const bool plainText = m_plainTextNotices == texts.size();
     m_unreadableNotices = 0;
     m_plainTextNotices = 0;
-    FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                          noneRead    ? tr("Document Could Not Be Read")
-                          : plainText ? tr("Document Read as Plain Text")
-                                      : tr("Document Read in Part"),
-                          texts.join(QStringLiteral("\n\n")));
+    if (texts.isEmpty())
+        return;
+    // Each case under a title of its own: what happened to one document is
+    // never said of another.
+    QWidget *parent = qobject_cast<QWidget *>(QObject::parent());
+    const QStringList unread = texts.mid(0, noneRead);
+    const QStringList inPart = texts.mid(noneRead, texts.size() - noneRead - plainText);
+    const QStringList plain = texts.mid(texts.size() - plainText);
+    if (!unread.isEmpty())
+        FOLMessageBox::notify(QMessageBox::Warning, parent, tr("Document Could Not Be Read"),
+                              unread.join(QStringLiteral("\n\n")));
+    if (!inPart.isEmpty())
+        FOLMessageBox::notify(QMessageBox::Warning, parent, tr("Document Read in Part"),
+                              inPart.join(QStringLiteral("\n\n")));
+    if (!plain.isEmpty())
+        FOLMessageBox::notify(QMessageBox::Warning, parent, tr("Document Read as Plain Text"),
+                              plain.join(QStringLiteral("\n\n")));
 }
 
 void FOLProjectModel::noticeSnapshotRead(const QString &key, const QString &text, SnapshotRead read)
@@ -246,25 +262,33 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
                   "owner can change its permissions), then close the project and open it again.")
                    .arg(fileName);
     }
-    QString which;
-    switch (itemDocument ? itemDocument->kind() : -1) {
-    case -1:
-        which = tr("The project note \"%1\" could not be read whole: %2").arg(title, read.problem);
-        break;
-    case FOLTextDocument::MainText:
-        which = tr("The text of \"%1\" could not be read whole: %2").arg(title, read.problem);
-        break;
-    case FOLTextDocument::Notes:
-        which = tr("The notes of \"%1\" could not be read whole: %2").arg(title, read.problem);
-        break;
-    default:
-        which = tr("The synopsis of \"%1\" could not be read whole: %2").arg(title, read.problem);
-        break;
-    }
-
     // The writer knows a text by its words: how many came, and the last.
     const QStringList words =
         document->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // Of which no word came, it is not said to be read in part.
+    QString which;
+    switch (itemDocument ? itemDocument->kind() : -1) {
+    case -1:
+        which = words.isEmpty()
+                    ? tr("The project note \"%1\" could not be read: %2").arg(title, read.problem)
+                    : tr("The project note \"%1\" could not be read whole: %2").arg(title, read.problem);
+        break;
+    case FOLTextDocument::MainText:
+        which = words.isEmpty()
+                    ? tr("The text of \"%1\" could not be read: %2").arg(title, read.problem)
+                    : tr("The text of \"%1\" could not be read whole: %2").arg(title, read.problem);
+        break;
+    case FOLTextDocument::Notes:
+        which = words.isEmpty()
+                    ? tr("The notes of \"%1\" could not be read: %2").arg(title, read.problem)
+                    : tr("The notes of \"%1\" could not be read whole: %2").arg(title, read.problem);
+        break;
+    default:
+        which = words.isEmpty()
+                    ? tr("The synopsis of \"%1\" could not be read: %2").arg(title, read.problem)
+                    : tr("The synopsis of \"%1\" could not be read whole: %2").arg(title, read.problem);
+        break;
+    }
     QString what;
     if (words.isEmpty()) {
         what = tr("Nothing of it could be read.");
@@ -1022,15 +1046,25 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
         releaseDocument(text);
         return false;
     }
-    // Nor of a fragment not yet the writer's own: it would stand in the
-    // list as a version of the text.
+    // Nor of a fragment not yet the writer's own, edited or not: it would
+    // stand in the list as a version of the text, with no word of what is
+    // missing. The text stays marked until it is saved and read again, or
+    // a whole snapshot takes its place.
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(text);
-    if (!read.fileName.isEmpty() && !read.plainText && !text->isModified()) {
-        m_snapshotErrors =
-            QStringList{tr("No snapshot of \"%1\" was taken: its text could be read only in part, so the "
-                           "snapshot would hold a fragment of it.")
-                            .arg(item->title.isEmpty() ? tr("Untitled") : item->title) +
-                        QLatin1Char(' ') + partialReadText(text)};
+    if (!read.fileName.isEmpty() && !read.plainText) {
+        const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
+        m_snapshotErrors = QStringList{
+            (text->isModified()
+                 ? tr("No snapshot of \"%1\" was taken: its text could be read only in part, so the "
+                      "snapshot would hold that fragment with the changes made to it, as if it were the "
+                      "whole text.")
+                 : tr("No snapshot of \"%1\" was taken: its text could be read only in part, so the "
+                      "snapshot would hold a fragment of it."))
+                .arg(title) +
+            QLatin1Char(' ') + partialReadText(text) + QLatin1Char(' ') +
+            tr("The text shown stays as it is. Edited and saved, it is taken as the text of \"%1\" once "
+               "the project is opened again, and snapshots of it can be taken then.")
+                .arg(title)};
         releaseDocument(text);
         return false;
     }
@@ -1123,8 +1157,14 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
                            SnapshotMissing);
         return false;
     }
+    // Of a file nothing could be read of, nothing is said to be read in part.
     QString text =
-        snapshot.title().isEmpty()
+        document->isEmpty()
+            ? (snapshot.title().isEmpty()
+                   ? tr("The snapshot of \"%1\" taken %2 could not be read: %3").arg(title, date, problem)
+                   : tr("The snapshot \"%1\" of \"%2\", taken %3, could not be read: %4")
+                         .arg(snapshot.title(), title, date, problem))
+        : snapshot.title().isEmpty()
             ? tr("The snapshot of \"%1\" taken %2 could not be read whole: %3").arg(title, date, problem)
             : tr("The snapshot \"%1\" of \"%2\", taken %3, could not be read whole: %4")
                   .arg(snapshot.title(), title, date, problem);
@@ -1167,9 +1207,20 @@ bool FOLProjectModel::rollBackToSnapshot(const QModelIndex &index, const FOLSnap
     }
     // Reading changes the text, which clears the date; it is set afterwards.
     const bool read = text && m_folderFormat->readSnapshot(m_path, item->ID, snapshot, text);
-    if (read)
+    if (read) {
         item->snapshotDate = snapshot.date();
+        // The text shown is the snapshot's now, whole, no longer what could
+        // be read of a damaged file: the mark goes, while the copy kept of
+        // that file stays. One that could not be kept aside stays marked, so
+        // that no save replaces the file.
+        const FOLProjectFolderFormat::PartialRead cut = FOLProjectFolderFormat::partialRead(text);
+        if (!cut.fileName.isEmpty() && !cut.keptAs.isEmpty() && !cut.plainText &&
+            !FOLProjectFolderFormat::documentUnreadable(text))
+            FOLProjectFolderFormat::setPartialRead(text, FOLProjectFolderFormat::PartialRead());
+    }
     releaseDocument(text);
+    if (read)
+        emit dataChanged(index, index);
     return read || snapshotOperationFailed(tr("%1: the snapshot could not be read").arg(m_path));
 }
 

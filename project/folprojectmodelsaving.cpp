@@ -753,15 +753,28 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
         m_filesReadInPart.isEmpty() && m_filesNothingRead.isEmpty())
         return;
     QStringList told;
-    if (!m_filesReadInPart.isEmpty())
+    // A copy kept of a file once read in part is named as that copy: its
+    // document is whole again once the writer saved it.
+    QStringList cutFiles;
+    QStringList keptCopies;
+    for (const QString &file : qAsConst(m_filesReadInPart))
+        (file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")) ? keptCopies : cutFiles)
+            << file;
+    if (!cutFiles.isEmpty())
         told
-            << (filesReadInPartKept()
+            << (keptCopies.isEmpty()
                     ? tr("The project was saved at %1 with every edit, but these files could be read only in "
-                         "part, and are in it as they stand; the copies kept of them, as they were, are in "
-                         "it too:\n\n%2")
+                         "part, and are in it as they stand:\n\n%2")
+                          .arg(QDir::toNativeSeparators(folder), filesText(cutFiles))
                     : tr("The project was saved at %1 with every edit, but these files could be read only in "
-                         "part, and are in it as they stand:\n\n%2"))
-                   .arg(QDir::toNativeSeparators(folder), filesReadInPartText());
+                         "part, and are in it as they stand:\n\n%2\n\nThe copies kept of files read in "
+                         "part, as they were, are in it too:\n\n%3")
+                          .arg(QDir::toNativeSeparators(folder), filesText(cutFiles), filesText(keptCopies)));
+    else if (!keptCopies.isEmpty())
+        told << tr("The project was saved at %1 with every edit. It holds these copies, kept as they were of "
+                   "files that could once be read only in part; the documents they were kept from are in it "
+                   "as last saved:\n\n%2")
+                    .arg(QDir::toNativeSeparators(folder), filesText(keptCopies));
     if (!m_filesNothingRead.isEmpty())
         told << tr("The project was saved at %1 with every edit, but nothing could be read of these files, "
                    "for the reason each names; they are in it as they stand, and show there as they do "
@@ -798,8 +811,9 @@ void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &so
     FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
                           !m_filesLeftOut.isEmpty() || !m_filesMissing.isEmpty() || !m_filesGone.isEmpty()
                               ? tr("Files Not Copied")
-                          : m_filesReadInPart.isEmpty() ? tr("Files That Could Not Be Read")
-                                                        : tr("Files Read in Part"),
+                          : !cutFiles.isEmpty()           ? tr("Files Read in Part")
+                          : !m_filesNothingRead.isEmpty() ? tr("Files That Could Not Be Read")
+                                                          : tr("Copies Kept of Damaged Files"),
                           told.join(QStringLiteral("\n\n")));
 }
 

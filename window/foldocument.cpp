@@ -188,12 +188,17 @@ void FOLDocument::setProjectModel(FOLProjectModel *model)
     if (m_projectModel && m_projectModel->formatActions())
         disconnect(m_projectModel->formatActions()->elementsMenuAction(), &QAction::triggered, this,
                    &FOLDocument::showElementsPopup);
-    if (m_projectModel)
+    if (m_projectModel) {
         disconnect(m_projectModel, &FOLProjectModel::pathChanged, this, &FOLDocument::showReadInPart);
+        disconnect(m_projectModel, &QAbstractItemModel::dataChanged, this, &FOLDocument::dropStaleReadInPart);
+    }
     m_projectModel = model;
     // Saved elsewhere, the text is the copy's, and so is its file.
     if (m_projectModel)
         connect(m_projectModel, &FOLProjectModel::pathChanged, this, &FOLDocument::showReadInPart);
+    // Rolled back to a whole snapshot, the text shown is no fragment any more.
+    if (m_projectModel)
+        connect(m_projectModel, &QAbstractItemModel::dataChanged, this, &FOLDocument::dropStaleReadInPart);
     if (m_projectModel && m_projectModel->formatActions())
         connect(m_projectModel->formatActions()->elementsMenuAction(), &QAction::triggered, this,
                 &FOLDocument::showElementsPopup);
@@ -213,6 +218,13 @@ void FOLDocument::showReadInPart()
     }
     m_compositeReadInPartNotice->setText(texts.join(QStringLiteral("\n\n")));
     m_compositeReadInPartNotice->setVisible(!texts.isEmpty());
+}
+
+void FOLDocument::dropStaleReadInPart()
+{
+    // Only a mark shown can have gone: a text is marked when it is read.
+    if (!m_readInPartNotice->isHidden() || !m_compositeReadInPartNotice->isHidden())
+        showReadInPart();
 }
 
 void FOLDocument::setSelectionModel(QItemSelectionModel *selectionModel)

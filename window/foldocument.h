@@ -115,6 +115,8 @@ private slots:
     // Over a text read in part, for as long as it is shown: why, what was
     // read and where its file is kept as it was.
     void showReadInPart();
+    // Drops the mark over a text that is no longer the fragment read.
+    void dropStaleReadInPart();
 
 private:
     void showPage(Page page);

@@ -353,7 +353,19 @@ tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, 
         const QString path = m_out.filePath(QStringLiteral("Template%1.foliatemplate").arg(session));
         if (!model->saveAsTemplate(path))
             own = model->saveErrors().join(QLatin1Char('\n'));
-    } else if (reader == QLatin1String("take snapshot")) {
+    } else if (reader.startsWith(QLatin1String("take snapshot"))) {
+        if (reader.endsWith(QLatin1String("after an edit"))) {
+            // The writer types into what is shown (an editor of a text of
+            // which nothing could be read takes no keys).
+            FOLTextDocument *text = model->textDocument(scene);
+            if (text && !FOLProjectFolderFormat::documentUnreadable(text))
+                QTextCursor(text).insertText(QStringLiteral("Typed "));
+            model->releaseDocument(text);
+            // Snapshots are told apart by the second they were taken in.
+            const QList<FOLSnapshotInfo> earlier = model->snapshots(scene);
+            const qint64 last = earlier.isEmpty() ? 0 : earlier.last().date().toSecsSinceEpoch();
+            QTest::qWaitFor([last] { return QDateTime::currentSecsSinceEpoch() > last; }, 60000);
+        }
         const int before = model->snapshots(scene).size();
         if (!model->takeSnapshot(scene, QString()))
             own = model->snapshotErrors().join(QLatin1Char('\n'));
@@ -482,6 +494,7 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage_data()
                                   "Save As",
                                   "template",
                                   "take snapshot",
+                                  "take snapshot after an edit",
                                   "roll back",
                                   "duplicate"};
     // The readers that read each kind of file.
@@ -526,8 +539,12 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
     const QString lost = lostWord(file);
 
     // The reader reached first, then again after a quit and a new start.
-    // A roll back that put a whole text in its place mended the damage.
-    const int sessions = reader == QLatin1String("roll back") && file != QLatin1String("snapshot") ? 1 : 2;
+    // A roll back that put a whole text in its place mended the damage, and
+    // so did an edit saved at the close: the writer took the text shown.
+    const int sessions = (reader == QLatin1String("roll back") && file != QLatin1String("snapshot")) ||
+                                 reader == QLatin1String("take snapshot after an edit")
+                             ? 1
+                             : 2;
     for (int session = 1; session <= sessions; ++session) {
         const QString at = QStringLiteral("session %1: ").arg(session);
         const int sessionStart = m_boxes.size();
@@ -545,11 +562,14 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
             // Every word of it, in what carries the document.
             const bool carries =
                 reader == QLatin1String("editor") || reader.startsWith(QLatin1String("compile")) ||
-                reader == QLatin1String("export files") || reader == QLatin1String("roll back");
+                reader == QLatin1String("export files") || reader == QLatin1String("roll back") ||
+                reader == QLatin1String("take snapshot after an edit");
             if (carries)
                 QVERIFY2(outcome.text.contains(lost), qPrintable(at + outcome.text));
-            // What shows or takes its text says it was plain text.
-            if (reader == QLatin1String("editor") || reader == QLatin1String("roll back"))
+            // What shows or takes its text says it was plain text: a
+            // compile or an export when it is done, as a notice.
+            if (reader == QLatin1String("editor") || reader == QLatin1String("roll back") ||
+                reader.startsWith(QLatin1String("compile")) || reader == QLatin1String("export files"))
                 QVERIFY2(outcome.told.contains(name) && outcome.told.contains(QLatin1String("plain text")),
                          qPrintable(at + reader + " told: " + outcome.told));
         } else {
@@ -607,9 +627,19 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
             QVERIFY2(!fileText(m_out.filePath(written)).trimmed().isEmpty(),
                      qPrintable(at + written + " is empty"));
         }
-        // No snapshot of a fragment, nor an empty one.
-        if (reader == QLatin1String("take snapshot") && !plain)
+        // No snapshot of a fragment, nor an empty one, edited or not.
+        if (reader.startsWith(QLatin1String("take snapshot")) && !plain)
             QVERIFY2(outcome.text.isEmpty(), qPrintable(at + outcome.text));
+        // Rolled back to a whole snapshot, the text shown is no fragment:
+        // its mark goes, and the copy kept of the cut file stays.
+        if (reader == QLatin1String("roll back") && file == QLatin1String("text") &&
+            damage == QLatin1String("cut short")) {
+            FOLTextDocument *text = model->textDocument(model->indexForIdentity(Damaged));
+            QVERIFY2(FOLProjectFolderFormat::partialRead(text).fileName.isEmpty(), qPrintable(at));
+            QVERIFY2(text->toPlainText().contains(lost), qPrintable(at + text->toPlainText()));
+            model->releaseDocument(text);
+            QVERIFY2(QFileInfo::exists(path + QStringLiteral(".damaged")), qPrintable(at));
+        }
 
         // The editor shows it now, with the notice: whoever read it first,
         // the writer hears of it as an editor shows it (a reader that is no
@@ -666,8 +696,8 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
             QCOMPARE(fileBytes(path), damaged);
         // The project's records still tell what the file held: nothing
         // wrote it, so nothing rewrote them from the damaged file.
-        if (reader != QLatin1String("roll back") && !m_recorded.isEmpty() &&
-            path.startsWith(docsPathOf(m_project->path).absolutePath())) {
+        if (reader != QLatin1String("roll back") && reader != QLatin1String("take snapshot after an edit") &&
+            !m_recorded.isEmpty() && path.startsWith(docsPathOf(m_project->path).absolutePath())) {
             QCOMPARE(fileBytes(path), damaged);
             QCOMPARE(FOLDocumentRecords::readChecksumFile(
                          docsPathOf(m_project->path).filePath(QStringLiteral("docs.checksum")))

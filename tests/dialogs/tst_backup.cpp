@@ -565,6 +565,40 @@ void tst_Backup::aFileReadInPartIsNamed()
                  told.contains(file + QStringLiteral(".damaged")),
              qPrintable(told));
     QVERIFY(QFileInfo::exists(QDir(m_destination).filePath(zip ? "Cut.zip" : "Cut.folia")));
+
+    // The writer takes the text shown, edits and saves it; after a new
+    // start it is whole again, and only the copy kept of the cut file is
+    // left to name: as that copy, never as a document read in part.
+    const int ID = m_model->identity(scene);
+    FOLTextDocument *text = m_model->textDocument(scene);
+    QTextCursor(text).insertText(QStringLiteral("Chapter one, whole again. "));
+    m_model->releaseDocument(text);
+    QVERIFY(m_model->save());
+    m_format.waitForBackgroundWrites();
+    m_model.reset();
+    m_model.reset(m_format.openProjectFolder(m_project, QString(), nullptr));
+    QVERIFY(m_model);
+    m_messages.clear();
+    QVERIFY(backup([this, zip](FOLBackupDialog &dialog) { choose(dialog, m_destination, "Mended", zip); }));
+    QCOMPARE(m_messages.size(), 1);
+    const QString kept = m_messages.first();
+    QVERIFY2(!kept.contains(QLatin1String("could be read only in part, and are in it")) &&
+                 !kept.contains(file + QStringLiteral(": ")) &&
+                 kept.contains(file + QStringLiteral(".damaged")) &&
+                 kept.contains(QLatin1String("copies, kept as they were")),
+             qPrintable(kept));
+    QCOMPARE(m_model->identity(m_model->index(0, 0, m_model->draftFolderIndex())), ID);
+
+    // Saved elsewhere, the same: the kept copy goes along, named as that.
+    m_messages.clear();
+    const QString moved = QDir(m_destination).filePath(QStringLiteral("Moved.folia"));
+    QVERIFY(m_model->saveAs(moved));
+    QTRY_COMPARE(m_messages.size(), 1);
+    const QString copied = m_messages.first();
+    QVERIFY2(!copied.contains(QLatin1String("could be read only in part, and are in it")) &&
+                 copied.contains(QStringLiteral("/Files/Docs/%1.rtf.damaged").arg(ID)) &&
+                 copied.contains(QLatin1String("copies, kept as they were")),
+             qPrintable(copied));
 }
 
 QTEST_MAIN(tst_Backup)

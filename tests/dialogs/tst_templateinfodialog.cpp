@@ -1,6 +1,7 @@
 #include "folfiledialog.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "foltemplateinfodialog.h"
 #include "foltextdocument.h"
@@ -23,6 +24,7 @@
 #include <QTranslator>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -96,6 +98,8 @@ private slots:
     void savingAProjectAsTemplate();
     void aTemplateThatCannotBeWrittenIsReported();
     void aTemplatesFolderThatCannotBeWrittenIsNamed();
+    void aDamagedDocumentIsNamedAsTheReason_data();
+    void aDamagedDocumentIsNamedAsTheReason();
     void textsFollowTheLanguage();
 
 private:
@@ -494,6 +498,71 @@ void tst_TemplateInfoDialog::aTemplatesFolderThatCannotBeWrittenIsNamed()
              qPrintable(informative));
     QVERIFY2(!informative.contains(QStringLiteral("/.")), qPrintable(informative));
     QCOMPARE(QDir(templates).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("cut short") << "cut short"
+                               << "could be read only in part";
+    QTest::newRow("a picture in its place") << "picture"
+                                            << "nothing could be read";
+}
+
+// A template refused for a document read only in part (or not at all) is no
+// failure to write a file: the writer hears which document, and why.
+void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, told);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat format;
+    QString file;
+    {
+        FOLProjectModel model(path, &format);
+        model.setUpProject();
+        const QModelIndex first = model.index(0, 0, model.draftFolderIndex());
+        model.setTitle(first, QStringLiteral("Harbour"));
+        FOLTextDocument *text = model.textDocument(first);
+        QTextCursor(text).insertText(QStringLiteral("Alpha beta gamma delta epsilon zeta."));
+        model.releaseDocument(text);
+        QVERIFY(model.forceSave());
+        format.waitForBackgroundWrites();
+        file = docsPathOf(path).filePath(documentFileName(model.identity(first), 0));
+    }
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::ReadOnly));
+    const QByteArray whole = damaged.readAll();
+    damaged.close();
+    QVERIFY(whole.contains("gamma"));
+    const QByteArray bytes = damage == QLatin1String("cut short")
+                                 ? whole.left(whole.indexOf("gamma") + 5)
+                                 : QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(damaged.write(bytes), qint64(bytes.size()));
+    damaged.close();
+
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    QVERIFY(!saveAsTemplate(model.get(), [](FOLTemplateInfoDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("titleEdit"))->setText(QStringLiteral("Harbour Novel"));
+        dialog->accept();
+    }));
+    QVERIFY2(m_boxes.filter(QStringLiteral("Could Not Save")).isEmpty(), qPrintable(m_boxes.join('\n')));
+    int refusal = -1;
+    for (int box = 0; box < m_boxes.size() && refusal < 0; ++box) {
+        if (m_boxes.at(box).startsWith(QLatin1String("No template was made")))
+            refusal = box;
+    }
+    QVERIFY2(refusal >= 0, qPrintable(m_boxes.join('\n')));
+    const QString why = m_informativeTexts.value(refusal);
+    QVERIFY2(why.contains(QStringLiteral("\"Harbour\"")) && why.contains(told) &&
+                 why.contains(QDir::toNativeSeparators(file)),
+             qPrintable(why));
+    QCOMPARE(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void tst_TemplateInfoDialog::textsFollowTheLanguage()

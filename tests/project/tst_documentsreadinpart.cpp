@@ -41,6 +41,8 @@ private slots:
     void writerIsToldWhenTheDocumentIsFirstShown_data();
     void writerIsToldWhenTheDocumentIsFirstShown();
     void projectNoteIsToldAsTheProjectOpens();
+    void eachCaseIsToldUnderItsOwnTitle_data();
+    void eachCaseIsToldUnderItsOwnTitle();
     void synopsisWithBadBytesIsToldAndKeepsItsLetters_data();
     void synopsisWithBadBytesIsToldAndKeepsItsLetters();
 
@@ -122,6 +124,70 @@ std::unique_ptr<FOLProjectModel> tst_DocumentsReadInPart::makeProject(const QStr
         model.reset();
     m_format.waitForBackgroundWrites();
     return model;
+}
+
+void tst_DocumentsReadInPart::eachCaseIsToldUnderItsOwnTitle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QStringList>("titles");
+
+    const QString plain = QStringLiteral("Document Read as Plain Text");
+    const QString nothing = QStringLiteral("Document Could Not Be Read");
+    const QString inPart = QStringLiteral("Document Read in Part");
+    QTest::newRow("plain text, and notes holding a picture") << "plain text"
+                                                             << "picture" << QStringList{nothing, plain};
+    QTest::newRow("cut short, and notes of plain text") << "cut short"
+                                                        << "plain text" << QStringList{inPart, plain};
+    QTest::newRow("cut short, and notes holding a picture") << "cut short"
+                                                            << "picture" << QStringList{nothing, inPart};
+    QTest::newRow("plain text, and notes of plain text") << "plain text"
+                                                         << "plain text" << QStringList{plain};
+}
+
+// The documents of an item read together, each damaged its own way: every
+// one is told, under a title that says what happened to it, never another's.
+void tst_DocumentsReadInPart::eachCaseIsToldUnderItsOwnTitle()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, notes);
+    QFETCH(QStringList, titles);
+
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path));
+    const QString textFile = docsPathOf(path).filePath(documentFileName(3, FOLTextDocument::MainText));
+    const QString notesFile = docsPathOf(path).filePath(documentFileName(3, FOLTextDocument::Notes));
+    const QByteArray stored = fileBytes(textFile);
+    QVERIFY(stored.contains("words."));
+    const auto damaged = [&](const QString &damage) {
+        return damage == QLatin1String("plain text") ? QByteArray("Plain words, every one of them.\n")
+               : damage == QLatin1String("picture")  ? QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                                     : stored.left(stored.indexOf("words."));
+    };
+    writeBytes(textFile, damaged(text));
+    writeBytes(notesFile, damaged(notes));
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
+    QVERIFY(document);
+    QTRY_COMPARE(m_boxes.size(), titles.size());
+    QStringList shown;
+    for (const QString &box : qAsConst(m_boxes)) {
+        shown << box.section(QLatin1Char('\n'), -1);
+        // Each box names the files of its own case only.
+        const QString title = shown.last();
+        const bool textHere = title == (text == QLatin1String("plain text") ? "Document Read as Plain Text"
+                                        : text == QLatin1String("picture")  ? "Document Could Not Be Read"
+                                                                            : "Document Read in Part");
+        const bool notesHere = title == (notes == QLatin1String("plain text") ? "Document Read as Plain Text"
+                                         : notes == QLatin1String("picture")  ? "Document Could Not Be Read"
+                                                                              : "Document Read in Part");
+        QVERIFY2(box.contains(textFile) == textHere, qPrintable(box));
+        QVERIFY2(box.contains(notesFile) == notesHere, qPrintable(box));
+    }
+    QCOMPARE(shown, titles);
+    model->releaseDocument(document);
 }
 
 void tst_DocumentsReadInPart::everyCutIsKeptAndTold_data()

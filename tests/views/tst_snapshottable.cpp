@@ -417,6 +417,10 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked_data()
                 << damage << answer;
     }
     QTest::newRow("the text cannot be read") << "unreadable text" << int(QMessageBox::Yes);
+    // Typed into, a text read only in part is still that fragment: kept as
+    // a snapshot, it would stand in the list as a whole version.
+    QTest::newRow("the text was read only in part, then edited")
+        << "text read in part" << int(QMessageBox::Yes);
 }
 
 void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
@@ -445,6 +449,15 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
                                        : QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(damaged), qint64(damaged.size()));
+    } else if (failure == QLatin1String("text read in part")) {
+        // As the folder format marks a text whose file ends before its text does.
+        FOLTextDocument *document = model()->textDocument(at(11));
+        FOLProjectFolderFormat::setPartialRead(document,
+                                               {QStringLiteral("/novel/Files/Docs/11.rtf"),
+                                                QStringLiteral("/novel/Files/Docs/11.rtf.damaged"),
+                                                QStringLiteral("the file ends before its text does.")});
+        document->setPlainText(QStringLiteral("The text as it is now."));
+        model()->releaseDocument(document);
     } else {
         // As the folder format marks a text whose file this account may not read.
         FOLTextDocument *document = model()->textDocument(at(11));
@@ -466,7 +479,8 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
     // keeping the current text is asked only of a roll back that can be
     // done.
     const QString asked = QStringLiteral("Take Snapshot Before Rolling Back?");
-    QCOMPARE(m_boxes.filter(asked).size(), failure == QLatin1String("taking") ? 1 : 0);
+    QCOMPARE(m_boxes.filter(asked).size(),
+             failure == QLatin1String("taking") || failure == QLatin1String("text read in part") ? 1 : 0);
     const QStringList failures = m_boxes.filter(QRegularExpression(QStringLiteral("^Could Not ")));
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures.first().contains(QStringLiteral("Scene A")), qPrintable(failures.first()));
@@ -474,6 +488,13 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
         QVERIFY2(failures.first().startsWith(QLatin1String("Could Not Roll Back.")) &&
                      failures.first().contains(QLatin1String("/novel/Files/Docs/11.rtf")) &&
                      !failures.first().contains(QLatin1String("snapshot could not be read")),
+                 qPrintable(failures.first()));
+    } else if (failure == QLatin1String("text read in part")) {
+        // Why, with what was read and the copy kept of the file.
+        QVERIFY2(failures.first().startsWith(QLatin1String("Could Not Take Snapshot.")) &&
+                     failures.first().contains(QLatin1String("read only in part")) &&
+                     failures.first().contains(QLatin1String("/novel/Files/Docs/11.rtf.damaged")) &&
+                     failures.first().contains(QLatin1String("not rolled back")),
                  qPrintable(failures.first()));
     } else if (failure != QLatin1String("taking")) {
         // The snapshot and its file are named, with what is wrong with it.
@@ -695,6 +716,11 @@ void tst_SnapshotTable::aSnapshotNoticeIsTitledByWhatHappened()
     QTRY_COMPARE(m_titles.size(), 1);
     QCOMPARE(m_titles.first(), title);
     QVERIFY2(m_boxes.first().contains(told) && m_boxes.first().contains(file), qPrintable(m_boxes.first()));
+    // Of which nothing was read, it is never said that it could not be read whole.
+    if (title == QLatin1String("Snapshot Could Not Be Read"))
+        QVERIFY2(!m_boxes.first().contains(QLatin1String("read whole")) &&
+                     !m_boxes.first().contains(QLatin1String("in part")),
+                 qPrintable(m_boxes.first()));
 }
 
 // A change of the snapshots that fails says which change, and why; it is no

@@ -17,6 +17,8 @@
 #include "scriptelement.h"
 
 #include "foldocument.h"
+#include "folprojectfolderformat.h"
+#include "folsnapshotinfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,6 +61,7 @@ private slots:
     void theFooterFollowsTheCursor();
     void theFooterFollowsAnUndo();
     void detachingLetsGoOfTheDocuments();
+    void theMarkGoesOnceAWholeSnapshotIsRolledBackTo();
 
 private:
     void showRoot(int ID) { m_proxy->setSourceRoot(QPersistentModelIndex(m_fixture->at(ID))); }
@@ -551,6 +554,34 @@ void tst_Document::detachingLetsGoOfTheDocuments()
     // The proxy no longer drives the view.
     showRoot(12);
     QVERIFY(!m_view->textEditor()->documentIndex().isValid());
+}
+
+// The mark over a text read in part says what is shown is a fragment: once
+// a roll back shows a whole snapshot in its place, the mark goes with it.
+void tst_Document::theMarkGoesOnceAWholeSnapshotIsRolledBackTo()
+{
+    FOLProjectModel *model = m_fixture->model.get();
+    const QModelIndex scene = m_fixture->at(11);
+    QVERIFY(model->takeSnapshot(scene, QStringLiteral("Whole")));
+    FOLTextDocument *text = model->textDocument(scene);
+    const QString fileName = m_fixture->path + QStringLiteral("/Files/Docs/11.rtf");
+    FOLProjectFolderFormat::setPartialRead(text, {fileName, fileName + QStringLiteral(".damaged"),
+                                                  QStringLiteral("the file ends before its text does.")});
+    text->setPlainText(QStringLiteral("Text"));
+
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    showRoot(11);
+    auto *mark = m_view->findChild<QLabel *>(QStringLiteral("readInPartNotice"));
+    QVERIFY(mark);
+    QTRY_VERIFY(!mark->isHidden());
+    QVERIFY2(mark->text().contains(fileName + QStringLiteral(".damaged")), qPrintable(mark->text()));
+
+    QVERIFY(model->rollBackToSnapshot(scene, model->snapshots(scene).first()));
+    QCOMPARE(m_view->textEditor()->toPlainText(), QStringLiteral("Text of 11."));
+    QTRY_VERIFY(mark->isHidden());
+    QVERIFY(FOLProjectFolderFormat::partialRead(text).fileName.isEmpty());
+    model->releaseDocument(text);
 }
 
 QTEST_MAIN(tst_Document)

@@ -578,6 +578,15 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing()
         QVERIFY2(!told.contains(QLatin1String("without the document")) &&
                      told.contains(QLatin1String("with the text of every document")),
                  qPrintable(told));
+    // What to put back is named as what is gone.
+    if (reader == QLatin1String("export files") || reader == QLatin1String("compile")) {
+        const QString gone =
+            kind == QLatin1String("synopsis") ? QStringLiteral("To include the synopsis whose file is gone")
+            : kind == QLatin1String("notes")  ? QStringLiteral("To include the notes whose file is gone")
+                                              : QStringLiteral("To include the document whose file is gone");
+        if (kind != QLatin1String("project note") && kind != QLatin1String("snapshot"))
+            QVERIFY2(told.contains(gone), qPrintable(told));
+    }
     // Nothing written is empty, and nothing is written for the document.
     for (const QString &out : written()) {
         QVERIFY2(QFileInfo(out).size() > 0, qPrintable(out + " is empty"));

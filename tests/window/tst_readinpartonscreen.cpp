@@ -116,6 +116,10 @@ private slots:
     void markStaysAfterAQuitAndANewStart();
     void combinedTextCarriesTheMark_data();
     void combinedTextCarriesTheMark();
+    void aTypedFragmentIsNeverKeptAsASnapshot_data();
+    void aTypedFragmentIsNeverKeptAsASnapshot();
+    void compileTellsOfAPlainTextScene_data();
+    void compileTellsOfAPlainTextScene();
 
 private:
     QTemporaryDir m_dir;
@@ -469,6 +473,143 @@ void tst_ReadInPartOnScreen::combinedTextCarriesTheMark()
     // Shown, never edited: the file as it was found, and the copy kept.
     QCOMPARE(fileBytes(scene.fileName), scene.bytes);
     QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
+}
+
+// The scene cut short, shown, and typed into: the mark stays over it, for
+// what it shows is still what could be read, with a word more. Take
+// Snapshot then keeps no snapshot of it, and the writer hears why; the
+// typed word is still there. The same in both programs.
+void tst_ReadInPartOnScreen::aTypedFragmentIsNeverKeptAsASnapshot_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+void tst_ReadInPartOnScreen::aTypedFragmentIsNeverKeptAsASnapshot()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("snapshot-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Typed.folia"));
+    useEarlierProjects(earlier);
+    const CutScene scene = makeProjectWithCutScene(path);
+    QVERIFY(!scene.fileName.isEmpty());
+    const int id = QFileInfo(scene.fileName).completeBaseName().toInt();
+    const QDir snapshots(snapshotsPathOf(path, id));
+    const int markShown = 100 * 20;
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Typed"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Typed")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Grey ")}));
+    FOLScreen::parkMouse();
+    QImage typed;
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &image) { return markPixels(image) >= markShown; },
+                 QStringLiteral("the mark over the typed text"), &typed),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(typed, shot + QStringLiteral("9-typed-still-marked"));
+
+    // Take Snapshot: refused, with why, in a box of no title of its own.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+d")));
+    QVERIFY2(m_program->waitForPopups(1), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("10-no-snapshot-of-the-fragment"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForPopups(0), qPrintable(m_program->failure()));
+    QCOMPARE(snapshots.entryList({QStringLiteral("*.rtf")}, QDir::Files), QStringList());
+
+    // The typed word is the writer's: saved over the cut file, which is kept.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Typed")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QVERIFY(fileBytes(scene.fileName).contains("Grey"));
+    QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
+    QCOMPARE(snapshots.entryList({QStringLiteral("*.rtf")}, QDir::Files), QStringList());
+}
+
+// A scene whose file holds plain text where rich text was expected,
+// compiled before it was ever shown: every word of it is compiled, nothing
+// is asked, and once the manuscript is written the writer hears which scene
+// was plain text, and its file. The same in both programs.
+void tst_ReadInPartOnScreen::compileTellsOfAPlainTextScene_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+void tst_ReadInPartOnScreen::compileTellsOfAPlainTextScene()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("plain-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Plain.folia"));
+    const int richText = 2; // the Compile dialog's "Rich Text (.rtf)"
+    useEarlierProjects(earlier);
+    const CutScene scene = makeProjectWithCutScene(path, richText);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QByteArray plain("The ferry left at dawn.\nThe tide was high at noon.\n");
+    {
+        QFile file(scene.fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(plain), qint64(plain.size()));
+    }
+    const QString manuscript = QDir(folder).filePath(QStringLiteral("Manuscript.rtf"));
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Plain"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Save As Rich Text$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), manuscript}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+
+    // Written whole, then told: information, nothing asked.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read as Plain Text$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("11-compile-tells-plain-text"));
+    QVERIFY(fileBytes(manuscript).contains("tide was high at noon"));
+    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Documents Read in Part$"), 0).isEmpty());
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read as Plain Text$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
+
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Plain")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    // Nothing was damaged: no copy kept, the file as it was.
+    QCOMPARE(fileBytes(scene.fileName), plain);
+    QVERIFY(!QFileInfo::exists(scene.fileName + QStringLiteral(".damaged")));
 }
 
 QTEST_MAIN(tst_ReadInPartOnScreen)
