@@ -91,19 +91,15 @@ FOLProjectModel::~FOLProjectModel()
     stopAutosave();
     if (m_setUp && m_folderFormat) {
         // The files whose bytes may not be those of their documents: not
-        // read, or read in part, or holding changes not written.
-        QSet<QString> doubtful;
+        // read, or read in part (whether their documents are still loaded
+        // or were let go since), or holding changes not written.
+        QSet<QString> doubtful = m_filesNotReadWhole;
         forEachItem([&doubtful](BinderItem *item) {
             const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument,
                                                   item->synopsisDocument};
             for (int kind = 0; kind < 3; ++kind) {
                 const FOLTextDocument *document = documents[kind];
-                const FOLProjectFolderFormat::PartialRead read =
-                    FOLProjectFolderFormat::partialRead(document);
-                if (document &&
-                    (!document->unchanged() || FOLProjectFolderFormat::documentUnreadable(document) ||
-                     FOLProjectFolderFormat::documentReadFailed(document) ||
-                     (!read.fileName.isEmpty() && !read.plainText)))
+                if (document && (!document->unchanged() || FOLProjectFolderFormat::readNotWhole(document)))
                     doubtful.insert(documentFileName(item->ID, kind));
             }
         });

@@ -645,6 +645,12 @@ public slots:
     // another kind, or cut before their first word), which the copy holds
     // as they stand too.
     QStringList filesNothingRead() const { return m_filesNothingRead; }
+    // The document files in Docs ("12.rtf") whose documents the last reading
+    // in this session found not whole: read in part, or of which nothing
+    // could be read. They stay named while their documents are let go and
+    // read again, until a reading finds them whole (the writer's own text,
+    // saved): the records of the project never vouch for their bytes.
+    QSet<QString> filesNotReadWhole() const { return m_filesNotReadWhole; }
     QString filesNothingReadText() const { return filesText(m_filesNothingRead); }
     // Gathers filesReadInPart for the project as it stands.
     void surveyFilesReadInPart();
@@ -881,6 +887,7 @@ private:
     QStringList m_filesGone;
     QStringList m_filesReadInPart;
     QStringList m_filesNothingRead;
+    QSet<QString> m_filesNotReadWhole;
     QStringList m_duplicateErrors;
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;

@@ -68,6 +68,17 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
     if (m_folderFormat)
         m_folderFormat->readItemDocuments(m_path, item->ID, text, notes, synopsis);
     stampDocumentFiles(item);
+    // What this reading found is what the files are now, whatever an
+    // earlier one found.
+    for (FOLTextDocument *document : {text, notes, synopsis}) {
+        if (!document)
+            continue;
+        const QString name = documentFileName(item->ID, document->kind());
+        if (FOLProjectFolderFormat::readNotWhole(document))
+            m_filesNotReadWhole.insert(name);
+        else
+            m_filesNotReadWhole.remove(name);
+    }
 
     for (FOLTextDocument *document : {text, notes, synopsis}) {
         if (!document)
