@@ -61,6 +61,8 @@ private slots:
     void writerEditsSurviveACrashBeforeTheClose();
     void anOlderListNeverVouchesForADamagedFile_data();
     void anOlderListNeverVouchesForADamagedFile();
+    void readingAgainFindsTheSame_data();
+    void readingAgainFindsTheSame();
 
 private:
     struct Outcome
@@ -235,6 +237,8 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
         bytes = whole(lostWord(file)).toUtf8();
     else if (damage == QLatin1String("picture"))
         bytes = pictureBytes();
+    else if (damage == QLatin1String("unreadable"))
+        bytes = stored;
     // A synopsis cut inside a letter: its last byte is no UTF-8.
     if (file == QLatin1String("synopsis") && damage == QLatin1String("cut short"))
         bytes = QStringLiteral("Caf\u00e9 alpha beta gamm\u00e4").toUtf8().chopped(1);
@@ -243,7 +247,16 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     if (damage == QLatin1String("cut between letters"))
         bytes =
             whole(lostWord(file)).left(whole(lostWord(file)).indexOf(QLatin1String("gamma")) + 5).toUtf8();
-    writeBytes(path, bytes);
+    if (damage == QLatin1String("gone")) {
+        if (!QFile::remove(path))
+            qFatal("could not remove %s", qPrintable(path));
+    } else {
+        writeBytes(path, bytes);
+    }
+    // As another account's file: this one may not read it.
+    if (damage == QLatin1String("unreadable") &&
+        !QFile::setPermissions(path, QFileDevice::WriteOwner | QFileDevice::WriteUser))
+        qFatal("could not take the rights to %s", qPrintable(path));
     m_damagedFile = path;
     return path;
 }
@@ -763,6 +776,172 @@ void tst_DamagedDocuments::anOlderListNeverVouchesForADamagedFile()
              FOLDocumentRecords::checksumOf(fileBytes(docsPathOf(m_project->path).filePath(whole))));
     QVERIFY2(!FOLDocumentRecords::isFileChecksum(recorded.value(name)), qPrintable(recorded.value(name)));
     QVERIFY(FOLDocumentRecords::recordsDocsFile(m_project->path, name));
+}
+
+namespace {
+
+// What a reading of the document found, as the program keeps it on the
+// document, with its paths relative to the project folder it was read in.
+QString readState(const QTextDocument *document, const QString &project)
+{
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    const auto relative = [&](const QString &file) {
+        return file.isEmpty() ? QStringLiteral("-") : QDir(project).relativeFilePath(file);
+    };
+    QStringList state{relative(read.fileName), relative(read.keptAs), read.problem};
+    if (read.missing)
+        state << QStringLiteral("missing");
+    if (read.gone)
+        state << QStringLiteral("gone");
+    if (read.damaged)
+        state << QStringLiteral("damaged");
+    if (read.plainText)
+        state << QStringLiteral("plain text");
+    if (FOLProjectFolderFormat::documentUnreadable(document))
+        state << QStringLiteral("unreadable");
+    if (FOLProjectFolderFormat::documentReadFailed(document))
+        state << QStringLiteral("not to be replaced");
+    if (!FOLProjectFolderFormat::documentUnreadable(document))
+        state << QStringLiteral("text: ") + document->toPlainText().simplified();
+    return state.join(QStringLiteral(" | "));
+}
+
+// The line the list of Docs that the program keeps holds for the file.
+QString recordOf(const QString &project, const QString &name, bool earlier)
+{
+    return FOLDocumentRecords::readChecksumFile(
+               docsPathOf(project).filePath(earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum")))
+        .value(name);
+}
+
+} // namespace
+
+// A document read in part or not at all keeps what its reading found when
+// the model lets it go (another item chosen, its editor closed) and reads it
+// again, in the project and in a copy made by Save As, and after a close
+// and a new start: the editor shows the same mark, compile and backup still
+// name the file, and no close makes the project's records vouch for the
+// damaged bytes as the document's, whether they vouched for the file's
+// earlier bytes or for nothing (a file the program had just written, or a
+// project from before the records).
+void tst_DamagedDocuments::readingAgainFindsTheSame_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("vouching");
+    QTest::addColumn<bool>("saveAs");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *damage : {"cut short", "empty", "picture", "plain text", "gone", "unreadable"}) {
+            for (const char *file : {"text", "notes"}) {
+                for (const bool vouching : {true, false}) {
+                    // Without a record that vouched for it, a file gone is
+                    // one never written.
+                    if (!vouching && qstrcmp(damage, "gone") == 0)
+                        continue;
+                    for (const bool saveAs : {false, true})
+                        QTest::addRow("%s, %s %s, records %s, %s", program, damage, file,
+                                      vouching ? "vouching" : "vouching for nothing",
+                                      saveAs ? "Save As, let go" : "let go")
+                            << program << damage << file << vouching << saveAs;
+                }
+            }
+        }
+    }
+}
+
+void tst_DamagedDocuments::readingAgainFindsTheSame()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, file);
+    QFETCH(bool, vouching);
+    QFETCH(bool, saveAs);
+
+    const QString path = makeProject(file, damage);
+    const QString name = QFileInfo(path).fileName();
+    if (damage == QLatin1String("unreadable") && QFile(path).open(QIODevice::ReadOnly))
+        QSKIP("an unreadable file needs a run without root's rights (tests/run-isolated.sh)");
+    const bool plain = damage == QLatin1String("plain text");
+    const QString list = docsPathOf(m_project->path)
+                             .filePath(m_earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum"));
+    if (!vouching) {
+        // The line as a save leaves it before the file is written.
+        QByteArray lines;
+        for (const QByteArray &line : fileBytes(list).split('\n')) {
+            if (line.startsWith(name.toUtf8() + '='))
+                lines += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
+            else if (!line.isEmpty())
+                lines += line + '\n';
+        }
+        writeBytes(list, lines);
+    }
+    const QString recorded = recordOf(m_project->path, name, m_earlier);
+    QCOMPARE(FOLDocumentRecords::isFileChecksum(recorded), vouching);
+    const QString copy = m_out.filePath(QStringLiteral("Copy.folia"));
+    const auto documentOf = [&](FOLProjectModel *model) {
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        return file == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
+    };
+
+    QString found;
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        BinderItem *item = model->itemForIndex(model->indexForIdentity(Damaged));
+        FOLTextDocument *document = documentOf(model.get());
+        found = readState(document, m_project->path);
+        QVERIFY2(plain ? FOLProjectFolderFormat::partialRead(document).plainText
+                       : FOLProjectFolderFormat::readNotWhole(document),
+                 qPrintable(found));
+        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+        QVERIFY2(m_boxes.join(QLatin1Char('\n')).contains(name), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        if (saveAs) {
+            QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join(QLatin1Char('\n'))));
+            // Read from the copy from now on, as the copy holds it.
+            found = readState(document, copy);
+        }
+        const QString project = saveAs ? copy : m_project->path;
+        model->releaseDocument(document);
+        // Let go by the save that finds nothing changed.
+        QVERIFY(model->save(true));
+        m_project->format.waitForBackgroundWrites();
+        QVERIFY(!model->loadedItems().contains(item));
+
+        document = documentOf(model.get());
+        QCOMPARE(readState(document, project), found);
+        model->releaseDocument(document);
+        QVERIFY(model->save(true));
+        QVERIFY(!model->loadedItems().contains(item));
+        // Readers that are no view name it, whether loaded or not.
+        for (const QString &reader : {QStringLiteral("compile to RTF"), QStringLiteral("backup")}) {
+            const Outcome outcome = run(model.get(), reader, file, 1);
+            if (!plain)
+                QVERIFY2(outcome.told.contains(name), qPrintable(reader + " told: " + outcome.told));
+        }
+    }
+    m_project->format.waitForBackgroundWrites();
+    const QString project = saveAs ? copy : m_project->path;
+    // The copy holds the records as they stood. Plain text read whole is
+    // the document's: a close may vouch for it where nothing else was.
+    const QString kept = plain && !vouching
+                             ? FOLDocumentRecords::checksumOf(fileBytes(docsPathOf(project).filePath(name)))
+                             : recorded;
+    QCOMPARE(recordOf(project, name, m_earlier), kept);
+
+    // A new start reads it as the first did, and closes as it found it.
+    m_boxes.clear();
+    {
+        std::unique_ptr<FOLProjectModel> model(m_project->format.openProjectFolder(project, QString(), nullptr));
+        QVERIFY(model);
+        FOLTextDocument *document = documentOf(model.get());
+        QCOMPARE(readState(document, project), found);
+        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+        QVERIFY2(m_boxes.join(QLatin1Char('\n')).contains(name), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        model->releaseDocument(document);
+    }
+    m_project->format.waitForBackgroundWrites();
+    QCOMPARE(recordOf(project, name, m_earlier), kept);
 }
 
 QTEST_MAIN(tst_DamagedDocuments)
