@@ -539,6 +539,8 @@ void FOLProjectModel::stampDocumentFiles(BinderItem *item, const QList<int> &kin
 
 void FOLProjectModel::unloadItemDocuments(BinderItem *item, bool keepHeld)
 {
+    if (folTraceEnabled())
+        folTrace(QStringLiteral("documents let go %1").arg(item->ID));
     m_loadedItems.removeAll(item);
     m_documentStamps.remove(item->ID);
     // The index takes the texts as they leave memory: they are current now.

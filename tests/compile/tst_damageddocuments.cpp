@@ -810,7 +810,8 @@ QString readState(const QTextDocument *document, const QString &project)
 QString recordOf(const QString &project, const QString &name, bool earlier)
 {
     return FOLDocumentRecords::readChecksumFile(
-               docsPathOf(project).filePath(earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum")))
+               docsPathOf(project).filePath(earlier ? QStringLiteral("docs.files")
+                                                    : QStringLiteral("docs.checksum")))
         .value(name);
 }
 
@@ -863,8 +864,9 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
     if (damage == QLatin1String("unreadable") && QFile(path).open(QIODevice::ReadOnly))
         QSKIP("an unreadable file needs a run without root's rights (tests/run-isolated.sh)");
     const bool plain = damage == QLatin1String("plain text");
-    const QString list = docsPathOf(m_project->path)
-                             .filePath(m_earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum"));
+    const QString list =
+        docsPathOf(m_project->path)
+            .filePath(m_earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum"));
     if (!vouching) {
         // The line as a save leaves it before the file is written.
         QByteArray lines;
@@ -932,7 +934,8 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
     // A new start reads it as the first did, and closes as it found it.
     m_boxes.clear();
     {
-        std::unique_ptr<FOLProjectModel> model(m_project->format.openProjectFolder(project, QString(), nullptr));
+        std::unique_ptr<FOLProjectModel> model(
+            m_project->format.openProjectFolder(project, QString(), nullptr));
         QVERIFY(model);
         FOLTextDocument *document = documentOf(model.get());
         QCOMPARE(readState(document, project), found);
