@@ -834,8 +834,15 @@ void tst_DamagedDocuments::readingAgainFindsTheSame_data()
     QTest::addColumn<bool>("saveAs");
 
     for (const char *program : {"main program", "earlier build"}) {
-        for (const char *damage : {"cut short", "empty", "picture", "plain text", "gone", "unreadable"}) {
-            for (const char *file : {"text", "notes"}) {
+        for (const char *damage :
+             {"cut short", "cut between letters", "empty", "picture", "plain text", "gone", "unreadable"}) {
+            for (const char *file : {"text", "notes", "synopsis"}) {
+                // A synopsis is plain text, which can be cut anywhere; rich
+                // text cut anywhere is cut short.
+                const bool synopsis = qstrcmp(file, "synopsis") == 0;
+                if ((synopsis && qstrcmp(damage, "plain text") == 0) ||
+                    (!synopsis && qstrcmp(damage, "cut between letters") == 0))
+                    continue;
                 for (const bool vouching : {true, false}) {
                     // Without a record that vouched for it, a file gone is
                     // one never written.
@@ -864,6 +871,12 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
     if (damage == QLatin1String("unreadable") && QFile(path).open(QIODevice::ReadOnly))
         QSKIP("an unreadable file needs a run without root's rights (tests/run-isolated.sh)");
     const bool plain = damage == QLatin1String("plain text");
+    // Only the records tell a synopsis cut between two letters, or emptied,
+    // from one the writer left so: without them it is read whole.
+    const bool synopsis = file == QLatin1String("synopsis");
+    const bool readWhole =
+        plain || (synopsis && !vouching &&
+                  (damage == QLatin1String("empty") || damage == QLatin1String("cut between letters")));
     const QString list =
         docsPathOf(m_project->path)
             .filePath(m_earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum"));
@@ -881,10 +894,19 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
     const QString recorded = recordOf(m_project->path, name, m_earlier);
     QCOMPARE(FOLDocumentRecords::isFileChecksum(recorded), vouching);
     const QString copy = m_out.filePath(QStringLiteral("Copy.folia"));
+    // The document, held as a view holds it; a synopsis with the notes.
     const auto documentOf = [&](FOLProjectModel *model) {
         const QModelIndex scene = model->indexForIdentity(Damaged);
-        return file == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
+        if (file == QLatin1String("text"))
+            return model->textDocument(scene);
+        FOLTextDocument *notes = model->notesDocument(scene);
+        return synopsis ? model->itemForIndex(scene)->synopsisDocument : notes;
     };
+    const auto release = [&](FOLProjectModel *model) {
+        BinderItem *item = model->itemForIndex(model->indexForIdentity(Damaged));
+        model->releaseDocument(file == QLatin1String("text") ? item->textDocument : item->notesDocument);
+    };
+    const auto toldOf = [&] { return m_boxes.join(QLatin1Char('\n')).contains(name); };
 
     QString found;
     {
@@ -894,17 +916,17 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
         FOLTextDocument *document = documentOf(model.get());
         found = readState(document, m_project->path);
         QVERIFY2(plain ? FOLProjectFolderFormat::partialRead(document).plainText
-                       : FOLProjectFolderFormat::readNotWhole(document),
+                       : FOLProjectFolderFormat::readNotWhole(document) != readWhole,
                  qPrintable(found));
         QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
-        QVERIFY2(m_boxes.join(QLatin1Char('\n')).contains(name), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        QVERIFY2(toldOf() == (plain || !readWhole), qPrintable(m_boxes.join(QLatin1Char('\n'))));
         if (saveAs) {
             QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join(QLatin1Char('\n'))));
             // Read from the copy from now on, as the copy holds it.
             found = readState(document, copy);
         }
         const QString project = saveAs ? copy : m_project->path;
-        model->releaseDocument(document);
+        release(model.get());
         // Let go by the save that finds nothing changed.
         QVERIFY(model->save(true));
         m_project->format.waitForBackgroundWrites();
@@ -912,21 +934,21 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
 
         document = documentOf(model.get());
         QCOMPARE(readState(document, project), found);
-        model->releaseDocument(document);
+        release(model.get());
         QVERIFY(model->save(true));
         QVERIFY(!model->loadedItems().contains(item));
         // Readers that are no view name it, whether loaded or not.
         for (const QString &reader : {QStringLiteral("compile to RTF"), QStringLiteral("backup")}) {
             const Outcome outcome = run(model.get(), reader, file, 1);
-            if (!plain)
+            if (!readWhole)
                 QVERIFY2(outcome.told.contains(name), qPrintable(reader + " told: " + outcome.told));
         }
     }
     m_project->format.waitForBackgroundWrites();
     const QString project = saveAs ? copy : m_project->path;
-    // The copy holds the records as they stood. Plain text read whole is
-    // the document's: a close may vouch for it where nothing else was.
-    const QString kept = plain && !vouching
+    // The copy holds the records as they stood. A file read whole holds
+    // the document: a close may vouch for it where nothing else was.
+    const QString kept = readWhole && !vouching
                              ? FOLDocumentRecords::checksumOf(fileBytes(docsPathOf(project).filePath(name)))
                              : recorded;
     QCOMPARE(recordOf(project, name, m_earlier), kept);
@@ -940,8 +962,8 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
         FOLTextDocument *document = documentOf(model.get());
         QCOMPARE(readState(document, project), found);
         QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
-        QVERIFY2(m_boxes.join(QLatin1Char('\n')).contains(name), qPrintable(m_boxes.join(QLatin1Char('\n'))));
-        model->releaseDocument(document);
+        QVERIFY2(toldOf() == (plain || !readWhole), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        release(model.get());
     }
     m_project->format.waitForBackgroundWrites();
     QCOMPARE(recordOf(project, name, m_earlier), kept);
