@@ -943,6 +943,10 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
             if (!readWhole)
                 QVERIFY2(outcome.told.contains(name), qPrintable(reader + " told: " + outcome.told));
         }
+        // And closed with nothing of the item loaded.
+        QVERIFY(model->save(true));
+        m_project->format.waitForBackgroundWrites();
+        QVERIFY(!model->loadedItems().contains(item));
     }
     m_project->format.waitForBackgroundWrites();
     const QString project = saveAs ? copy : m_project->path;
