@@ -938,10 +938,17 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
         QVERIFY(model->save(true));
         QVERIFY(!model->loadedItems().contains(item));
         // Readers that are no view name it, whether loaded or not.
-        for (const QString &reader : {QStringLiteral("compile to RTF"), QStringLiteral("backup")}) {
+        for (const QString &reader :
+             {QStringLiteral("compile to RTF"), QStringLiteral("export files"), QStringLiteral("backup")}) {
             const Outcome outcome = run(model.get(), reader, file, 1);
             if (!readWhole)
                 QVERIFY2(outcome.told.contains(name), qPrintable(reader + " told: " + outcome.told));
+            // Nothing it wrote is empty.
+            for (const QString &written : outcome.written) {
+                if (!written.startsWith(QLatin1String("Copy")))
+                    QVERIFY2(!fileText(m_out.filePath(written)).trimmed().isEmpty(),
+                             qPrintable(reader + ": " + written + " is empty"));
+            }
         }
         // And closed with nothing of the item loaded.
         QVERIFY(model->save(true));
