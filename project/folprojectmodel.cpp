@@ -92,14 +92,15 @@ FOLProjectModel::~FOLProjectModel()
     if (m_setUp && m_folderFormat) {
         // The files whose bytes may not be those of their documents: not
         // read, or read in part (whether their documents are still loaded
-        // or were let go since), or holding changes not written.
+        // or were let go since) and not written since, or holding changes
+        // not written.
         QSet<QString> doubtful = m_filesNotReadWhole;
         forEachItem([&doubtful](BinderItem *item) {
             const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument,
                                                   item->synopsisDocument};
             for (int kind = 0; kind < 3; ++kind) {
                 const FOLTextDocument *document = documents[kind];
-                if (document && (!document->unchanged() || FOLProjectFolderFormat::readNotWhole(document)))
+                if (document && !document->unchanged())
                     doubtful.insert(documentFileName(item->ID, kind));
             }
         });
@@ -331,6 +332,7 @@ QString FOLProjectModel::documentText(const QModelIndex &index, int kind) const
     FOLTextDocument document;
     document.setKind(kind);
     m_folderFormat->readDocumentFile(m_path, item->ID, &document);
+    noteReading(item->ID, &document);
     return document.toPlainText();
 }
 

@@ -68,16 +68,9 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
     if (m_folderFormat)
         m_folderFormat->readItemDocuments(m_path, item->ID, text, notes, synopsis);
     stampDocumentFiles(item);
-    // What this reading found is what the files are now, whatever an
-    // earlier one found.
     for (FOLTextDocument *document : {text, notes, synopsis}) {
-        if (!document)
-            continue;
-        const QString name = documentFileName(item->ID, document->kind());
-        if (FOLProjectFolderFormat::readNotWhole(document))
-            m_filesNotReadWhole.insert(name);
-        else
-            m_filesNotReadWhole.remove(name);
+        if (document)
+            noteReading(item->ID, document);
     }
 
     for (FOLTextDocument *document : {text, notes, synopsis}) {
@@ -112,6 +105,20 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
         for (FOLTextDocument *document : {text, notes, synopsis})
             noticePartialRead(document);
     }
+}
+
+void FOLProjectModel::noteReading(int itemId, const QTextDocument *document) const
+{
+    // What this reading found is what the file is now, whatever an earlier
+    // one found.
+    const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
+    if (!itemDocument)
+        return;
+    const QString name = documentFileName(itemId, itemDocument->kind());
+    if (FOLProjectFolderFormat::readNotWhole(document))
+        m_filesNotReadWhole.insert(name);
+    else
+        m_filesNotReadWhole.remove(name);
 }
 
 void FOLProjectModel::noticePartialRead(const QTextDocument *document)
@@ -509,6 +516,10 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
         if (written) {
             QList<int> kinds;
             for (FOLTextDocument *document : documents) {
+                // The writer's own text is in its file now.
+                if (document && !document->unchanged() &&
+                    !FOLProjectFolderFormat::documentUnreadable(document))
+                    m_filesNotReadWhole.remove(documentFileName(item->ID, document->kind()));
                 if (document && !document->unchanged())
                     kinds << document->kind();
                 if (document)

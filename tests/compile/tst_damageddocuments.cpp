@@ -63,6 +63,8 @@ private slots:
     void anOlderListNeverVouchesForADamagedFile();
     void readingAgainFindsTheSame_data();
     void readingAgainFindsTheSame();
+    void writerTakesTheCutTextBySavingIt_data();
+    void writerTakesTheCutTextBySavingIt();
 
 private:
     struct Outcome
@@ -978,6 +980,101 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
     }
     m_project->format.waitForBackgroundWrites();
     QCOMPARE(recordOf(project, name, m_earlier), kept);
+}
+
+// The writer takes a text read in part as it stands by editing it and
+// saving: the cut file is kept aside first, the text as it is now takes its
+// place, and the close records that file as the document's, once its
+// document was let go as well as while it is loaded. A new start reads it
+// whole.
+void tst_DamagedDocuments::writerTakesTheCutTextBySavingIt_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("vouching");
+    QTest::addColumn<bool>("letGo");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *file : {"text", "notes", "synopsis"}) {
+            for (const bool vouching : {true, false}) {
+                for (const bool letGo : {true, false})
+                    QTest::addRow("%s, %s, records %s, %s", program, file,
+                                  vouching ? "vouching" : "vouching for nothing", letGo ? "let go" : "held")
+                        << program << file << vouching << letGo;
+            }
+        }
+    }
+}
+
+void tst_DamagedDocuments::writerTakesTheCutTextBySavingIt()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, vouching);
+    QFETCH(bool, letGo);
+
+    const QString path = makeProject(file, QStringLiteral("cut short"));
+    const QString name = QFileInfo(path).fileName();
+    const QByteArray cut = fileBytes(path);
+    const QString list =
+        docsPathOf(m_project->path)
+            .filePath(m_earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum"));
+    if (!vouching) {
+        QByteArray lines;
+        for (const QByteArray &line : fileBytes(list).split('\n')) {
+            if (line.startsWith(name.toUtf8() + '='))
+                lines += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
+            else if (!line.isEmpty())
+                lines += line + '\n';
+        }
+        writeBytes(list, lines);
+    }
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        BinderItem *item = model->itemForIndex(scene);
+        FOLTextDocument *held =
+            file == QLatin1String("text") ? model->textDocument(scene) : model->notesDocument(scene);
+        FOLTextDocument *document = file == QLatin1String("synopsis") ? item->synopsisDocument : held;
+        QVERIFY(FOLProjectFolderFormat::readNotWhole(document));
+        if (file == QLatin1String("synopsis"))
+            model->setSynopsis(scene, QStringLiteral("Mended ") + document->toPlainText());
+        else
+            QTextCursor(document).insertText(QStringLiteral("Mended "));
+        if (letGo)
+            model->releaseDocument(held);
+        QVERIFY(model->save(true));
+        m_project->format.waitForBackgroundWrites();
+        QCOMPARE(model->loadedItems().contains(item), !letGo);
+        QVERIFY(fileBytes(path).contains("Mended"));
+        QCOMPARE(fileBytes(path + QStringLiteral(".damaged")), cut);
+        if (!letGo)
+            model->releaseDocument(held);
+    }
+    m_project->format.waitForBackgroundWrites();
+    const QString written = FOLDocumentRecords::checksumOf(fileBytes(path));
+    QCOMPARE(recordOf(m_project->path, name, m_earlier), written);
+
+    m_boxes.clear();
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        FOLTextDocument *held =
+            file == QLatin1String("text") ? model->textDocument(scene) : model->notesDocument(scene);
+        const FOLTextDocument *document =
+            file == QLatin1String("synopsis") ? model->itemForIndex(scene)->synopsisDocument : held;
+        QVERIFY2(!FOLProjectFolderFormat::readNotWhole(document),
+                 qPrintable(readState(document, m_project->path)));
+        QVERIFY2(document->toPlainText().startsWith(QLatin1String("Mended ")) &&
+                     document->toPlainText().contains(QLatin1String("beta gamm")),
+                 qPrintable(document->toPlainText()));
+        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        model->releaseDocument(held);
+    }
+    m_project->format.waitForBackgroundWrites();
+    QCOMPARE(recordOf(m_project->path, name, m_earlier), written);
 }
 
 QTEST_MAIN(tst_DamagedDocuments)
