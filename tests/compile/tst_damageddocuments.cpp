@@ -65,6 +65,8 @@ private slots:
     void readingAgainFindsTheSame();
     void writerTakesTheCutTextBySavingIt_data();
     void writerTakesTheCutTextBySavingIt();
+    void unshownDamageIsNeverRecorded_data();
+    void unshownDamageIsNeverRecorded();
 
 private:
     struct Outcome
@@ -1075,6 +1077,56 @@ void tst_DamagedDocuments::writerTakesTheCutTextBySavingIt()
     }
     m_project->format.waitForBackgroundWrites();
     QCOMPARE(recordOf(m_project->path, name, m_earlier), written);
+}
+
+// A project opened and closed without a view showing the damaged document
+// (its records vouching for nothing, as from a program that kept none, or
+// after a save that was to write it): the close does not vouch for the
+// damaged bytes either, whatever read them meanwhile.
+void tst_DamagedDocuments::unshownDamageIsNeverRecorded_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("file");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *file : {"text", "notes", "synopsis"}) {
+            for (const char *damage : {"cut short", "empty", "picture"}) {
+                // Without a record, an empty synopsis is one the writer cleared.
+                if (qstrcmp(file, "synopsis") == 0 && qstrcmp(damage, "empty") == 0)
+                    continue;
+                QTest::addRow("%s, %s %s", program, damage, file) << program << damage << file;
+            }
+        }
+    }
+}
+
+void tst_DamagedDocuments::unshownDamageIsNeverRecorded()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, file);
+
+    const QString path = makeProject(file, damage);
+    const QString name = QFileInfo(path).fileName();
+    const QString list =
+        docsPathOf(m_project->path)
+            .filePath(m_earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum"));
+    QByteArray lines;
+    for (const QByteArray &line : fileBytes(list).split('\n')) {
+        if (line.startsWith(name.toUtf8() + '='))
+            lines += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
+        else if (!line.isEmpty())
+            lines += line + '\n';
+    }
+    writeBytes(list, lines);
+    for (int session = 1; session <= 2; ++session) {
+        {
+            std::unique_ptr<FOLProjectModel> model = openProject();
+            QVERIFY(model);
+        }
+        m_project->format.waitForBackgroundWrites();
+        QCOMPARE(recordOf(m_project->path, name, m_earlier), QString(40, QLatin1Char('0')));
+    }
 }
 
 QTEST_MAIN(tst_DamagedDocuments)
