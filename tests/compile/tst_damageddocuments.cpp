@@ -810,15 +810,32 @@ QString readState(const QTextDocument *document, const QString &project)
     return state.join(QStringLiteral(" | "));
 }
 
-// The line the list of Docs that the program keeps holds for the file.
-QString recordOf(const QString &project, const QString &name, bool earlier)
+// The list of Docs that the program keeps.
+QString recordsList(const QString &project, bool earlier)
 {
-    return FOLDocumentRecords::readChecksumFile(
-               docsPathOf(project).filePath(earlier ? QStringLiteral("docs.files")
-                                                    : QStringLiteral("docs.checksum")))
-        .value(name);
+    return docsPathOf(project).filePath(earlier ? QStringLiteral("docs.files")
+                                                : QStringLiteral("docs.checksum"));
 }
 
+// The line that list holds for the file.
+QString recordOf(const QString &project, const QString &name, bool earlier)
+{
+    return FOLDocumentRecords::readChecksumFile(recordsList(project, earlier)).value(name);
+}
+
+// Its line for the file vouches for nothing, as a save leaves it before the
+// file is written, or a program that kept no records.
+void recordNothing(const QString &project, const QString &name, bool earlier)
+{
+    QByteArray lines;
+    for (const QByteArray &line : fileBytes(recordsList(project, earlier)).split('\n')) {
+        if (line.startsWith(name.toUtf8() + '='))
+            lines += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
+        else if (!line.isEmpty())
+            lines += line + '\n';
+    }
+    writeBytes(recordsList(project, earlier), lines);
+}
 } // namespace
 
 // A document read in part or not at all keeps what its reading found when
@@ -881,20 +898,8 @@ void tst_DamagedDocuments::readingAgainFindsTheSame()
     const bool readWhole =
         plain || (synopsis && !vouching &&
                   (damage == QLatin1String("empty") || damage == QLatin1String("cut between letters")));
-    const QString list =
-        docsPathOf(m_project->path)
-            .filePath(m_earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum"));
-    if (!vouching) {
-        // The line as a save leaves it before the file is written.
-        QByteArray lines;
-        for (const QByteArray &line : fileBytes(list).split('\n')) {
-            if (line.startsWith(name.toUtf8() + '='))
-                lines += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
-            else if (!line.isEmpty())
-                lines += line + '\n';
-        }
-        writeBytes(list, lines);
-    }
+    if (!vouching)
+        recordNothing(m_project->path, name, m_earlier);
     const QString recorded = recordOf(m_project->path, name, m_earlier);
     QCOMPARE(FOLDocumentRecords::isFileChecksum(recorded), vouching);
     const QString copy = m_out.filePath(QStringLiteral("Copy.folia"));
@@ -1017,19 +1022,8 @@ void tst_DamagedDocuments::writerTakesTheCutTextBySavingIt()
     const QString path = makeProject(file, QStringLiteral("cut short"));
     const QString name = QFileInfo(path).fileName();
     const QByteArray cut = fileBytes(path);
-    const QString list =
-        docsPathOf(m_project->path)
-            .filePath(m_earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum"));
-    if (!vouching) {
-        QByteArray lines;
-        for (const QByteArray &line : fileBytes(list).split('\n')) {
-            if (line.startsWith(name.toUtf8() + '='))
-                lines += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
-            else if (!line.isEmpty())
-                lines += line + '\n';
-        }
-        writeBytes(list, lines);
-    }
+    if (!vouching)
+        recordNothing(m_project->path, name, m_earlier);
     {
         std::unique_ptr<FOLProjectModel> model = openProject();
         QVERIFY(model);
@@ -1108,17 +1102,7 @@ void tst_DamagedDocuments::unshownDamageIsNeverRecorded()
 
     const QString path = makeProject(file, damage);
     const QString name = QFileInfo(path).fileName();
-    const QString list =
-        docsPathOf(m_project->path)
-            .filePath(m_earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum"));
-    QByteArray lines;
-    for (const QByteArray &line : fileBytes(list).split('\n')) {
-        if (line.startsWith(name.toUtf8() + '='))
-            lines += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
-        else if (!line.isEmpty())
-            lines += line + '\n';
-    }
-    writeBytes(list, lines);
+    recordNothing(m_project->path, name, m_earlier);
     for (int session = 1; session <= 2; ++session) {
         {
             std::unique_ptr<FOLProjectModel> model = openProject();
