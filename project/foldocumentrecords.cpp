@@ -1,6 +1,7 @@
 #include "foldocumentrecords.h"
 
 #include "folfilestamp.h"
+#include "folnonrichtext.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectnotes.h"
@@ -9,9 +10,11 @@
 #include "folsavefile.h"
 #include "folsavejournal.h"
 #include "folsnapshotinfo.h"
+#include "foltextfiledecoder.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -250,6 +253,33 @@ QString translate(const char *text)
     return QCoreApplication::translate("QObject", text);
 }
 
+// Whether the bytes of the document file look like a whole one, as the
+// program writes them: rich text that ends with its last brace (or plain
+// text in its place, which is read whole), a synopsis of text alone. A
+// file cut short, emptied or of another kind is no document's text, and is
+// never recorded as one, whether it was read in this session or not.
+bool looksWhole(const QString &name, const QByteArray &bytes)
+{
+    // The synopsis, the third kind (documentFileName).
+    int itemId = -1;
+    if (documentKindOf(name, &itemId) == 2)
+        return !bytes.contains('\0') && FOLTextFileDecoder::decode(bytes).badBytes == 0;
+    if (bytes.isEmpty())
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    switch (FOLNonRichText::examine(&buffer).nature) {
+    case FOLNonRichText::PlainText:
+        return true;
+    case FOLNonRichText::RichText:
+        return bytes.right(64).trimmed().endsWith('}');
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QHash<QString, QString> FOLDocumentRecords::readChecksumFile(const QString &fileName)
@@ -481,9 +511,9 @@ bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *d
     // At the close, the files whose entries vouch for nothing (the program
     // wrote them, or has not checked them yet) get the checksum of their
     // bytes, unless their documents could not be read whole or hold changes
-    // not written: those bytes are not the document's. An entry that
-    // vouches stays as it is, for bytes changed since are the evidence of
-    // damage that the next open tells.
+    // not written, or are not whole as they stand: those bytes are not the
+    // document's. An entry that vouches stays as it is, for bytes changed
+    // since are the evidence of damage that the next open tells.
     if (doubtful) {
         for (auto it = entries.begin(); it != entries.end(); ++it) {
             if (isFileChecksum(it.value()) || doubtful->contains(it.key()))
@@ -494,7 +524,8 @@ bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *d
                 bytes.size() > MaximumChecksumFileSize || !bytes.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray read = bytes.readAll();
-            if (bytes.error() == QFileDevice::NoError && read.size() == bytes.size())
+            if (bytes.error() == QFileDevice::NoError && read.size() == bytes.size() &&
+                looksWhole(it.key(), read))
                 it.value() = checksumOf(read);
         }
     }

@@ -269,6 +269,10 @@ public:
         bool plainText = false; // read whole, as the plain text the file holds in place of rich text
     };
     static PartialRead partialRead(const QTextDocument *document);
+    // Whether the last read of the document's file found it not whole:
+    // read in part, or nothing of it read, or missing. Plain text read
+    // whole in place of rich text is whole.
+    static bool readNotWhole(const QTextDocument *document);
     // Records on the document what its last read left out.
     static void setPartialRead(QTextDocument *document, const PartialRead &read);
     // Writes a document that changed (one still unchanged is skipped) through

@@ -415,6 +415,13 @@ FOLProjectFolderFormat::PartialRead FOLProjectFolderFormat::partialRead(const QT
     return read;
 }
 
+bool FOLProjectFolderFormat::readNotWhole(const QTextDocument *document)
+{
+    const PartialRead read = partialRead(document);
+    return documentUnreadable(document) || documentReadFailed(document) ||
+           (!read.fileName.isEmpty() && !read.plainText);
+}
+
 void FOLProjectFolderFormat::setPartialRead(QTextDocument *document, const PartialRead &read)
 {
     if (!document)

@@ -91,19 +91,16 @@ FOLProjectModel::~FOLProjectModel()
     stopAutosave();
     if (m_setUp && m_folderFormat) {
         // The files whose bytes may not be those of their documents: not
-        // read, or read in part, or holding changes not written.
-        QSet<QString> doubtful;
+        // read, or read in part (whether their documents are still loaded
+        // or were let go since) and not written since, or holding changes
+        // not written.
+        QSet<QString> doubtful = m_filesNotReadWhole;
         forEachItem([&doubtful](BinderItem *item) {
             const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument,
                                                   item->synopsisDocument};
             for (int kind = 0; kind < 3; ++kind) {
                 const FOLTextDocument *document = documents[kind];
-                const FOLProjectFolderFormat::PartialRead read =
-                    FOLProjectFolderFormat::partialRead(document);
-                if (document &&
-                    (!document->unchanged() || FOLProjectFolderFormat::documentUnreadable(document) ||
-                     FOLProjectFolderFormat::documentReadFailed(document) ||
-                     (!read.fileName.isEmpty() && !read.plainText)))
+                if (document && !document->unchanged())
                     doubtful.insert(documentFileName(item->ID, kind));
             }
         });
@@ -349,6 +346,7 @@ QString FOLProjectModel::documentText(const QModelIndex &index, int kind) const
     FOLTextDocument document;
     document.setKind(kind);
     m_folderFormat->readDocumentFile(m_path, item->ID, &document);
+    noteReading(item->ID, &document);
     return document.toPlainText();
 }
 

@@ -427,6 +427,8 @@ public:
     // going). False when a document could not be written: unless forced, the
     // item then stays loaded with its changes, to be written again later.
     bool writeItemDocuments(BinderItem *item, bool force);
+    // Notes what a reading of the item's document found (filesNotReadWhole).
+    void noteReading(int itemId, const QTextDocument *document) const;
     QList<BinderItem *> loadedItems() const { return m_loadedItems; }
 
     // Document changes arrive in bursts (every keystroke): views hear of an
@@ -660,6 +662,12 @@ public slots:
     // another kind, or cut before their first word), which the copy holds
     // as they stand too.
     QStringList filesNothingRead() const { return m_filesNothingRead; }
+    // The document files in Docs ("12.rtf") whose documents the last reading
+    // in this session found not whole: read in part, or of which nothing
+    // could be read. They stay named while their documents are let go and
+    // read again, until the writer's own text is saved in them or a reading
+    // finds them whole: till then the records never vouch for their bytes.
+    QSet<QString> filesNotReadWhole() const { return m_filesNotReadWhole; }
     QString filesNothingReadText() const { return filesText(m_filesNothingRead); }
     // Gathers filesReadInPart for the project as it stands.
     void surveyFilesReadInPart();
@@ -896,6 +904,8 @@ private:
     QStringList m_filesGone;
     QStringList m_filesReadInPart;
     QStringList m_filesNothingRead;
+    // Written by const readers too, which read files into scratch documents.
+    mutable QSet<QString> m_filesNotReadWhole;
     QStringList m_duplicateErrors;
     FOLProjectActions *m_projectActions = nullptr;
     FOLFormatActions *m_formatActions = nullptr;

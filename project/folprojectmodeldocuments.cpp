@@ -68,6 +68,10 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
     if (m_folderFormat)
         m_folderFormat->readItemDocuments(m_path, item->ID, text, notes, synopsis);
     stampDocumentFiles(item);
+    for (FOLTextDocument *document : {text, notes, synopsis}) {
+        if (document)
+            noteReading(item->ID, document);
+    }
 
     for (FOLTextDocument *document : {text, notes, synopsis}) {
         if (!document)
@@ -101,6 +105,20 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
         for (FOLTextDocument *document : {text, notes, synopsis})
             noticePartialRead(document);
     }
+}
+
+void FOLProjectModel::noteReading(int itemId, const QTextDocument *document) const
+{
+    // What this reading found is what the file is now, whatever an earlier
+    // one found.
+    const auto *itemDocument = qobject_cast<const FOLTextDocument *>(document);
+    if (!itemDocument)
+        return;
+    const QString name = documentFileName(itemId, itemDocument->kind());
+    if (FOLProjectFolderFormat::readNotWhole(document))
+        m_filesNotReadWhole.insert(name);
+    else
+        m_filesNotReadWhole.remove(name);
 }
 
 void FOLProjectModel::noticePartialRead(const QTextDocument *document)
@@ -549,6 +567,10 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
         if (written) {
             QList<int> kinds;
             for (FOLTextDocument *document : documents) {
+                // The writer's own text is in its file now.
+                if (document && !document->unchanged() &&
+                    !FOLProjectFolderFormat::documentUnreadable(document))
+                    m_filesNotReadWhole.remove(documentFileName(item->ID, document->kind()));
                 if (document && !document->unchanged())
                     kinds << document->kind();
                 if (document)
@@ -579,6 +601,8 @@ void FOLProjectModel::stampDocumentFiles(BinderItem *item, const QList<int> &kin
 
 void FOLProjectModel::unloadItemDocuments(BinderItem *item, bool keepHeld)
 {
+    if (folTraceEnabled())
+        folTrace(QStringLiteral("documents let go %1").arg(item->ID));
     m_loadedItems.removeAll(item);
     m_documentStamps.remove(item->ID);
     // The index takes the texts as they leave memory: they are current now.

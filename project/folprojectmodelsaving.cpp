@@ -466,6 +466,11 @@ void FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, b
             stampDocumentFiles(item, kinds);
         return;
     }
+    // The writer's own text is in their files now.
+    for (const QPointer<FOLTextDocument> &document : written.documents) {
+        if (document && !FOLProjectFolderFormat::documentUnreadable(document))
+            m_filesNotReadWhole.remove(documentFileName(itemId, document->kind()));
+    }
     // On disk now, and let go when nobody holds them.
     if (same) {
         QList<int> kinds;

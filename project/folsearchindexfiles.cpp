@@ -310,6 +310,13 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
     // never written.
     const QHash<QString, QString> listed =
         FOLDocumentRecords::readChecksumFile(docs.absoluteFilePath(ChecksumFileName));
+    // The files this session read in part or not at all, whether their
+    // documents are still loaded or not: their bytes are not the
+    // documents', so their lines stay as they were (one that vouched for
+    // nothing still does) and the values taken from them are not stored.
+    const QSet<QString> notWhole = m_model ? m_model->filesNotReadWhole() : QSet<QString>();
+    QSet<QPair<int, int>> notStored;
+    QSet<QString> evidence;
     // A file of an item whose rows did not change since the index was loaded
     // or saved was not written since either: its checksum then still holds.
     for (const Document &document : qAsConst(documents)) {
@@ -325,6 +332,19 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
             if (entry != listed.constEnd() &&
                 FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(name), *entry)) {
                 checksums.insert(name, *entry);
+                continue;
+            }
+            if (notWhole.contains(name)) {
+                const bool vouches = entry != listed.constEnd() && FOLDocumentRecords::isFileChecksum(*entry);
+                checksums.insert(name, vouches ? *entry : UnsavedChecksum);
+                if (vouches)
+                    evidence.insert(name);
+                const int type = kind == FOLTextDocument::MainText ? Text
+                                 : kind == FOLTextDocument::Notes  ? Notes
+                                                                   : Synopsis;
+                notStored.insert(qMakePair(ID, type));
+                if (type == Text)
+                    notStored.insert(qMakePair(ID, 4));
                 continue;
             }
             // A document that could not be written is newer than its file:
@@ -367,8 +387,6 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
     // write. The values taken from such a document are not stored: they
     // are not those of the file the line vouches for, and the next open
     // takes them from the file again.
-    QSet<QPair<int, int>> notStored;
-    QSet<QString> evidence;
     for (auto it = checksums.begin(); it != checksums.end(); ++it) {
         const auto entry = listed.constFind(it.key());
         if (entry == listed.constEnd() || !FOLDocumentRecords::isFileChecksum(*entry) ||

@@ -62,6 +62,12 @@ private slots:
     void writerEditsSurviveACrashBeforeTheClose();
     void anOlderListNeverVouchesForADamagedFile_data();
     void anOlderListNeverVouchesForADamagedFile();
+    void readingAgainFindsTheSame_data();
+    void readingAgainFindsTheSame();
+    void writerTakesTheCutTextBySavingIt_data();
+    void writerTakesTheCutTextBySavingIt();
+    void unshownDamageIsNeverRecorded_data();
+    void unshownDamageIsNeverRecorded();
 
 private:
     struct Outcome
@@ -241,6 +247,8 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
         bytes = whole(lostWord(file)).toUtf8();
     else if (damage == QLatin1String("picture"))
         bytes = pictureBytes();
+    else if (damage == QLatin1String("unreadable"))
+        bytes = stored;
     // A synopsis cut inside a letter: its last byte is no UTF-8.
     if (file == QLatin1String("synopsis") && damage == QLatin1String("cut short"))
         bytes = QStringLiteral("Caf\u00e9 alpha beta gamm\u00e4").toUtf8().chopped(1);
@@ -249,7 +257,16 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     if (damage == QLatin1String("cut between letters"))
         bytes =
             whole(lostWord(file)).left(whole(lostWord(file)).indexOf(QLatin1String("gamma")) + 5).toUtf8();
-    writeBytes(path, bytes);
+    if (damage == QLatin1String("gone")) {
+        if (!QFile::remove(path))
+            qFatal("could not remove %s", qPrintable(path));
+    } else {
+        writeBytes(path, bytes);
+    }
+    // As another account's file: this one may not read it.
+    if (damage == QLatin1String("unreadable") &&
+        !QFile::setPermissions(path, QFileDevice::WriteOwner | QFileDevice::WriteUser))
+        qFatal("could not take the rights to %s", qPrintable(path));
     m_damagedFile = path;
     return path;
 }
@@ -853,6 +870,337 @@ void tst_DamagedDocuments::anOlderListNeverVouchesForADamagedFile()
              FOLDocumentRecords::checksumOf(fileBytes(docsPathOf(m_project->path).filePath(whole))));
     QVERIFY2(!FOLDocumentRecords::isFileChecksum(recorded.value(name)), qPrintable(recorded.value(name)));
     QVERIFY(FOLDocumentRecords::recordsDocsFile(m_project->path, name));
+}
+
+namespace {
+
+// What a reading of the document found, as the program keeps it on the
+// document, with its paths relative to the project folder it was read in.
+QString readState(const QTextDocument *document, const QString &project)
+{
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    const auto relative = [&](const QString &file) {
+        return file.isEmpty() ? QStringLiteral("-") : QDir(project).relativeFilePath(file);
+    };
+    QStringList state{relative(read.fileName), relative(read.keptAs), read.problem};
+    if (read.missing)
+        state << QStringLiteral("missing");
+    if (read.gone)
+        state << QStringLiteral("gone");
+    if (read.damaged)
+        state << QStringLiteral("damaged");
+    if (read.plainText)
+        state << QStringLiteral("plain text");
+    if (FOLProjectFolderFormat::documentUnreadable(document))
+        state << QStringLiteral("unreadable");
+    if (FOLProjectFolderFormat::documentReadFailed(document))
+        state << QStringLiteral("not to be replaced");
+    if (!FOLProjectFolderFormat::documentUnreadable(document))
+        state << QStringLiteral("text: ") + document->toPlainText().simplified();
+    return state.join(QStringLiteral(" | "));
+}
+
+// The list of Docs that the program keeps.
+QString recordsList(const QString &project, bool earlier)
+{
+    return docsPathOf(project).filePath(earlier ? QStringLiteral("docs.files")
+                                                : QStringLiteral("docs.checksum"));
+}
+
+// The line that list holds for the file.
+QString recordOf(const QString &project, const QString &name, bool earlier)
+{
+    return FOLDocumentRecords::readChecksumFile(recordsList(project, earlier)).value(name);
+}
+
+// Its line for the file vouches for nothing, as a save leaves it before the
+// file is written, or a program that kept no records.
+void recordNothing(const QString &project, const QString &name, bool earlier)
+{
+    QByteArray lines;
+    for (const QByteArray &line : fileBytes(recordsList(project, earlier)).split('\n')) {
+        if (line.startsWith(name.toUtf8() + '='))
+            lines += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
+        else if (!line.isEmpty())
+            lines += line + '\n';
+    }
+    writeBytes(recordsList(project, earlier), lines);
+}
+} // namespace
+
+// A document read in part or not at all keeps what its reading found when
+// the model lets it go (another item chosen, its editor closed) and reads it
+// again, in the project and in a copy made by Save As, and after a close
+// and a new start: the editor shows the same mark, compile and backup still
+// name the file, and no close makes the project's records vouch for the
+// damaged bytes as the document's, whether they vouched for the file's
+// earlier bytes or for nothing (a file the program had just written, or a
+// project from before the records).
+void tst_DamagedDocuments::readingAgainFindsTheSame_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("vouching");
+    QTest::addColumn<bool>("saveAs");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *damage :
+             {"cut short", "cut between letters", "empty", "picture", "plain text", "gone", "unreadable"}) {
+            for (const char *file : {"text", "notes", "synopsis"}) {
+                // A synopsis is plain text, which can be cut anywhere; rich
+                // text cut anywhere is cut short.
+                const bool synopsis = qstrcmp(file, "synopsis") == 0;
+                if ((synopsis && qstrcmp(damage, "plain text") == 0) ||
+                    (!synopsis && qstrcmp(damage, "cut between letters") == 0))
+                    continue;
+                for (const bool vouching : {true, false}) {
+                    // Without a record that vouched for it, a file gone is
+                    // one never written.
+                    if (!vouching && qstrcmp(damage, "gone") == 0)
+                        continue;
+                    for (const bool saveAs : {false, true})
+                        QTest::addRow("%s, %s %s, records %s, %s", program, damage, file,
+                                      vouching ? "vouching" : "vouching for nothing",
+                                      saveAs ? "Save As, let go" : "let go")
+                            << program << damage << file << vouching << saveAs;
+                }
+            }
+        }
+    }
+}
+
+void tst_DamagedDocuments::readingAgainFindsTheSame()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, file);
+    QFETCH(bool, vouching);
+    QFETCH(bool, saveAs);
+
+    const QString path = makeProject(file, damage);
+    const QString name = QFileInfo(path).fileName();
+    if (damage == QLatin1String("unreadable") && QFile(path).open(QIODevice::ReadOnly))
+        QSKIP("an unreadable file needs a run without root's rights (tests/run-isolated.sh)");
+    const bool plain = damage == QLatin1String("plain text");
+    // Only the records tell a synopsis cut between two letters, or emptied,
+    // from one the writer left so: without them it is read whole.
+    const bool synopsis = file == QLatin1String("synopsis");
+    const bool readWhole =
+        plain || (synopsis && !vouching &&
+                  (damage == QLatin1String("empty") || damage == QLatin1String("cut between letters")));
+    if (!vouching)
+        recordNothing(m_project->path, name, m_earlier);
+    const QString recorded = recordOf(m_project->path, name, m_earlier);
+    QCOMPARE(FOLDocumentRecords::isFileChecksum(recorded), vouching);
+    const QString copy = m_out.filePath(QStringLiteral("Copy.folia"));
+    // The document, held as a view holds it; a synopsis with the notes.
+    const auto documentOf = [&](FOLProjectModel *model) {
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        if (file == QLatin1String("text"))
+            return model->textDocument(scene);
+        FOLTextDocument *notes = model->notesDocument(scene);
+        return synopsis ? model->itemForIndex(scene)->synopsisDocument : notes;
+    };
+    const auto release = [&](FOLProjectModel *model) {
+        BinderItem *item = model->itemForIndex(model->indexForIdentity(Damaged));
+        model->releaseDocument(file == QLatin1String("text") ? item->textDocument : item->notesDocument);
+    };
+    const auto toldOf = [&] { return m_boxes.join(QLatin1Char('\n')).contains(name); };
+
+    QString found;
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        BinderItem *item = model->itemForIndex(model->indexForIdentity(Damaged));
+        FOLTextDocument *document = documentOf(model.get());
+        found = readState(document, m_project->path);
+        QVERIFY2(plain ? FOLProjectFolderFormat::partialRead(document).plainText
+                       : FOLProjectFolderFormat::readNotWhole(document) != readWhole,
+                 qPrintable(found));
+        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+        QVERIFY2(toldOf() == (plain || !readWhole), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        if (saveAs) {
+            QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join(QLatin1Char('\n'))));
+            // Read from the copy from now on, as the copy holds it.
+            found = readState(document, copy);
+        }
+        const QString project = saveAs ? copy : m_project->path;
+        release(model.get());
+        // Let go by the save that finds nothing changed.
+        QVERIFY(model->save(true));
+        m_project->format.waitForBackgroundWrites();
+        QVERIFY(!model->loadedItems().contains(item));
+
+        document = documentOf(model.get());
+        QCOMPARE(readState(document, project), found);
+        release(model.get());
+        QVERIFY(model->save(true));
+        QVERIFY(!model->loadedItems().contains(item));
+        // Readers that are no view name it, whether loaded or not.
+        for (const QString &reader :
+             {QStringLiteral("compile to RTF"), QStringLiteral("export files"), QStringLiteral("backup")}) {
+            const Outcome outcome = run(model.get(), reader, file, 1);
+            if (!readWhole)
+                QVERIFY2(outcome.told.contains(name), qPrintable(reader + " told: " + outcome.told));
+            // Nothing it wrote is empty.
+            for (const QString &written : outcome.written) {
+                if (!written.startsWith(QLatin1String("Copy")))
+                    QVERIFY2(!fileText(m_out.filePath(written)).trimmed().isEmpty(),
+                             qPrintable(reader + ": " + written + " is empty"));
+            }
+        }
+        // And closed with nothing of the item loaded.
+        QVERIFY(model->save(true));
+        m_project->format.waitForBackgroundWrites();
+        QVERIFY(!model->loadedItems().contains(item));
+    }
+    m_project->format.waitForBackgroundWrites();
+    const QString project = saveAs ? copy : m_project->path;
+    // The copy holds the records as they stood. A file read whole holds
+    // the document: a close may vouch for it where nothing else was.
+    const QString kept = readWhole && !vouching
+                             ? FOLDocumentRecords::checksumOf(fileBytes(docsPathOf(project).filePath(name)))
+                             : recorded;
+    QCOMPARE(recordOf(project, name, m_earlier), kept);
+
+    // A new start reads it as the first did, and closes as it found it.
+    m_boxes.clear();
+    {
+        std::unique_ptr<FOLProjectModel> model(
+            m_project->format.openProjectFolder(project, QString(), nullptr));
+        QVERIFY(model);
+        FOLTextDocument *document = documentOf(model.get());
+        QCOMPARE(readState(document, project), found);
+        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+        QVERIFY2(toldOf() == (plain || !readWhole), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        release(model.get());
+    }
+    m_project->format.waitForBackgroundWrites();
+    QCOMPARE(recordOf(project, name, m_earlier), kept);
+}
+
+// The writer takes a text read in part as it stands by editing it and
+// saving: the cut file is kept aside first, the text as it is now takes its
+// place, and the close records that file as the document's, once its
+// document was let go as well as while it is loaded. A new start reads it
+// whole.
+void tst_DamagedDocuments::writerTakesTheCutTextBySavingIt_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("vouching");
+    QTest::addColumn<bool>("letGo");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *file : {"text", "notes", "synopsis"}) {
+            for (const bool vouching : {true, false}) {
+                for (const bool letGo : {true, false})
+                    QTest::addRow("%s, %s, records %s, %s", program, file,
+                                  vouching ? "vouching" : "vouching for nothing", letGo ? "let go" : "held")
+                        << program << file << vouching << letGo;
+            }
+        }
+    }
+}
+
+void tst_DamagedDocuments::writerTakesTheCutTextBySavingIt()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, vouching);
+    QFETCH(bool, letGo);
+
+    const QString path = makeProject(file, QStringLiteral("cut short"));
+    const QString name = QFileInfo(path).fileName();
+    const QByteArray cut = fileBytes(path);
+    if (!vouching)
+        recordNothing(m_project->path, name, m_earlier);
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        BinderItem *item = model->itemForIndex(scene);
+        FOLTextDocument *held =
+            file == QLatin1String("text") ? model->textDocument(scene) : model->notesDocument(scene);
+        FOLTextDocument *document = file == QLatin1String("synopsis") ? item->synopsisDocument : held;
+        QVERIFY(FOLProjectFolderFormat::readNotWhole(document));
+        if (file == QLatin1String("synopsis"))
+            model->setSynopsis(scene, QStringLiteral("Mended ") + document->toPlainText());
+        else
+            QTextCursor(document).insertText(QStringLiteral("Mended "));
+        if (letGo)
+            model->releaseDocument(held);
+        QVERIFY(model->save(true));
+        m_project->format.waitForBackgroundWrites();
+        QCOMPARE(model->loadedItems().contains(item), !letGo);
+        QVERIFY(fileBytes(path).contains("Mended"));
+        QCOMPARE(fileBytes(path + QStringLiteral(".damaged")), cut);
+        if (!letGo)
+            model->releaseDocument(held);
+    }
+    m_project->format.waitForBackgroundWrites();
+    const QString written = FOLDocumentRecords::checksumOf(fileBytes(path));
+    QCOMPARE(recordOf(m_project->path, name, m_earlier), written);
+
+    m_boxes.clear();
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        FOLTextDocument *held =
+            file == QLatin1String("text") ? model->textDocument(scene) : model->notesDocument(scene);
+        const FOLTextDocument *document =
+            file == QLatin1String("synopsis") ? model->itemForIndex(scene)->synopsisDocument : held;
+        QVERIFY2(!FOLProjectFolderFormat::readNotWhole(document),
+                 qPrintable(readState(document, m_project->path)));
+        QVERIFY2(document->toPlainText().startsWith(QLatin1String("Mended ")) &&
+                     document->toPlainText().contains(QLatin1String("beta gamm")),
+                 qPrintable(document->toPlainText()));
+        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+        model->releaseDocument(held);
+    }
+    m_project->format.waitForBackgroundWrites();
+    QCOMPARE(recordOf(m_project->path, name, m_earlier), written);
+}
+
+// A project opened and closed without a view showing the damaged document
+// (its records vouching for nothing, as from a program that kept none, or
+// after a save that was to write it): the close does not vouch for the
+// damaged bytes either, whatever read them meanwhile.
+void tst_DamagedDocuments::unshownDamageIsNeverRecorded_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("file");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *file : {"text", "notes", "synopsis"}) {
+            for (const char *damage : {"cut short", "empty", "picture"}) {
+                // Without a record, an empty synopsis is one the writer cleared.
+                if (qstrcmp(file, "synopsis") == 0 && qstrcmp(damage, "empty") == 0)
+                    continue;
+                QTest::addRow("%s, %s %s", program, damage, file) << program << damage << file;
+            }
+        }
+    }
+}
+
+void tst_DamagedDocuments::unshownDamageIsNeverRecorded()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, file);
+
+    const QString path = makeProject(file, damage);
+    const QString name = QFileInfo(path).fileName();
+    recordNothing(m_project->path, name, m_earlier);
+    for (int session = 1; session <= 2; ++session) {
+        {
+            std::unique_ptr<FOLProjectModel> model = openProject();
+            QVERIFY(model);
+        }
+        m_project->format.waitForBackgroundWrites();
+        QCOMPARE(recordOf(m_project->path, name, m_earlier), QString(40, QLatin1Char('0')));
+    }
 }
 
 QTEST_MAIN(tst_DamagedDocuments)

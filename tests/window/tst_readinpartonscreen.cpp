@@ -120,6 +120,8 @@ private slots:
     void aTypedFragmentIsNeverKeptAsASnapshot();
     void compileTellsOfAPlainTextScene_data();
     void compileTellsOfAPlainTextScene();
+    void markComesBackWhenShownAgain_data();
+    void markComesBackWhenShownAgain();
 
 private:
     QTemporaryDir m_dir;
@@ -610,6 +612,102 @@ void tst_ReadInPartOnScreen::compileTellsOfAPlainTextScene()
     // Nothing was damaged: no copy kept, the file as it was.
     QCOMPARE(fileBytes(scene.fileName), plain);
     QVERIFY(!QFileInfo::exists(scene.fileName + QStringLiteral(".damaged")));
+}
+
+// The scene cut short, shown, then left for the whole scene, where a word
+// typed is saved and the program lets the cut scene's text go: chosen
+// again, the text is read again and carries the mark as it did, the file
+// and the copy kept are as they were, and the close leaves the project's
+// record of the file as it stood. The same in both programs.
+void tst_ReadInPartOnScreen::markComesBackWhenShownAgain_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+void tst_ReadInPartOnScreen::markComesBackWhenShownAgain()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString folder = m_dir.filePath(QStringLiteral("again-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Again.folia"));
+    useEarlierProjects(earlier);
+    // A whole scene before it, which the program shows as it opens.
+    const CutScene scene = makeProjectWithCutScene(path, 2);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QString name = QFileInfo(scene.fileName).fileName();
+    const QString records =
+        docsPathOf(path).filePath(earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum"));
+    const QString recorded = FOLDocumentRecords::readChecksumFile(records).value(name);
+    const int markShown = 100 * 20;
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const auto typedSaved = [&] {
+        for (const QFileInfo &file :
+             QDir(docsPathOf(path)).entryInfoList({QStringLiteral("*.rtf")}, QDir::Files)) {
+            if (fileBytes(file.filePath()).contains("Grey"))
+                return true;
+        }
+        return false;
+    };
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Again"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Again")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QImage image;
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) >= markShown; },
+                 QStringLiteral("the mark over the text"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("9-marked"));
+
+    // The whole scene, a word typed there: its save lets the cut text go.
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Grey ")}));
+    QVERIFY2(m_program->waitUntil(typedSaved, QStringLiteral("the typed word saved")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForTrace(
+                 {QStringLiteral("documents let go ") + QFileInfo(name).completeBaseName()}, mark),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    image = FOLScreen::grabScreen(window);
+    FOLScreen::save(image, shot + QStringLiteral("10-other-scene"));
+    QVERIFY2(markPixels(image) < markShown, qPrintable(QString::number(markPixels(image))));
+
+    // Chosen again: read again, with the mark.
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) >= markShown; },
+                 QStringLiteral("the mark over the text read again"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("11-marked-again"));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(fileBytes(scene.fileName), scene.bytes);
+    QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
+    QCOMPARE(FOLDocumentRecords::readChecksumFile(records).value(name), recorded);
 }
 
 QTEST_MAIN(tst_ReadInPartOnScreen)
