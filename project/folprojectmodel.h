@@ -746,8 +746,10 @@ private:
     // that moved go to moved; false, with m_saveRefusal, when no ID was free.
     bool moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved);
     // Gives an item of this window, whose files are not yet saved, another
-    // ID: its loaded documents are written under it at the next save.
-    void moveItemToIdentity(BinderItem *item, int ID);
+    // ID: its loaded documents are written under it at the next save, its
+    // files on disk are copied there. False, with m_saveRefusal and the
+    // item as it was, when a copy failed.
+    bool moveItemToIdentity(BinderItem *item, int ID);
     // The IDs of every item, as a project file written now lists them.
     QSet<int> listedIdentities();
     // The same for the project notes: a note this save would write over

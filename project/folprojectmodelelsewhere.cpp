@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -219,6 +220,12 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
 // are taken into the binder, and the writer is told.
 bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
 {
+    // What the look takes in is written by this save: no change left to save.
+    const quint64 changesBefore = m_changeCount;
+    const auto taken = qScopeGuard([this, &pending, changesBefore] {
+        if (pending.changeCount == changesBefore)
+            pending.changeCount = m_changeCount;
+    });
     const QString &path = m_path;
     pending.lock = std::make_shared<FOLProjectSaveLock>(projectDirectory(path).absolutePath());
     if (!pending.lock->isHeld()) {
@@ -526,53 +533,28 @@ bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringLi
         }
         qWarning() << "item" << item->ID << "was made here while another program made one of the same ID;"
                    << "this one is now" << ID;
-        moveItemToIdentity(item, ID);
+        if (!moveItemToIdentity(item, ID))
+            return false;
         *moved << item->title;
     }
     return true;
 }
 
-void FOLProjectModel::moveItemToIdentity(BinderItem *item, int ID)
+bool FOLProjectModel::moveItemToIdentity(BinderItem *item, int ID)
 {
     const int old = item->ID;
     const QDir docs = docsPathOf(m_path);
-    const QVector<FOLFileStamp> stamps = m_documentStamps.take(old);
-    item->ID = ID;
-    m_itemsByID.clear();
-    m_usedIDs.insert(ID);
     bool *claims[3] = {&item->hasTextFile, &item->hasNotesFile, &item->hasSynopsisFile};
     FOLTextDocument *documents[3] = {item->textDocument, item->notesDocument, item->synopsisDocument};
-    for (int kind = 0; kind < 3; ++kind) {
-        if (documents[kind]) {
-            // Written under the new ID by the save that follows; a document
-            // that could not be read is not, and so holds nothing there.
-            if (FOLProjectFolderFormat::documentUnreadable(documents[kind]))
-                *claims[kind] = false;
-            else
-                documents[kind]->setUnchanged(false);
-            continue;
-        }
-        if (!*claims[kind])
-            continue;
-        // A file of this item that it wrote itself moves with it; one that
-        // is not as it wrote it is the other program's.
-        const QString from = docs.filePath(documentFileName(old, kind));
-        const FOLFileStamp onDisk = FOLFileStamp::of(from);
-        QString error;
-        if (kind < stamps.size() && stamps.at(kind).isValid() && stamps.at(kind) == onDisk &&
-            ::rename(QFile::encodeName(from).constData(),
-                     QFile::encodeName(docs.filePath(documentFileName(ID, kind))).constData()) == 0 &&
-            syncFolder(docs.path(), &error))
-            continue;
-        *claims[kind] = false;
-    }
-    if (item->textDocument || item->notesDocument || item->synopsisDocument) {
-        QVector<FOLFileStamp> none(3);
-        m_documentStamps.insert(ID, none);
-    }
-    // An imported file and an index card's picture go with it as copies:
-    // the other program's item may have made its own under the old ID.
+    // The files of the item that are not in memory (a copy or an import
+    // made here, never opened), an imported file and an index card's
+    // picture go with it as copies: the other program's item may hold them
+    // under the old ID as its own, and keeps them there.
     QStringList names;
+    for (int kind = 0; kind < 3; ++kind) {
+        if (!documents[kind] && *claims[kind])
+            names << documentFileName(old, kind).mid(QString::number(old).size());
+    }
     if (!item->fileExtension.isEmpty())
         names << QLatin1Char('.') + item->fileExtension;
     if (!item->indexCardImageFileExtension.isEmpty())
@@ -581,14 +563,36 @@ void FOLProjectModel::moveItemToIdentity(BinderItem *item, int ID)
         const QString from = docs.filePath(QString::number(old) + name);
         QString error;
         if (QFileInfo::exists(from) &&
-            !FOLSaveFile::copyFile(from, docs.filePath(QString::number(ID) + name), &error))
-            qWarning() << "could not copy" << from << "to item" << ID << error;
+            !FOLSaveFile::copyFile(from, docs.filePath(QString::number(ID) + name), &error)) {
+            m_saveRefusal = tr("%1: another program gave an item of its own the same number as \"%2\", and "
+                               "this item's file could not be copied to its new number (%3)")
+                                .arg(QDir::toNativeSeparators(from), item->title, error);
+            return false;
+        }
     }
+    item->ID = ID;
+    m_itemsByID.clear();
+    m_usedIDs.insert(ID);
+    m_documentStamps.remove(old);
+    for (int kind = 0; kind < 3; ++kind) {
+        // Written under the new ID by the save that follows; a document
+        // that could not be read is not, and so holds nothing there.
+        if (!documents[kind])
+            continue;
+        if (FOLProjectFolderFormat::documentUnreadable(documents[kind]))
+            *claims[kind] = false;
+        else
+            documents[kind]->setUnchanged(false);
+    }
+    if (item->textDocument || item->notesDocument || item->synopsisDocument)
+        m_documentStamps.insert(ID, QVector<FOLFileStamp>(3));
     for (FOLCollectionMetaData &collection : m_collections)
         std::replace(collection.binderIDs.begin(), collection.binderIDs.end(), old, ID);
     if (m_searchIndex) {
         m_searchIndex->removeItem(old);
         m_searchIndex->insertItem(ID);
     }
-    markProjectAsModified(true);
+    // Written by the save under way: no change that is still to be saved.
+    m_projectFileChanged = true;
+    return true;
 }

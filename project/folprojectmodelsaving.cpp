@@ -394,7 +394,7 @@ void FOLProjectModel::saveInBackground(bool force)
         if (pending->journal)
             pending->journal->discard();
         finishStagedSave(*pending, ok, FOLFileStamp());
-        endSave(ok, changeCount);
+        endSave(ok, pending->changeCount);
         return;
     }
     // What failed here is known now; what the background writes is known

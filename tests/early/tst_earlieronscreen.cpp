@@ -583,26 +583,56 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
     QVERIFY2(texts.contains(QStringLiteral("Their words.")), qPrintable(texts.join('|')));
 }
 
+namespace {
+
+// Every item of the project on disk as "title: text".
+QStringList titledTextsOnDisk(const QString &path)
+{
+    QStringList texts;
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+    if (!opened)
+        return texts;
+    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < opened->rowCount(parent); ++row) {
+            const QModelIndex index = opened->index(row, 0, parent);
+            texts << index.data().toString() + QStringLiteral(": ") + opened->plainText(index);
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    return texts;
+}
+
+} // namespace
+
 void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("the main program, then the earlier one")
-        << QStringLiteral(FOLIANTER_PROGRAM) << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
-    QTest::newRow("the earlier program, then the main one")
-        << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << QStringLiteral(FOLIANTER_PROGRAM);
+    QTest::addColumn<bool>("bothAddFirst"); // each adds its text before either saves, else one at each turn
+    for (const bool bothAddFirst : {false, true}) {
+        const char *how = bothAddFirst ? ", both add a text before either saves" : "";
+        QTest::addRow("the main program, then the earlier one%s", how)
+            << QStringLiteral(FOLIANTER_PROGRAM) << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << bothAddFirst;
+        QTest::addRow("the earlier program, then the main one%s", how)
+            << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << QStringLiteral(FOLIANTER_PROGRAM) << bothAddFirst;
+    }
 }
 
 // Both programs have the project open (the second was told that it is open
 // elsewhere, and opened it all the same). The writer works in each in turn,
-// A, B, A, B: a new text with words of its own, saved. After each save the
-// project on disk holds every text that either program saved, and the box
-// of each save after the first says what was kept, where, and that this
-// window's version was saved.
+// A, B, A, B: a new text with words of its own, saved; or, with both texts
+// added before either program saves (both get the same free number), more
+// words in each program's own text. After each save the project on disk
+// holds every text that either program saved, each under its own title, and
+// the box of each save after the first says what was kept, where, and that
+// this window's version was saved.
 void tst_EarlierOnScreen::twoProgramsSaveInTurn()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
+    QFETCH(bool, bothAddFirst);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
     QVERIFY(unpackNovel(path));
@@ -632,16 +662,11 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
              qPrintable(b.failure()));
     FOLScreen::parkMouse();
 
-    QStringList names;
-    for (int turn = 0; turn < 4; ++turn) {
-        FOLRunningProgram &program = turn % 2 == 0 ? a : b;
-        const QString name = QStringLiteral("%1%2").arg(turn % 2 == 0 ? 'A' : 'B').arg(turn / 2 + 1);
-        names << name;
+    // A new text in the draft, named, and words typed into it.
+    const auto addText = [&](FOLRunningProgram &program, const QString &name) {
         QVERIFY(giveKeyboardTo(program, title));
         const QRect window = FOLScreen::findWindow(title);
         QVERIFY(!window.isEmpty());
-        // A new text, named, and words typed into it.
-        // The draft chosen in the binder, a new text in it.
         QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
         QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
         const int made = program.traceLines().size();
@@ -663,10 +688,50 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         QVERIFY2(program.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(program.failure()));
         QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                     QStringLiteral("Words of %1.").arg(name)}));
+    };
+    // What each saved text should hold, by title.
+    QMap<QString, QString> shownIn[2];
+    QMap<QString, QString> saved;
+    if (bothAddFirst) {
+        for (int p = 0; p < 2; ++p) {
+            const QString name = p == 0 ? QStringLiteral("A1") : QStringLiteral("B1");
+            addText(p == 0 ? a : b, name);
+            if (QTest::currentTestFailed())
+                return;
+            shownIn[p].insert(name, QStringLiteral("Words of %1.").arg(name));
+        }
+    }
+
+    for (int turn = 0; turn < 4; ++turn) {
+        const int p = turn % 2;
+        FOLRunningProgram &program = p == 0 ? a : b;
+        const QString name = QStringLiteral("%1%2").arg(p == 0 ? 'A' : 'B').arg(turn / 2 + 1);
+        if (!bothAddFirst) {
+            addText(program, name);
+            if (QTest::currentTestFailed())
+                return;
+            shownIn[p].insert(name, QStringLiteral("Words of %1.").arg(name));
+        } else if (turn >= 2) {
+            // More words at the end of this program's own text, still shown.
+            const QString own = QStringLiteral("%1%2").arg(p == 0 ? 'A' : 'B').arg(1);
+            QVERIFY(giveKeyboardTo(program, title));
+            const QRect window = FOLScreen::findWindow(title);
+            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+            QVERIFY2(program.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(program.failure()));
+            QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                        QStringLiteral("20"), QStringLiteral(" More of %1.").arg(own)}));
+            shownIn[p][own] += QStringLiteral(" More of %1.").arg(own);
+        } else {
+            QVERIFY(giveKeyboardTo(program, title));
+        }
+        const QRect window = FOLScreen::findWindow(title);
         const int mark = program.traceLines().size();
         QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
         QVERIFY2(program.waitForTrace({QStringLiteral("save finished")}, mark),
                  qPrintable(program.failure()));
+        for (auto it = shownIn[p].cbegin(); it != shownIn[p].cend(); ++it)
+            saved.insert(it.key(), it.value());
         const QStringList notices = program.traceLines().mid(mark).filter(QStringLiteral("notice "));
         if (turn == 0) {
             QVERIFY2(notices.isEmpty(), qPrintable(notices.join('\n')));
@@ -679,6 +744,12 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                 notices.first().contains(kept + QStringLiteral(", and Folianter saved the project as this "
                                                                "window shows it.")),
                 qPrintable(notices.first()));
+            // The first save to find the other's text that took the same
+            // number says that this window's has a number of its own now.
+            QVERIFY2(notices.first().contains(
+                         QStringLiteral("this window's \"%1\" now has a number of its own.")
+                             .arg(name.left(1) + QStringLiteral("1"))) == (bothAddFirst && turn == 1),
+                     qPrintable(notices.first()));
             QVERIFY(QFile::exists(kept));
             const QRect box = program.focusWindow(told);
             QVERIFY2(!box.isEmpty(), qPrintable(program.failure()));
@@ -687,11 +758,20 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY(FOLScreen::key(QStringLiteral("Return")));
             QVERIFY2(program.waitForNoWindow(told), qPrintable(program.failure()));
         }
-        // On disk: every text either program saved so far.
-        const QStringList texts = textsOnDisk(path);
-        for (const QString &saved : qAsConst(names))
-            QVERIFY2(texts.contains(QStringLiteral("Words of %1.").arg(saved)),
-                     qPrintable(name + QStringLiteral(": ") + texts.join('|')));
+        // On disk: every text either program saved so far, once, under its
+        // own title.
+        const QStringList texts = titledTextsOnDisk(path);
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            const QString text = it.key() + QStringLiteral(": ") + it.value();
+            QVERIFY2(texts.count(text) == 1, qPrintable(name + QStringLiteral(": ") + text +
+                                                        QStringLiteral(" not in ") + texts.join('|')));
+        }
+    }
+    // The binder of the window that saved last, with what the other saved.
+    {
+        QVERIFY(giveKeyboardTo(b, title));
+        const QRect window = FOLScreen::findWindow(title);
+        FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-binder"));
     }
     for (FOLRunningProgram *program : {&a, &b}) {
         QVERIFY(giveKeyboardTo(*program, title));

@@ -313,6 +313,8 @@ void tst_ProjectSavedElsewhere::savesInTurn()
         const QByteArray before = bytesOf(projectFile);
         const int boxes = m_boxes.size();
         QVERIFY2(saveToTheEnd(model, inBackground), qPrintable(name));
+        // What the save took in from the other program is saved with it.
+        QVERIFY2(!model->isModified(), qPrintable(name));
         const QStringList shown = textsOf(model);
         everSaved << shown;
         everSaved.removeDuplicates();
@@ -534,6 +536,8 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         }
         const int boxes = m_boxes.size();
         QVERIFY2(saveToTheEnd(saver.model, inBackground), qPrintable(when));
+        // What the save took in from the other program is saved with it.
+        QVERIFY2(!saver.model->isModified(), qPrintable(when));
         saver.savedText = saver.text;
         saver.saved = true;
 
