@@ -515,10 +515,12 @@ QStringList textsOnDisk(const QString &path)
 // program's own comes to the top and takes the keyboard.
 bool giveKeyboardTo(FOLRunningProgram &program, const QString &title)
 {
-    return FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                               QStringLiteral("--pid"), QString::number(program.processId()),
-                               QStringLiteral("--name"), title, QStringLiteral("windowraise"),
-                               QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+    // Only a window of that program and of that title: xdotool otherwise
+    // takes the first window that matches either.
+    return FOLScreen::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+         QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"), title,
+         QStringLiteral("windowraise"), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
 }
 
 } // namespace
@@ -767,13 +769,21 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                                                         QStringLiteral(" not in ") + texts.join('|')));
         }
     }
-    // The binder of the window that saved last, with what the other saved.
-    {
-        QVERIFY(giveKeyboardTo(b, title));
-        const QRect window = FOLScreen::findWindow(title);
-        FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-binder"));
-    }
-    for (FOLRunningProgram *program : {&a, &b}) {
+    // The binder of the window that saved last, with the folder of what the
+    // other program saved opened: the other's text under its own title.
+    QVERIFY(giveKeyboardTo(b, title));
+    const QRect window = FOLScreen::findWindow(title);
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
+    QVERIFY2(b.waitForFocus(QStringLiteral("QTreeView")), qPrintable(b.failure()));
+    // The last row is the Trash; the folder stands above it.
+    QVERIFY(FOLScreen::key(QStringLiteral("End")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Up")));
+    const QImage closed = FOLScreen::grabScreen(window);
+    QVERIFY(FOLScreen::key(QStringLiteral("Right")));
+    QVERIFY(QTest::qWaitFor([&] { return FOLScreen::grabScreen(window) != closed; }, 60000));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-binder"));
+    // The window on top quits first; the other then has the screen to itself.
+    for (FOLRunningProgram *program : {&b, &a}) {
         QVERIFY(giveKeyboardTo(*program, title));
         QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
         QVERIFY2(program->waitForEnd(), qPrintable(program->failure()));
