@@ -493,8 +493,9 @@ void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy()
 
 namespace {
 
-// Every item's text in the project on disk, as a program opening it reads them.
-QStringList textsOnDisk(const QString &path)
+// Every item's text in the project on disk, as a program opening it reads
+// them; with titles, as "title: text".
+QStringList textsOnDisk(const QString &path, bool withTitles = false)
 {
     QStringList texts;
     FOLProjectFolderFormat format;
@@ -503,8 +504,10 @@ QStringList textsOnDisk(const QString &path)
         return texts;
     const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
         for (int row = 0; row < opened->rowCount(parent); ++row) {
-            texts << opened->plainText(opened->index(row, 0, parent));
-            walk(opened->index(row, 0, parent));
+            const QModelIndex index = opened->index(row, 0, parent);
+            texts << (withTitles ? index.data().toString() + QStringLiteral(": ") : QString()) +
+                         opened->plainText(index);
+            walk(index);
         }
     };
     walk(QModelIndex());
@@ -584,29 +587,6 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
     const QStringList texts = textsOnDisk(path);
     QVERIFY2(texts.contains(QStringLiteral("Their words.")), qPrintable(texts.join('|')));
 }
-
-namespace {
-
-// Every item of the project on disk as "title: text".
-QStringList titledTextsOnDisk(const QString &path)
-{
-    QStringList texts;
-    FOLProjectFolderFormat format;
-    std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
-    if (!opened)
-        return texts;
-    const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
-        for (int row = 0; row < opened->rowCount(parent); ++row) {
-            const QModelIndex index = opened->index(row, 0, parent);
-            texts << index.data().toString() + QStringLiteral(": ") + opened->plainText(index);
-            walk(index);
-        }
-    };
-    walk(QModelIndex());
-    return texts;
-}
-
-} // namespace
 
 void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
 {
@@ -762,7 +742,7 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         }
         // On disk: every text either program saved so far, once, under its
         // own title.
-        const QStringList texts = titledTextsOnDisk(path);
+        const QStringList texts = textsOnDisk(path, true);
         for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
             const QString text = it.key() + QStringLiteral(": ") + it.value();
             QVERIFY2(texts.count(text) == 1, qPrintable(name + QStringLiteral(": ") + text +
