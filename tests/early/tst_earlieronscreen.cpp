@@ -592,13 +592,18 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::addColumn<bool>("bothAddFirst"); // each adds its text before either saves, else one at each turn
-    for (const bool bothAddFirst : {false, true}) {
-        const char *how = bothAddFirst ? ", both add a text before either saves" : "";
-        QTest::addRow("the main program, then the earlier one%s", how)
-            << QStringLiteral(FOLIANTER_PROGRAM) << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << bothAddFirst;
-        QTest::addRow("the earlier program, then the main one%s", how)
-            << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << QStringLiteral(FOLIANTER_PROGRAM) << bothAddFirst;
+    QTest::addColumn<QString>("work"); // what the writer does in each program
+    for (const char *work :
+         {"a new text at each turn", "both add a text before either saves", "both edit the project notes"}) {
+        const QString how = work == QLatin1String("a new text at each turn")
+                                ? QString()
+                                : QStringLiteral(", ") + QLatin1String(work);
+        QTest::addRow("the main program, then the earlier one%s", qPrintable(how))
+            << QStringLiteral(FOLIANTER_PROGRAM) << QStringLiteral(FOLIANTER_EARLY_PROGRAM)
+            << QString::fromLatin1(work);
+        QTest::addRow("the earlier program, then the main one%s", qPrintable(how))
+            << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << QStringLiteral(FOLIANTER_PROGRAM)
+            << QString::fromLatin1(work);
     }
 }
 
@@ -614,10 +619,23 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
-    QFETCH(bool, bothAddFirst);
+    QFETCH(QString, work);
+    const bool bothAddFirst = work == QLatin1String("both add a text before either saves");
+    const bool notes = work == QLatin1String("both edit the project notes");
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
     QVERIFY(unpackNovel(path));
+    // The project's first note as the project on disk holds it.
+    const auto noteOnDisk = [&path] {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+        const QTextDocument *note = opened ? opened->projectNote(-1) : nullptr;
+        return note ? note->toPlainText() : QString();
+    };
+    // The note as each program shows it, and as each saved it last.
+    QString noteShown[2] = {noteOnDisk(), noteOnDisk()};
+    QString noteSaved[2];
+    QVERIFY(!noteShown[0].isEmpty());
     const QString shot = QStringLiteral("in-turn-") +
                          QString::fromLatin1(QTest::currentDataTag())
                              .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
@@ -688,7 +706,20 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         const int p = turn % 2;
         FOLRunningProgram &program = p == 0 ? a : b;
         const QString name = QStringLiteral("%1%2").arg(p == 0 ? 'A' : 'B').arg(turn / 2 + 1);
-        if (!bothAddFirst) {
+        if (notes) {
+            // The Draft chosen in the binder, its inspector shows the
+            // project notes: words at their end.
+            QVERIFY(giveKeyboardTo(program, title));
+            const QRect window = FOLScreen::findWindow(title);
+            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
+            QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
+            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(870, 400)));
+            QVERIFY2(program.waitForFocus(QStringLiteral("FOLNotesEdit")), qPrintable(program.failure()));
+            QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                        QStringLiteral("20"), QStringLiteral(" Note of %1.").arg(name)}));
+            noteShown[p] += QStringLiteral(" Note of %1.").arg(name);
+        } else if (!bothAddFirst) {
             addText(program, name);
             if (QTest::currentTestFailed())
                 return;
@@ -714,25 +745,36 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                  qPrintable(program.failure()));
         for (auto it = shownIn[p].cbegin(); it != shownIn[p].cend(); ++it)
             saved.insert(it.key(), it.value());
+        noteSaved[p] = noteShown[p];
         const QStringList notices = program.traceLines().mid(mark).filter(QStringLiteral("notice "));
         if (turn == 0) {
             QVERIFY2(notices.isEmpty(), qPrintable(notices.join('\n')));
         } else {
             // What was kept, where, and that this window's version is on disk.
-            const QString kept = turn == 1 ? projectFile + QStringLiteral(".other")
-                                           : QStringLiteral("%1.%2.other").arg(projectFile).arg(turn);
+            // The first save after the other changed only the notes keeps no
+            // project file: the other's was the one read here.
+            const int keptFiles = notes ? turn - 1 : turn;
+            const QString kept = keptFiles == 1
+                                     ? projectFile + QStringLiteral(".other")
+                                     : QStringLiteral("%1.%2.other").arg(projectFile).arg(keptFiles);
             QCOMPARE(notices.size(), 1);
-            QVERIFY2(
-                notices.first().contains(kept + QStringLiteral(", and Folianter saved the project as this "
-                                                               "window shows it.")),
-                qPrintable(notices.first()));
+            QVERIFY2(notices.first().contains(
+                         keptFiles == 0
+                             ? QStringLiteral("Folianter kept the other program's versions and saved the "
+                                              "project as this window shows it.")
+                             : kept + QStringLiteral(", and Folianter saved the project as this "
+                                                     "window shows it.")),
+                     qPrintable(notices.first()));
             // The first save to find the other's text that took the same
             // number says that this window's has a number of its own now.
             QVERIFY2(notices.first().contains(
                          QStringLiteral("this window's \"%1\" now has a number of its own.")
                              .arg(name.left(1) + QStringLiteral("1"))) == (bothAddFirst && turn == 1),
                      qPrintable(notices.first()));
-            QVERIFY(QFile::exists(kept));
+            QVERIFY2(notices.first().contains(QStringLiteral("Its version of a project note that this window "
+                                                             "changed too is in the folder")) == notes,
+                     qPrintable(notices.first()));
+            QVERIFY(keptFiles == 0 || QFile::exists(kept));
             const QRect box = program.focusWindow(told);
             QVERIFY2(!box.isEmpty(), qPrintable(program.failure()));
             FOLScreen::save(FOLScreen::grabScreen(window.united(box)),
@@ -747,6 +789,14 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             const QString text = it.key() + QStringLiteral(": ") + it.value();
             QVERIFY2(texts.count(text) == 1, qPrintable(name + QStringLiteral(": ") + text +
                                                         QStringLiteral(" not in ") + texts.join('|')));
+        }
+        // The note as this window shows it, and the other's last version
+        // of it as the text of an item.
+        if (notes) {
+            QCOMPARE(noteOnDisk(), noteShown[p]);
+            if (!noteSaved[1 - p].isEmpty())
+                QVERIFY2(textsOnDisk(path).contains(noteSaved[1 - p]),
+                         qPrintable(name + ": " + noteSaved[1 - p]));
         }
     }
     // The binder of the window that saved last, with the folder of what the
