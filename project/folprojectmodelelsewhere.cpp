@@ -26,9 +26,12 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFragment>
 #include <QWidget>
 #include <QXmlStreamReader>
 
@@ -207,6 +210,35 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
     text += QLatin1Char(' ') + FOLProjectModel::tr("Close the project in the other program to work on it in "
                                                    "one place.");
     return text;
+}
+
+// Points the internal links of a document that lead to one item ID at
+// another, as one step of its editing; whether any did.
+bool followMovedItem(QTextDocument *document, int from, int to)
+{
+    if (!document)
+        return false;
+    QTextCursor cursor(document);
+    bool followed = false;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || FOLTextDocument::internalLinkTarget(fragment.charFormat()) != from)
+                continue;
+            if (!followed)
+                cursor.beginEditBlock();
+            followed = true;
+            QTextCursor range(document);
+            range.setPosition(fragment.position());
+            range.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat link;
+            link.setAnchorHref(QString::number(to));
+            range.mergeCharFormat(link);
+        }
+    }
+    if (followed)
+        cursor.endEditBlock();
+    return followed;
 }
 
 } // namespace
@@ -588,6 +620,15 @@ bool FOLProjectModel::moveItemToIdentity(BinderItem *item, int ID)
         m_documentStamps.insert(ID, QVector<FOLFileStamp>(3));
     for (FOLCollectionMetaData &collection : m_collections)
         std::replace(collection.binderIDs.begin(), collection.binderIDs.end(), old, ID);
+    // Links to it can only stand in texts this window has in memory: any
+    // other was saved, and with it the item.
+    for (BinderItem *loaded : qAsConst(m_loadedItems)) {
+        for (FOLTextDocument *document : {loaded->textDocument, loaded->notesDocument}) {
+            if (document && !FOLProjectFolderFormat::documentUnreadable(document) &&
+                followMovedItem(document, old, ID))
+                document->setUnchanged(false);
+        }
+    }
     if (m_searchIndex) {
         m_searchIndex->removeItem(old);
         m_searchIndex->insertItem(ID);

@@ -37,6 +37,7 @@ private slots:
     void savesInTurn();
     void bothAddAnItemBeforeEitherSaves_data();
     void bothAddAnItemBeforeEitherSaves();
+    void aLinkToAMovedItemFollowsIt();
     void oneSaveAtATime();
     void anEditAfterASaveStillKeepsTheirs_data();
     void anEditAfterASaveStillKeepsTheirs();
@@ -598,6 +599,46 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         QVERIFY(there.isValid());
         QCOMPARE(there.data().toString(), QStringLiteral("Item ") + one.name);
     }
+}
+
+// A text of this window links to the item it added, which must take a new
+// ID as it is saved after the other program's of that ID: the link leads to
+// this window's item still, not to the other's.
+void tst_ProjectSavedElsewhere::aLinkToAMovedItemFollowsIt()
+{
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    for (FOLProjectModel *model : {a.get(), b.get()}) {
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+        model->setTitle(model->index(model->rowCount(draft) - 1, 0, draft),
+                        model == a.get() ? QStringLiteral("Item A") : QStringLiteral("Item B"));
+    }
+    const QModelIndex ownB = b->index(b->rowCount(b->draftFolderIndex()) - 1, 0, b->draftFolderIndex());
+    FOLTextDocument *scene = b->textDocument(b->indexForIdentity(3));
+    QTextCursor(scene).insertText(QStringLiteral("See it."));
+    FOLTextDocument::applyInternalLinks(scene, {{{0, 3}, b->identity(ownB)}});
+    b->releaseDocument(scene);
+    QVERIFY(a->save(true));
+    QVERIFY(b->save(true));
+    QVERIFY(b->identity(ownB) !=
+            a->identity(a->index(a->rowCount(a->draftFolderIndex()) - 1, 0, a->draftFolderIndex())));
+
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    FOLTextDocument *text = read->textDocument(read->indexForIdentity(3));
+    FOLTextDocument::LinkMap links;
+    FOLTextDocument::collectInternalLinks(text, links);
+    read->releaseDocument(text);
+    QCOMPARE(links.size(), 1);
+    QCOMPARE(read->indexForIdentity(links.first()).data().toString(), QStringLiteral("Item B"));
 }
 
 // A save waits while another program's save holds the project, and a save
