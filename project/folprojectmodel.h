@@ -97,7 +97,19 @@ public:
     // their IDs, in one new folder at the end of the Research, titled
     // folderTitle (the folder gets an ID of its own). The number of items
     // gathered; 0, changing nothing, when no file lies unlisted.
-    int gatherUnlistedDocuments(const QString &folderTitle);
+    // An item another program's project file lists (in elsewhere) is
+    // gathered as it lists it: its title and date, in place of ones made
+    // from its files; one that program made since this model read or wrote
+    // the project file is gathered even when it has no files yet, unless
+    // it is a folder (whose items are gathered on their own).
+    struct ItemListedElsewhere
+    {
+        QString title;
+        QDateTime created;
+        BinderItemType type = BinderItemType::Text;
+    };
+    int gatherUnlistedDocuments(const QString &folderTitle,
+                                const QHash<int, ItemListedElsewhere> &elsewhere = {});
 
     // Item model.
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
@@ -750,6 +762,19 @@ private:
     // of a new ID, for the binder to take in. The new IDs, with the title of
     // the item each is a version of; false when a copy could not be made.
     bool keepDocumentsSavedElsewhere(QHash<int, QString> *kept);
+    // Each item this window made since it last read or wrote the project
+    // file whose ID another program's project file (listed) now gives an
+    // item of its own takes a new ID, free here, there and on disk: the
+    // other's item keeps that ID and its files. The titles of the items
+    // that moved go to moved; false, with m_saveRefusal, when no ID was free.
+    bool moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved);
+    // Gives an item of this window, whose files are not yet saved, another
+    // ID: its loaded documents are written under it at the next save, its
+    // files on disk are copied there. False, with m_saveRefusal and the
+    // item as it was, when a copy failed.
+    bool moveItemToIdentity(BinderItem *item, int ID);
+    // The IDs of every item, as a project file written now lists them.
+    QSet<int> listedIdentities();
     // The same for the project notes: a note this save would write over
     // whose file another program replaced is copied, as that program saved
     // it, into the text of a new ID (in kept, with the note's title), and
@@ -866,6 +891,9 @@ private:
     // The project file as it was last written or read: one that anybody
     // replaced since is written again.
     FOLFileStamp m_projectFileStamp;
+    // The item IDs that project file lists: an item of any other ID was made
+    // here since, and no other program knew of it.
+    QSet<int> m_listedIDs;
     // The same of each loaded item's document files, by item ID and kind
     // (an invalid stamp: there was no file).
     QHash<int, QVector<FOLFileStamp>> m_documentStamps;

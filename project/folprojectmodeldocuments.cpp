@@ -687,6 +687,14 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp)
 {
     m_projectFileChanged = !stamp.isValid();
     m_projectFileStamp = stamp;
+    m_listedIDs = listedIdentities();
+}
+
+QSet<int> FOLProjectModel::listedIdentities()
+{
+    QSet<int> IDs;
+    forEachItem([&IDs](BinderItem *item) { IDs.insert(item->ID); });
+    return IDs;
 }
 
 void FOLProjectModel::markDocumentsModified()

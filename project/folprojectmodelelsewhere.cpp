@@ -3,6 +3,7 @@
 #include "folprojectmodel.h"
 
 #include "binderitem.h"
+#include "folcollectionmetadata.h"
 #include "folmessagebox.h"
 #include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
@@ -12,6 +13,7 @@
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
+#include "folsearchindex.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
@@ -22,9 +24,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFragment>
 #include <QWidget>
 #include <QXmlStreamReader>
 
@@ -111,7 +118,8 @@ QHash<int, QString> itemsListedIn(const QString &fileName)
 // What the writer is told of a save that found files another program saved
 // since this one read them, once the save is in place (saved) or dropped.
 QString savedElsewhereText(const QString &projectFile, const QString &keptAs, int added, int versions,
-                           int notesAdded, int noteVersions, const QString &folderTitle, bool saved)
+                           int notesAdded, int noteVersions, const QString &folderTitle,
+                           const QStringList &moved, bool saved)
 {
     QString text;
     if (keptAs.isEmpty() && added == 0 && versions == 0)
@@ -152,6 +160,21 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
             QLatin1Char(' ') + FOLProjectModel::tr("The %1 documents it added are in the folder \"%2\" at "
                                                    "the end of the Research.")
                                    .arg(QString::number(added), folderTitle);
+    if (moved.size() == 1)
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("The other program and this window had each added a document under the "
+                                    "same number. Both are kept, each under its own title with its own "
+                                    "text: this window's \"%1\" now has a number of its own.")
+                    .arg(moved.first());
+    else if (moved.size() > 1)
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("The other program and this window had each added documents under the "
+                                    "same numbers. All are kept, each under its own title with its own "
+                                    "text: this window's %1 documents (%2) now have numbers of their own.")
+                    .arg(QString::number(moved.size()),
+                         moved.join(FOLProjectModel::tr("\", \"", "between two titles"))
+                             .prepend(QLatin1Char('"'))
+                             .append(QLatin1Char('"')));
     if (versions == 1)
         text += QLatin1Char(' ') +
                 FOLProjectModel::tr("Its version of a document that this window changed too is in the "
@@ -189,6 +212,35 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
     return text;
 }
 
+// Points the internal links of a document that lead to one item ID at
+// another, as one step of its editing; whether any did.
+bool followMovedItem(QTextDocument *document, int from, int to)
+{
+    if (!document)
+        return false;
+    QTextCursor cursor(document);
+    bool followed = false;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || FOLTextDocument::internalLinkTarget(fragment.charFormat()) != from)
+                continue;
+            if (!followed)
+                cursor.beginEditBlock();
+            followed = true;
+            QTextCursor range(document);
+            range.setPosition(fragment.position());
+            range.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat link;
+            link.setAnchorHref(QString::number(to));
+            range.mergeCharFormat(link);
+        }
+    }
+    if (followed)
+        cursor.endEditBlock();
+    return followed;
+}
+
 } // namespace
 
 // Another program with the project open may be saving it: its save
@@ -200,6 +252,12 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
 // are taken into the binder, and the writer is told.
 bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
 {
+    // What the look takes in is written by this save: no change left to save.
+    const quint64 changesBefore = m_changeCount;
+    const auto taken = qScopeGuard([this, &pending, changesBefore] {
+        if (pending.changeCount == changesBefore)
+            pending.changeCount = m_changeCount;
+    });
     const QString &path = m_path;
     pending.lock = std::make_shared<FOLProjectSaveLock>(projectDirectory(path).absolutePath());
     if (!pending.lock->isHeld()) {
@@ -208,26 +266,47 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         pending.lock.reset();
         return false;
     }
-    if (!keepDocumentsSavedElsewhere(&pending.keptVersions)) {
-        pending.lock.reset();
-        return false;
-    }
     const QString fileName = findProjectFile(projectDirectory(path));
     QString keptAs;
     const FOLFileStamp onDisk = FOLFileStamp::of(fileName);
+    // A save that stops before anything is written looks at the same
+    // project file again, and takes in what it holds then.
+    const FOLFileStamp lookedFrom = m_projectFileStamp;
+    auto stop = [this, &pending, lookedFrom] {
+        m_projectFileStamp = lookedFrom;
+        pending.lock.reset();
+        return false;
+    };
+    QHash<int, QString> theirs;
+    QHash<int, ItemListedElsewhere> theirItems;
+    QStringList moved;
     if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
-        if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs)) {
-            pending.lock.reset();
-            return false;
-        }
+        if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs))
+            return stop();
         m_projectFileStamp = onDisk;
         m_projectFileChanged = true;
+        theirs = itemsListedIn(keptAs);
+        QSet<int> listed;
+        for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
+            listed.insert(it.key());
+            ItemListedElsewhere &item = theirItems[it.key()];
+            item.created = parseDateTime(it.value().section(QLatin1Char('\n'), 0, 0));
+            item.type = static_cast<BinderItemType>(
+                itemTypeNames().value(it.value().section(QLatin1Char('\n'), 1, 1)));
+            item.title = it.value().section(QLatin1Char('\n'), 2);
+        }
+        // Each program gave an item it made the same free ID, neither
+        // knowing of the other's: theirs is on disk under it already, so
+        // this window's takes another before any of its files is written.
+        if (!moveOwnItemsOffTheirIDs(listed, &moved))
+            return stop();
     }
-    // Two programs may each give a new item of their own the same ID
-    // (neither saw the other's): what the other's item has on disk and
-    // this one's item lacks goes to an ID of its own, to be gathered.
+    if (!keepDocumentsSavedElsewhere(&pending.keptVersions))
+        return stop();
+    // An item both know of that the other's project file lists as another
+    // (made, of its kind, with its title): what the other's item has on
+    // disk and this one's item lacks goes to an ID of its own, to be gathered.
     if (!keptAs.isEmpty()) {
-        const QHash<int, QString> theirs = itemsListedIn(keptAs);
         const QDir docs = docsPathOf(m_path);
         QList<BinderItem *> ours;
         forEachItem([&](BinderItem *item) {
@@ -257,10 +336,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         }
     }
     int notesAdded = 0;
-    if (!keepNotesSavedElsewhere(&pending.keptNoteVersions, &notesAdded)) {
-        pending.lock.reset();
-        return false;
-    }
+    if (!keepNotesSavedElsewhere(&pending.keptNoteVersions, &notesAdded))
+        return stop();
     if (keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty() &&
         notesAdded == 0)
         return true;
@@ -268,11 +345,12 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.notesAdded = notesAdded;
     told.projectFile = fileName;
     told.keptAs = keptAs;
+    told.moved = moved;
     told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
     const int gathered =
         keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
             ? 0
-            : gatherUnlistedDocuments(told.folderTitle);
+            : gatherUnlistedDocuments(told.folderTitle, theirItems);
     for (const QHash<int, QString> *kept : {&pending.keptVersions, &pending.keptNoteVersions}) {
         for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
             const QModelIndex version = indexForIdentity(it.key());
@@ -461,5 +539,101 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
     FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
                           tr("Project Changed by Another Program"),
                           savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions,
-                                             told.notesAdded, told.noteVersions, told.folderTitle, saved));
+                                             told.notesAdded, told.noteVersions, told.folderTitle, told.moved,
+                                             saved));
+}
+
+bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)
+{
+    QList<BinderItem *> clashing;
+    forEachItem([&](BinderItem *item) {
+        if (listed.contains(item->ID) && !m_listedIDs.contains(item->ID))
+            clashing << item;
+    });
+    if (clashing.isEmpty())
+        return true;
+    // Every ID the other program's project file lists is its item's.
+    for (int ID : listed)
+        m_usedIDs.insert(ID);
+    for (BinderItem *item : qAsConst(clashing)) {
+        const int ID = nextFreeIdentity();
+        if (ID < 0) {
+            m_saveRefusal = tr("\"%1\": another program gave an item of its own the same number, and there "
+                               "is no free number left in the project for this one")
+                                .arg(item->title);
+            return false;
+        }
+        qWarning() << "item" << item->ID << "was made here while another program made one of the same ID;"
+                   << "this one is now" << ID;
+        if (!moveItemToIdentity(item, ID))
+            return false;
+        *moved << item->title;
+    }
+    return true;
+}
+
+bool FOLProjectModel::moveItemToIdentity(BinderItem *item, int ID)
+{
+    const int old = item->ID;
+    const QDir docs = docsPathOf(m_path);
+    bool *claims[3] = {&item->hasTextFile, &item->hasNotesFile, &item->hasSynopsisFile};
+    FOLTextDocument *documents[3] = {item->textDocument, item->notesDocument, item->synopsisDocument};
+    // The files of the item that are not in memory (a copy or an import
+    // made here, never opened), an imported file and an index card's
+    // picture go with it as copies: the other program's item may hold them
+    // under the old ID as its own, and keeps them there.
+    QStringList names;
+    for (int kind = 0; kind < 3; ++kind) {
+        if (!documents[kind] && *claims[kind])
+            names << documentFileName(old, kind).mid(QString::number(old).size());
+    }
+    if (!item->fileExtension.isEmpty())
+        names << QLatin1Char('.') + item->fileExtension;
+    if (!item->indexCardImageFileExtension.isEmpty())
+        names << QStringLiteral("_icImages.") + item->indexCardImageFileExtension;
+    for (const QString &name : qAsConst(names)) {
+        const QString from = docs.filePath(QString::number(old) + name);
+        QString error;
+        if (QFileInfo::exists(from) &&
+            !FOLSaveFile::copyFile(from, docs.filePath(QString::number(ID) + name), &error)) {
+            m_saveRefusal = tr("%1: another program gave an item of its own the same number as \"%2\", and "
+                               "this item's file could not be copied to its new number (%3)")
+                                .arg(QDir::toNativeSeparators(from), item->title, error);
+            return false;
+        }
+    }
+    item->ID = ID;
+    m_itemsByID.clear();
+    m_usedIDs.insert(ID);
+    m_documentStamps.remove(old);
+    for (int kind = 0; kind < 3; ++kind) {
+        // Written under the new ID by the save that follows; a document
+        // that could not be read is not, and so holds nothing there.
+        if (!documents[kind])
+            continue;
+        if (FOLProjectFolderFormat::documentUnreadable(documents[kind]))
+            *claims[kind] = false;
+        else
+            documents[kind]->setUnchanged(false);
+    }
+    if (item->textDocument || item->notesDocument || item->synopsisDocument)
+        m_documentStamps.insert(ID, QVector<FOLFileStamp>(3));
+    for (FOLCollectionMetaData &collection : m_collections)
+        std::replace(collection.binderIDs.begin(), collection.binderIDs.end(), old, ID);
+    // Links to it can only stand in texts this window has in memory: any
+    // other was saved, and with it the item.
+    for (BinderItem *loaded : qAsConst(m_loadedItems)) {
+        for (FOLTextDocument *document : {loaded->textDocument, loaded->notesDocument}) {
+            if (document && !FOLProjectFolderFormat::documentUnreadable(document) &&
+                followMovedItem(document, old, ID))
+                document->setUnchanged(false);
+        }
+    }
+    if (m_searchIndex) {
+        m_searchIndex->removeItem(old);
+        m_searchIndex->insertItem(ID);
+    }
+    // Written by the save under way: no change that is still to be saved.
+    m_projectFileChanged = true;
+    return true;
 }

@@ -10,7 +10,9 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <future>
@@ -26,6 +28,8 @@ struct FOLProjectModel::PendingSave
     std::shared_ptr<FOLSaveJournal> journal;
     // Whether the project file is among the files of the save.
     bool projectFile = false;
+    // The item IDs that project file lists.
+    QSet<int> listedIDs;
     // What was left to the background; each invalid when nothing of its kind was.
     std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> projectFileStaged;
     std::shared_future<std::vector<FOLProjectFolderFormat::ItemDocumentsWritten>> documents;
@@ -57,6 +61,7 @@ struct FOLProjectModel::PendingSave
         int versions = 0;
         int notesAdded = 0;   // project notes the other program added
         int noteVersions = 0; // its versions of notes this window changed too
+        QStringList moved;    // this window's new items that took new IDs
         QString folderTitle;
     };
     std::optional<SavedElsewhere> savedElsewhere;

@@ -78,7 +78,8 @@ bool isImportedFileExtension(const QString &extension)
 
 } // namespace
 
-int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle)
+int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
+                                             const QHash<int, ItemListedElsewhere> &elsewhere)
 {
     BinderItem *research = ownItem(researchFolderIndex());
     if (!m_folderFormat || !research)
@@ -91,6 +92,12 @@ int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle)
             it = unlisted.erase(it);
         else
             ++it;
+    }
+    for (auto it = elsewhere.cbegin(); it != elsewhere.cend(); ++it) {
+        if (!listed.contains(it.key()) && !m_listedIDs.contains(it.key()) &&
+            it->type != BinderItemType::Folder && it.key() >= 0 && it.key() <= MaximumIdentity &&
+            !unlisted.contains(it.key()))
+            unlisted.insert(it.key(), QFileInfoList());
     }
     if (unlisted.isEmpty() || !canNest(indexForItem(research), 2))
         return 0;
@@ -149,7 +156,16 @@ int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle)
             item->created = first;
             item->modified = last;
         }
-        item->title = recoveredTitle(item, gathered.size() + 1);
+        const auto known = elsewhere.constFind(ID);
+        if (known != elsewhere.constEnd()) {
+            if (it.value().isEmpty())
+                item->type = known->type;
+            if (known->created.isValid())
+                item->created = known->created;
+            item->title = known->title;
+        } else {
+            item->title = recoveredTitle(item, gathered.size() + 1);
+        }
         gathered << ID;
     }
 

@@ -213,6 +213,7 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
             return false;
         pending->projectFileStaged = outcome;
         pending->projectFile = true;
+        pending->listedIDs = listedIdentities();
         // Its bytes are taken: a change from now on is one it does not hold.
         m_projectFileChanged = false;
         return true;
@@ -221,6 +222,7 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         return false;
     if (ownFolder && pending) {
         pending->projectFile = true;
+        pending->listedIDs = listedIdentities();
         m_projectFileChanged = false;
     }
     return true;
@@ -236,6 +238,7 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
             if (pending.lock)
                 m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
         } else {
+            m_listedIDs = pending.listedIDs;
             m_projectFileStamp = projectFile.isValid()
                                      ? projectFile
                                      : FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
@@ -391,7 +394,7 @@ void FOLProjectModel::saveInBackground(bool force)
         if (pending->journal)
             pending->journal->discard();
         finishStagedSave(*pending, ok, FOLFileStamp());
-        endSave(ok, changeCount);
+        endSave(ok, pending->changeCount);
         return;
     }
     // What failed here is known now; what the background writes is known
@@ -858,6 +861,7 @@ bool FOLProjectModel::saveAs(const QString &path)
     // copy's project file is this model's from now on.
     m_projectFileChanged = true;
     m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+    m_listedIDs = listedIdentities();
     m_name = ::projectName(folder);
     acceptKeptFiles(staging);
     // Every document is now on disk as it stands, in the project's new folder.

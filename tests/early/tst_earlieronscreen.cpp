@@ -493,8 +493,9 @@ void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy()
 
 namespace {
 
-// Every item's text in the project on disk, as a program opening it reads them.
-QStringList textsOnDisk(const QString &path)
+// Every item's text in the project on disk, as a program opening it reads
+// them; with titles, as "title: text".
+QStringList textsOnDisk(const QString &path, bool withTitles = false)
 {
     QStringList texts;
     FOLProjectFolderFormat format;
@@ -503,8 +504,10 @@ QStringList textsOnDisk(const QString &path)
         return texts;
     const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
         for (int row = 0; row < opened->rowCount(parent); ++row) {
-            texts << opened->plainText(opened->index(row, 0, parent));
-            walk(opened->index(row, 0, parent));
+            const QModelIndex index = opened->index(row, 0, parent);
+            texts << (withTitles ? index.data().toString() + QStringLiteral(": ") : QString()) +
+                         opened->plainText(index);
+            walk(index);
         }
     };
     walk(QModelIndex());
@@ -515,10 +518,12 @@ QStringList textsOnDisk(const QString &path)
 // program's own comes to the top and takes the keyboard.
 bool giveKeyboardTo(FOLRunningProgram &program, const QString &title)
 {
-    return FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                               QStringLiteral("--pid"), QString::number(program.processId()),
-                               QStringLiteral("--name"), title, QStringLiteral("windowraise"),
-                               QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+    // Only a window of that program and of that title: xdotool otherwise
+    // takes the first window that matches either.
+    return FOLScreen::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+         QStringLiteral("--pid"), QString::number(program.processId()), QStringLiteral("--name"), title,
+         QStringLiteral("windowraise"), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
 }
 
 } // namespace
@@ -587,25 +592,50 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("the main program, then the earlier one")
-        << QStringLiteral(FOLIANTER_PROGRAM) << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
-    QTest::newRow("the earlier program, then the main one")
-        << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << QStringLiteral(FOLIANTER_PROGRAM);
+    QTest::addColumn<QString>("work"); // what the writer does in each program
+    for (const char *work :
+         {"a new text at each turn", "both add a text before either saves", "both edit the project notes"}) {
+        const QString how = work == QLatin1String("a new text at each turn")
+                                ? QString()
+                                : QStringLiteral(", ") + QLatin1String(work);
+        QTest::addRow("the main program, then the earlier one%s", qPrintable(how))
+            << QStringLiteral(FOLIANTER_PROGRAM) << QStringLiteral(FOLIANTER_EARLY_PROGRAM)
+            << QString::fromLatin1(work);
+        QTest::addRow("the earlier program, then the main one%s", qPrintable(how))
+            << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << QStringLiteral(FOLIANTER_PROGRAM)
+            << QString::fromLatin1(work);
+    }
 }
 
 // Both programs have the project open (the second was told that it is open
 // elsewhere, and opened it all the same). The writer works in each in turn,
-// A, B, A, B: a new text with words of its own, saved. After each save the
-// project on disk holds every text that either program saved, and the box
-// of each save after the first says what was kept, where, and that this
-// window's version was saved.
+// A, B, A, B: a new text with words of its own, saved; or, with both texts
+// added before either program saves (both get the same free number), more
+// words in each program's own text. After each save the project on disk
+// holds every text that either program saved, each under its own title, and
+// the box of each save after the first says what was kept, where, and that
+// this window's version was saved.
 void tst_EarlierOnScreen::twoProgramsSaveInTurn()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
+    QFETCH(QString, work);
+    const bool bothAddFirst = work == QLatin1String("both add a text before either saves");
+    const bool notes = work == QLatin1String("both edit the project notes");
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
     QVERIFY(unpackNovel(path));
+    // The project's first note as the project on disk holds it.
+    const auto noteOnDisk = [&path] {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+        const QTextDocument *note = opened ? opened->projectNote(-1) : nullptr;
+        return note ? note->toPlainText() : QString();
+    };
+    // The note as each program shows it, and as each saved it last.
+    QString noteShown[2] = {noteOnDisk(), noteOnDisk()};
+    QString noteSaved[2];
+    QVERIFY(!noteShown[0].isEmpty());
     const QString shot = QStringLiteral("in-turn-") +
                          QString::fromLatin1(QTest::currentDataTag())
                              .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
@@ -632,16 +662,11 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
              qPrintable(b.failure()));
     FOLScreen::parkMouse();
 
-    QStringList names;
-    for (int turn = 0; turn < 4; ++turn) {
-        FOLRunningProgram &program = turn % 2 == 0 ? a : b;
-        const QString name = QStringLiteral("%1%2").arg(turn % 2 == 0 ? 'A' : 'B').arg(turn / 2 + 1);
-        names << name;
+    // A new text in the draft, named, and words typed into it.
+    const auto addText = [&](FOLRunningProgram &program, const QString &name) {
         QVERIFY(giveKeyboardTo(program, title));
         const QRect window = FOLScreen::findWindow(title);
         QVERIFY(!window.isEmpty());
-        // A new text, named, and words typed into it.
-        // The draft chosen in the binder, a new text in it.
         QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
         QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
         const int made = program.traceLines().size();
@@ -663,23 +688,93 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         QVERIFY2(program.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(program.failure()));
         QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                     QStringLiteral("Words of %1.").arg(name)}));
+    };
+    // What each saved text should hold, by title.
+    QMap<QString, QString> shownIn[2];
+    QMap<QString, QString> saved;
+    if (bothAddFirst) {
+        for (int p = 0; p < 2; ++p) {
+            const QString name = p == 0 ? QStringLiteral("A1") : QStringLiteral("B1");
+            addText(p == 0 ? a : b, name);
+            if (QTest::currentTestFailed())
+                return;
+            shownIn[p].insert(name, QStringLiteral("Words of %1.").arg(name));
+        }
+    }
+
+    for (int turn = 0; turn < 4; ++turn) {
+        const int p = turn % 2;
+        FOLRunningProgram &program = p == 0 ? a : b;
+        const QString name = QStringLiteral("%1%2").arg(p == 0 ? 'A' : 'B').arg(turn / 2 + 1);
+        if (notes) {
+            // The Draft chosen in the binder, its inspector shows the
+            // project notes: words at their end.
+            QVERIFY(giveKeyboardTo(program, title));
+            const QRect window = FOLScreen::findWindow(title);
+            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
+            QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
+            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(870, 400)));
+            QVERIFY2(program.waitForFocus(QStringLiteral("FOLNotesEdit")), qPrintable(program.failure()));
+            QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                        QStringLiteral("20"), QStringLiteral(" Note of %1.").arg(name)}));
+            noteShown[p] += QStringLiteral(" Note of %1.").arg(name);
+        } else if (!bothAddFirst) {
+            addText(program, name);
+            if (QTest::currentTestFailed())
+                return;
+            shownIn[p].insert(name, QStringLiteral("Words of %1.").arg(name));
+        } else if (turn >= 2) {
+            // More words at the end of this program's own text, still shown.
+            const QString own = QStringLiteral("%1%2").arg(p == 0 ? 'A' : 'B').arg(1);
+            QVERIFY(giveKeyboardTo(program, title));
+            const QRect window = FOLScreen::findWindow(title);
+            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+            QVERIFY2(program.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(program.failure()));
+            QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                        QStringLiteral("20"), QStringLiteral(" More of %1.").arg(own)}));
+            shownIn[p][own] += QStringLiteral(" More of %1.").arg(own);
+        } else {
+            QVERIFY(giveKeyboardTo(program, title));
+        }
+        const QRect window = FOLScreen::findWindow(title);
         const int mark = program.traceLines().size();
         QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
         QVERIFY2(program.waitForTrace({QStringLiteral("save finished")}, mark),
                  qPrintable(program.failure()));
+        for (auto it = shownIn[p].cbegin(); it != shownIn[p].cend(); ++it)
+            saved.insert(it.key(), it.value());
+        noteSaved[p] = noteShown[p];
         const QStringList notices = program.traceLines().mid(mark).filter(QStringLiteral("notice "));
         if (turn == 0) {
             QVERIFY2(notices.isEmpty(), qPrintable(notices.join('\n')));
         } else {
             // What was kept, where, and that this window's version is on disk.
-            const QString kept = turn == 1 ? projectFile + QStringLiteral(".other")
-                                           : QStringLiteral("%1.%2.other").arg(projectFile).arg(turn);
+            // The first save after the other changed only the notes keeps no
+            // project file: the other's was the one read here.
+            const int keptFiles = notes ? turn - 1 : turn;
+            const QString kept = keptFiles == 1
+                                     ? projectFile + QStringLiteral(".other")
+                                     : QStringLiteral("%1.%2.other").arg(projectFile).arg(keptFiles);
             QCOMPARE(notices.size(), 1);
-            QVERIFY2(
-                notices.first().contains(kept + QStringLiteral(", and Folianter saved the project as this "
-                                                               "window shows it.")),
-                qPrintable(notices.first()));
-            QVERIFY(QFile::exists(kept));
+            QVERIFY2(notices.first().contains(
+                         keptFiles == 0
+                             ? QStringLiteral("Folianter kept the other program's versions and saved the "
+                                              "project as this window shows it.")
+                             : kept + QStringLiteral(", and Folianter saved the project as this "
+                                                     "window shows it.")),
+                     qPrintable(notices.first()));
+            // The first save to find the other's text that took the same
+            // number says that this window's has a number of its own now.
+            QVERIFY2(notices.first().contains(
+                         QStringLiteral("this window's \"%1\" now has a number of its own.")
+                             .arg(name.left(1) + QStringLiteral("1"))) == (bothAddFirst && turn == 1),
+                     qPrintable(notices.first()));
+            QVERIFY2(notices.first().contains(QStringLiteral("Its version of a project note that this window "
+                                                             "changed too is in the folder")) == notes,
+                     qPrintable(notices.first()));
+            QVERIFY(keptFiles == 0 || QFile::exists(kept));
             const QRect box = program.focusWindow(told);
             QVERIFY2(!box.isEmpty(), qPrintable(program.failure()));
             FOLScreen::save(FOLScreen::grabScreen(window.united(box)),
@@ -687,13 +782,38 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY(FOLScreen::key(QStringLiteral("Return")));
             QVERIFY2(program.waitForNoWindow(told), qPrintable(program.failure()));
         }
-        // On disk: every text either program saved so far.
-        const QStringList texts = textsOnDisk(path);
-        for (const QString &saved : qAsConst(names))
-            QVERIFY2(texts.contains(QStringLiteral("Words of %1.").arg(saved)),
-                     qPrintable(name + QStringLiteral(": ") + texts.join('|')));
+        // On disk: every text either program saved so far, once, under its
+        // own title.
+        const QStringList texts = textsOnDisk(path, true);
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            const QString text = it.key() + QStringLiteral(": ") + it.value();
+            QVERIFY2(texts.count(text) == 1, qPrintable(name + QStringLiteral(": ") + text +
+                                                        QStringLiteral(" not in ") + texts.join('|')));
+        }
+        // The note as this window shows it, and the other's last version
+        // of it as the text of an item.
+        if (notes) {
+            QCOMPARE(noteOnDisk(), noteShown[p]);
+            if (!noteSaved[1 - p].isEmpty())
+                QVERIFY2(textsOnDisk(path).contains(noteSaved[1 - p]),
+                         qPrintable(name + ": " + noteSaved[1 - p]));
+        }
     }
-    for (FOLRunningProgram *program : {&a, &b}) {
+    // The binder of the window that saved last, with the folder of what the
+    // other program saved opened: the other's text under its own title.
+    QVERIFY(giveKeyboardTo(b, title));
+    const QRect window = FOLScreen::findWindow(title);
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
+    QVERIFY2(b.waitForFocus(QStringLiteral("QTreeView")), qPrintable(b.failure()));
+    // The last row is the Trash; the folder stands above it.
+    QVERIFY(FOLScreen::key(QStringLiteral("End")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Up")));
+    const QImage closed = FOLScreen::grabScreen(window);
+    QVERIFY(FOLScreen::key(QStringLiteral("Right")));
+    QVERIFY(QTest::qWaitFor([&] { return FOLScreen::grabScreen(window) != closed; }, 60000));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-binder"));
+    // The window on top quits first; the other then has the screen to itself.
+    for (FOLRunningProgram *program : {&b, &a}) {
         QVERIFY(giveKeyboardTo(*program, title));
         QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
         QVERIFY2(program->waitForEnd(), qPrintable(program->failure()));

@@ -35,6 +35,9 @@ private slots:
     void whatTheOtherSavedStays();
     void savesInTurn_data();
     void savesInTurn();
+    void bothAddAnItemBeforeEitherSaves_data();
+    void bothAddAnItemBeforeEitherSaves();
+    void aLinkToAMovedItemFollowsIt();
     void oneSaveAtATime();
     void anEditAfterASaveStillKeepsTheirs_data();
     void anEditAfterASaveStillKeepsTheirs();
@@ -311,6 +314,8 @@ void tst_ProjectSavedElsewhere::savesInTurn()
         const QByteArray before = bytesOf(projectFile);
         const int boxes = m_boxes.size();
         QVERIFY2(saveToTheEnd(model, inBackground), qPrintable(name));
+        // What the save took in from the other program is saved with it.
+        QVERIFY2(!model->isModified(), qPrintable(name));
         const QStringList shown = textsOf(model);
         everSaved << shown;
         everSaved.removeDuplicates();
@@ -418,6 +423,222 @@ void tst_ProjectSavedElsewhere::savesInTurn()
         QVERIFY2(notes.contains(QStringLiteral("Note of B: Words of note B. More of B1. More of B2.")),
                  qPrintable(notes.join('|')));
     }
+}
+
+void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<QString>("order"); // who saves, turn by turn
+    QTest::addColumn<QString>("added"); // what each new item holds, and whether it stays shown
+
+    for (const bool inBackground : {false, true}) {
+        const char *how = inBackground ? "in the background" : "at once";
+        for (const char *order : {"ABAB", "BABA"}) {
+            for (const char *added : {"words", "words, shown throughout", "a title only"})
+                QTest::addRow("%s, %s, saved %s", order, added, how) << inBackground << order << added;
+        }
+    }
+}
+
+// Both programs add an item before either saves, so both give it the same
+// free ID; then they save in turn, each adding words to its own item. At
+// every save and opened again from disk, each item is there once, under its
+// own title, with its own text, notes and synopsis, and the box of the
+// first save that found the other's item says what became of this one.
+void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
+{
+    QFETCH(bool, inBackground);
+    QFETCH(QString, order);
+    QFETCH(QString, added);
+    const bool words = added != QLatin1String("a title only");
+    const bool shown = added == QLatin1String("words, shown throughout");
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+
+    // Each program's item: what its window shows, and the last text it saved.
+    struct Own
+    {
+        QString name;
+        FOLProjectModel *model = nullptr;
+        QPersistentModelIndex index;
+        FOLTextDocument *shownText = nullptr;
+        QString text;
+        QString savedText;
+        bool saved = false;
+    };
+    Own own[2];
+    for (int p = 0; p < 2; ++p) {
+        own[p].name = p == 0 ? QStringLiteral("A") : QStringLiteral("B");
+        own[p].model = p == 0 ? a.get() : b.get();
+        FOLProjectModel *model = own[p].model;
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+        own[p].index = model->index(model->rowCount(draft) - 1, 0, draft);
+        model->setTitle(own[p].index, QStringLiteral("Item ") + own[p].name);
+        if (words) {
+            own[p].text = QStringLiteral("Words of %1.").arg(own[p].name);
+            FOLTextDocument *text = model->textDocument(own[p].index);
+            QTextCursor(text).insertText(own[p].text);
+            FOLTextDocument *notes = model->notesDocument(own[p].index);
+            QTextCursor(notes).insertText(QStringLiteral("Notes of %1.").arg(own[p].name));
+            model->releaseDocument(notes);
+            model->setSynopsis(own[p].index, QStringLiteral("Synopsis of %1.").arg(own[p].name));
+            if (shown)
+                own[p].shownText = text;
+            else
+                model->releaseDocument(text);
+        }
+    }
+    const auto release = qScopeGuard([&] {
+        for (const Own &one : own) {
+            if (one.shownText)
+                one.model->releaseDocument(one.shownText);
+        }
+    });
+    // The same free ID for both.
+    QCOMPARE(a->identity(own[0].index), b->identity(own[1].index));
+
+    // Every item titled "Item A" or "Item B" in a model, with its texts.
+    const auto itemsOf = [](FOLProjectModel *model) {
+        QMultiHash<QString, QStringList> items;
+        const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                const QString title = index.data().toString();
+                if (title.startsWith(QLatin1String("Item ")))
+                    items.insert(title, {model->plainText(index), model->notesText(index),
+                                         model->synopsisText(index)});
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+        return items;
+    };
+
+    for (int turn = 0; turn < order.size(); ++turn) {
+        const int p = order.at(turn) == QLatin1Char('A') ? 0 : 1;
+        Own &saver = own[p];
+        const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(saver.name);
+        if (words && turn >= 2) {
+            const QString more = QStringLiteral(" More of %1.").arg(saver.name);
+            FOLTextDocument *text = saver.model->textDocument(saver.index);
+            typeAtEnd(text, more);
+            saver.model->releaseDocument(text);
+            saver.text += more;
+        } else if (turn >= 2) {
+            // A change of the item itself, so that there is a save.
+            saver.model->setIncludeInCompile(saver.index, false);
+        }
+        const int boxes = m_boxes.size();
+        QVERIFY2(saveToTheEnd(saver.model, inBackground), qPrintable(when));
+        // What the save took in from the other program is saved with it.
+        QVERIFY2(!saver.model->isModified(), qPrintable(when));
+        saver.savedText = saver.text;
+        saver.saved = true;
+
+        // This window, and the disk opened again: each item saved so far
+        // once, under its own title, with its own words.
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        for (FOLProjectModel *model : {saver.model, read.get()}) {
+            const QMultiHash<QString, QStringList> items = itemsOf(model);
+            const QString where = when + (model == read.get() ? QStringLiteral(", on disk") : QString());
+            for (const Own &one : own) {
+                const QString title = QStringLiteral("Item ") + one.name;
+                if (!one.saved && model == read.get()) {
+                    QVERIFY2(!items.contains(title), qPrintable(where + ": " + title));
+                    continue;
+                }
+                if (!one.saved && model != one.model)
+                    continue;
+                QVERIFY2(
+                    items.values(title).size() == 1,
+                    qPrintable(where + ": " + title + " " + QString::number(items.values(title).size())));
+                const QStringList texts = items.value(title);
+                const QString text = one.model == model ? one.text : one.savedText;
+                QVERIFY2(texts.at(0) == text, qPrintable(where + ": " + title + ": " + texts.join('|')));
+                if (words)
+                    QCOMPARE(texts.mid(1), (QStringList{QStringLiteral("Notes of %1.").arg(one.name),
+                                                        QStringLiteral("Synopsis of %1.").arg(one.name)}));
+            }
+        }
+        // The box: the first save that finds the other's item says that
+        // this window's took a number of its own; no later one does.
+        if (turn == 0) {
+            QVERIFY2(m_boxes.size() == boxes, qPrintable(m_boxes.join('\n')));
+        } else {
+            QCOMPARE(m_boxes.size(), boxes + 1);
+            const QString box = m_boxes.last();
+            QVERIFY2(box.contains(QStringLiteral("Folianter saved the project as this window shows it.")),
+                     qPrintable(box));
+            const QString moved = QStringLiteral("The other program and this window had each added a "
+                                                 "document under the same number. Both are kept, each "
+                                                 "under its own title with its own text: this window's "
+                                                 "\"Item %1\" now has a number of its own.")
+                                      .arg(saver.name);
+            QVERIFY2(box.contains(moved) == (turn == 1), qPrintable(when + ": " + box));
+            if (turn == 1)
+                QVERIFY2(box.contains(QStringLiteral("The document it added is in the folder")),
+                         qPrintable(box));
+        }
+    }
+    // The two items have IDs of their own in both windows, the same in each.
+    for (FOLProjectModel *model : {a.get(), b.get()})
+        QCOMPARE(itemsOf(model).size(), 2);
+    for (const Own &one : own) {
+        const int ID = one.model->identity(one.index);
+        const Own &other = own[&one == &own[0] ? 1 : 0];
+        const QModelIndex there = other.model->indexForIdentity(ID);
+        QVERIFY(there.isValid());
+        QCOMPARE(there.data().toString(), QStringLiteral("Item ") + one.name);
+    }
+}
+
+// A text of this window links to the item it added, which must take a new
+// ID as it is saved after the other program's of that ID: the link leads to
+// this window's item still, not to the other's.
+void tst_ProjectSavedElsewhere::aLinkToAMovedItemFollowsIt()
+{
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    for (FOLProjectModel *model : {a.get(), b.get()}) {
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+        model->setTitle(model->index(model->rowCount(draft) - 1, 0, draft),
+                        model == a.get() ? QStringLiteral("Item A") : QStringLiteral("Item B"));
+    }
+    const QModelIndex ownB = b->index(b->rowCount(b->draftFolderIndex()) - 1, 0, b->draftFolderIndex());
+    FOLTextDocument *scene = b->textDocument(b->indexForIdentity(3));
+    QTextCursor(scene).insertText(QStringLiteral("See it."));
+    FOLTextDocument::applyInternalLinks(scene, {{{0, 3}, b->identity(ownB)}});
+    b->releaseDocument(scene);
+    QVERIFY(a->save(true));
+    QVERIFY(b->save(true));
+    QVERIFY(b->identity(ownB) !=
+            a->identity(a->index(a->rowCount(a->draftFolderIndex()) - 1, 0, a->draftFolderIndex())));
+
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    FOLTextDocument *text = read->textDocument(read->indexForIdentity(3));
+    FOLTextDocument::LinkMap links;
+    FOLTextDocument::collectInternalLinks(text, links);
+    read->releaseDocument(text);
+    QCOMPARE(links.size(), 1);
+    QCOMPARE(read->indexForIdentity(links.first()).data().toString(), QStringLiteral("Item B"));
 }
 
 // A save waits while another program's save holds the project, and a save
