@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -299,6 +300,8 @@ private slots:
     void aCopyOntoAProjectKeepsTheWritersFiles();
     void aCopyReplacesAProjectEitherProgramWrote_data();
     void aCopyReplacesAProjectEitherProgramWrote();
+    void aTemplateTooLargeSaysByHowMuchAndWhy_data();
+    void aTemplateTooLargeSaysByHowMuchAndWhy();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -798,6 +801,55 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
     QVERIFY2(opened, qPrintable(again.lastError()));
     QCOMPARE(documentsOf(opened.get()), documents);
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+}
+
+void tst_EveryCopyOpens::aTemplateTooLargeSaysByHowMuchAndWhy_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("main program") << false;
+    QTest::newRow("earlier build") << true;
+}
+
+// A template too large for either program to open again is not written,
+// and the writer learns the limit, how far the project is past it, which
+// files make it large, and what to do.
+void tst_EveryCopyOpens::aTemplateTooLargeSaysByHowMuchAndWhy()
+{
+    QFETCH(bool, earlier);
+    useProgram(earlier);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model =
+        makeProject(format, m_root->filePath(QStringLiteral("Novel.folia")));
+    QVERIFY(model);
+    QVERIFY(model->save(true));
+    // A film in the item "Second", which no packing makes smaller.
+    const QModelIndex second = model->index(1, 0, model->draftFolderIndex());
+    const QString film = QStringLiteral("Files/Docs/%1.mov").arg(model->identity(second));
+    {
+        QFile file(m_root->filePath(QStringLiteral("Novel.folia/") + film));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QRandomGenerator random(76);
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (int mebibyte = 0; mebibyte < 130; ++mebibyte) {
+            random.fillRange(reinterpret_cast<quint32 *>(chunk.data()), chunk.size() / 4);
+            QCOMPARE(file.write(chunk), qint64(chunk.size()));
+        }
+    }
+    const QString templateFile = m_root->filePath(QStringLiteral("Novel.foliatemplate"));
+
+    QVERIFY(!model->saveAsTemplate(templateFile));
+    const QString said = format.lastError();
+    QVERIFY2(said.startsWith(QStringLiteral("The project is too large to be saved as a template: packed, its "
+                                            "files take 130.")),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("a template holds at most 127.50 MiB. Its largest files: ") + film +
+                           QStringLiteral(" (130.00 MiB, \"Second\"). A template is the start")),
+             qPrintable(said));
+    QVERIFY2(
+        said.contains(QStringLiteral("leave large research files (pictures, sound, video, PDF) out of it")),
+        qPrintable(said));
+    QVERIFY(!QFileInfo::exists(templateFile));
+    QCOMPARE(hiddenOf(entriesOf(m_root->path())), QStringList());
 }
 
 int main(int argc, char **argv)
