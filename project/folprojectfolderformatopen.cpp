@@ -472,10 +472,10 @@ bool matchesAny(const QRegularExpression &pattern, const QStringList &names)
 // writes into in turn. Anything else there is the writer's. Files: the
 // lock, the format version, the zipped copies of the project file, the
 // search index and the record of a save under way. Files/Docs: an item's
-// document under any extension, its notes, synopsis, links, index card
-// image and the notes that say one of them is missing ("12.text.missing");
-// the checksums of the document files, or in the earlier build the list of
-// them (docs.files). Files/ProjectNotes: the notes' index, each note, and
+// document under any extension (or none: "12."), its notes, synopsis,
+// links, index card image and the notes that say one of them is missing
+// ("12.text.missing"); the checksums of the document files, or in the
+// earlier build the list of them (docs.files). Files/ProjectNotes: the notes' index, each note, and
 // the note that says one is missing. Settings: the project's settings and
 // its description as a template. Snapshots: a folder for each item's
 // snapshots, and the hidden one it is made in or leaves through
@@ -496,7 +496,7 @@ const OwnEntries *ownEntriesOf(const QString &relative)
           QRegularExpression(QStringLiteral("\\A(Docs|ProjectNotes)\\z"))}},
         {QStringLiteral("Files/Docs"),
          {QRegularExpression(
-              QStringLiteral("\\A([0-9]{1,9}(\\.[^/]+|_notes\\.rtf|_synopsis\\.txt|_icImages\\.[^/]+)"
+              QStringLiteral("\\A([0-9]{1,9}(\\.[^/]*|_notes\\.rtf|_synopsis\\.txt|_icImages\\.[^/]+)"
                              "|docs\\.checksum|docs\\.files)\\z")),
           QRegularExpression(QStringLiteral("\\A\\z.\\A"))}},
         {QStringLiteral("Files/ProjectNotes"),

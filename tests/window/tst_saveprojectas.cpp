@@ -283,6 +283,8 @@ void tst_SaveProjectAs::saveProjectAs()
                       "Files/ProjectNotes/Note-2.rtf.missing", "Files/ProjectNotes/Note-2.rtf.2.damaged",
                       "Files/ProjectNotes/index.xml.damaged", "Settings/templateinfo.xml",
                       "Settings/ui.ini.2.damaged",
+                      // a file dropped in without an extension
+                      "Files/Docs/8.",
                       // an item's first snapshot on its way in, and
                       // a removed item's on its way out
                       "Snapshots/.4.snapshots.new/2026-01-02-10-20-30+0000.rtf",
