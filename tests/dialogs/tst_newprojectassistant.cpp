@@ -67,7 +67,8 @@ enum class InTheWay {
     File,
     DeadLink,
     EarlierProject, // as the earlier build writes it, to New Project in that program
-    EarlierProjectAndWritersFile
+    EarlierProjectAndWritersFile,
+    EarlierProjectInMain // the same, to New Project in the main program
 };
 
 // Translates a few texts of one context, as a translation file would.
@@ -466,6 +467,9 @@ void tst_NewProjectAssistant::createDecides_data()
     QTest::newRow("the earlier build's project, kept by it")
         << "Novel" << InTheWay::EarlierProject << int(QMessageBox::No) << true << "" << QStringList{exists}
         << true;
+    QTest::newRow("the earlier build's project, replaced by the main program")
+        << "Novel" << InTheWay::EarlierProjectInMain << int(QMessageBox::Yes) << true << "Novel.folia"
+        << QStringList{exists} << false;
     QTest::newRow("the earlier build's project with the writer's file beside its list")
         << "Novel" << InTheWay::EarlierProjectAndWritersFile << int(QMessageBox::Yes) << true << ""
         << QStringList{QStringLiteral("\"Novel.folia\" holds files of yours and cannot be replaced")} << true;
@@ -518,7 +522,8 @@ void tst_NewProjectAssistant::createDecides()
         QVERIFY(QFile::link(QDir(documents()).absoluteFilePath(QStringLiteral("nowhere")), path));
         break;
     case InTheWay::EarlierProject:
-    case InTheWay::EarlierProjectAndWritersFile: {
+    case InTheWay::EarlierProjectAndWritersFile:
+    case InTheWay::EarlierProjectInMain: {
         useEarlierProjects(true);
         // Written and closed by the program itself, with a document.
         std::unique_ptr<FOLProjectModel> earlier(m_host->format.openProjectFolder(path, QString(), nullptr));
@@ -532,6 +537,7 @@ void tst_NewProjectAssistant::createDecides()
         QVERIFY(QFileInfo(path + QStringLiteral("/Novel.foliax")).isFile());
         if (inTheWay == InTheWay::EarlierProjectAndWritersFile)
             QVERIFY(writeFile(path + QStringLiteral("/Files/Docs/docs.files.mine"), "mine"));
+        useEarlierProjects(inTheWay != InTheWay::EarlierProjectInMain);
         break;
     }
     }
@@ -567,7 +573,9 @@ void tst_NewProjectAssistant::createDecides()
     } else {
         QVERIFY(openedSpy.isEmpty());
     }
-    if ((inTheWay == InTheWay::Project || inTheWay == InTheWay::EarlierProject) && !kept)
+    if ((inTheWay == InTheWay::Project || inTheWay == InTheWay::EarlierProject ||
+         inTheWay == InTheWay::EarlierProjectInMain) &&
+        !kept)
         QVERIFY2(goneWhenCreated, "the old project is removed before the new one is asked for");
     if (inTheWay != InTheWay::Nothing)
         QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), kept);
