@@ -726,20 +726,26 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote_data()
     QTest::addColumn<bool>("savedEarlier"); // the program whose Save As replaces it
     QTest::addColumn<QString>("writers");   // a file of the writer's put in it
     QTest::addColumn<QString>("named");     // empty: the copy takes the project's place
+    QTest::addColumn<bool>("lost");         // the project replaced is a copy of one with unreadable files
 
     for (const bool madeEarlier : {false, true}) {
         for (const bool savedEarlier : {false, true}) {
             const char *made = madeEarlier ? "the earlier build's" : "the main program's";
             const char *saved = savedEarlier ? "the earlier build" : "the main program";
             QTest::addRow("%s project, by %s", made, saved) << madeEarlier << savedEarlier << ""
-                                                            << "";
+                                                            << "" << false;
             QTest::addRow("%s project with the writer's file among the documents' records, by %s", made,
                           saved)
                 << madeEarlier << savedEarlier << "Files/Docs/docs.files.txt"
-                << "Files/Docs/docs.files.txt";
+                << "Files/Docs/docs.files.txt" << false;
             QTest::addRow("%s project with the writer's file beside its project file, by %s", made, saved)
                 << madeEarlier << savedEarlier << "Copy.foliax.txt"
-                << "Copy.foliax.txt";
+                << "Copy.foliax.txt" << false;
+            // Its copy of a project whose text and project note could not
+            // be read holds the notes that say they are missing.
+            QTest::addRow("%s copy of a project with unreadable files, by %s", made, saved)
+                << madeEarlier << savedEarlier << ""
+                << "" << true;
         }
     }
 }
@@ -754,9 +760,37 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
     QFETCH(bool, savedEarlier);
     QFETCH(QString, writers);
     QFETCH(QString, named);
+    QFETCH(bool, lost);
     const QString target = m_root->filePath(QStringLiteral("Copy.folia"));
     useProgram(madeEarlier);
-    QVERIFY(writeProjectAsAWriterWould(target));
+    if (lost) {
+        const QString source = m_root->filePath(QStringLiteral("Lost.folia"));
+        QVERIFY(writeProjectAsAWriterWould(source));
+        int second = 0;
+        {
+            FOLProjectFolderFormat format;
+            std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(source, QString(), nullptr));
+            QVERIFY(model);
+            second = model->identity(model->index(1, 0, model->draftFolderIndex()));
+        }
+        QVERIFY(QFile::setPermissions(source + QStringLiteral("/Files/Docs/%1.rtf").arg(second), {}));
+        const QDir notes(source + QStringLiteral("/Files/ProjectNotes"));
+        const QStringList noteFiles = notes.entryList({QStringLiteral("Note-*.rtf")}, QDir::Files);
+        QVERIFY(!noteFiles.isEmpty());
+        QVERIFY(QFile::setPermissions(notes.filePath(noteFiles.first()), {}));
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(source, QString(), nullptr));
+        QVERIFY(model);
+        QVERIFY2(model->saveAs(target), qPrintable(format.lastError()));
+        model.reset();
+        // What the lost files' copies would be, told by notes of their own.
+        QVERIFY(QFileInfo::exists(target + QStringLiteral("/Files/Docs/%1.text.missing").arg(second)));
+        QVERIFY(QFileInfo::exists(target + QStringLiteral("/Files/ProjectNotes/") + noteFiles.first() +
+                                  QStringLiteral(".missing")));
+        boxes.clear();
+    } else {
+        QVERIFY(writeProjectAsAWriterWould(target));
+    }
     // What each program keeps of its own is there to be replaced.
     QCOMPARE(QFileInfo::exists(target + QStringLiteral("/Files/Docs/docs.files")), madeEarlier);
     QCOMPARE(QFileInfo::exists(target + QStringLiteral("/Files/Docs/docs.checksum")), !madeEarlier);
