@@ -475,9 +475,10 @@ bool matchesAny(const QRegularExpression &pattern, const QStringList &names)
 // document under any extension (or none: "12."), its notes, synopsis,
 // links, index card image and the notes that say one of them is missing
 // ("12.text.missing"); the checksums of the document files, or in the
-// earlier build the list of them (docs.files). Files/ProjectNotes: the notes' index, each note, and
-// the note that says one is missing. Settings: the project's settings and
-// its description as a template. Snapshots: a folder for each item's
+// earlier build the list of them (docs.files). Files/ProjectNotes: the
+// notes' index, each note, and the note that says one is missing
+// ("Note-12.rtf.missing"). Settings: the project's settings and its
+// description as a template. Snapshots: a folder for each item's
 // snapshots, and the hidden one it is made in or leaves through
 // (".12.snapshots.new", ".12.snapshots.removed"); in it, the index and each
 // snapshot, named by its date.
