@@ -8,6 +8,7 @@
 #include "folsavefile.h"
 #include "folsavejournal.h"
 #include "folstagingfolder.h"
+#include "foltakenplace.h"
 #include "folziparchive.h"
 #include "ui_folbackupdialog.h"
 
@@ -83,12 +84,12 @@ QString refusalOf(const QString &path, const QString &projectFolder, bool asZIP)
                                    "itself. Choose a location outside the project.")
             .arg(shown, QDir::toNativeSeparators(projectFolder));
     // An archive of the same name is replaced once the writer agrees; a
-    // folder never is, whatever its name.
+    // folder never is, whatever its name, nor anything in a folder backup's
+    // place: the box names what stands there.
     const QFileInfo place(path);
     if ((!asZIP && (place.exists() || place.isSymLink())) || (asZIP && place.isDir()))
-        return FOLBackupDialog::tr("%1 already exists, and a backup never replaces a folder. Choose another "
-                                   "name, or move that folder away first.")
-            .arg(shown);
+        return FOLTakenPlace::keptText(path, FOLTakenPlace::Made::Backup) + QLatin1Char(' ') +
+               FOLBackupDialog::tr("Choose another name or location, or move it away first.");
     return QString();
 }
 

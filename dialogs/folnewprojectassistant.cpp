@@ -6,6 +6,7 @@
 #include "folnewprojecthost.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "foltakenplace.h"
 #include "ui_folnewprojectassistant.h"
 #include "usertemplatesfolder.h"
 
@@ -334,38 +335,20 @@ bool FOLNewProjectAssistant::refuseWritersFiles()
 void FOLNewProjectAssistant::refuseWhatIsThere()
 {
     const QFileInfo info(m_projectPath);
-    const QString shown = QDir::toNativeSeparators(m_projectPath);
-    QString what;
-    if (info.isSymLink())
-        what =
-            tr("%1 is a link, not a project folder. Folianter made no project there and left the link, and "
-               "what it leads to, as it was.")
-                .arg(shown);
-    else if (!info.isDir())
-        what =
-            tr("%1 is a file, not a project folder. Folianter made no project there and left the file as it "
-               "was.")
-                .arg(shown);
-    else if (!QDir(m_projectPath)
-                  .entryList({QStringLiteral("*.foliax")}, QDir::Files | QDir::Hidden | QDir::System)
-                  .isEmpty())
-        // A project of another version: the box says so itself.
-        what = QString();
-    else
-        what =
-            tr("%1 is a folder that holds no Folianter project. Folianter made no project there and left the "
-               "folder, and everything in it, as it was.")
-                .arg(shown);
-    if (what.isEmpty()) {
+    // A project of another version: the box says so itself.
+    if (!info.isSymLink() && info.isDir() &&
+        !QDir(m_projectPath)
+             .entryList({QStringLiteral("*.foliax")}, QDir::Files | QDir::Hidden | QDir::System)
+             .isEmpty()) {
         FOLMessageBox::projectIncompatible(this, FOLMessageBox::Project, m_projectPath, QMessageBox::Ok);
         return;
     }
+    // Anything else is no project at all, and is called so.
     QMessageBox box(this);
     box.setIcon(QMessageBox::Warning);
     box.setStandardButtons(QMessageBox::Ok);
-    box.setText(FOLMessageBox::tr("Project %1 is incompatible with this version of Folianter.")
-                    .arg(info.completeBaseName()));
-    box.setInformativeText(what + QLatin1Char(' ') +
-                           tr("Choose another name or location for the new project."));
+    box.setText(tr("\"%1\" already exists and is not a project").arg(info.fileName()));
+    box.setInformativeText(FOLTakenPlace::keptText(m_projectPath, FOLTakenPlace::Made::Project) +
+                           QLatin1Char(' ') + tr("Choose another name or location for the new project."));
     FOLMessageBox::run(&box);
 }

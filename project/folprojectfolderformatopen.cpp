@@ -420,8 +420,12 @@ FOLProjectFolderFormat::PlaceTaken FOLProjectFolderFormat::placeTaken(const QStr
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         return PlaceTaken::Free;
     // A project: its project file, and the Files folder every project has.
-    if (!QFileInfo(findProjectFile(dir)).isFile() ||
-        !QFileInfo(dir.absoluteFilePath(QStringLiteral("Files"))).isDir())
+    // The project file may be named as the other program names it: a
+    // project either program wrote is a project to both.
+    const bool projectFile =
+        QFileInfo(findProjectFile(dir)).isFile() ||
+        !dir.entryList({QStringLiteral("*.foliax")}, QDir::Files | QDir::CaseSensitive).isEmpty();
+    if (!projectFile || !QFileInfo(dir.absoluteFilePath(QStringLiteral("Files"))).isDir())
         return PlaceTaken::ByOther;
     return othersInProject(folder).isEmpty() ? PlaceTaken::ByProject : PlaceTaken::ByProjectWithOthers;
 }
@@ -430,22 +434,30 @@ namespace {
 
 // The name of the file that an entry stands for: itself, or the file whose
 // place it is staged to take ("<.name>.staged..."), which is kept aside as
-// damaged ("<name>.damaged"), or which is being saved whole or written as
-// settings ("<name>.Ab3dEf", "<name>.lock"); the entry is the project's when
-// any of them is.
+// damaged ("<name>.damaged", "<name>.2.damaged"), or which is being saved
+// whole or written as settings ("<name>.Ab3dEf", "<name>.lock"); the entry
+// is the project's when any of them is.
 QStringList ownBaseNames(const QString &name)
 {
     static const QRegularExpression staged(QStringLiteral("\\A\\.(.+)\\.staged.*\\z"));
-    static const QRegularExpression damaged(QStringLiteral("\\A(.+)\\.damaged(\\.[0-9]+)?\\z"));
+    static const QRegularExpression damaged(
+        QStringLiteral("\\A((.+?)(\\.[0-9]+)?)\\.damaged(\\.[0-9]+)?\\z"));
     static const QRegularExpression written(QStringLiteral("\\A(.+)\\.(lock|[A-Za-z0-9]{6})\\z"));
     QString base = name;
     if (const QRegularExpressionMatch match = staged.match(base); match.hasMatch())
         base = match.captured(1);
-    if (const QRegularExpressionMatch match = damaged.match(base); match.hasMatch())
-        base = match.captured(1);
     QStringList names{base};
-    if (const QRegularExpressionMatch match = written.match(base); match.hasMatch())
-        names << match.captured(1);
+    if (const QRegularExpressionMatch match = damaged.match(base); match.hasMatch()) {
+        // "12.rtf.2.damaged" is the second damaged copy of "12.rtf", and
+        // perhaps the first of "12.rtf.2".
+        names = QStringList{match.captured(1)};
+        if (!match.captured(3).isEmpty())
+            names << match.captured(2);
+    }
+    for (const QString &each : QStringList(names)) {
+        if (const QRegularExpressionMatch match = written.match(each); match.hasMatch())
+            names << match.captured(1);
+    }
     return names;
 }
 
@@ -455,9 +467,21 @@ bool matchesAny(const QRegularExpression &pattern, const QStringList &names)
                        [&pattern](const QString &name) { return pattern.match(name).hasMatch(); });
 }
 
-// What a project writes in each of its folders (by the folder's path in the
-// project): the files by name pattern, and the folders it writes into in
-// turn. Anything else there is the writer's.
+// What either program writes in each folder of a project (by the folder's
+// path in the project): the files by name pattern, and the folders it
+// writes into in turn. Anything else there is the writer's. Files: the
+// lock, the format version, the zipped copies of the project file, the
+// search index and the record of a save under way. Files/Docs: an item's
+// document under any extension (or none: "12."), its notes, synopsis,
+// links, index card image and the notes that say one of them is missing
+// ("12.text.missing"); the checksums of the document files, or in the
+// earlier build the list of them (docs.files). Files/ProjectNotes: the
+// notes' index, each note, and the note that says one is missing
+// ("Note-12.rtf.missing"). Settings: the project's settings and its
+// description as a template. Snapshots: a folder for each item's
+// snapshots, and the hidden one it is made in or leaves through
+// (".12.snapshots.new", ".12.snapshots.removed"); in it, the index and each
+// snapshot, named by its date.
 struct OwnEntries
 {
     QRegularExpression files;
@@ -471,22 +495,21 @@ const OwnEntries *ownEntriesOf(const QString &relative)
          {QRegularExpression(QStringLiteral("\\A(user\\.lock|version\\.txt|binder\\.autosave|binder\\.backup|"
                                             "search\\.indexes|save\\.journal)\\z")),
           QRegularExpression(QStringLiteral("\\A(Docs|ProjectNotes)\\z"))}},
-        // An item's files: its document under any extension, its notes,
-        // synopsis, links and index card image; and the list of checksums.
         {QStringLiteral("Files/Docs"),
          {QRegularExpression(
-              QStringLiteral("\\A([0-9]{1,9}(\\.[^/]+|_notes\\.rtf|_synopsis\\.txt|_icImages\\.[^/]+)"
-                             "|docs\\.checksum)\\z")),
+              QStringLiteral("\\A([0-9]{1,9}(\\.[^/]*|_notes\\.rtf|_synopsis\\.txt|_icImages\\.[^/]+)"
+                             "|docs\\.checksum|docs\\.files)\\z")),
           QRegularExpression(QStringLiteral("\\A\\z.\\A"))}},
         {QStringLiteral("Files/ProjectNotes"),
-         {QRegularExpression(QStringLiteral("\\A(index\\.xml|Note-[0-9]{1,9}\\.rtf)\\z")),
+         {QRegularExpression(QStringLiteral("\\A(index\\.xml|Note-[0-9]{1,9}\\.rtf(\\.missing)?)\\z")),
           QRegularExpression(QStringLiteral("\\A\\z.\\A"))}},
         {QStringLiteral("Settings"),
          {QRegularExpression(QStringLiteral("\\A[^/]+\\.(ini|xml)\\z")),
           QRegularExpression(QStringLiteral("\\A\\z.\\A"))}},
         {QStringLiteral("Snapshots"),
          {QRegularExpression(QStringLiteral("\\A\\z.\\A")),
-          QRegularExpression(QStringLiteral("\\A[0-9]{1,9}\\.snapshots\\z"))}},
+          QRegularExpression(
+              QStringLiteral("\\A([0-9]{1,9}\\.snapshots|\\.[0-9]{1,9}\\.snapshots\\.(new|removed))\\z"))}},
     };
     static const OwnEntries snapshots{
         QRegularExpression(QStringLiteral("\\A(index\\.xml|[0-9][0-9+-]*\\.rtf)\\z")),

@@ -24,8 +24,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLocale>
 #include <QTemporaryFile>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -331,6 +334,9 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
     // What a save that stopped half-way left would be carried out over the
     // template's files in every project made from it.
     const QStringList leftovers = FOLSaveJournal::leftovers(project.absolutePath());
+    // Each packed file's size, to name the largest when the template would
+    // be too large.
+    QList<QPair<qint64, QString>> packedSizes;
     FOLZipArchive archive(&archiveFile);
     bool packed = archive.open(FOLZipArchive::WriteOnly) && archive.addDirectory(projectName) &&
                   archive.addFile(projectName + QLatin1Char('/') + projectFileName, projectFile.data());
@@ -382,6 +388,7 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
                               .arg(file.fileName(), title, reason);
                 return false;
             }
+            packedSizes.append({file.size(), folder + QLatin1Char('/') + name});
             packed =
                 archive.addFile(projectName + QLatin1Char('/') + folder + QLatin1Char('/') + name, &file);
             if (!packed)
@@ -393,8 +400,36 @@ bool FOLProjectFolderFormat::saveAsTemplate(const QString &templatePath, FOLProj
         return false;
     }
     // A template this program could not open again is not written.
-    if (archiveFile.size() * 2 + (qint64(1) << 20) > MaxTemplateFileSize) {
-        m_lastError = translate("The project is too large to be saved as a template.");
+    // A template holds its archive as hexadecimal text, two characters a
+    // byte, beside its description.
+    const qint64 maxArchiveSize = (MaxTemplateFileSize - (qint64(1) << 20)) / 2;
+    if (archiveFile.size() > maxArchiveSize) {
+        // The writer is told by how much, and which files weigh most.
+        std::sort(packedSizes.begin(), packedSizes.end(),
+                  [](const QPair<qint64, QString> &a, const QPair<qint64, QString> &b) {
+                      return a.first > b.first;
+                  });
+        const QLocale locale;
+        QStringList largest;
+        // At most three, and none of a few kilobytes beside them.
+        for (const QPair<qint64, QString> &each : packedSizes.mid(0, 3)) {
+            if (!largest.isEmpty() && each.first < (qint64(1) << 20))
+                break;
+            const QString title = documentOf(project.absoluteFilePath(each.second));
+            largest << (title.isNull()
+                            ? translate("%1 (%2)").arg(each.second, locale.formattedDataSize(each.first))
+                            : translate("%1 (%2, \"%3\")")
+                                  .arg(each.second, locale.formattedDataSize(each.first), title));
+        }
+        m_lastError =
+            translate(
+                "The project is too large to be saved as a template: packed, its files take %1, and a "
+                "template holds at most %2. Its largest files: %3. A template is the start of new projects, "
+                "so leave large research files (pictures, sound, video, PDF) out of it: save a copy of "
+                "the project, move those items to the copy's Trash and empty it, then save the template "
+                "from the copy.")
+                .arg(locale.formattedDataSize(archiveFile.size()), locale.formattedDataSize(maxArchiveSize),
+                     largest.join(QStringLiteral(", ")));
         return false;
     }
 

@@ -346,8 +346,13 @@ void tst_Backup::failuresAreReported_data()
     QTest::newRow("an archive's name taken by a folder")
         << "backups"
         << "Taken" << true << "Could Not Create File Taken.zip."
-        << "backups/Taken.zip already exists, and a backup never replaces a folder. Choose another "
-           "name, or move that folder away first.";
+        << "backups/Taken.zip is a folder. Folianter made no backup there and left the folder, and "
+           "everything in it, as it was. Choose another name or location, or move it away first.";
+    QTest::newRow("an archive's name taken by a link to a folder")
+        << "backups"
+        << "LinkedTaken" << true << "Could Not Create File LinkedTaken.zip."
+        << "backups/LinkedTaken.zip is a link. Folianter made no backup there and left the link, and what "
+           "it leads to, as it was. Choose another name or location, or move it away first.";
     QTest::newRow("never onto the project itself")
         << ""
         << "Novel" << false << "Could Not Create Project Novel."
@@ -355,8 +360,18 @@ void tst_Backup::failuresAreReported_data()
     QTest::newRow("an existing folder is not merged into")
         << "backups"
         << "Existing" << false << "Could Not Create Project Existing."
-        << "backups/Existing.folia already exists, and a backup never replaces a folder. Choose another "
-           "name, or move that folder away first.";
+        << "backups/Existing.folia is a folder. Folianter made no backup there and left the folder, and "
+           "everything in it, as it was. Choose another name or location, or move it away first.";
+    QTest::newRow("a file in a folder copy's place is named as a file")
+        << "backups"
+        << "FileThere" << false << "Could Not Create Project FileThere."
+        << "backups/FileThere.folia is a file. Folianter made no backup there and left the file as it was. "
+           "Choose another name or location, or move it away first.";
+    QTest::newRow("a link in a folder copy's place is named as a link")
+        << "backups"
+        << "Linked" << false << "Could Not Create Project Linked."
+        << "backups/Linked.folia is a link. Folianter made no backup there and left the link, and what it "
+           "leads to, as it was. Choose another name or location, or move it away first.";
     QTest::newRow("never into the project itself")
         << "Novel.folia/Files"
         << "Inside" << false << "Could Not Create Project Inside."
@@ -390,6 +405,9 @@ void tst_Backup::failuresAreReported()
     writeFile(m_folder->filePath(QStringLiteral("blocked")), "a file");
     writeFile(m_destination + "/Existing.folia/mine.txt", "someone else's");
     writeFile(m_destination + "/Taken.zip/mine.txt", "someone else's");
+    writeFile(m_destination + "/FileThere.folia", "someone else's");
+    QVERIFY(QFile::link(m_destination + "/Existing.folia", m_destination + "/Linked.folia"));
+    QVERIFY(QFile::link(m_destination + "/Existing.folia", m_destination + "/LinkedTaken.zip"));
     const QString readOnly = m_folder->filePath(QStringLiteral("read-only"));
     QVERIFY(QDir().mkpath(readOnly));
     QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));

@@ -1,9 +1,12 @@
+#include "earlierprojects.h"
 #include "folapplicationoptions.h"
 #include "folmessagebox.h"
 #include "folnewprojectassistant.h"
 #include "folnewprojecthost.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "foltextdocument.h"
 #include "usertemplatesfolder.h"
 
 #include <QAction>
@@ -19,7 +22,10 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTranslator>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -59,7 +65,10 @@ enum class InTheWay {
     OlderProject,
     PlainFolder,
     File,
-    DeadLink
+    DeadLink,
+    EarlierProject, // as the earlier build writes it, to New Project in that program
+    EarlierProjectAndWritersFile,
+    EarlierProjectInMain // the same, to New Project in the main program
 };
 
 // Translates a few texts of one context, as a translation file would.
@@ -170,6 +179,7 @@ void tst_NewProjectAssistant::init()
 
 void tst_NewProjectAssistant::cleanup()
 {
+    useEarlierProjects(false);
     QFile::setPermissions(documents(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -441,12 +451,28 @@ void tst_NewProjectAssistant::createDecides_data()
         << QStringList{QStringLiteral("\"Novel.folia\" holds files of yours and cannot be replaced")} << true;
     QTest::newRow("an older project")
         << "Novel" << InTheWay::OlderProject << none << true << "" << QStringList{incompatible} << true;
+    // What is no project is called so, never an incompatible project.
+    const QString noProject = QStringLiteral("\"Novel.folia\" already exists and is not a project");
     QTest::newRow("a folder that is no project")
-        << "Novel" << InTheWay::PlainFolder << none << true << "" << QStringList{incompatible} << true;
-    QTest::newRow("a file") << "Novel" << InTheWay::File << none << true << "" << QStringList{incompatible}
+        << "Novel" << InTheWay::PlainFolder << none << true << "" << QStringList{noProject} << true;
+    QTest::newRow("a file") << "Novel" << InTheWay::File << none << true << "" << QStringList{noProject}
                             << true;
     QTest::newRow("a link that leads nowhere")
-        << "Novel" << InTheWay::DeadLink << none << true << "" << QStringList{incompatible} << true;
+        << "Novel" << InTheWay::DeadLink << none << true << "" << QStringList{noProject} << true;
+    // The earlier build's project (its backup, say), with the list of
+    // document files that program keeps: all of it the project's.
+    QTest::newRow("the earlier build's project, replaced by it")
+        << "Novel" << InTheWay::EarlierProject << int(QMessageBox::Yes) << true << "Novel.folia"
+        << QStringList{exists} << false;
+    QTest::newRow("the earlier build's project, kept by it")
+        << "Novel" << InTheWay::EarlierProject << int(QMessageBox::No) << true << "" << QStringList{exists}
+        << true;
+    QTest::newRow("the earlier build's project, replaced by the main program")
+        << "Novel" << InTheWay::EarlierProjectInMain << int(QMessageBox::Yes) << true << "Novel.folia"
+        << QStringList{exists} << false;
+    QTest::newRow("the earlier build's project with the writer's file beside its list")
+        << "Novel" << InTheWay::EarlierProjectAndWritersFile << int(QMessageBox::Yes) << true << ""
+        << QStringList{QStringLiteral("\"Novel.folia\" holds files of yours and cannot be replaced")} << true;
 }
 
 void tst_NewProjectAssistant::createDecides()
@@ -495,6 +521,25 @@ void tst_NewProjectAssistant::createDecides()
     case InTheWay::DeadLink:
         QVERIFY(QFile::link(QDir(documents()).absoluteFilePath(QStringLiteral("nowhere")), path));
         break;
+    case InTheWay::EarlierProject:
+    case InTheWay::EarlierProjectAndWritersFile:
+    case InTheWay::EarlierProjectInMain: {
+        useEarlierProjects(true);
+        // Written and closed by the program itself, with a document.
+        std::unique_ptr<FOLProjectModel> earlier(m_host->format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(earlier);
+        FOLTextDocument *text = earlier->textDocument(earlier->indexForIdentity(3));
+        QTextCursor(text).insertText(QStringLiteral("Old words."));
+        earlier->releaseDocument(text);
+        QVERIFY(earlier->save(true));
+        earlier.reset();
+        QVERIFY(QFileInfo(path + QStringLiteral("/Files/Docs/docs.files")).isFile());
+        QVERIFY(QFileInfo(path + QStringLiteral("/Novel.foliax")).isFile());
+        if (inTheWay == InTheWay::EarlierProjectAndWritersFile)
+            QVERIFY(writeFile(path + QStringLiteral("/Files/Docs/docs.files.mine"), "mine"));
+        useEarlierProjects(inTheWay != InTheWay::EarlierProjectInMain);
+        break;
+    }
     }
     m_answer = QMessageBox::StandardButton(answer);
     m_host->hasFormat = hasFormat;
@@ -528,7 +573,9 @@ void tst_NewProjectAssistant::createDecides()
     } else {
         QVERIFY(openedSpy.isEmpty());
     }
-    if (inTheWay == InTheWay::Project && !kept)
+    if ((inTheWay == InTheWay::Project || inTheWay == InTheWay::EarlierProject ||
+         inTheWay == InTheWay::EarlierProjectInMain) &&
+        !kept)
         QVERIFY2(goneWhenCreated, "the old project is removed before the new one is asked for");
     if (inTheWay != InTheWay::Nothing)
         QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), kept);
@@ -544,14 +591,20 @@ void tst_NewProjectAssistant::createDecides()
         {InTheWay::ProjectAndWritersFiles,
          QStringLiteral(
              "%1 is a project that also holds files that are not the project's: Extra, Files/.hidden, "
-             "Files/Docs/my-draft5.txt, Files/Research, mynotes.txt.")}};
+             "Files/Docs/my-draft5.txt, Files/Research, mynotes.txt.")},
+        {InTheWay::EarlierProjectAndWritersFile,
+         QStringLiteral("%1 is a project that also holds files that are not the project's: "
+                        "Files/Docs/docs.files.mine.")}};
     if (whatIsThere.contains(inTheWay)) {
         QCOMPARE(m_informativeTexts.size(), 1);
         const QString informative = m_informativeTexts.first();
         QVERIFY2(informative.startsWith(whatIsThere.value(inTheWay).arg(path)), qPrintable(informative));
-        if (inTheWay != InTheWay::OlderProject && inTheWay != InTheWay::ProjectAndWritersFiles)
+        if (inTheWay != InTheWay::OlderProject && inTheWay != InTheWay::ProjectAndWritersFiles &&
+            inTheWay != InTheWay::EarlierProjectAndWritersFile)
             QVERIFY2(informative.contains(QStringLiteral("as it was.")), qPrintable(informative));
     }
+    if (inTheWay == InTheWay::EarlierProjectAndWritersFile)
+        QCOMPARE(QFileInfo(path + QStringLiteral("/Files/Docs/docs.files.mine")).size(), 4);
     if (inTheWay == InTheWay::ProjectAndWritersFiles)
         for (const char *name :
              {"/mynotes.txt", "/Extra/pic5.jpg", "/Files/Docs/my-draft5.txt", "/Files/Docs/3.rtf"})

@@ -17,12 +17,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 class tst_TemplatesOnScreen : public QObject
 {
@@ -31,6 +34,7 @@ private slots:
     void initTestCase();
     void aWriterStartsAScreenplay();
     void aWriterDescribesATemplate();
+    void aFolderOfTheWritersIsCalledNoProject();
 
 private:
     static bool clickRow(QListView *view, int row);
@@ -162,6 +166,62 @@ void tst_TemplatesOnScreen::aWriterDescribesATemplate()
     QCOMPARE(taken.category(), QStringLiteral("Fiction"));
     QCOMPARE(taken.imageName(), QStringLiteral("TemplateComic"));
     QVERIFY(taken.customImage().isNull());
+}
+
+// The writer names a new project after a folder of their own: the box says
+// the folder is no project and was left as it was, and the folder is.
+void tst_TemplatesOnScreen::aFolderOfTheWritersIsCalledNoProject()
+{
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString folder = documents.absoluteFilePath(QStringLiteral("HasMine.folia"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile mine(folder + QStringLiteral("/mine.txt"));
+    QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+    mine.close();
+
+    FOLNewProjectAssistant assistant;
+    assistant.resize(assistant.sizeHint());
+    assistant.populateTemplates();
+    QVERIFY(FOLScreen::showWindow(&assistant));
+    auto *name = assistant.findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+    QVERIFY(FOLScreen::click(name->mapToGlobal(name->rect().center())));
+    QVERIFY(QTest::qWaitFor([name] { return name->hasFocus(); }, 60000));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                QStringLiteral("HasMine")}));
+    QVERIFY(QTest::qWaitFor([name] { return name->text() == QLatin1String("HasMine"); }, 60000));
+
+    // The box is photographed as it shows, then put away with Return.
+    QStringList seen;
+    QPointer<QMessageBox> answered;
+    QTimer boxes;
+    boxes.setInterval(50);
+    connect(&boxes, &QTimer::timeout, &assistant, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == answered || !box->isVisible())
+            return;
+        answered = box;
+        seen << box->text() << box->informativeText();
+        if (!FOLScreen::showsWindow(box, QStringLiteral("new-project-over-a-folder")))
+            seen << QStringLiteral("no screenshot");
+        FOLScreen::key(QStringLiteral("Return"));
+    });
+    boxes.start();
+    QSignalSpy created(&assistant, &FOLNewProjectAssistant::newProject);
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY(QTest::qWaitFor([&] { return !seen.isEmpty() && !answered; }, 60000));
+    boxes.stop();
+
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.at(0), QStringLiteral("\"HasMine.folia\" already exists and is not a project"));
+    QCOMPARE(seen.at(1), QStringLiteral("%1 is a folder that holds no Folianter project. Folianter made no "
+                                        "project there and left the folder, and everything in it, as it was. "
+                                        "Choose another name or location for the new project.")
+                             .arg(folder));
+    QVERIFY(created.isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("mine.txt")});
+    // The window stays for another name.
+    QVERIFY(assistant.isVisible());
 }
 
 QTEST_MAIN(tst_TemplatesOnScreen)

@@ -1,4 +1,4 @@
-#include "earlierprojectfile.h"
+#include "earlierprojects.h"
 #include "folbackupdialog.h"
 #include "folfailingcallsrun.h"
 #include "folfiledialog.h"
@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,12 +42,13 @@ namespace {
 
 const char *const ChildOption = "--copy-child";
 
-// The earlier build names a project file after its folder; the main
-// program takes a folder's one project file, or "project.foliax".
+// The earlier build names a project file after its folder and keeps the
+// list of its document files in Files/Docs; the main program takes a
+// folder's one project file, or "project.foliax", and keeps the search index
+// with the checksums of the document files.
 void useProgram(bool earlier)
 {
-    setProjectFileNaming(earlier ? &earlierProjectFile : nullptr);
-    setProjectPathRule(earlier ? &earlierIsProjectPath : nullptr);
+    useEarlierProjects(earlier);
 }
 
 QStringList boxes;
@@ -84,6 +86,41 @@ std::unique_ptr<FOLProjectModel> makeProject(FOLProjectFolderFormat &format, con
     cursor.insertText(QStringLiteral(" Unsaved words."));
     model->releaseDocument(scene);
     return model;
+}
+
+// The project at path as the program leaves it after a writer's work: the
+// texts of makeProject saved, a snapshot kept and one taken and removed, a
+// project note, an item emptied from the Trash, and the project closed and
+// opened once more. False when any step failed.
+bool writeProjectAsAWriterWould(const QString &path)
+{
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model = makeProject(format, path);
+        if (!model)
+            return false;
+        const QModelIndex scene = model->indexForIdentity(3);
+        if (!model->takeSnapshot(scene, QStringLiteral("Kept")))
+            return false;
+        const QModelIndex second = model->index(1, 0, model->draftFolderIndex());
+        if (!model->takeSnapshot(second, QStringLiteral("Gone")) ||
+            !model->removeSnapshot(second, model->snapshots(second).value(0)))
+            return false;
+        const int note = model->addProjectNote(QStringLiteral("Plan"));
+        QTextCursor(model->projectNote(note)).insertText(QStringLiteral("The plan."));
+        const QModelIndex draft = model->draftFolderIndex();
+        model->insertRows(2, 1, draft);
+        const QModelIndex thrown = model->index(2, 0, draft);
+        FOLTextDocument *text = model->textDocument(thrown);
+        QTextCursor(text).insertText(QStringLiteral("Thrown away."));
+        model->releaseDocument(text);
+        if (!model->save(true) || !model->moveToTrash({thrown}) || !model->save(true) ||
+            !model->emptyTrash() || !model->save(true))
+            return false;
+    }
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> again(format.openProjectFolder(path, QString(), nullptr));
+    return again && again->save(true);
 }
 
 // The texts and notes of the draft's items, by title.
@@ -261,6 +298,10 @@ private slots:
     void aFullDiskIsNamed();
     void aCopyOntoAProjectKeepsTheWritersFiles_data();
     void aCopyOntoAProjectKeepsTheWritersFiles();
+    void aCopyReplacesAProjectEitherProgramWrote_data();
+    void aCopyReplacesAProjectEitherProgramWrote();
+    void aTemplateTooLargeSaysByHowMuchAndWhy_data();
+    void aTemplateTooLargeSaysByHowMuchAndWhy();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -677,6 +718,172 @@ void tst_EveryCopyOpens::aCopyOntoAProjectKeepsTheWritersFiles()
     // Nothing of a staging was left beside it (the writer's hidden file aside).
     QCOMPARE(hiddenOf(entriesOf(m_root->path())).filter(QStringLiteral("/.mine")).size(),
              hiddenOf(entriesOf(m_root->path())).size());
+}
+
+void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote_data()
+{
+    QTest::addColumn<bool>("madeEarlier");  // the program that wrote the project replaced
+    QTest::addColumn<bool>("savedEarlier"); // the program whose Save As replaces it
+    QTest::addColumn<QString>("writers");   // a file of the writer's put in it
+    QTest::addColumn<QString>("named");     // empty: the copy takes the project's place
+    QTest::addColumn<bool>("lost");         // the project replaced is a copy of one with unreadable files
+
+    for (const bool madeEarlier : {false, true}) {
+        for (const bool savedEarlier : {false, true}) {
+            const char *made = madeEarlier ? "the earlier build's" : "the main program's";
+            const char *saved = savedEarlier ? "the earlier build" : "the main program";
+            QTest::addRow("%s project, by %s", made, saved) << madeEarlier << savedEarlier << ""
+                                                            << "" << false;
+            QTest::addRow("%s project with the writer's file among the documents' records, by %s", made,
+                          saved)
+                << madeEarlier << savedEarlier << "Files/Docs/docs.files.txt"
+                << "Files/Docs/docs.files.txt" << false;
+            QTest::addRow("%s project with the writer's file beside its project file, by %s", made, saved)
+                << madeEarlier << savedEarlier << "Copy.foliax.txt"
+                << "Copy.foliax.txt" << false;
+            // Its copy of a project whose text and project note could not
+            // be read holds the notes that say they are missing.
+            QTest::addRow("%s copy of a project with unreadable files, by %s", made, saved)
+                << madeEarlier << savedEarlier << ""
+                << "" << true;
+        }
+    }
+}
+
+// A project as either program writes it is the project's through and
+// through: Save As by either program replaces it (the window asks first, as
+// for any project), and never takes a file the program wrote for one of the
+// writer's. A file of the writer's beside them is still named, and kept.
+void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
+{
+    QFETCH(bool, madeEarlier);
+    QFETCH(bool, savedEarlier);
+    QFETCH(QString, writers);
+    QFETCH(QString, named);
+    QFETCH(bool, lost);
+    const QString target = m_root->filePath(QStringLiteral("Copy.folia"));
+    useProgram(madeEarlier);
+    if (lost) {
+        const QString source = m_root->filePath(QStringLiteral("Lost.folia"));
+        QVERIFY(writeProjectAsAWriterWould(source));
+        int second = 0;
+        {
+            FOLProjectFolderFormat format;
+            std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(source, QString(), nullptr));
+            QVERIFY(model);
+            second = model->identity(model->index(1, 0, model->draftFolderIndex()));
+        }
+        QVERIFY(QFile::setPermissions(source + QStringLiteral("/Files/Docs/%1.rtf").arg(second), {}));
+        const QDir notes(source + QStringLiteral("/Files/ProjectNotes"));
+        const QStringList noteFiles = notes.entryList({QStringLiteral("Note-*.rtf")}, QDir::Files);
+        QVERIFY(!noteFiles.isEmpty());
+        QVERIFY(QFile::setPermissions(notes.filePath(noteFiles.first()), {}));
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(source, QString(), nullptr));
+        QVERIFY(model);
+        QVERIFY2(model->saveAs(target), qPrintable(format.lastError()));
+        model.reset();
+        // What the lost files' copies would be, told by notes of their own.
+        QVERIFY(QFileInfo::exists(target + QStringLiteral("/Files/Docs/%1.text.missing").arg(second)));
+        QVERIFY(QFileInfo::exists(target + QStringLiteral("/Files/ProjectNotes/") + noteFiles.first() +
+                                  QStringLiteral(".missing")));
+        boxes.clear();
+    } else {
+        QVERIFY(writeProjectAsAWriterWould(target));
+    }
+    // What each program keeps of its own is there to be replaced.
+    QCOMPARE(QFileInfo::exists(target + QStringLiteral("/Files/Docs/docs.files")), madeEarlier);
+    QCOMPARE(QFileInfo::exists(target + QStringLiteral("/Files/Docs/docs.checksum")), !madeEarlier);
+    QVERIFY(QFileInfo::exists(target + QStringLiteral("/Files/ProjectNotes/index.xml")));
+    QVERIFY(QFileInfo::exists(target + QStringLiteral("/Snapshots/3.snapshots/index.xml")));
+    if (!writers.isEmpty()) {
+        QFile mine(target + QLatin1Char('/') + writers);
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+    }
+    const QStringList before = entriesOf(target);
+
+    useProgram(savedEarlier);
+    QCOMPARE(FOLProjectFolderFormat::othersInProject(target),
+             named.isEmpty() ? QStringList() : QStringList{named});
+    QCOMPARE(FOLProjectFolderFormat::placeTaken(target),
+             named.isEmpty() ? FOLProjectFolderFormat::PlaceTaken::ByProject
+                             : FOLProjectFolderFormat::PlaceTaken::ByProjectWithOthers);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model =
+        makeProject(format, m_root->filePath(QStringLiteral("Novel.folia")));
+    QVERIFY(model);
+    const QMap<QString, QString> documents = documentsOf(model.get());
+
+    const bool saved = model->saveAs(target);
+    QVERIFY2(saved == named.isEmpty(), qPrintable(format.lastError()));
+    if (!named.isEmpty()) {
+        QVERIFY2(format.lastError().contains(QStringLiteral("holds files that are not the project's: ") +
+                                             named + QStringLiteral(".")),
+                 qPrintable(format.lastError()));
+        QCOMPARE(entriesOf(target), before);
+        QCOMPARE(QFileInfo(target + QLatin1Char('/') + writers).size(), 4);
+        return;
+    }
+    model.reset();
+    // The copy alone stands there, under the name the saving program reads.
+    QCOMPARE(QDir(target).entryList({QStringLiteral("*.foliax")}, QDir::Files),
+             QStringList{savedEarlier ? QStringLiteral("Copy.foliax") : QStringLiteral("project.foliax")});
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("/Snapshots/3.snapshots")));
+    QCOMPARE(hiddenOf(entriesOf(m_root->path())), QStringList());
+    FOLProjectFolderFormat again;
+    std::unique_ptr<FOLProjectModel> opened(again.openProjectFolder(target, QString(), nullptr));
+    QVERIFY2(opened, qPrintable(again.lastError()));
+    QCOMPARE(documentsOf(opened.get()), documents);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+}
+
+void tst_EveryCopyOpens::aTemplateTooLargeSaysByHowMuchAndWhy_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("main program") << false;
+    QTest::newRow("earlier build") << true;
+}
+
+// A template too large for either program to open again is not written,
+// and the writer learns the limit, how far the project is past it, which
+// files make it large, and what to do.
+void tst_EveryCopyOpens::aTemplateTooLargeSaysByHowMuchAndWhy()
+{
+    QFETCH(bool, earlier);
+    useProgram(earlier);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model =
+        makeProject(format, m_root->filePath(QStringLiteral("Novel.folia")));
+    QVERIFY(model);
+    QVERIFY(model->save(true));
+    // A film in the item "Second", which no packing makes smaller.
+    const QModelIndex second = model->index(1, 0, model->draftFolderIndex());
+    const QString film = QStringLiteral("Files/Docs/%1.mov").arg(model->identity(second));
+    {
+        QFile file(m_root->filePath(QStringLiteral("Novel.folia/") + film));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QRandomGenerator random(76);
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (int mebibyte = 0; mebibyte < 130; ++mebibyte) {
+            random.fillRange(reinterpret_cast<quint32 *>(chunk.data()), chunk.size() / 4);
+            QCOMPARE(file.write(chunk), qint64(chunk.size()));
+        }
+    }
+    const QString templateFile = m_root->filePath(QStringLiteral("Novel.foliatemplate"));
+
+    QVERIFY(!model->saveAsTemplate(templateFile));
+    const QString said = format.lastError();
+    QVERIFY2(said.startsWith(QStringLiteral("The project is too large to be saved as a template: packed, its "
+                                            "files take 130.")),
+             qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("a template holds at most 127.50 MiB. Its largest files: ") + film +
+                           QStringLiteral(" (130.00 MiB, \"Second\"). A template is the start")),
+             qPrintable(said));
+    QVERIFY2(
+        said.contains(QStringLiteral("leave large research files (pictures, sound, video, PDF) out of it")),
+        qPrintable(said));
+    QVERIFY(!QFileInfo::exists(templateFile));
+    QCOMPARE(hiddenOf(entriesOf(m_root->path())), QStringList());
 }
 
 int main(int argc, char **argv)

@@ -1,3 +1,4 @@
+#include "earlierprojects.h"
 #include "folactionsetservice.h"
 #include "folapplicationoptions.h"
 #include "folfiledialog.h"
@@ -58,6 +59,8 @@ private slots:
     void saveProjectAs_data();
     void saveProjectAs();
     void failedSaveAsNamesTheNewPathAndWhy();
+    void aProjectEitherProgramWroteIsReplacedAfterTheQuestion_data();
+    void aProjectEitherProgramWroteIsReplacedAfterTheQuestion();
     void theDialogProposesTheProjectsName_data();
     void theDialogProposesTheProjectsName();
 
@@ -171,6 +174,12 @@ void tst_SaveProjectAs::saveProjectAs_data()
            "holds files that are not the project's: Files/Docs/3.rtf.old, Files/Docs/my-draft.txt, "
            "Files/Mine, Files/ProjectNotes/todo.txt, Settings/Mine, Snapshots/3.snapshots/mine.rtf, "
            "Snapshots/mysnap.txt. Saving there";
+    QTest::newRow("the writer's files beside a project's lists of documents are found")
+        << "Old"
+        << "project and the writer's files beside its lists" << int(QMessageBox::Yes) << ""
+        << "\"Old.folia\" holds files of yours and cannot be replaced\n%1/Old.folia is a project that also "
+           "holds files that are not the project's: Files/Docs/docs.files.bak, Files/ProjectNotes/"
+           "Note-2.rtf.mine, Snapshots/.4.snapshots.mine. Saving there";
     QTest::newRow("a project's own files are no obstacle")
         << "Old"
         << "project and its own files" << int(QMessageBox::Yes) << "Old.folia"
@@ -258,22 +267,28 @@ void tst_SaveProjectAs::saveProjectAs()
                               "Snapshots/mysnap.txt",         "Snapshots/3.snapshots/mine.rtf",
                               "Files/ProjectNotes/todo.txt",  "Settings/Mine/a.ini",
                               "Files/Docs/3.rtf.old/keep.txt"}
-                : QStringList{"Settings/compile.ini",
-                              "Snapshots/3.snapshots/index.xml",
-                              "Snapshots/3.snapshots/2026-01-02-10-20-30+0000.rtf",
-                              "project.foliax.damaged",
-                              "project.foliax.2.other",
-                              "Files/Docs/3.rtf.damaged",
-                              "Files/Docs/.3.rtf.staged",
-                              "Files/Docs/7.jpg",
-                              "Files/Docs/3_notes.rtf",
-                              "Files/Docs/3_icImages.png",
-                              "Files/ProjectNotes/Note-2.rtf",
-                              "Files/binder.backup",
-                              "Files/save.journal",
-                              "Files/user.lock.lock",
-                              "Settings/ui.ini.lock",
-                              "Files/Docs/3_synopsis.txt.Ab3dEf"};
+            : existing.endsWith("beside its lists")
+                ? QStringList{"Files/Docs/docs.files", "Files/Docs/docs.files.bak",
+                              "Files/ProjectNotes/Note-2.rtf.mine", "Snapshots/.4.snapshots.mine/a.rtf"}
+                : QStringList{
+                      "Settings/compile.ini", "Snapshots/3.snapshots/index.xml",
+                      "Snapshots/3.snapshots/2026-01-02-10-20-30+0000.rtf", "project.foliax.damaged",
+                      "project.foliax.2.other", "Files/Docs/3.rtf.damaged", "Files/Docs/.3.rtf.staged",
+                      "Files/Docs/7.jpg", "Files/Docs/3_notes.rtf", "Files/Docs/3_icImages.png",
+                      "Files/ProjectNotes/Note-2.rtf", "Files/binder.backup", "Files/save.journal",
+                      "Files/user.lock.lock", "Settings/ui.ini.lock", "Files/Docs/3_synopsis.txt.Ab3dEf",
+                      // the earlier build's list of document files
+                      "Files/Docs/docs.files", "Files/Docs/.docs.files.staged", "Files/Docs/docs.checksum",
+                      "Files/search.indexes", "Files/Docs/3.text.missing",
+                      "Files/ProjectNotes/Note-2.rtf.missing", "Files/ProjectNotes/Note-2.rtf.2.damaged",
+                      "Files/ProjectNotes/index.xml.damaged", "Settings/templateinfo.xml",
+                      "Settings/ui.ini.2.damaged",
+                      // a file dropped in without an extension
+                      "Files/Docs/8.",
+                      // an item's first snapshot on its way in, and
+                      // a removed item's on its way out
+                      "Snapshots/.4.snapshots.new/2026-01-02-10-20-30+0000.rtf",
+                      "Snapshots/.5.snapshots.removed/index.xml"};
         for (const QString &name : files) {
             QVERIFY(QDir().mkpath(QFileInfo(old + '/' + name).absolutePath()));
             QFile mine(old + '/' + name);
@@ -377,6 +392,68 @@ void tst_SaveProjectAs::failedSaveAsNamesTheNewPathAndWhy()
              qPrintable(informative));
     QVERIFY(window->close());
     QTRY_VERIFY(!window);
+}
+
+void tst_SaveProjectAs::aProjectEitherProgramWroteIsReplacedAfterTheQuestion_data()
+{
+    QTest::addColumn<bool>("madeEarlier");
+    QTest::addColumn<bool>("savedEarlier");
+    QTest::addColumn<int>("answer");
+    for (const bool madeEarlier : {false, true}) {
+        for (const bool savedEarlier : {false, true}) {
+            for (const int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
+                QTest::addRow("%s project, %s, %s",
+                              madeEarlier ? "the earlier build's" : "the main program's",
+                              savedEarlier ? "the earlier build" : "the main program",
+                              answer == QMessageBox::Yes ? "replaced" : "kept")
+                    << madeEarlier << savedEarlier << answer;
+            }
+        }
+    }
+}
+
+// A project that either program wrote and closed, with every list it keeps
+// of its documents, is a project to both: Save As asks, and replaces it
+// when the writer agrees, never refusing it for files the program wrote.
+void tst_SaveProjectAs::aProjectEitherProgramWroteIsReplacedAfterTheQuestion()
+{
+    QFETCH(bool, madeEarlier);
+    QFETCH(bool, savedEarlier);
+    QFETCH(int, answer);
+    const auto mainProgram = qScopeGuard([] { useEarlierProjects(false); });
+    QTemporaryDir dir;
+    const QString old = dir.filePath("Old.folia");
+    useEarlierProjects(madeEarlier);
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> oldProject(format.openProjectFolder(old, QString(), nullptr));
+        QVERIFY(oldProject);
+        type(oldProject.get(), "Old words.");
+        QVERIFY(oldProject->save(true));
+    }
+    QCOMPARE(QFileInfo::exists(old + "/Files/Docs/docs.files"), madeEarlier);
+
+    useEarlierProjects(savedEarlier);
+    QPointer<FOLMainWindow> window =
+        new FOLMainWindow(m_format.openProjectFolder(dir.filePath("Novel.folia"), QString(), nullptr));
+    FOLProjectModel *model = window->projectModel();
+    QVERIFY(model->save());
+    type(model, "Latest words.");
+    m_fileAnswers << old;
+    m_answers << QMessageBox::StandardButton(answer);
+
+    QCOMPARE(FOLMainWindow::saveProjectAs(window, model), answer == QMessageBox::Yes);
+    QCOMPARE(m_boxes, QStringList{"Project Old Already Exists. Continue?"});
+    QVERIFY(window->close());
+    QTRY_VERIFY(!window);
+    // There stands the copy, or the old project as it was, each opened by
+    // the program that wrote it.
+    useEarlierProjects(answer == QMessageBox::Yes ? savedEarlier : madeEarlier);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> there(format.openProjectFolder(old, QString(), nullptr));
+    QVERIFY2(there, qPrintable(format.lastError()));
+    QCOMPARE(there->plainText(there->indexForIdentity(3)),
+             QString(answer == QMessageBox::Yes ? "Latest words." : "Old words."));
 }
 
 void tst_SaveProjectAs::theDialogProposesTheProjectsName_data()

@@ -1,0 +1,141 @@
+// "Backup To..." in a real window on an X screen, driven with real mouse and
+// key events through the window system and photographed from outside the
+// program. The screenshots stay in the build folder (tests/dialogs/screenshots)
+// for a person to look at.
+#include "folbackupdialog.h"
+#include "folfiledialog.h"
+#include "folprojectfolderformat.h"
+#include "folprojectmodel.h"
+#include "folscreen.h"
+#include "folstyle.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class tst_BackupOnScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void whatStandsInTheBackupsPlaceIsNamed_data();
+    void whatStandsInTheBackupsPlaceIsNamed();
+};
+
+void tst_BackupOnScreen::initTestCase()
+{
+    QString why;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("runs on an X screen only (tests/run-on-screen.sh)");
+    QVERIFY2(FOLScreen::isAvailable(&why), qPrintable(why));
+    QApplication::setStyle(new FOLStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+}
+
+void tst_BackupOnScreen::whatStandsInTheBackupsPlaceIsNamed_data()
+{
+    QTest::addColumn<QString>("there"); // what stands at backups/FileThere.folia
+    QTest::addColumn<QString>("says");  // the start of the box's informative text after the path
+    QTest::newRow("a file") << "file"
+                            << " is a file. Folianter made no backup there and left the file as it was.";
+    QTest::newRow("a link") << "link"
+                            << " is a link. Folianter made no backup there and left the link, and what it "
+                               "leads to, as it was.";
+}
+
+// The writer types the name of something that stands there already: the box
+// names what it is and that it was left as it was, and so it was.
+void tst_BackupOnScreen::whatStandsInTheBackupsPlaceIsNamed()
+{
+    QFETCH(QString, there);
+    QFETCH(QString, says);
+    QTemporaryDir root;
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(
+        format.openProjectFolder(root.filePath(QStringLiteral("Novel.folia")), QString(), nullptr));
+    QVERIFY(model && model->save(true));
+    const QString backups = root.filePath(QStringLiteral("backups"));
+    const QString place = backups + QStringLiteral("/FileThere.folia");
+    QVERIFY(QDir().mkpath(backups));
+    if (there == QLatin1String("file")) {
+        QFile file(place);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
+    } else {
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("Novel.folia")), place));
+    }
+    // The folder dialog is not what is tried here: it answers the folder.
+    FOLFileDialog::setAnswer([backups](const FOLFileDialog::Request &) { return QStringList{backups}; });
+
+    FOLBackupDialog dialog;
+    QStringList seen;
+    QPointer<QMessageBox> answered;
+    QTimer boxes;
+    boxes.setInterval(50);
+    connect(&boxes, &QTimer::timeout, &dialog, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == answered || !box->isVisible())
+            return;
+        answered = box;
+        seen << box->text() << box->informativeText();
+        if (!FOLScreen::showsWindow(box, QStringLiteral("backup-onto-a-") + there))
+            seen << QStringLiteral("no screenshot");
+        FOLScreen::key(QStringLiteral("Return"));
+    });
+    boxes.start();
+    bool drove = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        drove = [&] {
+            if (!FOLScreen::showWindow(&dialog))
+                return false;
+            auto *browse = dialog.findChild<QPushButton *>(QStringLiteral("browseButton"));
+            auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"));
+            auto *zip = dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"));
+            if (zip->isChecked() || !FOLScreen::click(browse->mapToGlobal(browse->rect().center())) ||
+                !FOLScreen::click(name->mapToGlobal(name->rect().center())) ||
+                !QTest::qWaitFor([name] { return name->hasFocus(); }, 60000) ||
+                !FOLScreen::key(QStringLiteral("ctrl+a BackSpace")) ||
+                !QTest::qWaitFor([name] { return name->text().isEmpty(); }, 60000) ||
+                !FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                     QStringLiteral("FileThere")}) ||
+                !QTest::qWaitFor([name] { return name->text() == QLatin1String("FileThere"); }, 60000))
+                return false;
+            QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+            return FOLScreen::click(ok->mapToGlobal(ok->rect().center()));
+        }();
+        if (!drove)
+            dialog.reject();
+    });
+    const bool made = dialog.backupProject(model.get());
+    boxes.stop();
+    FOLFileDialog::setAnswer(nullptr);
+    QVERIFY(drove);
+    QVERIFY(!made);
+
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.at(0), QStringLiteral("Could Not Create Project FileThere."));
+    QVERIFY2(seen.at(1).contains(QStringLiteral("\n\nThe backup was not made.\n") + place + says),
+             qPrintable(seen.at(1)));
+    QVERIFY2(seen.at(1).endsWith(QStringLiteral(" Choose another name or location, or move it away first.")),
+             qPrintable(seen.at(1)));
+    // What stood there stands there still.
+    const QFileInfo kept(place);
+    if (there == QLatin1String("file"))
+        QVERIFY(kept.isFile() && !kept.isSymLink() && kept.size() == 4);
+    else
+        QCOMPARE(kept.symLinkTarget(), root.filePath(QStringLiteral("Novel.folia")));
+    QCOMPARE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("FileThere.folia")});
+}
+
+QTEST_MAIN(tst_BackupOnScreen)
+#include "tst_backuponscreen.moc"
