@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -744,6 +745,11 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold_data()
                     QTest::addRow("%s, %s %s, %s first", program, file, damage, qPrintable(reader))
                         << program << file << damage << reader << "after the save";
             }
+            // Autosave takes the same way, in the background.
+            for (const char *damage : {"gone", "cut short", "emptied"})
+                QTest::addRow("%s, %s %s after an autosave, editor first", program, file, damage)
+                    << program << file << damage << "editor"
+                    << "after an autosave";
             // A crash with the files in place, their records still saying
             // they are being written: a file gone since is still missing,
             // never a document that was never written.
@@ -788,7 +794,14 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
             QTextCursor(document).insertText(QStringLiteral("Foreword. "));
             model->releaseDocument(document);
         }
-        QVERIFY(model->save(true));
+        if (crash == QLatin1String("after an autosave")) {
+            QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
+            model->saveInBackground(false);
+            QVERIFY(finished.count() == 1 || finished.wait(60000));
+            QVERIFY(finished.first().first().toBool());
+        } else {
+            QVERIFY(model->save(true));
+        }
         m_project->format.waitForBackgroundWrites();
         QVERIFY(copyFolder(m_project->path, crashed));
     }
