@@ -860,8 +860,14 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
         // Closed, the record still vouches for what the save wrote: the
         // damage is never taken for the writer's text.
         QCOMPARE(FOLDocumentRecords::readChecksumFile(list).value(name), recorded);
-        if (damage == QLatin1String("gone"))
+        if (damage == QLatin1String("gone")) {
             QVERIFY2(!QFileInfo::exists(path), qPrintable(at));
+            // Search keeps the words the file held.
+            if (!m_earlier)
+                QVERIFY2(fileBytes(crashed + QStringLiteral("/Files/search.indexes"))
+                             .contains(file == QLatin1String("synopsis") ? "Revised" : "Foreword"),
+                         qPrintable(at));
+        }
     }
 }
 
