@@ -56,6 +56,14 @@ bool isDocumentFileName(const QString &name)
     return documentKindOf(name, &itemId) >= 0;
 }
 
+// Whether the text is one a list's line holds for a file: the checksum of
+// its bytes, or zeros while the program writes it.
+bool isRecordText(const QString &text)
+{
+    static const QRegularExpression sha1(QStringLiteral("\\A[0-9a-fA-F]{40}\\z"));
+    return sha1.match(text).hasMatch();
+}
+
 bool absent(const QString &fileName)
 {
     const QFileInfo info(fileName);
@@ -173,10 +181,14 @@ private:
         if (checksumStamp.isValid()) {
             const QHash<QString, QString> checksums = FOLDocumentRecords::readChecksumFile(checksumFile);
             for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
-                if (FOLDocumentRecords::isFileChecksum(it.value()) && isDocumentFileName(it.key())) {
-                    entry.names.insert(it.key());
+                if (!isDocumentFileName(it.key()) || !isRecordText(it.value()))
+                    continue;
+                // A line of zeros vouches for no bytes (the program was about
+                // to write the file, and did not close the project since),
+                // but still names a file the project has.
+                entry.names.insert(it.key());
+                if (FOLDocumentRecords::isFileChecksum(it.value()))
                     entry.checksums.insert(it.key(), it.value().toLower());
-                }
             }
         }
         // The checksum list, kept by the main program, speaks first for a
@@ -313,7 +325,7 @@ bool FOLDocumentRecords::isFileChecksum(const QString &text)
 
 bool FOLDocumentRecords::listedFileGone(const QString &fileName, const QString &checksum)
 {
-    return isFileChecksum(checksum) && absent(fileName);
+    return isRecordText(checksum) && absent(fileName);
 }
 
 bool FOLDocumentRecords::recordsDocsFile(const QString &path, const QString &name)
@@ -477,16 +489,22 @@ bool FOLDocumentRecords::keepsFileList()
 
 bool FOLDocumentRecords::recordFilesPresent(const QString &path, QString *error)
 {
-    return recordFiles(path, nullptr, error);
+    return recordFiles(path, nullptr, nullptr, error);
 }
 
 bool FOLDocumentRecords::recordFilesAtClose(const QString &path, const QSet<QString> &doubtful,
                                             QString *error)
 {
-    return recordFiles(path, &doubtful, error);
+    return recordFiles(path, &doubtful, nullptr, error);
 }
 
-bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *doubtful, QString *error)
+bool FOLDocumentRecords::recordFilesWritten(const QString &path, const QSet<QString> &written, QString *error)
+{
+    return recordFiles(path, nullptr, &written, error);
+}
+
+bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *doubtful,
+                                     const QSet<QString> *written, QString *error)
 {
     if (!keepsList)
         return true;
@@ -514,9 +532,12 @@ bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *d
     // not written, or are not whole as they stand: those bytes are not the
     // document's. An entry that vouches stays as it is, for bytes changed
     // since are the evidence of damage that the next open tells.
-    if (doubtful) {
+    // After a save, the files it wrote: their bytes are the documents' as
+    // the save left them, in place and on the disk.
+    if (doubtful || written) {
         for (auto it = entries.begin(); it != entries.end(); ++it) {
-            if (isFileChecksum(it.value()) || doubtful->contains(it.key()))
+            if (written ? !written->contains(it.key())
+                        : isFileChecksum(it.value()) || doubtful->contains(it.key()))
                 continue;
             const QString file = docs.absoluteFilePath(it.key());
             QFile bytes(file);

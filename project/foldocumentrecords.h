@@ -8,16 +8,18 @@
 
 // What a project folder records of its documents' files, apart from the
 // files themselves: Files/Docs/docs.checksum names each document file that
-// was there when the project was last closed, with the checksum of its
-// bytes; Files/Docs/docs.files, kept by a program that keeps no checksum
-// list (the earlier build), names each document file the project was seen
-// to have, one a line, with the checksum of its bytes as of the last close
-// once it has one (by the same rule as the checksum list); the index of the project notes names each note,
-// and each item's snapshot index each snapshot. A file named there that is
-// not on disk was deleted or lost: its document is missing, never one that
-// was never written. A document whose file was never written has no record,
-// and the program forgets the records of the files it deletes itself before
-// they go. Both programs read and forget in both lists.
+// was there when the project was last saved or closed, with the checksum of
+// its bytes (zeros while the program writes it); Files/Docs/docs.files,
+// kept by a program that keeps no checksum list (the earlier build), names
+// each document file the project was seen to have, one a line, with the
+// checksum of its bytes as of the last save or close once it has one (by
+// the same rule as the checksum list); the index of the project notes names
+// each note, and each item's snapshot index each snapshot. A file named
+// there that is not on disk was deleted or lost: its document is missing,
+// never one that was never written. A document whose file was never
+// written has no record, and the program forgets the records of the files
+// it deletes itself before they go. Both programs read and forget in both
+// lists.
 class FOLSaveJournal;
 
 class FOLDocumentRecords
@@ -38,6 +40,12 @@ public:
     // doubtful (read in part, or holding changes that were not written).
     static bool recordFilesAtClose(const QString &path, const QSet<QString> &doubtful,
                                    QString *error = nullptr);
+    // The same once a save is in place: the files it wrote (names in Docs)
+    // get the checksum of their bytes as they are now, so that a file cut
+    // or emptied later is told as damage even when the program was never
+    // closed. The others are recorded as by recordFilesPresent.
+    static bool recordFilesWritten(const QString &path, const QSet<QString> &written,
+                                   QString *error = nullptr);
 
     // File name to checksum text, as the checksum file at fileName lists
     // them; empty when there is none or it cannot be read.
@@ -46,11 +54,13 @@ public:
     // was never written is listed with zeros, which vouch for no file.
     static bool isFileChecksum(const QString &text);
     // Whether the file at fileName, listed with that checksum text, is gone:
-    // the checksum vouches for a file, and neither a file nor a link is there.
+    // the line names the file (with the checksum of its bytes, or with zeros
+    // while the program writes it), and neither a file nor a link is there.
     static bool listedFileGone(const QString &fileName, const QString &checksum);
 
     // Whether the records of the project at path name the file in Docs
-    // ("12.rtf") as one that was there.
+    // ("12.rtf") as one that was there: a line of zeros names it too, for
+    // the program wrote the file, or was about to.
     static bool recordsDocsFile(const QString &path, const QString &name);
     // Whether they name any document file of the item.
     static bool recordsItem(const QString &path, int itemId);
@@ -89,7 +99,8 @@ public:
     static bool forgetItems(const QString &path, const QSet<int> &itemIds, QString *error = nullptr);
 
 private:
-    static bool recordFiles(const QString &path, const QSet<QString> *doubtful, QString *error);
+    static bool recordFiles(const QString &path, const QSet<QString> *doubtful, const QSet<QString> *written,
+                            QString *error);
 };
 
 #endif // FOLDOCUMENTRECORDS_H

@@ -345,9 +345,15 @@ bool FOLProjectFolderFormat::noteDocumentWrites(const QString &path, const QStri
     QString reason;
     if (FOLDocumentRecords::noteWrites(path, names, journal, &reason))
         return true;
+    // The documents held back are named: the writer looks for them.
+    QStringList files;
+    const QDir docs = docsPathOf(path);
+    for (const QString &name : names)
+        files << docs.absoluteFilePath(name);
     m_lastError =
-        QCoreApplication::translate("QObject", "The records of the documents could not be written: %1")
-            .arg(reason);
+        QCoreApplication::translate(
+            "QObject", "%1 could not be saved: the records of the documents could not be written: %2")
+            .arg(files.join(QStringLiteral(", ")), reason);
     return false;
 }
 

@@ -45,6 +45,25 @@ bool hasDescription(const TemplateInfo &info)
     return !info.title().isEmpty() || !info.description().isEmpty() || !info.customImage().isNull();
 }
 
+// Once a save of the project's own folder is in place: the files it wrote
+// go on the record with the checksums of their bytes, now that they are in
+// place and on the disk. They stopped vouching for any as the save began,
+// and a crash before the close must not leave a file cut or emptied since
+// passed off as the writer's. Records that could not be written stay as
+// they were and vouch for nothing; the next save or the close tries again.
+void recordSavedFiles(const QString &path, const QSet<QString> &writtenFiles, FOLSearchIndex *searchIndex)
+{
+    QString reason;
+    if (!FOLDocumentRecords::recordFilesWritten(path, writtenFiles, &reason))
+        qWarning().noquote() << "The list of the project's document files was not brought up to date:"
+                             << reason;
+    // The checksum list goes with the search index's values, taken from the
+    // same bytes: both are written. An index still being loaded has not all
+    // its values yet; the close writes them.
+    if (searchIndex && !searchIndex->isLoading() && !writtenFiles.isEmpty())
+        searchIndex->save(path);
+}
+
 } // namespace
 
 bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
@@ -244,6 +263,15 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
                                      : FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
         }
     }
+    // The document files the save wrote, named while their documents are
+    // still held.
+    QSet<QString> writtenFiles;
+    for (auto it = pending.written.cbegin(); it != pending.written.cend(); ++it) {
+        for (const QPointer<FOLTextDocument> &document : it->documents) {
+            if (document)
+                writtenFiles.insert(documentFileName(it.key(), document->kind()));
+        }
+    }
     for (auto it = pending.written.cbegin(); it != pending.written.cend(); ++it)
         documentsWritten(pending, it.key(), ok);
     // Stamped while no other program's save could come between: the notes'
@@ -254,16 +282,10 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
     tellSavedElsewhere(pending, ok);
     // A file read in part is replaced only when the save is in place.
     if (ok) {
-        // The files the save wrote go on the record, in a program that keeps
-        // a list of them; a list that could not be written gets them at the
-        // next save or the close.
-        QString reason;
-        if (!FOLDocumentRecords::recordFilesPresent(m_path, &reason))
-            qWarning().noquote() << "The list of the project's document files was not brought up to date:"
-                                 << reason;
         acceptKeptFiles(QString(), &pending);
         for (auto it = pending.noteEdits.cbegin(); it != pending.noteEdits.cend(); ++it)
             m_noteEditsOnDisk[it.key()] = it.value();
+        recordSavedFiles(m_path, writtenFiles, m_searchIndex.get());
     }
 }
 

@@ -347,6 +347,12 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
                     notStored.insert(qMakePair(ID, 4));
                 continue;
             }
+            // A line names a file the project has: a document that never
+            // had one (a new text whose first save failed) gets none, or
+            // the next open would take it for a file deleted or lost.
+            if (entry == listed.constEnd() && !QFileInfo::exists(docs.absoluteFilePath(name)) &&
+                !QFileInfo(docs.absoluteFilePath(name)).isSymLink())
+                continue;
             // A document that could not be written is newer than its file:
             // a checksum that no file has makes the next open read it again.
             if (loaded[kind] && !loaded[kind]->unchanged()) {

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +61,8 @@ private slots:
     void everyReaderNamesTheDamage();
     void writerEditsSurviveACrashBeforeTheClose_data();
     void writerEditsSurviveACrashBeforeTheClose();
+    void damageAfterASaveAndACrashIsTold_data();
+    void damageAfterASaveAndACrashIsTold();
     void anOlderListNeverVouchesForADamagedFile_data();
     void anOlderListNeverVouchesForADamagedFile();
     void readingAgainFindsTheSame_data();
@@ -234,6 +237,9 @@ QString tst_DamagedDocuments::makeProject(const QString &file, const QString &da
     const QByteArray stored = fileBytes(path);
     if (stored.isEmpty())
         qFatal("no file %s", qPrintable(path));
+    m_damagedFile = path;
+    if (damage == QLatin1String("none"))
+        return path;
     // Written by the program's own RTF writer: the earlier one's output
     // carries an information group.
     if (path.endsWith(QLatin1String(".rtf")) && stored.contains("{\\info") != m_earlier)
@@ -826,6 +832,150 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
                                                             : QStringLiteral("docs.checksum")))
                      .value(name),
                  FOLDocumentRecords::checksumOf(edit.toUtf8()));
+    }
+}
+
+void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("crash"); // after the save was in place, or before its records were
+
+    const QHash<QString, QStringList> readers{{"text", {"editor", "statistics", "compile to RTF"}},
+                                              {"notes", {"editor", "compile to RTF"}},
+                                              {"synopsis", {"editor", "compile to RTF"}}};
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *file : {"text", "notes", "synopsis"}) {
+            for (const char *damage : {"gone", "cut short", "emptied"}) {
+                for (const QString &reader : readers.value(QString::fromLatin1(file)))
+                    QTest::addRow("%s, %s %s, %s first", program, file, damage, qPrintable(reader))
+                        << program << file << damage << reader << "after the save";
+            }
+            // Autosave takes the same way, in the background.
+            for (const char *damage : {"gone", "cut short", "emptied"})
+                QTest::addRow("%s, %s %s after an autosave, editor first", program, file, damage)
+                    << program << file << damage << "editor"
+                    << "after an autosave";
+            // A crash with the files in place, their records still saying
+            // they are being written: a file gone since is still missing,
+            // never a document that was never written.
+            for (const QString &reader : readers.value(QString::fromLatin1(file)))
+                QTest::addRow("%s, %s gone, crashed while saving, %s first", program, file,
+                              qPrintable(reader))
+                    << program << file << "gone" << reader << "while saving";
+        }
+    }
+}
+
+// The writer edits a document and saves, and the program dies before the
+// project is closed (a crash or a power cut). Damage done to the saved file
+// afterwards is told as it is after an ordinary close, whatever reads it
+// first: never an empty or shortened text passed off as the writer's, and
+// the record of what the save wrote outlives the closes after.
+void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, damage);
+    QFETCH(QString, reader);
+    QFETCH(QString, crash);
+    makeProject(file, QStringLiteral("none"));
+    const QString name = QFileInfo(m_damagedFile).fileName();
+    // Beside what the readers write, which is looked into.
+    QTemporaryDir crashes;
+    QVERIFY(crashes.isValid());
+    const QString crashed = crashes.filePath(QFileInfo(m_project->path).fileName());
+    const QString list = docsPathOf(crashed).filePath(m_earlier ? QStringLiteral("docs.files")
+                                                                : QStringLiteral("docs.checksum"));
+    const QString path = docsPathOf(crashed).filePath(name);
+    const QString lost = lostWord(file);
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        const QModelIndex scene = model->indexForIdentity(Damaged);
+        if (file == QLatin1String("synopsis")) {
+            model->setSynopsis(scene, QStringLiteral("Revised. ") + whole(lost));
+        } else {
+            FOLTextDocument *document =
+                file == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
+            QTextCursor(document).insertText(QStringLiteral("Foreword. "));
+            model->releaseDocument(document);
+        }
+        if (crash == QLatin1String("after an autosave")) {
+            QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
+            model->saveInBackground(false);
+            QVERIFY(finished.count() == 1 || finished.wait(60000));
+            QVERIFY(finished.first().first().toBool());
+        } else {
+            QVERIFY(model->save(true));
+        }
+        m_project->format.waitForBackgroundWrites();
+        QVERIFY(copyFolder(m_project->path, crashed));
+    }
+    const QByteArray saved = fileBytes(path);
+    QVERIFY(saved.contains("Foreword") || saved.contains("Revised"));
+    // The save vouches for what it wrote at once, in the list each program keeps.
+    QString recorded = FOLDocumentRecords::checksumOf(saved);
+    QCOMPARE(FOLDocumentRecords::readChecksumFile(list).value(name), recorded);
+    if (crash == QLatin1String("while saving")) {
+        // As the save left the records before its files were in place.
+        QFile records(list);
+        QVERIFY(records.open(QIODevice::ReadOnly));
+        QByteArray bytes = records.readAll();
+        records.close();
+        recorded = QString(40, QLatin1Char('0'));
+        bytes.replace(FOLDocumentRecords::checksumOf(saved).toLatin1(), recorded.toLatin1());
+        writeBytes(list, bytes);
+        QCOMPARE(FOLDocumentRecords::readChecksumFile(list).value(name), recorded);
+    }
+
+    if (damage == QLatin1String("gone"))
+        QVERIFY(QFile::remove(path));
+    else if (damage == QLatin1String("cut short"))
+        writeBytes(path, saved.left(saved.indexOf("gamma") + 5));
+    else
+        writeBytes(path, QByteArray());
+
+    // The reader reached first, then again after a quit and a new start.
+    for (int session = 1; session <= 2; ++session) {
+        const QString at = QStringLiteral("session %1: ").arg(session);
+        const int sessionStart = m_boxes.size();
+        std::unique_ptr<FOLProjectModel> model(
+            m_project->format.openProjectFolder(crashed, QString(), nullptr));
+        QVERIFY(model);
+        const Outcome outcome = run(model.get(), reader, file, session);
+        QVERIFY2(outcome.told.contains(name), qPrintable(at + reader + " told: " + outcome.told));
+        QVERIFY2(!outcome.text.contains(lost) || damage == QLatin1String("gone"),
+                 qPrintable(at + outcome.text));
+
+        bool readOnly = false;
+        const QString shown = showInEditor(model.get(), file, &readOnly);
+        QStringList notices;
+        for (const QString &box : m_boxes.mid(sessionStart)) {
+            if (box.startsWith(QLatin1String("Document ")))
+                notices << box;
+        }
+        QVERIFY2(notices.join("\n").contains(name),
+                 qPrintable(at + reader + ", then shown: " + m_boxes.mid(sessionStart).join("\n--\n")));
+        if (damage == QLatin1String("cut short"))
+            QVERIFY2(shown.contains(QLatin1String("gamm")) && !shown.contains(lost), qPrintable(at + shown));
+        else
+            // Never an empty text to type into.
+            QVERIFY2(readOnly, qPrintable(at + shown));
+        model.reset();
+        m_project->format.waitForBackgroundWrites();
+        // Closed, the record still vouches for what the save wrote: the
+        // damage is never taken for the writer's text.
+        QCOMPARE(FOLDocumentRecords::readChecksumFile(list).value(name), recorded);
+        if (damage == QLatin1String("gone")) {
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(at));
+            // Search keeps the words the file held.
+            if (!m_earlier)
+                QVERIFY2(fileBytes(crashed + QStringLiteral("/Files/search.indexes"))
+                             .contains(file == QLatin1String("synopsis") ? "Revised" : "Foreword"),
+                         qPrintable(at));
+        }
     }
 }
 

@@ -82,9 +82,12 @@ void tst_DocumentRecords::whatCountsAsGone_data()
     // A copy of the project noted why it lacks the file: its note tells.
     QTest::newRow("listed, noted as left out of a copy")
         << "docs.checksum" << line << "note" << true << false;
-    // Zeros stand for a document that was never written.
-    QTest::newRow("listed as never written")
-        << "docs.checksum" << QByteArray("7.rtf=" + QByteArray(40, '0') + "\n") << "" << false << false;
+    // Zeros while the program writes the file anew (until the save is in
+    // place, or the close after a crash): they vouch for no bytes, but the
+    // file was there all the same.
+    const QByteArray zeros = "7.rtf=" + QByteArray(40, '0') + "\n";
+    QTest::newRow("listed as being written, not there") << "docs.checksum" << zeros << "" << true << true;
+    QTest::newRow("listed as being written, there") << "docs.checksum" << zeros << "file" << false << false;
     QTest::newRow("not listed") << "docs.checksum" << QByteArray("8.rtf=" + Sum + "\n") << "" << false
                                 << false;
     QTest::newRow("no list") << "docs.checksum" << QByteArray() << "" << false << false;
@@ -289,6 +292,7 @@ void tst_DocumentRecords::theListOfFilesVouchesForBytesAsTheChecksumListDoes_dat
     QTest::addColumn<QByteArray>("line");      // of the synopsis in docs.files, before
     QTest::addColumn<QString>("step");         // what the program does
     QTest::addColumn<bool>("doubtful");        // its document read in part or not written
+                                               // (at a save: another file written)
     QTest::addColumn<QByteArray>("lineAfter"); // "<sum>" for the checksum of the bytes there
 
     const QByteArray zeros(40, '0');
@@ -308,6 +312,13 @@ void tst_DocumentRecords::theListOfFilesVouchesForBytesAsTheChecksumListDoes_dat
     QTest::newRow("vouched, about to be written") << other << "write" << false << zeros;
     QTest::newRow("named alone, about to be written") << QByteArray("") << "write" << false << QByteArray("");
     QTest::newRow("written, about to be written again") << zeros << "write" << false << zeros;
+    // Once a save is in place, the files it wrote are vouched for at once
+    // (a crash before the close then still tells later damage); the others
+    // stay as they were, evidence of damage included.
+    QTest::newRow("written, saved") << zeros << "save" << false << QByteArray("<sum>");
+    QTest::newRow("named alone, saved") << QByteArray("") << "save" << false << QByteArray("<sum>");
+    QTest::newRow("vouched for other bytes, another file saved") << other << "save" << true << other;
+    QTest::newRow("written, another file saved") << zeros << "save" << true << zeros;
 }
 
 void tst_DocumentRecords::theListOfFilesVouchesForBytesAsTheChecksumListDoes()
@@ -334,6 +345,9 @@ void tst_DocumentRecords::theListOfFilesVouchesForBytesAsTheChecksumListDoes()
         if (doubtful)
             names.insert(name);
         QVERIFY2(FOLDocumentRecords::recordFilesAtClose(m_path, names, &reason), qPrintable(reason));
+    } else if (step == QLatin1String("save")) {
+        const QSet<QString> written{doubtful ? documentFileName(7, 1) : name};
+        QVERIFY2(FOLDocumentRecords::recordFilesWritten(m_path, written, &reason), qPrintable(reason));
     } else {
         QVERIFY2(FOLDocumentRecords::noteWrites(m_path, {name}, nullptr, &reason), qPrintable(reason));
     }

@@ -66,9 +66,8 @@ int runChild(int argc, char **argv)
     const QModelIndex draft = model->draftFolderIndex();
     const QModelIndex scene = model->indexForIdentity(3);
     if (how.endsWith(QLatin1String("one file"))) {
-        // A save of the scene's text alone, once what the open changed is
-        // saved, and the scene once before: the first save of a document
-        // also stages the records that stop vouching for its old bytes.
+        // A save of the scene's text alone (with its records), once what
+        // the open changed is saved, and the scene once before.
         if (!model->save())
             return 4;
         FOLTextDocument *document = model->textDocument(scene);
@@ -452,39 +451,35 @@ void tst_ProjectSaveFailures::aFailedCallFailsTheSave()
     QVERIFY(how == "close" ? !counted.modified : counted.saved);
     QCOMPARE(draftState(m_path), newState);
     const QList<Call> calls = counted.calls;
-    QSet<QString> kinds;
-    for (const Call &call : calls)
-        kinds << call.call;
-    for (const char *kind : {"write", "fdatasync", "fsync", "linkat", "rename"})
-        QVERIFY2(kinds.contains(kind), qPrintable(QStringList(kinds.values()).join(", ")));
-    QCOMPARE(kinds.contains("unlink"), !oneFile);
     // The record goes for good before the save counts as made: one that came
     // back after a power cut would be carried out again. What follows is no
     // part of the save: the zipped copy of the project file (which an open
-    // falls back on only when the project file is unreadable) and, when the
-    // project closes, its search index. A save of one file needs no record,
-    // and makes no copy of a project file it did not write.
-    const int saveEnds = oneFile ? calls.size() : recordRemoved(calls, m_path);
-    // The save is made on disk once its record is (its folder synced), or
-    // for one file, once the file is moved into its place: from then on an
-    // open finds the new text.
+    // falls back on only when the project file is unreadable), the records
+    // of the document files it wrote coming to vouch for their new bytes
+    // (with the search index), and, when the project closes, the index
+    // again. A save of one document stages its records with it, which stop
+    // vouching for the old bytes first, and makes no copy of a project file
+    // it did not write.
+    const int saveEnds = recordRemoved(calls, m_path);
+    // The save is made on disk once its record is (its folder synced): from
+    // then on an open finds the new text.
     int made = 0;
     bool recorded = false;
     for (const Call &call : calls) {
-        if (made == 0 && oneFile && call.call == "rename")
-            made = call.number;
         recorded = recorded || call.label == m_path + "/Files/save.journal";
         if (made == 0 && recorded && call.call == "fsync" && call.path == m_path + "/Files")
             made = call.number;
     }
     QVERIFY(made > 0);
     QVERIFY(saveEnds > 0);
+    QSet<QString> kinds;
+    for (const Call &call : calls.mid(0, saveEnds))
+        kinds << call.call;
+    for (const char *kind : {"write", "fdatasync", "fsync", "linkat", "rename", "unlink"})
+        QVERIFY2(kinds.contains(kind), qPrintable(QStringList(kinds.values()).join(", ")));
     QCOMPARE(std::any_of(calls.cbegin(), calls.cend(),
                          [&](const Call &call) { return call.label.endsWith("/binder.autosave"); }),
              !oneFile);
-    if (oneFile)
-        QVERIFY(std::none_of(calls.cbegin(), calls.cend(),
-                             [&](const Call &call) { return call.label.endsWith("/save.journal"); }));
 
     int failedSaves = 0;
     for (int number = 1; number <= calls.size(); ++number) {

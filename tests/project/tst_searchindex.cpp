@@ -1035,11 +1035,12 @@ void tst_SearchIndex::damagedChecksumFile_data()
     QTest::newRow("names without checksums") << QByteArray("4.rtf\n=\n==\n 5.rtf = \n") << 2;
     QTest::newRow("binary") << QByteArray("\0\xff\n\x01=\x02\n", 7) << 2;
     // A file the list names that is not there is one deleted or lost: what
-    // the index holds of it is kept.
+    // the index holds of it is kept. So is one named with zeros, which the
+    // program was writing when it last stopped.
     QTest::newRow("a line for a file that does not exist")
         << QByteArray("4_notes.rtf=da39a3ee5e6b4b0d3255bfef95601890afd80709\n") << 2;
     QTest::newRow("a line of zeros for a file that does not exist")
-        << QByteArray("4_notes.rtf=0000000000000000000000000000000000000000\n") << 3;
+        << QByteArray("4_notes.rtf=0000000000000000000000000000000000000000\n") << 2;
     QTest::newRow("a path leading out of Docs")
         << QByteArray("../search.indexes=da39a3ee5e6b4b0d3255bfef95601890afd80709\n") << 2;
 }

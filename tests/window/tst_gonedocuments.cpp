@@ -18,6 +18,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
+#include "folsearchindex.h"
 #include "folsearchresults.h"
 #include "folselection.h"
 #include "folsnapshotinfo.h"
@@ -615,8 +616,10 @@ void tst_GoneDocuments::noFileEverWrittenIsNoneMissing_data()
         QTest::addRow("%s, the records named a file the trash took", program) << program << "trash emptied";
         QTest::addRow("%s, a project closed by a run that kept no records", program)
             << program << "no records";
-        // (In the earlier build, a checksum list the main program left.)
-        QTest::addRow("%s, a document listed as never written", program) << program << "listed unsaved";
+        // A new text typed into, whose file was never written when the
+        // search index was saved (its save failed, or was yet to come).
+        QTest::addRow("%s, a new text not written when the index was saved", program)
+            << program << "index saved first";
     }
 }
 
@@ -627,7 +630,6 @@ void tst_GoneDocuments::noFileEverWrittenIsNoneMissing()
 {
     QFETCH(QString, state);
 
-    const QString checksums = docsPathOf(m_path).filePath(QStringLiteral("docs.checksum"));
     const QString records = docsPathOf(m_path).filePath(m_earlier ? QStringLiteral("docs.files")
                                                                   : QStringLiteral("docs.checksum"));
     QVERIFY(open(m_path));
@@ -665,14 +667,24 @@ void tst_GoneDocuments::noFileEverWrittenIsNoneMissing()
         QVERIFY(open(m_path));
         model = m_model.get();
         item = m_scene;
-    } else if (state == QLatin1String("listed unsaved")) {
-        close();
-        QFile list(checksums);
-        QVERIFY(list.open(QIODevice::Append));
-        list.write(documentFileName(m_harbour, 1).toUtf8() + '=' + QByteArray(40, '0') + '\n');
-        list.close();
-        QVERIFY(open(m_path));
-        model = m_model.get();
+    } else if (state == QLatin1String("index saved first")) {
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(0, 1, draft));
+        item = model->identity(model->index(0, 0, draft));
+        kind = FOLTextDocument::MainText;
+        FOLTextDocument *document = model->textDocument(model->index(0, 0, draft));
+        QTextCursor(document).insertText(QStringLiteral("Not written yet. "));
+        model->releaseDocument(document);
+        QVERIFY(model->searchIndex()->save(m_path));
+        // Its line would name a file deleted or lost at the next start.
+        QVERIFY(!QFileInfo::exists(docsPathOf(m_path).filePath(documentFileName(item, kind))));
+        QVERIFY(!FOLDocumentRecords::recordsItem(m_path, item));
+        // Taken back: what follows writes the text.
+        document = model->textDocument(model->index(0, 0, draft));
+        QTextCursor all(document);
+        all.select(QTextCursor::Document);
+        all.removeSelectedText();
+        model->releaseDocument(document);
     }
     if (state != QLatin1String("trash emptied")) {
         const QModelIndex index = model->indexForIdentity(item);

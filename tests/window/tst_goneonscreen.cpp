@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -20,6 +21,8 @@ namespace {
 // Places in the project window, from its top left corner, on the test's
 // screen (a window of 1000 x 800 with its parts at their first sizes).
 const QPoint DraftRow(60, 80);
+// Within the editor's text.
+const QPoint EditorPoint(600, 300);
 
 QByteArray fileBytes(const QString &fileName)
 {
@@ -69,18 +72,29 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("executable");
+    // What came before the file went: an ordinary close, or the writer's
+    // edit saved and then the program stopped at once (a crash, a power
+    // cut), before any close recorded the project's files.
+    QTest::addColumn<QString>("before");
 
-    QTest::newRow("main program") << "main program" << QStringLiteral(FOLIANTER_PROGRAM);
-    QTest::newRow("earlier build") << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+    for (const QString &before : {QStringLiteral("closed"), QStringLiteral("saved, then a crash")}) {
+        QTest::addRow("main program, %s", qPrintable(before))
+            << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << before;
+        QTest::addRow("earlier build, %s", qPrintable(before))
+            << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << before;
+    }
 }
 
 void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
 {
     QFETCH(QString, program);
     QFETCH(QString, executable);
+    QFETCH(QString, before);
 
-    const QString path = m_dir.filePath(program + QStringLiteral("/Novel.folia"));
-    const QString shot = QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-');
+    const QString path = m_dir.filePath(program + QLatin1Char('/') + before + QStringLiteral("/Novel.folia"));
+    const QString shot = QString(program + QLatin1Char(' ') + before)
+                             .replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-")) +
+                         QLatin1Char('-');
     // Written the way the program writes its projects.
     useEarlierProjects(program == QLatin1String("earlier build"));
     int crossing = -1;
@@ -106,6 +120,30 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
         format.waitForBackgroundWrites();
     }
     const QString gone = docsPathOf(path).filePath(documentFileName(crossing, FOLTextDocument::MainText));
+    if (before == QLatin1String("saved, then a crash")) {
+        m_program = std::make_unique<FOLRunningProgram>();
+        QVERIFY(m_program->launch(executable, {path}));
+        const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
+        QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+        // The scene in the editor, a sentence typed at its end, saved.
+        QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+        QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+        int mark = m_program->traceLines().size();
+        QVERIFY(FOLScreen::click(window.topLeft() + EditorPoint));
+        QVERIFY2(m_program->waitForTrace({QStringLiteral("focus FOLTextEdit")}, mark),
+                 qPrintable(m_program->failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+        QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                    QStringLiteral(" Rain came later.")}));
+        mark = m_program->traceLines().size();
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+        QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
+                 qPrintable(m_program->failure()));
+        FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("0-saved"));
+        m_program->kill();
+        QVERIFY(m_program->waitForFinished(FOLRunningProgram::Deadline));
+        QVERIFY(fileBytes(gone).contains("Rain came later."));
+    }
     // The earlier build keeps no checksum list: only its list of files names the text.
     QCOMPARE(QFileInfo::exists(docsPathOf(path).filePath(QStringLiteral("docs.checksum"))),
              program == QLatin1String("main program"));

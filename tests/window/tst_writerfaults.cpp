@@ -226,7 +226,12 @@ const QList<Writer> &writers()
                         ? b.projectFile(QStringLiteral("/search.indexes"))
                         : QString();
          },
-         [](Bench &b) { return b.type(longText()) && b.model->save(); },
+         // Not by a save, which writes the index with the documents.
+         [](Bench &b) {
+             b.model->searchIndex()->setProperty(b.model->identity(b.scene()), FOLSearchIndex::Title,
+                                                 longText());
+             return true;
+         },
          [](Bench &b, QString *reason) { return b.model->searchIndex()->save(b.projectPath(), reason); }},
         {"preferences",
          [](Bench &b) {
