@@ -3,6 +3,7 @@
 #include "folnotesedit.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folreadnotice.h"
 #include "folselector.h"
 #include "folstatusbar.h"
 #include "foltextdocument.h"
@@ -15,7 +16,8 @@
 
 FOLInspectorNotes::FOLInspectorNotes(QWidget *parent)
     : FOLInspectorComponent(parent), m_selector(new FOLSelector), m_documentNotes(new QAction(this)),
-      m_projectNotes(new QAction(this)), m_editor(new FOLNotesEdit(this)), m_readInPart(new QLabel(this))
+      m_projectNotes(new QAction(this)), m_editor(new FOLNotesEdit(this)),
+      m_readInPart(new FOLReadNotice(this))
 {
     m_selector->addAction(m_documentNotes);
     m_selector->addAction(m_projectNotes);
@@ -28,15 +30,6 @@ FOLInspectorNotes::FOLInspectorNotes(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
-    m_readInPart->setObjectName(QStringLiteral("readInPartNotice"));
-    m_readInPart->setWordWrap(true);
-    m_readInPart->setTextFormat(Qt::PlainText);
-    m_readInPart->setFrameShape(QFrame::StyledPanel);
-    m_readInPart->setMargin(4);
-    m_readInPart->setAutoFillBackground(true);
-    m_readInPart->setBackgroundRole(QPalette::ToolTipBase);
-    m_readInPart->setForegroundRole(QPalette::ToolTipText);
-    m_readInPart->hide();
     layout->addWidget(m_readInPart);
     layout->addWidget(m_editor);
 
