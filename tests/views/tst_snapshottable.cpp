@@ -586,6 +586,33 @@ void writeBytes(const QString &fileName, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
+// Damages a snapshot's file, which holds the text, as named: "cut short"
+// before its last word, "cut before its first word", "empty", "a picture",
+// "plain text" (the text without its formats), "gone", or else
+// "unreadable" to the test's account.
+void damageSnapshotFile(const QString &file, const QString &damage, const QByteArray &text)
+{
+    const QByteArray whole = fileBytes(file);
+    QVERIFY2(whole.contains(text), whole.constData());
+    if (damage == QLatin1String("cut short")) {
+        writeBytes(file, whole.left(whole.indexOf(text.mid(text.lastIndexOf(' ') + 1))));
+    } else if (damage == QLatin1String("cut before its first word")) {
+        writeBytes(file, whole.left(whole.indexOf(text)));
+    } else if (damage == QLatin1String("empty")) {
+        writeBytes(file, QByteArray());
+    } else if (damage == QLatin1String("a picture")) {
+        writeBytes(file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    } else if (damage == QLatin1String("plain text")) {
+        writeBytes(file, text);
+    } else if (damage == QLatin1String("gone")) {
+        QVERIFY(QFile::remove(file));
+    } else {
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+        QFile probe(file);
+        QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+    }
+}
+
 } // namespace
 
 // A snapshot list cut short lists what could be read, and the snapshot file
@@ -649,22 +676,22 @@ void tst_SnapshotTable::aSnapshotNoticeIsTitledByWhatHappened_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("told"); // in the notice's text
 
-    QTest::newRow("cut short") << "cut"
+    QTest::newRow("cut short") << "cut short"
                                << "Snapshot Read in Part"
                                << "What could be read is shown";
     QTest::newRow("emptied") << "empty"
                              << "Snapshot Could Not Be Read"
                              << "Nothing of it could be read";
-    QTest::newRow("a picture") << "picture"
+    QTest::newRow("a picture") << "a picture"
                                << "Snapshot Could Not Be Read"
                                << "Nothing of it could be read";
-    QTest::newRow("unreadable") << "locked"
+    QTest::newRow("unreadable") << "unreadable"
                                 << "Snapshot Could Not Be Read"
                                 << "Nothing of it could be read";
     QTest::newRow("gone") << "gone"
                           << "Snapshot Missing"
                           << "is not there";
-    QTest::newRow("plain text") << "plain"
+    QTest::newRow("plain text") << "plain text"
                                 << "Snapshot Read as Plain Text"
                                 << "is plain text";
 }
@@ -678,22 +705,9 @@ void tst_SnapshotTable::aSnapshotNoticeIsTitledByWhatHappened()
     QFETCH(QString, told);
 
     const QString file = snapshotFile(11, FOLSnapshotInfo(QString(), SecondDate));
-    const QByteArray whole = fileBytes(file);
-    if (damage == QLatin1String("cut")) {
-        writeBytes(file, whole.left(whole.indexOf("version.")));
-    } else if (damage == QLatin1String("empty")) {
-        writeBytes(file, QByteArray());
-    } else if (damage == QLatin1String("picture")) {
-        writeBytes(file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-    } else if (damage == QLatin1String("plain")) {
-        writeBytes(file, QByteArray("The second version."));
-    } else if (damage == QLatin1String("gone")) {
-        QVERIFY(QFile::remove(file));
-    } else {
-        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
-        QFile probe(file);
-        QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
-    }
+    damageSnapshotFile(file, damage, "The second version.");
+    if (QTest::currentTestFailed())
+        return;
     const auto restore =
         qScopeGuard([&file] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); });
 
@@ -780,25 +794,9 @@ void tst_SnapshotTable::aDamagedSnapshotIsMarkedAsLongAsItIsChosen()
     }
     const QString file =
         QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("2024-05-07-08-00-00+0000.rtf"));
-    const QByteArray whole = fileBytes(file);
-    QVERIFY2(whole.contains("The tide turned at noon."), whole.constData());
-    if (damage == QLatin1String("cut short")) {
-        writeBytes(file, whole.left(whole.indexOf("at noon.")));
-    } else if (damage == QLatin1String("cut before its first word")) {
-        writeBytes(file, whole.left(whole.indexOf("The tide")));
-    } else if (damage == QLatin1String("empty")) {
-        writeBytes(file, QByteArray());
-    } else if (damage == QLatin1String("a picture")) {
-        writeBytes(file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-    } else if (damage == QLatin1String("plain text")) {
-        writeBytes(file, QByteArray("The tide turned at noon."));
-    } else if (damage == QLatin1String("gone")) {
-        QVERIFY(QFile::remove(file));
-    } else {
-        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
-        QFile probe(file);
-        QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
-    }
+    damageSnapshotFile(file, damage, "The tide turned at noon.");
+    if (QTest::currentTestFailed())
+        return;
     const auto readable =
         qScopeGuard([&file] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); });
     const QByteArray damaged = fileBytes(file);

@@ -97,6 +97,27 @@ CutScene makeProjectWithCutScene(const QString &path, int compileFormat = -1)
     return {fileName, cut};
 }
 
+// The project at path with a scene, "Crossing", and two snapshots of it:
+// "Monday" and then "Tuesday", which holds the Opening as the scene does.
+// The scene's identity; -1 when the project could not be made.
+int makeProjectWithSnapshots(const QString &path)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return -1;
+    const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+    model->setTitle(first, QStringLiteral("Crossing"));
+    FOLTextDocument *text = model->textDocument(first);
+    text->setPlainText(QStringLiteral("The ferry left at noon."));
+    const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
+    bool made = model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Monday"), monday));
+    text->setPlainText(Opening);
+    made = made && model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Tuesday"), monday.addDays(1)));
+    model->releaseDocument(text);
+    return made && model->save(true) ? model->identity(first) : -1;
+}
+
 } // namespace
 
 // A text whose file was cut short inside a table's row, as a full disk or a
@@ -196,23 +217,8 @@ void tst_ReadInPartOnScreen::writerIsToldAsTheTextShows()
 void tst_ReadInPartOnScreen::snapshotListReadInPartIsToldAndKept()
 {
     const QString path = m_dir.filePath(QStringLiteral("Snapshots.folia"));
-    int scene = -1;
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
-        model->setTitle(first, QStringLiteral("Crossing"));
-        scene = model->identity(first);
-        FOLTextDocument *text = model->textDocument(first);
-        text->setPlainText(QStringLiteral("The ferry left at noon."));
-        const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
-        QVERIFY(model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Monday"), monday)));
-        text->setPlainText(Opening);
-        QVERIFY(model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Tuesday"), monday.addDays(1))));
-        model->releaseDocument(text);
-        QVERIFY(model->save(true));
-    }
+    const int scene = makeProjectWithSnapshots(path);
+    QVERIFY(scene >= 0);
     const QString index = QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("index.xml"));
     const QByteArray whole = fileBytes(index);
     const QByteArray cut = whole.left(whole.indexOf("</Snapshot>") + 14);
@@ -503,29 +509,13 @@ void tst_ReadInPartOnScreen::cutSnapshotCarriesTheMark()
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).filePath(QStringLiteral("Tides.folia"));
     useEarlierProjects(earlier);
-    int scene = -1;
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
-        model->setTitle(first, QStringLiteral("Crossing"));
-        scene = model->identity(first);
-        FOLTextDocument *text = model->textDocument(first);
-        text->setPlainText(QStringLiteral("The ferry left at noon."));
-        const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
-        QVERIFY(model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Monday"), monday)));
-        text->setPlainText(QStringLiteral("The tide turned at dusk and the quay flooded."));
-        QVERIFY(model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Tuesday"), monday.addDays(1))));
-        text->setPlainText(Opening);
-        model->releaseDocument(text);
-        QVERIFY(model->save(true));
-    }
+    const int scene = makeProjectWithSnapshots(path);
+    QVERIFY(scene >= 0);
     const QString file =
         QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("2024-05-07-08-00-00+0000.rtf"));
     const QByteArray whole = fileBytes(file);
-    QVERIFY(whole.contains("quay flooded"));
-    const QByteArray cut = whole.left(whole.indexOf("and the quay"));
+    QVERIFY(whole.contains("left at dawn."));
+    const QByteArray cut = whole.left(whole.indexOf("at dawn."));
     {
         QFile written(file);
         QVERIFY(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
