@@ -20,4 +20,18 @@ void FOLReadNotice::setNotice(const QString &text, const QString &toolTip)
     setText(text);
     setToolTip(text.isEmpty() ? QString() : toolTip);
     setVisible(!text.isEmpty());
+    fitHeight();
+}
+
+void FOLReadNotice::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    fitHeight();
+}
+
+void FOLReadNotice::fitHeight()
+{
+    const int needed = text().isEmpty() ? 0 : heightForWidth(width());
+    if (needed >= 0 && needed != minimumHeight())
+        setMinimumHeight(needed);
 }

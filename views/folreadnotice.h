@@ -15,6 +15,14 @@ public:
 
     // Shows the text, or hides the line when it is empty.
     void setNotice(const QString &text, const QString &toolTip = QString());
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Asks the layout for the height all of its words take at its width:
+    // none of what it says is cut off where room is short.
+    void fitHeight();
 };
 
 #endif // FOLREADNOTICE_H

@@ -853,6 +853,11 @@ void tst_SnapshotTable::aDamagedSnapshotIsMarkedAsLongAsItIsChosen()
             QVERIFY2(!browser->toPlainText().contains(QLatin1String("noon")),
                      qPrintable(browser->toPlainText()));
         const QString marked = line->text();
+        // All of it shows: the line has the height its words take at its width.
+        QTRY_VERIFY2(
+            line->height() >= line->heightForWidth(line->width()),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(line->height()).arg(line->heightForWidth(line->width()))));
 
         // A whole snapshot has no line; the damaged one has it back.
         QVERIFY(choose(QStringLiteral("Monday")));
