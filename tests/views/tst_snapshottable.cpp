@@ -224,12 +224,27 @@ void tst_SnapshotTable::previewShowsTheSelectedSnapshot()
         for (auto it = block.begin(); !it.atEnd(); ++it)
             QVERIFY(!it.fragment().charFormat().isAnchor());
 
-    // A snapshot whose file went missing shows nothing rather than the last one.
+    // A snapshot of an empty text is an empty snapshot, with no word over it.
+    setText(13, QString());
+    QVERIFY(model()->addSnapshot(at(13), FOLSnapshotInfo(QStringLiteral("Blank"), FirstDate)));
+    m_pane->setIndex(at(13));
+    selectRow(QStringLiteral("Blank"));
+    QVERIFY(preview->toPlainText().isEmpty());
+    QVERIFY(!m_table->previewNotice()->isVisibleTo(m_pane.get()));
+
+    // A snapshot whose file went missing shows nothing rather than the last
+    // one, and says so.
     m_pane->setIndex(at(11));
     selectRow(QStringLiteral("First draft"));
     QVERIFY(QFile::remove(snapshotFile(11, FOLSnapshotInfo(QString(), SecondDate))));
     selectRow(QStringLiteral("Untitled Snapshot"));
     QVERIFY(preview->toPlainText().isEmpty());
+    QVERIFY(m_table->previewNotice()->isVisibleTo(m_pane.get()));
+    QVERIFY2(m_table->previewNotice()->text().contains(QStringLiteral("is missing")),
+             qPrintable(m_table->previewNotice()->text()));
+    // Nothing chosen, nothing said.
+    m_pane->setIndex(at(13));
+    QVERIFY(!m_table->previewNotice()->isVisibleTo(m_pane.get()));
 }
 
 void tst_SnapshotTable::previewSetsNotesApart_data()
