@@ -9,6 +9,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folsearchindex.h"
+#include "folsnapshotdamage.h"
 #include "foltextdocument.h"
 #include "foltrace.h"
 #include "folxmlvalues.h"
@@ -1149,6 +1150,9 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
     BinderItem *item = ownItem(index);
     if (!document || !hasSnapshots(item) || !m_folderFormat)
         return false;
+    // The document says, for as long as it holds this read, what the writer
+    // is told of it once.
+    FOLSnapshotDamage::clear(document);
     QString problem;
     const bool whole = m_folderFormat->previewSnapshot(m_path, item->ID, snapshot, document, &problem);
     if (whole && problem.isEmpty())
@@ -1160,17 +1164,17 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
     const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
     // Read whole, as the plain text it holds: said so, once.
     if (whole) {
-        noticeSnapshotRead(
-            fileName,
+        const QString text =
             (snapshot.title().isEmpty()
                  ? tr("The snapshot of \"%1\" taken %2 is plain text, not rich text.").arg(title, date)
                  : tr("The snapshot \"%1\" of \"%2\", taken %3, is plain text, not rich text.")
                        .arg(snapshot.title(), title, date)) +
-                QLatin1Char(' ') +
-                tr("It is read as the plain text it is, every word of it, without any formatting; rolled "
-                   "back to, it is that text. Its file %1 stays as it is.")
-                    .arg(QDir::toNativeSeparators(fileName)),
-            SnapshotReadAsPlainText);
+            QLatin1Char(' ') +
+            tr("It is read as the plain text it is, every word of it, without any formatting; rolled "
+               "back to, it is that text. Its file %1 stays as it is.")
+                .arg(QDir::toNativeSeparators(fileName));
+        FOLSnapshotDamage::record(document, text, false);
+        noticeSnapshotRead(fileName, text, SnapshotReadAsPlainText);
         return true;
     }
     // The list names it, and its file is gone: deleted or lost.
@@ -1179,14 +1183,14 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
                                   ? tr("The snapshot of \"%1\" taken %2 is missing.").arg(title, date)
                                   : tr("The snapshot \"%1\" of \"%2\", taken %3, is missing.")
                                         .arg(snapshot.title(), title, date);
-        noticeSnapshotRead(fileName,
-                           which + QLatin1Char(' ') +
-                               tr("Its file %1 is not there: it was deleted or lost after the project "
-                                  "last had it. It cannot be shown nor rolled back to; to have it "
-                                  "again, put the file back in its place from a backup of the "
-                                  "project.")
-                                   .arg(QDir::toNativeSeparators(fileName)),
-                           SnapshotMissing);
+        const QString text = which + QLatin1Char(' ') +
+                             tr("Its file %1 is not there: it was deleted or lost after the project "
+                                "last had it. It cannot be shown nor rolled back to; to have it "
+                                "again, put the file back in its place from a backup of the "
+                                "project.")
+                                 .arg(QDir::toNativeSeparators(fileName));
+        FOLSnapshotDamage::record(document, text, true);
+        noticeSnapshotRead(fileName, text, SnapshotMissing);
         return false;
     }
     // Of a file nothing could be read of, nothing is said to be read in part.
@@ -1204,6 +1208,7 @@ bool FOLProjectModel::loadSnapshot(const QModelIndex &index, const FOLSnapshotIn
             (document->isEmpty() ? tr("Nothing of it could be read.")
                                  : tr("What could be read is shown; the text cannot be rolled back to it.")) +
             QLatin1Char(' ') + tr("Its file %1 stays as it is.").arg(QDir::toNativeSeparators(fileName));
+    FOLSnapshotDamage::record(document, text, document->isEmpty());
     noticeSnapshotRead(fileName, text, document->isEmpty() ? SnapshotNotRead : SnapshotReadInPart);
     return false;
 }
@@ -1267,21 +1272,9 @@ bool FOLProjectModel::canRollBackTo(const QModelIndex &index, const FOLSnapshotI
     QTextDocument trial;
     if (loadSnapshot(index, snapshot, &trial))
         return true;
-    const QString fileName =
-        QDir(snapshotsPathOf(m_path, item->ID))
-            .absoluteFilePath(formatDateTime(snapshot.date(), true) + QStringLiteral(".rtf"));
-    QString problem;
-    QTextDocument again;
-    m_folderFormat->previewSnapshot(m_path, item->ID, snapshot, &again, &problem);
-    const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
-    m_snapshotErrors = QStringList{
-        (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink()
-             ? tr("The snapshot of \"%1\" is missing: its file %2 is not there, deleted or lost after the "
-                  "project last had it.")
-                   .arg(title, QDir::toNativeSeparators(fileName))
-             : tr("The snapshot of \"%1\" could not be read whole from its file %2: %3")
-                   .arg(title, QDir::toNativeSeparators(fileName), problem)) +
-        QLatin1Char(' ') + tr("No snapshot of the current text was taken.")};
+    // Named as the preview names it.
+    m_snapshotErrors = QStringList{FOLSnapshotDamage::text(&trial) + QLatin1Char(' ') +
+                                   tr("No snapshot of the current text was taken.")};
     return false;
 }
 

@@ -2,9 +2,9 @@
 
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
+#include "folreadnotice.h"
 
 #include <QAbstractProxyModel>
-#include <QLabel>
 
 FOLInspectorComponent::FOLInspectorComponent(QWidget *parent) : QWidget(parent) {}
 
@@ -40,24 +40,12 @@ void FOLInspectorComponent::refresh() {}
 
 void FOLInspectorComponent::aboutToClose() {}
 
-QLabel *FOLInspectorComponent::makeReadInPartMark(QWidget *parent)
+FOLReadNotice *FOLInspectorComponent::makeReadInPartMark(QWidget *parent)
 {
-    auto *mark = new QLabel(parent);
-    mark->setObjectName(QStringLiteral("readInPartNotice"));
-    mark->setWordWrap(true);
-    mark->setTextFormat(Qt::PlainText);
-    mark->setFrameShape(QFrame::StyledPanel);
-    mark->setMargin(4);
-    mark->setAutoFillBackground(true);
-    mark->setBackgroundRole(QPalette::ToolTipBase);
-    mark->setForegroundRole(QPalette::ToolTipText);
-    mark->hide();
-    return mark;
+    return new FOLReadNotice(parent);
 }
 
-void FOLInspectorComponent::showReadInPart(QLabel *mark, const QString &brief, const QString &full)
+void FOLInspectorComponent::showReadInPart(FOLReadNotice *mark, const QString &brief, const QString &full)
 {
-    mark->setText(brief);
-    mark->setToolTip(brief.isEmpty() ? QString() : full);
-    mark->setVisible(!brief.isEmpty());
+    mark->setNotice(brief, full);
 }

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class FOLProjectModel;
-class QLabel;
+class FOLReadNotice;
 
 // The base of the inspector's panes. The inspector gives each pane the project
 // model once, then the index of every item it is to show, and asks it to refresh
@@ -35,8 +35,8 @@ protected:
     // The mark over a pane's document read only in part, hidden until
     // showReadInPart gives it one: briefly what is shown and the copy kept,
     // in full on its tip.
-    static QLabel *makeReadInPartMark(QWidget *parent);
-    static void showReadInPart(QLabel *mark, const QString &brief, const QString &full);
+    static FOLReadNotice *makeReadInPartMark(QWidget *parent);
+    static void showReadInPart(FOLReadNotice *mark, const QString &brief, const QString &full);
 
 private:
     // Both are guarded: a pane never reads an item that went away or a model that

@@ -3,6 +3,7 @@
 #include "folnotesedit.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folreadnotice.h"
 #include "folselector.h"
 #include "folstatusbar.h"
 #include "foltextdocument.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QFileInfo>
-#include <QLabel>
 #include <QVBoxLayout>
 
 FOLInspectorNotes::FOLInspectorNotes(QWidget *parent)

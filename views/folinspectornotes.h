@@ -9,7 +9,7 @@ class FOLNotesEdit;
 class FOLSelector;
 class FOLTextDocument;
 class QAction;
-class QLabel;
+class FOLReadNotice;
 class QTextDocument;
 class QTextEdit;
 
@@ -63,7 +63,7 @@ private:
     QAction *m_projectNotes;
     FOLNotesEdit *m_editor;
     // Over notes read in part, for as long as they are shown.
-    QLabel *m_readInPart;
+    FOLReadNotice *m_readInPart;
     // The document the editor shows, while it lives.
     QPointer<QTextDocument> m_shown;
 };

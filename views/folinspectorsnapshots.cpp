@@ -1,5 +1,6 @@
 #include "folinspectorsnapshots.h"
 
+#include "folreadnotice.h"
 #include "folsnapshottable.h"
 #include "folstatusbar.h"
 #include "minisplitter.h"
@@ -35,9 +36,20 @@ FOLInspectorSnapshots::FOLInspectorSnapshots(QWidget *parent)
     connect(m_table->rollBackAction(), &QAction::changed, m_rollBack,
             [this] { m_rollBack->setText(m_table->rollBackAction()->text()); });
 
+    // The line over the preview says why it is not the whole snapshot, as
+    // long as that snapshot is chosen.
+    auto *shown = new QWidget;
+    auto *shownLayout = new QVBoxLayout(shown);
+    shownLayout->setContentsMargins(0, 0, 0, 0);
+    shownLayout->setSpacing(0);
+    auto *notice = new FOLReadNotice(shown);
+    shownLayout->addWidget(notice);
+    shownLayout->addWidget(m_preview, 1);
+    m_table->setPreviewNotice(notice);
+
     auto *splitter = new MiniSplitter(Qt::Vertical, this);
     splitter->addWidget(m_table);
-    splitter->addWidget(m_preview);
+    splitter->addWidget(shown);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

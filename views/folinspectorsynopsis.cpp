@@ -5,6 +5,7 @@
 #include "folicon.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folreadnotice.h"
 #include "folsingleitemview.h"
 #include "folstatusbar.h"
 #include "foltextdocument.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QVBoxLayout>

@@ -7,7 +7,7 @@ class FOLCorkDelegate;
 class FOLSingleItemView;
 class QAction;
 class QCheckBox;
-class QLabel;
+class FOLReadNotice;
 
 // The inspector's synopsis card: the shown item as one index card, whose title
 // and synopsis are edited in place the way the corkboard edits them. "Auto
@@ -55,7 +55,7 @@ private:
     QAction *m_autoPopulate;
     FOLSingleItemView *m_view;
     FOLCorkDelegate *m_delegate;
-    QLabel *m_readInPart;
+    FOLReadNotice *m_readInPart;
 };
 
 #endif // FOLINSPECTORSYNOPSIS_H

@@ -12,6 +12,7 @@ FOLSnapshotsDialog::FOLSnapshotsDialog(QWidget *parent)
     connect(m_ui->loadButton, &QPushButton::clicked, m_ui->tableView->rollBackAction(), &QAction::trigger);
     connect(m_ui->deleteButton, &QPushButton::clicked, m_ui->tableView->deleteAction(), &QAction::trigger);
     m_ui->tableView->setPreviewDocument(m_ui->textBrowser->document());
+    m_ui->tableView->setPreviewNotice(m_ui->previewNotice);
 }
 
 FOLSnapshotsDialog::~FOLSnapshotsDialog() = default;

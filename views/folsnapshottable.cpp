@@ -5,6 +5,8 @@
 #include "folopeneditor.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folreadnotice.h"
+#include "folsnapshotdamage.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
@@ -14,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -214,18 +217,38 @@ bool FOLSnapshotTable::edit(const QModelIndex &index, EditTrigger trigger, QEven
     return true;
 }
 
+void FOLSnapshotTable::setPreviewNotice(FOLReadNotice *notice)
+{
+    m_previewNotice = notice;
+    showPreviewDamage();
+}
+
+FOLReadNotice *FOLSnapshotTable::previewNotice() const
+{
+    return m_previewNotice;
+}
+
+void FOLSnapshotTable::showPreviewDamage()
+{
+    if (m_previewNotice)
+        m_previewNotice->setNotice(FOLSnapshotDamage::text(m_previewDocument));
+}
+
 void FOLSnapshotTable::snapshotIndexSelected(const QModelIndex &index)
 {
     if (!m_previewDocument)
         return;
+    const auto shown = qScopeGuard([this] { showPreviewDamage(); });
     FOLProjectModel *model = projectModel();
     if (!index.isValid() || !model || !m_items) {
         m_previewDocument->clear();
+        FOLSnapshotDamage::clear(m_previewDocument);
         return;
     }
     const auto snapshot = m_items->index(index.row(), 0).data(Qt::UserRole).value<FOLSnapshotInfo>();
-    // A snapshot read in part shows what could be read; the model tells the
-    // writer so.
+    // A snapshot read in part shows what could be read, one of which nothing
+    // could be read shows nothing: the model tells the writer once, and the
+    // line over the preview says so for as long as it is shown.
     m_previewDocument->clear();
     model->loadSnapshot(m_index, snapshot, m_previewDocument);
     FOLTextDocument::removeLinks(m_previewDocument);
@@ -352,12 +375,18 @@ void FOLSnapshotTable::rollBack()
         return;
     }
 
+    // A snapshot read whole, but not as it was written (plain text in place
+    // of rich text), is named in the question as the preview names it.
+    QTextDocument read;
+    model->loadSnapshot(item, snapshot, &read);
+    const QString damage = FOLSnapshotDamage::text(&read);
     QMessageBox box(QMessageBox::Question, QString(), tr("Take Snapshot Before Rolling Back?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     box.setInformativeText(tr("Rolling back to a different version of the document '%1' will cause the "
                               "current document to be lost. Would you like to take a snapshot of the current "
                               "version before rolling back?")
-                               .arg(title));
+                               .arg(title) +
+                           withReasons(damage.isEmpty() ? QStringList() : QStringList{damage}));
     const QMessageBox::StandardButton answer = FOLMessageBox::run(&box);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No)
         return;

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 class FOLProjectModel;
+class FOLReadNotice;
 class FOLSnapshotInfo;
 class QAction;
 class QStandardItemModel;
@@ -39,6 +40,11 @@ public:
     // Not owned; null shows no preview.
     void setPreviewDocument(QTextDocument *document) { m_previewDocument = document; }
     QTextDocument *previewDocument() const { return m_previewDocument; }
+    // The line over the preview that says, for as long as a snapshot is
+    // chosen, why its preview is not the whole snapshot (its file read in
+    // part, as plain text, not at all, or gone). Not owned.
+    void setPreviewNotice(FOLReadNotice *notice);
+    FOLReadNotice *previewNotice() const;
 
     QAction *takeSnapshotAction() const { return m_takeSnapshotAction; }
     QAction *rollBackAction() const { return m_rollBackAction; }
@@ -73,6 +79,8 @@ private:
     // in the same order); false, changing nothing, when they do not.
     bool updateInPlace(const QList<FOLSnapshotInfo> &snapshots);
     void retranslate();
+    // Shows on the preview's line what the preview's last read left out.
+    void showPreviewDamage();
     static void setNotesApart(QTextDocument *document);
     // Shows why the model's last snapshot operation failed, when it said,
     // under text that names the operation; informative takes the item's title.
@@ -81,6 +89,7 @@ private:
     QPersistentModelIndex m_index;
     QPointer<FOLProjectModel> m_followedModel;
     QPointer<QTextDocument> m_previewDocument;
+    QPointer<FOLReadNotice> m_previewNotice;
     // While the rows are filled, their changes are not the writer's.
     bool m_updating = false;
     // While a renamed title is stored: the rows it came from must outlive it, so

@@ -11,6 +11,7 @@
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
+#include "folreadnotice.h"
 #include "folruler.h"
 #include "folscriptmode.h"
 #include "folselector.h"
@@ -48,16 +49,7 @@ QWidget *rulerPage(FOLRuler *ruler, QWidget *editor, QWidget *parent)
 // only in part, hidden until there is such a text.
 QLabel *readInPartNotice(QWidget *page)
 {
-    auto *notice = new QLabel(page);
-    notice->setWordWrap(true);
-    notice->setTextFormat(Qt::PlainText);
-    notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    notice->setFrameShape(QFrame::StyledPanel);
-    notice->setMargin(6);
-    notice->setAutoFillBackground(true);
-    notice->setBackgroundRole(QPalette::ToolTipBase);
-    notice->setForegroundRole(QPalette::ToolTipText);
-    notice->hide();
+    auto *notice = new FOLReadNotice(page);
     static_cast<QVBoxLayout *>(page->layout())->insertWidget(0, notice);
     return notice;
 }

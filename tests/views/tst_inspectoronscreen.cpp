@@ -10,6 +10,7 @@
 #include "folinspectorsnapshots.h"
 #include "folinspectorsynopsis.h"
 #include "folprojectlayout.h"
+#include "folreadnotice.h"
 #include "folscreen.h"
 #include "folsingleitemview.h"
 #include "folsnapshotinfo.h"
@@ -336,8 +337,14 @@ void tst_InspectorOnScreen::damagedSnapshotsAreToldAsTheyShow()
                  notice->text().contains(tuesday),
              qPrintable(notice->text()));
     FOLScreen::save(FOLScreen::grabScreen(), QStringLiteral("inspector-snapshot-read-in-part"));
+    const QString told = notice->text();
     notice->close();
     QTRY_VERIFY(!shownNotice(QStringLiteral("Snapshot Read in Part")));
+    // The line over the preview says so for as long as it is chosen.
+    FOLReadNotice *line = table->previewNotice();
+    QVERIFY(line);
+    QTRY_VERIFY(line->isVisible());
+    QCOMPARE(line->text(), told);
 
     // Rolled back to: refused before anything is asked, and the text stays
     // as it is, with no snapshot of it left behind.
@@ -348,6 +355,8 @@ void tst_InspectorOnScreen::damagedSnapshotsAreToldAsTheyShow()
     QCOMPARE(model->plainText(at(12)), today);
     QCOMPARE(model->snapshots(at(12)).size(), 2);
     QCOMPARE(table->model()->rowCount(), 2);
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), told);
 
     // A new snapshot is taken as usual; the kept list stays as it was.
     QWidget *add = nullptr;

@@ -7,6 +7,9 @@
 #include "folitemdialogs.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folreadnotice.h"
 #include "folsnapshotinfo.h"
 #include "folsnapshotsdialog.h"
 #include "folsnapshottable.h"
@@ -26,6 +29,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -61,6 +65,8 @@ private slots:
     void damagedSnapshotsShowWhatCouldBeReadAndAreTold();
     void aSnapshotNoticeIsTitledByWhatHappened_data();
     void aSnapshotNoticeIsTitledByWhatHappened();
+    void aDamagedSnapshotIsMarkedAsLongAsItIsChosen_data();
+    void aDamagedSnapshotIsMarkedAsLongAsItIsChosen();
     void failuresNameTheirStep();
     void dialogs();
     void itemCommandAsksATitle_data();
@@ -218,12 +224,27 @@ void tst_SnapshotTable::previewShowsTheSelectedSnapshot()
         for (auto it = block.begin(); !it.atEnd(); ++it)
             QVERIFY(!it.fragment().charFormat().isAnchor());
 
-    // A snapshot whose file went missing shows nothing rather than the last one.
+    // A snapshot of an empty text is an empty snapshot, with no word over it.
+    setText(13, QString());
+    QVERIFY(model()->addSnapshot(at(13), FOLSnapshotInfo(QStringLiteral("Blank"), FirstDate)));
+    m_pane->setIndex(at(13));
+    selectRow(QStringLiteral("Blank"));
+    QVERIFY(preview->toPlainText().isEmpty());
+    QVERIFY(!m_table->previewNotice()->isVisibleTo(m_pane.get()));
+
+    // A snapshot whose file went missing shows nothing rather than the last
+    // one, and says so.
     m_pane->setIndex(at(11));
     selectRow(QStringLiteral("First draft"));
     QVERIFY(QFile::remove(snapshotFile(11, FOLSnapshotInfo(QString(), SecondDate))));
     selectRow(QStringLiteral("Untitled Snapshot"));
     QVERIFY(preview->toPlainText().isEmpty());
+    QVERIFY(m_table->previewNotice()->isVisibleTo(m_pane.get()));
+    QVERIFY2(m_table->previewNotice()->text().contains(QStringLiteral("is missing")),
+             qPrintable(m_table->previewNotice()->text()));
+    // Nothing chosen, nothing said.
+    m_pane->setIndex(at(13));
+    QVERIFY(!m_table->previewNotice()->isVisibleTo(m_pane.get()));
 }
 
 void tst_SnapshotTable::previewSetsNotesApart_data()
@@ -601,6 +622,33 @@ void writeBytes(const QString &fileName, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
+// Damages a snapshot's file, which holds the text, as named: "cut short"
+// before its last word, "cut before its first word", "empty", "a picture",
+// "plain text" (the text without its formats), "gone", or else
+// "unreadable" to the test's account.
+void damageSnapshotFile(const QString &file, const QString &damage, const QByteArray &text)
+{
+    const QByteArray whole = fileBytes(file);
+    QVERIFY2(whole.contains(text), whole.constData());
+    if (damage == QLatin1String("cut short")) {
+        writeBytes(file, whole.left(whole.indexOf(text.mid(text.lastIndexOf(' ') + 1))));
+    } else if (damage == QLatin1String("cut before its first word")) {
+        writeBytes(file, whole.left(whole.indexOf(text)));
+    } else if (damage == QLatin1String("empty")) {
+        writeBytes(file, QByteArray());
+    } else if (damage == QLatin1String("a picture")) {
+        writeBytes(file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    } else if (damage == QLatin1String("plain text")) {
+        writeBytes(file, text);
+    } else if (damage == QLatin1String("gone")) {
+        QVERIFY(QFile::remove(file));
+    } else {
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+        QFile probe(file);
+        QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+    }
+}
+
 } // namespace
 
 // A snapshot list cut short lists what could be read, and the snapshot file
@@ -664,22 +712,22 @@ void tst_SnapshotTable::aSnapshotNoticeIsTitledByWhatHappened_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("told"); // in the notice's text
 
-    QTest::newRow("cut short") << "cut"
+    QTest::newRow("cut short") << "cut short"
                                << "Snapshot Read in Part"
                                << "What could be read is shown";
     QTest::newRow("emptied") << "empty"
                              << "Snapshot Could Not Be Read"
                              << "Nothing of it could be read";
-    QTest::newRow("a picture") << "picture"
+    QTest::newRow("a picture") << "a picture"
                                << "Snapshot Could Not Be Read"
                                << "Nothing of it could be read";
-    QTest::newRow("unreadable") << "locked"
+    QTest::newRow("unreadable") << "unreadable"
                                 << "Snapshot Could Not Be Read"
                                 << "Nothing of it could be read";
     QTest::newRow("gone") << "gone"
                           << "Snapshot Missing"
                           << "is not there";
-    QTest::newRow("plain text") << "plain"
+    QTest::newRow("plain text") << "plain text"
                                 << "Snapshot Read as Plain Text"
                                 << "is plain text";
 }
@@ -693,22 +741,9 @@ void tst_SnapshotTable::aSnapshotNoticeIsTitledByWhatHappened()
     QFETCH(QString, told);
 
     const QString file = snapshotFile(11, FOLSnapshotInfo(QString(), SecondDate));
-    const QByteArray whole = fileBytes(file);
-    if (damage == QLatin1String("cut")) {
-        writeBytes(file, whole.left(whole.indexOf("version.")));
-    } else if (damage == QLatin1String("empty")) {
-        writeBytes(file, QByteArray());
-    } else if (damage == QLatin1String("picture")) {
-        writeBytes(file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-    } else if (damage == QLatin1String("plain")) {
-        writeBytes(file, QByteArray("The second version."));
-    } else if (damage == QLatin1String("gone")) {
-        QVERIFY(QFile::remove(file));
-    } else {
-        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
-        QFile probe(file);
-        QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
-    }
+    damageSnapshotFile(file, damage, "The second version.");
+    if (QTest::currentTestFailed())
+        return;
     const auto restore =
         qScopeGuard([&file] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); });
 
@@ -721,6 +756,185 @@ void tst_SnapshotTable::aSnapshotNoticeIsTitledByWhatHappened()
         QVERIFY2(!m_boxes.first().contains(QLatin1String("read whole")) &&
                      !m_boxes.first().contains(QLatin1String("in part")),
                  qPrintable(m_boxes.first()));
+}
+
+void tst_SnapshotTable::aDamagedSnapshotIsMarkedAsLongAsItIsChosen_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("dialog");     // the Snapshots window, else the inspector's pane
+    QTest::addColumn<bool>("earlier");    // the earlier build's table
+    QTest::addColumn<QString>("told");    // on the line, as in the notice
+    QTest::addColumn<QString>("preview"); // what the preview shows
+    QTest::addColumn<bool>("rollsBack");  // Roll Back asks first, naming it; else refuses
+
+    struct Damage
+    {
+        const char *name;
+        const char *told;
+        const char *preview;
+        bool rollsBack;
+    };
+    const Damage damages[] = {
+        {"cut short", "What could be read is shown", "The tide turned", false},
+        {"cut before its first word", "Nothing of it could be read", "", false},
+        {"empty", "Nothing of it could be read", "", false},
+        {"a picture", "Nothing of it could be read", "", false},
+        {"unreadable", "Nothing of it could be read", "", false},
+        {"gone", "is missing", "", false},
+        {"plain text", "is plain text", "The tide turned at noon.", true},
+    };
+    for (const Damage &damage : damages) {
+        for (const bool dialog : {false, true}) {
+            for (const bool earlier : {false, true})
+                QTest::addRow("%s, %s, %s", damage.name, dialog ? "window" : "pane",
+                              earlier ? "earlier build" : "main program")
+                    << damage.name << dialog << earlier << damage.told << damage.preview << damage.rollsBack;
+        }
+    }
+}
+
+// A snapshot whose file was cut short, holds no text, cannot be read, is
+// gone, or holds plain text carries a line over its preview that says so, in
+// the words of the notice told once, for as long as it is chosen: cleared
+// when a whole snapshot is chosen, back when it is chosen again, kept when
+// the earlier build reads the list again at a change of the text, and there
+// again after a new start. One of which nothing could be read is never an
+// empty snapshot without a word. Roll Back names it in the same words.
+void tst_SnapshotTable::aDamagedSnapshotIsMarkedAsLongAsItIsChosen()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, dialog);
+    QFETCH(bool, earlier);
+    QFETCH(QString, told);
+    QFETCH(QString, preview);
+    QFETCH(bool, rollsBack);
+
+    FOLSnapshotTable::setFollowsEveryItemChange(earlier);
+    const auto mainWays = qScopeGuard([] { FOLSnapshotTable::setFollowsEveryItemChange(false); });
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Crossing.folia"));
+    const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
+    int scene = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        const QModelIndex first = made->index(0, 0, made->draftFolderIndex());
+        made->setTitle(first, QStringLiteral("Crossing"));
+        scene = made->identity(first);
+        FOLTextDocument *text = made->textDocument(first);
+        text->setPlainText(QStringLiteral("The ferry left at dawn."));
+        QVERIFY(made->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Monday"), monday)));
+        text->setPlainText(QStringLiteral("The tide turned at noon."));
+        QVERIFY(made->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Tuesday"), monday.addDays(1))));
+        text->setPlainText(QStringLiteral("The text as it is now."));
+        made->releaseDocument(text);
+        QVERIFY(made->save(true));
+    }
+    const QString file =
+        QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("2024-05-07-08-00-00+0000.rtf"));
+    damageSnapshotFile(file, damage, "The tide turned at noon.");
+    if (QTest::currentTestFailed())
+        return;
+    const auto readable =
+        qScopeGuard([&file] { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); });
+    const QByteArray damaged = fileBytes(file);
+
+    for (const char *start : {"first start", "new start"}) {
+        m_boxes.clear();
+        m_titles.clear();
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY2(model, start);
+        const QModelIndex item = model->indexForIdentity(scene);
+        std::unique_ptr<QWidget> shown;
+        FOLSnapshotTable *table = nullptr;
+        QTextBrowser *browser = nullptr;
+        if (dialog) {
+            auto *window = new FOLSnapshotsDialog;
+            shown.reset(window);
+            window->setIndex(item);
+            table = window->table();
+            browser = window->preview();
+        } else {
+            auto *pane = new FOLInspectorSnapshots;
+            shown.reset(pane);
+            pane->setIndex(item);
+            table = pane->table();
+            browser = pane->preview();
+        }
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        FOLReadNotice *line = table->previewNotice();
+        QVERIFY(line);
+        QVERIFY(line->isVisibleTo(shown.get()) == false);
+        const auto choose = [table](const QString &title) {
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                if (table->model()->index(row, 1).data().toString() == title) {
+                    table->setCurrentIndex(table->model()->index(row, 1));
+                    return true;
+                }
+            }
+            return false;
+        };
+
+        QVERIFY(choose(QStringLiteral("Tuesday")));
+        // Told once, by a notice; the line stays.
+        QTRY_COMPARE(m_boxes.size(), 1);
+        QVERIFY2(line->isVisible(), start);
+        QCOMPARE(line->text() + QLatin1Char('|'), m_boxes.first());
+        QVERIFY2(line->text().contains(told) && line->text().contains(file), qPrintable(line->text()));
+        if (preview.isEmpty())
+            QVERIFY2(browser->toPlainText().trimmed().isEmpty(), qPrintable(browser->toPlainText()));
+        else
+            QVERIFY2(browser->toPlainText().startsWith(preview), qPrintable(browser->toPlainText()));
+        if (damage == QLatin1String("cut short"))
+            QVERIFY2(!browser->toPlainText().contains(QLatin1String("noon")),
+                     qPrintable(browser->toPlainText()));
+        const QString marked = line->text();
+        // All of it shows: the line has the height its words take at its width.
+        QTRY_VERIFY2(
+            line->height() >= line->heightForWidth(line->width()),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(line->height()).arg(line->heightForWidth(line->width()))));
+
+        // A whole snapshot has no line; the damaged one has it back.
+        QVERIFY(choose(QStringLiteral("Monday")));
+        QVERIFY(!line->isVisible());
+        QVERIFY(line->text().isEmpty());
+        QCOMPARE(browser->toPlainText(), QStringLiteral("The ferry left at dawn."));
+        QVERIFY(choose(QStringLiteral("Tuesday")));
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), marked);
+
+        // A change of the text reads the list again in the earlier build.
+        FOLTextDocument *text = model->textDocument(item);
+        QTextCursor(text).insertText(QStringLiteral("Later: "));
+        model->releaseDocument(text);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), marked);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_boxes.size(), 1);
+
+        // Roll Back names it as the line does.
+        m_boxes.clear();
+        m_answer = QMessageBox::Cancel;
+        table->rollBackAction()->trigger();
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().startsWith(rollsBack ? QStringLiteral("Take Snapshot Before Rolling Back?|")
+                                                      : QStringLiteral("Could Not Roll Back.|")) &&
+                     m_boxes.first().contains(marked),
+                 qPrintable(m_boxes.first()));
+        QVERIFY2(model->plainText(item).startsWith(QLatin1String("Later: ")) &&
+                     model->plainText(item).endsWith(QLatin1String("The text as it is now.")),
+                 qPrintable(model->plainText(item)));
+        QCOMPARE(fileBytes(file), damaged);
+        QVERIFY(line->isVisible());
+        QVERIFY(model->save(true));
+        shown.reset();
+    }
 }
 
 // A change of the snapshots that fails says which change, and why; it is no

@@ -25,6 +25,9 @@ namespace {
 // Places in the project window, from its top left corner, on the test's
 // screen (a window of 1000 x 800 with its parts at their first sizes).
 const QPoint DraftRow(60, 80);
+// The inspector's Snapshots button, and the first row of its list.
+const QPoint SnapshotsButton(837, 785);
+const QPoint FirstSnapshotRow(800, 192);
 
 const QString Opening = QStringLiteral("The ferry left at dawn.");
 
@@ -94,6 +97,27 @@ CutScene makeProjectWithCutScene(const QString &path, int compileFormat = -1)
     return {fileName, cut};
 }
 
+// The project at path with a scene, "Crossing", and two snapshots of it:
+// "Monday" and then "Tuesday", which holds the Opening as the scene does.
+// The scene's identity; -1 when the project could not be made.
+int makeProjectWithSnapshots(const QString &path)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return -1;
+    const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+    model->setTitle(first, QStringLiteral("Crossing"));
+    FOLTextDocument *text = model->textDocument(first);
+    text->setPlainText(QStringLiteral("The ferry left at noon."));
+    const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
+    bool made = model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Monday"), monday));
+    text->setPlainText(Opening);
+    made = made && model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Tuesday"), monday.addDays(1)));
+    model->releaseDocument(text);
+    return made && model->save(true) ? model->identity(first) : -1;
+}
+
 } // namespace
 
 // A text whose file was cut short inside a table's row, as a full disk or a
@@ -122,6 +146,8 @@ private slots:
     void compileTellsOfAPlainTextScene();
     void markComesBackWhenShownAgain_data();
     void markComesBackWhenShownAgain();
+    void cutSnapshotCarriesTheMark_data();
+    void cutSnapshotCarriesTheMark();
 
 private:
     QTemporaryDir m_dir;
@@ -197,23 +223,8 @@ void tst_ReadInPartOnScreen::writerIsToldAsTheTextShows()
 void tst_ReadInPartOnScreen::snapshotListReadInPartIsToldAndKept()
 {
     const QString path = m_dir.filePath(QStringLiteral("Snapshots.folia"));
-    int scene = -1;
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
-        model->setTitle(first, QStringLiteral("Crossing"));
-        scene = model->identity(first);
-        FOLTextDocument *text = model->textDocument(first);
-        text->setPlainText(QStringLiteral("The ferry left at noon."));
-        const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
-        QVERIFY(model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Monday"), monday)));
-        text->setPlainText(Opening);
-        QVERIFY(model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Tuesday"), monday.addDays(1))));
-        model->releaseDocument(text);
-        QVERIFY(model->save(true));
-    }
+    const int scene = makeProjectWithSnapshots(path);
+    QVERIFY(scene >= 0);
     const QString index = QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("index.xml"));
     const QByteArray whole = fileBytes(index);
     const QByteArray cut = whole.left(whole.indexOf("</Snapshot>") + 14);
@@ -708,6 +719,96 @@ void tst_ReadInPartOnScreen::markComesBackWhenShownAgain()
     QCOMPARE(fileBytes(scene.fileName), scene.bytes);
     QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
     QCOMPARE(FOLDocumentRecords::readChecksumFile(records).value(name), recorded);
+}
+
+// A scene's second snapshot cut short inside its text, chosen in the
+// Snapshots window of the real program: the notice comes once, and the
+// preview then carries the mark over what could be read for as long as
+// that snapshot is chosen; the first, whole snapshot has none. Again after
+// a quit and a new start, in both programs.
+void tst_ReadInPartOnScreen::cutSnapshotCarriesTheMark_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+void tst_ReadInPartOnScreen::cutSnapshotCarriesTheMark()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString folder = m_dir.filePath(QStringLiteral("snapshot-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Tides.folia"));
+    useEarlierProjects(earlier);
+    const int scene = makeProjectWithSnapshots(path);
+    QVERIFY(scene >= 0);
+    const QString file =
+        QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("2024-05-07-08-00-00+0000.rtf"));
+    const QByteArray whole = fileBytes(file);
+    QVERIFY(whole.contains("left at dawn."));
+    const QByteArray cut = whole.left(whole.indexOf("at dawn."));
+    {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(written.write(cut), qint64(cut.size()));
+    }
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const int markShown = 100 * 20;
+
+    for (int start = 1; start <= 2; ++start) {
+        const QString at = QStringLiteral("start %1: ").arg(start);
+        m_program = std::make_unique<FOLRunningProgram>();
+        QVERIFY(m_program->launch(executable, {path}));
+        const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Tides"));
+        QVERIFY2(!window.isEmpty(), qPrintable(at + m_program->failure()));
+        // The Draft, then the scene below it; the inspector's Snapshots pane.
+        QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+        QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+        FOLScreen::parkMouse();
+        const QImage synopsis = FOLScreen::grabScreen(window);
+        // Monday, whole, shows no mark.
+        QVERIFY(FOLScreen::click(window.topLeft() + SnapshotsButton));
+        QVERIFY(FOLScreen::click(window.topLeft() + FirstSnapshotRow));
+        FOLScreen::parkMouse();
+        const QRect snapshots = window;
+        QImage monday;
+        QVERIFY2(m_program->waitForChange(snapshots, synopsis, &monday),
+                 qPrintable(at + m_program->failure()));
+        FOLScreen::save(monday, shot + QStringLiteral("9-whole-snapshot-%1").arg(start));
+        QVERIFY2(markPixels(monday) < markShown, qPrintable(at + QString::number(markPixels(monday))));
+
+        // Tuesday, cut short: the notice once, then the mark stays.
+        QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+        QVERIFY2(!m_program->focusWindow(QStringLiteral("^Snapshot Read in Part$")).isEmpty(),
+                 qPrintable(at + m_program->failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+        QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Snapshot Read in Part$")),
+                 qPrintable(at + m_program->failure()));
+        QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Tides")).isEmpty(),
+                 qPrintable(at + m_program->failure()));
+        FOLScreen::parkMouse();
+        QImage marked;
+        QVERIFY2(m_program->waitForScreen(
+                     snapshots, [&](const QImage &image) { return markPixels(image) >= markShown; },
+                     QStringLiteral("the mark over the cut snapshot"), &marked),
+                 qPrintable(at + m_program->failure()));
+        FOLScreen::save(marked, shot + QStringLiteral("10-cut-snapshot-marked-%1").arg(start));
+
+        // Back to Monday: the mark goes.
+        QVERIFY(FOLScreen::key(QStringLiteral("Up")));
+        QVERIFY2(m_program->waitForScreen(
+                     snapshots, [&](const QImage &image) { return markPixels(image) < markShown; },
+                     QStringLiteral("no mark over the whole snapshot")),
+                 qPrintable(at + m_program->failure()));
+
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+        QVERIFY2(m_program->waitForEnd(), qPrintable(at + m_program->failure()));
+        m_program.reset();
+        // Shown, never replaced.
+        QCOMPARE(fileBytes(file), cut);
+    }
 }
 
 QTEST_MAIN(tst_ReadInPartOnScreen)
