@@ -387,7 +387,8 @@ tst_DamagedDocuments::Outcome tst_DamagedDocuments::run(FOLProjectModel *model, 
             // Snapshots are told apart by the second they were taken in.
             const QList<FOLSnapshotInfo> earlier = model->snapshots(scene);
             const qint64 last = earlier.isEmpty() ? 0 : earlier.last().date().toSecsSinceEpoch();
-            QTest::qWaitFor([last] { return QDateTime::currentSecsSinceEpoch() > last; }, 60000);
+            if (!QTest::qWaitFor([last] { return QDateTime::currentSecsSinceEpoch() > last; }, 60000))
+                qFatal("the clock stood still for a minute");
         }
         const int before = model->snapshots(scene).size();
         if (!model->takeSnapshot(scene, QString()))
