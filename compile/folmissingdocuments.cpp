@@ -9,31 +9,29 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace {
 
-// The writer knows a text by its words: how many came, and the last. An
-// operation that took nothing says what the part read holds instead.
+// The writer knows a text by its words: how many came, and the last, as
+// they came from the file (whatever was typed since). An operation that
+// took nothing says what the part read holds instead.
 QString wordsRead(const QTextDocument *document, bool taken)
 {
-    const QStringList words =
-        document->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    if (words.isEmpty())
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+    if (read.words <= 0)
         return FOLMissingDocuments::tr("Nothing of it could be read.");
-    const int shown = 8;
-    QString last = words.mid(qMax(0, words.size() - shown)).join(QLatin1Char(' '));
-    if (words.size() > shown)
+    QString last = read.lastWords;
+    if (read.words > FOLProjectFolderFormat::lastWordsShown)
         last.prepend(QChar(0x2026));
     if (!taken)
-        return words.size() == 1
+        return read.words == 1
                    ? FOLMissingDocuments::tr("What could be read holds one word, \"%1\".").arg(last)
                    : FOLMissingDocuments::tr("What could be read holds %1 words, up to \"%2\".")
-                         .arg(QString::number(words.size()), last);
-    return words.size() == 1
+                         .arg(QString::number(read.words), last);
+    return read.words == 1
                ? FOLMissingDocuments::tr("What could be read is taken: one word, \"%1\".").arg(last)
                : FOLMissingDocuments::tr("What could be read is taken: %1 words, up to \"%2\".")
-                     .arg(QString::number(words.size()), last);
+                     .arg(QString::number(read.words), last);
 }
 
 } // namespace

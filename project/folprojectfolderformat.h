@@ -267,13 +267,21 @@ public:
         bool gone = false;      // missing: the project's records name the file, and it is not there
         bool damaged = false;   // the file is there to read, but nothing of it is the document's text
         bool plainText = false; // read whole, as the plain text the file holds in place of rich text
+        // What the reading gave, as it gave it (what is typed later is no
+        // part of it): how many words, and the last few of them (at most
+        // lastWordsShown). Taken from the document by setPartialRead when
+        // words is -1.
+        int words = -1;
+        QString lastWords = QString();
     };
+    static constexpr int lastWordsShown = 8;
     static PartialRead partialRead(const QTextDocument *document);
     // Whether the last read of the document's file found it not whole:
     // read in part, or nothing of it read, or missing. Plain text read
     // whole in place of rich text is whole.
     static bool readNotWhole(const QTextDocument *document);
-    // Records on the document what its last read left out.
+    // Records on the document what its last read left out, and what it
+    // gave: the document's words as they stand, unless read names them.
     static void setPartialRead(QTextDocument *document, const PartialRead &read);
     // Writes a document that changed (one still unchanged is skipped) through
     // a temporary file; the old file stays when anything fails. The file of a

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCodec>
 #include <QTextCursor>
@@ -418,6 +419,8 @@ FOLProjectFolderFormat::PartialRead FOLProjectFolderFormat::partialRead(const QT
     read.gone = map.value(QStringLiteral("gone")).toBool();
     read.damaged = map.value(QStringLiteral("damaged")).toBool();
     read.plainText = map.value(QStringLiteral("plainText")).toBool();
+    read.words = map.value(QStringLiteral("words"), 0).toInt();
+    read.lastWords = map.value(QStringLiteral("lastWords")).toString();
     return read;
 }
 
@@ -432,16 +435,25 @@ void FOLProjectFolderFormat::setPartialRead(QTextDocument *document, const Parti
 {
     if (!document)
         return;
+    int words = read.words;
+    QString lastWords = read.lastWords;
+    if (words < 0 && !read.fileName.isEmpty()) {
+        const QStringList all =
+            document->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        words = all.size();
+        lastWords = all.mid(qMax(0, all.size() - lastWordsShown)).join(QLatin1Char(' '));
+    }
     document->setProperty(PartialReadProperty,
-                          read.fileName.isEmpty()
-                              ? QVariant()
-                              : QVariantMap{{QStringLiteral("fileName"), read.fileName},
-                                            {QStringLiteral("keptAs"), read.keptAs},
-                                            {QStringLiteral("problem"), read.problem},
-                                            {QStringLiteral("missing"), read.missing},
-                                            {QStringLiteral("gone"), read.gone},
-                                            {QStringLiteral("damaged"), read.damaged},
-                                            {QStringLiteral("plainText"), read.plainText}});
+                          read.fileName.isEmpty() ? QVariant()
+                                                  : QVariantMap{{QStringLiteral("fileName"), read.fileName},
+                                                                {QStringLiteral("keptAs"), read.keptAs},
+                                                                {QStringLiteral("problem"), read.problem},
+                                                                {QStringLiteral("missing"), read.missing},
+                                                                {QStringLiteral("gone"), read.gone},
+                                                                {QStringLiteral("damaged"), read.damaged},
+                                                                {QStringLiteral("plainText"), read.plainText},
+                                                                {QStringLiteral("words"), words},
+                                                                {QStringLiteral("lastWords"), lastWords}});
 }
 
 bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const QString &copy,

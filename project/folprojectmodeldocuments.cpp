@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPlainTextDocumentLayout>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextCursor>
 #include <QTimer>
@@ -281,44 +280,39 @@ QString FOLProjectModel::partialReadText(const QTextDocument *document)
                   "owner can change its permissions), then close the project and open it again.")
                    .arg(fileName);
     }
-    // The writer knows a text by its words: how many came, and the last.
-    const QStringList words =
-        document->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // The writer knows a text by its words: how many came, and the last;
+    // as they came from the file, whatever was typed since.
+    const bool noWords = read.words <= 0;
     // Of which no word came, it is not said to be read in part.
     QString which;
     switch (itemDocument ? itemDocument->kind() : -1) {
     case -1:
-        which = words.isEmpty()
-                    ? tr("The project note \"%1\" could not be read: %2").arg(title, read.problem)
-                    : tr("The project note \"%1\" could not be read whole: %2").arg(title, read.problem);
+        which = noWords ? tr("The project note \"%1\" could not be read: %2").arg(title, read.problem)
+                        : tr("The project note \"%1\" could not be read whole: %2").arg(title, read.problem);
         break;
     case FOLTextDocument::MainText:
-        which = words.isEmpty()
-                    ? tr("The text of \"%1\" could not be read: %2").arg(title, read.problem)
-                    : tr("The text of \"%1\" could not be read whole: %2").arg(title, read.problem);
+        which = noWords ? tr("The text of \"%1\" could not be read: %2").arg(title, read.problem)
+                        : tr("The text of \"%1\" could not be read whole: %2").arg(title, read.problem);
         break;
     case FOLTextDocument::Notes:
-        which = words.isEmpty()
-                    ? tr("The notes of \"%1\" could not be read: %2").arg(title, read.problem)
-                    : tr("The notes of \"%1\" could not be read whole: %2").arg(title, read.problem);
+        which = noWords ? tr("The notes of \"%1\" could not be read: %2").arg(title, read.problem)
+                        : tr("The notes of \"%1\" could not be read whole: %2").arg(title, read.problem);
         break;
     default:
-        which = words.isEmpty()
-                    ? tr("The synopsis of \"%1\" could not be read: %2").arg(title, read.problem)
-                    : tr("The synopsis of \"%1\" could not be read whole: %2").arg(title, read.problem);
+        which = noWords ? tr("The synopsis of \"%1\" could not be read: %2").arg(title, read.problem)
+                        : tr("The synopsis of \"%1\" could not be read whole: %2").arg(title, read.problem);
         break;
     }
     QString what;
-    if (words.isEmpty()) {
+    if (noWords) {
         what = tr("Nothing of it could be read.");
     } else {
-        const int shown = 8;
-        QString last = words.mid(qMax(0, words.size() - shown)).join(QLatin1Char(' '));
-        if (words.size() > shown)
+        QString last = read.lastWords;
+        if (read.words > FOLProjectFolderFormat::lastWordsShown)
             last.prepend(QChar(0x2026));
-        what = words.size() == 1 ? tr("What could be read is shown: one word, \"%1\".").arg(last)
-                                 : tr("What could be read is shown: %1 words, up to \"%2\".")
-                                       .arg(QString::number(words.size()), last);
+        what = read.words == 1 ? tr("What could be read is shown: one word, \"%1\".").arg(last)
+                               : tr("What could be read is shown: %1 words, up to \"%2\".")
+                                     .arg(QString::number(read.words), last);
     }
 
     const QString where =
@@ -452,6 +446,10 @@ QString FOLProjectModel::shownSynopsisText(const QModelIndex &index) const
     const QString text = synopsisText(index);
     // Reading the text read one cut short into its document, which holds the mark.
     const BinderItem *item = ownItem(index);
+    // Read before by a reader that named it itself (a tip, a compile): shown
+    // now, and told now.
+    if (item && index.isValid() && m_quietReads == 0)
+        const_cast<FOLProjectModel *>(this)->noticePartialRead(item->synopsisDocument);
     if (const QString mark = item && index.isValid() ? readInPartMark(item->synopsisDocument) : QString();
         !mark.isEmpty())
         return text.isEmpty() ? mark : text + QLatin1Char('\n') + mark;
@@ -462,6 +460,9 @@ QString FOLProjectModel::shownSynopsisText(const QModelIndex &index) const
 
 QString FOLProjectModel::synopsisToolTip(const QModelIndex &index) const
 {
+    // A mere hover raises no notice: the item's documents read for the tip
+    // are told of when a view shows them, or an operation reads them.
+    const QuietReading quiet(const_cast<FOLProjectModel *>(this));
     if (readInPartSynopsisText(index).isEmpty())
         return shownSynopsisText(index);
     const BinderItem *item = ownItem(index);

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <functional>
 #include <memory>
 
 // A document file that was not read whole (cut short anywhere, empty, not
@@ -45,6 +46,8 @@ private slots:
     void eachCaseIsToldUnderItsOwnTitle();
     void synopsisWithBadBytesIsToldAndKeepsItsLetters_data();
     void synopsisWithBadBytesIsToldAndKeepsItsLetters();
+    void whatWasReadStaysAsReadWhileTyped_data();
+    void whatWasReadStaysAsReadWhileTyped();
 
 private:
     // The fixture (a file under tests/rtf/data) as the program stores it:
@@ -525,6 +528,110 @@ void tst_DocumentsReadInPart::synopsisWithBadBytesIsToldAndKeepsItsLetters()
     QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
     QCOMPARE(m_boxes.size(), whole ? 0 : 1);
     model->releaseDocument(notes);
+}
+
+void tst_DocumentsReadInPart::whatWasReadStaysAsReadWhileTyped_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::newRow("text") << "text";
+    QTest::newRow("notes") << "notes";
+    QTest::newRow("synopsis") << "synopsis";
+    QTest::newRow("project note") << "project note";
+}
+
+// What could be read is a fact of the reading: words typed into a document
+// read in part, before what was read and after it, never become part of
+// what its notice, its mark or a refused snapshot say was read.
+void tst_DocumentsReadInPart::whatWasReadStaysAsReadWhileTyped()
+{
+    QFETCH(QString, document);
+
+    const QString path = m_dir.filePath("Typed.folia");
+    const QString words = QStringLiteral("Grey skies over the water. The ferry left at dawn, and the gulls "
+                                         "followed it out.");
+    int noteId = -1;
+    {
+        auto model = makeProject(path);
+        QVERIFY(model);
+        const QModelIndex scene = model->indexForIdentity(3);
+        if (document == QLatin1String("project note")) {
+            noteId = model->addProjectNote("Plot");
+            QTextCursor(model->projectNote(noteId)).insertText(words);
+        } else if (document == QLatin1String("synopsis")) {
+            model->setSynopsis(scene, words);
+        } else {
+            FOLTextDocument *shown =
+                document == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
+            QTextCursor cursor(shown);
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QLatin1Char(' ') + words);
+            model->releaseDocument(shown);
+        }
+        QVERIFY(model->forceSave());
+        m_format.waitForBackgroundWrites();
+    }
+    const QString fileName = document == QLatin1String("project note")
+                                 ? path + QStringLiteral("/Files/ProjectNotes/Note-%1.rtf").arg(noteId)
+                             : document == QLatin1String("synopsis")
+                                 ? docsPathOf(path).filePath(documentFileName(3, FOLTextDocument::Synopsis))
+                                 : docsPathOf(path).filePath(documentFileName(
+                                       3, document == QLatin1String("notes") ? FOLTextDocument::Notes
+                                                                             : FOLTextDocument::MainText));
+    const QByteArray stored = fileBytes(fileName);
+    QVERIFY(stored.contains("the gulls"));
+    writeBytes(fileName, stored.left(stored.indexOf("gulls")));
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndex scene = model->indexForIdentity(3);
+    QTextDocument *shown = nullptr;
+    std::function<QString()> told;
+    if (document == QLatin1String("project note")) {
+        shown = model->projectNote(noteId);
+        told = [&] { return FOLProjectModel::partialReadText(shown); };
+    } else if (document == QLatin1String("synopsis")) {
+        // The tip over the item names in full what was read, after the
+        // synopsis as it now stands.
+        told = [&] { return model->synopsisToolTip(scene).section(QStringLiteral("\n\n"), -1); };
+    } else {
+        shown = document == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
+        told = [&] { return FOLProjectModel::partialReadText(shown); };
+    }
+    const QString before = told();
+    // How many words were read, and the last of them (the scene's text
+    // began with two words of its own).
+    const int read = document == QLatin1String("text") ? 14 : 12;
+    QVERIFY2(before.contains(QStringLiteral("%1 words, up to \"%2water. The ferry left at dawn, and the\".")
+                                 .arg(read)
+                                 .arg(QChar(0x2026))),
+             qPrintable(before));
+    const QString mark = document == QLatin1String("synopsis") ? model->readInPartSynopsisText(scene)
+                                                               : FOLProjectModel::readInPartMark(shown);
+    QVERIFY(!mark.isEmpty());
+
+    // Typed before what was read and after it.
+    if (document == QLatin1String("synopsis")) {
+        model->setSynopsis(scene, QStringLiteral("Storm. ") + model->synopsisText(scene) +
+                                      QStringLiteral(" Typed at the end."));
+        QVERIFY(model->synopsisText(scene).endsWith("Typed at the end."));
+    } else {
+        QTextCursor(shown).insertText(QStringLiteral("Storm. "));
+        QTextCursor cursor(shown);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral(" Typed at the end."));
+    }
+    QCOMPARE(told(), before);
+    QCOMPARE(document == QLatin1String("synopsis") ? model->readInPartSynopsisText(scene)
+                                                   : FOLProjectModel::readInPartMark(shown),
+             mark);
+    // A snapshot refused names what was read, not what was typed.
+    if (document == QLatin1String("text")) {
+        QVERIFY(!model->takeSnapshot(scene, "Typed"));
+        const QString refused = model->snapshotErrors().join('\n');
+        QVERIFY2(refused.contains(before) && !refused.contains("Typed at the end"), qPrintable(refused));
+    }
+    if (document == QLatin1String("text") || document == QLatin1String("notes"))
+        model->releaseDocument(static_cast<FOLTextDocument *>(shown));
 }
 
 QTEST_MAIN(tst_DocumentsReadInPart)

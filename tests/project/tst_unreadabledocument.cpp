@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolTip>
+#include <QTreeView>
 
 #include <memory>
 
@@ -42,6 +44,8 @@ private slots:
     void copyHoldsEveryEditAndNamesTheFileLeftOut();
     void synopsisShowsWhyBeforeAnyEditorOpens_data();
     void synopsisShowsWhyBeforeAnyEditorOpens();
+    void hoverTellsWhyAndRaisesNothing_data();
+    void hoverTellsWhyAndRaisesNothing();
 
 private:
     struct Locked
@@ -54,6 +58,9 @@ private:
     // "Harbour" (4, with text), saved; then the file of kind of the scene is
     // made unreadable.
     Locked makeProject(const QString &path, int kind);
+    // The locked file given back its rights and damaged another way: a
+    // picture, another kind of file, cut inside a letter or between two.
+    bool damage(const Locked &locked, const QString &how);
     // The locked file as it is on disk now, read once its rights are given back.
     static bool untouched(const Locked &locked, QString *why);
     static QByteArray fileBytes(const QString &fileName);
@@ -176,6 +183,22 @@ bool tst_UnreadableDocument::untouched(const Locked &locked, QString *why)
         return false;
     }
     return true;
+}
+
+bool tst_UnreadableDocument::damage(const Locked &locked, const QString &how)
+{
+    if (!QFile::setPermissions(locked.fileName, QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    m_locked.removeAll(locked.fileName);
+    QFile file(locked.fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes =
+        how == QLatin1String("picture") ? QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20)
+        : how == QLatin1String("cut inside a letter") ? QByteArray("The crossing \xc3")
+        : how == QLatin1String("cut between letters") ? QByteArray("The cross")
+                                                      : QByteArray("Words\0\x01\x02 of a database", 24);
+    return file.write(bytes) == qint64(bytes.size());
 }
 
 // Shown (and shown again), it makes no change: nothing to save, and a save
@@ -456,19 +479,8 @@ void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
     const QString path = m_dir.filePath("Synopsis.folia");
     const Locked locked = makeProject(path, FOLTextDocument::Synopsis);
     QVERIFY(!locked.fileName.isEmpty());
-    if (damage != QLatin1String("unreadable")) {
-        QVERIFY(QFile::setPermissions(locked.fileName, QFile::ReadOwner | QFile::WriteOwner));
-        m_locked.removeAll(locked.fileName);
-        QFile file(locked.fileName);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const QByteArray bytes =
-            damage == QLatin1String("picture") ? QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20)
-            : damage == QLatin1String("cut inside a letter") ? QByteArray("The crossing \xc3")
-            : damage == QLatin1String("cut between letters")
-                ? QByteArray("The cross")
-                : QByteArray("Words\0\x01\x02 of a database", 24);
-        QCOMPARE(file.write(bytes), qint64(bytes.size()));
-    }
+    if (damage != QLatin1String("unreadable"))
+        QVERIFY(this->damage(locked, damage));
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
     const QModelIndex scene = model->indexForIdentity(Scene);
@@ -546,6 +558,94 @@ void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
                  .data(Qt::DisplayRole)
                  .toString(),
              model->synopsisText(model->indexForIdentity(Harbour)));
+}
+
+void tst_UnreadableDocument::hoverTellsWhyAndRaisesNothing_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("told");
+
+    const std::pair<const char *, const char *> damages[] = {
+        {"unreadable", "could not be read"},
+        {"picture", "nothing of its file could be read"},
+        {"cut between letters", "could not be read whole"}};
+    for (const auto &[damage, told] : damages) {
+        for (const char *view : {"binder", "outliner's title", "outliner's synopsis"})
+            QTest::addRow("%s, %s", damage, view) << damage << view << told;
+    }
+}
+
+// A tip over the scene (the binder's, the outliner's; the cards ask the
+// model as the binder does) says why its synopsis is not there, and raises
+// no box over the window: the writer is told once the synopsis is shown.
+void tst_UnreadableDocument::hoverTellsWhyAndRaisesNothing()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, view);
+    QFETCH(QString, told);
+
+    const QString path = m_dir.filePath("Hover.folia");
+    const Locked locked = makeProject(path, FOLTextDocument::Synopsis);
+    QVERIFY(!locked.fileName.isEmpty());
+    if (damage != QLatin1String("unreadable"))
+        QVERIFY(this->damage(locked, damage));
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndex scene = model->indexForIdentity(Scene);
+
+    QTreeView tree;
+    FOLProjectProxyModel proxy;
+    QModelIndex hovered;
+    const bool binder = view == QLatin1String("binder");
+    if (binder) {
+        tree.setModel(model.get());
+        tree.expandAll();
+        hovered = scene;
+    } else {
+        proxy.setSourceModel(model.get());
+        proxy.setSourceRoot(model->draftFolderIndex());
+        tree.setModel(&proxy);
+        hovered = proxy.mapFromSource(scene).siblingAtColumn(view == QLatin1String("outliner's title")
+                                                                 ? FOLProjectProxyModel::TitleColumn
+                                                                 : FOLProjectProxyModel::SynopsisColumn);
+    }
+    tree.resize(900, 500);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    tree.scrollTo(hovered);
+    tree.viewport()->repaint();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    // The binder shows no synopsis (one cut short is told as the project
+    // opens); the outliner does, and tells of it as it shows it.
+    const int shown = m_boxes.size();
+    QVERIFY(shown <= 1);
+    if (binder && !damage.startsWith(QLatin1String("cut")))
+        QCOMPARE(shown, 0);
+    const QRect cell = tree.visualRect(hovered);
+    QVERIFY(cell.isValid());
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), tree.viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(tree.viewport(), &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    const QString tip = QToolTip::text();
+    QVERIFY2(tip.contains(told) && tip.contains(QDir::toNativeSeparators(locked.fileName)), qPrintable(tip));
+    tree.viewport()->repaint();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY2(m_boxes.size() == shown, qPrintable(m_boxes.join('\n')));
+    QToolTip::hideText();
+
+    // Shown, as a card or the inspector shows it: told then, once.
+    QVERIFY(!model->shownSynopsisText(scene).isEmpty());
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().contains("The synopsis of \"Scene\" could not be read") &&
+                 m_boxes.first().contains(QDir::toNativeSeparators(locked.fileName)),
+             qPrintable(m_boxes.first()));
+    model->shownSynopsisText(scene);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_boxes.size(), 1);
 }
 
 QTEST_MAIN(tst_UnreadableDocument)
