@@ -295,6 +295,10 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 itemTypeNames().value(it.value().section(QLatin1Char('\n'), 1, 1)));
             item.title = it.value().section(QLatin1Char('\n'), 2);
         }
+        // Every ID the other program's project file lists is its item's:
+        // none is given to what this save keeps or makes.
+        for (int ID : qAsConst(listed))
+            m_usedIDs.insert(ID);
         // Each program gave an item it made the same free ID, neither
         // knowing of the other's: theirs is on disk under it already, so
         // this window's takes another before any of its files is written.
@@ -552,9 +556,6 @@ bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringLi
     });
     if (clashing.isEmpty())
         return true;
-    // Every ID the other program's project file lists is its item's.
-    for (int ID : listed)
-        m_usedIDs.insert(ID);
     for (BinderItem *item : qAsConst(clashing)) {
         const int ID = nextFreeIdentity();
         if (ID < 0) {

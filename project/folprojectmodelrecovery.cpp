@@ -102,22 +102,27 @@ int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
     if (unlisted.isEmpty() || !canNest(indexForItem(research), 2))
         return 0;
 
+    // What an earlier gathering of the day put at the end of the Research
+    // has its folder already: the new items join it.
+    BinderItem *existing = nullptr;
+    for (BinderItem *child : qAsConst(research->children)) {
+        if (child->type == BinderItemType::Folder && child->title == folderTitle)
+            existing = child;
+    }
     // The folder's own ID is none that files name: those are the gathered items'.
     for (auto it = unlisted.cbegin(); it != unlisted.cend(); ++it)
         m_usedIDs.insert(it.key());
-    const int folderID = nextFreeIdentity();
+    const int folderID = existing ? existing->ID : nextFreeIdentity();
     if (folderID < 0)
         return 0;
-    auto *folder = new BinderItem(folderID, nullptr);
-    folder->type = BinderItemType::Folder;
-    folder->title = folderTitle;
-    folder->labelID = m_defaultLabelID;
-    folder->statusID = m_defaultStatusID;
+
+    QList<BinderItem *> items;
 
     QList<int> gathered;
     for (auto it = unlisted.cbegin(); it != unlisted.cend(); ++it) {
         const int ID = it.key();
-        auto *item = new BinderItem(ID, folder);
+        auto *item = new BinderItem(ID, nullptr);
+        items << item;
         item->labelID = m_defaultLabelID;
         item->statusID = m_defaultStatusID;
         QDateTime first;
@@ -169,10 +174,23 @@ int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
         gathered << ID;
     }
 
-    insertImportedItems(research, research->children.size(), {folder});
-    if (m_searchIndex) {
-        for (int ID : qAsConst(gathered))
-            m_searchIndex->insertItem(ID);
+    if (existing) {
+        insertImportedItems(existing, existing->children.size(), items);
+    } else {
+        auto *folder = new BinderItem(folderID, nullptr);
+        folder->type = BinderItemType::Folder;
+        folder->title = folderTitle;
+        folder->labelID = m_defaultLabelID;
+        folder->statusID = m_defaultStatusID;
+        for (BinderItem *item : qAsConst(items)) {
+            item->parent = folder;
+            folder->children << item;
+        }
+        insertImportedItems(research, research->children.size(), {folder});
+        if (m_searchIndex) {
+            for (int ID : qAsConst(gathered))
+                m_searchIndex->insertItem(ID);
+        }
     }
     markProjectAsModified(true);
     qWarning().noquote() << "gathered" << gathered.size()

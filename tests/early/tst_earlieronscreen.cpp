@@ -790,6 +790,21 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY2(texts.count(text) == 1, qPrintable(name + QStringLiteral(": ") + text +
                                                         QStringLiteral(" not in ") + texts.join('|')));
         }
+        // What either program took in from the other is in one folder of
+        // the day at the top of the Research, however many saves found some.
+        {
+            FOLProjectFolderFormat format;
+            std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+            QVERIFY(opened);
+            const QModelIndex research = opened->researchFolderIndex();
+            QStringList gathering;
+            for (int row = 0; row < opened->rowCount(research); ++row) {
+                const QString folderTitle = opened->index(row, 0, research).data().toString();
+                if (folderTitle.startsWith(QLatin1String("Saved by Another Program")))
+                    gathering << folderTitle;
+            }
+            QVERIFY2(gathering.size() == (turn > 0 ? 1 : 0), qPrintable(name + ": " + gathering.join('|')));
+        }
         // The note as this window shows it, and the other's last version
         // of it as the text of an item.
         if (notes) {

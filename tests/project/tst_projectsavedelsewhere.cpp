@@ -220,11 +220,13 @@ void tst_ProjectSavedElsewhere::savesInTurn_data()
 {
     QTest::addColumn<bool>("inBackground");
     QTest::addColumn<QString>("edits"); // what both edit, besides a new item of each at every turn
+                                        // ("... alone": without it)
 
     for (const bool inBackground : {false, true}) {
         const char *how = inBackground ? "in the background" : "at once";
         QTest::addRow("each edits its own item, saved %s", how) << inBackground << "own item";
         QTest::addRow("both edit the scene, saved %s", how) << inBackground << "scene";
+        QTest::addRow("both edit the scene and add nothing, saved %s", how) << inBackground << "scene alone";
         QTest::addRow("both edit the project note, saved %s", how) << inBackground << "project note";
         QTest::addRow("each adds a project note of its own, saved %s", how)
             << inBackground << "own project note";
@@ -240,7 +242,8 @@ void tst_ProjectSavedElsewhere::savesInTurn()
 {
     QFETCH(bool, inBackground);
     QFETCH(QString, edits);
-    const bool sameText = edits == QLatin1String("scene");
+    const bool addsItems = !edits.endsWith(QLatin1String(" alone"));
+    const bool sameText = edits.startsWith(QLatin1String("scene"));
     const bool sameNote = edits == QLatin1String("project note");
     const bool ownNotes = edits == QLatin1String("own project note");
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
@@ -284,18 +287,26 @@ void tst_ProjectSavedElsewhere::savesInTurn()
     QStringList everSaved;                            // every text a save put on disk
     QHash<FOLProjectModel *, QStringList> notesSaved; // each one's notes' texts at its last save
     QList<QByteArray> keptBefore;                     // the project file each box says was kept
+    QHash<int, QString> titleOfID;                    // each item's title, by its number
+    QHash<int, QString> keptText;                     // each kept version's words, by its number
+    int versionsKept = 0;                             // the versions the boxes name
+    QHash<FOLProjectModel *, QByteArray> lastSeen;    // the project file each read or wrote last
+    for (FOLProjectModel *model : {a.get(), b.get()})
+        lastSeen.insert(model, bytesOf(projectFile));
     const QList<std::pair<QString, FOLProjectModel *>> turns{
         {"A1", a.get()}, {"B1", b.get()}, {"A2", a.get()}, {"B2", b.get()}};
     for (int turn = 0; turn < turns.size(); ++turn) {
         const QString name = turns.at(turn).first;
         FOLProjectModel *model = turns.at(turn).second;
         const QModelIndex draft = model->draftFolderIndex();
-        QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
-        const QModelIndex added = model->index(model->rowCount(draft) - 1, 0, draft);
-        model->setTitle(added, name);
-        FOLTextDocument *document = model->textDocument(added);
-        QTextCursor(document).insertText(QStringLiteral("Words of %1.").arg(name));
-        model->releaseDocument(document);
+        if (addsItems) {
+            QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+            const QModelIndex added = model->index(model->rowCount(draft) - 1, 0, draft);
+            model->setTitle(added, name);
+            FOLTextDocument *document = model->textDocument(added);
+            QTextCursor(document).insertText(QStringLiteral("Words of %1.").arg(name));
+            model->releaseDocument(document);
+        }
         if (sameText) {
             typeInScene(model, QStringLiteral(" %1.").arg(name));
         } else if (sameNote) {
@@ -332,14 +343,24 @@ void tst_ProjectSavedElsewhere::savesInTurn()
             QCOMPARE(m_boxes.size(), boxes + 1);
             const QString box = m_boxes.last();
             QVERIFY2(box.startsWith(QStringLiteral("Project Changed by Another Program\n")), qPrintable(box));
-            QVERIFY2(box.contains(QStringLiteral("Folianter saved the project as this window shows it.")),
+            QVERIFY2(box.contains(QStringLiteral("saved the project as this window shows it.")),
                      qPrintable(box));
-            const QString kept = turn == 1 ? projectFile + QStringLiteral(".other")
-                                           : QStringLiteral("%1.%2.other").arg(projectFile).arg(turn);
-            QVERIFY2(box.contains(QDir::toNativeSeparators(kept)), qPrintable(box));
-            QCOMPARE(bytesOf(kept), before);
-            keptBefore << before;
+            // The project file is kept when the other program wrote it
+            // since this one read or wrote it last.
+            if (before != lastSeen.value(model)) {
+                const QString kept =
+                    keptBefore.isEmpty()
+                        ? projectFile + QStringLiteral(".other")
+                        : QStringLiteral("%1.%2.other").arg(projectFile).arg(keptBefore.size() + 1);
+                QVERIFY2(box.contains(QDir::toNativeSeparators(kept)), qPrintable(box));
+                QCOMPARE(bytesOf(kept), before);
+                keptBefore << before;
+            } else {
+                QVERIFY2(!box.contains(QStringLiteral(".other")), qPrintable(box));
+            }
             QVERIFY2(box.contains(QStringLiteral("Its version of a document")) == sameText, qPrintable(box));
+            versionsKept += box.contains(QStringLiteral("Its version of a document")) ||
+                            box.contains(QStringLiteral("Its version of a project note"));
             QVERIFY2(box.contains(QStringLiteral("Its version of a project note that this window changed "
                                                  "too is in the folder")) == sameNote,
                      qPrintable(box));
@@ -348,6 +369,7 @@ void tst_ProjectSavedElsewhere::savesInTurn()
                                                  "notes.")) == (ownNotes && turn <= 2),
                      qPrintable(box));
         }
+        lastSeen.insert(model, bytesOf(projectFile));
         // Every kept project file is still the one kept at its turn.
         for (int k = 0; k < keptBefore.size(); ++k) {
             const QString kept = k == 0 ? projectFile + QStringLiteral(".other")
@@ -383,6 +405,62 @@ void tst_ProjectSavedElsewhere::savesInTurn()
         if (QTest::currentTestFailed())
             return;
         QVERIFY(versionItems >= (sameNote && turn > 0 ? 1 : 0));
+        // What the other program saved is gathered in one folder a day,
+        // each item in it keeps the title it was given, and a number once
+        // given to an item is never another's, in either window or on disk.
+        for (FOLProjectModel *seen : {read.get(), a.get(), b.get()}) {
+            const QModelIndex research = seen->researchFolderIndex();
+            int folders = 0;
+            for (int row = 0; row < seen->rowCount(research); ++row)
+                folders += seen->index(row, 0, research)
+                               .data()
+                               .toString()
+                               .startsWith(QLatin1String("Saved by Another Program"));
+            QVERIFY2(folders <= 1, qPrintable(QStringLiteral("%1: %2 folders").arg(name).arg(folders)));
+            const std::function<void(const QModelIndex &)> note = [&](const QModelIndex &parent) {
+                for (int row = 0; row < seen->rowCount(parent); ++row) {
+                    const QModelIndex index = seen->index(row, 0, parent);
+                    const int ID = seen->identity(index);
+                    const QString title = index.data().toString();
+                    const auto known = titleOfID.constFind(ID);
+                    if (known == titleOfID.constEnd())
+                        titleOfID.insert(ID, title);
+                    else
+                        QVERIFY2(*known == title, qPrintable(QStringLiteral("%1: item %2 \"%3\" was \"%4\"")
+                                                                 .arg(name)
+                                                                 .arg(ID)
+                                                                 .arg(title, *known)));
+                    note(index);
+                }
+            };
+            note(QModelIndex());
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // A kept version keeps its words: no later keeping writes over it.
+        const std::function<void(const QModelIndex &)> keptWords = [&](const QModelIndex &parent) {
+            for (int row = 0; row < read->rowCount(parent); ++row) {
+                const QModelIndex index = read->index(row, 0, parent);
+                if (index.data().toString().endsWith(QLatin1String(" (as another program saved it)"))) {
+                    const int ID = read->identity(index);
+                    const QString text = read->plainText(index);
+                    const auto known = keptText.constFind(ID);
+                    if (known == keptText.constEnd())
+                        keptText.insert(ID, text);
+                    else
+                        QVERIFY2(*known == text,
+                                 qPrintable(QStringLiteral("%1: item %2 holds \"%3\", kept as \"%4\"")
+                                                .arg(name)
+                                                .arg(ID)
+                                                .arg(text, *known)));
+                }
+                keptWords(index);
+            }
+        };
+        keptWords(QModelIndex());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(keptText.size(), versionsKept);
         for (const QString &text : qAsConst(everSaved))
             QVERIFY2(onDisk.contains(text), qPrintable(name + ": " + text + " not in " + onDisk.join('|')));
         // The notes' texts as the other program last saved them are notes
@@ -404,7 +482,7 @@ void tst_ProjectSavedElsewhere::savesInTurn()
     std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
     const QStringList texts = textsOf(read.get());
     for (const char *name : {"A1", "B1", "A2", "B2"})
-        QVERIFY2(texts.filter(QStringLiteral("Words of %1.").arg(name)).size() >= 1,
+        QVERIFY2(!addsItems || texts.filter(QStringLiteral("Words of %1.").arg(name)).size() >= 1,
                  qPrintable(texts.join('|')));
     if (sameText)
         QVERIFY2(texts.contains(QStringLiteral(" B1. B2.")), qPrintable(texts.join('|')));
