@@ -503,11 +503,13 @@ void tst_TemplateInfoDialog::aTemplatesFolderThatCannotBeWrittenIsNamed()
 void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason_data()
 {
     QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("whileFilledIn");
     QTest::addColumn<QString>("told");
-    QTest::newRow("cut short") << "cut short"
-                               << "could be read only in part";
-    QTest::newRow("a picture in its place") << "picture"
-                                            << "nothing could be read";
+    for (const bool whileFilledIn : {false, true}) {
+        const char *when = whileFilledIn ? "while the form is filled in" : "before";
+        QTest::addRow("cut short %s", when) << "cut short" << whileFilledIn << "could be read only in part";
+        QTest::addRow("a picture in its place %s", when) << "picture" << whileFilledIn << "nothing could be read";
+    }
 }
 
 // A template refused for a document read only in part (or not at all) is no
@@ -515,6 +517,7 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason_data()
 void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
 {
     QFETCH(QString, damage);
+    QFETCH(bool, whileFilledIn);
     QFETCH(QString, told);
 
     QTemporaryDir folder;
@@ -541,16 +544,31 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
     const QByteArray bytes = damage == QLatin1String("cut short")
                                  ? whole.left(whole.indexOf("gamma") + 5)
                                  : QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(damaged.write(bytes), qint64(bytes.size()));
-    damaged.close();
+    const auto damageFile = [&] {
+        if (!damaged.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const bool written = damaged.write(bytes) == bytes.size();
+        damaged.close();
+        return written;
+    };
+    if (!whileFilledIn)
+        QVERIFY(damageFile());
 
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
-    QVERIFY(!saveAsTemplate(model.get(), [](FOLTemplateInfoDialog *dialog) {
+    bool filledIn = false;
+    bool damagedMeanwhile = false;
+    QVERIFY(!saveAsTemplate(model.get(), [&](FOLTemplateInfoDialog *dialog) {
+        filledIn = true;
         dialog->findChild<QLineEdit *>(QStringLiteral("titleEdit"))->setText(QStringLiteral("Harbour Novel"));
+        if (whileFilledIn)
+            damagedMeanwhile = damageFile();
         dialog->accept();
     }));
+    // Damage the program can see at once is told before the writer fills
+    // in the form for nothing; damage done meanwhile, after it.
+    QCOMPARE(filledIn, whileFilledIn);
+    QCOMPARE(damagedMeanwhile, whileFilledIn);
     QVERIFY2(m_boxes.filter(QStringLiteral("Could Not Save")).isEmpty(), qPrintable(m_boxes.join('\n')));
     int refusal = -1;
     for (int box = 0; box < m_boxes.size() && refusal < 0; ++box) {
@@ -558,9 +576,15 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
             refusal = box;
     }
     QVERIFY2(refusal >= 0, qPrintable(m_boxes.join('\n')));
+    QCOMPARE(m_boxes.size(), 1);
+    // What is wrong, said once; then the file and its document.
+    const QString said = m_boxes.at(refusal) + QLatin1Char('\n') + m_informativeTexts.value(refusal);
+    QVERIFY2(m_boxes.at(refusal).contains(told), qPrintable(said));
+    QCOMPARE(said.count(QStringLiteral("No template was made")), 1);
+    QCOMPARE(said.count(told, Qt::CaseInsensitive), 1);
     const QString why = m_informativeTexts.value(refusal);
-    QVERIFY2(why.contains(QStringLiteral("\"Harbour\"")) && why.contains(told) &&
-                 why.contains(QDir::toNativeSeparators(file)),
+    QVERIFY2(why.contains(QStringLiteral("\"Harbour\"")) && why.contains(QDir::toNativeSeparators(file)) &&
+                 !why.contains(QLatin1String(".damaged")),
              qPrintable(why));
     QCOMPARE(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
