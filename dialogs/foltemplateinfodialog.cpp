@@ -62,12 +62,12 @@ bool refusedForDamage(FOLProjectModel *model, QWidget *window)
                                         "on as if they were whole."),
         QMessageBox::Ok, window);
     // The files, once each; the text above says what is wrong with them.
-    box.setInformativeText(
-        cut.isEmpty() || nothing.isEmpty()
-            ? (cut + nothing).join(QLatin1Char('\n'))
-            : FOLTemplateInfoDialog::tr("Read only in part:") + QLatin1Char('\n') + cut.join(QLatin1Char('\n')) +
-                  QStringLiteral("\n\n") + FOLTemplateInfoDialog::tr("Nothing could be read of:") +
-                  QLatin1Char('\n') + nothing.join(QLatin1Char('\n')));
+    box.setInformativeText(cut.isEmpty() || nothing.isEmpty()
+                               ? (cut + nothing).join(QLatin1Char('\n'))
+                               : FOLTemplateInfoDialog::tr("Read only in part:") + QLatin1Char('\n') +
+                                     cut.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                                     FOLTemplateInfoDialog::tr("Nothing could be read of:") +
+                                     QLatin1Char('\n') + nothing.join(QLatin1Char('\n')));
     FOLMessageBox::run(&box);
     return true;
 }

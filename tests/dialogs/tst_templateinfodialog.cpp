@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -508,7 +509,10 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason_data()
     for (const bool whileFilledIn : {false, true}) {
         const char *when = whileFilledIn ? "while the form is filled in" : "before";
         QTest::addRow("cut short %s", when) << "cut short" << whileFilledIn << "could be read only in part";
-        QTest::addRow("a picture in its place %s", when) << "picture" << whileFilledIn << "nothing could be read";
+        QTest::addRow("a picture in its place %s", when)
+            << "picture" << whileFilledIn << "nothing could be read";
+        QTest::addRow("the text cut short and a picture for the notes %s", when)
+            << "both" << whileFilledIn << "could be read only in part or not at all";
     }
 }
 
@@ -524,6 +528,7 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
     const QString path = folder.filePath(QStringLiteral("Novel.folia"));
     FOLProjectFolderFormat format;
     QString file;
+    QString notesFile;
     {
         FOLProjectModel model(path, &format);
         model.setUpProject();
@@ -532,24 +537,35 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
         FOLTextDocument *text = model.textDocument(first);
         QTextCursor(text).insertText(QStringLiteral("Alpha beta gamma delta epsilon zeta."));
         model.releaseDocument(text);
+        FOLTextDocument *notes = model.notesDocument(first);
+        QTextCursor(notes).insertText(QStringLiteral("Moor the boat."));
+        model.releaseDocument(notes);
         QVERIFY(model.forceSave());
         format.waitForBackgroundWrites();
-        file = docsPathOf(path).filePath(documentFileName(model.identity(first), 0));
+        file = docsPathOf(path).filePath(documentFileName(model.identity(first), FOLTextDocument::MainText));
+        notesFile = docsPathOf(path).filePath(documentFileName(model.identity(first), FOLTextDocument::Notes));
     }
-    QFile damaged(file);
-    QVERIFY(damaged.open(QIODevice::ReadOnly));
-    const QByteArray whole = damaged.readAll();
-    damaged.close();
+    QFile text(file);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QByteArray whole = text.readAll();
+    text.close();
     QVERIFY(whole.contains("gamma"));
-    const QByteArray bytes = damage == QLatin1String("cut short")
-                                 ? whole.left(whole.indexOf("gamma") + 5)
-                                 : QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QMap<QString, QByteArray> damages;
+    if (damage != QLatin1String("picture"))
+        damages.insert(file, whole.left(whole.indexOf("gamma") + 5));
+    if (damage == QLatin1String("picture"))
+        damages.insert(file, picture);
+    if (damage == QLatin1String("both"))
+        damages.insert(notesFile, picture);
     const auto damageFile = [&] {
-        if (!damaged.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        const bool written = damaged.write(bytes) == bytes.size();
-        damaged.close();
-        return written;
+        for (auto it = damages.cbegin(); it != damages.cend(); ++it) {
+            QFile damaged(it.key());
+            if (!damaged.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                damaged.write(it.value()) != it.value().size())
+                return false;
+        }
+        return true;
     };
     if (!whileFilledIn)
         QVERIFY(damageFile());
@@ -583,9 +599,16 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
     QCOMPARE(said.count(QStringLiteral("No template was made")), 1);
     QCOMPARE(said.count(told, Qt::CaseInsensitive), 1);
     const QString why = m_informativeTexts.value(refusal);
-    QVERIFY2(why.contains(QStringLiteral("\"Harbour\"")) && why.contains(QDir::toNativeSeparators(file)) &&
-                 !why.contains(QLatin1String(".damaged")),
+    QVERIFY2(why.contains(QStringLiteral("\"Harbour\"")) && !why.contains(QLatin1String(".damaged")),
              qPrintable(why));
+    for (const QString &each : damages.keys())
+        QVERIFY2(why.count(QDir::toNativeSeparators(each)) == 1, qPrintable(why));
+    // Which of them was read in part, and which not at all.
+    if (damage == QLatin1String("both"))
+        QVERIFY2(why.indexOf(QLatin1String("Read only in part:")) < why.indexOf(file) &&
+                     why.indexOf(file) < why.indexOf(QLatin1String("Nothing could be read of:")) &&
+                     why.indexOf(QLatin1String("Nothing could be read of:")) < why.indexOf(notesFile),
+                 qPrintable(why));
     QCOMPARE(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

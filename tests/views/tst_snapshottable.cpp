@@ -504,9 +504,9 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
     // done.
     const QString asked = QStringLiteral("Take Snapshot Before Rolling Back?");
     const QStringList questions = m_boxes.filter(asked);
-    QCOMPARE(questions.size(),
-             failure == QLatin1String("taking") || failure.startsWith(QLatin1String("text read in part")) ? 1
-                                                                                                         : 0);
+    QCOMPARE(
+        questions.size(),
+        failure == QLatin1String("taking") || failure.startsWith(QLatin1String("text read in part")) ? 1 : 0);
     // The question itself says that Yes cannot keep a text read in part, and
     // what No keeps: the copy of the file as it was read, never the edits.
     if (failure.startsWith(QLatin1String("text read in part"))) {
