@@ -9,8 +9,6 @@
 #include "ui_foltemplateinfodialog.h"
 #include "usertemplatesfolder.h"
 
-#include <algorithm>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -31,6 +29,47 @@ QString imageFilter(const QList<QByteArray> &formats)
 QString documentsFolder()
 {
     return FOLFileDialog::documentsFolder();
+}
+
+// A template would hand a document read only in part (or not at all) on as
+// if it were whole: the project is surveyed as a template save surveys it,
+// and the writer is told which documents keep it from being made. Returns
+// whether it was refused.
+bool refusedForDamage(FOLProjectModel *model, QWidget *window)
+{
+    model->surveyFilesReadInPart();
+    // The copies kept of damaged files are no reason: they are never part
+    // of a template's documents.
+    QStringList cut;
+    for (const QString &line : model->filesReadInPartText().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")))
+            cut << line;
+    }
+    const QStringList nothing = model->filesNothingReadText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (cut.isEmpty() && nothing.isEmpty())
+        return false;
+    QMessageBox box(
+        QMessageBox::Warning, FOLTemplateInfoDialog::tr("Template Not Made"),
+        nothing.isEmpty()
+            ? FOLTemplateInfoDialog::tr("No template was made from this project: a document of it could be "
+                                        "read only in part, and a template would hand on what could be read "
+                                        "as if it were whole.")
+        : cut.isEmpty()
+            ? FOLTemplateInfoDialog::tr("No template was made from this project: nothing could be read of a "
+                                        "document of it, and a template would hand it on as empty.")
+            : FOLTemplateInfoDialog::tr("No template was made from this project: its documents below could "
+                                        "be read only in part or not at all, and a template would hand them "
+                                        "on as if they were whole."),
+        QMessageBox::Ok, window);
+    // The files, once each; the text above says what is wrong with them.
+    box.setInformativeText(cut.isEmpty() || nothing.isEmpty()
+                               ? (cut + nothing).join(QLatin1Char('\n'))
+                               : FOLTemplateInfoDialog::tr("Read only in part:") + QLatin1Char('\n') +
+                                     cut.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                                     FOLTemplateInfoDialog::tr("Nothing could be read of:") +
+                                     QLatin1Char('\n') + nothing.join(QLatin1Char('\n')));
+    FOLMessageBox::run(&box);
+    return true;
 }
 
 } // namespace
@@ -163,6 +202,9 @@ bool FOLTemplateInfoDialog::saveProjectAsTemplate(FOLProjectModel *model, QWidge
 {
     if (!model)
         return false;
+    // Told before the writer fills in the form for nothing.
+    if (refusedForDamage(model, window))
+        return false;
     FOLTemplateInfoDialog dialog(window);
     dialog.setTemplateInfo(model->templateInfo());
     if (dialog.exec() != QDialog::Accepted)
@@ -182,32 +224,12 @@ bool FOLTemplateInfoDialog::saveProjectAsTemplate(FOLProjectModel *model, QWidge
             QMessageBox::Yes)
         return false;
     if (!model->saveAsTemplate(path)) {
-        // Refused for a document that could not be read whole is no failure
-        // to write: nothing was written, and the reason is the document.
+        // Refused for a document that could not be read whole (damaged
+        // while the form was open) is no failure to write: nothing was
+        // written, and the reason is the document.
         const QStringList errors = model->saveErrors();
-        model->surveyFilesReadInPart();
-        const QStringList cut = model->filesReadInPart();
-        const bool cutShort = std::any_of(cut.begin(), cut.end(), [](const QString &file) {
-            return !file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged"));
-        });
-        const bool nothingRead = !model->filesNothingRead().isEmpty();
-        if (!cutShort && !nothingRead) {
+        if (!refusedForDamage(model, window))
             FOLMessageBox::couldNotSave(window, FOLMessageBox::File, path, errors, QMessageBox::Ok);
-            return false;
-        }
-        QMessageBox box(QMessageBox::Warning, tr("Template Not Made"),
-                        !nothingRead
-                            ? tr("No template was made from this project: a document of it could be "
-                                 "read only in part, and a template would hand on what could be read "
-                                 "as if it were whole.")
-                        : !cutShort ? tr("No template was made from this project: nothing could be read of a "
-                                         "document of it, and a template would hand it on as empty.")
-                                    : tr("No template was made from this project: its documents below could "
-                                         "be read only in part or not at all, and a template would hand them "
-                                         "on as if they were whole."),
-                        QMessageBox::Ok, window);
-        box.setInformativeText(errors.join(QLatin1Char('\n')));
-        FOLMessageBox::run(&box);
         return false;
     }
     return true;

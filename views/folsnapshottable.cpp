@@ -12,6 +12,7 @@
 #include "foltextformat.h"
 
 #include <QAction>
+#include <QDir>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -365,6 +366,8 @@ void FOLSnapshotTable::rollBack()
     // hears why at once.
     FOLTextDocument *text = model->textDocument(item);
     const bool unreadable = FOLProjectFolderFormat::documentUnreadable(text);
+    const FOLProjectFolderFormat::PartialRead cut = FOLProjectFolderFormat::partialRead(text);
+    const bool edited = text && text->isModified();
     model->releaseDocument(text);
     if ((unreadable && !model->rollBackToSnapshot(item, snapshot)) || !model->canRollBackTo(item, snapshot)) {
         QMessageBox failed(QMessageBox::Warning, QString(), tr("Could Not Roll Back."), QMessageBox::Ok,
@@ -380,13 +383,32 @@ void FOLSnapshotTable::rollBack()
     QTextDocument read;
     model->loadSnapshot(item, snapshot, &read);
     const QString damage = FOLSnapshotDamage::text(&read);
+    QStringList reasons;
+    if (!damage.isEmpty())
+        reasons << damage;
+    // A text read only in part cannot be kept as a snapshot (it would stand
+    // in the list as a whole version): Yes is refused, and No loses the text
+    // shown. The writer hears both before answering.
+    if (!cut.fileName.isEmpty() && !cut.plainText) {
+        QString told = tr("No snapshot can be taken of the current text of '%1': it was read only in part "
+                          "from its file %2. Answered No, it is rolled back without one, and the text as it "
+                          "is shown now is not kept.")
+                           .arg(title, QDir::toNativeSeparators(cut.fileName));
+        if (!cut.keptAs.isEmpty())
+            told += QLatin1Char(' ') +
+                    (edited ? tr("The file as it was read stays in the copy kept of it, %1, without the "
+                                 "changes made to the text since.")
+                            : tr("What could be read of the file stays in the copy kept of it, %1."))
+                        .arg(QDir::toNativeSeparators(cut.keptAs));
+        reasons << told;
+    }
     QMessageBox box(QMessageBox::Question, QString(), tr("Take Snapshot Before Rolling Back?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     box.setInformativeText(tr("Rolling back to a different version of the document '%1' will cause the "
                               "current document to be lost. Would you like to take a snapshot of the current "
                               "version before rolling back?")
                                .arg(title) +
-                           withReasons(damage.isEmpty() ? QStringList() : QStringList{damage}));
+                           withReasons(reasons));
     const QMessageBox::StandardButton answer = FOLMessageBox::run(&box);
     if (answer != QMessageBox::Yes && answer != QMessageBox::No)
         return;

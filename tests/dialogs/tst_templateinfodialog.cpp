@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -503,11 +504,16 @@ void tst_TemplateInfoDialog::aTemplatesFolderThatCannotBeWrittenIsNamed()
 void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason_data()
 {
     QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("whileFilledIn");
     QTest::addColumn<QString>("told");
-    QTest::newRow("cut short") << "cut short"
-                               << "could be read only in part";
-    QTest::newRow("a picture in its place") << "picture"
-                                            << "nothing could be read";
+    for (const bool whileFilledIn : {false, true}) {
+        const char *when = whileFilledIn ? "while the form is filled in" : "before";
+        QTest::addRow("cut short %s", when) << "cut short" << whileFilledIn << "could be read only in part";
+        QTest::addRow("a picture in its place %s", when)
+            << "picture" << whileFilledIn << "nothing could be read";
+        QTest::addRow("the text cut short and a picture for the notes %s", when)
+            << "both" << whileFilledIn << "could be read only in part or not at all";
+    }
 }
 
 // A template refused for a document read only in part (or not at all) is no
@@ -515,12 +521,14 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason_data()
 void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
 {
     QFETCH(QString, damage);
+    QFETCH(bool, whileFilledIn);
     QFETCH(QString, told);
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Novel.folia"));
     FOLProjectFolderFormat format;
     QString file;
+    QString notesFile;
     {
         FOLProjectModel model(path, &format);
         model.setUpProject();
@@ -529,28 +537,54 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
         FOLTextDocument *text = model.textDocument(first);
         QTextCursor(text).insertText(QStringLiteral("Alpha beta gamma delta epsilon zeta."));
         model.releaseDocument(text);
+        FOLTextDocument *notes = model.notesDocument(first);
+        QTextCursor(notes).insertText(QStringLiteral("Moor the boat."));
+        model.releaseDocument(notes);
         QVERIFY(model.forceSave());
         format.waitForBackgroundWrites();
-        file = docsPathOf(path).filePath(documentFileName(model.identity(first), 0));
+        file = docsPathOf(path).filePath(documentFileName(model.identity(first), FOLTextDocument::MainText));
+        notesFile = docsPathOf(path).filePath(documentFileName(model.identity(first), FOLTextDocument::Notes));
     }
-    QFile damaged(file);
-    QVERIFY(damaged.open(QIODevice::ReadOnly));
-    const QByteArray whole = damaged.readAll();
-    damaged.close();
+    QFile text(file);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QByteArray whole = text.readAll();
+    text.close();
     QVERIFY(whole.contains("gamma"));
-    const QByteArray bytes = damage == QLatin1String("cut short")
-                                 ? whole.left(whole.indexOf("gamma") + 5)
-                                 : QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(damaged.write(bytes), qint64(bytes.size()));
-    damaged.close();
+    const QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QMap<QString, QByteArray> damages;
+    if (damage != QLatin1String("picture"))
+        damages.insert(file, whole.left(whole.indexOf("gamma") + 5));
+    if (damage == QLatin1String("picture"))
+        damages.insert(file, picture);
+    if (damage == QLatin1String("both"))
+        damages.insert(notesFile, picture);
+    const auto damageFile = [&] {
+        for (auto it = damages.cbegin(); it != damages.cend(); ++it) {
+            QFile damaged(it.key());
+            if (!damaged.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                damaged.write(it.value()) != it.value().size())
+                return false;
+        }
+        return true;
+    };
+    if (!whileFilledIn)
+        QVERIFY(damageFile());
 
     std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
-    QVERIFY(!saveAsTemplate(model.get(), [](FOLTemplateInfoDialog *dialog) {
+    bool filledIn = false;
+    bool damagedMeanwhile = false;
+    QVERIFY(!saveAsTemplate(model.get(), [&](FOLTemplateInfoDialog *dialog) {
+        filledIn = true;
         dialog->findChild<QLineEdit *>(QStringLiteral("titleEdit"))->setText(QStringLiteral("Harbour Novel"));
+        if (whileFilledIn)
+            damagedMeanwhile = damageFile();
         dialog->accept();
     }));
+    // Damage the program can see at once is told before the writer fills
+    // in the form for nothing; damage done meanwhile, after it.
+    QCOMPARE(filledIn, whileFilledIn);
+    QCOMPARE(damagedMeanwhile, whileFilledIn);
     QVERIFY2(m_boxes.filter(QStringLiteral("Could Not Save")).isEmpty(), qPrintable(m_boxes.join('\n')));
     int refusal = -1;
     for (int box = 0; box < m_boxes.size() && refusal < 0; ++box) {
@@ -558,10 +592,23 @@ void tst_TemplateInfoDialog::aDamagedDocumentIsNamedAsTheReason()
             refusal = box;
     }
     QVERIFY2(refusal >= 0, qPrintable(m_boxes.join('\n')));
+    QCOMPARE(m_boxes.size(), 1);
+    // What is wrong, said once; then the file and its document.
+    const QString said = m_boxes.at(refusal) + QLatin1Char('\n') + m_informativeTexts.value(refusal);
+    QVERIFY2(m_boxes.at(refusal).contains(told), qPrintable(said));
+    QCOMPARE(said.count(QStringLiteral("No template was made")), 1);
+    QCOMPARE(said.count(told, Qt::CaseInsensitive), 1);
     const QString why = m_informativeTexts.value(refusal);
-    QVERIFY2(why.contains(QStringLiteral("\"Harbour\"")) && why.contains(told) &&
-                 why.contains(QDir::toNativeSeparators(file)),
+    QVERIFY2(why.contains(QStringLiteral("\"Harbour\"")) && !why.contains(QLatin1String(".damaged")),
              qPrintable(why));
+    for (const QString &each : damages.keys())
+        QVERIFY2(why.count(QDir::toNativeSeparators(each)) == 1, qPrintable(why));
+    // Which of them was read in part, and which not at all.
+    if (damage == QLatin1String("both"))
+        QVERIFY2(why.indexOf(QLatin1String("Read only in part:")) < why.indexOf(file) &&
+                     why.indexOf(file) < why.indexOf(QLatin1String("Nothing could be read of:")) &&
+                     why.indexOf(QLatin1String("Nothing could be read of:")) < why.indexOf(notesFile),
+                 qPrintable(why));
     QCOMPARE(QDir(userTemplatesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

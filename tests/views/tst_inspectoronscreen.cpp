@@ -9,6 +9,7 @@
 #include "folinspectornotes.h"
 #include "folinspectorsnapshots.h"
 #include "folinspectorsynopsis.h"
+#include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folreadnotice.h"
 #include "folscreen.h"
@@ -47,6 +48,7 @@ private slots:
     void takeASnapshotFromTheFooter();
     void writeTheSynopsisOnTheCard();
     void rollBackKeepingTheCurrentText();
+    void rollBackATextReadInPartWithoutASnapshot();
     void damagedSnapshotsAreToldAsTheyShow();
 
 private:
@@ -237,6 +239,75 @@ void tst_InspectorOnScreen::rollBackKeepingTheCurrentText()
     QCOMPARE(table->currentIndex().row(), 0);
     QCOMPARE(pane->preview()->toPlainText(), QStringLiteral("Anna never finds the letter."));
     QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("inspector-rolled-back")));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &fileName);
+bool writeBytes(const QString &fileName, const QByteArray &bytes);
+
+} // namespace
+
+// The text shown is what could be read of a file cut short: the question
+// says before any answer that no snapshot of it can be taken, and what No
+// keeps. No rolls back; the copy kept of the file stays as it was.
+void tst_InspectorOnScreen::rollBackATextReadInPartWithoutASnapshot()
+{
+    FOLProjectModel *model = m_project->model();
+    const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
+    FOLTextDocument *text = model->textDocument(at(12));
+    text->setPlainText(QStringLiteral("Anna never finds the letter."));
+    QVERIFY(model->addSnapshot(at(12), FOLSnapshotInfo(QStringLiteral("Monday"), monday)));
+    // As the folder format leaves a text whose file ends before its text
+    // does, with the file kept aside as it was.
+    const QString file = docsPathOf(model->path()).filePath(QStringLiteral("12.rtf"));
+    const QByteArray cut("{\\rtf1\\ansi Anna finds");
+    QVERIFY(writeBytes(file + QStringLiteral(".damaged"), cut));
+    text->setPlainText(QStringLiteral("Anna finds"));
+    FOLProjectFolderFormat::setPartialRead(
+        text, {file, file + QStringLiteral(".damaged"), QStringLiteral("the file ends before its text does.")});
+    text->setModified(false);
+    model->releaseDocument(text);
+
+    QVERIFY(FOLScreen::click(centreOf(m_inspector->viewAction(FOLInspector::SnapshotsView))));
+    FOLInspectorSnapshots *pane = m_inspector->snapshotsPane();
+    QTRY_VERIFY(pane->isVisible());
+    FOLSnapshotTable *table = pane->table();
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    const QRect row = table->visualRect(table->model()->index(0, 1));
+    QVERIFY(FOLScreen::click(table->viewport()->mapToGlobal(row.center())));
+    QTRY_COMPARE(pane->preview()->toPlainText(), QStringLiteral("Anna never finds the letter."));
+
+    QStringList asked;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !asked.isEmpty())
+            return;
+        asked << box->text() << box->informativeText();
+        QAbstractButton *no = box->button(QMessageBox::No);
+        FOLScreen::save(FOLScreen::grabWidgetWhen(box, [](const QImage &) { return true; }),
+                        QStringLiteral("inspector-roll-back-read-in-part"));
+        FOLScreen::click(no->mapToGlobal(no->rect().center()));
+    });
+    watch.start(50);
+    QVERIFY(FOLScreen::click(centreOf(static_cast<QWidget *>(pane->rollBackButton()))));
+    QTRY_COMPARE(model->plainText(at(12)), QStringLiteral("Anna never finds the letter."));
+    QCOMPARE(asked.value(0), QStringLiteral("Take Snapshot Before Rolling Back?"));
+    QVERIFY2(asked.value(1).contains(QStringLiteral("No snapshot can be taken of the current text of 'Scene B': "
+                                                    "it was read only in part from its file %1.")
+                                         .arg(file)) &&
+                 asked.value(1).contains(QStringLiteral("What could be read of the file stays in the copy "
+                                                        "kept of it, %1.")
+                                             .arg(file + QStringLiteral(".damaged"))),
+             qPrintable(asked.value(1)));
+    // No snapshot was taken; the kept copy is as it was; the text is whole.
+    QCOMPARE(model->snapshots(at(12)).size(), 1);
+    QCOMPARE(fileBytes(file + QStringLiteral(".damaged")), cut);
+    text = model->textDocument(at(12));
+    QVERIFY(FOLProjectFolderFormat::partialRead(text).fileName.isEmpty());
+    model->releaseDocument(text);
+    QVERIFY(FOLScreen::showsWindow(m_window.get(), QStringLiteral("inspector-rolled-back-read-in-part")));
 }
 
 namespace {

@@ -442,6 +442,8 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked_data()
     // a snapshot, it would stand in the list as a whole version.
     QTest::newRow("the text was read only in part, then edited")
         << "text read in part" << int(QMessageBox::Yes);
+    QTest::newRow("the text was read only in part, as it was read")
+        << "text read in part, unedited" << int(QMessageBox::Yes);
 }
 
 void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
@@ -470,7 +472,7 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
                                        : QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(damaged), qint64(damaged.size()));
-    } else if (failure == QLatin1String("text read in part")) {
+    } else if (failure.startsWith(QLatin1String("text read in part"))) {
         // As the folder format marks a text whose file ends before its text does.
         FOLTextDocument *document = model()->textDocument(at(11));
         FOLProjectFolderFormat::setPartialRead(document,
@@ -478,6 +480,7 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
                                                 QStringLiteral("/novel/Files/Docs/11.rtf.damaged"),
                                                 QStringLiteral("the file ends before its text does.")});
         document->setPlainText(QStringLiteral("The text as it is now."));
+        document->setModified(failure == QLatin1String("text read in part"));
         model()->releaseDocument(document);
     } else {
         // As the folder format marks a text whose file this account may not read.
@@ -500,8 +503,27 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
     // keeping the current text is asked only of a roll back that can be
     // done.
     const QString asked = QStringLiteral("Take Snapshot Before Rolling Back?");
-    QCOMPARE(m_boxes.filter(asked).size(),
-             failure == QLatin1String("taking") || failure == QLatin1String("text read in part") ? 1 : 0);
+    const QStringList questions = m_boxes.filter(asked);
+    QCOMPARE(
+        questions.size(),
+        failure == QLatin1String("taking") || failure.startsWith(QLatin1String("text read in part")) ? 1 : 0);
+    // The question itself says that Yes cannot keep a text read in part, and
+    // what No keeps: the copy of the file as it was read, never the edits.
+    if (failure.startsWith(QLatin1String("text read in part"))) {
+        const QString question = questions.first();
+        QVERIFY2(question.contains(QLatin1String("No snapshot can be taken of the current text of 'Scene A': "
+                                                 "it was read only in part from its file "
+                                                 "/novel/Files/Docs/11.rtf.")) &&
+                     question.contains(QLatin1String("Answered No, it is rolled back without one")) &&
+                     question.contains(QLatin1String("/novel/Files/Docs/11.rtf.damaged")) &&
+                     question.contains(QLatin1String("without the changes made")) ==
+                         (failure == QLatin1String("text read in part")),
+                 qPrintable(question));
+        QCOMPARE(question.count(QLatin1String("No snapshot can be taken")), 1);
+    } else {
+        for (const QString &question : questions)
+            QVERIFY2(!question.contains(QLatin1String("No snapshot can be taken")), qPrintable(question));
+    }
     const QStringList failures = m_boxes.filter(QRegularExpression(QStringLiteral("^Could Not ")));
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures.first().contains(QStringLiteral("Scene A")), qPrintable(failures.first()));
@@ -510,7 +532,7 @@ void tst_SnapshotTable::rollingBackNeverLosesTheTextUnasked()
                      failures.first().contains(QLatin1String("/novel/Files/Docs/11.rtf")) &&
                      !failures.first().contains(QLatin1String("snapshot could not be read")),
                  qPrintable(failures.first()));
-    } else if (failure == QLatin1String("text read in part")) {
+    } else if (failure.startsWith(QLatin1String("text read in part"))) {
         // Why, with what was read and the copy kept of the file.
         QVERIFY2(failures.first().startsWith(QLatin1String("Could Not Take Snapshot.")) &&
                      failures.first().contains(QLatin1String("read only in part")) &&
