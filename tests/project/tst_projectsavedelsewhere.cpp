@@ -41,6 +41,8 @@ private slots:
     void bothAddAnItemBeforeEitherSaves();
     void aRenameByTheOtherKeepsTheItem_data();
     void aRenameByTheOtherKeepsTheItem();
+    void aShownTextWhoseFileWentIsWrittenAgain_data();
+    void aShownTextWhoseFileWentIsWrittenAgain();
     void aLinkToAMovedItemFollowsIt();
     void oneSaveAtATime();
     void anEditAfterASaveStillKeepsTheirs_data();
@@ -832,6 +834,52 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
             }
         }
     }
+}
+
+void tst_ProjectSavedElsewhere::aShownTextWhoseFileWentIsWrittenAgain_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<bool>("renamed"); // the file went to another number, or away
+    for (const bool inBackground : {false, true}) {
+        for (const bool renamed : {false, true})
+            QTest::addRow("%s, saved %s", renamed ? "moved to another number" : "removed",
+                          inBackground ? "in the background" : "at once")
+                << inBackground << renamed;
+    }
+}
+
+// The window shows the scene as it saved it; then its file goes (another
+// program's save moved it, or removed it). The next save, made for another
+// change, writes the scene again: what the window shows as saved is on disk.
+void tst_ProjectSavedElsewhere::aShownTextWhoseFileWentIsWrittenAgain()
+{
+    QFETCH(bool, inBackground);
+    QFETCH(bool, renamed);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    FOLTextDocument *scene = model->textDocument(model->indexForIdentity(3));
+    const auto release = qScopeGuard([&] { model->releaseDocument(scene); });
+    typeAtEnd(scene, QStringLiteral("Words shown."));
+    QVERIFY(saveToTheEnd(model.get(), inBackground));
+    const QString file = QDir(path).filePath(QStringLiteral("Files/Docs/3.rtf"));
+    QVERIFY(QFile::exists(file));
+    if (renamed)
+        QVERIFY(QFile::rename(file, QDir(path).filePath(QStringLiteral("Files/Docs/90.rtf"))));
+    else
+        QVERIFY(QFile::remove(file));
+
+    model->setIncludeInCompile(model->draftFolderIndex(), false);
+    QVERIFY(saveToTheEnd(model.get(), inBackground));
+    QVERIFY(!model->isModified());
+    QVERIFY2(FOLDocumentRecords::goneFiles(path).isEmpty(),
+             qPrintable(FOLDocumentRecords::goneFiles(path).join('\n')));
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    QVERIFY2(read->plainText(read->indexForIdentity(3)).endsWith(QLatin1String("Words shown.")),
+             qPrintable(read->plainText(read->indexForIdentity(3))));
 }
 
 // A text of this window links to the item it added, which must take a new
