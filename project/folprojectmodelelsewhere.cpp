@@ -85,8 +85,8 @@ bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileNa
     return true;
 }
 
-// The items a project file lists, by ID: when each was made, its kind and
-// its title, which tell one item from another that took the same ID.
+// The items a project file lists, by ID: when each was made and its kind,
+// which tell one item from another that took the same ID, and its title.
 QHash<int, QString> itemsListedIn(const QString &fileName)
 {
     QHash<int, QString> items;
