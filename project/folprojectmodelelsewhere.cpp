@@ -85,8 +85,8 @@ bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileNa
     return true;
 }
 
-// The items a project file lists, by ID: when each was made, its kind and
-// its title, which tell one item from another that took the same ID.
+// The items a project file lists, by ID: when each was made and its kind,
+// which tell one item from another that took the same ID, and its title.
 QHash<int, QString> itemsListedIn(const QString &fileName)
 {
     QHash<int, QString> items;
@@ -305,21 +305,50 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         if (!moveOwnItemsOffTheirIDs(listed, &moved))
             return stop();
     }
+    // A text this window has in memory as it read or wrote it, whose file
+    // is gone since (the other program moved or removed it): this save
+    // writes it again, so that what the window shows as saved is on disk.
+    for (BinderItem *item : qAsConst(m_loadedItems)) {
+        const auto stamps = m_documentStamps.constFind(item->ID);
+        if (stamps == m_documentStamps.cend())
+            continue;
+        for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+            if (!document || !document->unchanged() || FOLProjectFolderFormat::documentUnreadable(document))
+                continue;
+            const int kind = document->kind();
+            if (stamps->value(kind).isValid() &&
+                !FOLFileStamp::of(docsPathOf(m_path).filePath(documentFileName(item->ID, kind))).isValid())
+                document->setUnchanged(false);
+        }
+    }
     if (!keepDocumentsSavedElsewhere(&pending.keptVersions))
         return stop();
     // An item both know of that the other's project file lists as another
-    // (made, of its kind, with its title): what the other's item has on
-    // disk and this one's item lacks goes to an ID of its own, to be gathered.
+    // (made at another time, or of another kind; a title the other program
+    // gave it makes no other item of it: that is a rename): what the
+    // other's item has on disk and this one's item lacks goes to an ID of
+    // its own, to be gathered. The files of an item both know stay under
+    // its ID, and this window knows of those the other program wrote.
     if (!keptAs.isEmpty()) {
         const QDir docs = docsPathOf(m_path);
         QList<BinderItem *> ours;
         forEachItem([&](BinderItem *item) {
             const auto other = theirs.constFind(item->ID);
-            if (other != theirs.constEnd() && !m_loadedItems.contains(item) &&
-                *other != formatDateTime(item->created) + QLatin1Char('\n') +
-                              itemTypeNames().name(static_cast<int>(item->type)) + QLatin1Char('\n') +
-                              item->title)
+            if (other == theirs.constEnd() || m_loadedItems.contains(item))
+                return;
+            if (other->section(QLatin1Char('\n'), 0, 1) !=
+                formatDateTime(item->created) + QLatin1Char('\n') +
+                    itemTypeNames().name(static_cast<int>(item->type))) {
                 ours << item;
+                return;
+            }
+            for (int kind = 0; kind < 3; ++kind) {
+                bool &claimed = kind == 0   ? item->hasTextFile
+                                : kind == 1 ? item->hasNotesFile
+                                            : item->hasSynopsisFile;
+                if (!claimed && FOLFileStamp::of(docs.filePath(documentFileName(item->ID, kind))).isValid())
+                    claimed = true;
+            }
         });
         for (BinderItem *item : qAsConst(ours)) {
             for (int kind = 0; kind < 3; ++kind) {

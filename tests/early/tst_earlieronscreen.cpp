@@ -12,6 +12,7 @@
 #include "folcompiledraft.h"
 #include "folcompileformatting.h"
 #include "foldocument.h"
+#include "foldocumentrecords.h"
 #include "folearliercompiledraft.h"
 #include "folearliercompileformatting.h"
 #include "foleditorpane.h"
@@ -594,7 +595,8 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("work"); // what the writer does in each program
     for (const char *work :
-         {"a new text at each turn", "both add a text before either saves", "both edit the project notes"}) {
+         {"a new text at each turn", "both add a text before either saves", "both edit the project notes",
+          "the first renames its text after the other saved"}) {
         const QString how = work == QLatin1String("a new text at each turn")
                                 ? QString()
                                 : QStringLiteral(", ") + QLatin1String(work);
@@ -611,7 +613,9 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
 // elsewhere, and opened it all the same). The writer works in each in turn,
 // A, B, A, B: a new text with words of its own, saved; or, with both texts
 // added before either program saves (both get the same free number), more
-// words in each program's own text. After each save the project on disk
+// words in each program's own text; or A's text added empty, taken in by B
+// as B saves, then written and renamed in A, and B's own written again:
+// the title A gave it makes no other text of it. After each save the project on disk
 // holds every text that either program saved, each under its own title, and
 // the box of each save after the first says what was kept, where, and that
 // this window's version was saved.
@@ -622,6 +626,9 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
     QFETCH(QString, work);
     const bool bothAddFirst = work == QLatin1String("both add a text before either saves");
     const bool notes = work == QLatin1String("both edit the project notes");
+    // A's text is added empty, taken in by B, and then written and renamed
+    // in A; B's own took a number of its own as B saved it.
+    const bool renames = work == QLatin1String("the first renames its text after the other saved");
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
     QVERIFY(unpackNovel(path));
@@ -663,7 +670,7 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
     FOLScreen::parkMouse();
 
     // A new text in the draft, named, and words typed into it.
-    const auto addText = [&](FOLRunningProgram &program, const QString &name) {
+    const auto addText = [&](FOLRunningProgram &program, const QString &name, bool words) {
         QVERIFY(giveKeyboardTo(program, title));
         const QRect window = FOLScreen::findWindow(title);
         QVERIFY(!window.isEmpty());
@@ -686,8 +693,9 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         QVERIFY(FOLScreen::key(QStringLiteral("Return")));
         QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
         QVERIFY2(program.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(program.failure()));
-        QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                                    QStringLiteral("Words of %1.").arg(name)}));
+        if (words)
+            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                        QStringLiteral("20"), QStringLiteral("Words of %1.").arg(name)}));
     };
     // What each saved text should hold, by title.
     QMap<QString, QString> shownIn[2];
@@ -695,7 +703,7 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
     if (bothAddFirst) {
         for (int p = 0; p < 2; ++p) {
             const QString name = p == 0 ? QStringLiteral("A1") : QStringLiteral("B1");
-            addText(p == 0 ? a : b, name);
+            addText(p == 0 ? a : b, name, true);
             if (QTest::currentTestFailed())
                 return;
             shownIn[p].insert(name, QStringLiteral("Words of %1.").arg(name));
@@ -719,11 +727,52 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), QStringLiteral(" Note of %1.").arg(name)}));
             noteShown[p] += QStringLiteral(" Note of %1.").arg(name);
+        } else if (renames && turn == 2) {
+            // Words in A's text, still shown, and then its new title, given
+            // in the binder, where it is the row below Chapter 1.
+            QVERIFY(giveKeyboardTo(program, title));
+            const QRect window = FOLScreen::findWindow(title);
+            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+            QVERIFY2(program.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(program.failure()));
+            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                        QStringLiteral("20"), QStringLiteral("Words of A1.")}));
+            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(75, 120)));
+            QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
+            const int editing = program.traceLines().size();
+            QVERIFY(FOLScreen::key(QStringLiteral("F2")));
+            QVERIFY2(program.waitUntil(
+                         [&] {
+                             const QStringList lines = program.traceLines().mid(editing);
+                             return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+                                 return line.startsWith(QLatin1String("focus ")) &&
+                                        line.endsWith(QLatin1String("LineEdit"));
+                             });
+                         },
+                         QStringLiteral("the text's title open")),
+                     qPrintable(program.failure()));
+            QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                        QStringLiteral("20"), QStringLiteral("Ay item")}));
+            QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+            shownIn[p].remove(QStringLiteral("A1"));
+            saved.remove(QStringLiteral("A1"));
+            shownIn[p].insert(QStringLiteral("Ay item"), QStringLiteral("Words of A1."));
+        } else if (renames && turn == 3) {
+            QVERIFY(giveKeyboardTo(program, title));
+            const QRect window = FOLScreen::findWindow(title);
+            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+            QVERIFY2(program.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(program.failure()));
+            QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                        QStringLiteral("20"), QStringLiteral(" More of B1.")}));
+            shownIn[p][QStringLiteral("B1")] += QStringLiteral(" More of B1.");
         } else if (!bothAddFirst) {
-            addText(program, name);
+            // The first text of the renaming row is added empty.
+            const bool words = !(renames && turn == 0);
+            addText(program, name, words);
             if (QTest::currentTestFailed())
                 return;
-            shownIn[p].insert(name, QStringLiteral("Words of %1.").arg(name));
+            shownIn[p].insert(name, words ? QStringLiteral("Words of %1.").arg(name) : QString());
         } else if (turn >= 2) {
             // More words at the end of this program's own text, still shown.
             const QString own = QStringLiteral("%1%2").arg(p == 0 ? 'A' : 'B').arg(1);
@@ -767,10 +816,11 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                      qPrintable(notices.first()));
             // The first save to find the other's text that took the same
             // number says that this window's has a number of its own now.
-            QVERIFY2(notices.first().contains(
-                         QStringLiteral("this window's \"%1\" now has a number of its own.")
-                             .arg(name.left(1) + QStringLiteral("1"))) == (bothAddFirst && turn == 1),
-                     qPrintable(notices.first()));
+            QVERIFY2(
+                notices.first().contains(QStringLiteral("this window's \"%1\" now has a number of its own.")
+                                             .arg(name.left(1) + QStringLiteral("1"))) ==
+                    ((bothAddFirst || renames) && turn == 1),
+                qPrintable(notices.first()));
             QVERIFY2(notices.first().contains(QStringLiteral("Its version of a project note that this window "
                                                              "changed too is in the folder")) == notes,
                      qPrintable(notices.first()));
@@ -783,13 +833,23 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY2(program.waitForNoWindow(told), qPrintable(program.failure()));
         }
         // On disk: every text either program saved so far, once, under its
-        // own title.
+        // own title (a renamed one under the title of the program that saved
+        // last), and no file the project lists is missing.
         const QStringList texts = textsOnDisk(path, true);
         for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
-            const QString text = it.key() + QStringLiteral(": ") + it.value();
-            QVERIFY2(texts.count(text) == 1, qPrintable(name + QStringLiteral(": ") + text +
-                                                        QStringLiteral(" not in ") + texts.join('|')));
+            if (it.value().isEmpty())
+                continue;
+            QStringList titles{it.key()};
+            if (it.key() == QLatin1String("Ay item"))
+                titles << QStringLiteral("A1");
+            int count = 0;
+            for (const QString &one : qAsConst(titles))
+                count += texts.count(one + QStringLiteral(": ") + it.value());
+            QVERIFY2(count == 1, qPrintable(name + QStringLiteral(": ") + it.key() + QStringLiteral(": ") +
+                                            it.value() + QStringLiteral(" not in ") + texts.join('|')));
         }
+        QVERIFY2(FOLDocumentRecords::goneFiles(path).isEmpty(),
+                 qPrintable(name + QStringLiteral(": ") + FOLDocumentRecords::goneFiles(path).join('\n')));
         // What either program took in from the other is in one folder of
         // the day at the top of the Research, however many saves found some.
         {

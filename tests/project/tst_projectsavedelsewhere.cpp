@@ -1,3 +1,4 @@
+#include "foldocumentrecords.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +39,10 @@ private slots:
     void savesInTurn();
     void bothAddAnItemBeforeEitherSaves_data();
     void bothAddAnItemBeforeEitherSaves();
+    void aRenameByTheOtherKeepsTheItem_data();
+    void aRenameByTheOtherKeepsTheItem();
+    void aShownTextWhoseFileWentIsWrittenAgain_data();
+    void aShownTextWhoseFileWentIsWrittenAgain();
     void aLinkToAMovedItemFollowsIt();
     void oneSaveAtATime();
     void anEditAfterASaveStillKeepsTheirs_data();
@@ -677,6 +683,203 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         QVERIFY(there.isValid());
         QCOMPARE(there.data().toString(), QStringLiteral("Item ") + one.name);
     }
+}
+
+void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<QString>("order"); // who saves, turn by turn, after both items have words
+    QTest::addColumn<bool>("typesToo"); // the renaming one types into its item as well
+    QTest::addColumn<bool>("shownInB"); // B has A's item's text open throughout
+
+    for (const bool inBackground : {false, true}) {
+        const char *how = inBackground ? "in the background" : "at once";
+        for (const char *order : {"ABAB", "BABA"}) {
+            for (const bool typesToo : {false, true}) {
+                for (const bool shownInB : {false, true})
+                    QTest::addRow("%s, %s%s, saved %s", order, typesToo ? "types and renames" : "renames",
+                                  shownInB ? ", open in B" : "", how)
+                        << inBackground << order << typesToo << shownInB;
+            }
+        }
+    }
+}
+
+// A and B each add an item before either saves; B's takes a number of its
+// own and A's is gathered in B. Both type into their own items and save.
+// Then A renames its item at every turn of its own, and B types into its
+// own. A title the other program gave an item makes no other item of it:
+// after every save and opened again, each item has its text under its own
+// number, no file the project lists is missing, every item a kept project
+// file lists is in the project, and each box says the project file was kept.
+void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
+{
+    QFETCH(bool, inBackground);
+    QFETCH(QString, order);
+    QFETCH(bool, typesToo);
+    QFETCH(bool, shownInB);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+
+    FOLProjectModel *models[2] = {a.get(), b.get()};
+    QPersistentModelIndex own[2];
+    QString text[2];
+    for (int p = 0; p < 2; ++p) {
+        const QModelIndex draft = models[p]->draftFolderIndex();
+        QVERIFY(models[p]->insertRows(models[p]->rowCount(draft), 1, draft));
+        own[p] = models[p]->index(models[p]->rowCount(draft) - 1, 0, draft);
+        QVERIFY(saveToTheEnd(models[p], inBackground));
+    }
+    const int IDs[2] = {a->identity(own[0]), b->identity(own[1])};
+    QVERIFY(IDs[0] != IDs[1]);
+    QVERIFY(b->indexForIdentity(IDs[0]).isValid());
+    const auto type = [&](int p, const QString &words) {
+        FOLTextDocument *document = models[p]->textDocument(own[p]);
+        typeAtEnd(document, words);
+        models[p]->releaseDocument(document);
+        text[p] += words;
+    };
+    type(0, QStringLiteral("Text by A."));
+    QVERIFY(saveToTheEnd(a.get(), inBackground));
+    type(1, QStringLiteral("Text by B."));
+    QVERIFY(saveToTheEnd(b.get(), inBackground));
+    FOLTextDocument *shown = shownInB ? b->textDocument(b->indexForIdentity(IDs[0])) : nullptr;
+    const auto release = qScopeGuard([&] {
+        if (shown)
+            b->releaseDocument(shown);
+    });
+    if (shown)
+        QCOMPARE(shown->toPlainText(), text[0]);
+
+    QString title = QStringLiteral("Untitled");
+    int lastSaver = 1;
+    for (int turn = 0; turn < order.size(); ++turn) {
+        const int p = order.at(turn) == QLatin1Char('A') ? 0 : 1;
+        const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
+        if (p == 0) {
+            if (typesToo)
+                type(0, QStringLiteral(" More by A%1.").arg(turn + 1));
+            title = QStringLiteral("Ay item %1").arg(turn + 1);
+            a->setTitle(own[0], title);
+        } else {
+            type(1, QStringLiteral(" More by B%1.").arg(turn + 1));
+        }
+        const int boxes = m_boxes.size();
+        QVERIFY2(saveToTheEnd(models[p], inBackground), qPrintable(when));
+        QVERIFY2(!models[p]->isModified(), qPrintable(when));
+        if (lastSaver != p) {
+            QVERIFY2(m_boxes.size() == boxes + 1, qPrintable(when + ": " + m_boxes.join('\n')));
+            QVERIFY2(m_boxes.last().contains(QStringLiteral("the other program's version was kept as")) &&
+                         m_boxes.last().contains(
+                             QStringLiteral("Folianter saved the project as this window shows it.")),
+                     qPrintable(when + ": " + m_boxes.last()));
+        } else {
+            QVERIFY2(m_boxes.size() == boxes, qPrintable(when + ": " + m_boxes.join('\n')));
+        }
+        lastSaver = p;
+
+        // The disk: each item's text under its own number, and nothing else
+        // holding it; no file the project lists is missing.
+        QVERIFY2(FOLDocumentRecords::goneFiles(path).isEmpty(),
+                 qPrintable(when + ": " + FOLDocumentRecords::goneFiles(path).join('\n')));
+        const int boxesBeforeOpening = m_boxes.size();
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        QVERIFY2(m_boxes.size() == boxesBeforeOpening,
+                 qPrintable(when + ": opening told " + m_boxes.mid(boxesBeforeOpening).join('\n')));
+        for (FOLProjectModel *model : {read.get(), models[p]}) {
+            const QString where = when + (model == read.get() ? QStringLiteral(", on disk") : QString());
+            for (int q = 0; q < 2; ++q) {
+                const QModelIndex index = model->indexForIdentity(IDs[q]);
+                QVERIFY2(index.isValid(), qPrintable(where));
+                if (!(shown && model == b.get() && q == 0))
+                    QVERIFY2(model->plainText(index) == text[q],
+                             qPrintable(where + ": " + model->plainText(index)));
+            }
+            // B's open text of A's item shows it as B read it.
+            const QStringList texts = textsOf(model);
+            for (int q = 0; q < 2; ++q) {
+                if (!(shown && model == b.get() && q == 0))
+                    QVERIFY2(texts.count(text[q]) == 1, qPrintable(where + ": " + texts.join('|')));
+            }
+        }
+        if (p == 0)
+            QCOMPARE(read->indexForIdentity(IDs[0]).data().toString(), title);
+        // Every item a kept project file lists is in the project.
+        const QStringList kept =
+            QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
+        QVERIFY2(!kept.isEmpty(), qPrintable(when));
+        for (const QString &name : kept) {
+            QFile file(QDir(path).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString xml = QString::fromUtf8(file.readAll());
+            // A folder holds no words of its own: its items are looked at.
+            QRegularExpressionMatchIterator it =
+                QRegularExpression(QStringLiteral("<BinderItem [^>]*>")).globalMatch(xml);
+            QVERIFY2(it.hasNext(), qPrintable(name));
+            while (it.hasNext()) {
+                const QString tag = it.next().captured();
+                const int ID =
+                    QRegularExpression(QStringLiteral(" ID=\"(\\d+)\"")).match(tag).captured(1).toInt();
+                if (!tag.contains(QLatin1String(" Type=\"Folder\"")))
+                    QVERIFY2(read->indexForIdentity(ID).isValid(),
+                             qPrintable(when + ": " + name + " lists " + tag));
+            }
+        }
+    }
+}
+
+void tst_ProjectSavedElsewhere::aShownTextWhoseFileWentIsWrittenAgain_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<bool>("renamed"); // the file went to another number, or away
+    for (const bool inBackground : {false, true}) {
+        for (const bool renamed : {false, true})
+            QTest::addRow("%s, saved %s", renamed ? "moved to another number" : "removed",
+                          inBackground ? "in the background" : "at once")
+                << inBackground << renamed;
+    }
+}
+
+// The window shows the scene as it saved it; then its file goes (another
+// program's save moved it, or removed it). The next save, made for another
+// change, writes the scene again: what the window shows as saved is on disk.
+void tst_ProjectSavedElsewhere::aShownTextWhoseFileWentIsWrittenAgain()
+{
+    QFETCH(bool, inBackground);
+    QFETCH(bool, renamed);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    FOLTextDocument *scene = model->textDocument(model->indexForIdentity(3));
+    const auto release = qScopeGuard([&] { model->releaseDocument(scene); });
+    typeAtEnd(scene, QStringLiteral("Words shown."));
+    QVERIFY(saveToTheEnd(model.get(), inBackground));
+    const QString file = QDir(path).filePath(QStringLiteral("Files/Docs/3.rtf"));
+    QVERIFY(QFile::exists(file));
+    if (renamed)
+        QVERIFY(QFile::rename(file, QDir(path).filePath(QStringLiteral("Files/Docs/90.rtf"))));
+    else
+        QVERIFY(QFile::remove(file));
+
+    model->setIncludeInCompile(model->draftFolderIndex(), false);
+    QVERIFY(saveToTheEnd(model.get(), inBackground));
+    QVERIFY(!model->isModified());
+    QVERIFY2(FOLDocumentRecords::goneFiles(path).isEmpty(),
+             qPrintable(FOLDocumentRecords::goneFiles(path).join('\n')));
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    QVERIFY2(read->plainText(read->indexForIdentity(3)).endsWith(QLatin1String("Words shown.")),
+             qPrintable(read->plainText(read->indexForIdentity(3))));
 }
 
 // A text of this window links to the item it added, which must take a new
