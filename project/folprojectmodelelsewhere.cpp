@@ -306,9 +306,11 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             return stop();
     }
     // A text this window has in memory as it read or wrote it, whose file
-    // is gone since (the other program moved or removed it): this save
-    // writes it again, so that what the window shows as saved is on disk.
-    for (BinderItem *item : qAsConst(m_loadedItems)) {
+    // is gone since the other program saved (it moved or removed it): this
+    // save writes it again, so that what the window shows as saved is on
+    // disk. Without another program's save, a file gone is not the
+    // window's to put back unasked.
+    for (BinderItem *item : keptAs.isEmpty() ? QList<BinderItem *>() : m_loadedItems) {
         const auto stamps = m_documentStamps.constFind(item->ID);
         if (stamps == m_documentStamps.cend())
             continue;

@@ -849,7 +849,7 @@ void tst_ProjectSavedElsewhere::aShownTextWhoseFileWentIsWrittenAgain_data()
 }
 
 // The window shows the scene as it saved it; then its file goes (another
-// program's save moved it, or removed it). The next save, made for another
+// program's save moved it, or removed it, and wrote its project file). The next save, made for another
 // change, writes the scene again: what the window shows as saved is on disk.
 void tst_ProjectSavedElsewhere::aShownTextWhoseFileWentIsWrittenAgain()
 {
@@ -869,6 +869,12 @@ void tst_ProjectSavedElsewhere::aShownTextWhoseFileWentIsWrittenAgain()
         QVERIFY(QFile::rename(file, QDir(path).filePath(QStringLiteral("Files/Docs/90.rtf"))));
     else
         QVERIFY(QFile::remove(file));
+    // The other program's save wrote its project file too (a new file put
+    // in place of the old).
+    const QString projectFile = QDir(path).filePath(QStringLiteral("project.foliax"));
+    QVERIFY(QFile::copy(projectFile, projectFile + QStringLiteral(".new")));
+    QVERIFY(QFile::remove(projectFile));
+    QVERIFY(QFile::rename(projectFile + QStringLiteral(".new"), projectFile));
 
     model->setIncludeInCompile(model->draftFolderIndex(), false);
     QVERIFY(saveToTheEnd(model.get(), inBackground));
