@@ -241,6 +241,12 @@ bool followMovedItem(QTextDocument *document, int from, int to)
     return followed;
 }
 
+// The item's flag of whether it has its file of a kind (text, notes, synopsis).
+bool &hasFileOfKind(BinderItem *item, int kind)
+{
+    return kind == 0 ? item->hasTextFile : kind == 1 ? item->hasNotesFile : item->hasSynopsisFile;
+}
+
 } // namespace
 
 // Another program with the project open may be saving it: its save
@@ -345,18 +351,14 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 return;
             }
             for (int kind = 0; kind < 3; ++kind) {
-                bool &claimed = kind == 0   ? item->hasTextFile
-                                : kind == 1 ? item->hasNotesFile
-                                            : item->hasSynopsisFile;
+                bool &claimed = hasFileOfKind(item, kind);
                 if (!claimed && FOLFileStamp::of(docs.filePath(documentFileName(item->ID, kind))).isValid())
                     claimed = true;
             }
         });
         for (BinderItem *item : qAsConst(ours)) {
             for (int kind = 0; kind < 3; ++kind) {
-                const bool claimed = kind == 0   ? item->hasTextFile
-                                     : kind == 1 ? item->hasNotesFile
-                                                 : item->hasSynopsisFile;
+                const bool claimed = hasFileOfKind(item, kind);
                 const QString fileName = docs.filePath(documentFileName(item->ID, kind));
                 if (claimed || !FOLFileStamp::of(fileName).isValid())
                     continue;

@@ -328,6 +328,9 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
                                            item ? item->synopsisDocument : nullptr};
         for (int kind = 0; kind < 3; ++kind) {
             const QString name = documentFileName(ID, kind);
+            const int type = kind == FOLTextDocument::MainText ? Text
+                             : kind == FOLTextDocument::Notes  ? Notes
+                                                               : Synopsis;
             const auto entry = listed.constFind(name);
             if (entry != listed.constEnd() &&
                 FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(name), *entry)) {
@@ -339,9 +342,6 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
                 checksums.insert(name, vouches ? *entry : UnsavedChecksum);
                 if (vouches)
                     evidence.insert(name);
-                const int type = kind == FOLTextDocument::MainText ? Text
-                                 : kind == FOLTextDocument::Notes  ? Notes
-                                                                   : Synopsis;
                 notStored.insert(qMakePair(ID, type));
                 if (type == Text)
                     notStored.insert(qMakePair(ID, 4));
@@ -362,9 +362,6 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
             // So is a value taken from a document whose file could not be
             // read: it holds none of the words the file may hold by the next
             // open (made readable, or put back in a copy of the project).
-            const int type = kind == FOLTextDocument::MainText ? Text
-                             : kind == FOLTextDocument::Notes  ? Notes
-                                                               : Synopsis;
             if (m_unreadable.contains(qMakePair(ID, type))) {
                 checksums.insert(name, UnsavedChecksum);
                 continue;
