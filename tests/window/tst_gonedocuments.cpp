@@ -521,6 +521,9 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reader");
     QTest::addColumn<bool>("restarted"); // opened and quit twice before the reader
+    // Whether the project keeps its lists of document files: one that does
+    // not (made before they were kept) has the search index alone to tell.
+    QTest::addColumn<bool>("lists");
 
     const QStringList copies{"backup folder", "backup zip", "save as"};
     const QStringList itemReaders = QStringList{"editor",    "compile",           "export files", "template",
@@ -536,11 +539,20 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing_data()
     };
     for (const char *program : {"main program", "earlier build"}) {
         for (const auto &[kind, readers] : kinds) {
-            for (const QString &reader : readers) {
-                for (const bool restarted : {false, true}) {
-                    QTest::addRow("%s, %s, %s%s", program, qPrintable(kind), qPrintable(reader),
-                                  restarted ? ", after two quits" : "")
-                        << program << kind << reader << restarted;
+            // The index holds the words of an item's documents, and only
+            // the main program keeps it in the project.
+            const bool indexed = QString::fromLatin1(program) == QLatin1String("main program") &&
+                                 (kind == "text" || kind == "notes" || kind == "synopsis");
+            for (const bool lists : {true, false}) {
+                for (const QString &reader : readers) {
+                    for (const bool restarted : {false, true}) {
+                        if (!lists && !indexed)
+                            continue;
+                        QTest::addRow("%s, %s, %s%s%s", program, qPrintable(kind), qPrintable(reader),
+                                      restarted ? ", after two quits" : "",
+                                      lists ? "" : ", no lists, the search index alone")
+                            << program << kind << reader << restarted << lists;
+                    }
                 }
             }
         }
@@ -552,12 +564,15 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing()
     QFETCH(QString, kind);
     QFETCH(QString, reader);
     QFETCH(bool, restarted);
+    QFETCH(bool, lists);
 
     const QString file = fileOf(kind, m_path);
     // The earlier build keeps no checksum list: its own records tell.
     QCOMPARE(QFileInfo::exists(docsPathOf(m_path).filePath(QStringLiteral("docs.checksum"))), !m_earlier);
+    if (!lists)
+        QVERIFY(QFile::remove(docsPathOf(m_path).filePath(QStringLiteral("docs.checksum"))));
     QVERIFY(QFile::remove(file));
-    QVERIFY(recorded(kind, m_path));
+    QCOMPARE(recorded(kind, m_path), lists);
     // Opened and quit without an edit, twice: the records still name the file.
     for (int start = 0; restarted && start < 2; ++start) {
         QVERIFY(open(m_path));
