@@ -864,6 +864,14 @@ void tst_GoneDocuments::aProjectWithoutRecordsTakesTheSearchIndexAsEvidence()
     } else if (index.endsWith(QLatin1String("cut short after them"))) {
         bytes.truncate(bytes.indexOf(words.toUtf8()) + words.size() + 1);
     }
+    // Words of an item the binder does not hold (its files deleted with it
+    // by a session that did not live to save the index) tell nothing.
+    const QString stray = documentFileName(m_scene + 100, FOLTextDocument::MainText);
+    if (!index.endsWith(QLatin1String("cut short after them")))
+        bytes.replace("</Documents>", QStringLiteral("<Document ID=\"%1\"><Text>Gone with the trash.</Text>"
+                                                     "</Document></Documents>")
+                                          .arg(m_scene + 100)
+                                          .toUtf8());
     // Unreadable, the index still holds the words: they tell nothing all the same.
     QCOMPARE(bytes.contains(words.toUtf8()),
              index != QLatin1String("it empty") && index != QLatin1String("no such item"));
@@ -887,6 +895,8 @@ void tst_GoneDocuments::aProjectWithoutRecordsTakesTheSearchIndexAsEvidence()
         QVERIFY(open(m_path));
         FOLProjectModel *model = m_model.get();
         const QPersistentModelIndex scene = model->indexForIdentity(m_scene);
+        QVERIFY2(!FOLDocumentRecords::goneFiles(m_path).join('\n').contains(stray),
+                 qPrintable(FOLDocumentRecords::goneFiles(m_path).join('\n')));
         if (missing) {
             checkMissing(model, kind, m_path);
             if (QTest::currentTestFailed())
@@ -934,6 +944,7 @@ void tst_GoneDocuments::aProjectWithoutRecordsTakesTheSearchIndexAsEvidence()
         // On the record from the first start: the index is rewritten from
         // what the documents hold, and tells no more by the next.
         QCOMPARE(listed(m_path, name), missing || !gone);
+        QVERIFY(!listed(m_path, stray));
     }
     if (!gone || missing)
         return;
