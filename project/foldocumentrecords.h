@@ -19,7 +19,10 @@
 // never one that was never written. A document whose file was never
 // written has no record, and the program forgets the records of the files
 // it deletes itself before they go. Both programs read and forget in both
-// lists.
+// lists. A project that has neither list (made before they were kept) has
+// its files known gone by other evidence put on the checksum list
+// (recordGone): the main program takes the search index kept in the project
+// as such evidence as it opens it.
 class FOLSaveJournal;
 
 class FOLDocumentRecords
