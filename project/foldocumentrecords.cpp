@@ -3,6 +3,7 @@
 #include "folfilestamp.h"
 #include "folnonrichtext.h"
 #include "folprojectfolderformat.h"
+#include "folprojectfolders.h"
 #include "folprojectlayout.h"
 #include "folprojectnotes.h"
 #include "folprojectsnapshots.h"
@@ -218,9 +219,20 @@ RecordCache &recordCache()
     return cache;
 }
 
+// The files known gone that could not be put on the record (the project's
+// folder read-only, say), by Docs folder: told gone for as long as the
+// program runs.
+QMutex unrecordedMutex;
+QHash<QString, QSet<QString>> unrecordedGone;
+
 QSet<QString> recordedNames(const QString &path)
 {
-    return recordCache().names(docsPathOf(path));
+    const QDir docs = docsPathOf(path);
+    QSet<QString> names = recordCache().names(docs);
+    QMutexLocker lock(&unrecordedMutex);
+    if (!unrecordedGone.isEmpty())
+        names.unite(unrecordedGone.value(docs.absolutePath()));
+    return names;
 }
 
 // Writes the bytes as the list's whole new contents, durably: the bytes
@@ -475,6 +487,57 @@ bool FOLDocumentRecords::forgetItems(const QString &path, const QSet<int> &itemI
     const QDir docs = docsPathOf(path);
     return dropItemLines(docs.absoluteFilePath(ChecksumFileName), itemIds, error) &&
            dropItemLines(docs.absoluteFilePath(FileListName), itemIds, error);
+}
+
+bool FOLDocumentRecords::hasNoLists(const QString &path)
+{
+    const QDir docs = docsPathOf(path);
+    return absent(docs.absoluteFilePath(ChecksumFileName)) && absent(docs.absoluteFilePath(FileListName));
+}
+
+bool FOLDocumentRecords::recordGone(const QString &path, const QStringList &names, QStringList *recorded,
+                                    QString *error)
+{
+    if (recorded)
+        recorded->clear();
+    const QDir docs = docsPathOf(path);
+    QStringList gone;
+    for (const QString &name : names) {
+        if (isDocumentFileName(name) && absent(docs.absoluteFilePath(name)) && !gone.contains(name))
+            gone << name;
+    }
+    if (gone.isEmpty())
+        return true;
+    const QString fileName = docs.absoluteFilePath(ChecksumFileName);
+    QList<QByteArray> lines;
+    if (!readLines(fileName, &lines, error))
+        return false;
+    QByteArray text;
+    QSet<QString> listed;
+    for (const QByteArray &line : qAsConst(lines)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        listed.insert(QString::fromUtf8(line.split('=').first().trimmed()));
+        text += line + '\n';
+    }
+    QStringList added;
+    for (const QString &name : qAsConst(gone)) {
+        if (listed.contains(name))
+            continue;
+        text += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
+        added << name;
+    }
+    // Docs itself may be what went: made again, durably, to hold the list.
+    if (!added.isEmpty() &&
+        (!makePathDurable(docs.absolutePath(), error) || !writeList(fileName, text, error))) {
+        QMutexLocker lock(&unrecordedMutex);
+        for (const QString &name : qAsConst(added))
+            unrecordedGone[docs.absolutePath()].insert(name);
+        return false;
+    }
+    if (recorded)
+        *recorded = added;
+    return true;
 }
 
 void FOLDocumentRecords::setKeepsFileList(bool keeps)

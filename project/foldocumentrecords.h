@@ -19,7 +19,10 @@
 // never one that was never written. A document whose file was never
 // written has no record, and the program forgets the records of the files
 // it deletes itself before they go. Both programs read and forget in both
-// lists.
+// lists. A project that has neither list (made before they were kept) has
+// its files known gone by other evidence put on the checksum list
+// (recordGone): the main program takes the search index kept in the project
+// as such evidence as it opens it.
 class FOLSaveJournal;
 
 class FOLDocumentRecords
@@ -46,6 +49,20 @@ public:
     // closed. The others are recorded as by recordFilesPresent.
     static bool recordFilesWritten(const QString &path, const QSet<QString> &written,
                                    QString *error = nullptr);
+
+    // Whether the project at path has neither list: made before the
+    // programs kept them, or by a program that keeps none. Its records then
+    // tell no file gone, and every other evidence of one is worth keeping.
+    static bool hasNoLists(const QString &path);
+    // Adds a line of zeros to the checksum list for each of the document
+    // files (names in Docs) that is not there, naming it as a file the
+    // project had: from now on it is told as gone, and the line stays as
+    // long as the file is missing. The lines there stay as they are. False,
+    // with the reason in error, when the list could not be read or written
+    // durably: it then stays as it was, and the files are told gone for as
+    // long as the program runs. The names recorded in recorded.
+    static bool recordGone(const QString &path, const QStringList &names, QStringList *recorded = nullptr,
+                           QString *error = nullptr);
 
     // File name to checksum text, as the checksum file at fileName lists
     // them; empty when there is none or it cannot be read.

@@ -2,7 +2,9 @@
 // copying and removing whole projects.
 #include "folprojectfolderformat.h"
 
+#include "binderitem.h"
 #include "folbackgroundwriter.h"
+#include "foldocumentrecords.h"
 #include "folmessagebox.h"
 #include "folprojectfilereader.h"
 #include "folprojectfolders.h"
@@ -10,7 +12,9 @@
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
+#include "folsearchindex.h"
 #include "folstagingfolder.h"
+#include "foltextdocument.h"
 #include "foltrace.h"
 #include "folziparchive.h"
 #include "templateinfo.h"
@@ -52,6 +56,42 @@ QString hiddenSibling(const QString &folder, const char *purpose)
     const QFileInfo info(folder);
     return info.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + info.fileName() + QLatin1Char('.') +
            QLatin1String(purpose) + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+// A project that keeps no records of its document files cannot tell a file
+// gone from one never written; the search index kept in it can. A document
+// of the binder that it knew with words, and whose file is not there, was
+// deleted or lost: its file goes on the record before anything reads the
+// documents, and stays there, for the index is rewritten from what is read.
+// One the index knew nothing of, or knew empty, was never written.
+void recordFilesOnlyTheIndexKnew(const QString &path, const FOLProjectModel *model)
+{
+    if (!FOLSearchIndex::keptInProjectFolder() || !FOLDocumentRecords::hasNoLists(path))
+        return;
+    const QSet<QString> withWords = FOLSearchIndex::filesHoldingWords(path);
+    if (withWords.isEmpty())
+        return;
+    QStringList names;
+    model->forEachItem([&](const BinderItem *item) {
+        if (isRootFolderType(item->type))
+            return;
+        for (int kind = 0; kind < 3; ++kind) {
+            // Only texts and folders keep a text of their own.
+            if (kind == FOLTextDocument::MainText && item->type != BinderItemType::Text &&
+                item->type != BinderItemType::Folder)
+                continue;
+            const QString name = documentFileName(item->ID, kind);
+            if (withWords.contains(name))
+                names << name;
+        }
+    });
+    names.sort();
+    QStringList recorded;
+    QString reason;
+    if (!FOLDocumentRecords::recordGone(path, names, &recorded, &reason))
+        qWarning().noquote() << "The document files the search index knew could not be recorded:" << reason;
+    else if (!recorded.isEmpty())
+        qWarning().noquote() << "Document files gone, known from the search index:" << recorded.join(", ");
 }
 
 } // namespace
@@ -224,6 +264,7 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
     // A document whose file was put back since a copy left it out is
     // whole again: its mark goes before anything reads it.
     missingDocumentFiles(path);
+    recordFilesOnlyTheIndexKnew(path, model);
     TemplateInfo info;
     if (QFileInfo::exists(project.absoluteFilePath(QStringLiteral("Settings/templateinfo.xml"))) &&
         readTemplateInfo(path, info))

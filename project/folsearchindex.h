@@ -88,6 +88,12 @@ public:
     // only reloads. Chosen once, at start-up.
     static void setKeptInProjectFolder(bool kept);
     static bool keptInProjectFolder();
+    // The document files (names in Docs, "12_notes.rtf") whose documents
+    // held words when the index kept in the project folder at path was last
+    // written, whether the files are there or not. None when the program
+    // keeps no index there, or its file cannot be read whole: a damaged
+    // index is no evidence of anything.
+    static QSet<QString> filesHoldingWords(const QString &path);
 
     // The rows waiting for a reload, as (ID, type).
     QList<QPair<int, int>> staleProperties() const;

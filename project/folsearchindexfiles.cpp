@@ -160,6 +160,27 @@ bool FOLSearchIndex::keptInProjectFolder()
     return keptOnDisk;
 }
 
+QSet<QString> FOLSearchIndex::filesHoldingWords(const QString &path)
+{
+    QSet<QString> names;
+    if (!keptInProjectFolder())
+        return names;
+    QFile file(filesEntryPath(path, IndexFileName));
+    if (!openRegularFile(file) || file.size() > MaximumIndexFileSize)
+        return names;
+    const QByteArray bytes = file.readAll();
+    QVector<FOLSearchIndexFile::Value> values;
+    if (file.error() != QFileDevice::NoError || bytes.size() != file.size() ||
+        !FOLSearchIndexFile::read(bytes, &values))
+        return names;
+    for (const FOLSearchIndexFile::Value &value : qAsConst(values)) {
+        // Words of the comments are words of the text, whose file holds them.
+        if (value.ID >= 0 && !value.text.trimmed().isEmpty())
+            names.insert(documentFileName(value.ID, StoredValues[value.slot].kind));
+    }
+    return names;
+}
+
 FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path,
                                                             const QHash<int, int> &rowOrder)
 {

@@ -1,6 +1,7 @@
 #include "foldocumentrecords.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
+#include "folsearchindex.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,10 @@ private slots:
     void aListThatCannotBeReadStays();
     void theListOfFilesVouchesForBytesAsTheChecksumListDoes_data();
     void theListOfFilesVouchesForBytesAsTheChecksumListDoes();
+    void whatTheSearchIndexShowsHeldWords_data();
+    void whatTheSearchIndexShowsHeldWords();
+    void recordingFilesKnownGone_data();
+    void recordingFilesKnownGone();
 
 private:
     QString docsFile(const QString &name) const { return docsPathOf(m_path).filePath(name); }
@@ -361,6 +366,151 @@ void tst_DocumentRecords::theListOfFilesVouchesForBytesAsTheChecksumListDoes()
         QCOMPARE(FOLDocumentRecords::recordedChecksum(m_path, name),
                  vouches ? QString::fromLatin1(lineAfter) : QString());
         QVERIFY(FOLDocumentRecords::recordsDocsFile(m_path, name));
+    }
+}
+
+void tst_DocumentRecords::whatTheSearchIndexShowsHeldWords_data()
+{
+    QTest::addColumn<QByteArray>("index"); // Files/search.indexes; "pipe" for a pipe in its place
+    QTest::addColumn<bool>("kept");        // whether the program keeps the index in the project
+    QTest::addColumn<QStringList>("names");
+
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SearchIndexes Version=\"1.0\">\n"
+                            "    <Documents>\n";
+    const QByteArray tail = "    </Documents>\n</SearchIndexes>\n";
+    const QByteArray seven = "        <Document ID=\"7\">\n            <Title>Dawn</Title>\n"
+                             "            <Synopsis>The crossing.</Synopsis>\n"
+                             "            <Text>The ferry left.</Text>\n"
+                             "            <Notes>Check the timetable.</Notes>\n        </Document>\n";
+    const QByteArray eight = "        <Document ID=\"8\">\n            <Title>Harbour</Title>\n"
+                             "            <Text>   \n</Text>\n            <Notes></Notes>\n"
+                             "        </Document>\n";
+    const QStringList all{"7.rtf", "7_notes.rtf", "7_synopsis.txt"};
+    QTest::newRow("words of every kind; a title, blanks and nothing are none")
+        << head + seven + eight + tail << true << all;
+    QTest::newRow("comments alone are words of the text")
+        << head + "<Document ID=\"9\"><Comments>Check this.</Comments></Document>" + tail << true
+        << QStringList{"9.rtf"};
+    QTest::newRow("in another form") << QByteArray("<SearchIndexes><Documents><!-- x --><Document ID=\"7\">"
+                                                   "<Text>The ferry&#32;left.</Text></Document></Documents>"
+                                                   "</SearchIndexes>")
+                                     << true << QStringList{"7.rtf"};
+    QTest::newRow("cut short after the words") << head + seven << true << QStringList();
+    QTest::newRow("not an index") << QByteArray("\0\xff<Text>The ferry left.</Text>", 33) << true
+                                  << QStringList();
+    QTest::newRow("empty") << QByteArray() << true << QStringList();
+    QTest::newRow("a pipe in its place") << QByteArray("pipe") << true << QStringList();
+    QTest::newRow("by a program that keeps no index there") << head + seven + tail << false << QStringList();
+}
+
+// What the search index kept in the project shows of the documents: the
+// files of those that held words, and nothing at all from an index that
+// cannot be read whole (nor waits for one that never ends).
+void tst_DocumentRecords::whatTheSearchIndexShowsHeldWords()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(bool, kept);
+    QFETCH(QStringList, names);
+
+    const QString file = filesEntryPath(m_path, QStringLiteral("search.indexes"));
+    if (index == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(index), qint64(index.size()));
+    }
+    FOLSearchIndex::setKeptInProjectFolder(kept);
+    const auto keptAgain = qScopeGuard([] { FOLSearchIndex::setKeptInProjectFolder(true); });
+    QStringList found = FOLSearchIndex::filesHoldingWords(m_path).values();
+    found.sort();
+    QCOMPARE(found, names);
+}
+
+void tst_DocumentRecords::recordingFilesKnownGone_data()
+{
+    QTest::addColumn<QString>("docs");      // "", "gone", "read-only"
+    QTest::addColumn<QByteArray>("list");   // docs.checksum before; null for none
+    QTest::addColumn<QStringList>("there"); // files in Docs: a name, or "name>" for a link to nothing
+    QTest::addColumn<QStringList>("added"); // the files put on the record
+    QTest::addColumn<bool>("written");
+
+    const QStringList names{"7.rtf", "7_notes.rtf", "7_synopsis.txt", "8.rtf"};
+    QTest::newRow("none there") << "" << QByteArray() << QStringList() << names << true;
+    QTest::newRow("those there are not gone") << "" << QByteArray() << QStringList{"7.rtf", "8.rtf"}
+                                              << QStringList{"7_notes.rtf", "7_synopsis.txt"} << true;
+    QTest::newRow("all there: no list made") << "" << QByteArray() << names << QStringList() << true;
+    QTest::newRow("a link to nothing takes its file's place")
+        << "" << QByteArray() << QStringList{"7.rtf>", "7_notes.rtf", "7_synopsis.txt"}
+        << QStringList{"8.rtf"} << true;
+    QTest::newRow("the lines of a list stay as they are")
+        << "" << QByteArray("1.rtf = " + Sum.toUpper() + "\n7.rtf=" + Sum + "\nodd line\n")
+        << QStringList{"7_notes.rtf", "7_synopsis.txt"} << QStringList{"8.rtf"} << true;
+    QTest::newRow("Docs gone as well") << "gone" << QByteArray() << QStringList() << names << true;
+    // Told all the same for as long as the program runs.
+    QTest::newRow("Docs read-only") << "read-only" << QByteArray() << QStringList() << QStringList() << false;
+}
+
+// A file known gone by other evidence goes on the checksum list as a file
+// the project had, beside the lines there; one that is there (or a link in
+// its place) does not. Until it is on the record, it is still told gone.
+void tst_DocumentRecords::recordingFilesKnownGone()
+{
+    QFETCH(QString, docs);
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, there);
+    QFETCH(QStringList, added);
+    QFETCH(bool, written);
+
+    const QStringList names{"7.rtf", "7_notes.rtf", "7_synopsis.txt", "8.rtf", "notes.txt", "../7.rtf"};
+    if (!list.isNull())
+        write(QStringLiteral("docs.checksum"), list);
+    for (const QString &name : qAsConst(there)) {
+        if (name.endsWith(QLatin1Char('>')))
+            QVERIFY(QFile::link(docsFile(QStringLiteral("nowhere.rtf")), docsFile(name.chopped(1))));
+        else
+            write(name, "{\\rtf1 Dawn.}");
+    }
+    QCOMPARE(FOLDocumentRecords::hasNoLists(m_path), list.isNull());
+    const QString folder = docsPathOf(m_path).absolutePath();
+    if (docs == QLatin1String("gone"))
+        QVERIFY(QDir(folder).removeRecursively());
+    else if (docs == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto writable = qScopeGuard([folder] {
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+
+    QStringList recorded{"stale"};
+    QString error;
+    QCOMPARE(FOLDocumentRecords::recordGone(m_path, names, &recorded, &error), written);
+    QCOMPARE(recorded, added);
+    QCOMPARE(error.isEmpty(), written);
+    QFile checksums(docsFile(QStringLiteral("docs.checksum")));
+    if (added.isEmpty() && list.isNull()) {
+        QVERIFY(!checksums.exists());
+    } else {
+        QVERIFY(checksums.open(QIODevice::ReadOnly));
+        QByteArray expected = list;
+        for (const QString &name : qAsConst(added))
+            expected += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
+        QCOMPARE(checksums.readAll(), expected);
+    }
+    QCOMPARE(FOLDocumentRecords::hasNoLists(m_path), list.isNull() && added.isEmpty());
+    for (const QString &name : names.mid(0, 4)) {
+        const bool gone = !there.contains(name) && !there.contains(name + QLatin1Char('>'));
+        QCOMPARE(FOLDocumentRecords::docsFileGone(m_path, name), gone);
+        QCOMPARE(FOLDocumentRecords::goneFiles(m_path).join('\n').contains(docsFile(name)), gone);
+    }
+    // Recording them again changes nothing.
+    if (written) {
+        const QByteArray before =
+            checksums.isOpen() ? (checksums.seek(0), checksums.readAll()) : QByteArray();
+        QVERIFY(FOLDocumentRecords::recordGone(m_path, names, &recorded));
+        QVERIFY(recorded.isEmpty());
+        QFile again(docsFile(QStringLiteral("docs.checksum")));
+        QCOMPARE(again.open(QIODevice::ReadOnly) ? again.readAll() : QByteArray(), before);
     }
 }
 

@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 // A file of a document that the project's own records name (the checksum
 // list of Docs, the index of the project notes, an item's snapshot index)
@@ -75,6 +78,8 @@ private slots:
     void noFileEverWrittenIsNoneMissing();
     void eachProgramReadsTheOthersRecords_data();
     void eachProgramReadsTheOthersRecords();
+    void aProjectWithoutRecordsTakesTheSearchIndexAsEvidence_data();
+    void aProjectWithoutRecordsTakesTheSearchIndexAsEvidence();
 
 private:
     // Draft > "Chapter" (a folder) > "Scene" (text, notes, synopsis and the
@@ -85,6 +90,8 @@ private:
     void close();
     // The file of the kind, in the project at path.
     QString fileOf(const QString &kind, const QString &path) const;
+    // The words of the scene's document of the kind, as made.
+    static QString wordsOf(const QString &kind);
     // Whether the records of the project at path still name it.
     bool recorded(const QString &kind, const QString &path) const;
     // Whether the list of Docs that the running program keeps (the checksum
@@ -225,6 +232,13 @@ QString tst_GoneDocuments::fileOf(const QString &kind, const QString &path) cons
                              : kind == QLatin1String("synopsis") ? FOLTextDocument::Synopsis
                                                                  : FOLTextDocument::MainText;
     return docsPathOf(path).absoluteFilePath(documentFileName(m_scene, documentKind));
+}
+
+QString tst_GoneDocuments::wordsOf(const QString &kind)
+{
+    return kind == QLatin1String("notes")      ? QStringLiteral("Check the timetable.")
+           : kind == QLatin1String("synopsis") ? QStringLiteral("The crossing.")
+                                               : QStringLiteral("The ferry left at dawn.");
 }
 
 bool tst_GoneDocuments::recorded(const QString &kind, const QString &path) const
@@ -507,6 +521,9 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reader");
     QTest::addColumn<bool>("restarted"); // opened and quit twice before the reader
+    // Whether the project keeps its lists of document files: one that does
+    // not (made before they were kept) has the search index alone to tell.
+    QTest::addColumn<bool>("lists");
 
     const QStringList copies{"backup folder", "backup zip", "save as"};
     const QStringList itemReaders = QStringList{"editor",    "compile",           "export files", "template",
@@ -522,11 +539,20 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing_data()
     };
     for (const char *program : {"main program", "earlier build"}) {
         for (const auto &[kind, readers] : kinds) {
-            for (const QString &reader : readers) {
-                for (const bool restarted : {false, true}) {
-                    QTest::addRow("%s, %s, %s%s", program, qPrintable(kind), qPrintable(reader),
-                                  restarted ? ", after two quits" : "")
-                        << program << kind << reader << restarted;
+            // The index holds the words of an item's documents, and only
+            // the main program keeps it in the project.
+            const bool indexed = QString::fromLatin1(program) == QLatin1String("main program") &&
+                                 (kind == "text" || kind == "notes" || kind == "synopsis");
+            for (const bool lists : {true, false}) {
+                for (const QString &reader : readers) {
+                    for (const bool restarted : {false, true}) {
+                        if (!lists && !indexed)
+                            continue;
+                        QTest::addRow("%s, %s, %s%s%s", program, qPrintable(kind), qPrintable(reader),
+                                      restarted ? ", after two quits" : "",
+                                      lists ? "" : ", no lists, the search index alone")
+                            << program << kind << reader << restarted << lists;
+                    }
                 }
             }
         }
@@ -538,12 +564,15 @@ void tst_GoneDocuments::everyReaderTellsTheDocumentIsMissing()
     QFETCH(QString, kind);
     QFETCH(QString, reader);
     QFETCH(bool, restarted);
+    QFETCH(bool, lists);
 
     const QString file = fileOf(kind, m_path);
     // The earlier build keeps no checksum list: its own records tell.
     QCOMPARE(QFileInfo::exists(docsPathOf(m_path).filePath(QStringLiteral("docs.checksum"))), !m_earlier);
+    if (!lists)
+        QVERIFY(QFile::remove(docsPathOf(m_path).filePath(QStringLiteral("docs.checksum"))));
     QVERIFY(QFile::remove(file));
-    QVERIFY(recorded(kind, m_path));
+    QCOMPARE(recorded(kind, m_path), lists);
     // Opened and quit without an edit, twice: the records still name the file.
     for (int start = 0; restarted && start < 2; ++start) {
         QVERIFY(open(m_path));
@@ -663,6 +692,10 @@ void tst_GoneDocuments::noFileEverWrittenIsNoneMissing()
     } else if (state == QLatin1String("no records")) {
         close();
         QVERIFY(QFile::remove(records));
+        // Nor an index kept in the project, which would tell what the
+        // files held (aProjectWithoutRecordsTakesTheSearchIndexAsEvidence).
+        const QString index = filesEntryPath(m_path, QStringLiteral("search.indexes"));
+        QVERIFY(QFile::remove(index) || m_earlier);
         QVERIFY(QFile::remove(docsPathOf(m_path).filePath(documentFileName(m_scene, 1))));
         QVERIFY(open(m_path));
         model = m_model.get();
@@ -775,6 +808,162 @@ void tst_GoneDocuments::eachProgramReadsTheOthersRecords()
              qPrintable(FOLDocumentRecords::goneFiles(m_path).join('\n')));
     close();
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
+}
+
+void tst_GoneDocuments::aProjectWithoutRecordsTakesTheSearchIndexAsEvidence_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("index"); // what the search index kept holds of the scene's document
+    QTest::addColumn<bool>("gone");     // whether the document's file is gone
+
+    for (const char *kind : {"text", "notes", "synopsis"}) {
+        for (const char *index : {"its words", "it empty", "no such item", "its words, cut short after them",
+                                  "unreadable", "a pipe in its place"}) {
+            for (const bool gone : {true, false}) {
+                QTest::addRow("%s, the index holding %s, the file %s", kind, index, gone ? "gone" : "there")
+                    << "main program" << kind << index << gone;
+            }
+        }
+    }
+}
+
+// A project that keeps neither list of its document files (made before the
+// programs kept them, or by one that keeps neither) still has the search
+// index the main program kept in it: a document it knew with words whose
+// file is not there was deleted or lost, and is missing from the first
+// start on, on the record from then on. A document the index knew nothing
+// of, or knew empty, was never written: an ordinary empty text. An index
+// that cannot be read whole tells nothing either way.
+void tst_GoneDocuments::aProjectWithoutRecordsTakesTheSearchIndexAsEvidence()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, index);
+    QFETCH(bool, gone);
+
+    const QString file = fileOf(kind, m_path);
+    const QString name = QFileInfo(file).fileName();
+    const QString words = wordsOf(kind);
+    const QDir docs = docsPathOf(m_path);
+    QVERIFY(QFile::remove(docs.filePath(QStringLiteral("docs.checksum"))));
+    QVERIFY(!QFileInfo::exists(docs.filePath(QStringLiteral("docs.files"))));
+
+    const QString indexFile = filesEntryPath(m_path, QStringLiteral("search.indexes"));
+    QFile stored(indexFile);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QByteArray bytes = stored.readAll();
+    stored.close();
+    QVERIFY(bytes.contains('>' + words.toUtf8() + '<'));
+    if (index == QLatin1String("it empty")) {
+        bytes.replace('>' + words.toUtf8() + '<', "><");
+    } else if (index == QLatin1String("no such item")) {
+        const QRegularExpression scene(QStringLiteral("<Document ID=\"%1\">.*?</Document>").arg(m_scene),
+                                       QRegularExpression::DotMatchesEverythingOption);
+        bytes = QString::fromUtf8(bytes).remove(scene).toUtf8();
+        QVERIFY(bytes.contains("Gulls over the harbour."));
+    } else if (index.endsWith(QLatin1String("cut short after them"))) {
+        bytes.truncate(bytes.indexOf(words.toUtf8()) + words.size() + 1);
+    }
+    // Words of an item the binder does not hold (its files deleted with it
+    // by a session that did not live to save the index) tell nothing.
+    const QString stray = documentFileName(m_scene + 100, FOLTextDocument::MainText);
+    if (!index.endsWith(QLatin1String("cut short after them")))
+        bytes.replace("</Documents>", QStringLiteral("<Document ID=\"%1\"><Text>Gone with the trash.</Text>"
+                                                     "</Document></Documents>")
+                                          .arg(m_scene + 100)
+                                          .toUtf8());
+    // Unreadable, the index still holds the words: they tell nothing all the same.
+    QCOMPARE(bytes.contains(words.toUtf8()),
+             index != QLatin1String("it empty") && index != QLatin1String("no such item"));
+    QVERIFY(QFile::remove(indexFile));
+    if (index == QLatin1String("a pipe in its place")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(indexFile).constData(), 0600), 0);
+    } else {
+        QVERIFY(stored.open(QIODevice::WriteOnly));
+        QCOMPARE(stored.write(bytes), qint64(bytes.size()));
+        stored.close();
+        // Unreadable, and still replaced by the next save.
+        if (index == QLatin1String("unreadable"))
+            QVERIFY(stored.setPermissions(QFileDevice::WriteOwner));
+    }
+    if (gone)
+        QVERIFY(QFile::remove(file));
+
+    const bool missing = gone && index == QLatin1String("its words");
+    for (int start = 1; start <= 2; ++start) {
+        m_boxes.clear();
+        QVERIFY(open(m_path));
+        FOLProjectModel *model = m_model.get();
+        const QPersistentModelIndex scene = model->indexForIdentity(m_scene);
+        QVERIFY2(!FOLDocumentRecords::goneFiles(m_path).join('\n').contains(stray),
+                 qPrintable(FOLDocumentRecords::goneFiles(m_path).join('\n')));
+        if (missing) {
+            checkMissing(model, kind, m_path);
+            if (QTest::currentTestFailed())
+                return;
+            // Named by what names the files the records tell gone (backups,
+            // Save As, compile), and by the search.
+            QVERIFY2(FOLDocumentRecords::goneFiles(m_path).join('\n').contains(file),
+                     qPrintable(FOLDocumentRecords::goneFiles(m_path).join('\n')));
+            const QString told = runReader(QStringLiteral("search"), kind);
+            QVERIFY2(m_failures.isEmpty(), qPrintable(m_failures.join('\n')));
+            QVERIFY2(told.contains(QDir::toNativeSeparators(file)) &&
+                         told.contains(QLatin1String("not there")),
+                     qPrintable(told));
+        } else {
+            const int documentKind = kind == QLatin1String("notes")      ? FOLTextDocument::Notes
+                                     : kind == QLatin1String("synopsis") ? FOLTextDocument::Synopsis
+                                                                         : FOLTextDocument::MainText;
+            QVERIFY(!model->documentUnreadable(scene, documentKind));
+            QString shown = model->synopsisText(scene);
+            if (documentKind != FOLTextDocument::Synopsis) {
+                FOLTextDocument *document = documentKind == FOLTextDocument::Notes
+                                                ? model->notesDocument(scene)
+                                                : model->textDocument(scene);
+                QVERIFY(!FOLProjectFolderFormat::documentUnreadable(document));
+                shown = document->toPlainText();
+                model->releaseDocument(document);
+            }
+            QCOMPARE(shown, gone ? QString() : words);
+            // The search finds what the documents hold, and only that.
+            for (const auto &[sought, found] :
+                 {std::pair{words.section(' ', -1).remove(QLatin1Char('.')), QModelIndex(scene)},
+                  std::pair{QStringLiteral("Gulls"), model->indexForIdentity(m_harbour)}}) {
+                FOLCollectionMetaData search(CollectionType::RecentSearch);
+                search.searchText = sought;
+                search.searchOperator = SearchOperator::All;
+                search.searchType = SearchType::All;
+                const bool expected = found != QModelIndex(scene) || !gone;
+                QVERIFY2(model->collectionIndexes(search).contains(found) == expected, qPrintable(sought));
+            }
+            QVERIFY2(m_boxes.filter(QStringLiteral("Could Not Be Read")).isEmpty(),
+                     qPrintable(m_boxes.join('\n')));
+        }
+        close();
+        QVERIFY(!QFileInfo::exists(file) == gone);
+        // On the record from the first start: the index is rewritten from
+        // what the documents hold, and tells no more by the next.
+        QCOMPARE(listed(m_path, name), missing || !gone);
+        QVERIFY(!listed(m_path, stray));
+    }
+    if (!gone || missing)
+        return;
+    // Written at last, as any new text is.
+    QVERIFY(open(m_path));
+    const QModelIndex scene = m_model->indexForIdentity(m_scene);
+    if (kind == QLatin1String("synopsis")) {
+        m_model->setSynopsis(scene, QStringLiteral("Written at last."));
+    } else {
+        FOLTextDocument *document =
+            kind == QLatin1String("notes") ? m_model->notesDocument(scene) : m_model->textDocument(scene);
+        QTextCursor(document).insertText(QStringLiteral("Written at last."));
+        m_model->releaseDocument(document);
+    }
+    QVERIFY(m_model->save());
+    close();
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("Written at last."));
 }
 
 QTEST_MAIN(tst_GoneDocuments)

@@ -38,7 +38,9 @@ QByteArray fileBytes(const QString &fileName)
 // missing and why, and the editor shows it read-only with the reason, never
 // as an empty text to type into. Take Snapshot makes no snapshot of it, and
 // says why. The same in both programs: the earlier build keeps the list of
-// a project's document files in place of a checksum list.
+// a project's document files in place of a checksum list. And the same in
+// a project that keeps neither list, where the search index kept in it
+// held the scene's words.
 class tst_GoneOnScreen : public QObject
 {
     Q_OBJECT
@@ -83,6 +85,10 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing_data()
         QTest::addRow("earlier build, %s", qPrintable(before))
             << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << before;
     }
+    // A project that keeps no lists of its document files (made before
+    // they were kept): the search index the main program kept in it tells.
+    QTest::addRow("main program, closed, no lists kept")
+        << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << QStringLiteral("closed, no lists kept");
 }
 
 void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
@@ -147,6 +153,11 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     // The earlier build keeps no checksum list: only its list of files names the text.
     QCOMPARE(QFileInfo::exists(docsPathOf(path).filePath(QStringLiteral("docs.checksum"))),
              program == QLatin1String("main program"));
+    const QString checksums = docsPathOf(path).filePath(QStringLiteral("docs.checksum"));
+    if (before == QLatin1String("closed, no lists kept")) {
+        QVERIFY(fileBytes(filesEntryPath(path, QStringLiteral("search.indexes"))).contains("The ferry left"));
+        QVERIFY(QFile::remove(checksums));
+    }
     QVERIFY(QFile::remove(gone));
     const QString snapshots = QFileInfo(snapshotsPathOf(path, crossing)).absoluteFilePath();
     const QByteArray snapshotIndex = fileBytes(QDir(snapshots).filePath(QStringLiteral("index.xml")));
@@ -199,6 +210,9 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     QVERIFY(!QFileInfo::exists(gone));
+    // Still on the record, as a file the project had.
+    if (program == QLatin1String("main program"))
+        QVERIFY(fileBytes(checksums).contains(QFileInfo(gone).fileName().toUtf8() + '='));
 }
 
 QTEST_MAIN(tst_GoneOnScreen)
