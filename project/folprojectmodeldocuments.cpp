@@ -692,10 +692,10 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp)
     m_listedIDs = listedIdentities();
 }
 
-QSet<int> FOLProjectModel::listedIdentities()
+QHash<int, QString> FOLProjectModel::listedIdentities()
 {
-    QSet<int> IDs;
-    forEachItem([&IDs](BinderItem *item) { IDs.insert(item->ID); });
+    QHash<int, QString> IDs;
+    forEachItem([&IDs](BinderItem *item) { IDs.insert(item->ID, item->title); });
     return IDs;
 }
 

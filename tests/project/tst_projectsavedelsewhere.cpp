@@ -537,6 +537,10 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
     const bool words = added != QLatin1String("a title only");
     const bool shown = added == QLatin1String("words, shown throughout");
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    const auto projectFileBytes = [&path] {
+        QFile file(QDir(path).filePath(QStringLiteral("project.foliax")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
     FOLProjectFolderFormat formatA;
     std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
     QVERIFY(a);
@@ -555,11 +559,13 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         QString text;
         QString savedText;
         bool saved = false;
+        QByteArray projectFile; // as its program last read or wrote it
     };
     Own own[2];
     for (int p = 0; p < 2; ++p) {
         own[p].name = p == 0 ? QStringLiteral("A") : QStringLiteral("B");
         own[p].model = p == 0 ? a.get() : b.get();
+        own[p].projectFile = projectFileBytes();
         FOLProjectModel *model = own[p].model;
         const QModelIndex draft = model->draftFolderIndex();
         QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
@@ -620,7 +626,10 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
             saver.model->setIncludeInCompile(saver.index, false);
         }
         const int boxes = m_boxes.size();
+        // A save that finds a project file the other wrote since tells of it.
+        const bool changedElsewhere = turn > 0 && projectFileBytes() != saver.projectFile;
         QVERIFY2(saveToTheEnd(saver.model, inBackground), qPrintable(when));
+        saver.projectFile = projectFileBytes();
         // What the save took in from the other program is saved with it.
         QVERIFY2(!saver.model->isModified(), qPrintable(when));
         saver.savedText = saver.text;
@@ -648,6 +657,12 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
                 const QStringList texts = items.value(title);
                 const QString text = one.model == model ? one.text : one.savedText;
                 QVERIFY2(texts.at(0) == text, qPrintable(where + ": " + title + ": " + texts.join('|')));
+                // In the Draft, where each program put its own.
+                const QModelIndex draft = model->draftFolderIndex();
+                QStringList inDraft;
+                for (int row = 0; row < model->rowCount(draft); ++row)
+                    inDraft << model->index(row, 0, draft).data().toString();
+                QVERIFY2(inDraft.contains(title), qPrintable(where + ": " + inDraft.join('|')));
                 if (words)
                     QCOMPARE(texts.mid(1), (QStringList{QStringLiteral("Notes of %1.").arg(one.name),
                                                         QStringLiteral("Synopsis of %1.").arg(one.name)}));
@@ -655,8 +670,10 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         }
         // The box: the first save that finds the other's item says that
         // this window's took a number of its own; no later one does.
-        if (turn == 0) {
-            QVERIFY2(m_boxes.size() == boxes, qPrintable(m_boxes.join('\n')));
+        // Until the other saves its first, each finds something new there.
+        QVERIFY2(turn == 0 || turn > 2 || changedElsewhere, qPrintable(when));
+        if (!changedElsewhere) {
+            QVERIFY2(m_boxes.size() == boxes, qPrintable(when + ": " + m_boxes.join('\n')));
         } else {
             QCOMPARE(m_boxes.size(), boxes + 1);
             const QString box = m_boxes.last();
@@ -668,9 +685,16 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
                                                  "\"Item %1\" now has a number of its own.")
                                       .arg(saver.name);
             QVERIFY2(box.contains(moved) == (turn == 1), qPrintable(when + ": " + box));
-            if (turn == 1)
-                QVERIFY2(box.contains(QStringLiteral("The document it added is in the folder")),
-                         qPrintable(box));
+            // The other's item is where the other put it, in the Draft: the
+            // first save of each that finds it says so.
+            const QString other =
+                saver.name == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
+            QVERIFY2(box.contains(QStringLiteral("It added \"Item %1\" to \"Draft\": this window has it "
+                                                 "there too.")
+                                      .arg(other)) == (turn <= 2),
+                     qPrintable(when + ": " + box));
+            QVERIFY2(!box.contains(QStringLiteral("The document it added is in the folder")),
+                     qPrintable(box));
         }
     }
     // The two items have IDs of their own in both windows, the same in each.
@@ -745,10 +769,20 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         models[p]->releaseDocument(document);
         text[p] += words;
     };
+    // The project file as each last read or wrote it: a save that finds
+    // another there tells of it.
+    const QString projectFile = QDir(path).filePath(QStringLiteral("project.foliax"));
+    const auto projectFileBytes = [&projectFile] {
+        QFile file(projectFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray seen[2];
     type(0, QStringLiteral("Text by A."));
     QVERIFY(saveToTheEnd(a.get(), inBackground));
+    seen[0] = projectFileBytes();
     type(1, QStringLiteral("Text by B."));
     QVERIFY(saveToTheEnd(b.get(), inBackground));
+    seen[1] = projectFileBytes();
     FOLTextDocument *shown = shownInB ? b->textDocument(b->indexForIdentity(IDs[0])) : nullptr;
     const auto release = qScopeGuard([&] {
         if (shown)
@@ -758,7 +792,6 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         QCOMPARE(shown->toPlainText(), text[0]);
 
     QString title = QStringLiteral("Untitled");
-    int lastSaver = 1;
     for (int turn = 0; turn < order.size(); ++turn) {
         const int p = order.at(turn) == QLatin1Char('A') ? 0 : 1;
         const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
@@ -771,18 +804,26 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
             type(1, QStringLiteral(" More by B%1.").arg(turn + 1));
         }
         const int boxes = m_boxes.size();
+        const bool changedElsewhere = projectFileBytes() != seen[p];
+        const QString titleBefore = models[p]->indexForIdentity(IDs[0]).data().toString();
         QVERIFY2(saveToTheEnd(models[p], inBackground), qPrintable(when));
         QVERIFY2(!models[p]->isModified(), qPrintable(when));
-        if (lastSaver != p) {
+        seen[p] = projectFileBytes();
+        if (changedElsewhere) {
             QVERIFY2(m_boxes.size() == boxes + 1, qPrintable(when + ": " + m_boxes.join('\n')));
             QVERIFY2(m_boxes.last().contains(QStringLiteral("the other program's version was kept as")) &&
                          m_boxes.last().contains(
                              QStringLiteral("Folianter saved the project as this window shows it.")),
                      qPrintable(when + ": " + m_boxes.last()));
+            // B takes the title A gave its item since, and says so.
+            const QString renamed =
+                QStringLiteral("It renamed \"%1\" to \"%2\": this window took that title.")
+                    .arg(titleBefore, title);
+            QVERIFY2(m_boxes.last().contains(renamed) == (p == 1 && titleBefore != title),
+                     qPrintable(when + ": " + m_boxes.last()));
         } else {
             QVERIFY2(m_boxes.size() == boxes, qPrintable(when + ": " + m_boxes.join('\n')));
         }
-        lastSaver = p;
 
         // The disk: each item's text under its own number, and nothing else
         // holding it; no file the project lists is missing.
@@ -810,8 +851,9 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
                     QVERIFY2(texts.count(text[q]) == 1, qPrintable(where + ": " + texts.join('|')));
             }
         }
-        if (p == 0)
-            QCOMPARE(read->indexForIdentity(IDs[0]).data().toString(), title);
+        // The title A gave its item last, whoever saved last.
+        QCOMPARE(read->indexForIdentity(IDs[0]).data().toString(), title);
+        QCOMPARE(models[p]->indexForIdentity(IDs[0]).data().toString(), title);
         // Every item a kept project file lists is in the project.
         const QStringList kept =
             QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
