@@ -6,6 +6,7 @@
 #include "folmessagebox.h"
 #include "folnonrichtext.h"
 #include "foloptions.h"
+#include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folsearchindex.h"
@@ -690,12 +691,17 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp)
     m_projectFileChanged = !stamp.isValid();
     m_projectFileStamp = stamp;
     m_listedIDs = listedIdentities();
+    m_removedIDs.clear();
 }
 
 QHash<int, QString> FOLProjectModel::listedIdentities()
 {
     QHash<int, QString> IDs;
-    forEachItem([&IDs](BinderItem *item) { IDs.insert(item->ID, item->title); });
+    forEachItem([&IDs](BinderItem *item) {
+        IDs.insert(item->ID, formatDateTime(item->created) + QLatin1Char('\n') +
+                                 itemTypeNames().name(static_cast<int>(item->type)) + QLatin1Char('\n') +
+                                 item->title);
+    });
     return IDs;
 }
 

@@ -419,11 +419,12 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                         itemTypeNames().name(static_cast<int>(item->type)))
                 return;
             const QString theirTitle = other->section(QLatin1Char('\n'), 2);
-            if (theirTitle == *listedHere || theirTitle == item->title)
+            const QString listedTitle = listedHere->section(QLatin1Char('\n'), 2);
+            if (theirTitle == listedTitle || theirTitle == item->title)
                 return;
             // A save names an untitled item "Untitled" where the option asks
             // for it: that is no title given here.
-            if (item->title == *listedHere || (listedHere->isEmpty() && item->title == tr("Untitled")))
+            if (item->title == listedTitle || (listedTitle.isEmpty() && item->title == tr("Untitled")))
                 renamed << qMakePair(item, theirTitle);
             else
                 bothRenamed << qMakePair(item->title, theirTitle);

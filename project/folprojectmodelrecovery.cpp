@@ -3,10 +3,12 @@
 #include "folprojectmodel.h"
 
 #include "binderitem.h"
+#include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 #include "folunlaidlayout.h"
+#include "folxmlvalues.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -100,9 +102,17 @@ int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
     // lists them: a parent before its items, a sibling before the next.
     QList<int> theirNew;
     for (auto it = elsewhere.cbegin(); it != elsewhere.cend(); ++it) {
-        if (!listed.contains(it.key()) && !m_listedIDs.contains(it.key()) && it.key() >= 0 &&
-            it.key() <= MaximumIdentity)
-            theirNew << it.key();
+        if (listed.contains(it.key()) || m_listedIDs.contains(it.key()) || it.key() < 0 ||
+            it.key() > MaximumIdentity)
+            continue;
+        // One removed here is no item the other added: gathered only when
+        // files of it are left.
+        const auto removed = m_removedIDs.constFind(it.key());
+        if (removed != m_removedIDs.cend() &&
+            *removed == formatDateTime(it->created) + QLatin1Char('\n') +
+                            itemTypeNames().name(static_cast<int>(it->type)))
+            continue;
+        theirNew << it.key();
     }
     std::sort(theirNew.begin(), theirNew.end(),
               [&elsewhere](int a, int b) { return elsewhere.value(a).order < elsewhere.value(b).order; });

@@ -257,6 +257,12 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
             if (pending.lock)
                 m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
         } else {
+            for (auto it = m_listedIDs.cbegin(); it != m_listedIDs.cend(); ++it) {
+                if (!pending.listedIDs.contains(it.key()))
+                    m_removedIDs.insert(it.key(), it.value().section(QLatin1Char('\n'), 0, 1));
+            }
+            for (auto it = pending.listedIDs.cbegin(); it != pending.listedIDs.cend(); ++it)
+                m_removedIDs.remove(it.key());
             m_listedIDs = pending.listedIDs;
             m_projectFileStamp = projectFile.isValid()
                                      ? projectFile
@@ -884,6 +890,7 @@ bool FOLProjectModel::saveAs(const QString &path)
     m_projectFileChanged = true;
     m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
     m_listedIDs = listedIdentities();
+    m_removedIDs.clear();
     m_name = ::projectName(folder);
     acceptKeptFiles(staging);
     // Every document is now on disk as it stands, in the project's new folder.
