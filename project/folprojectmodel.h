@@ -96,7 +96,7 @@ public:
     // file is moved, copied or replaced. They are gathered, in the order of
     // their IDs, in one new folder at the end of the Research, titled
     // folderTitle (the folder gets an ID of its own). The number of items
-    // gathered; 0, changing nothing, when no file lies unlisted.
+    // gathered in it; 0, changing nothing, when no file lies unlisted.
     // An item another program's project file lists (in elsewhere) is
     // gathered as it lists it: its title and date, in place of ones made
     // from its files; one that program made since this model read or wrote

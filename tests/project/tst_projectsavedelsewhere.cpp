@@ -1110,7 +1110,8 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay_data()
             for (const char *change :
                  {"the other renames", "both rename", "the other adds a text in the Draft",
                   "the other adds a text in a folder only it has",
-                  "the other adds a text in a folder this one removed"})
+                  "the other adds a text in a folder this one removed",
+                  "the other moves a text into a folder"})
                 QTest::addRow("%s, %s, saved %s", order, change, how) << inBackground << order << change;
         }
     }
@@ -1132,6 +1133,7 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
     const bool bothRename = change == QLatin1String("both rename");
     const bool inNewFolders = change.endsWith(QLatin1String("only it has"));
     const bool inRemoved = change.endsWith(QLatin1String("this one removed"));
+    const bool moves = change.contains(QLatin1String("moves"));
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     FOLProjectFolderFormat formatA;
     std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
@@ -1177,6 +1179,7 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
     FOLProjectModel *other = order.at(0) == QLatin1Char('A') ? a.get() : b.get();
     FOLProjectModel *own = other == a.get() ? b.get() : a.get();
     QHash<FOLProjectModel *, QByteArray> seen{{a.get(), bytesOf()}, {b.get(), bytesOf()}};
+    const QString ownBinder = binderOf(own);
     QString title = QStringLiteral("Alpha"); // the title last given to Alpha
     QHash<int, QString> added;               // the texts the other added: their words, by number
     QHash<int, QString> addedTitles;
@@ -1191,6 +1194,12 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
         if (renames && (saver == other || bothRename)) {
             title = QStringLiteral("Alpha by %1").arg(name);
             saver->setTitle(saver->indexForIdentity(alpha), title);
+        } else if (moves && saver == other) {
+            if (turn == 0)
+                QVERIFY(
+                    saver->moveIndexes(saver->indexForIdentity(shelf), {saver->indexForIdentity(alpha)}, 0));
+            else
+                typeInScene(saver, QStringLiteral(" %1.").arg(name));
         } else if (saver == other) {
             // A text with words of its own, in the Draft after the scene, in
             // a new folder at the end of the Draft, or in the shelf.
@@ -1259,6 +1268,10 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
                              .replace(QRegularExpression(QStringLiteral("Alpha by [AB]\\d")),
                                       QStringLiteral("Alpha")),
                      qPrintable(when + ": " + binder));
+        } else if (moves) {
+            // An item both have stays where this window has it.
+            QVERIFY2(binder == (saver == other ? QStringLiteral("Untitled,Shelf[Alpha] | ") : ownBinder),
+                     qPrintable(when + ": " + binder));
         } else if (!inRemoved || saver == other) {
             QVERIFY2(binder == binderOf(other), qPrintable(when + ": " + binder + " / " + binderOf(other)));
         } else {
@@ -1291,7 +1304,7 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
         QVERIFY2(box.contains(stands) == (bothRename && turn > 0), qPrintable(when + ": " + box));
         QVERIFY2(!box.contains(QLatin1String("this window took")) || saver == own,
                  qPrintable(when + ": " + box));
-        if (saver == own && !renames) {
+        if (saver == own && !renames && !moves) {
             const QString last = QStringLiteral("%1%2").arg(order.at(turn - 1)).arg(turn);
             if (inNewFolders)
                 QVERIFY2(
