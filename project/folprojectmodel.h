@@ -782,8 +782,8 @@ private:
     // files on disk are copied there. False, with m_saveRefusal and the
     // item as it was, when a copy failed.
     bool moveItemToIdentity(BinderItem *item, int ID);
-    // The IDs of every item, as a project file written now lists them, each
-    // with when the item was made, its kind and its title, a line each.
+    // The IDs of every item, as a project file written now lists them, with
+    // their titles.
     QHash<int, QString> listedIdentities();
     // The same for the project notes: a note this save would write over
     // whose file another program replaced is copied, as that program saved
@@ -901,15 +901,14 @@ private:
     // The project file as it was last written or read: one that anybody
     // replaced since is written again.
     FOLFileStamp m_projectFileStamp;
-    // The item IDs that project file lists, as listedIdentities() gives
-    // them: an item of any other ID was made here since, and no other
-    // program knew of it; an item whose title is another now was renamed
-    // here since.
+    // The item IDs that project file lists, with their titles there: an
+    // item of any other ID was made here since, and no other program knew
+    // of it; an item whose title is another now was renamed here since.
     QHash<int, QString> m_listedIDs;
-    // The items that a project file this model wrote no longer listed, but
-    // the one before did: removed here. Another program's project file that
-    // lists one (made at the same time, of the same kind) lists it as it
-    // was, and adds no item. When each was made and its kind, a line each.
+    // The items that project file, or one before it, listed and that were
+    // deleted here since: another program's project file that lists one
+    // (made at the same time, of the same kind) lists it as it was, and adds
+    // no item. When each was made and its kind, a line each.
     QHash<int, QString> m_removedIDs;
     // The same of each loaded item's document files, by item ID and kind
     // (an invalid stamp: there was no file).

@@ -6,7 +6,6 @@
 #include "folmessagebox.h"
 #include "folnonrichtext.h"
 #include "foloptions.h"
-#include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folsearchindex.h"
@@ -697,11 +696,7 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp)
 QHash<int, QString> FOLProjectModel::listedIdentities()
 {
     QHash<int, QString> IDs;
-    forEachItem([&IDs](BinderItem *item) {
-        IDs.insert(item->ID, formatDateTime(item->created) + QLatin1Char('\n') +
-                                 itemTypeNames().name(static_cast<int>(item->type)) + QLatin1Char('\n') +
-                                 item->title);
-    });
+    forEachItem([&IDs](BinderItem *item) { IDs.insert(item->ID, item->title); });
     return IDs;
 }
 

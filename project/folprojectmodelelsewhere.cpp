@@ -419,7 +419,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                         itemTypeNames().name(static_cast<int>(item->type)))
                 return;
             const QString theirTitle = other->section(QLatin1Char('\n'), 2);
-            const QString listedTitle = listedHere->section(QLatin1Char('\n'), 2);
+            const QString &listedTitle = *listedHere;
             if (theirTitle == listedTitle || theirTitle == item->title)
                 return;
             // A save names an untitled item "Untitled" where the option asks

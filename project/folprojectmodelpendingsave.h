@@ -28,7 +28,7 @@ struct FOLProjectModel::PendingSave
     std::shared_ptr<FOLSaveJournal> journal;
     // Whether the project file is among the files of the save.
     bool projectFile = false;
-    // The item IDs that project file lists, as listedIdentities() gives them.
+    // The item IDs that project file lists, with their titles.
     QHash<int, QString> listedIDs;
     // What was left to the background; each invalid when nothing of its kind was.
     std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> projectFileStaged;

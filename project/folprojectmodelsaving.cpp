@@ -257,12 +257,13 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
             if (pending.lock)
                 m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
         } else {
-            for (auto it = m_listedIDs.cbegin(); it != m_listedIDs.cend(); ++it) {
-                if (!pending.listedIDs.contains(it.key()))
-                    m_removedIDs.insert(it.key(), it.value().section(QLatin1Char('\n'), 0, 1));
+            // An ID given again since it was deleted is that item's.
+            for (auto it = m_removedIDs.begin(); it != m_removedIDs.end();) {
+                if (pending.listedIDs.contains(it.key()))
+                    it = m_removedIDs.erase(it);
+                else
+                    ++it;
             }
-            for (auto it = pending.listedIDs.cbegin(); it != pending.listedIDs.cend(); ++it)
-                m_removedIDs.remove(it.key());
             m_listedIDs = pending.listedIDs;
             m_projectFileStamp = projectFile.isValid()
                                      ? projectFile
