@@ -96,20 +96,29 @@ public:
     // file is moved, copied or replaced. They are gathered, in the order of
     // their IDs, in one new folder at the end of the Research, titled
     // folderTitle (the folder gets an ID of its own). The number of items
-    // gathered; 0, changing nothing, when no file lies unlisted.
+    // gathered in it; 0, changing nothing, when no file lies unlisted.
     // An item another program's project file lists (in elsewhere) is
     // gathered as it lists it: its title and date, in place of ones made
     // from its files; one that program made since this model read or wrote
     // the project file is gathered even when it has no files yet, unless
-    // it is a folder (whose items are gathered on their own).
+    // it is a folder (whose items are gathered on their own). Such an item
+    // whose parent there is an item of this model (or one put in place
+    // before it) is not gathered: it is put in that parent, after the
+    // nearest sibling before it there that this model has (first when it
+    // is first there, else at the end), folders too; each put in place, by
+    // its title and its parent's, in placed.
     struct ItemListedElsewhere
     {
         QString title;
         QDateTime created;
         BinderItemType type = BinderItemType::Text;
+        int parentID = -1;      // -1: at the top of the binder
+        int siblingBefore = -1; // -1: first among its parent's items
+        int order = 0;          // its place in that project file, top to bottom
     };
     int gatherUnlistedDocuments(const QString &folderTitle,
-                                const QHash<int, ItemListedElsewhere> &elsewhere = {});
+                                const QHash<int, ItemListedElsewhere> &elsewhere = {},
+                                QList<QPair<QString, QString>> *placed = nullptr);
 
     // Item model.
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
@@ -773,8 +782,9 @@ private:
     // files on disk are copied there. False, with m_saveRefusal and the
     // item as it was, when a copy failed.
     bool moveItemToIdentity(BinderItem *item, int ID);
-    // The IDs of every item, as a project file written now lists them.
-    QSet<int> listedIdentities();
+    // The IDs of every item, as a project file written now lists them, with
+    // their titles.
+    QHash<int, QString> listedIdentities();
     // The same for the project notes: a note this save would write over
     // whose file another program replaced is copied, as that program saved
     // it, into the text of a new ID (in kept, with the note's title), and
@@ -891,9 +901,15 @@ private:
     // The project file as it was last written or read: one that anybody
     // replaced since is written again.
     FOLFileStamp m_projectFileStamp;
-    // The item IDs that project file lists: an item of any other ID was made
-    // here since, and no other program knew of it.
-    QSet<int> m_listedIDs;
+    // The item IDs that project file lists, with their titles there: an
+    // item of any other ID was made here since, and no other program knew
+    // of it; an item whose title is another now was renamed here since.
+    QHash<int, QString> m_listedIDs;
+    // The items that project file, or one before it, listed and that were
+    // deleted here since: another program's project file that lists one
+    // (made at the same time, of the same kind) lists it as it was, and adds
+    // no item. When each was made and its kind, a line each.
+    QHash<int, QString> m_removedIDs;
     // The same of each loaded item's document files, by item ID and kind
     // (an invalid stamp: there was no file).
     QHash<int, QVector<FOLFileStamp>> m_documentStamps;

@@ -690,12 +690,13 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp)
     m_projectFileChanged = !stamp.isValid();
     m_projectFileStamp = stamp;
     m_listedIDs = listedIdentities();
+    m_removedIDs.clear();
 }
 
-QSet<int> FOLProjectModel::listedIdentities()
+QHash<int, QString> FOLProjectModel::listedIdentities()
 {
-    QSet<int> IDs;
-    forEachItem([&IDs](BinderItem *item) { IDs.insert(item->ID); });
+    QHash<int, QString> IDs;
+    forEachItem([&IDs](BinderItem *item) { IDs.insert(item->ID, item->title); });
     return IDs;
 }
 

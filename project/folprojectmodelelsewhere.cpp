@@ -87,7 +87,9 @@ bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileNa
 
 // The items a project file lists, by ID: when each was made and its kind,
 // which tell one item from another that took the same ID, and its title.
-QHash<int, QString> itemsListedIn(const QString &fileName)
+// Where each stands there, in places: its parent, the sibling before it.
+QHash<int, QString> itemsListedIn(const QString &fileName,
+                                  QHash<int, FOLProjectModel::ItemListedElsewhere> *places)
 {
     QHash<int, QString> items;
     QFile file(fileName);
@@ -96,21 +98,49 @@ QHash<int, QString> itemsListedIn(const QString &fileName)
     QXmlStreamReader reader(&file);
     int ID = -1;
     QString head;
+    // The open items, outermost first (-1: one without a readable ID), and
+    // the last item seen in each.
+    QVector<int> open;
+    QVector<int> lastIn{-1};
     while (!reader.atEnd() && items.size() < 1000000) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && reader.name() == QLatin1String("BinderItem") &&
+            !open.isEmpty()) {
+            open.removeLast();
+            lastIn.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
             continue;
         if (reader.name() == QLatin1String("BinderItem")) {
             const QXmlStreamAttributes attributes = reader.attributes();
             bool ok = false;
             ID = attributes.value(QLatin1String("ID")).toInt(&ok);
-            if (!ok)
+            if (!ok || ID < 0)
                 ID = -1;
             head = attributes.value(QLatin1String("Created")).toString() + QLatin1Char('\n') +
                    attributes.value(QLatin1String("Type")).toString();
+            const int parent = open.isEmpty() ? -1 : open.last();
+            if (ID >= 0 && (open.isEmpty() || parent >= 0) && !places->contains(ID)) {
+                FOLProjectModel::ItemListedElsewhere &place = (*places)[ID];
+                place.parentID = parent;
+                place.siblingBefore = lastIn.last();
+                place.order = places->size();
+            }
+            lastIn.last() = ID;
+            open << ID;
+            lastIn << -1;
         } else if (reader.name() == QLatin1String("Title") && ID >= 0) {
             items.insert(ID, head + QLatin1Char('\n') + reader.readElementText());
             ID = -1;
         }
+    }
+    // An item whose parent there is unreadable has no place to go to.
+    for (auto it = places->begin(); it != places->end();) {
+        if (items.contains(it.key()))
+            ++it;
+        else
+            it = places->erase(it);
     }
     return items;
 }
@@ -119,7 +149,7 @@ QHash<int, QString> itemsListedIn(const QString &fileName)
 // since this one read them, once the save is in place (saved) or dropped.
 QString savedElsewhereText(const QString &projectFile, const QString &keptAs, int added, int versions,
                            int notesAdded, int noteVersions, const QString &folderTitle,
-                           const QStringList &moved, bool saved)
+                           const QStringList &moved, bool saved, const QString &takenIn)
 {
     QString text;
     if (keptAs.isEmpty() && added == 0 && versions == 0)
@@ -151,6 +181,7 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
     else
         text += QLatin1Char(' ') + FOLProjectModel::tr("Folianter could not save the project: on disk it "
                                                        "is still as the other program saved it.");
+    text += takenIn;
     if (added == 1)
         text += QLatin1Char(' ') + FOLProjectModel::tr("The document it added is in the folder \"%1\" at the "
                                                        "end of the Research.")
@@ -209,6 +240,70 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
                 .arg(QString::number(noteVersions), folderTitle);
     text += QLatin1Char(' ') + FOLProjectModel::tr("Close the project in the other program to work on it in "
                                                    "one place.");
+    return text;
+}
+
+// What the writer is told of the titles and the items of the other program
+// that a save took in: each sentence after a space.
+QString takenInText(const QList<QPair<QString, QString>> &renamed,
+                    const QList<QPair<QString, QString>> &bothRenamed,
+                    const QList<QPair<QString, QString>> &placed)
+{
+    const auto quoted = [](const QString &title) {
+        return QLatin1Char('"') + (title.isEmpty() ? FOLProjectModel::tr("Untitled") : title) +
+               QLatin1Char('"');
+    };
+    const QString between = FOLProjectModel::tr(", ", "between titles");
+    QString text;
+    if (renamed.size() == 1) {
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It renamed %1 to %2: this window took that title.")
+                                       .arg(quoted(renamed.first().first), quoted(renamed.first().second));
+    } else if (renamed.size() > 1) {
+        QStringList titles;
+        for (const auto &[before, after] : renamed)
+            titles << FOLProjectModel::tr("%1 to %2", "a rename").arg(quoted(before), quoted(after));
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It renamed %1 documents (%2): this window took "
+                                                       "their titles.")
+                                       .arg(QString::number(renamed.size()), titles.join(between));
+    }
+    if (bothRenamed.size() == 1) {
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("It renamed a document that this window renamed "
+                                    "too: this window's title %1 stands; it had "
+                                    "named it %2.")
+                    .arg(quoted(bothRenamed.first().first), quoted(bothRenamed.first().second));
+    } else if (bothRenamed.size() > 1) {
+        QStringList ours;
+        QStringList theirs;
+        for (const auto &[our, their] : bothRenamed) {
+            ours << quoted(our);
+            theirs << quoted(their);
+        }
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("It renamed %1 documents that this window renamed "
+                                    "too: this window's titles %2 stand; it had "
+                                    "named them %3.")
+                    .arg(QString::number(bothRenamed.size()), ours.join(between), theirs.join(between));
+    }
+    if (!placed.isEmpty()) {
+        QStringList titles;
+        QStringList parents;
+        for (const auto &[title, parent] : placed) {
+            titles << quoted(title);
+            const QString where = parent.isEmpty() ? FOLProjectModel::tr("the binder") : quoted(parent);
+            if (!parents.contains(where))
+                parents << where;
+        }
+        const QString in = parents.join(between);
+        if (placed.size() == 1)
+            text += QLatin1Char(' ') + FOLProjectModel::tr("It added %1 to %2: this window has it there "
+                                                           "too.")
+                                           .arg(titles.first(), in);
+        else
+            text += QLatin1Char(' ') + FOLProjectModel::tr("It added %1 documents (%2) to %3: this window "
+                                                           "has them there too.")
+                                           .arg(QString::number(placed.size()), titles.join(between), in);
+    }
     return text;
 }
 
@@ -286,12 +381,14 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     QHash<int, QString> theirs;
     QHash<int, ItemListedElsewhere> theirItems;
     QStringList moved;
+    QList<QPair<BinderItem *, QString>> renamed;
+    QList<QPair<QString, QString>> bothRenamed;
     if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
         if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs))
             return stop();
         m_projectFileStamp = onDisk;
         m_projectFileChanged = true;
-        theirs = itemsListedIn(keptAs);
+        theirs = itemsListedIn(keptAs, &theirItems);
         QSet<int> listed;
         for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
             listed.insert(it.key());
@@ -310,6 +407,34 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         // this window's takes another before any of its files is written.
         if (!moveOwnItemsOffTheirIDs(listed, &moved))
             return stop();
+        // A title the other program gave an item since this window read or
+        // wrote the project file: taken, unless this window gave the item
+        // one of its own since, which stands (and the writer is told).
+        forEachItem([&](BinderItem *item) {
+            const auto listedHere = m_listedIDs.constFind(item->ID);
+            const auto other = theirs.constFind(item->ID);
+            if (listedHere == m_listedIDs.cend() || other == theirs.cend() ||
+                other->section(QLatin1Char('\n'), 0, 1) !=
+                    formatDateTime(item->created) + QLatin1Char('\n') +
+                        itemTypeNames().name(static_cast<int>(item->type)))
+                return;
+            const QString theirTitle = other->section(QLatin1Char('\n'), 2);
+            const QString &listedTitle = *listedHere;
+            if (theirTitle == listedTitle || theirTitle == item->title)
+                return;
+            // A save names an untitled item "Untitled" where the option asks
+            // for it: that is no title given here.
+            if (item->title == listedTitle || (listedTitle.isEmpty() && item->title == tr("Untitled")))
+                renamed << qMakePair(item, theirTitle);
+            else
+                bothRenamed << qMakePair(item->title, theirTitle);
+        });
+        for (auto &[item, title] : renamed) {
+            qWarning() << "item" << item->ID << "was renamed by another program to" << title;
+            const QString before = item->title;
+            setTitle(indexForItem(item), title);
+            title = before;
+        }
     }
     // A text this window has in memory as it read or wrote it, whose file
     // is gone since the other program saved (it moved or removed it): this
@@ -383,11 +508,14 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.projectFile = fileName;
     told.keptAs = keptAs;
     told.moved = moved;
+    for (const auto &[item, before] : qAsConst(renamed))
+        told.renamed << qMakePair(before, item->title);
+    told.bothRenamed = bothRenamed;
     told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
     const int gathered =
         keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
             ? 0
-            : gatherUnlistedDocuments(told.folderTitle, theirItems);
+            : gatherUnlistedDocuments(told.folderTitle, theirItems, &told.placed);
     for (const QHash<int, QString> *kept : {&pending.keptVersions, &pending.keptNoteVersions}) {
         for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
             const QModelIndex version = indexForIdentity(it.key());
@@ -577,7 +705,8 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
                           tr("Project Changed by Another Program"),
                           savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions,
                                              told.notesAdded, told.noteVersions, told.folderTitle, told.moved,
-                                             saved));
+                                             saved,
+                                             takenInText(told.renamed, told.bothRenamed, told.placed)));
 }
 
 bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)

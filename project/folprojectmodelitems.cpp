@@ -3,10 +3,12 @@
 #include "folprojectmodel.h"
 
 #include "foldocumentrecords.h"
+#include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "folxmlvalues.h"
 
 #include <QDebug>
 #include <QDir>
@@ -374,6 +376,9 @@ bool FOLProjectModel::deleteItemFiles(BinderItem *item)
         return false;
     if (m_searchIndex)
         m_searchIndex->removeItem(item->ID);
+    if (m_listedIDs.contains(item->ID))
+        m_removedIDs.insert(item->ID, formatDateTime(item->created) + QLatin1Char('\n') +
+                                          itemTypeNames().name(static_cast<int>(item->type)));
     // A write left to the background must not bring back what goes now.
     if (m_pendingSave && m_folderFormat)
         m_folderFormat->waitForBackgroundWrites();

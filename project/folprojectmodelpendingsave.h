@@ -28,8 +28,8 @@ struct FOLProjectModel::PendingSave
     std::shared_ptr<FOLSaveJournal> journal;
     // Whether the project file is among the files of the save.
     bool projectFile = false;
-    // The item IDs that project file lists.
-    QSet<int> listedIDs;
+    // The item IDs that project file lists, with their titles.
+    QHash<int, QString> listedIDs;
     // What was left to the background; each invalid when nothing of its kind was.
     std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> projectFileStaged;
     std::shared_future<std::vector<FOLProjectFolderFormat::ItemDocumentsWritten>> documents;
@@ -62,6 +62,9 @@ struct FOLProjectModel::PendingSave
         int notesAdded = 0;   // project notes the other program added
         int noteVersions = 0; // its versions of notes this window changed too
         QStringList moved;    // this window's new items that took new IDs
+        QList<QPair<QString, QString>> renamed;     // items that took its title: before, after
+        QList<QPair<QString, QString>> bothRenamed; // this window's title, its title
+        QList<QPair<QString, QString>> placed;      // its new items' titles, their parents'
         QString folderTitle;
     };
     std::optional<SavedElsewhere> savedElsewhere;

@@ -3,10 +3,12 @@
 #include "folprojectmodel.h"
 
 #include "binderitem.h"
+#include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 #include "folunlaidlayout.h"
+#include "folxmlvalues.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -15,6 +17,8 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,7 +83,8 @@ bool isImportedFileExtension(const QString &extension)
 } // namespace
 
 int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
-                                             const QHash<int, ItemListedElsewhere> &elsewhere)
+                                             const QHash<int, ItemListedElsewhere> &elsewhere,
+                                             QList<QPair<QString, QString>> *placed)
 {
     BinderItem *research = ownItem(researchFolderIndex());
     if (!m_folderFormat || !research)
@@ -93,41 +98,46 @@ int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
         else
             ++it;
     }
+    // The items the other program made since, in the order its project file
+    // lists them: a parent before its items, a sibling before the next.
+    QList<int> theirNew;
     for (auto it = elsewhere.cbegin(); it != elsewhere.cend(); ++it) {
-        if (!listed.contains(it.key()) && !m_listedIDs.contains(it.key()) &&
-            it->type != BinderItemType::Folder && it.key() >= 0 && it.key() <= MaximumIdentity &&
-            !unlisted.contains(it.key()))
-            unlisted.insert(it.key(), QFileInfoList());
+        if (listed.contains(it.key()) || m_listedIDs.contains(it.key()) || it.key() < 0 ||
+            it.key() > MaximumIdentity)
+            continue;
+        // One removed here is no item the other added: gathered only when
+        // files of it are left.
+        const auto removed = m_removedIDs.constFind(it.key());
+        if (removed != m_removedIDs.cend() &&
+            *removed == formatDateTime(it->created) + QLatin1Char('\n') +
+                            itemTypeNames().name(static_cast<int>(it->type)))
+            continue;
+        theirNew << it.key();
     }
-    if (unlisted.isEmpty() || !canNest(indexForItem(research), 2))
+    std::sort(theirNew.begin(), theirNew.end(),
+              [&elsewhere](int a, int b) { return elsewhere.value(a).order < elsewhere.value(b).order; });
+    for (int ID : qAsConst(theirNew)) {
+        if (elsewhere.value(ID).type != BinderItemType::Folder && !unlisted.contains(ID))
+            unlisted.insert(ID, QFileInfoList());
+    }
+    if (unlisted.isEmpty() && theirNew.isEmpty())
         return 0;
-
-    // What an earlier gathering of the day put at the end of the Research
-    // has its folder already: the new items join it.
-    BinderItem *existing = nullptr;
-    for (BinderItem *child : qAsConst(research->children)) {
-        if (child->type == BinderItemType::Folder && child->title == folderTitle)
-            existing = child;
-    }
-    // The folder's own ID is none that files name: those are the gathered items'.
+    // None of their IDs is given to the folder that gathers the rest.
     for (auto it = unlisted.cbegin(); it != unlisted.cend(); ++it)
         m_usedIDs.insert(it.key());
-    const int folderID = existing ? existing->ID : nextFreeIdentity();
-    if (folderID < 0)
-        return 0;
+    for (int ID : qAsConst(theirNew))
+        m_usedIDs.insert(ID);
 
-    QList<BinderItem *> items;
-
-    QList<int> gathered;
-    for (auto it = unlisted.cbegin(); it != unlisted.cend(); ++it) {
-        const int ID = it.key();
+    // Each made from its files, and from what the other program's project
+    // file says of it.
+    QList<int> numbered;
+    const auto make = [&](int ID) {
         auto *item = new BinderItem(ID, nullptr);
-        items << item;
         item->labelID = m_defaultLabelID;
         item->statusID = m_defaultStatusID;
         QDateTime first;
         QDateTime last;
-        for (const QFileInfo &info : it.value()) {
+        for (const QFileInfo &info : unlisted.value(ID)) {
             const QString name = info.fileName();
             const QString id = QString::number(ID);
             if (name == documentFileName(ID, FOLTextDocument::MainText))
@@ -163,39 +173,87 @@ int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
         }
         const auto known = elsewhere.constFind(ID);
         if (known != elsewhere.constEnd()) {
-            if (it.value().isEmpty())
+            if (unlisted.value(ID).isEmpty())
                 item->type = known->type;
             if (known->created.isValid())
                 item->created = known->created;
             item->title = known->title;
         } else {
-            item->title = recoveredTitle(item, gathered.size() + 1);
+            item->title = recoveredTitle(item, numbered.size() + 1);
+            numbered << ID;
         }
-        gathered << ID;
+        return item;
+    };
+
+    // Where the other program put them, when this model has that parent:
+    // after the nearest sibling before it there that stands in it here.
+    int placedHere = 0;
+    for (int ID : qAsConst(theirNew)) {
+        const ItemListedElsewhere there = elsewhere.value(ID);
+        BinderItem *parentItem = there.parentID < 0 ? m_rootItem : ownItem(indexForIdentity(there.parentID));
+        if (!parentItem || !canNest(indexForItem(parentItem), 1))
+            continue;
+        int row = there.siblingBefore < 0 ? 0 : parentItem->children.size();
+        for (int before = there.siblingBefore; before >= 0;
+             before = elsewhere.value(before, ItemListedElsewhere()).siblingBefore) {
+            BinderItem *sibling = ownItem(indexForIdentity(before));
+            if (sibling && sibling->parent == parentItem) {
+                row = parentItem->children.indexOf(sibling) + 1;
+                break;
+            }
+            // A sibling there that this model lists elsewhere or not at all:
+            // the one before it.
+            if (!elsewhere.contains(before) || elsewhere.value(before).parentID != there.parentID)
+                break;
+        }
+        BinderItem *item = make(ID);
+        insertImportedItems(parentItem, row, {item});
+        unlisted.remove(ID);
+        ++placedHere;
+        if (placed)
+            placed->append({item->title, parentItem == m_rootItem ? QString() : parentItem->title});
     }
 
-    if (existing) {
-        insertImportedItems(existing, existing->children.size(), items);
-    } else {
-        auto *folder = new BinderItem(folderID, nullptr);
-        folder->type = BinderItemType::Folder;
-        folder->title = folderTitle;
-        folder->labelID = m_defaultLabelID;
-        folder->statusID = m_defaultStatusID;
-        for (BinderItem *item : qAsConst(items)) {
-            item->parent = folder;
-            folder->children << item;
+    if (!unlisted.isEmpty() && canNest(indexForItem(research), 2)) {
+        // What an earlier gathering of the day put at the end of the Research
+        // has its folder already: the new items join it.
+        BinderItem *existing = nullptr;
+        for (BinderItem *child : qAsConst(research->children)) {
+            if (child->type == BinderItemType::Folder && child->title == folderTitle)
+                existing = child;
         }
-        insertImportedItems(research, research->children.size(), {folder});
-        if (m_searchIndex) {
-            for (int ID : qAsConst(gathered))
-                m_searchIndex->insertItem(ID);
+        const int folderID = existing ? existing->ID : nextFreeIdentity();
+        if (folderID >= 0) {
+            QList<BinderItem *> items;
+            for (auto it = unlisted.cbegin(); it != unlisted.cend(); ++it)
+                items << make(it.key());
+            if (existing) {
+                insertImportedItems(existing, existing->children.size(), items);
+            } else {
+                auto *folder = new BinderItem(folderID, nullptr);
+                folder->type = BinderItemType::Folder;
+                folder->title = folderTitle;
+                folder->labelID = m_defaultLabelID;
+                folder->statusID = m_defaultStatusID;
+                for (BinderItem *item : qAsConst(items)) {
+                    item->parent = folder;
+                    folder->children << item;
+                }
+                insertImportedItems(research, research->children.size(), {folder});
+                if (m_searchIndex) {
+                    for (BinderItem *item : qAsConst(items))
+                        m_searchIndex->insertItem(item->ID);
+                }
+            }
+            qWarning().noquote() << "gathered" << items.size()
+                                 << "documents that the project file does not list in" << folderTitle;
+            markProjectAsModified(true);
+            return items.size();
         }
     }
-    markProjectAsModified(true);
-    qWarning().noquote() << "gathered" << gathered.size()
-                         << "documents that the project file does not list in" << folderTitle;
-    return gathered.size();
+    if (placedHere > 0)
+        markProjectAsModified(true);
+    return 0;
 }
 
 QString FOLProjectModel::recoveredTitle(BinderItem *item, int number)

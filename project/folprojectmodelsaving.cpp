@@ -257,6 +257,13 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
             if (pending.lock)
                 m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
         } else {
+            // An ID given again since it was deleted is that item's.
+            for (auto it = m_removedIDs.begin(); it != m_removedIDs.end();) {
+                if (pending.listedIDs.contains(it.key()))
+                    it = m_removedIDs.erase(it);
+                else
+                    ++it;
+            }
             m_listedIDs = pending.listedIDs;
             m_projectFileStamp = projectFile.isValid()
                                      ? projectFile
@@ -884,6 +891,7 @@ bool FOLProjectModel::saveAs(const QString &path)
     m_projectFileChanged = true;
     m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
     m_listedIDs = listedIdentities();
+    m_removedIDs.clear();
     m_name = ::projectName(folder);
     acceptKeptFiles(staging);
     // Every document is now on disk as it stands, in the project's new folder.

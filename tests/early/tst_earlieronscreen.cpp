@@ -51,6 +51,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
@@ -729,14 +730,18 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             noteShown[p] += QStringLiteral(" Note of %1.").arg(name);
         } else if (renames && turn == 2) {
             // Words in A's text, still shown, and then its new title, given
-            // in the binder, where it is the row below Chapter 1.
+            // in the binder, where it is the row below Chapter 1 and what it
+            // holds.
             QVERIFY(giveKeyboardTo(program, title));
             const QRect window = FOLScreen::findWindow(title);
             QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
             QVERIFY2(program.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(program.failure()));
             QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), QStringLiteral("Words of A1.")}));
-            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(75, 120)));
+            // The earlier build opens with every folder of the binder open:
+            // Chapter 1's scene stands between.
+            const int row = first == QLatin1String(FOLIANTER_EARLY_PROGRAM) ? 3 : 2;
+            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(75, 80 + 20 * row)));
             QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
             const int editing = program.traceLines().size();
             QVERIFY(FOLScreen::key(QStringLiteral("F2")));
@@ -824,6 +829,23 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY2(notices.first().contains(QStringLiteral("Its version of a project note that this window "
                                                              "changed too is in the folder")) == notes,
                      qPrintable(notices.first()));
+            // The other's new text is where the other put it, and the box
+            // says so; a title the other gave a text is taken, and said.
+            // (The other's text of the turn before; with both texts added
+            // first, each program's first save after the other's.)
+            QString added;
+            if (bothAddFirst || renames)
+                added = turn == 1 ? QStringLiteral("A1") : turn == 2 ? QStringLiteral("B1") : QString();
+            else if (!notes)
+                added = QStringLiteral("%1%2").arg(p == 0 ? 'B' : 'A').arg((turn - 1) / 2 + 1);
+            QVERIFY2(notices.first().contains(QStringLiteral("It added \"%1\" to \"").arg(added)) ==
+                         !added.isEmpty(),
+                     qPrintable(notices.first()));
+            QVERIFY2(!notices.first().contains(QStringLiteral("The document it added is in the folder")),
+                     qPrintable(notices.first()));
+            QVERIFY2(notices.first().contains(QStringLiteral("It renamed \"A1\" to \"Ay item\": this window "
+                                                             "took that title.")) == (renames && turn == 3),
+                     qPrintable(notices.first()));
             QVERIFY(keptFiles == 0 || QFile::exists(kept));
             const QRect box = program.focusWindow(told);
             QVERIFY2(!box.isEmpty(), qPrintable(program.failure()));
@@ -832,26 +854,22 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY(FOLScreen::key(QStringLiteral("Return")));
             QVERIFY2(program.waitForNoWindow(told), qPrintable(program.failure()));
         }
-        // On disk: every text either program saved so far, once, under its
-        // own title (a renamed one under the title of the program that saved
-        // last), and no file the project lists is missing.
+        // On disk: every text either program saved so far, once, under the
+        // title last given to it, whichever program saved last, and no file
+        // the project lists is missing.
         const QStringList texts = textsOnDisk(path, true);
         for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
             if (it.value().isEmpty())
                 continue;
-            QStringList titles{it.key()};
-            if (it.key() == QLatin1String("Ay item"))
-                titles << QStringLiteral("A1");
-            int count = 0;
-            for (const QString &one : qAsConst(titles))
-                count += texts.count(one + QStringLiteral(": ") + it.value());
-            QVERIFY2(count == 1, qPrintable(name + QStringLiteral(": ") + it.key() + QStringLiteral(": ") +
-                                            it.value() + QStringLiteral(" not in ") + texts.join('|')));
+            QVERIFY2(texts.count(it.key() + QStringLiteral(": ") + it.value()) == 1,
+                     qPrintable(name + QStringLiteral(": ") + it.key() + QStringLiteral(": ") + it.value() +
+                                QStringLiteral(" not in ") + texts.join('|')));
         }
         QVERIFY2(FOLDocumentRecords::goneFiles(path).isEmpty(),
                  qPrintable(name + QStringLiteral(": ") + FOLDocumentRecords::goneFiles(path).join('\n')));
-        // What either program took in from the other is in one folder of
-        // the day at the top of the Research, however many saves found some.
+        // The texts both programs added stand together where they were
+        // added; only the versions of the note either kept are in one folder
+        // of the day at the top of the Research, however many saves kept some.
         {
             FOLProjectFolderFormat format;
             std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
@@ -863,7 +881,20 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                 if (folderTitle.startsWith(QLatin1String("Saved by Another Program")))
                     gathering << folderTitle;
             }
-            QVERIFY2(gathering.size() == (turn > 0 ? 1 : 0), qPrintable(name + ": " + gathering.join('|')));
+            QVERIFY2(gathering.size() == (notes && turn > 0 ? 1 : 0),
+                     qPrintable(name + ": " + gathering.join('|')));
+            QSet<QString> parents;
+            const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+                for (int row = 0; row < opened->rowCount(parent); ++row) {
+                    const QModelIndex index = opened->index(row, 0, parent);
+                    if (saved.contains(index.data().toString()))
+                        parents << parent.data().toString();
+                    walk(index);
+                }
+            };
+            walk(QModelIndex());
+            QVERIFY2(parents.size() == (saved.isEmpty() ? 0 : 1),
+                     qPrintable(name + ": " + QStringList(parents.values()).join('|')));
         }
         // The note as this window shows it, and the other's last version
         // of it as the text of an item.
@@ -874,18 +905,21 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                          qPrintable(name + ": " + noteSaved[1 - p]));
         }
     }
-    // The binder of the window that saved last, with the folder of what the
-    // other program saved opened: the other's text under its own title.
+    // The binder of the window that saved last: the other's texts under
+    // their own titles beside its own; with the notes, the folder of the
+    // note's versions kept opened.
     QVERIFY(giveKeyboardTo(b, title));
     const QRect window = FOLScreen::findWindow(title);
     QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
     QVERIFY2(b.waitForFocus(QStringLiteral("QTreeView")), qPrintable(b.failure()));
-    // The last row is the Trash; the folder stands above it.
-    QVERIFY(FOLScreen::key(QStringLiteral("End")));
-    QVERIFY(FOLScreen::key(QStringLiteral("Up")));
-    const QImage closed = FOLScreen::grabScreen(window);
-    QVERIFY(FOLScreen::key(QStringLiteral("Right")));
-    QVERIFY(QTest::qWaitFor([&] { return FOLScreen::grabScreen(window) != closed; }, 60000));
+    if (notes) {
+        // The last row is the Trash; the folder stands above it.
+        QVERIFY(FOLScreen::key(QStringLiteral("End")));
+        QVERIFY(FOLScreen::key(QStringLiteral("Up")));
+        const QImage closed = FOLScreen::grabScreen(window);
+        QVERIFY(FOLScreen::key(QStringLiteral("Right")));
+        QVERIFY(QTest::qWaitFor([&] { return FOLScreen::grabScreen(window) != closed; }, 60000));
+    }
     FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-binder"));
     // The window on top quits first; the other then has the screen to itself.
     for (FOLRunningProgram *program : {&b, &a}) {

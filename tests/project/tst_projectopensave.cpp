@@ -613,8 +613,12 @@ void tst_ProjectOpenSave::saveRewritesOnlyWhatChanged_data()
     QTest::newRow("a new item") << "insert" << QStringList{project};
     QTest::newRow("a page set-up") << "printer" << QStringList{project};
     QTest::newRow("a project note") << "note" << QStringList{"Files/ProjectNotes/Note-10.rtf"};
+    // The project file put in place meanwhile gave the scene another title:
+    // the save takes it, as another program's. The file is written again
+    // only when the scene's time of change, counted in seconds, moved on
+    // with it, and then its copy too: neither is looked at.
     QTest::newRow("typing, with the project file replaced meanwhile")
-        << "replaced" << QStringList{project, "Files/Docs/3.rtf"};
+        << "replaced" << QStringList{"Files/Docs/3.rtf"};
     QTest::newRow("nothing, saved on request") << "nothing" << QStringList{};
 }
 
@@ -630,6 +634,12 @@ void tst_ProjectOpenSave::saveRewritesOnlyWhatChanged()
     }
     const QString older = m_dir.filePath("older.foliax");
     QVERIFY(QFile::copy(path + "/project.foliax", older));
+    // The scene's title in it.
+    const QString fileTitle =
+        QRegularExpression(QStringLiteral("<BinderItem ID=\"3\"[^>]*>\\s*<Title>([^<]*)</Title>"))
+            .match(QString::fromUtf8(fileBytes(older)))
+            .captured(1);
+    QVERIFY(!fileTitle.isEmpty());
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
     // Every file of the project once written by this model.
@@ -678,21 +688,28 @@ void tst_ProjectOpenSave::saveRewritesOnlyWhatChanged()
     m_format.waitForBackgroundWrites();
 
     for (const QString &file : files) {
+        if (change == "replaced" && (file == "project.foliax" || file == "Files/binder.autosave"))
+            continue;
         const bool replaced = FOLFileStamp::of(path + '/' + file) != before.value(file);
         // The zipped copy follows the project file.
         const bool expected =
             written.contains(file) || (file == "Files/binder.autosave" && written.contains("project.foliax"));
         QVERIFY2(replaced == expected, qPrintable(file + (replaced ? " was written" : " was not written")));
     }
+    // A project file left as another put it there keeps the copy that
+    // came with it (here, none came: this model's own may stay).
     QByteArray copy;
     QVERIFY(FOLProjectFolderFormat::readZipFile(path + "/Files/binder.autosave", "project.foliax", &copy));
-    QCOMPARE(copy, fileBytes(path + "/project.foliax"));
+    if (change != "replaced")
+        QCOMPARE(copy, fileBytes(path + "/project.foliax"));
 
     model.reset(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
     const QModelIndex reopened = model->indexForIdentity(3);
     const bool retitled = change == "title" || change == "setData";
-    QCOMPARE(model->title(reopened), QString(retitled ? "Scene, the third" : "Scene, the second"));
+    QCOMPARE(model->title(reopened), QString(retitled               ? "Scene, the third"
+                                             : change == "replaced" ? fileTitle
+                                                                    : "Scene, the second"));
     QCOMPARE(storedText(path, 3),
              QString(change == "typing" || change == "replaced" ? "Third words." : "Second words."));
     QCOMPARE(model->labelID(reopened), change == "label" ? 1 : -1);

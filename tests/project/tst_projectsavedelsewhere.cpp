@@ -49,6 +49,8 @@ private slots:
     void anEditAfterASaveStillKeepsTheirs();
     void snapshotsOfBothStay_data();
     void snapshotsOfBothStay();
+    void titlesAndPlacesOfBothStay_data();
+    void titlesAndPlacesOfBothStay();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -537,6 +539,10 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
     const bool words = added != QLatin1String("a title only");
     const bool shown = added == QLatin1String("words, shown throughout");
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    const auto projectFileBytes = [&path] {
+        QFile file(QDir(path).filePath(QStringLiteral("project.foliax")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
     FOLProjectFolderFormat formatA;
     std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
     QVERIFY(a);
@@ -555,11 +561,13 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         QString text;
         QString savedText;
         bool saved = false;
+        QByteArray projectFile; // as its program last read or wrote it
     };
     Own own[2];
     for (int p = 0; p < 2; ++p) {
         own[p].name = p == 0 ? QStringLiteral("A") : QStringLiteral("B");
         own[p].model = p == 0 ? a.get() : b.get();
+        own[p].projectFile = projectFileBytes();
         FOLProjectModel *model = own[p].model;
         const QModelIndex draft = model->draftFolderIndex();
         QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
@@ -620,7 +628,10 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
             saver.model->setIncludeInCompile(saver.index, false);
         }
         const int boxes = m_boxes.size();
+        // A save that finds a project file the other wrote since tells of it.
+        const bool changedElsewhere = turn > 0 && projectFileBytes() != saver.projectFile;
         QVERIFY2(saveToTheEnd(saver.model, inBackground), qPrintable(when));
+        saver.projectFile = projectFileBytes();
         // What the save took in from the other program is saved with it.
         QVERIFY2(!saver.model->isModified(), qPrintable(when));
         saver.savedText = saver.text;
@@ -648,6 +659,12 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
                 const QStringList texts = items.value(title);
                 const QString text = one.model == model ? one.text : one.savedText;
                 QVERIFY2(texts.at(0) == text, qPrintable(where + ": " + title + ": " + texts.join('|')));
+                // In the Draft, where each program put its own.
+                const QModelIndex draft = model->draftFolderIndex();
+                QStringList inDraft;
+                for (int row = 0; row < model->rowCount(draft); ++row)
+                    inDraft << model->index(row, 0, draft).data().toString();
+                QVERIFY2(inDraft.contains(title), qPrintable(where + ": " + inDraft.join('|')));
                 if (words)
                     QCOMPARE(texts.mid(1), (QStringList{QStringLiteral("Notes of %1.").arg(one.name),
                                                         QStringLiteral("Synopsis of %1.").arg(one.name)}));
@@ -655,8 +672,10 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         }
         // The box: the first save that finds the other's item says that
         // this window's took a number of its own; no later one does.
-        if (turn == 0) {
-            QVERIFY2(m_boxes.size() == boxes, qPrintable(m_boxes.join('\n')));
+        // Until the other saves its first, each finds something new there.
+        QVERIFY2(turn == 0 || turn > 2 || changedElsewhere, qPrintable(when));
+        if (!changedElsewhere) {
+            QVERIFY2(m_boxes.size() == boxes, qPrintable(when + ": " + m_boxes.join('\n')));
         } else {
             QCOMPARE(m_boxes.size(), boxes + 1);
             const QString box = m_boxes.last();
@@ -668,9 +687,16 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
                                                  "\"Item %1\" now has a number of its own.")
                                       .arg(saver.name);
             QVERIFY2(box.contains(moved) == (turn == 1), qPrintable(when + ": " + box));
-            if (turn == 1)
-                QVERIFY2(box.contains(QStringLiteral("The document it added is in the folder")),
-                         qPrintable(box));
+            // The other's item is where the other put it, in the Draft: the
+            // first save of each that finds it says so.
+            const QString other =
+                saver.name == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
+            QVERIFY2(box.contains(QStringLiteral("It added \"Item %1\" to \"Draft\": this window has it "
+                                                 "there too.")
+                                      .arg(other)) == (turn <= 2),
+                     qPrintable(when + ": " + box));
+            QVERIFY2(!box.contains(QStringLiteral("The document it added is in the folder")),
+                     qPrintable(box));
         }
     }
     // The two items have IDs of their own in both windows, the same in each.
@@ -745,10 +771,20 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         models[p]->releaseDocument(document);
         text[p] += words;
     };
+    // The project file as each last read or wrote it: a save that finds
+    // another there tells of it.
+    const QString projectFile = QDir(path).filePath(QStringLiteral("project.foliax"));
+    const auto projectFileBytes = [&projectFile] {
+        QFile file(projectFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray seen[2];
     type(0, QStringLiteral("Text by A."));
     QVERIFY(saveToTheEnd(a.get(), inBackground));
+    seen[0] = projectFileBytes();
     type(1, QStringLiteral("Text by B."));
     QVERIFY(saveToTheEnd(b.get(), inBackground));
+    seen[1] = projectFileBytes();
     FOLTextDocument *shown = shownInB ? b->textDocument(b->indexForIdentity(IDs[0])) : nullptr;
     const auto release = qScopeGuard([&] {
         if (shown)
@@ -758,7 +794,6 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         QCOMPARE(shown->toPlainText(), text[0]);
 
     QString title = QStringLiteral("Untitled");
-    int lastSaver = 1;
     for (int turn = 0; turn < order.size(); ++turn) {
         const int p = order.at(turn) == QLatin1Char('A') ? 0 : 1;
         const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
@@ -771,18 +806,26 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
             type(1, QStringLiteral(" More by B%1.").arg(turn + 1));
         }
         const int boxes = m_boxes.size();
+        const bool changedElsewhere = projectFileBytes() != seen[p];
+        const QString titleBefore = models[p]->indexForIdentity(IDs[0]).data().toString();
         QVERIFY2(saveToTheEnd(models[p], inBackground), qPrintable(when));
         QVERIFY2(!models[p]->isModified(), qPrintable(when));
-        if (lastSaver != p) {
+        seen[p] = projectFileBytes();
+        if (changedElsewhere) {
             QVERIFY2(m_boxes.size() == boxes + 1, qPrintable(when + ": " + m_boxes.join('\n')));
             QVERIFY2(m_boxes.last().contains(QStringLiteral("the other program's version was kept as")) &&
                          m_boxes.last().contains(
                              QStringLiteral("Folianter saved the project as this window shows it.")),
                      qPrintable(when + ": " + m_boxes.last()));
+            // B takes the title A gave its item since, and says so.
+            const QString renamed =
+                QStringLiteral("It renamed \"%1\" to \"%2\": this window took that title.")
+                    .arg(titleBefore, title);
+            QVERIFY2(m_boxes.last().contains(renamed) == (p == 1 && titleBefore != title),
+                     qPrintable(when + ": " + m_boxes.last()));
         } else {
             QVERIFY2(m_boxes.size() == boxes, qPrintable(when + ": " + m_boxes.join('\n')));
         }
-        lastSaver = p;
 
         // The disk: each item's text under its own number, and nothing else
         // holding it; no file the project lists is missing.
@@ -810,8 +853,9 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
                     QVERIFY2(texts.count(text[q]) == 1, qPrintable(where + ": " + texts.join('|')));
             }
         }
-        if (p == 0)
-            QCOMPARE(read->indexForIdentity(IDs[0]).data().toString(), title);
+        // The title A gave its item last, whoever saved last.
+        QCOMPARE(read->indexForIdentity(IDs[0]).data().toString(), title);
+        QCOMPARE(models[p]->indexForIdentity(IDs[0]).data().toString(), title);
         // Every item a kept project file lists is in the project.
         const QStringList kept =
             QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
@@ -1052,6 +1096,240 @@ void tst_ProjectSavedElsewhere::snapshotsOfBothStay()
     // Both windows list them as the disk does.
     for (FOLProjectModel *model : {a.get(), b.get()})
         QCOMPARE(model->snapshots(model->indexForIdentity(3)).size(), 3);
+}
+
+void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay_data()
+{
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<QString>("order"); // who saves, turn by turn: the first is "the other"
+    QTest::addColumn<QString>("change");
+
+    for (const bool inBackground : {false, true}) {
+        const char *how = inBackground ? "in the background" : "at once";
+        for (const char *order : {"ABAB", "BABA"}) {
+            for (const char *change :
+                 {"the other renames", "both rename", "the other adds a text in the Draft",
+                  "the other adds a text in a folder only it has",
+                  "the other adds a text in a folder this one removed",
+                  "the other moves a text into a folder"})
+                QTest::addRow("%s, %s, saved %s", order, change, how) << inBackground << order << change;
+        }
+    }
+}
+
+// Two programs on one project take turns; the first of the order (the
+// other) renames a text or adds texts at each of its turns, the second types
+// into the scene (or renames the same text). After every save, in the
+// window that saved and opened again from disk: each item has the title
+// last given to it and its text under its number; an item the other added
+// is where the other put it when the saving window has that place, and
+// else gathered; the box says what the save took in.
+void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
+{
+    QFETCH(bool, inBackground);
+    QFETCH(QString, order);
+    QFETCH(QString, change);
+    const bool renames = change.contains(QLatin1String("rename"));
+    const bool bothRename = change == QLatin1String("both rename");
+    const bool inNewFolders = change.endsWith(QLatin1String("only it has"));
+    const bool inRemoved = change.endsWith(QLatin1String("this one removed"));
+    const bool moves = change.contains(QLatin1String("moves"));
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    // A text and a folder that both know.
+    const QModelIndex draft = a->draftFolderIndex();
+    QVERIFY(a->insertRows(a->rowCount(draft), 2, draft));
+    const int alpha = a->identity(a->index(a->rowCount(draft) - 2, 0, draft));
+    const int shelf = a->identity(a->index(a->rowCount(draft) - 1, 0, draft));
+    a->setTitle(a->indexForIdentity(alpha), QStringLiteral("Alpha"));
+    FOLTextDocument *alphaText = a->textDocument(a->indexForIdentity(alpha));
+    QTextCursor(alphaText).insertText(QStringLiteral("Alpha words."));
+    a->releaseDocument(alphaText);
+    a->setTitle(a->indexForIdentity(shelf), QStringLiteral("Shelf"));
+    a->setType(a->indexForIdentity(shelf), BinderItemType::Folder);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    QCOMPARE(b->indexForIdentity(alpha).data().toString(), QStringLiteral("Alpha"));
+
+    const auto bytesOf = [&path] {
+        QFile file(QDir(path).filePath(QStringLiteral("project.foliax")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The Draft and the Research as titles, an item's own after it in brackets.
+    const std::function<QString(FOLProjectModel *, const QModelIndex &)> layout =
+        [&layout](FOLProjectModel *model, const QModelIndex &parent) {
+            QStringList titles;
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                titles << index.data().toString();
+                if (model->rowCount(index) > 0)
+                    titles.last() += QLatin1Char('[') + layout(model, index) + QLatin1Char(']');
+            }
+            return titles.join(QLatin1Char(','));
+        };
+    const auto binderOf = [&layout](FOLProjectModel *model) {
+        return layout(model, model->draftFolderIndex()) + QStringLiteral(" | ") +
+               layout(model, model->researchFolderIndex());
+    };
+
+    FOLProjectModel *other = order.at(0) == QLatin1Char('A') ? a.get() : b.get();
+    FOLProjectModel *own = other == a.get() ? b.get() : a.get();
+    QHash<FOLProjectModel *, QByteArray> seen{{a.get(), bytesOf()}, {b.get(), bytesOf()}};
+    const QString ownBinder = binderOf(own);
+    QString title = QStringLiteral("Alpha"); // the title last given to Alpha
+    QHash<int, QString> added;               // the texts the other added: their words, by number
+    QHash<int, QString> addedTitles;
+    for (int turn = 0; turn < order.size(); ++turn) {
+        FOLProjectModel *saver = order.at(turn) == QLatin1Char('A') ? a.get() : b.get();
+        const QString name = QStringLiteral("%1%2").arg(order.at(turn)).arg(turn + 1);
+        const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
+        const int boxes = m_boxes.size();
+        const QString titleBefore = saver->indexForIdentity(alpha).data().toString();
+        const bool changedElsewhere = bytesOf() != seen.value(saver);
+        QPersistentModelIndex madeNow;
+        if (renames && (saver == other || bothRename)) {
+            title = QStringLiteral("Alpha by %1").arg(name);
+            saver->setTitle(saver->indexForIdentity(alpha), title);
+        } else if (moves && saver == other) {
+            if (turn == 0)
+                QVERIFY(
+                    saver->moveIndexes(saver->indexForIdentity(shelf), {saver->indexForIdentity(alpha)}, 0));
+            else
+                typeInScene(saver, QStringLiteral(" %1.").arg(name));
+        } else if (saver == other) {
+            // A text with words of its own, in the Draft after the scene, in
+            // a new folder at the end of the Draft, or in the shelf.
+            QModelIndex parent = saver->draftFolderIndex();
+            int row = 1;
+            if (inNewFolders) {
+                QVERIFY(saver->insertRows(saver->rowCount(parent), 1, parent));
+                parent = saver->index(saver->rowCount(parent) - 1, 0, parent);
+                saver->setTitle(parent, QStringLiteral("Folder ") + name);
+                saver->setType(parent, BinderItemType::Folder);
+                row = 0;
+            } else if (inRemoved) {
+                parent = saver->indexForIdentity(shelf);
+                row = saver->rowCount(parent);
+            }
+            QVERIFY(saver->insertRows(row, 1, parent));
+            const QModelIndex index = saver->index(row, 0, parent);
+            saver->setTitle(index, name);
+            FOLTextDocument *text = saver->textDocument(index);
+            QTextCursor(text).insertText(QStringLiteral("Words of %1.").arg(name));
+            saver->releaseDocument(text);
+            // Its number once saved: one the other program gave an item
+            // meanwhile is that item's.
+            madeNow = index;
+        } else if (inRemoved && turn == 1) {
+            // This one removes the shelf for good (emptying the Trash saves).
+            QVERIFY(saver->moveToTrash({saver->indexForIdentity(shelf)}));
+            QVERIFY(saver->emptyTrash());
+            QVERIFY(!saver->indexForIdentity(shelf).isValid());
+        } else {
+            typeInScene(saver, QStringLiteral(" %1.").arg(name));
+        }
+        QVERIFY2(saveToTheEnd(saver, inBackground), qPrintable(when));
+        QVERIFY2(!saver->isModified(), qPrintable(when));
+        seen.insert(saver, bytesOf());
+        if (madeNow.isValid()) {
+            added.insert(saver->identity(madeNow), QStringLiteral("Words of %1.").arg(name));
+            addedTitles.insert(saver->identity(madeNow), name);
+        }
+
+        // The window that saved, and the disk opened again.
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        QCOMPARE(binderOf(read.get()), binderOf(saver));
+        for (FOLProjectModel *model : {saver, read.get()}) {
+            const QString where = when + (model == read.get() ? QStringLiteral(", on disk") : QString());
+            QVERIFY2(model->indexForIdentity(alpha).data().toString() == title,
+                     qPrintable(where + ": " + model->indexForIdentity(alpha).data().toString()));
+            QCOMPARE(model->plainText(model->indexForIdentity(alpha)), QStringLiteral("Alpha words."));
+            for (auto it = added.cbegin(); it != added.cend(); ++it) {
+                const QModelIndex index = model->indexForIdentity(it.key());
+                QVERIFY2(index.isValid(), qPrintable(where + ": " + addedTitles.value(it.key())));
+                QCOMPARE(index.data().toString(), addedTitles.value(it.key()));
+                QCOMPARE(model->plainText(index), it.value());
+            }
+        }
+        // Where the other's texts are: as the other put them, unless the
+        // shelf they are in is gone from this window, where they are
+        // gathered at the end of the Research.
+        const QString binder = binderOf(saver);
+        if (bothRename) {
+            // Each window shows its own title, the rest alike.
+            QVERIFY2(QString(binder).replace(title, QStringLiteral("Alpha")) ==
+                         binderOf(saver == a.get() ? b.get() : a.get())
+                             .replace(QRegularExpression(QStringLiteral("Alpha by [AB]\\d")),
+                                      QStringLiteral("Alpha")),
+                     qPrintable(when + ": " + binder));
+        } else if (moves) {
+            // An item both have stays where this window has it.
+            QVERIFY2(binder == (saver == other ? QStringLiteral("Untitled,Shelf[Alpha] | ") : ownBinder),
+                     qPrintable(when + ": " + binder));
+        } else if (!inRemoved || saver == other) {
+            QVERIFY2(binder == binderOf(other), qPrintable(when + ": " + binder + " / " + binderOf(other)));
+        } else {
+            QVERIFY2(!binder.contains(QLatin1String("Shelf")), qPrintable(when + ": " + binder));
+            const QStringList names = addedTitles.values();
+            for (const QString &addedName : names)
+                QVERIFY2(
+                    binder.contains(QRegularExpression(
+                        QStringLiteral("Saved by Another Program [^\\[]*\\[[^\\]]*\\b%1\\b").arg(addedName))),
+                    qPrintable(when + ": " + binder));
+        }
+
+        // What the box said.
+        const QStringList told = m_boxes.mid(boxes);
+        if (!changedElsewhere && !(inRemoved && turn == 1)) {
+            QVERIFY2(told.isEmpty(), qPrintable(when + ": " + told.join('\n')));
+            continue;
+        }
+        QVERIFY2(told.size() == 1, qPrintable(when + ": " + told.join('\n')));
+        const QString box = told.first();
+        const QString took = QStringLiteral("It renamed \"%1\" to \"%2\": this window took that title.")
+                                 .arg(titleBefore, title);
+        QVERIFY2(box.contains(took) == (renames && !bothRename && saver == own),
+                 qPrintable(when + ": " + box));
+        const QString stands =
+            QStringLiteral("It renamed a document that this window renamed too: this "
+                           "window's title \"%1\" stands; it had named it \"%2\".")
+                .arg(title,
+                     (saver == a.get() ? b.get() : a.get())->indexForIdentity(alpha).data().toString());
+        QVERIFY2(box.contains(stands) == (bothRename && turn > 0), qPrintable(when + ": " + box));
+        QVERIFY2(!box.contains(QLatin1String("this window took")) || saver == own,
+                 qPrintable(when + ": " + box));
+        if (saver == own && !renames && !moves) {
+            const QString last = QStringLiteral("%1%2").arg(order.at(turn - 1)).arg(turn);
+            if (inNewFolders)
+                QVERIFY2(
+                    box.contains(QStringLiteral("It added 2 documents (\"Folder %1\", \"%1\") to \"Draft\", "
+                                                "\"Folder %1\": this window has them there too.")
+                                     .arg(last)),
+                    qPrintable(when + ": " + box));
+            else if (inRemoved)
+                QVERIFY2(box.contains(QStringLiteral("The document it added is in the folder \"Saved by "
+                                                     "Another Program")),
+                         qPrintable(when + ": " + box));
+            else
+                QVERIFY2(box.contains(QStringLiteral("It added \"%1\" to \"Draft\": this window has it there "
+                                                     "too.")
+                                          .arg(last)),
+                         qPrintable(when + ": " + box));
+        } else if (inRemoved && turn == 2) {
+            // The folder that gathered its texts there is this one's too.
+            QVERIFY2(box.contains(QStringLiteral("It added \"Saved by Another Program ")) &&
+                         box.contains(QStringLiteral("\" to \"Research\": this window has it there too.")),
+                     qPrintable(when + ": " + box));
+        } else {
+            QVERIFY2(!box.contains(QLatin1String("It added")), qPrintable(when + ": " + box));
+        }
+    }
 }
 
 int main(int argc, char **argv)
