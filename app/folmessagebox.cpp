@@ -426,3 +426,28 @@ QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, cons
     }
     return box;
 }
+
+QMessageBox *FOLMessageBox::notifyAside(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                                        const QString &text)
+{
+    if (folTraceEnabled())
+        folTrace(QStringLiteral("notice aside %1: %2")
+                     .arg(title, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    if (const Answer &answer = installedAnswer()) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+        answer(&box);
+        return nullptr;
+    }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    // Over a modal dialog, a box of its own would be shut out with every
+    // other window: it belongs to that dialog instead, which leaves it
+    // usable, and takes no modality that would shut the dialog out.
+    QWidget *modal = QApplication::activeModalWidget();
+    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, modal ? modal : parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    return box;
+}

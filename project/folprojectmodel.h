@@ -759,8 +759,9 @@ private:
     // Before a save of the project's own folder writes the changed
     // documents: each whose file another program replaced since this one
     // read or wrote it is copied, as that program saved it, into the files
-    // of a new ID, for the binder to take in. The new IDs, with the title of
-    // the item each is a version of; false when a copy could not be made.
+    // of a new ID, for the binder to take in. The new IDs, with the title
+    // each version takes (the item's, and when the other program saved it);
+    // false when a copy could not be made.
     bool keepDocumentsSavedElsewhere(QHash<int, QString> *kept);
     // Each item this window made since it last read or wrote the project
     // file whose ID another program's project file (listed) now gives an
@@ -894,6 +895,10 @@ private:
     // The item IDs that project file lists: an item of any other ID was made
     // here since, and no other program knew of it.
     QSet<int> m_listedIDs;
+    // The titles of this window's items that took new IDs, as another
+    // program gave items of its own theirs, not yet told: a save that stops
+    // after moving them leaves them to the box of the next.
+    QStringList m_movedUntold;
     // The same of each loaded item's document files, by item ID and kind
     // (an invalid stamp: there was no file).
     QHash<int, QVector<FOLFileStamp>> m_documentStamps;
