@@ -448,6 +448,9 @@ QMessageBox *FOLMessageBox::notifyAside(QMessageBox::Icon icon, QWidget *parent,
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     box->setWindowModality(Qt::NonModal);
+    // Nor does a click on it take the keyboard: its button is pressed with
+    // the mouse, and the keys go on into the text.
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     box->show();
     return box;
 }

@@ -82,8 +82,9 @@ public:
     // (a save that ends in the background): the box comes up beside the
     // window the writer types in without taking the keyboard from it, so
     // that no key meant for the text presses its button; the writer closes
-    // it with a click (or clicks into it, and then Return or Escape). Over a
-    // modal dialog it stands over that dialog, still without the keyboard.
+    // it with a click on its button, which leaves the keyboard where it was.
+    // Over a modal dialog it stands over that dialog, still without the
+    // keyboard.
     static QMessageBox *notifyAside(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                     const QString &text);
 
