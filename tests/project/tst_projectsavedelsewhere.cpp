@@ -1076,7 +1076,9 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
     // Who does what, turn by turn: "A:<step>,B:<step>,..."; the steps:
     // scene (words at the end of the scene), note (words in the project
     // note), add (a new text with words), change (a change of the first
-    // folder's, so that there is a save), then "save".
+    // folder's, so that there is a save), then "save"; "lock" and "unlock"
+    // take and give back the texts' folder's writes, and "fails" is a save
+    // that must fail, and say nothing of the other program.
     QTest::addColumn<QString>("story");
     // What the box of each save says, one entry a save: "-" for no box,
     // else the counts "added versions theirVersions moved noteVersions".
@@ -1097,6 +1099,12 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
             << earlier << "A:add,B:add,A:save,B:save" << QStringList{"-", "1 0 0 1 0"};
         QTest::addRow("%s, the other saves its new text before this one adds one", program)
             << earlier << "B:add,B:save,A:add,A:save" << QStringList{"-", "1 0 0 0 0"};
+        // The save that moved this window's new text off the other's number
+        // failed after that (the other's version of the note could not be
+        // kept): the next save's box names the move.
+        QTest::addRow("%s, both add a text, and the first save after fails", program)
+            << earlier << "A:add,B:add,B:note,B:save,A:note,A:lock,A:fails,A:unlock,A:save"
+            << QStringList{"-", "1 0 0 1 1"};
         QTest::addRow("%s, both edit the project note in turn", program)
             << earlier << "A:note,A:save,B:note,B:save,A:note,A:save"
             << QStringList{"-", "0 0 0 0 1", "0 0 1 0 1"};
@@ -1188,6 +1196,15 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
             QTextCursor(text).insertText(QStringLiteral("Words of %1.").arg(who));
             model->releaseDocument(text);
             added[model] << item;
+        } else if (what == QLatin1String("lock") || what == QLatin1String("unlock")) {
+            QVERIFY(QFile::setPermissions(docsPathOf(path).path(),
+                                          what == QLatin1String("lock")
+                                              ? QFile::ReadOwner | QFile::ExeOwner
+                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        } else if (what == QLatin1String("fails")) {
+            const int boxes = m_boxes.size();
+            QVERIFY2(!model->save(true), qPrintable(step));
+            QVERIFY2(m_boxes.size() == boxes, qPrintable(step + ": " + m_boxes.join('\n')));
         } else {
             const int boxes = m_boxes.size();
             QVERIFY2(model->save(true),
