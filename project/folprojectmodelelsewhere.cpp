@@ -231,16 +231,15 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
                                                    "Research, as %3.")
                                    .arg(QString::number(versions), folderTitle, quotedTitles(versionTitles));
     if (theirVersions == 1)
-        text += QLatin1Char(' ') + FOLProjectModel::tr("The version of a document of this window's that it "
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The version of a text of this window's that it "
                                                        "kept, as this window had saved it, is in the folder "
                                                        "\"%1\" too.")
                                        .arg(folderTitle);
     else if (theirVersions > 1)
-        text +=
-            QLatin1Char(' ') + FOLProjectModel::tr("The versions of %1 documents of this window's that it "
-                                                   "kept, as this window had saved them, are in the "
-                                                   "folder \"%2\" too.")
-                                   .arg(QString::number(theirVersions), folderTitle);
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The versions of %1 texts of this window's that it "
+                                                       "kept, as this window had saved them, are in the "
+                                                       "folder \"%2\" too.")
+                                       .arg(QString::number(theirVersions), folderTitle);
     if (notesAdded == 1)
         text += QLatin1Char(' ') + FOLProjectModel::tr("The project note it added is listed with the project "
                                                        "notes.");

@@ -1162,8 +1162,8 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                          QStringLiteral("The (\\d+) documents it added are")))
             .arg(countIn(box, QStringLiteral("Its version of a document that this window changed too"),
                          QStringLiteral("Its versions of (\\d+) documents that")))
-            .arg(countIn(box, QStringLiteral("The version of a document of this window's that it kept"),
-                         QStringLiteral("The versions of (\\d+) documents of this window's")))
+            .arg(countIn(box, QStringLiteral("The version of a text of this window's that it kept"),
+                         QStringLiteral("The versions of (\\d+) texts of this window's")))
             .arg(countIn(box, QStringLiteral("had each added a document under the same number"),
                          QStringLiteral("this window's (\\d+) documents \\(")))
             .arg(countIn(box, QStringLiteral("Its version of a project note that"),
