@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -451,6 +452,14 @@ QMessageBox *FOLMessageBox::notifyAside(QMessageBox::Icon icon, QWidget *parent,
     // Nor does a click on it take the keyboard: its button is pressed with
     // the mouse, and the keys go on into the text.
     box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    // Once that dialog is closed, the box stays, now the window's beneath.
+    if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        QPointer<QWidget> beneath = parent;
+        QObject::connect(dialog, &QDialog::finished, box, [box, beneath] {
+            box->setParent(beneath, box->windowFlags());
+            box->show();
+        });
+    }
     box->show();
     return box;
 }
