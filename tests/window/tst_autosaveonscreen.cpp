@@ -113,14 +113,15 @@ void tst_AutosaveOnScreen::aFailedAutosaveIsToldOnce()
     setWritable(false);
     int mark = m_program->traceLines().size();
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Rain ")}));
-    const QRect notice = m_program->focusWindow(QStringLiteral("^Autosave Failed$"));
-    QVERIFY2(!notice.isEmpty(), qPrintable(m_program->failure()));
-    QVERIFY(m_program->traceLines().mid(mark).contains(QStringLiteral("save failed")));
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("1-autosave-failed"));
-    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Autosave Failed$")),
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save failed")}, mark),
              qPrintable(m_program->failure()));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+    const QRect notice = FOLScreen::findWindow(QStringLiteral("^Autosave Failed$"));
+    QVERIFY(!notice.isEmpty());
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("1-autosave-failed"));
+    // The notice takes no keys; the writer closes it with its button, and
+    // the text keeps the keyboard.
+    QVERIFY(FOLScreen::click(notice.bottomRight() - QPoint(45, 25)));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Autosave Failed$")),
              qPrintable(m_program->failure()));
     QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
 
