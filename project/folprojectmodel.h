@@ -759,10 +759,11 @@ private:
     // Before a save of the project's own folder writes the changed
     // documents: each whose file another program replaced since this one
     // read or wrote it is copied, as that program saved it, into the files
-    // of a new ID, for the binder to take in. The new IDs, with the title
-    // each version takes (the item's, and when the other program saved it);
-    // false when a copy could not be made.
-    bool keepDocumentsSavedElsewhere(QHash<int, QString> *kept);
+    // of a new ID, for the binder to take in. The new IDs, with the titles
+    // each version may take (the item's, and when the other program saved
+    // it: to the minute, and to the second); false when a copy could not be
+    // made.
+    bool keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept);
     // Each item this window made since it last read or wrote the project
     // file whose ID another program's project file (listed) now gives an
     // item of its own takes a new ID, free here, there and on disk: the
@@ -778,10 +779,10 @@ private:
     QSet<int> listedIdentities();
     // The same for the project notes: a note this save would write over
     // whose file another program replaced is copied, as that program saved
-    // it, into the text of a new ID (in kept, with the note's title), and
+    // it, into the text of a new ID (in kept, with titles as above), and
     // the notes that program added stay listed (how many in added). False,
     // with m_saveRefusal, when a version could not be kept.
-    bool keepNotesSavedElsewhere(QHash<int, QString> *kept, int *added);
+    bool keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int *added);
     // Each project note's file as this model wrote it last; with listed,
     // the list on disk holds the notes as this model has them.
     void stampProjectNotes(bool listed);

@@ -118,18 +118,38 @@ QHash<int, QString> itemsListedIn(const QString &fileName)
     return items;
 }
 
-// The title of the version of a document or a project note that another
+// The titles of the version of a document or a project note that another
 // program saved into fileName, kept beside this window's: the title, and
 // when that program saved it, so that the versions of one text kept at
-// several saves are told apart.
-QString keptVersionTitle(const QString &title, const QString &fileName)
+// several saves are told apart; to the minute, and to the second for when
+// the binder holds the first already.
+QStringList keptVersionTitles(const QString &title, const QString &fileName)
 {
     const QString shown = title.isEmpty() ? FOLProjectModel::tr("Untitled") : title;
     const QDateTime saved = QFileInfo(fileName).lastModified();
     if (!saved.isValid())
-        return FOLProjectModel::tr("%1 (as another program saved it)").arg(shown);
-    return FOLProjectModel::tr("%1 (as another program saved it, %2)")
-        .arg(shown, saved.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        return {FOLProjectModel::tr("%1 (as another program saved it)").arg(shown)};
+    QStringList titles;
+    for (const char *format : {"yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss"})
+        titles << FOLProjectModel::tr("%1 (as another program saved it, %2)")
+                      .arg(shown, saved.toString(QLatin1String(format)));
+    return titles;
+}
+
+// Every title the binder holds.
+QSet<QString> titlesIn(const QAbstractItemModel *model)
+{
+    QSet<QString> titles;
+    QList<QModelIndex> parents{QModelIndex()};
+    while (!parents.isEmpty()) {
+        const QModelIndex parent = parents.takeLast();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            titles.insert(index.data().toString());
+            parents << index;
+        }
+    }
+    return titles;
 }
 
 // Whether a title is one that keptVersionTitle gives (another program's
@@ -450,14 +470,23 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
             ? 0
             : gatherUnlistedDocuments(told.folderTitle, theirItems);
-    for (const QHash<int, QString> *kept : {&pending.keptVersions, &pending.keptNoteVersions}) {
-        for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
-            const QModelIndex version = indexForIdentity(it.key());
-            if (!version.isValid())
+    // Each version is named to the minute of the other's save, or to the
+    // second where the binder holds that title already (a version kept
+    // earlier in the same minute, here or by the other program).
+    QSet<QString> titles = titlesIn(this);
+    for (const QHash<int, QStringList> *kept : {&pending.keptVersions, &pending.keptNoteVersions}) {
+        QList<int> IDs = kept->keys();
+        std::sort(IDs.begin(), IDs.end());
+        for (int ID : qAsConst(IDs)) {
+            const QModelIndex version = indexForIdentity(ID);
+            const QStringList names = kept->value(ID);
+            if (!version.isValid() || names.isEmpty())
                 continue;
+            const QString title = titles.contains(names.first()) ? names.last() : names.first();
+            titles.insert(title);
             ++(kept == &pending.keptVersions ? told.versions : told.noteVersions);
-            (kept == &pending.keptVersions ? told.versionTitles : told.noteVersionTitles) << it.value();
-            setTitle(version, it.value());
+            (kept == &pending.keptVersions ? told.versionTitles : told.noteVersionTitles) << title;
+            setTitle(version, title);
         }
     }
     told.versionTitles.sort();
@@ -470,7 +499,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     return true;
 }
 
-bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QString> *kept)
+bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept)
 {
     const QDir docs = docsPathOf(m_path);
     const QList<BinderItem *> loaded = m_loadedItems;
@@ -509,13 +538,13 @@ bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QString> *kept)
                 return false;
             }
             qWarning() << "the document" << fileName << "was changed by another program; kept as item" << ID;
-            kept->insert(ID, keptVersionTitle(item->title, fileName));
+            kept->insert(ID, keptVersionTitles(item->title, fileName));
         }
     }
     return true;
 }
 
-bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QString> *kept, int *added)
+bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int *added)
 {
     // The notes the list on disk holds now; a damaged list gives those
     // before the damage (the save keeps the list aside as it writes its own).
@@ -576,7 +605,7 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QString> *kept, int *ad
                                     .arg(QDir::toNativeSeparators(fileName), error);
                 return false;
             }
-            kept->insert(keptID, keptVersionTitle(ours, fileName));
+            kept->insert(keptID, keptVersionTitles(ours, fileName));
         } else {
             // A new note of this window took the ID the other program gave
             // a new note of its own: this window's takes a free ID, to be

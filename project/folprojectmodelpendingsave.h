@@ -69,10 +69,11 @@ struct FOLProjectModel::PendingSave
     };
     std::optional<SavedElsewhere> savedElsewhere;
     // The new IDs that hold another program's versions of documents, with
-    // the titles of the items they are versions of.
-    QHash<int, QString> keptVersions;
+    // the titles each may take (that of the item it is a version of, and
+    // when the other program saved it, to the minute and to the second).
+    QHash<int, QStringList> keptVersions;
     // The same for project notes, with the titles of the notes.
-    QHash<int, QString> keptNoteVersions;
+    QHash<int, QStringList> keptNoteVersions;
 
     bool hasEnded() const
     {

@@ -96,12 +96,15 @@ QStringList notesOf(FOLProjectModel *model)
 // when it saved it, that a kept version's title gives; null for any other.
 std::pair<QString, QDateTime> keptVersionOf(const QString &title)
 {
-    static const QRegularExpression kept(
-        QStringLiteral("\\A(.*) \\(as another program saved it, (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d)\\)\\z"));
+    static const QRegularExpression kept(QStringLiteral(
+        "\\A(.*) \\(as another program saved it, (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d)(:\\d\\d)?\\)\\z"));
     const QRegularExpressionMatch match = kept.match(title);
     if (!match.hasMatch())
         return {};
-    return {match.captured(1), QDateTime::fromString(match.captured(2), QStringLiteral("yyyy-MM-dd HH:mm"))};
+    return {match.captured(1),
+            QDateTime::fromString(
+                match.captured(2) + (match.captured(3).isEmpty() ? QStringLiteral(":00") : match.captured(3)),
+                QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
 }
 
 void typeAtEnd(QTextDocument *document, const QString &text)
@@ -1083,31 +1086,39 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
     // What the box of each save says, one entry a save: "-" for no box,
     // else the counts "added versions theirVersions moved noteVersions".
     QTest::addColumn<QStringList>("told");
+    QTest::addColumn<int>("apart"); // seconds from one save to the next
 
     for (const bool earlier : {false, true}) {
         const char *program = earlier ? "earlier build" : "main program";
         QTest::addRow("%s, both edit the scene in turn", program)
             << earlier << "A:scene,A:save,B:scene,B:save,A:scene,A:save,B:scene,B:save"
-            << QStringList{"-", "0 1 0 0 0", "0 1 1 0 0", "0 1 1 0 0"};
+            << QStringList{"-", "0 1 0 0 0", "0 1 1 0 0", "0 1 1 0 0"} << 3600;
         QTest::addRow("%s, the other only edits the scene", program)
             << earlier << "A:change,A:save,B:scene,B:save,A:change,A:save"
-            << QStringList{"-", "0 0 0 0 0", "0 0 0 0 0"};
+            << QStringList{"-", "0 0 0 0 0", "0 0 0 0 0"} << 3600;
         QTest::addRow("%s, the other adds a text", program)
             << earlier << "A:change,A:save,B:add,B:save,A:change,A:save"
-            << QStringList{"-", "0 0 0 0 0", "1 0 0 0 0"};
+            << QStringList{"-", "0 0 0 0 0", "1 0 0 0 0"} << 3600;
         QTest::addRow("%s, both add a text before either saves", program)
-            << earlier << "A:add,B:add,A:save,B:save" << QStringList{"-", "1 0 0 1 0"};
+            << earlier << "A:add,B:add,A:save,B:save" << QStringList{"-", "1 0 0 1 0"} << 3600;
         QTest::addRow("%s, the other saves its new text before this one adds one", program)
-            << earlier << "B:add,B:save,A:add,A:save" << QStringList{"-", "1 0 0 0 0"};
+            << earlier << "B:add,B:save,A:add,A:save" << QStringList{"-", "1 0 0 0 0"} << 3600;
         // The save that moved this window's new text off the other's number
         // failed after that (the other's version of the note could not be
         // kept): the next save's box names the move.
         QTest::addRow("%s, both add a text, and the first save after fails", program)
             << earlier << "A:add,B:add,B:note,B:save,A:note,A:lock,A:fails,A:unlock,A:save"
-            << QStringList{"-", "1 0 0 1 1"};
+            << QStringList{"-", "1 0 0 1 1"} << 3600;
+        // Saves within one minute: the versions are told apart to the second.
+        QTest::addRow("%s, both edit the scene in turn within a minute", program)
+            << earlier << "A:scene,A:save,B:scene,B:save,A:scene,A:save,B:scene,B:save"
+            << QStringList{"-", "0 1 0 0 0", "0 1 1 0 0", "0 1 1 0 0"} << 10;
+        QTest::addRow("%s, both edit the project note in turn within a minute", program)
+            << earlier << "A:note,A:save,B:note,B:save,A:note,A:save,B:note,B:save"
+            << QStringList{"-", "0 0 0 0 1", "0 0 1 0 1", "0 0 1 0 1"} << 10;
         QTest::addRow("%s, both edit the project note in turn", program)
             << earlier << "A:note,A:save,B:note,B:save,A:note,A:save"
-            << QStringList{"-", "0 0 0 0 1", "0 0 1 0 1"};
+            << QStringList{"-", "0 0 0 0 1", "0 0 1 0 1"} << 3600;
     }
 }
 
@@ -1123,6 +1134,7 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
     QFETCH(bool, earlier);
     QFETCH(QString, story);
     QFETCH(QStringList, told);
+    QFETCH(int, apart);
     useEarlierProjects(earlier);
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     FOLProjectFolderFormat formatA;
@@ -1219,7 +1231,7 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                 QVERIFY2(countsOf(box) == expected, qPrintable(when + ": " + countsOf(box) + "\n" + box));
                 // The versions this save kept, named in the box as the
                 // binder shows them, each with the time of the other's save.
-                const QDateTime theirs = savedAt.addSecs(-3600);
+                const QDateTime theirs = savedAt.addSecs(-apart);
                 QStringList kept;
                 const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
                     for (int row = 0; row < model->rowCount(parent); ++row) {
@@ -1237,7 +1249,10 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                 for (const QString &title : qAsConst(kept)) {
                     const auto [of, at] = keptVersionOf(title);
                     QVERIFY2(of == sceneTitle || of == noteTitle, qPrintable(title));
-                    QCOMPARE(at, theirs);
+                    // To the minute where that tells it apart.
+                    QVERIFY2(at == theirs || (at == theirs.addSecs(-theirs.time().second()) &&
+                                              title.endsWith(at.toString(QStringLiteral("HH:mm)")))),
+                             qPrintable(title));
                     QVERIFY2(box.contains(QStringLiteral("as \"%1\".").arg(title)), qPrintable(box));
                 }
                 versionTitles << kept;
@@ -1251,7 +1266,7 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                 QVERIFY(written.open(QIODevice::ReadWrite));
                 QVERIFY(written.setFileTime(savedAt, QFileDevice::FileModificationTime));
             }
-            savedAt = savedAt.addSecs(3600);
+            savedAt = savedAt.addSecs(apart);
             ++saves;
         }
     }
