@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -424,5 +425,41 @@ QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, cons
         box->raise();
         box->activateWindow();
     }
+    return box;
+}
+
+QMessageBox *FOLMessageBox::notifyAside(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                                        const QString &text)
+{
+    if (folTraceEnabled())
+        folTrace(QStringLiteral("notice aside %1: %2")
+                     .arg(title, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    if (const Answer &answer = installedAnswer()) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+        answer(&box);
+        return nullptr;
+    }
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    // Over a modal dialog, a box of its own would be shut out with every
+    // other window: it belongs to that dialog instead, which leaves it
+    // usable, and takes no modality that would shut the dialog out.
+    QWidget *modal = QApplication::activeModalWidget();
+    auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, modal ? modal : parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    // Nor does a click on it take the keyboard: its button is pressed with
+    // the mouse, and the keys go on into the text.
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    // Once that dialog is closed, the box stays, now the window's beneath.
+    if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        QPointer<QWidget> beneath = parent;
+        QObject::connect(dialog, &QDialog::finished, box, [box, beneath] {
+            box->setParent(beneath, box->windowFlags());
+            box->show();
+        });
+    }
+    box->show();
     return box;
 }

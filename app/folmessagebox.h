@@ -78,6 +78,15 @@ public:
     // or null when none is shown.
     static QMessageBox *notify(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                const QString &text);
+    // The same for a report of something the writer did not start just then
+    // (a save that ends in the background): the box comes up beside the
+    // window the writer types in without taking the keyboard from it, so
+    // that no key meant for the text presses its button; the writer closes
+    // it with a click on its button, which leaves the keyboard where it was.
+    // Over a modal dialog it stands over that dialog, still without the
+    // keyboard.
+    static QMessageBox *notifyAside(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                                    const QString &text);
 
     // The project file at path could not be read and the project was opened
     // from a copy of it (its file name in copyName). damagedPath, when not

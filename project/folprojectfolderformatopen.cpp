@@ -94,6 +94,36 @@ void recordFilesOnlyTheIndexKnew(const QString &path, const FOLProjectModel *mod
         qWarning().noquote() << "Document files gone, known from the search index:" << recorded.join(", ");
 }
 
+// Gives the project files another program saved, which a save kept beside
+// the project file from (as "<from>.other" and "<from>.<n>.other"), the
+// same names after to, so that they still name the project file they stand
+// beside. A name taken goes to the next free number; nothing is replaced.
+bool renameOtherProgramsFiles(const QDir &folder, const QString &from, const QString &to, QString *reason)
+{
+    static const QRegularExpression kept(QStringLiteral("\\A\\.(?:([0-9]{1,6})\\.)?other\\z"));
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        if (!name.startsWith(from))
+            continue;
+        const QRegularExpressionMatch match = kept.match(name.mid(from.size()));
+        if (!match.hasMatch())
+            continue;
+        int n = match.captured(1).isEmpty() ? 1 : std::max(1, match.captured(1).toInt());
+        QString target;
+        do {
+            target = n == 1 ? to + QStringLiteral(".other") : QStringLiteral("%1.%2.other").arg(to).arg(n);
+            ++n;
+        } while (QFileInfo::exists(folder.filePath(target)) ||
+                 QFileInfo(folder.filePath(target)).isSymLink());
+        // QDir::rename never replaces a file that stands at the new name.
+        if (!QDir(folder).rename(name, target)) {
+            *reason = translate("Could not save the file at %1.").arg(folder.filePath(target));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool FOLProjectFolderFormat::keepDamagedFile(const QString &fileName, QString *kept)
@@ -380,6 +410,10 @@ bool FOLProjectFolderFormat::copyProjectFolder(const QString &source, const QStr
         return true;
     if (newName.isEmpty() || !QDir(to).rename(name, newName)) {
         m_lastError = translate("Could not copy %1 to %2.").arg(from, to);
+        return false;
+    }
+    if (!renameOtherProgramsFiles(QDir(to), name, newName, &reason)) {
+        m_lastError = translate("Could not copy %1 to %2.").arg(from, to) + QLatin1Char(' ') + reason;
         return false;
     }
     return true;

@@ -768,9 +768,11 @@ private:
     // Before a save of the project's own folder writes the changed
     // documents: each whose file another program replaced since this one
     // read or wrote it is copied, as that program saved it, into the files
-    // of a new ID, for the binder to take in. The new IDs, with the title of
-    // the item each is a version of; false when a copy could not be made.
-    bool keepDocumentsSavedElsewhere(QHash<int, QString> *kept);
+    // of a new ID, for the binder to take in. The new IDs, with the titles
+    // each version may take (the item's, and when the other program saved
+    // it: to the minute, and to the second); false when a copy could not be
+    // made.
+    bool keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept);
     // Each item this window made since it last read or wrote the project
     // file whose ID another program's project file (listed) now gives an
     // item of its own takes a new ID, free here, there and on disk: the
@@ -787,10 +789,10 @@ private:
     QHash<int, QString> listedIdentities();
     // The same for the project notes: a note this save would write over
     // whose file another program replaced is copied, as that program saved
-    // it, into the text of a new ID (in kept, with the note's title), and
+    // it, into the text of a new ID (in kept, with titles as above), and
     // the notes that program added stay listed (how many in added). False,
     // with m_saveRefusal, when a version could not be kept.
-    bool keepNotesSavedElsewhere(QHash<int, QString> *kept, int *added);
+    bool keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int *added);
     // Each project note's file as this model wrote it last; with listed,
     // the list on disk holds the notes as this model has them.
     void stampProjectNotes(bool listed);
@@ -910,6 +912,10 @@ private:
     // (made at the same time, of the same kind) lists it as it was, and adds
     // no item. When each was made and its kind, a line each.
     QHash<int, QString> m_removedIDs;
+    // The titles of this window's items that took new IDs, as another
+    // program gave items of its own theirs, not yet told: a save that stops
+    // after moving them leaves them to the box of the next.
+    QStringList m_movedUntold;
     // The same of each loaded item's document files, by item ID and kind
     // (an invalid stamp: there was no file).
     QHash<int, QVector<FOLFileStamp>> m_documentStamps;

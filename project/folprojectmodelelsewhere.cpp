@@ -7,6 +7,7 @@
 #include "folmessagebox.h"
 #include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
+#include "folprojectfolders.h"
 #include "folprojectlayout.h"
 #include "folprojectmodelpendingsave.h"
 #include "folprojectsavelock.h"
@@ -19,11 +20,13 @@
 #include "folxmlvalues.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTextBlock>
@@ -72,7 +75,7 @@ bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileNa
     QString error;
     if (!same && !FOLSaveFile::copyFile(fileName, *kept, &error)) {
         qWarning() << "could not keep" << fileName << "saved by another program:" << error;
-        FOLMessageBox::notify(
+        FOLMessageBox::notifyAside(
             QMessageBox::Critical, parent, FOLProjectModel::tr("Project Changed by Another Program"),
             FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read it: "
                                 "the project is open in two places. Folianter did not save over it, as it "
@@ -145,11 +148,71 @@ QHash<int, QString> itemsListedIn(const QString &fileName,
     return items;
 }
 
+// The titles of the version of a document or a project note that another
+// program saved into fileName, kept beside this window's: the title, and
+// when that program saved it, so that the versions of one text kept at
+// several saves are told apart; to the minute, and to the second for when
+// the binder holds the first already.
+QStringList keptVersionTitles(const QString &title, const QString &fileName)
+{
+    const QString shown = title.isEmpty() ? FOLProjectModel::tr("Untitled") : title;
+    const QDateTime saved = QFileInfo(fileName).lastModified();
+    if (!saved.isValid())
+        return {FOLProjectModel::tr("%1 (as another program saved it)").arg(shown)};
+    QStringList titles;
+    for (const char *format : {"yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss"})
+        titles << FOLProjectModel::tr("%1 (as another program saved it, %2)")
+                      .arg(shown, saved.toString(QLatin1String(format)));
+    return titles;
+}
+
+// Every title the binder holds.
+QSet<QString> titlesIn(const QAbstractItemModel *model)
+{
+    QSet<QString> titles;
+    QList<QModelIndex> parents{QModelIndex()};
+    while (!parents.isEmpty()) {
+        const QModelIndex parent = parents.takeLast();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            titles.insert(index.data().toString());
+            parents << index;
+        }
+    }
+    return titles;
+}
+
+// Whether a title is one that keptVersionTitle gives (another program's
+// save gave it to its own version of a text of this window's).
+bool isKeptVersionTitle(const QString &title)
+{
+    static const QRegularExpression forms = [] {
+        QStringList patterns;
+        for (const QString &form : {FOLProjectModel::tr("%1 (as another program saved it, %2)"),
+                                    FOLProjectModel::tr("%1 (as another program saved it)")})
+            patterns << QRegularExpression::escape(form)
+                            .replace(QLatin1String("\\%1"), QLatin1String(".+"))
+                            .replace(QLatin1String("\\%2"), QLatin1String(".+"));
+        return QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(patterns.join(QLatin1Char('|'))),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    }();
+    return forms.match(title).hasMatch();
+}
+
+// The titles, quoted and listed.
+QString quotedTitles(const QStringList &titles)
+{
+    return titles.join(FOLProjectModel::tr("\", \"", "between two titles"))
+        .prepend(QLatin1Char('"'))
+        .append(QLatin1Char('"'));
+}
+
 // What the writer is told of a save that found files another program saved
 // since this one read them, once the save is in place (saved) or dropped.
 QString savedElsewhereText(const QString &projectFile, const QString &keptAs, int added, int versions,
                            int notesAdded, int noteVersions, const QString &folderTitle,
-                           const QStringList &moved, bool saved, const QString &takenIn)
+                           const QStringList &moved, bool saved, const QStringList &versionTitles,
+                           const QStringList &noteVersionTitles, int theirVersions, const QString &takenIn)
 {
     QString text;
     if (keptAs.isEmpty() && added == 0 && versions == 0)
@@ -207,17 +270,27 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
                              .prepend(QLatin1Char('"'))
                              .append(QLatin1Char('"')));
     if (versions == 1)
-        text += QLatin1Char(' ') +
-                FOLProjectModel::tr("Its version of a document that this window changed too is in the "
-                                    "folder \"%1\" at the end of the Research, under the document's title "
-                                    "followed by \"(as another program saved it)\".")
-                    .arg(folderTitle);
+        text +=
+            QLatin1Char(' ') + FOLProjectModel::tr("Its version of a document that this window changed too "
+                                                   "is in the folder \"%1\" at the end of the Research, "
+                                                   "as %2.")
+                                   .arg(folderTitle, quotedTitles(versionTitles));
     else if (versions > 1)
-        text += QLatin1Char(' ') +
-                FOLProjectModel::tr("Its versions of %1 documents that this window changed too are in the "
-                                    "folder \"%2\" at the end of the Research, each under the document's "
-                                    "title followed by \"(as another program saved it)\".")
-                    .arg(QString::number(versions), folderTitle);
+        text +=
+            QLatin1Char(' ') + FOLProjectModel::tr("Its versions of %1 documents that this window changed "
+                                                   "too are in the folder \"%2\" at the end of the "
+                                                   "Research, as %3.")
+                                   .arg(QString::number(versions), folderTitle, quotedTitles(versionTitles));
+    if (theirVersions == 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The version of a text of this window's that it "
+                                                       "kept, as this window had saved it, is in the folder "
+                                                       "\"%1\" too.")
+                                       .arg(folderTitle);
+    else if (theirVersions > 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("The versions of %1 texts of this window's that it "
+                                                       "kept, as this window had saved them, are in the "
+                                                       "folder \"%2\" too.")
+                                       .arg(QString::number(theirVersions), folderTitle);
     if (notesAdded == 1)
         text += QLatin1Char(' ') + FOLProjectModel::tr("The project note it added is listed with the project "
                                                        "notes.");
@@ -226,18 +299,17 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
                                                        "project notes.")
                                        .arg(notesAdded);
     if (noteVersions == 1)
-        text += QLatin1Char(' ') +
-                FOLProjectModel::tr("Its version of a project note that this window changed too is in the "
-                                    "folder \"%1\" at the end of the Research, under the note's title "
-                                    "followed by \"(as another program saved it)\".")
-                    .arg(folderTitle);
-    else if (noteVersions > 1)
         text +=
-            QLatin1Char(' ') +
-            FOLProjectModel::tr("Its versions of %1 project notes that this window changed too are in the "
-                                "folder \"%2\" at the end of the Research, each under the note's title "
-                                "followed by \"(as another program saved it)\".")
-                .arg(QString::number(noteVersions), folderTitle);
+            QLatin1Char(' ') + FOLProjectModel::tr("Its version of a project note that this window changed "
+                                                   "too is in the folder \"%1\" at the end of the "
+                                                   "Research, as %2.")
+                                   .arg(folderTitle, quotedTitles(noteVersionTitles));
+    else if (noteVersions > 1)
+        text += QLatin1Char(' ') +
+                FOLProjectModel::tr("Its versions of %1 project notes that this window "
+                                    "changed too are in the folder \"%2\" at the end of "
+                                    "the Research, as %3.")
+                    .arg(QString::number(noteVersions), folderTitle, quotedTitles(noteVersionTitles));
     text += QLatin1Char(' ') + FOLProjectModel::tr("Close the project in the other program to work on it in "
                                                    "one place.");
     return text;
@@ -380,7 +452,6 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     };
     QHash<int, QString> theirs;
     QHash<int, ItemListedElsewhere> theirItems;
-    QStringList moved;
     QList<QPair<BinderItem *, QString>> renamed;
     QList<QPair<QString, QString>> bothRenamed;
     if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
@@ -405,7 +476,9 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         // Each program gave an item it made the same free ID, neither
         // knowing of the other's: theirs is on disk under it already, so
         // this window's takes another before any of its files is written.
-        if (!moveOwnItemsOffTheirIDs(listed, &moved))
+        // The titles of those that moved are told by the box of the save
+        // that is written, whether this one or, when it stops, the next.
+        if (!moveOwnItemsOffTheirIDs(listed, &m_movedUntold))
             return stop();
         // A title the other program gave an item since this window read or
         // wrote the project file: taken, unless this window gave the item
@@ -507,32 +580,54 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.notesAdded = notesAdded;
     told.projectFile = fileName;
     told.keptAs = keptAs;
-    told.moved = moved;
+    told.moved = m_movedUntold;
+    m_movedUntold.clear();
     for (const auto &[item, before] : qAsConst(renamed))
         told.renamed << qMakePair(before, item->title);
     told.bothRenamed = bothRenamed;
+    // The versions of this window's texts that the other program kept, as
+    // this window had saved them, at a save of its own: items its project
+    // file lists that this window does not know, but no document it added.
+    for (auto it = theirItems.cbegin(); it != theirItems.cend(); ++it) {
+        if (it->type != BinderItemType::Folder && !m_listedIDs.contains(it.key()) &&
+            !indexForIdentity(it.key()).isValid() && isKeptVersionTitle(it->title))
+            ++told.theirVersions;
+    }
     told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
     const int gathered =
         keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
             ? 0
             : gatherUnlistedDocuments(told.folderTitle, theirItems, &told.placed);
-    for (const QHash<int, QString> *kept : {&pending.keptVersions, &pending.keptNoteVersions}) {
-        for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
-            const QModelIndex version = indexForIdentity(it.key());
-            if (!version.isValid())
+    // Each version is named to the minute of the other's save, or to the
+    // second where the binder holds that title already (a version kept
+    // earlier in the same minute, here or by the other program).
+    QSet<QString> titles = titlesIn(this);
+    for (const QHash<int, QStringList> *kept : {&pending.keptVersions, &pending.keptNoteVersions}) {
+        QList<int> IDs = kept->keys();
+        std::sort(IDs.begin(), IDs.end());
+        for (int ID : qAsConst(IDs)) {
+            const QModelIndex version = indexForIdentity(ID);
+            const QStringList names = kept->value(ID);
+            if (!version.isValid() || names.isEmpty())
                 continue;
+            const QString title = titles.contains(names.first()) ? names.last() : names.first();
+            titles.insert(title);
             ++(kept == &pending.keptVersions ? told.versions : told.noteVersions);
-            setTitle(version, tr("%1 (as another program saved it)")
-                                  .arg(it.value().isEmpty() ? tr("Untitled") : it.value()));
+            (kept == &pending.keptVersions ? told.versionTitles : told.noteVersionTitles) << title;
+            setTitle(version, title);
         }
     }
-    told.added = std::max(0, gathered - told.versions - told.noteVersions);
+    told.versionTitles.sort();
+    told.noteVersionTitles.sort();
+    told.theirVersions =
+        std::min(told.theirVersions, std::max(0, gathered - told.versions - told.noteVersions));
+    told.added = std::max(0, gathered - told.versions - told.noteVersions - told.theirVersions);
     pending.savedElsewhere = told;
     m_projectFileChanged = true;
     return true;
 }
 
-bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QString> *kept)
+bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept)
 {
     const QDir docs = docsPathOf(m_path);
     const QList<BinderItem *> loaded = m_loadedItems;
@@ -571,13 +666,13 @@ bool FOLProjectModel::keepDocumentsSavedElsewhere(QHash<int, QString> *kept)
                 return false;
             }
             qWarning() << "the document" << fileName << "was changed by another program; kept as item" << ID;
-            kept->insert(ID, item->title);
+            kept->insert(ID, keptVersionTitles(item->title, fileName));
         }
     }
     return true;
 }
 
-bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QString> *kept, int *added)
+bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int *added)
 {
     // The notes the list on disk holds now; a damaged list gives those
     // before the damage (the save keeps the list aside as it writes its own).
@@ -629,14 +724,16 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QString> *kept, int *ad
             // A note both changed: the other's version becomes a text in
             // the binder, where the writer sees it beside what else the
             // other program saved.
+            // A project whose texts are all empty may have no folder for
+            // them yet.
             const int keptID = nextFreeIdentity();
-            if (keptID < 0 ||
+            if (keptID < 0 || !makePathDurable(docs.path(), &error) ||
                 !FOLSaveFile::copyFile(fileName, docs.filePath(documentFileName(keptID, 0)), &error)) {
                 m_saveRefusal = tr("%1: changed by another program, and its version could not be kept (%2)")
                                     .arg(QDir::toNativeSeparators(fileName), error);
                 return false;
             }
-            kept->insert(keptID, ours);
+            kept->insert(keptID, keptVersionTitles(ours, fileName));
         } else {
             // A new note of this window took the ID the other program gave
             // a new note of its own: this window's takes a free ID, to be
@@ -701,12 +798,15 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
         return;
     const PendingSave::SavedElsewhere told = *pending.savedElsewhere;
     pending.savedElsewhere.reset();
-    FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                          tr("Project Changed by Another Program"),
-                          savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions,
-                                             told.notesAdded, told.noteVersions, told.folderTitle, told.moved,
-                                             saved,
-                                             takenInText(told.renamed, told.bothRenamed, told.placed)));
+    // The save may end while the writer types (an autosave, or one that
+    // ends in the background): the box never takes the keys meant for the text.
+    FOLMessageBox::notifyAside(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+                               tr("Project Changed by Another Program"),
+                               savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions,
+                                                  told.notesAdded, told.noteVersions, told.folderTitle,
+                                                  told.moved, saved, told.versionTitles,
+                                                  told.noteVersionTitles, told.theirVersions,
+                                                   takenInText(told.renamed, told.bothRenamed, told.placed)));
 }
 
 bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)

@@ -59,9 +59,12 @@ struct FOLProjectModel::PendingSave
         QString keptAs; // the project file's copy, when it changed
         int added = 0;
         int versions = 0;
-        int notesAdded = 0;   // project notes the other program added
-        int noteVersions = 0; // its versions of notes this window changed too
-        QStringList moved;    // this window's new items that took new IDs
+        int notesAdded = 0;            // project notes the other program added
+        int noteVersions = 0;          // its versions of notes this window changed too
+        QStringList versionTitles;     // the titles the versions took
+        QStringList noteVersionTitles; // the same of the notes' versions
+        int theirVersions = 0;         // versions of this window's texts that it kept
+        QStringList moved;             // this window's new items that took new IDs
         QList<QPair<QString, QString>> renamed;     // items that took its title: before, after
         QList<QPair<QString, QString>> bothRenamed; // this window's title, its title
         QList<QPair<QString, QString>> placed;      // its new items' titles, their parents'
@@ -69,10 +72,11 @@ struct FOLProjectModel::PendingSave
     };
     std::optional<SavedElsewhere> savedElsewhere;
     // The new IDs that hold another program's versions of documents, with
-    // the titles of the items they are versions of.
-    QHash<int, QString> keptVersions;
+    // the titles each may take (that of the item it is a version of, and
+    // when the other program saved it, to the minute and to the second).
+    QHash<int, QStringList> keptVersions;
     // The same for project notes, with the titles of the notes.
-    QHash<int, QString> keptNoteVersions;
+    QHash<int, QStringList> keptNoteVersions;
 
     bool hasEnded() const
     {

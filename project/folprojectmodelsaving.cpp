@@ -990,7 +990,9 @@ void FOLProjectModel::acceptKeptFiles(const QString &staging, const PendingSave 
                 : tr("\"%1\" could not be read whole when the project was opened. Its file %2 was kept as "
                      "%3, and the text as it is now was saved in its place.")
                       .arg(file.title, fileName, keptAs);
-        FOLMessageBox::notify(QMessageBox::Warning, nullptr, tr("Damaged File Kept"), text);
+        // Told once the save is in place, which may be an autosave's while
+        // the writer types: the box takes none of the keys.
+        FOLMessageBox::notifyAside(QMessageBox::Warning, nullptr, tr("Damaged File Kept"), text);
     }
 }
 

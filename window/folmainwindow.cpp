@@ -545,7 +545,9 @@ void FOLMainWindow::projectSaveFinished(bool ok)
                "make the project's folder writable, then save with Save (Ctrl+S); or save the project "
                "elsewhere with Save As. Later automatic saves that fail are not announced again until a "
                "save succeeds: the \"*\" in the title shows that changes are not saved.");
-        m_saveFailureNotice = FOLMessageBox::notify(QMessageBox::Warning, this, tr("Autosave Failed"), text);
+        // Raised while the writer types: it takes none of the keys meant for the text.
+        m_saveFailureNotice =
+            FOLMessageBox::notifyAside(QMessageBox::Warning, this, tr("Autosave Failed"), text);
     }
 }
 

@@ -1,7 +1,10 @@
 #include "folmessagebox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +66,8 @@ private slots:
     void kindsWithoutTextShowNothing();
     void buttonsAreThoseGiven();
     void escapeAnswersNo();
+    void aNoticeAsideLeavesTheKeyboard_data();
+    void aNoticeAsideLeavesTheKeyboard();
     void failuresSayWhy_data();
     void failuresSayWhy();
 };
@@ -234,6 +239,56 @@ void tst_MessageBox::escapeAnswersNo()
                                           QMessageBox::Yes | QMessageBox::No),
              QMessageBox::No);
     QVERIFY(pressed);
+}
+
+void tst_MessageBox::aNoticeAsideLeavesTheKeyboard_data()
+{
+    QTest::addColumn<bool>("overADialog"); // a modal dialog open over the window
+    QTest::newRow("over the window") << false;
+    QTest::newRow("over a modal dialog") << true;
+}
+
+// A notice of something the writer did not start comes up while the writer
+// types: it asks for no keyboard when shown or clicked, shuts nothing out,
+// and stays until its button is clicked, past the dialog it came up over.
+void tst_MessageBox::aNoticeAsideLeavesTheKeyboard()
+{
+    QFETCH(bool, overADialog);
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QPointer<QDialog> dialog;
+    if (overADialog) {
+        dialog = new QDialog(&window);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setModal(true);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+    }
+    const QPointer<QMessageBox> box = FOLMessageBox::notifyAside(
+        QMessageBox::Warning, &window, QStringLiteral("Told"), QStringLiteral("Text"));
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    // It asks the window system never to give it the keyboard (which
+    // windows have it is tested on screen: this test's platform hands it
+    // to every window it shows).
+    QVERIFY(box->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(box->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    // Over the dialog, it belongs to it: not shut out by it.
+    if (overADialog)
+        QCOMPARE(box->parentWidget(), dialog.data());
+    if (overADialog) {
+        dialog->accept();
+        QTRY_VERIFY(!dialog);
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+    }
+    QPushButton *ok = qobject_cast<QPushButton *>(box->button(QMessageBox::Ok));
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_VERIFY(!box);
 }
 
 void tst_MessageBox::failuresSayWhy_data()

@@ -296,6 +296,8 @@ private slots:
     void backupsNeedNoTemporaryFolder();
     void aFullDiskIsNamed_data();
     void aFullDiskIsNamed();
+    void aCopyNamesTheOtherProgramsFilesAfterItsOwn_data();
+    void aCopyNamesTheOtherProgramsFilesAfterItsOwn();
     void aCopyOntoAProjectKeepsTheWritersFiles_data();
     void aCopyOntoAProjectKeepsTheWritersFiles();
     void aCopyReplacesAProjectEitherProgramWrote_data();
@@ -652,6 +654,81 @@ void tst_EveryCopyOpens::aFullDiskIsNamed()
     QVERIFY2(shown.endsWith(advice.arg(root)), qPrintable(shown + QLatin1Char('\n') + injected.join(' ')));
     QVERIFY2(!shown.contains(QLatin1String("/.")), qPrintable(shown));
     QCOMPARE(entriesOf(root + QStringLiteral("/backups")), QStringList());
+}
+
+void tst_EveryCopyOpens::aCopyNamesTheOtherProgramsFilesAfterItsOwn_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("madeByEarlier"); // the project's file named after its folder
+    QTest::addColumn<QString>("kind");
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        // The earlier build opens only the projects whose file is named
+        // after their folder; the main program opens either's.
+        for (const bool madeByEarlier : {false, true}) {
+            if (earlier && !madeByEarlier)
+                continue;
+            const char *made = madeByEarlier ? "made by the earlier build" : "made by the main program";
+            for (const char *kind : {"Save As", "backup folder", "backup ZIP", "template"})
+                QTest::addRow("%s, a project %s, %s", program, made, kind)
+                    << earlier << madeByEarlier << QString::fromLatin1(kind);
+        }
+    }
+}
+
+// A save that met another program's keeps that program's project file
+// beside the project's own, named after it ("<project file>.other", then
+// ".2.other"...). A copy carries them under its own project file's name,
+// each with its bytes, so that they name the file they stand beside; the
+// project keeps its own. A template carries none into the projects made
+// from it: they are no part of a new project.
+void tst_EveryCopyOpens::aCopyNamesTheOtherProgramsFilesAfterItsOwn()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, madeByEarlier);
+    QFETCH(QString, kind);
+    const QString path = m_root->filePath(QStringLiteral("Novel.folia"));
+    {
+        useProgram(madeByEarlier);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made = makeProject(format, path);
+        QVERIFY(made && made->save(true));
+    }
+    useProgram(earlier);
+    const QString projectFile = QFileInfo(findProjectFile(QDir(path))).fileName();
+    const QMap<QString, QByteArray> kept{{QStringLiteral(".other"), "first kept"},
+                                         {QStringLiteral(".2.other"), "second kept"}};
+    const auto bytesOf = [](const QString &fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        QFile file(path + QLatin1Char('/') + projectFile + it.key());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
+    }
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QString copy = makeCopy(format, model.get(), kind, m_root->path());
+    QVERIFY2(!copy.isEmpty(), qPrintable(boxes.join('\n') + format.lastError()));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+    model.reset();
+
+    const QString copyFile = QFileInfo(findProjectFile(QDir(copy))).fileName();
+    QVERIFY(QFileInfo::exists(copy + QLatin1Char('/') + copyFile));
+    QMap<QString, QByteArray> found;
+    for (const QString &name : QDir(copy).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden))
+        found.insert(name, bytesOf(copy + QLatin1Char('/') + name));
+    QMap<QString, QByteArray> expected;
+    if (kind != QLatin1String("template")) {
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            expected.insert(copyFile + it.key(), it.value());
+    }
+    QCOMPARE(found, expected);
+    // The project keeps its own.
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        QCOMPARE(bytesOf(path + QLatin1Char('/') + projectFile + it.key()), it.value());
 }
 
 void tst_EveryCopyOpens::aCopyOntoAProjectKeepsTheWritersFiles_data()

@@ -1,6 +1,8 @@
+#include "earlierprojects.h"
 #include "foldocumentrecords.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folprojectsavelock.h"
 #include "folsnapshotinfo.h"
@@ -51,6 +53,8 @@ private slots:
     void snapshotsOfBothStay();
     void titlesAndPlacesOfBothStay_data();
     void titlesAndPlacesOfBothStay();
+    void theBoxSaysWhatHappened_data();
+    void theBoxSaysWhatHappened();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -90,6 +94,21 @@ QStringList notesOf(FOLProjectModel *model)
     return notes;
 }
 
+// The title of the text or note whose version another program saved, and
+// when it saved it, that a kept version's title gives; null for any other.
+std::pair<QString, QDateTime> keptVersionOf(const QString &title)
+{
+    static const QRegularExpression kept(QStringLiteral(
+        "\\A(.*) \\(as another program saved it, (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d)(:\\d\\d)?\\)\\z"));
+    const QRegularExpressionMatch match = kept.match(title);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1),
+            QDateTime::fromString(
+                match.captured(2) + (match.captured(3).isEmpty() ? QStringLiteral(":00") : match.captured(3)),
+                QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+}
+
 void typeAtEnd(QTextDocument *document, const QString &text)
 {
     QTextCursor cursor(document);
@@ -122,6 +141,7 @@ void tst_ProjectSavedElsewhere::init()
 void tst_ProjectSavedElsewhere::cleanup()
 {
     FOLMessageBox::setAnswer(nullptr);
+    useEarlierProjects(false);
     m_dir.reset();
 }
 
@@ -402,9 +422,8 @@ void tst_ProjectSavedElsewhere::savesInTurn()
                 if (index.data().toString().startsWith(QLatin1String("Saved by Another Program")))
                     QVERIFY2(read->plainText(index).isEmpty(),
                              qPrintable(name + ": " + read->plainText(index)));
-                if (index.data().toString() ==
-                    read->projectNote(sharedNote)->metaInformation(QTextDocument::DocumentTitle) +
-                        QStringLiteral(" (as another program saved it)"))
+                if (keptVersionOf(index.data().toString()).first ==
+                    read->projectNote(sharedNote)->metaInformation(QTextDocument::DocumentTitle))
                     ++versionItems;
                 walk(index);
             }
@@ -449,7 +468,7 @@ void tst_ProjectSavedElsewhere::savesInTurn()
         const std::function<void(const QModelIndex &)> keptWords = [&](const QModelIndex &parent) {
             for (int row = 0; row < read->rowCount(parent); ++row) {
                 const QModelIndex index = read->index(row, 0, parent);
-                if (index.data().toString().endsWith(QLatin1String(" (as another program saved it)"))) {
+                if (!keptVersionOf(index.data().toString()).first.isNull()) {
                     const int ID = read->identity(index);
                     const QString text = read->plainText(index);
                     const auto known = keptText.constFind(ID);
@@ -1026,7 +1045,7 @@ void tst_ProjectSavedElsewhere::anEditAfterASaveStillKeepsTheirs()
 
     QVERIFY2(textsOf(a.get()).contains(QStringLiteral("Their words.")),
              qPrintable(textsOf(a.get()).join('|')));
-    QVERIFY2(m_boxes.join('\n').contains(QStringLiteral("(as another program saved it)")),
+    QVERIFY2(m_boxes.join('\n').contains(QStringLiteral("Our title (as another program saved it, ")),
              qPrintable(m_boxes.join('\n')));
 }
 
@@ -1330,6 +1349,213 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
             QVERIFY2(!box.contains(QLatin1String("It added")), qPrintable(when + ": " + box));
         }
     }
+}
+
+void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
+{
+    QTest::addColumn<bool>("earlier");
+    // Who does what, turn by turn: "A:<step>,B:<step>,..."; the steps:
+    // scene (words at the end of the scene), note (words in the project
+    // note), add (a new text with words), change (a change of the first
+    // folder's, so that there is a save), then "save"; "lock" and "unlock"
+    // take and give back the texts' folder's writes, and "fails" is a save
+    // that must fail, and say nothing of the other program.
+    QTest::addColumn<QString>("story");
+    // What the box of each save says, one entry a save: "-" for no box,
+    // else the counts "added versions theirVersions moved noteVersions".
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<int>("apart"); // seconds from one save to the next
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        QTest::addRow("%s, both edit the scene in turn", program)
+            << earlier << "A:scene,A:save,B:scene,B:save,A:scene,A:save,B:scene,B:save"
+            << QStringList{"-", "0 1 0 0 0", "0 1 1 0 0", "0 1 1 0 0"} << 3600;
+        QTest::addRow("%s, the other only edits the scene", program)
+            << earlier << "A:change,A:save,B:scene,B:save,A:change,A:save"
+            << QStringList{"-", "0 0 0 0 0", "0 0 0 0 0"} << 3600;
+        QTest::addRow("%s, the other adds a text", program)
+            << earlier << "A:change,A:save,B:add,B:save,A:change,A:save"
+            << QStringList{"-", "0 0 0 0 0", "1 0 0 0 0"} << 3600;
+        QTest::addRow("%s, both add a text before either saves", program)
+            << earlier << "A:add,B:add,A:save,B:save" << QStringList{"-", "1 0 0 1 0"} << 3600;
+        QTest::addRow("%s, the other saves its new text before this one adds one", program)
+            << earlier << "B:add,B:save,A:add,A:save" << QStringList{"-", "1 0 0 0 0"} << 3600;
+        // The save that moved this window's new text off the other's number
+        // failed after that (the other's version of the note could not be
+        // kept): the next save's box names the move.
+        QTest::addRow("%s, both add a text, and the first save after fails", program)
+            << earlier << "A:add,B:add,B:note,B:save,A:note,A:lock,A:fails,A:unlock,A:save"
+            << QStringList{"-", "1 0 0 1 1"} << 3600;
+        // Saves within one minute: the versions are told apart to the second.
+        QTest::addRow("%s, both edit the scene in turn within a minute", program)
+            << earlier << "A:scene,A:save,B:scene,B:save,A:scene,A:save,B:scene,B:save"
+            << QStringList{"-", "0 1 0 0 0", "0 1 1 0 0", "0 1 1 0 0"} << 10;
+        QTest::addRow("%s, both edit the project note in turn within a minute", program)
+            << earlier << "A:note,A:save,B:note,B:save,A:note,A:save,B:note,B:save"
+            << QStringList{"-", "0 0 0 0 1", "0 0 1 0 1", "0 0 1 0 1"} << 10;
+        QTest::addRow("%s, both edit the project note in turn", program)
+            << earlier << "A:note,A:save,B:note,B:save,A:note,A:save"
+            << QStringList{"-", "0 0 0 0 1", "0 0 1 0 1"} << 3600;
+    }
+}
+
+// Two programs save one project in turn. The box of each save that meets
+// the other's counts what the other program did, and nothing it did not: a
+// text it only edited is no text it added, and the version of this window's
+// text that it kept is none either. Each version kept of a text or a note
+// carries when the other program saved it (its file's time), so that the
+// versions of one text kept at several saves are told apart, and the box
+// names each under the title it has in the binder.
+void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, story);
+    QFETCH(QStringList, told);
+    QFETCH(int, apart);
+    useEarlierProjects(earlier);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    const int note = a->projectNoteIDs().value(0, -1);
+    QVERIFY(note >= 0);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    const QString sceneTitle = a->indexForIdentity(3).data().toString();
+    const QString noteTitle = a->projectNote(note)->metaInformation(QTextDocument::DocumentTitle);
+    const QString sceneFile = docsPathOf(path).filePath(QStringLiteral("3.rtf"));
+    const QString noteFile =
+        filesEntryPath(path, QStringLiteral("ProjectNotes/") + projectNoteFileName(note));
+    // Both windows show the scene from the start, as read then.
+    QList<std::pair<FOLProjectModel *, FOLTextDocument *>> shownScenes;
+    for (FOLProjectModel *model : {a.get(), b.get()})
+        shownScenes.append({model, model->textDocument(model->indexForIdentity(3))});
+    const auto releaseScenes = qScopeGuard([&] {
+        for (const auto &shownScene : qAsConst(shownScenes))
+            shownScene.first->releaseDocument(shownScene.second);
+    });
+
+    // The sentences of the box, each with what it counts: one, or the
+    // number it names.
+    const auto countIn = [](const QString &box, const QString &one, const QString &many) {
+        if (box.contains(one))
+            return 1;
+        const QRegularExpressionMatch match = QRegularExpression(many).match(box);
+        return match.hasMatch() ? match.captured(1).toInt() : 0;
+    };
+    const auto countsOf = [&](const QString &box) {
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(countIn(box, QStringLiteral("The document it added is in the folder"),
+                         QStringLiteral("The (\\d+) documents it added are")))
+            .arg(countIn(box, QStringLiteral("Its version of a document that this window changed too"),
+                         QStringLiteral("Its versions of (\\d+) documents that")))
+            .arg(countIn(box, QStringLiteral("The version of a text of this window's that it kept"),
+                         QStringLiteral("The versions of (\\d+) texts of this window's")))
+            .arg(countIn(box, QStringLiteral("had each added a document under the same number"),
+                         QStringLiteral("this window's (\\d+) documents \\(")))
+            .arg(countIn(box, QStringLiteral("Its version of a project note that"),
+                         QStringLiteral("Its versions of (\\d+) project notes")));
+    };
+
+    // Every version's title, and when the other program saved it as the
+    // test set its file's time after each save: a time of its own a save.
+    QStringList versionTitles;
+    int saves = 0;
+    QDateTime savedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+    QHash<FOLProjectModel *, QList<QPersistentModelIndex>> added;
+    for (const QString &step : story.split(QLatin1Char(','))) {
+        FOLProjectModel *model = step.startsWith(QLatin1Char('A')) ? a.get() : b.get();
+        const QString who = step.left(1);
+        const QString what = step.mid(2);
+        if (what == QLatin1String("scene")) {
+            typeInScene(model, QStringLiteral(" %1%2.").arg(who).arg(saves));
+        } else if (what == QLatin1String("note")) {
+            typeAtEnd(model->projectNote(note), QStringLiteral(" %1%2.").arg(who).arg(saves));
+        } else if (what == QLatin1String("change")) {
+            const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+            model->setIncludeInCompile(first, !model->includeInCompile(first));
+        } else if (what == QLatin1String("add")) {
+            const QModelIndex draft = model->draftFolderIndex();
+            QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+            const QModelIndex item = model->index(model->rowCount(draft) - 1, 0, draft);
+            model->setTitle(item, QStringLiteral("Item ") + who);
+            FOLTextDocument *text = model->textDocument(item);
+            QTextCursor(text).insertText(QStringLiteral("Words of %1.").arg(who));
+            model->releaseDocument(text);
+            added[model] << item;
+        } else if (what == QLatin1String("lock") || what == QLatin1String("unlock")) {
+            QVERIFY(QFile::setPermissions(docsPathOf(path).path(),
+                                          what == QLatin1String("lock")
+                                              ? QFile::ReadOwner | QFile::ExeOwner
+                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        } else if (what == QLatin1String("fails")) {
+            const int boxes = m_boxes.size();
+            QVERIFY2(!model->save(true), qPrintable(step));
+            QVERIFY2(m_boxes.size() == boxes, qPrintable(step + ": " + m_boxes.join('\n')));
+        } else {
+            const int boxes = m_boxes.size();
+            QVERIFY2(model->save(true),
+                     qPrintable(step + ": " + model->saveErrors().join(QLatin1Char('\n'))));
+            const QString expected = told.value(saves);
+            const QString when = QStringLiteral("save %1 (%2)").arg(saves + 1).arg(who);
+            if (expected == QLatin1String("-")) {
+                QVERIFY2(m_boxes.size() == boxes, qPrintable(when + ": " + m_boxes.join('\n')));
+            } else {
+                QVERIFY2(m_boxes.size() == boxes + 1, qPrintable(when + ": " + m_boxes.join('\n')));
+                const QString box = m_boxes.last();
+                QVERIFY2(countsOf(box) == expected, qPrintable(when + ": " + countsOf(box) + "\n" + box));
+                // The versions this save kept, named in the box as the
+                // binder shows them, each with the time of the other's save.
+                const QDateTime theirs = savedAt.addSecs(-apart);
+                QStringList kept;
+                const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+                    for (int row = 0; row < model->rowCount(parent); ++row) {
+                        const QModelIndex index = model->index(row, 0, parent);
+                        const QString title = index.data().toString();
+                        if (!keptVersionOf(title).first.isNull() && !versionTitles.contains(title))
+                            kept << title;
+                        walk(index);
+                    }
+                };
+                walk(QModelIndex());
+                const int versions = expected.section(QLatin1Char(' '), 1, 1).toInt() +
+                                     expected.section(QLatin1Char(' '), 4, 4).toInt();
+                QVERIFY2(kept.size() == versions, qPrintable(when + ": " + kept.join('|')));
+                for (const QString &title : qAsConst(kept)) {
+                    const auto [of, at] = keptVersionOf(title);
+                    QVERIFY2(of == sceneTitle || of == noteTitle, qPrintable(title));
+                    // To the minute where that tells it apart.
+                    QVERIFY2(at == theirs || (at == theirs.addSecs(-theirs.time().second()) &&
+                                              title.endsWith(at.toString(QStringLiteral("HH:mm)")))),
+                             qPrintable(title));
+                    QVERIFY2(box.contains(QStringLiteral("as \"%1\".").arg(title)), qPrintable(box));
+                }
+                versionTitles << kept;
+            }
+            // What this save wrote of the texts both edit carries a time of
+            // its own, as when the other's save is an hour after this one.
+            for (const QString &file : {sceneFile, noteFile}) {
+                QFile written(file);
+                if (!written.exists())
+                    continue;
+                QVERIFY(written.open(QIODevice::ReadWrite));
+                QVERIFY(written.setFileTime(savedAt, QFileDevice::FileModificationTime));
+            }
+            savedAt = savedAt.addSecs(apart);
+            ++saves;
+        }
+    }
+    QCOMPARE(saves, told.size());
+    // All the versions kept are told apart.
+    QStringList distinct = versionTitles;
+    distinct.removeDuplicates();
+    QCOMPARE(distinct, versionTitles);
+    // Each item added keeps a number of its own in both windows.
+    if (added.value(a.get()).size() == 1 && added.value(b.get()).size() == 1)
+        QVERIFY(a->identity(added.value(a.get()).first()) != b->identity(added.value(b.get()).first()));
 }
 
 int main(int argc, char **argv)

@@ -5,7 +5,11 @@
 #include "folscreen.h"
 #include "foltextdocument.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -42,6 +46,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void aFailedAutosaveIsToldOnce();
+    void theBoxOfAnAutosaveThatMetAnotherProgramsLeavesTheKeys();
 
 private:
     void setWritable(bool writable);
@@ -108,14 +113,15 @@ void tst_AutosaveOnScreen::aFailedAutosaveIsToldOnce()
     setWritable(false);
     int mark = m_program->traceLines().size();
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Rain ")}));
-    const QRect notice = m_program->focusWindow(QStringLiteral("^Autosave Failed$"));
-    QVERIFY2(!notice.isEmpty(), qPrintable(m_program->failure()));
-    QVERIFY(m_program->traceLines().mid(mark).contains(QStringLiteral("save failed")));
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("1-autosave-failed"));
-    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Autosave Failed$")),
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save failed")}, mark),
              qPrintable(m_program->failure()));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+    const QRect notice = FOLScreen::findWindow(QStringLiteral("^Autosave Failed$"));
+    QVERIFY(!notice.isEmpty());
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("1-autosave-failed"));
+    // The notice takes no keys; the writer closes it with its button, and
+    // the text keeps the keyboard.
+    QVERIFY(FOLScreen::click(notice.bottomRight() - QPoint(45, 25)));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Autosave Failed$")),
              qPrintable(m_program->failure()));
     QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
 
@@ -157,6 +163,133 @@ void tst_AutosaveOnScreen::aFailedAutosaveIsToldOnce()
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Autosave Failed$")),
              qPrintable(m_program->failure()));
     FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("3-saved-again-notice-gone"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+// Another program saved into the project while the writer types here: the
+// autosave that meets its save says so in a box, which comes up beside the
+// text without taking the keyboard. The writer types on, spaces and Return
+// among the keys (each of which would press the box's button); every
+// character goes into the text, the box stays on screen until the writer
+// clicks its button, and the text keeps the keyboard throughout.
+void tst_AutosaveOnScreen::theBoxOfAnAutosaveThatMetAnotherProgramsLeavesTheKeys()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Shared.folia"));
+    int scene = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(first, QStringLiteral("Crossing"));
+        scene = model->identity(first);
+        FOLTextDocument *text = model->textDocument(first);
+        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
+        model->releaseDocument(text);
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    const QString projectFile = findProjectFile(QDir(path));
+    const QString sceneFile =
+        docsPathOf(path).path() + QLatin1Char('/') + QString::number(scene) + QStringLiteral(".rtf");
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Shared"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QPoint at = window.topLeft();
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::click(at + InTheText));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+
+    // The other program adds a text of its own and saves.
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(other);
+        const QModelIndex draft = other->draftFolderIndex();
+        QVERIFY(other->insertRows(other->rowCount(draft), 1, draft));
+        other->setTitle(other->index(other->rowCount(draft) - 1, 0, draft), QStringLiteral("Their text"));
+        QVERIFY(other->save(true));
+        format.waitForBackgroundWrites();
+    }
+
+    // The writer types; the autosave after the first words meets the
+    // other's save, and its box comes up while the writer types on.
+    const QString boxTitle = QStringLiteral("^Project Changed by Another Program$");
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral(" Rain")}));
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     return !m_program->traceLines()
+                                 .mid(mark)
+                                 .filter(QRegularExpression(
+                                     QStringLiteral("^notice (aside )?Project Changed by Another Program: ")))
+                                 .isEmpty();
+                 },
+                 QStringLiteral("the box of the autosave")),
+             qPrintable(m_program->failure()));
+    const QRect box = FOLScreen::findWindow(boxTitle);
+    QVERIFY(!box.isEmpty());
+    // It asks a window manager, where there is one, never to give it the
+    // keyboard (this screen has none to hand the keyboard out).
+    const auto output = [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(FOLRunningProgram::Deadline) ? process.readAllStandardOutput()
+                                                                    : QByteArray();
+    };
+    const QByteArray boxId =
+        output(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), boxTitle})
+            .split('\n')
+            .first();
+    QVERIFY(!boxId.isEmpty());
+    const QByteArray hints =
+        output(QStringLiteral("xprop"),
+               {QStringLiteral("-id"), QString::fromLatin1(boxId), QStringLiteral("WM_HINTS")});
+    QVERIFY2(hints.contains("Client accepts input or input focus: False"), hints.constData());
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                QStringLiteral(" and fog ")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                                QStringLiteral("Snow fell.")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("space")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    // Every key went into the text, and the next save holds it all: the
+    // spaces and the new paragraph too.
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     const QByteArray bytes = fileBytes(sceneFile);
+                     return bytes.contains("The ferry left at dawn. Rain and fog ") &&
+                            bytes.contains("\\par") && bytes.contains("Snow fell. ");
+                 },
+                 QStringLiteral("the typed words saved")),
+             qPrintable(m_program->failure() + QLatin1Char('\n') + fileBytes(sceneFile)));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("4-typed-past-the-box"));
+    // The box is still there, and the text kept the keyboard.
+    QVERIFY(!FOLScreen::findWindow(boxTitle, 0).isEmpty());
+    const QStringList focus =
+        m_program->traceLines().mid(mark).filter(QRegularExpression(QStringLiteral("^focus ")));
+    QVERIFY2(focus.filter(QRegularExpression(QStringLiteral("^focus (?!FOLTextEdit)"))).isEmpty(),
+             qPrintable(focus.join('\n')));
+    // What the other program saved is in the project too.
+    QVERIFY(fileBytes(projectFile).contains("<Title>Their text</Title>"));
+    QVERIFY(QFileInfo::exists(projectFile + QStringLiteral(".other")));
+
+    // The writer closes the box with its button.
+    QVERIFY(FOLScreen::click(box.bottomRight() - QPoint(45, 25)));
+    QVERIFY2(m_program->waitForNoWindow(boxTitle), qPrintable(m_program->failure()));
+    // The writer types on where the text was.
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Then sun.")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(sceneFile).contains("Snow fell. Then sun."); },
+                                  QStringLiteral("the words typed after the box saved")),
+             qPrintable(m_program->failure() + QLatin1Char('\n') + fileBytes(sceneFile)));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
