@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -253,7 +254,39 @@ void FOLSearchIndex::restore(const StoredIndex &stored)
 
 bool FOLSearchIndex::save(const QString &path, QString *error)
 {
+    return saveInto(path, nullptr, error);
+}
+
+bool FOLSearchIndex::saveToCopy(const QString &path, const QSet<QString> &written, QString *error)
+{
+    return saveInto(path, &written, error);
+}
+
+void FOLSearchIndex::saveWhenLoaded(const QString &path)
+{
+    if (!isLoading()) {
+        save(path);
+        return;
+    }
+    m_saveWhenLoaded = path;
+}
+
+void FOLSearchIndex::saveAskedWhileLoading()
+{
+    const QString path = std::exchange(m_saveWhenLoaded, QString());
+    if (!path.isEmpty() && !isLoading())
+        save(path);
+}
+
+bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written, QString *error)
+{
     settle();
+    // A save of the project's own folder asked for while the index was
+    // loading is written first: the folder's checksums are still the ones
+    // its save left to vouch for nothing.
+    if (const QString asked = std::exchange(m_saveWhenLoaded, QString());
+        !asked.isEmpty() && (written || asked != path))
+        save(asked);
     refreshStaleProperties();
     if (!keptInProjectFolder())
         return true;
@@ -337,7 +370,10 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
                 checksums.insert(name, *entry);
                 continue;
             }
-            if (notWhole.contains(name)) {
+            // In a copy, the documents its save wrote are whole there: their
+            // files hold the text the index holds.
+            const bool writtenHere = written && written->contains(name);
+            if (notWhole.contains(name) && !writtenHere) {
                 const bool vouches = entry != listed.constEnd() && FOLDocumentRecords::isFileChecksum(*entry);
                 checksums.insert(name, vouches ? *entry : UnsavedChecksum);
                 if (vouches)
@@ -355,7 +391,7 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
                 continue;
             // A document that could not be written is newer than its file:
             // a checksum that no file has makes the next open read it again.
-            if (loaded[kind] && !loaded[kind]->unchanged()) {
+            if (loaded[kind] && !loaded[kind]->unchanged() && !writtenHere) {
                 checksums.insert(name, UnsavedChecksum);
                 continue;
             }
@@ -443,6 +479,9 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
         text += it.key().toUtf8() + '=' + it.value().toLatin1() + '\n';
     if (!FOLSaveFile::writeFileUnlessSame(docs.absoluteFilePath(ChecksumFileName), text, &reason))
         return fail(reason);
+    // The project's own files are still as the index last knew them.
+    if (written)
+        return true;
     m_knownChecksums.clear();
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
         if (it.value() != UnsavedChecksum && !evidence.contains(it.key()))
