@@ -206,6 +206,11 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path,
     // was stored, or when there was no file then and there is none now.
     const auto unchanged = [&](int ID, int slot) {
         const QString name = documentFileName(ID, StoredValues[slot].kind);
+        // A document a copy of the project could not take holds words the
+        // index never had: it is read again, and found once its file is put
+        // back.
+        if (QFileInfo::exists(docs.absoluteFilePath(missingDocumentNoteName(ID, StoredValues[slot].kind))))
+            return false;
         const auto entry = stored.constFind(name);
         if (entry == stored.constEnd())
             return !QFileInfo::exists(docs.absoluteFilePath(name));
@@ -350,6 +355,8 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
     const QSet<QString> notWhole = m_model ? m_model->filesNotReadWhole() : QSet<QString>();
     QSet<QPair<int, int>> notStored;
     QSet<QString> evidence;
+    // The project's own folder, of which path may be a copy.
+    const QDir ownDocs = docsPathOf(m_model ? m_model->path() : path);
     // A file of an item whose rows did not change since the index was loaded
     // or saved was not written since either: its checksum then still holds.
     for (const Document &document : qAsConst(documents)) {
@@ -368,6 +375,15 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
             if (entry != listed.constEnd() &&
                 FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(name), *entry)) {
                 checksums.insert(name, *entry);
+                // A file a copy left out (the project has it, but it could
+                // not be read) holds words the index never took: once put
+                // back in the copy, it is read again.
+                const QFileInfo own(ownDocs.absoluteFilePath(name));
+                if (written && (own.exists() || own.isSymLink())) {
+                    notStored.insert(qMakePair(ID, type));
+                    if (type == Text)
+                        notStored.insert(qMakePair(ID, 4));
+                }
                 continue;
             }
             // In a copy, the documents its save wrote are whole there: their
