@@ -87,7 +87,8 @@ bool recordCopiedFiles(const FOLProjectModel *model, const QString &staging, con
         }
     }
     model->forEachItem([&doubtful](BinderItem *item) {
-        const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument, item->synopsisDocument};
+        const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument,
+                                              item->synopsisDocument};
         for (int kind = 0; kind < 3; ++kind) {
             if (documents[kind] && FOLProjectFolderFormat::documentUnreadable(documents[kind]))
                 doubtful.insert(documentFileName(item->ID, kind));
@@ -1069,7 +1070,8 @@ bool FOLProjectModel::saveAsTemplate(const QString &path)
     // those that could not be read keep records that vouch for nothing.
     QSet<QString> doubtful = m_filesNotReadWhole;
     forEachItem([&doubtful](BinderItem *item) {
-        const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument, item->synopsisDocument};
+        const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument,
+                                              item->synopsisDocument};
         for (int kind = 0; kind < 3; ++kind) {
             if (documents[kind] && (!documents[kind]->unchanged() ||
                                     FOLProjectFolderFormat::documentUnreadable(documents[kind])))

@@ -1420,7 +1420,8 @@ QString tst_DamagedDocuments::makeCopy(FOLProjectModel *model, const QString &ho
     const bool zip = how == QLatin1String("backup ZIP");
     FOLBackupDialog dialog;
     QTimer::singleShot(0, &dialog, [&] {
-        FOLFileDialog::setAnswer([this](const FOLFileDialog::Request &) { return QStringList{m_out.path()}; });
+        FOLFileDialog::setAnswer(
+            [this](const FOLFileDialog::Request &) { return QStringList{m_out.path()}; });
         dialog.findChild<FOLLocationCombo *>()->browse();
         dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Backup"));
         dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(zip);
