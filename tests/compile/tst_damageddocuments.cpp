@@ -753,6 +753,31 @@ bool copyFolder(const QString &from, const QString &to)
     return true;
 }
 
+// Damages a document file the program saved: removed ("gone" too), cut
+// short after "gamma", or emptied.
+void damageSaved(const QString &path, const QByteArray &saved, const QString &damage)
+{
+    if (damage == QLatin1String("gone") || damage == QLatin1String("removed")) {
+        if (!QFile::remove(path))
+            qFatal("could not remove %s", qPrintable(path));
+    } else if (damage == QLatin1String("cut short")) {
+        writeBytes(path, saved.left(saved.indexOf("gamma") + 5));
+    } else {
+        writeBytes(path, QByteArray());
+    }
+}
+
+// How an editor shows a document so damaged, when it shows it wrongly:
+// a text cut short as far as it reads, anything else read-only, never as
+// an empty text to type into. Empty when it shows it rightly.
+QString shownWrongly(const QString &damage, const QString &shown, bool readOnly, const QString &lost)
+{
+    if (damage == QLatin1String("cut short"))
+        return shown.contains(QLatin1String("gamm")) && !shown.contains(lost) ? QString()
+                                                                              : shown + QStringLiteral(" ");
+    return readOnly ? QString() : shown + QStringLiteral(" (editable)");
+}
+
 } // namespace
 
 // The writer's own edits, saved, and then the program dies before the
@@ -937,12 +962,7 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
         QCOMPARE(FOLDocumentRecords::readChecksumFile(list).value(name), recorded);
     }
 
-    if (damage == QLatin1String("gone"))
-        QVERIFY(QFile::remove(path));
-    else if (damage == QLatin1String("cut short"))
-        writeBytes(path, saved.left(saved.indexOf("gamma") + 5));
-    else
-        writeBytes(path, QByteArray());
+    damageSaved(path, saved, damage);
 
     // The reader reached first, then again after a quit and a new start.
     for (int session = 1; session <= 2; ++session) {
@@ -965,11 +985,8 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
         }
         QVERIFY2(notices.join("\n").contains(name),
                  qPrintable(at + reader + ", then shown: " + m_boxes.mid(sessionStart).join("\n--\n")));
-        if (damage == QLatin1String("cut short"))
-            QVERIFY2(shown.contains(QLatin1String("gamm")) && !shown.contains(lost), qPrintable(at + shown));
-        else
-            // Never an empty text to type into.
-            QVERIFY2(readOnly, qPrintable(at + shown));
+        const QString wrongly = shownWrongly(damage, shown, readOnly, lost);
+        QVERIFY2(wrongly.isEmpty(), qPrintable(at + wrongly));
         model.reset();
         m_project->format.waitForBackgroundWrites();
         // Closed, the record still vouches for what the save wrote: the
@@ -1500,12 +1517,7 @@ void tst_DamagedDocuments::aCopyVouchesForWhatItTookWhole()
         QVERIFY(FOLDocumentRecords::recordsDocsFile(copied, goneName));
     }
 
-    if (damage == QLatin1String("removed"))
-        QVERIFY(QFile::remove(path));
-    else if (damage == QLatin1String("cut short"))
-        writeBytes(path, taken.left(taken.indexOf("gamma") + 5));
-    else
-        writeBytes(path, QByteArray());
+    damageSaved(path, taken, damage);
 
     for (int session = 1; session <= 2; ++session) {
         const QString at = QStringLiteral("session %1: ").arg(session);
@@ -1517,11 +1529,8 @@ void tst_DamagedDocuments::aCopyVouchesForWhatItTookWhole()
         const QString shown = showInEditor(model.get(), file, &readOnly);
         QVERIFY2(m_boxes.join(QLatin1Char('\n')).contains(name),
                  qPrintable(at + shown + "\n" + m_boxes.join("\n--\n")));
-        if (damage == QLatin1String("cut short"))
-            QVERIFY2(shown.contains(QLatin1String("gamm")) && !shown.contains(lost), qPrintable(at + shown));
-        else
-            // Never an empty text to type into.
-            QVERIFY2(readOnly, qPrintable(at + shown));
+        const QString wrongly = shownWrongly(damage, shown, readOnly, lost);
+        QVERIFY2(wrongly.isEmpty(), qPrintable(at + wrongly));
         if (!template_) {
             const QModelIndex opening = model->indexForIdentity(Opening);
             FOLTextDocument *text = model->textDocument(opening);
