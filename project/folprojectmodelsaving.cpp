@@ -616,11 +616,13 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
         }
     }
     QString recordsError;
-    const bool saved = saveProject(staging, DocumentsTarget::Copy);
-    if (saved && !recordCopiedFiles(this, staging, written, &recordsError))
+    bool saved = saveProject(staging, DocumentsTarget::Copy);
+    if (saved && !recordCopiedFiles(this, staging, written, &recordsError)) {
         m_saveRefusal = tr("%1: the records of the documents could not be written: %2")
                             .arg(QDir::toNativeSeparators(*folder), recordsError);
-    if (saved && recordsError.isEmpty() && m_folderFormat->finishProjectCopy(staging, *folder)) {
+        saved = false;
+    }
+    if (saved && m_folderFormat->finishProjectCopy(staging, *folder)) {
         *stagedIn = staging;
         m_filesLeftOut = m_folderFormat->takeUncopiedFiles();
         for (const QString &file : qAsConst(m_filesLeftOut))
