@@ -552,29 +552,35 @@ bool FOLDocumentRecords::keepsFileList()
 
 bool FOLDocumentRecords::recordFilesPresent(const QString &path, QString *error)
 {
-    return recordFiles(path, nullptr, nullptr, error);
+    return recordFiles(path, nullptr, nullptr, false, error);
 }
 
 bool FOLDocumentRecords::recordFilesAtClose(const QString &path, const QSet<QString> &doubtful,
                                             QString *error)
 {
-    return recordFiles(path, &doubtful, nullptr, error);
+    return recordFiles(path, &doubtful, nullptr, false, error);
 }
 
 bool FOLDocumentRecords::recordFilesWritten(const QString &path, const QSet<QString> &written, QString *error)
 {
-    return recordFiles(path, nullptr, &written, error);
+    return recordFiles(path, nullptr, &written, false, error);
+}
+
+bool FOLDocumentRecords::recordFilesInCopy(const QString &path, const QSet<QString> &doubtful, QString *error)
+{
+    return recordFiles(path, &doubtful, nullptr, true, error);
 }
 
 bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *doubtful,
-                                     const QSet<QString> *written, QString *error)
+                                     const QSet<QString> *written, bool inCopy, QString *error)
 {
-    if (!keepsList)
-        return true;
     const QDir docs = docsPathOf(path);
+    const QString fileName = docs.absoluteFilePath(FileListName);
+    // A copy keeps the list its project kept, whichever program reads it.
+    if (!keepsList && !(inCopy && !absent(fileName)))
+        return true;
     if (!docs.exists())
         return true;
-    const QString fileName = docs.absoluteFilePath(FileListName);
     QList<QByteArray> lines;
     if (!readLines(fileName, &lines, error))
         return false;

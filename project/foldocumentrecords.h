@@ -49,6 +49,12 @@ public:
     // closed. The others are recorded as by recordFilesPresent.
     static bool recordFilesWritten(const QString &path, const QSet<QString> &written,
                                    QString *error = nullptr);
+    // The same as at the close, in a copy of a project just made at path,
+    // before anything can change its files: in the list of files whether
+    // the program keeps one or the copy brought one along. The files named
+    // doubtful (not taken whole) keep entries that vouch for no bytes.
+    static bool recordFilesInCopy(const QString &path, const QSet<QString> &doubtful,
+                                  QString *error = nullptr);
 
     // Whether the project at path has neither list: made before the
     // programs kept them, or by a program that keeps none. Its records then
@@ -117,7 +123,7 @@ public:
 
 private:
     static bool recordFiles(const QString &path, const QSet<QString> *doubtful, const QSet<QString> *written,
-                            QString *error);
+                            bool inCopy, QString *error);
 };
 
 #endif // FOLDOCUMENTRECORDS_H

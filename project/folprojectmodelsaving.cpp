@@ -59,9 +59,47 @@ void recordSavedFiles(const QString &path, const QSet<QString> &writtenFiles, FO
                              << reason;
     // The checksum list goes with the search index's values, taken from the
     // same bytes: both are written. An index still being loaded has not all
-    // its values yet; the close writes them.
-    if (searchIndex && !searchIndex->isLoading() && !writtenFiles.isEmpty())
-        searchIndex->save(path);
+    // its values yet: both are written once it has.
+    if (searchIndex && !writtenFiles.isEmpty())
+        searchIndex->saveWhenLoaded(path);
+}
+
+// Once a copy of the model's project is saved at staging, where the files
+// named written hold the documents as its save wrote them: each file the
+// copy took whole is vouched for by the checksum of the bytes it holds,
+// from the start, so that one cut, emptied or removed before the copy is
+// ever closed is told as damage, never taken for the writer's. The files
+// it did not take whole (read in part or not at all, or the files of
+// documents that could not be read) keep records that vouch for no bytes,
+// or for the bytes the project last had; a file gone stays named as gone.
+// Both lists the copy has: the checksum list with the search index's
+// values, which come from the same bytes.
+bool recordCopiedFiles(const FOLProjectModel *model, const QString &staging, const QSet<QString> &written,
+                       QString *error)
+{
+    QSet<QString> doubtful = model->filesNotReadWhole();
+    const QString ownDocs = docsPathOf(model->path()).absolutePath();
+    for (const QStringList &named : {model->filesReadInPart(), model->filesNothingRead()}) {
+        for (const QString &entry : named) {
+            const QFileInfo file(entry.section(QStringLiteral(": "), 0, 0));
+            if (file.absolutePath() == ownDocs)
+                doubtful.insert(file.fileName());
+        }
+    }
+    model->forEachItem([&doubtful](BinderItem *item) {
+        const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument,
+                                              item->synopsisDocument};
+        for (int kind = 0; kind < 3; ++kind) {
+            if (documents[kind] && FOLProjectFolderFormat::documentUnreadable(documents[kind]))
+                doubtful.insert(documentFileName(item->ID, kind));
+        }
+    });
+    // What the copy's save wrote holds the documents as the model has them.
+    doubtful.subtract(written);
+    if (!FOLDocumentRecords::recordFilesInCopy(staging, doubtful, error))
+        return false;
+    FOLSearchIndex *index = model->searchIndex();
+    return !index || !FOLSearchIndex::keptInProjectFolder() || index->saveToCopy(staging, written, error);
 }
 
 } // namespace
@@ -574,7 +612,24 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
         m_saveErrors = failureTexts();
         return false;
     }
-    if (saveProject(staging, DocumentsTarget::Copy) && m_folderFormat->finishProjectCopy(staging, *folder)) {
+    // The documents the copy's save writes from what the model holds, as
+    // saveProject picks them.
+    QSet<QString> written;
+    for (const BinderItem *item : qAsConst(m_loadedItems)) {
+        for (const FOLTextDocument *document :
+             {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+            if (document && !document->unchanged() && !FOLProjectFolderFormat::documentUnreadable(document))
+                written.insert(documentFileName(item->ID, document->kind()));
+        }
+    }
+    QString recordsError;
+    bool saved = saveProject(staging, DocumentsTarget::Copy);
+    if (saved && !recordCopiedFiles(this, staging, written, &recordsError)) {
+        m_saveRefusal = tr("%1: the records of the documents could not be written: %2")
+                            .arg(QDir::toNativeSeparators(*folder), recordsError);
+        saved = false;
+    }
+    if (saved && m_folderFormat->finishProjectCopy(staging, *folder)) {
         *stagedIn = staging;
         m_filesLeftOut = m_folderFormat->takeUncopiedFiles();
         for (const QString &file : qAsConst(m_filesLeftOut))
@@ -1019,6 +1074,27 @@ bool FOLProjectModel::saveAsTemplate(const QString &path)
                                                 "and a template would hand on their documents as empty:")
                                            : tr("Nor could anything be read of these files:"))
                          << filesNothingReadText().split(QLatin1Char('\n'));
+        return false;
+    }
+    // Its records vouch for the files it hands on, as the close would make
+    // them, so that every project made from it tells a file cut, emptied
+    // or removed before it is ever closed. Every document is saved now;
+    // those that could not be read keep records that vouch for nothing.
+    QSet<QString> doubtful = m_filesNotReadWhole;
+    forEachItem([&doubtful](BinderItem *item) {
+        const FOLTextDocument *documents[] = {item->textDocument, item->notesDocument,
+                                              item->synopsisDocument};
+        for (int kind = 0; kind < 3; ++kind) {
+            if (documents[kind] && (!documents[kind]->unchanged() ||
+                                    FOLProjectFolderFormat::documentUnreadable(documents[kind])))
+                doubtful.insert(documentFileName(item->ID, kind));
+        }
+    });
+    QString reason;
+    if (!FOLDocumentRecords::recordFilesAtClose(m_path, doubtful, &reason) ||
+        (m_searchIndex && FOLSearchIndex::keptInProjectFolder() && !m_searchIndex->save(m_path, &reason))) {
+        m_saveErrors = QStringList{
+            tr("No template was made: the records of the documents could not be written: %1").arg(reason)};
         return false;
     }
     // The packed project carries the description just given, not the one

@@ -486,8 +486,12 @@ void FOLSearchIndex::settle()
 {
     // A load already under way on the stack (a document it reads may report
     // back) goes on from where it is.
-    if (isLoading() && !m_loading->busy)
-        advanceLoading(std::numeric_limits<qint64>::max());
+    if (isLoading() && !m_loading->busy && advanceLoading(std::numeric_limits<qint64>::max()) &&
+        !m_saveWhenLoaded.isEmpty()) {
+        // Not from inside whatever asked for the index now.
+        QMetaObject::invokeMethod(
+            &m_loading->context, [this] { saveAskedWhileLoading(); }, Qt::QueuedConnection);
+    }
 }
 
 void FOLSearchIndex::continueLoading()
@@ -496,6 +500,8 @@ void FOLSearchIndex::continueLoading()
         return;
     if (!advanceLoading(SliceNanoseconds))
         QTimer::singleShot(0, &m_loading->context, [this] { continueLoading(); });
+    else
+        saveAskedWhileLoading();
 }
 
 bool FOLSearchIndex::advanceLoading(qint64 nanoseconds)

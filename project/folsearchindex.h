@@ -81,6 +81,15 @@ public:
     // in error when given, when a file could not be written; the old one
     // then stays, and its checksums with it.
     bool save(const QString &path, QString *error = nullptr);
+    // save(), or, while a load in the background has yet to finish, the
+    // same once it has: the values are then all there, and the checksums go
+    // with them.
+    void saveWhenLoaded(const QString &path);
+    // Writes the index into a copy of the project just saved at path, whose
+    // files named written (names in Docs) hold their documents as the
+    // copy's save wrote them; the others are as the project's own. What
+    // the index knows of the project's own files stays as it was.
+    bool saveToCopy(const QString &path, const QSet<QString> &written, QString *error = nullptr);
 
     // Whether the index is kept in the project folder while the project is
     // closed. A program that keeps none (the earlier build) neither reads nor
@@ -151,6 +160,10 @@ private:
     bool beginTransaction();
     void commitTransaction(bool begun);
     void forgetUnconfirmed(int ID);
+    // save() and saveToCopy(): written is null for the project's own folder.
+    bool saveInto(const QString &path, const QSet<QString> *written, QString *error);
+    // The save asked for while loading, once the load is done.
+    void saveAskedWhileLoading();
 
     QSqlDatabase m_connection;
     FOLProjectModel *m_model = nullptr;
@@ -175,6 +188,8 @@ private:
     std::unique_ptr<Statements> m_statements;
     // A load in the background that has not finished.
     std::unique_ptr<Loading> m_loading;
+    // The project folder a save asked to be written once the load is done.
+    QString m_saveWhenLoaded;
 };
 
 #endif // FOLSEARCHINDEX_H

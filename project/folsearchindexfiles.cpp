@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -226,6 +227,11 @@ FOLSearchIndex::StoredIndex FOLSearchIndex::readStoredIndex(const QString &path,
     // was stored, or when there was no file then and there is none now.
     const auto unchanged = [&](int ID, int slot) {
         const QString name = documentFileName(ID, StoredValues[slot].kind);
+        // A document a copy of the project could not take holds words the
+        // index never had: it is read again, and found once its file is put
+        // back.
+        if (QFileInfo::exists(docs.absoluteFilePath(missingDocumentNoteName(ID, StoredValues[slot].kind))))
+            return false;
         const auto entry = stored.constFind(name);
         if (entry == stored.constEnd())
             return !QFileInfo::exists(docs.absoluteFilePath(name));
@@ -274,7 +280,39 @@ void FOLSearchIndex::restore(const StoredIndex &stored)
 
 bool FOLSearchIndex::save(const QString &path, QString *error)
 {
+    return saveInto(path, nullptr, error);
+}
+
+bool FOLSearchIndex::saveToCopy(const QString &path, const QSet<QString> &written, QString *error)
+{
+    return saveInto(path, &written, error);
+}
+
+void FOLSearchIndex::saveWhenLoaded(const QString &path)
+{
+    if (!isLoading()) {
+        save(path);
+        return;
+    }
+    m_saveWhenLoaded = path;
+}
+
+void FOLSearchIndex::saveAskedWhileLoading()
+{
+    const QString path = std::exchange(m_saveWhenLoaded, QString());
+    if (!path.isEmpty() && !isLoading())
+        save(path);
+}
+
+bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written, QString *error)
+{
     settle();
+    // A save of the project's own folder asked for while the index was
+    // loading is written first: the folder's checksums are still the ones
+    // its save left to vouch for nothing.
+    if (const QString asked = std::exchange(m_saveWhenLoaded, QString());
+        !asked.isEmpty() && (written || asked != path))
+        save(asked);
     refreshStaleProperties();
     if (!keptInProjectFolder())
         return true;
@@ -338,6 +376,8 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
     const QSet<QString> notWhole = m_model ? m_model->filesNotReadWhole() : QSet<QString>();
     QSet<QPair<int, int>> notStored;
     QSet<QString> evidence;
+    // The project's own folder, of which path may be a copy.
+    const QDir ownDocs = docsPathOf(m_model ? m_model->path() : path);
     // A file of an item whose rows did not change since the index was loaded
     // or saved was not written since either: its checksum then still holds.
     for (const Document &document : qAsConst(documents)) {
@@ -356,9 +396,21 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
             if (entry != listed.constEnd() &&
                 FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(name), *entry)) {
                 checksums.insert(name, *entry);
+                // A file a copy left out (the project has it, but it could
+                // not be read) holds words the index never took: once put
+                // back in the copy, it is read again.
+                const QFileInfo own(ownDocs.absoluteFilePath(name));
+                if (written && (own.exists() || own.isSymLink())) {
+                    notStored.insert(qMakePair(ID, type));
+                    if (type == Text)
+                        notStored.insert(qMakePair(ID, 4));
+                }
                 continue;
             }
-            if (notWhole.contains(name)) {
+            // In a copy, the documents its save wrote are whole there: their
+            // files hold the text the index holds.
+            const bool writtenHere = written && written->contains(name);
+            if (notWhole.contains(name) && !writtenHere) {
                 const bool vouches = entry != listed.constEnd() && FOLDocumentRecords::isFileChecksum(*entry);
                 checksums.insert(name, vouches ? *entry : UnsavedChecksum);
                 if (vouches)
@@ -376,7 +428,7 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
                 continue;
             // A document that could not be written is newer than its file:
             // a checksum that no file has makes the next open read it again.
-            if (loaded[kind] && !loaded[kind]->unchanged()) {
+            if (loaded[kind] && !loaded[kind]->unchanged() && !writtenHere) {
                 checksums.insert(name, UnsavedChecksum);
                 continue;
             }
@@ -464,6 +516,9 @@ bool FOLSearchIndex::save(const QString &path, QString *error)
         text += it.key().toUtf8() + '=' + it.value().toLatin1() + '\n';
     if (!FOLSaveFile::writeFileUnlessSame(docs.absoluteFilePath(ChecksumFileName), text, &reason))
         return fail(reason);
+    // The project's own files are still as the index last knew them.
+    if (written)
+        return true;
     m_knownChecksums.clear();
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
         if (it.value() != UnsavedChecksum && !evidence.contains(it.key()))

@@ -18,6 +18,7 @@
 #include "folsnapshotinfo.h"
 #include "foltextformat.h"
 #include "foltextstatistics.h"
+#include "folziparchive.h"
 #include "pdfwords.h"
 #include "rtfdocumentwriter.h"
 
@@ -71,6 +72,8 @@ private slots:
     void writerTakesTheCutTextBySavingIt();
     void unshownDamageIsNeverRecorded_data();
     void unshownDamageIsNeverRecorded();
+    void aCopyVouchesForWhatItTookWhole_data();
+    void aCopyVouchesForWhatItTookWhole();
 
 private:
     struct Outcome
@@ -95,6 +98,9 @@ private:
     QString unmarkedSynopsis(FOLProjectModel *model, bool nothingRead) const;
     QStringList writtenFiles() const;
     static QString fileText(const QString &path);
+    // A copy of the open project made as the row says, as the disk holds
+    // it before the copy is ever closed; its folder.
+    QString makeCopy(FOLProjectModel *model, const QString &how, const QString &crashes);
 
     CompileProject *m_project = nullptr;
     std::unique_ptr<CompileProject> m_owned;
@@ -747,6 +753,31 @@ bool copyFolder(const QString &from, const QString &to)
     return true;
 }
 
+// Damages a document file the program saved: removed ("gone" too), cut
+// short after "gamma", or emptied.
+void damageSaved(const QString &path, const QByteArray &saved, const QString &damage)
+{
+    if (damage == QLatin1String("gone") || damage == QLatin1String("removed")) {
+        if (!QFile::remove(path))
+            qFatal("could not remove %s", qPrintable(path));
+    } else if (damage == QLatin1String("cut short")) {
+        writeBytes(path, saved.left(saved.indexOf("gamma") + 5));
+    } else {
+        writeBytes(path, QByteArray());
+    }
+}
+
+// How an editor shows a document so damaged, when it shows it wrongly:
+// a text cut short as far as it reads, anything else read-only, never as
+// an empty text to type into. Empty when it shows it rightly.
+QString shownWrongly(const QString &damage, const QString &shown, bool readOnly, const QString &lost)
+{
+    if (damage == QLatin1String("cut short"))
+        return shown.contains(QLatin1String("gamm")) && !shown.contains(lost) ? QString()
+                                                                              : shown + QStringLiteral(" ");
+    return readOnly ? QString() : shown + QStringLiteral(" (editable)");
+}
+
 } // namespace
 
 // The writer's own edits, saved, and then the program dies before the
@@ -931,12 +962,7 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
         QCOMPARE(FOLDocumentRecords::readChecksumFile(list).value(name), recorded);
     }
 
-    if (damage == QLatin1String("gone"))
-        QVERIFY(QFile::remove(path));
-    else if (damage == QLatin1String("cut short"))
-        writeBytes(path, saved.left(saved.indexOf("gamma") + 5));
-    else
-        writeBytes(path, QByteArray());
+    damageSaved(path, saved, damage);
 
     // The reader reached first, then again after a quit and a new start.
     for (int session = 1; session <= 2; ++session) {
@@ -959,11 +985,8 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
         }
         QVERIFY2(notices.join("\n").contains(name),
                  qPrintable(at + reader + ", then shown: " + m_boxes.mid(sessionStart).join("\n--\n")));
-        if (damage == QLatin1String("cut short"))
-            QVERIFY2(shown.contains(QLatin1String("gamm")) && !shown.contains(lost), qPrintable(at + shown));
-        else
-            // Never an empty text to type into.
-            QVERIFY2(readOnly, qPrintable(at + shown));
+        const QString wrongly = shownWrongly(damage, shown, readOnly, lost);
+        QVERIFY2(wrongly.isEmpty(), qPrintable(at + wrongly));
         model.reset();
         m_project->format.waitForBackgroundWrites();
         // Closed, the record still vouches for what the save wrote: the
@@ -1351,6 +1374,177 @@ void tst_DamagedDocuments::unshownDamageIsNeverRecorded()
         }
         m_project->format.waitForBackgroundWrites();
         QCOMPARE(recordOf(m_project->path, name, m_earlier), QString(40, QLatin1Char('0')));
+    }
+}
+
+// A copy of the project (Save As, a backup as a folder or a ZIP file, a
+// template and a new project made from it) vouches from the start for each
+// document file it took whole: the file cut short, emptied or removed
+// before the copy is ever closed is told as damage when the copy is opened,
+// never taken for the writer's text or for a document never written; and
+// again after a close and a new start. Whether the copy wrote the document
+// itself (edited since the last save) or took its file as the project had
+// it (records vouching for nothing, as a save leaves them). A document the
+// project had already lost or read in part is never vouched for in the
+// copy: it stays named there as gone, or as read in part.
+void tst_DamagedDocuments::aCopyVouchesForWhatItTookWhole_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("edited");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *copy : {"Save As", "backup folder", "backup ZIP", "template"}) {
+            for (const char *file : {"text", "notes", "synopsis"}) {
+                for (const char *damage : {"cut short", "emptied", "removed"}) {
+                    for (const bool edited : {true, false})
+                        QTest::addRow("%s, %s, %s %s, %s", program, copy, file, damage,
+                                      edited ? "edited before the copy" : "records vouching for nothing")
+                            << program << copy << file << damage << edited;
+                }
+            }
+        }
+    }
+}
+
+QString tst_DamagedDocuments::makeCopy(FOLProjectModel *model, const QString &how, const QString &crashes)
+{
+    QString copy;
+    if (how == QLatin1String("Save As")) {
+        // The model is the copy's from now on: the disk as a crash leaves it.
+        copy = m_out.filePath(QStringLiteral("Copy.folia"));
+        if (!model->saveAs(copy))
+            return QStringLiteral("not saved: ") + model->saveErrors().join(QLatin1Char('\n'));
+        m_project->format.waitForBackgroundWrites();
+        const QString crashed = crashes + QStringLiteral("/Copy.folia");
+        return copyFolder(copy, crashed) ? crashed : QString();
+    }
+    if (how == QLatin1String("template")) {
+        const QString path = m_out.filePath(QStringLiteral("Novel.foliatemplate"));
+        if (!model->saveAsTemplate(path))
+            return QStringLiteral("no template: ") + model->saveErrors().join(QLatin1Char('\n'));
+        std::unique_ptr<FOLProjectModel> made(
+            m_project->format.openProjectFolder(m_out.filePath(QStringLiteral("New.folia")), path, nullptr));
+        if (!made)
+            return QStringLiteral("no project from the template: ") + m_project->format.lastError();
+        m_project->format.waitForBackgroundWrites();
+        // Never closed: the disk as a crash leaves it.
+        const QString crashed = crashes + QStringLiteral("/New.folia");
+        return copyFolder(made->path(), crashed) ? crashed : QString();
+    }
+    const bool zip = how == QLatin1String("backup ZIP");
+    FOLBackupDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        FOLFileDialog::setAnswer(
+            [this](const FOLFileDialog::Request &) { return QStringList{m_out.path()}; });
+        dialog.findChild<FOLLocationCombo *>()->browse();
+        dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Backup"));
+        dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(zip);
+        dialog.accept();
+    });
+    const bool made = dialog.backupProject(model);
+    FOLFileDialog::setAnswer(nullptr);
+    if (!made)
+        return QStringLiteral("no backup made");
+    if (!zip)
+        return m_out.filePath(QStringLiteral("Backup.folia"));
+    QFile file(m_out.filePath(QStringLiteral("Backup.zip")));
+    FOLZipArchive archive(&file);
+    if (!file.open(QIODevice::ReadOnly) || !archive.open(FOLZipArchive::ReadOnly) ||
+        !archive.extractAll(crashes))
+        return QStringLiteral("the ZIP file could not be read");
+    return crashes + QLatin1Char('/') + QFileInfo(m_project->path).fileName();
+}
+
+void tst_DamagedDocuments::aCopyVouchesForWhatItTookWhole()
+{
+    QFETCH(QString, copy);
+    QFETCH(QString, file);
+    QFETCH(QString, damage);
+    QFETCH(bool, edited);
+    makeProject(file, QStringLiteral("none"));
+    const QString name = QFileInfo(m_damagedFile).fileName();
+    const QString lost = lostWord(file);
+    if (!edited)
+        recordNothing(m_project->path, name, m_earlier);
+    // Damage the project itself has already (a template refuses it): the
+    // opening scene's text gone, the closing scene's notes cut short with
+    // records that vouch for nothing.
+    const bool template_ = copy == QLatin1String("template");
+    const QString goneName = documentFileName(Opening, FOLTextDocument::MainText);
+    const QString cutName = documentFileName(Closing, FOLTextDocument::Notes);
+    if (!template_) {
+        const QDir docs = docsPathOf(m_project->path);
+        QVERIFY(QFile::remove(docs.filePath(goneName)));
+        const QByteArray notes = fileBytes(docs.filePath(cutName));
+        writeBytes(docs.filePath(cutName), notes.left(notes.size() / 2));
+        recordNothing(m_project->path, cutName, m_earlier);
+    }
+
+    QTemporaryDir crashes;
+    QVERIFY(crashes.isValid());
+    QString copied;
+    {
+        std::unique_ptr<FOLProjectModel> model = openProject();
+        QVERIFY(model);
+        if (edited) {
+            const QModelIndex scene = model->indexForIdentity(Damaged);
+            if (file == QLatin1String("synopsis")) {
+                model->setSynopsis(scene, QStringLiteral("Revised. ") + whole(lost));
+            } else {
+                FOLTextDocument *document =
+                    file == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
+                QTextCursor(document).insertText(QStringLiteral("Foreword. "));
+                model->releaseDocument(document);
+            }
+        }
+        copied = makeCopy(model.get(), copy, crashes.path());
+        QVERIFY2(QFileInfo(copied).isDir(), qPrintable(copied));
+    }
+    m_project->format.waitForBackgroundWrites();
+    const QString path = docsPathOf(copied).filePath(name);
+    const QByteArray taken = fileBytes(path);
+    QVERIFY2(taken.contains(edited ? (file == QLatin1String("synopsis") ? "Revised" : "Foreword") : "gamma"),
+             taken.constData());
+    // The copy vouches for the bytes it holds, in the list the program keeps.
+    QCOMPARE(recordOf(copied, name, m_earlier), FOLDocumentRecords::checksumOf(taken));
+    // Never for the bytes of a file the project read in part; a file gone
+    // stays on the record.
+    if (!template_) {
+        QCOMPARE(recordOf(copied, cutName, m_earlier), QString(40, QLatin1Char('0')));
+        QVERIFY(FOLDocumentRecords::recordsDocsFile(copied, goneName));
+    }
+
+    damageSaved(path, taken, damage);
+
+    for (int session = 1; session <= 2; ++session) {
+        const QString at = QStringLiteral("session %1: ").arg(session);
+        m_boxes.clear();
+        std::unique_ptr<FOLProjectModel> model(
+            m_project->format.openProjectFolder(copied, QString(), nullptr));
+        QVERIFY2(model, qPrintable(m_project->format.lastError()));
+        bool readOnly = false;
+        const QString shown = showInEditor(model.get(), file, &readOnly);
+        QVERIFY2(m_boxes.join(QLatin1Char('\n')).contains(name),
+                 qPrintable(at + shown + "\n" + m_boxes.join("\n--\n")));
+        const QString wrongly = shownWrongly(damage, shown, readOnly, lost);
+        QVERIFY2(wrongly.isEmpty(), qPrintable(at + wrongly));
+        if (!template_) {
+            const QModelIndex opening = model->indexForIdentity(Opening);
+            FOLTextDocument *text = model->textDocument(opening);
+            QVERIFY2(FOLProjectFolderFormat::documentUnreadable(text),
+                     qPrintable(at + readState(text, copied)));
+            model->releaseDocument(text);
+            FOLTextDocument *notes = model->notesDocument(model->indexForIdentity(Closing));
+            QVERIFY2(FOLProjectFolderFormat::readNotWhole(notes), qPrintable(at + readState(notes, copied)));
+            model->releaseDocument(notes);
+        }
+        model.reset();
+        m_project->format.waitForBackgroundWrites();
+        // The close keeps the evidence.
+        QCOMPARE(recordOf(copied, name, m_earlier), FOLDocumentRecords::checksumOf(taken));
     }
 }
 

@@ -200,14 +200,16 @@ void tst_Backup::zipHoldsTheProjectFolder()
     for (const FOLZipArchive::Entry &entry : archive.entries())
         names << entry.name;
     names.sort();
-    // One folder at the top, the project as a save writes it; no hidden
-    // entries, no links, not the lock.
-    QCOMPARE(names,
-             QStringList({"Novel.folia/", "Novel.folia/Files/", "Novel.folia/Files/Docs/",
-                          "Novel.folia/Files/Docs/3.rtf", "Novel.folia/Files/Docs/3_notes.rtf",
-                          "Novel.folia/Files/ProjectNotes/", "Novel.folia/Files/ProjectNotes/Note-10.rtf",
-                          "Novel.folia/Files/ProjectNotes/index.xml", "Novel.folia/Files/binder.autosave",
-                          "Novel.folia/Files/version.txt", "Novel.folia/project.foliax"}));
+    // One folder at the top, the project as a save writes it, with the
+    // records that vouch for its document files from the start (and the
+    // search index they go with); no hidden entries, no links, not the lock.
+    QCOMPARE(names, QStringList({"Novel.folia/", "Novel.folia/Files/", "Novel.folia/Files/Docs/",
+                                 "Novel.folia/Files/Docs/3.rtf", "Novel.folia/Files/Docs/3_notes.rtf",
+                                 "Novel.folia/Files/Docs/docs.checksum", "Novel.folia/Files/ProjectNotes/",
+                                 "Novel.folia/Files/ProjectNotes/Note-10.rtf",
+                                 "Novel.folia/Files/ProjectNotes/index.xml",
+                                 "Novel.folia/Files/binder.autosave", "Novel.folia/Files/search.indexes",
+                                 "Novel.folia/Files/version.txt", "Novel.folia/project.foliax"}));
     QByteArray notes;
     QVERIFY(archive.readFile(QStringLiteral("Novel.folia/Files/Docs/3_notes.rtf"), &notes, 1 << 20));
     QCOMPARE(notes, QByteArray(300000, 'n'));
@@ -272,11 +274,11 @@ void tst_Backup::folderCopyHoldsTheProject()
     QCOMPARE(tree(m_destination).first(), name + '/');
     QCOMPARE(QDir(m_destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{name});
-    QCOMPARE(
-        tree(m_destination + '/' + name),
-        QStringList({"Files/", "Files/Docs/", "Files/Docs/3.rtf", "Files/Docs/3_notes.rtf",
-                     "Files/ProjectNotes/", "Files/ProjectNotes/Note-10.rtf", "Files/ProjectNotes/index.xml",
-                     "Files/binder.autosave", "Files/version.txt", "project.foliax"}));
+    QCOMPARE(tree(m_destination + '/' + name),
+             QStringList({"Files/", "Files/Docs/", "Files/Docs/3.rtf", "Files/Docs/3_notes.rtf",
+                          "Files/Docs/docs.checksum", "Files/ProjectNotes/", "Files/ProjectNotes/Note-10.rtf",
+                          "Files/ProjectNotes/index.xml", "Files/binder.autosave", "Files/search.indexes",
+                          "Files/version.txt", "project.foliax"}));
     QFile copy(m_destination + '/' + name + "/Files/Docs/3_notes.rtf");
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray(300000, 'n'));

@@ -37,6 +37,8 @@ private slots:
     void whatTheSearchIndexShowsHeldWords();
     void recordingFilesKnownGone_data();
     void recordingFilesKnownGone();
+    void aCopyHasTheListOnlyOfAProgramThatKeepsOne_data();
+    void aCopyHasTheListOnlyOfAProgramThatKeepsOne();
 
 private:
     QString docsFile(const QString &name) const { return docsPathOf(m_path).filePath(name); }
@@ -324,6 +326,14 @@ void tst_DocumentRecords::theListOfFilesVouchesForBytesAsTheChecksumListDoes_dat
     QTest::newRow("named alone, saved") << QByteArray("") << "save" << false << QByteArray("<sum>");
     QTest::newRow("vouched for other bytes, another file saved") << other << "save" << true << other;
     QTest::newRow("written, another file saved") << zeros << "save" << true << zeros;
+    // A copy of the project just made vouches for the files it took whole
+    // as the close would, in the list it brought along, whether the program
+    // that made it keeps one or not; never for a file it did not take whole.
+    QTest::newRow("named alone, copied") << QByteArray("") << "copy" << false << QByteArray("<sum>");
+    QTest::newRow("written, copied") << zeros << "copy" << false << QByteArray("<sum>");
+    QTest::newRow("named alone, copied doubtful") << QByteArray("") << "copy" << true << QByteArray("");
+    QTest::newRow("written, copied doubtful") << zeros << "copy" << true << zeros;
+    QTest::newRow("vouched for other bytes, copied") << other << "copy" << false << other;
 }
 
 void tst_DocumentRecords::theListOfFilesVouchesForBytesAsTheChecksumListDoes()
@@ -350,6 +360,13 @@ void tst_DocumentRecords::theListOfFilesVouchesForBytesAsTheChecksumListDoes()
         if (doubtful)
             names.insert(name);
         QVERIFY2(FOLDocumentRecords::recordFilesAtClose(m_path, names, &reason), qPrintable(reason));
+    } else if (step == QLatin1String("copy")) {
+        // Made by the program that keeps no list of its own.
+        FOLDocumentRecords::setKeepsFileList(false);
+        QSet<QString> names;
+        if (doubtful)
+            names.insert(name);
+        QVERIFY2(FOLDocumentRecords::recordFilesInCopy(m_path, names, &reason), qPrintable(reason));
     } else if (step == QLatin1String("save")) {
         const QSet<QString> written{doubtful ? documentFileName(7, 1) : name};
         QVERIFY2(FOLDocumentRecords::recordFilesWritten(m_path, written, &reason), qPrintable(reason));
@@ -513,6 +530,29 @@ void tst_DocumentRecords::recordingFilesKnownGone()
         QCOMPARE(again.open(QIODevice::ReadOnly) ? again.readAll() : QByteArray(), before);
     }
 }
+
+}
+
+void tst_DocumentRecords::aCopyHasTheListOnlyOfAProgramThatKeepsOne_data()
+{
+    QTest::addColumn<bool>("keeps");
+    QTest::newRow("the earlier build") << true;
+    QTest::newRow("the main program") << false;
+}
+
+// A copy without a list of files gets one from the program that keeps such
+// a list, vouching for the files there; the other program writes none.
+void tst_DocumentRecords::aCopyHasTheListOnlyOfAProgramThatKeepsOne()
+{
+    QFETCH(bool, keeps);
+    FOLDocumentRecords::setKeepsFileList(keeps);
+    const QByteArray bytes = "Dawn at the ferry.";
+    write(documentFileName(7, 2), bytes);
+    QString reason;
+    QVERIFY2(FOLDocumentRecords::recordFilesInCopy(m_path, {}, &reason), qPrintable(reason));
+    QCOMPARE(QFileInfo::exists(docsFile(QStringLiteral("docs.files"))), keeps);
+    QCOMPARE(FOLDocumentRecords::recordedChecksum(m_path, documentFileName(7, 2)),
+             keeps ? FOLDocumentRecords::checksumOf(bytes) : QString());
 
 QTEST_MAIN(tst_DocumentRecords)
 #include "tst_documentrecords.moc"

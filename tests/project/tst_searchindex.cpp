@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -131,6 +132,8 @@ private slots:
     void searchRightAfterOpening();
     void editRightAfterOpeningIsKept();
     void closedWhileTheIndexLoads();
+    void aSaveRightAfterOpeningVouchesBeforeAnyClose_data();
+    void aSaveRightAfterOpeningVouchesBeforeAnyClose();
     void damagedIndexFileIsNotTrusted_data();
     void damagedIndexFileIsNotTrusted();
     void damagedChecksumFile_data();
@@ -952,6 +955,90 @@ void tst_SearchIndex::closedWhileTheIndexLoads()
     QVERIFY(m_model->searchIndex()->staleProperties().isEmpty());
     QVERIFY(m_model->loadedItems().isEmpty());
     QCOMPARE(searchTitles(searchFor("word199", SearchOperator::Any)), QStringList{"Scene 199"});
+}
+
+// A save made right after a large project opened, while its index may still
+// be loading, leaves the records of the files it wrote vouching for
+// nothing at first, for their checksums go with the index's values. Once
+// the index has loaded, both are written, before any close: a file the
+// save wrote and something else cut or emptied afterwards is then told as
+// damage even when the program never closes the project (a crash). The
+// same for a copy made by Save As, and for a save asked of the index
+// itself while it loads (the project's records left vouching for nothing).
+void tst_SearchIndex::aSaveRightAfterOpeningVouchesBeforeAnyClose_data()
+{
+    QTest::addColumn<QString>("save");
+    QTest::newRow("save") << "save";
+    QTest::newRow("autosave") << "autosave";
+    QTest::newRow("Save As") << "Save As";
+    QTest::newRow("asked of the index while it loads") << "asked";
+}
+
+void tst_SearchIndex::aSaveRightAfterOpeningVouchesBeforeAnyClose()
+{
+    QFETCH(QString, save);
+    makeLargeProject(200);
+    const int edited = idOf("Scene 150");
+    const QString name = documentFileName(edited, 0);
+    closeProject();
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    if (save == "asked") {
+        // As a save leaves them before it writes the file.
+        const QString list = docsFile(QStringLiteral("docs.checksum"));
+        QByteArray lines = bytesOf(list);
+        const QString recorded = FOLDocumentRecords::readChecksumFile(list).value(name);
+        QVERIFY(FOLDocumentRecords::isFileChecksum(recorded));
+        lines.replace(recorded.toLatin1(), QByteArray(40, '0'));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(lines), qint64(lines.size()));
+    }
+    openProject();
+    FOLSearchIndex *index = m_model->searchIndex();
+    QVERIFY(index->isLoading());
+
+    QString folder = m_path;
+    if (save == "asked") {
+        index->saveWhenLoaded(m_path);
+        // Left to the load, which goes on from the event loop.
+        QVERIFY(index->isLoading());
+    } else {
+        FOLTextDocument *text = m_model->textDocument(m_model->indexForIdentity(edited));
+        QVERIFY(text);
+        QTextCursor(text).insertText(QStringLiteral("A heron stood in the shallows. "));
+        m_model->releaseDocument(text);
+    }
+    if (save == "save") {
+        QVERIFY(m_model->save(true));
+    } else if (save == "autosave") {
+        QSignalSpy finished(m_model.get(), &FOLProjectModel::saveFinished);
+        m_model->saveInBackground(false);
+        QVERIFY(finished.count() == 1 || finished.wait(60000));
+        QVERIFY(finished.first().first().toBool());
+    } else if (save == "Save As") {
+        folder = m_temp->filePath(QStringLiteral("Copy.folia"));
+        QVERIFY(m_model->saveAs(folder));
+    }
+    const QString list = folder + QStringLiteral("/Files/Docs/docs.checksum");
+    const QByteArray written = bytesOf(folder + QStringLiteral("/Files/Docs/") + name);
+    QVERIFY(written.contains(save == "asked" ? "word150" : "heron"));
+    QTRY_VERIFY_WITH_TIMEOUT(!index->isLoading(), 60000);
+    // Written from the event loop once the load is done.
+    QTRY_COMPARE_WITH_TIMEOUT(FOLDocumentRecords::readChecksumFile(list).value(name),
+                              FOLDocumentRecords::checksumOf(written), 60000);
+    QVERIFY(bytesOf(folder + QStringLiteral("/Files/search.indexes"))
+                .contains(save == "asked" ? "word150" : "heron"));
+    // Every other file of the folder is vouched for as well.
+    const QHash<QString, QString> recorded = FOLDocumentRecords::readChecksumFile(list);
+    const QStringList names = QDir(folder + QStringLiteral("/Files/Docs"))
+                                  .entryList({"*.rtf", "*_synopsis.txt"}, QDir::Files, QDir::Name);
+    QCOMPARE(recorded.size(), names.size());
+    for (const QString &each : names)
+        QCOMPARE(recorded.value(each),
+                 FOLDocumentRecords::checksumOf(bytesOf(folder + QStringLiteral("/Files/Docs/") + each)));
 }
 
 void tst_SearchIndex::damagedIndexFileIsNotTrusted_data()

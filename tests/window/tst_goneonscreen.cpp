@@ -50,6 +50,8 @@ private slots:
     void cleanup();
     void aSceneWhoseFileIsGoneIsShownMissing_data();
     void aSceneWhoseFileIsGoneIsShownMissing();
+    void aBackupTellsAFileDamagedBeforeItWasOpened_data();
+    void aBackupTellsAFileDamagedBeforeItWasOpened();
 
 private:
     QTemporaryDir m_dir;
@@ -213,6 +215,88 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     // Still on the record, as a file the project had.
     if (program == QLatin1String("main program"))
         QVERIFY(fileBytes(checksums).contains(QFileInfo(gone).fileName().toUtf8() + '='));
+}
+
+void tst_GoneOnScreen::aBackupTellsAFileDamagedBeforeItWasOpened_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("damage");
+
+    for (const QString &damage : {QStringLiteral("cut short"), QStringLiteral("removed")}) {
+        QTest::addRow("main program, %s", qPrintable(damage))
+            << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << damage;
+        QTest::addRow("earlier build, %s", qPrintable(damage))
+            << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << damage;
+    }
+}
+
+// A backup of a project holding a new scene not saved yet: the scene's text
+// is written into the backup by the backup itself. Its file cut short or
+// removed before the backup was ever opened, the writer opening the backup
+// is told at once when the scene shows, as in the project itself: never an
+// ordinary text cut short, nor an empty one to type into.
+void tst_GoneOnScreen::aBackupTellsAFileDamagedBeforeItWasOpened()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    QFETCH(QString, damage);
+
+    const QString folder = m_dir.filePath(QStringLiteral("backups/") + program + QLatin1Char('/') + damage);
+    const QString path = folder + QStringLiteral("/Novel.folia");
+    const QString backup = folder + QStringLiteral("/Backup.folia");
+    const QString shot = QString(QStringLiteral("backup ") + program + QLatin1Char(' ') + damage)
+                             .replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-")) +
+                         QLatin1Char('-');
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    int crossing = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(first, QStringLiteral("Crossing"));
+        crossing = model->identity(first);
+        QVERIFY(model->save(true));
+        // Typed into a new scene, never saved in the project itself: the
+        // project has no record of its file, and only the backup's own
+        // records can tell that file gone from one never written.
+        FOLTextDocument *text = model->textDocument(first);
+        QTextCursor(text).insertText(QStringLiteral("Fog. The ferry left at dawn. Gulls followed it out."));
+        model->releaseDocument(text);
+        QVERIFY2(model->save(backup), qPrintable(model->saveErrors().join(QLatin1Char('\n'))));
+        format.waitForBackgroundWrites();
+    }
+    const QString file = docsPathOf(backup).filePath(documentFileName(crossing, FOLTextDocument::MainText));
+    const QByteArray taken = fileBytes(file);
+    QVERIFY(taken.contains("Fog. The ferry"));
+    if (damage == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(file));
+    } else {
+        QFile cut(file);
+        QVERIFY(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray left = taken.left(taken.indexOf("Gulls"));
+        QCOMPARE(cut.write(left), qint64(left.size()));
+    }
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {backup}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Backup"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    const QString notice = damage == QLatin1String("removed") ? QStringLiteral("^Document Could Not Be Read$")
+                                                              : QStringLiteral("^Document Read in Part$");
+    QVERIFY2(!m_program->focusWindow(notice).isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("1-notice"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(notice), qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Backup")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("2-shown"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
 
 QTEST_MAIN(tst_GoneOnScreen)

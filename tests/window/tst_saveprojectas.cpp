@@ -59,6 +59,7 @@ private slots:
     void saveProjectAs_data();
     void saveProjectAs();
     void failedSaveAsNamesTheNewPathAndWhy();
+    void aCopyWhoseRecordsCannotBeWrittenFails();
     void aProjectEitherProgramWroteIsReplacedAfterTheQuestion_data();
     void aProjectEitherProgramWroteIsReplacedAfterTheQuestion();
     void theDialogProposesTheProjectsName_data();
@@ -390,6 +391,38 @@ void tst_SaveProjectAs::failedSaveAsNamesTheNewPathAndWhy()
     // The reason names what could not be made.
     QVERIFY2(informative.mid(informative.indexOf("\n\n")).contains(dir.filePath("Shelf")),
              qPrintable(informative));
+    QVERIFY(window->close());
+    QTRY_VERIFY(!window);
+}
+
+// A copy vouches for its document files from the start; one whose records
+// of them cannot be written is no copy: Save As fails, says why, and leaves
+// nothing at the place chosen. Here the list of files the project brought
+// along is a folder in the copy too.
+void tst_SaveProjectAs::aCopyWhoseRecordsCannotBeWrittenFails()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Novel.folia");
+    QPointer<FOLMainWindow> window = new FOLMainWindow(m_format.openProjectFolder(path, QString(), nullptr));
+    FOLProjectModel *model = window->projectModel();
+    QVERIFY(model->save());
+    type(model, "Latest words.");
+    QVERIFY(QDir().mkpath(path + "/Files/Docs/docs.files"));
+    const QString target = dir.filePath("Copy.folia");
+    m_fileAnswers << target;
+    m_answers << QMessageBox::Ok;
+
+    QVERIFY(!FOLMainWindow::saveProjectAs(window, model));
+    QCOMPARE(model->path(), path);
+    QCOMPARE(m_boxes.last(), QString("Could Not Save Project Copy."));
+    const QString informative = m_informativeTexts.last();
+    QVERIFY2(informative.contains("the records of the documents could not be written") &&
+                 informative.contains("docs.files"),
+             qPrintable(informative));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"Novel.folia"});
+    QVERIFY(QDir(path + "/Files/Docs/docs.files").removeRecursively());
     QVERIFY(window->close());
     QTRY_VERIFY(!window);
 }
