@@ -207,7 +207,9 @@ void tst_NewProjectAssistant::writeTemplate(const QString &name, const QString &
 
 void tst_NewProjectAssistant::makeProject(const QString &path, const QByteArray &version)
 {
-    QVERIFY(writeFile(path + QStringLiteral("/project.foliax"), "<FolianterProject/>"));
+    QVERIFY(writeFile(path + QStringLiteral("/project.foliax"),
+                      "<FolianterProject><Binder><BinderItem ID=\"3\" Type=\"Text\"><Title>Old</Title>"
+                      "</BinderItem></Binder></FolianterProject>"));
     QVERIFY(writeFile(path + QStringLiteral("/Files/version.txt"), version));
     QVERIFY(writeFile(path + QStringLiteral("/Files/Docs/3.rtf"), "{\\rtf1 old}"));
 }

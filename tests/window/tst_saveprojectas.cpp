@@ -259,6 +259,24 @@ void tst_SaveProjectAs::saveProjectAs()
     } else if (existing.startsWith("project and")) {
         std::unique_ptr<FOLProjectModel> oldProject(m_format.openProjectFolder(old, QString(), nullptr));
         QVERIFY(oldProject && oldProject->save());
+        if (existing == "project and its own files") {
+            oldProject.reset();
+            // Two imported files besides its text (3): a picture with its
+            // index card's, and a file that came without an extension.
+            QFile projectFile(old + "/project.foliax");
+            QVERIFY(projectFile.open(QIODevice::ReadOnly));
+            QByteArray xml = projectFile.readAll();
+            projectFile.close();
+            QVERIFY(xml.contains("</Binder>"));
+            xml.replace("</Binder>", "<BinderItem ID=\"7\" Type=\"Image\"><Title>Map</Title><MetaData>"
+                                     "<FileExtension>jpg</FileExtension><IndexCardImageFileExtension>png"
+                                     "</IndexCardImageFileExtension></MetaData></BinderItem>"
+                                     "<BinderItem ID=\"8\" Type=\"Other\"><Title>Dropped</Title></BinderItem>"
+                                     "</Binder>");
+            QVERIFY(projectFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(projectFile.write(xml), qint64(xml.size()));
+            projectFile.close();
+        }
         // Beside the project's own: the writer's, or more that a project keeps.
         const QStringList files =
             existing.endsWith("the writer's files") ? QStringList{"my-notes.txt", "Extra/plan.txt"}
@@ -274,7 +292,7 @@ void tst_SaveProjectAs::saveProjectAs()
                       "Settings/compile.ini", "Snapshots/3.snapshots/index.xml",
                       "Snapshots/3.snapshots/2026-01-02-10-20-30+0000.rtf", "project.foliax.damaged",
                       "project.foliax.2.other", "Files/Docs/3.rtf.damaged", "Files/Docs/.3.rtf.staged",
-                      "Files/Docs/7.jpg", "Files/Docs/3_notes.rtf", "Files/Docs/3_icImages.png",
+                      "Files/Docs/7.jpg", "Files/Docs/3_notes.rtf", "Files/Docs/7_icImages.png",
                       "Files/ProjectNotes/Note-2.rtf", "Files/binder.backup", "Files/save.journal",
                       "Files/user.lock.lock", "Settings/ui.ini.lock", "Files/Docs/3_synopsis.txt.Ab3dEf",
                       // the earlier build's list of document files
