@@ -741,6 +741,19 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote_data()
             QTest::addRow("%s project with the writer's file beside its project file, by %s", made, saved)
                 << madeEarlier << savedEarlier << "Copy.foliax.txt"
                 << "Copy.foliax.txt" << false;
+            // Named as the project names its files, but none it wrote:
+            // the writer's copies of a text (a word is no random suffix of
+            // a file being saved), a text no item lists, and snapshots of
+            // an item the project does not have.
+            for (const char *file :
+                 {"Files/Docs/3.rtf.bak", "Files/Docs/3.rtf.orig", "Files/Docs/3.rtf.backup",
+                  "Files/Docs/3_notes.rtf.old", "Files/Docs/99.rtf", "Files/Docs/99_notes.rtf"}) {
+                QTest::addRow("%s project with the writer's %s, by %s", made, file, saved)
+                    << madeEarlier << savedEarlier << file << file << false;
+            }
+            QTest::addRow("%s project with snapshots of an item it does not have, by %s", made, saved)
+                << madeEarlier << savedEarlier << "Snapshots/77.snapshots/index.xml"
+                << "Snapshots/77.snapshots" << false;
             // Its copy of a project whose text and project note could not
             // be read holds the notes that say they are missing.
             QTest::addRow("%s copy of a project with unreadable files, by %s", made, saved)
@@ -797,6 +810,7 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
     QVERIFY(QFileInfo::exists(target + QStringLiteral("/Files/ProjectNotes/index.xml")));
     QVERIFY(QFileInfo::exists(target + QStringLiteral("/Snapshots/3.snapshots/index.xml")));
     if (!writers.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(target + QLatin1Char('/') + writers).absolutePath()));
         QFile mine(target + QLatin1Char('/') + writers);
         QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
     }
