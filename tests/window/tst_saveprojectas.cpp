@@ -141,6 +141,24 @@ void tst_SaveProjectAs::saveProjectAs_data()
     QTest::newRow("project file name") << "Third.foliax"
                                        << "" << int(QMessageBox::Ok) << "Third.folia"
                                        << "";
+    // A project file in a project's folder stands for that project, as
+    // either program names the file: never a place for a new project
+    // inside it.
+    QTest::newRow("a project file in a new project's folder") << "New.folia/project.foliax"
+                                                              << "" << int(QMessageBox::Ok) << "New.folia"
+                                                              << "";
+    QTest::newRow("a project's project file, replaced") << "Old.folia/project.foliax"
+                                                        << "project" << int(QMessageBox::Yes) << "Old.folia"
+                                                        << "Project Old Already Exists";
+    QTest::newRow("a project's project file named after its folder, kept")
+        << "Old.folia/Old.foliax"
+        << "project" << int(QMessageBox::No) << ""
+        << "Project Old Already Exists";
+    QTest::newRow("the project file of a project that holds the writer's files")
+        << "Old.folia/project.foliax"
+        << "project and the writer's files" << int(QMessageBox::Yes) << ""
+        << "\"Old.folia\" holds files of yours and cannot be replaced\n%1/Old.folia is a project that also "
+           "holds files that are not the project's: Extra, my-notes.txt. Saving there";
     QTest::newRow("cancelled") << ""
                                << "" << int(QMessageBox::Ok) << ""
                                << "";
