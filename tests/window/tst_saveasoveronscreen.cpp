@@ -58,6 +58,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void theEarlierBuildsProjectIsReplacedAfterTheQuestion();
+    void aProjectFileNamedInAProjectStandsForIt();
 
 private:
     FOLWindowActionSets m_actionSets;
@@ -142,6 +143,79 @@ void tst_SaveAsOverOnScreen::theEarlierBuildsProjectIsReplacedAfterTheQuestion()
     std::unique_ptr<FOLProjectModel> copy(format.openProjectFolder(old, QString(), nullptr));
     QVERIFY2(copy, qPrintable(format.lastError()));
     QCOMPARE(copy->plainText(copy->indexForIdentity(3)), QStringLiteral("Latest words."));
+}
+
+// The writer types the path of a project's own project file in Save As:
+// that project is what they named, and it holds files of theirs, one named
+// like a copy of a text. The window says so, naming them, and makes no
+// project inside it.
+void tst_SaveAsOverOnScreen::aProjectFileNamedInAProjectStandsForIt()
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("Bk1.folia"));
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> project(format.openProjectFolder(old, QString(), nullptr));
+        QVERIFY(project);
+        type(project.get(), QStringLiteral("Old words."));
+        QVERIFY(project->save(true));
+    }
+    for (const QString &name : {QStringLiteral("my-notes.txt"), QStringLiteral("Files/Docs/3.rtf.bak")}) {
+        QFile mine(old + QLatin1Char('/') + name);
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+    }
+
+    FOLProjectFolderFormat format;
+    QPointer<FOLMainWindow> window = new FOLMainWindow(
+        format.openProjectFolder(dir.filePath(QStringLiteral("Novel.folia")), QString(), nullptr));
+    FOLProjectModel *model = window->projectModel();
+    type(model, QStringLiteral("Latest words."));
+    window->resize(1000, 700);
+    QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
+    const QString typed = old + QStringLiteral("/project.foliax");
+    FOLFileDialog::setAnswer([typed](const FOLFileDialog::Request &) { return QStringList{typed}; });
+
+    QStringList seen;
+    QString informative;
+    QPointer<QMessageBox> answered;
+    QTimer boxes;
+    boxes.setInterval(50);
+    connect(&boxes, &QTimer::timeout, window, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == answered || !box->isVisible())
+            return;
+        answered = box;
+        seen << box->text();
+        informative = box->informativeText();
+        if (!FOLScreen::showsWindow(box, QStringLiteral("save-as-to-a-projects-project-file")))
+            seen << QStringLiteral("no screenshot");
+        FOLScreen::key(QStringLiteral("Return"));
+    });
+    boxes.start();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+    // The box was seen, and is gone with the Save As it answered.
+    QVERIFY(QTest::qWaitFor([&] { return !seen.isEmpty() && !answered; }, 60000));
+    boxes.stop();
+    FOLFileDialog::setAnswer(nullptr);
+
+    QCOMPARE(seen, QStringList{QStringLiteral("\"Bk1.folia\" holds files of yours and cannot be replaced")});
+    QVERIFY2(informative.contains(QStringLiteral("files that are not the project's: Files/Docs/3.rtf.bak, "
+                                                 "my-notes.txt.")),
+             qPrintable(informative));
+    QCOMPARE(model->path(), dir.filePath(QStringLiteral("Novel.folia")));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Folianter - Novel[*]"));
+    // No project inside it: its own project file alone.
+    QCOMPARE(QDir(old).entryList({QStringLiteral("*.folia*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList{QStringLiteral("project.foliax")});
+    QCOMPARE(QFileInfo(old + QStringLiteral("/my-notes.txt")).size(), 4);
+    QCOMPARE(QFileInfo(old + QStringLiteral("/Files/Docs/3.rtf.bak")).size(), 4);
+    std::unique_ptr<FOLProjectModel> kept(format.openProjectFolder(old, QString(), nullptr));
+    QVERIFY2(kept, qPrintable(format.lastError()));
+    QCOMPARE(kept->plainText(kept->indexForIdentity(3)), QStringLiteral("Old words."));
+    kept.reset();
+    QVERIFY(model->save(true));
+    QVERIFY(window->close());
+    QVERIFY(QTest::qWaitFor([&] { return !window; }, 60000));
 }
 
 QTEST_MAIN(tst_SaveAsOverOnScreen)
