@@ -435,14 +435,18 @@ void tst_SaveProjectAs::aProjectEitherProgramWroteIsReplacedAfterTheQuestion_dat
     QTest::addColumn<bool>("madeEarlier");
     QTest::addColumn<bool>("savedEarlier");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("projectFile"); // its project file chosen, not its folder
     for (const bool madeEarlier : {false, true}) {
         for (const bool savedEarlier : {false, true}) {
             for (const int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
-                QTest::addRow("%s project, %s, %s",
-                              madeEarlier ? "the earlier build's" : "the main program's",
-                              savedEarlier ? "the earlier build" : "the main program",
-                              answer == QMessageBox::Yes ? "replaced" : "kept")
-                    << madeEarlier << savedEarlier << answer;
+                for (const bool projectFile : {false, true}) {
+                    QTest::addRow("%s project%s, %s, %s",
+                                  madeEarlier ? "the earlier build's" : "the main program's",
+                                  projectFile ? " by its project file" : "",
+                                  savedEarlier ? "the earlier build" : "the main program",
+                                  answer == QMessageBox::Yes ? "replaced" : "kept")
+                        << madeEarlier << savedEarlier << answer << projectFile;
+                }
             }
         }
     }
@@ -456,6 +460,7 @@ void tst_SaveProjectAs::aProjectEitherProgramWroteIsReplacedAfterTheQuestion()
     QFETCH(bool, madeEarlier);
     QFETCH(bool, savedEarlier);
     QFETCH(int, answer);
+    QFETCH(bool, projectFile);
     const auto mainProgram = qScopeGuard([] { useEarlierProjects(false); });
     QTemporaryDir dir;
     const QString old = dir.filePath("Old.folia");
@@ -468,6 +473,8 @@ void tst_SaveProjectAs::aProjectEitherProgramWroteIsReplacedAfterTheQuestion()
         QVERIFY(oldProject->save(true));
     }
     QCOMPARE(QFileInfo::exists(old + "/Files/Docs/docs.files"), madeEarlier);
+    const QString oldProjectFile = old + (madeEarlier ? "/Old.foliax" : "/project.foliax");
+    QVERIFY(QFileInfo(oldProjectFile).isFile());
 
     useEarlierProjects(savedEarlier);
     QPointer<FOLMainWindow> window =
@@ -475,11 +482,14 @@ void tst_SaveProjectAs::aProjectEitherProgramWroteIsReplacedAfterTheQuestion()
     FOLProjectModel *model = window->projectModel();
     QVERIFY(model->save());
     type(model, "Latest words.");
-    m_fileAnswers << old;
+    m_fileAnswers << (projectFile ? oldProjectFile : old);
     m_answers << QMessageBox::StandardButton(answer);
 
     QCOMPARE(FOLMainWindow::saveProjectAs(window, model), answer == QMessageBox::Yes);
     QCOMPARE(m_boxes, QStringList{"Project Old Already Exists. Continue?"});
+    QCOMPARE(model->path(), answer == QMessageBox::Yes ? old : dir.filePath("Novel.folia"));
+    // Never a project inside it.
+    QCOMPARE(QDir(old).entryList({"*.folia"}, QDir::AllEntries | QDir::Hidden), QStringList());
     QVERIFY(window->close());
     QTRY_VERIFY(!window);
     // There stands the copy, or the old project as it was, each opened by
