@@ -49,6 +49,42 @@ void type(FOLProjectModel *model, const QString &text)
     model->releaseDocument(document);
 }
 
+// Answers each message box as it comes up, photographed first under the
+// name given: Yes where it offers one, otherwise Return.
+class BoxAnswerer : public QObject
+{
+public:
+    explicit BoxAnswerer(const QString &shot) : m_shot(shot)
+    {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == m_answered || !box->isVisible())
+                return;
+            m_answered = box;
+            seen << box->text();
+            informative << box->informativeText();
+            if (!FOLScreen::showsWindow(box, m_shot))
+                seen << QStringLiteral("no screenshot");
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                FOLScreen::click(yes->mapToGlobal(yes->rect().center()));
+            else
+                FOLScreen::key(QStringLiteral("Return"));
+        });
+        m_timer.start();
+    }
+    // Whether a box was answered and is gone.
+    bool answeredAll() const { return !seen.isEmpty() && !m_answered; }
+
+    QStringList seen;
+    QStringList informative;
+
+private:
+    QString m_shot;
+    QPointer<QMessageBox> m_answered;
+    QTimer m_timer;
+};
+
 } // namespace
 
 class tst_SaveAsOverOnScreen : public QObject
@@ -109,31 +145,12 @@ void tst_SaveAsOverOnScreen::theEarlierBuildsProjectIsReplacedAfterTheQuestion()
     QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
     FOLFileDialog::setAnswer([old](const FOLFileDialog::Request &) { return QStringList{old}; });
 
-    QStringList seen;
-    QPointer<QMessageBox> answered;
-    QTimer boxes;
-    boxes.setInterval(50);
-    connect(&boxes, &QTimer::timeout, window, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == answered || !box->isVisible())
-            return;
-        answered = box;
-        seen << box->text();
-        if (!FOLScreen::showsWindow(box, QStringLiteral("save-as-over-the-earlier-builds-project")))
-            seen << QStringLiteral("no screenshot");
-        QAbstractButton *yes = box->button(QMessageBox::Yes);
-        if (yes)
-            FOLScreen::click(yes->mapToGlobal(yes->rect().center()));
-        else
-            FOLScreen::key(QStringLiteral("Return"));
-    });
-    boxes.start();
+    BoxAnswerer boxes(QStringLiteral("save-as-over-the-earlier-builds-project"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
     QVERIFY(QTest::qWaitFor([&] { return model->path() == old; }, 60000));
-    boxes.stop();
     FOLFileDialog::setAnswer(nullptr);
 
-    QCOMPARE(seen, QStringList{QStringLiteral("Project EarlyMade Already Exists. Continue?")});
+    QCOMPARE(boxes.seen, QStringList{QStringLiteral("Project EarlyMade Already Exists. Continue?")});
     QCOMPARE(window->windowTitle(), QStringLiteral("Folianter - EarlyMade[*]"));
     QCOMPARE(QDir(old).entryList({QStringLiteral("*.foliax")}, QDir::Files),
              QStringList{QStringLiteral("project.foliax")});
@@ -175,30 +192,15 @@ void tst_SaveAsOverOnScreen::aProjectFileNamedInAProjectStandsForIt()
     const QString typed = old + QStringLiteral("/project.foliax");
     FOLFileDialog::setAnswer([typed](const FOLFileDialog::Request &) { return QStringList{typed}; });
 
-    QStringList seen;
-    QString informative;
-    QPointer<QMessageBox> answered;
-    QTimer boxes;
-    boxes.setInterval(50);
-    connect(&boxes, &QTimer::timeout, window, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == answered || !box->isVisible())
-            return;
-        answered = box;
-        seen << box->text();
-        informative = box->informativeText();
-        if (!FOLScreen::showsWindow(box, QStringLiteral("save-as-to-a-projects-project-file")))
-            seen << QStringLiteral("no screenshot");
-        FOLScreen::key(QStringLiteral("Return"));
-    });
-    boxes.start();
+    BoxAnswerer boxes(QStringLiteral("save-as-to-a-projects-project-file"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
     // The box was seen, and is gone with the Save As it answered.
-    QVERIFY(QTest::qWaitFor([&] { return !seen.isEmpty() && !answered; }, 60000));
-    boxes.stop();
+    QVERIFY(QTest::qWaitFor([&] { return boxes.answeredAll(); }, 60000));
     FOLFileDialog::setAnswer(nullptr);
 
-    QCOMPARE(seen, QStringList{QStringLiteral("\"Bk1.folia\" holds files of yours and cannot be replaced")});
+    QCOMPARE(boxes.seen,
+             QStringList{QStringLiteral("\"Bk1.folia\" holds files of yours and cannot be replaced")});
+    const QString informative = boxes.informative.value(0);
     QVERIFY2(informative.contains(QStringLiteral("files that are not the project's: Files/Docs/3.rtf.bak, "
                                                  "my-notes.txt.")),
              qPrintable(informative));
