@@ -542,11 +542,14 @@ QString FOLProjectModel::projectFolderForNewPath(const QString &path)
         return folder;
     // A project file in a project's folder stands for that folder, whatever
     // its name: the project there is what the writer named, never a place
-    // for another inside it.
+    // for another inside it. So does one in a project folder still to be
+    // made ("New.folia/project.foliax"). In any other folder it names a
+    // project of its own there.
     const QString parent = QFileInfo(folder).absolutePath();
     const FOLProjectFolderFormat::PlaceTaken taken = FOLProjectFolderFormat::placeTaken(parent);
-    if (parent.endsWith(QLatin1String(".folia")) || taken == FOLProjectFolderFormat::PlaceTaken::ByProject ||
-        taken == FOLProjectFolderFormat::PlaceTaken::ByProjectWithOthers)
+    if (taken == FOLProjectFolderFormat::PlaceTaken::ByProject ||
+        taken == FOLProjectFolderFormat::PlaceTaken::ByProjectWithOthers ||
+        (taken == FOLProjectFolderFormat::PlaceTaken::Free && parent.endsWith(QLatin1String(".folia"))))
         return parent;
     folder.chop(1);
     return folder;

@@ -147,6 +147,12 @@ void tst_SaveProjectAs::saveProjectAs_data()
     QTest::newRow("a project file in a new project's folder") << "New.folia/project.foliax"
                                                               << "" << int(QMessageBox::Ok) << "New.folia"
                                                               << "";
+    // In a folder of projects that is none itself, whatever its name, it
+    // names a project of its own there.
+    QTest::newRow("a project file in a folder named like a project")
+        << "Shelf.folia/Fourth.foliax"
+        << "" << int(QMessageBox::Ok) << "Shelf.folia/Fourth.folia"
+        << "";
     QTest::newRow("a project's project file, replaced") << "Old.folia/project.foliax"
                                                         << "project" << int(QMessageBox::Yes) << "Old.folia"
                                                         << "Project Old Already Exists";
