@@ -84,10 +84,11 @@ QString refusalOf(const QString &path, const QString &projectFolder, bool asZIP)
                                    "itself. Choose a location outside the project.")
             .arg(shown, QDir::toNativeSeparators(projectFolder));
     // An archive of the same name is replaced once the writer agrees; a
-    // folder never is, whatever its name, nor anything in a folder backup's
-    // place: the box names what stands there.
+    // folder never is, whatever its name, nor a link (replacing it would
+    // leave what it leads to without its name), nor anything in a folder
+    // backup's place: the box names what stands there.
     const QFileInfo place(path);
-    if ((!asZIP && (place.exists() || place.isSymLink())) || (asZIP && place.isDir()))
+    if ((!asZIP && (place.exists() || place.isSymLink())) || (asZIP && (place.isDir() || place.isSymLink())))
         return FOLTakenPlace::keptText(path, FOLTakenPlace::Made::Backup) + QLatin1Char(' ') +
                FOLBackupDialog::tr("Choose another name or location, or move it away first.");
     return QString();
@@ -179,7 +180,7 @@ bool FOLBackupDialog::backupProject(FOLProjectModel *model)
     const QString refused = refusalOf(path, projectFolder, asZIP);
     // A file of that name may be anything of the writer's: it is replaced
     // only on their word, and then only once the new archive is complete.
-    if (refused.isEmpty() && asZIP && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) &&
+    if (refused.isEmpty() && asZIP && QFileInfo::exists(path) &&
         FOLMessageBox::alreadyExists(messageParent, FOLMessageBox::File, path,
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;

@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <QWidget>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cerrno>
@@ -517,7 +518,10 @@ QStringList ownBaseNames(const QString &name)
     static const QRegularExpression staged(QStringLiteral("\\A\\.(.+)\\.staged.*\\z"));
     static const QRegularExpression damaged(
         QStringLiteral("\\A((.+?)(\\.[0-9]+)?)\\.damaged(\\.[0-9]+)?\\z"));
-    static const QRegularExpression written(QStringLiteral("\\A(.+)\\.(lock|[A-Za-z0-9]{6})\\z"));
+    // A file being saved whole carries six random letters and digits; six
+    // lower-case letters are a word ("12.rtf.backup"), the writer's.
+    static const QRegularExpression written(
+        QStringLiteral("\\A(.+)\\.(lock|(?![a-z]{6}\\z)[A-Za-z0-9]{6})\\z"));
     QString base = name;
     if (const QRegularExpressionMatch match = staged.match(base); match.hasMatch())
         base = match.captured(1);
@@ -546,17 +550,15 @@ bool matchesAny(const QRegularExpression &pattern, const QStringList &names)
 // path in the project): the files by name pattern, and the folders it
 // writes into in turn. Anything else there is the writer's. Files: the
 // lock, the format version, the zipped copies of the project file, the
-// search index and the record of a save under way. Files/Docs: an item's
-// document under any extension (or none: "12."), its notes, synopsis,
-// links, index card image and the notes that say one of them is missing
-// ("12.text.missing"); the checksums of the document files, or in the
-// earlier build the list of them (docs.files). Files/ProjectNotes: the
-// notes' index, each note, and the note that says one is missing
-// ("Note-12.rtf.missing"). Settings: the project's settings and its
-// description as a template. Snapshots: a folder for each item's
-// snapshots, and the hidden one it is made in or leaves through
-// (".12.snapshots.new", ".12.snapshots.removed"); in it, the index and each
-// snapshot, named by its date.
+// search index and the record of a save under way. Files/Docs: the
+// checksums of the document files, or in the earlier build the list of
+// them (docs.files), and the files of the items the project lists
+// (ItemFiles). Files/ProjectNotes: the notes' index, each note, and the
+// note that says one is missing ("Note-12.rtf.missing"). Settings: the
+// project's settings and its description as a template. Snapshots: the
+// folder of each listed item's snapshots, and the hidden one it is made in
+// or leaves through (".12.snapshots.new", ".12.snapshots.removed"); in it,
+// the index and each snapshot, named by its date.
 struct OwnEntries
 {
     QRegularExpression files;
@@ -571,9 +573,7 @@ const OwnEntries *ownEntriesOf(const QString &relative)
                                             "search\\.indexes|save\\.journal)\\z")),
           QRegularExpression(QStringLiteral("\\A(Docs|ProjectNotes)\\z"))}},
         {QStringLiteral("Files/Docs"),
-         {QRegularExpression(
-              QStringLiteral("\\A([0-9]{1,9}(\\.[^/]*|_notes\\.rtf|_synopsis\\.txt|_icImages\\.[^/]+)"
-                             "|docs\\.checksum|docs\\.files)\\z")),
+         {QRegularExpression(QStringLiteral("\\A(docs\\.checksum|docs\\.files)\\z")),
           QRegularExpression(QStringLiteral("\\A\\z.\\A"))}},
         {QStringLiteral("Files/ProjectNotes"),
          {QRegularExpression(QStringLiteral("\\A(index\\.xml|Note-[0-9]{1,9}\\.rtf(\\.missing)?)\\z")),
@@ -583,8 +583,7 @@ const OwnEntries *ownEntriesOf(const QString &relative)
           QRegularExpression(QStringLiteral("\\A\\z.\\A"))}},
         {QStringLiteral("Snapshots"),
          {QRegularExpression(QStringLiteral("\\A\\z.\\A")),
-          QRegularExpression(
-              QStringLiteral("\\A([0-9]{1,9}\\.snapshots|\\.[0-9]{1,9}\\.snapshots\\.(new|removed))\\z"))}},
+          QRegularExpression(QStringLiteral("\\A\\.[0-9]{1,9}\\.snapshots\\.(new|removed)\\z"))}},
     };
     static const OwnEntries snapshots{
         QRegularExpression(QStringLiteral("\\A(index\\.xml|[0-9][0-9+-]*\\.rtf)\\z")),
@@ -597,10 +596,120 @@ const OwnEntries *ownEntriesOf(const QString &relative)
     return nullptr;
 }
 
+// The items a project folder's project files list, with the names of the
+// files in Docs that the project writes for each: its text, notes and
+// synopsis, its links, an imported file under its own extension, its index
+// card's picture, and the notes that say one of them is missing. The
+// project files in use ("*.foliax", as either program names it) say what
+// the project has; an item that a copy kept aside lists (another
+// program's, or one kept as damaged) counts too, as far as that copy can
+// be read. When a project file in use cannot be read, what the project has
+// is not known, and any item's exact names count, without a further suffix.
+class ItemFiles
+{
+public:
+    explicit ItemFiles(const QString &folder)
+    {
+        static const QRegularExpression inUse(QStringLiteral("\\A[^/]*\\.foliax\\z"));
+        static const QRegularExpression keptAside(
+            QStringLiteral("\\A[^/]*\\.foliax(\\.[0-9]+)?(\\.other|\\.damaged)(\\.[0-9]+)?\\z"));
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+        bool whole = true;
+        for (const QFileInfo &entry : entries) {
+            if (entry.isSymLink())
+                continue;
+            if (inUse.match(entry.fileName()).hasMatch()) {
+                m_known = true;
+                whole = read(entry.absoluteFilePath()) && whole;
+            } else if (keptAside.match(entry.fileName()).hasMatch()) {
+                read(entry.absoluteFilePath());
+            }
+        }
+        m_known = m_known && whole;
+    }
+
+    bool ownsDocsFile(const QString &name) const
+    {
+        static const QRegularExpression item(
+            QStringLiteral("\\A(0|[1-9][0-9]{0,8})(_notes\\.rtf|_synopsis\\.txt|"
+                           "_icImages\\.[^./]+|\\.[^./]*|\\.(text|notes|"
+                           "synopsis)\\.missing)\\z"));
+        static const QRegularExpression anyName(QStringLiteral("\\A(0|[1-9][0-9]{0,8})(\\..*|_.*)\\z"));
+        if (!m_known) {
+            const QRegularExpressionMatch match = item.match(name);
+            return match.hasMatch();
+        }
+        const QRegularExpressionMatch match = anyName.match(name);
+        if (!match.hasMatch())
+            return false;
+        const auto it = m_items.constFind(match.captured(1).toInt());
+        return it != m_items.constEnd() && it->contains(match.captured(2));
+    }
+
+    bool ownsSnapshots(const QString &name) const
+    {
+        static const QRegularExpression snapshots(QStringLiteral("\\A(0|[1-9][0-9]{0,8})\\.snapshots\\z"));
+        const QRegularExpressionMatch match = snapshots.match(name);
+        return match.hasMatch() && (!m_known || m_items.contains(match.captured(1).toInt()));
+    }
+
+private:
+    // Whether the project file at path was read whole.
+    bool read(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QXmlStreamReader reader(&file);
+        QVector<int> open;
+        QHash<int, QSet<QString>> items;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement && reader.name() == QLatin1String("BinderItem")) {
+                if (!open.isEmpty())
+                    open.removeLast();
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() == QLatin1String("BinderItem")) {
+                bool ok = false;
+                const int ID = reader.attributes().value(QLatin1String("ID")).toInt(&ok);
+                open.append(ok && ID >= 0 ? ID : -1);
+                if (ok && ID >= 0) {
+                    QSet<QString> &names = items[ID];
+                    for (int kind = 0; kind < 3; ++kind) {
+                        names << documentFileName(ID, kind).mid(QString::number(ID).size())
+                              << missingDocumentNoteName(ID, kind).mid(QString::number(ID).size());
+                    }
+                    // The links, and an imported file that came without an extension ("12.").
+                    names << QStringLiteral(".links") << QStringLiteral(".");
+                }
+            } else if (!open.isEmpty() && open.last() >= 0 &&
+                       (reader.name() == QLatin1String("FileExtension") ||
+                        reader.name() == QLatin1String("IndexCardImageFileExtension"))) {
+                const bool picture = reader.name() == QLatin1String("IndexCardImageFileExtension");
+                const QString extension = reader.readElementText();
+                if (!extension.isEmpty() && !extension.contains(QLatin1Char('/')))
+                    items[open.last()]
+                        << (picture ? QStringLiteral("_icImages.") : QStringLiteral(".")) + extension;
+            }
+        }
+        if (reader.hasError())
+            return false;
+        for (auto it = items.cbegin(); it != items.cend(); ++it)
+            m_items[it.key()].unite(it.value());
+        return true;
+    }
+
+    bool m_known = false;
+    QHash<int, QSet<QString>> m_items;
+};
+
 // The writer's entries in the project's folder at relative (a folder of the
 // writer's is named whole), added to others; a folder that cannot be listed
 // is named too, as it may hold anything.
-void addOthersIn(const QString &root, const QString &relative, QStringList *others)
+void addOthersIn(const QString &root, const QString &relative, const ItemFiles &items, QStringList *others)
 {
     const OwnEntries *own = ownEntriesOf(relative);
     const QDir dir(root + QLatin1Char('/') + relative);
@@ -615,12 +724,20 @@ void addOthersIn(const QString &root, const QString &relative, QStringList *othe
         if (entry.isSymLink()) {
             *others << path;
         } else if (entry.isDir()) {
-            if (own->folders.match(entry.fileName()).hasMatch())
-                addOthersIn(root, path, others);
+            const bool snapshots =
+                relative == QLatin1String("Snapshots") && items.ownsSnapshots(entry.fileName());
+            if (snapshots || own->folders.match(entry.fileName()).hasMatch())
+                addOthersIn(root, path, items, others);
             else
                 *others << path;
         } else if (!matchesAny(own->files, ownBaseNames(entry.fileName()))) {
-            *others << path;
+            const QStringList names = ownBaseNames(entry.fileName());
+            const bool itemFile = relative == QLatin1String("Files/Docs") &&
+                                  std::any_of(names.cbegin(), names.cend(), [&items](const QString &name) {
+                                      return items.ownsDocsFile(name);
+                                  });
+            if (!itemFile)
+                *others << path;
         }
     }
 }
@@ -633,6 +750,7 @@ QStringList FOLProjectFolderFormat::othersInProject(const QString &folder)
     const QString projectFile = QFileInfo(findProjectFile(dir)).fileName();
     static const QRegularExpression projectFiles(
         QStringLiteral("\\A[^/]*\\.foliax(\\.[0-9]+)?(\\.other)?\\z"));
+    const ItemFiles items(folder);
     QStringList others;
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
@@ -643,7 +761,7 @@ QStringList FOLProjectFolderFormat::othersInProject(const QString &folder)
         } else if (entry.isDir()) {
             if (name == QLatin1String("Files") || name == QLatin1String("Settings") ||
                 name == QLatin1String("Snapshots"))
-                addOthersIn(folder, name, &others);
+                addOthersIn(folder, name, items, &others);
             else
                 others << name;
         } else if (name != projectFile && !matchesAny(projectFiles, ownBaseNames(name))) {

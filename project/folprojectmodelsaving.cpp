@@ -583,8 +583,20 @@ bool FOLProjectModel::save(bool force)
 QString FOLProjectModel::projectFolderForNewPath(const QString &path)
 {
     QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (isProjectFilePath(folder))
-        folder.chop(1);
+    if (!isProjectFilePath(folder))
+        return folder;
+    // A project file in a project's folder stands for that folder, whatever
+    // its name: the project there is what the writer named, never a place
+    // for another inside it. So does one in a project folder still to be
+    // made ("New.folia/project.foliax"). In any other folder it names a
+    // project of its own there.
+    const QString parent = QFileInfo(folder).absolutePath();
+    const FOLProjectFolderFormat::PlaceTaken taken = FOLProjectFolderFormat::placeTaken(parent);
+    if (taken == FOLProjectFolderFormat::PlaceTaken::ByProject ||
+        taken == FOLProjectFolderFormat::PlaceTaken::ByProjectWithOthers ||
+        (taken == FOLProjectFolderFormat::PlaceTaken::Free && parent.endsWith(QLatin1String(".folia"))))
+        return parent;
+    folder.chop(1);
     return folder;
 }
 

@@ -355,6 +355,18 @@ void tst_Backup::failuresAreReported_data()
         << "LinkedTaken" << true << "Could Not Create File LinkedTaken.zip."
         << "backups/LinkedTaken.zip is a link. Folianter made no backup there and left the link, and what "
            "it leads to, as it was. Choose another name or location, or move it away first.";
+    // Nor a link to a file or to nothing: replaced, it would leave what it
+    // leads to without its name.
+    QTest::newRow("an archive's name taken by a link to a file")
+        << "backups"
+        << "LinkedFile" << true << "Could Not Create File LinkedFile.zip."
+        << "backups/LinkedFile.zip is a link. Folianter made no backup there and left the link, and what "
+           "it leads to, as it was. Choose another name or location, or move it away first.";
+    QTest::newRow("an archive's name taken by a link to nothing")
+        << "backups"
+        << "Dangling" << true << "Could Not Create File Dangling.zip."
+        << "backups/Dangling.zip is a link. Folianter made no backup there and left the link, and what "
+           "it leads to, as it was. Choose another name or location, or move it away first.";
     QTest::newRow("never onto the project itself")
         << ""
         << "Novel" << false << "Could Not Create Project Novel."
@@ -410,6 +422,10 @@ void tst_Backup::failuresAreReported()
     writeFile(m_destination + "/FileThere.folia", "someone else's");
     QVERIFY(QFile::link(m_destination + "/Existing.folia", m_destination + "/Linked.folia"));
     QVERIFY(QFile::link(m_destination + "/Existing.folia", m_destination + "/LinkedTaken.zip"));
+    const QString important = m_folder->filePath(QStringLiteral("important.txt"));
+    writeFile(important, "the writer's words");
+    QVERIFY(QFile::link(important, m_destination + "/LinkedFile.zip"));
+    QVERIFY(QFile::link(m_folder->filePath(QStringLiteral("gone.zip")), m_destination + "/Dangling.zip"));
     const QString readOnly = m_folder->filePath(QStringLiteral("read-only"));
     QVERIFY(QDir().mkpath(readOnly));
     QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
@@ -428,6 +444,15 @@ void tst_Backup::failuresAreReported()
     QCOMPARE(tree(m_project), projectBefore);
     QCOMPARE(tree(m_destination), destinationBefore);
     QCOMPARE(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    // Each link still leads where it led, and what it leads to is as it was.
+    for (const QString &link : {QStringLiteral("Linked.folia"), QStringLiteral("LinkedTaken.zip")})
+        QCOMPARE(QFileInfo(m_destination + '/' + link).symLinkTarget(), m_destination + "/Existing.folia");
+    QCOMPARE(QFileInfo(m_destination + "/LinkedFile.zip").symLinkTarget(), important);
+    QCOMPARE(QFileInfo(m_destination + "/Dangling.zip").symLinkTarget(), m_folder->filePath("gone.zip"));
+    QVERIFY(!QFileInfo::exists(m_folder->filePath("gone.zip")));
+    QFile words(important);
+    QVERIFY(words.open(QIODevice::ReadOnly));
+    QCOMPARE(words.readAll(), QByteArray("the writer's words"));
 }
 
 void tst_Backup::unsavedChangesReachTheBackup_data()

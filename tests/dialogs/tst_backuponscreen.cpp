@@ -44,13 +44,19 @@ void tst_BackupOnScreen::initTestCase()
 
 void tst_BackupOnScreen::whatStandsInTheBackupsPlaceIsNamed_data()
 {
-    QTest::addColumn<QString>("there"); // what stands at backups/FileThere.folia
-    QTest::addColumn<QString>("says");  // the start of the box's informative text after the path
-    QTest::newRow("a file") << "file"
+    QTest::addColumn<QString>("there"); // what stands at backups/FileThere.folia (or .zip)
+    QTest::addColumn<bool>("zip");
+    QTest::addColumn<QString>("says"); // the start of the box's informative text after the path
+    QTest::newRow("a file") << "file" << false
                             << " is a file. Folianter made no backup there and left the file as it was.";
-    QTest::newRow("a link") << "link"
+    QTest::newRow("a link") << "link" << false
                             << " is a link. Folianter made no backup there and left the link, and what it "
                                "leads to, as it was.";
+    // A link to a file of the writer's, where an archive would go: never
+    // asked about as an archive to overwrite.
+    QTest::newRow("a link to a file, as ZIP") << "link" << true
+                                              << " is a link. Folianter made no backup there and left the "
+                                                 "link, and what it leads to, as it was.";
 }
 
 // The writer types the name of something that stands there already: the box
@@ -58,6 +64,7 @@ void tst_BackupOnScreen::whatStandsInTheBackupsPlaceIsNamed_data()
 void tst_BackupOnScreen::whatStandsInTheBackupsPlaceIsNamed()
 {
     QFETCH(QString, there);
+    QFETCH(bool, zip);
     QFETCH(QString, says);
     QTemporaryDir root;
     FOLProjectFolderFormat format;
@@ -65,13 +72,21 @@ void tst_BackupOnScreen::whatStandsInTheBackupsPlaceIsNamed()
         format.openProjectFolder(root.filePath(QStringLiteral("Novel.folia")), QString(), nullptr));
     QVERIFY(model && model->save(true));
     const QString backups = root.filePath(QStringLiteral("backups"));
-    const QString place = backups + QStringLiteral("/FileThere.folia");
+    const QString place =
+        backups + (zip ? QStringLiteral("/FileThere.zip") : QStringLiteral("/FileThere.folia"));
+    // What a link leads to: the project, or a file of the writer's.
+    const QString target =
+        zip ? root.filePath(QStringLiteral("important.txt")) : root.filePath(QStringLiteral("Novel.folia"));
+    if (zip) {
+        QFile important(target);
+        QVERIFY(important.open(QIODevice::WriteOnly) && important.write("the writer's words") == 18);
+    }
     QVERIFY(QDir().mkpath(backups));
     if (there == QLatin1String("file")) {
         QFile file(place);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
     } else {
-        QVERIFY(QFile::link(root.filePath(QStringLiteral("Novel.folia")), place));
+        QVERIFY(QFile::link(target, place));
     }
     // The folder dialog is not what is tried here: it answers the folder.
     FOLFileDialog::setAnswer([backups](const FOLFileDialog::Request &) { return QStringList{backups}; });
@@ -87,7 +102,8 @@ void tst_BackupOnScreen::whatStandsInTheBackupsPlaceIsNamed()
             return;
         answered = box;
         seen << box->text() << box->informativeText();
-        if (!FOLScreen::showsWindow(box, QStringLiteral("backup-onto-a-") + there))
+        if (!FOLScreen::showsWindow(box, QStringLiteral("backup-onto-a-") + there +
+                                             (zip ? QStringLiteral("-as-zip") : QString())))
             seen << QStringLiteral("no screenshot");
         FOLScreen::key(QStringLiteral("Return"));
     });
@@ -99,8 +115,8 @@ void tst_BackupOnScreen::whatStandsInTheBackupsPlaceIsNamed()
                 return false;
             auto *browse = dialog.findChild<QPushButton *>(QStringLiteral("browseButton"));
             auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"));
-            auto *zip = dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"));
-            if (zip->isChecked() || !FOLScreen::click(browse->mapToGlobal(browse->rect().center())) ||
+            auto *asZIP = dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"));
+            if (asZIP->isChecked() || !FOLScreen::click(browse->mapToGlobal(browse->rect().center())) ||
                 !FOLScreen::click(name->mapToGlobal(name->rect().center())) ||
                 !QTest::qWaitFor([name] { return name->hasFocus(); }, 60000) ||
                 !FOLScreen::key(QStringLiteral("ctrl+a BackSpace")) ||
@@ -108,6 +124,11 @@ void tst_BackupOnScreen::whatStandsInTheBackupsPlaceIsNamed()
                 !FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                                      QStringLiteral("FileThere")}) ||
                 !QTest::qWaitFor([name] { return name->text() == QLatin1String("FileThere"); }, 60000))
+                return false;
+            // On the box itself, at the checkbox's left end: the rest of
+            // its row is no part of it.
+            if (zip && (!FOLScreen::click(asZIP->mapToGlobal(QPoint(8, asZIP->height() / 2))) ||
+                        !QTest::qWaitFor([asZIP] { return asZIP->isChecked(); }, 60000)))
                 return false;
             QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
             return FOLScreen::click(ok->mapToGlobal(ok->rect().center()));
@@ -122,7 +143,8 @@ void tst_BackupOnScreen::whatStandsInTheBackupsPlaceIsNamed()
     QVERIFY(!made);
 
     QCOMPARE(seen.size(), 2);
-    QCOMPARE(seen.at(0), QStringLiteral("Could Not Create Project FileThere."));
+    QCOMPARE(seen.at(0), zip ? QStringLiteral("Could Not Create File FileThere.zip.")
+                             : QStringLiteral("Could Not Create Project FileThere."));
     QVERIFY2(seen.at(1).contains(QStringLiteral("\n\nThe backup was not made.\n") + place + says),
              qPrintable(seen.at(1)));
     QVERIFY2(seen.at(1).endsWith(QStringLiteral(" Choose another name or location, or move it away first.")),
@@ -132,9 +154,14 @@ void tst_BackupOnScreen::whatStandsInTheBackupsPlaceIsNamed()
     if (there == QLatin1String("file"))
         QVERIFY(kept.isFile() && !kept.isSymLink() && kept.size() == 4);
     else
-        QCOMPARE(kept.symLinkTarget(), root.filePath(QStringLiteral("Novel.folia")));
+        QCOMPARE(kept.symLinkTarget(), target);
     QCOMPARE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QStringLiteral("FileThere.folia")});
+             QStringList{kept.fileName()});
+    if (zip) {
+        QFile important(target);
+        QVERIFY(important.open(QIODevice::ReadOnly));
+        QCOMPARE(important.readAll(), QByteArray("the writer's words"));
+    }
 }
 
 QTEST_MAIN(tst_BackupOnScreen)

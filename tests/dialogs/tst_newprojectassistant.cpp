@@ -132,6 +132,8 @@ private slots:
     void createDecides_data();
     void createDecides();
     void aProjectThatCannotBeRemovedIsKept();
+    void filesThatLookLikeTheProjectsAreTheWriters_data();
+    void filesThatLookLikeTheProjectsAreTheWriters();
 
     void buttonsAndActions();
     void textsFollowTheLanguage();
@@ -174,6 +176,7 @@ void tst_NewProjectAssistant::init()
     m_host->hasFormat = true;
     m_host->recent.clear();
     m_boxes.clear();
+    m_informativeTexts.clear();
     m_answer = QMessageBox::NoButton;
 }
 
@@ -207,7 +210,9 @@ void tst_NewProjectAssistant::writeTemplate(const QString &name, const QString &
 
 void tst_NewProjectAssistant::makeProject(const QString &path, const QByteArray &version)
 {
-    QVERIFY(writeFile(path + QStringLiteral("/project.foliax"), "<FolianterProject/>"));
+    QVERIFY(writeFile(path + QStringLiteral("/project.foliax"),
+                      "<FolianterProject><Binder><BinderItem ID=\"3\" Type=\"Text\"><Title>Old</Title>"
+                      "</BinderItem></Binder></FolianterProject>"));
     QVERIFY(writeFile(path + QStringLiteral("/Files/version.txt"), version));
     QVERIFY(writeFile(path + QStringLiteral("/Files/Docs/3.rtf"), "{\\rtf1 old}"));
 }
@@ -614,6 +619,61 @@ void tst_NewProjectAssistant::createDecides()
                  QStringList{QStringLiteral("notes.txt")});
     // The window stays open; whoever makes the project closes it.
     QVERIFY(assistant.isVisible());
+}
+
+void tst_NewProjectAssistant::filesThatLookLikeTheProjectsAreTheWriters_data()
+{
+    QTest::addColumn<bool>("earlier"); // the program that wrote the project and makes the new one
+    QTest::addColumn<QString>("file"); // the writer's, put in the project
+    QTest::addColumn<QString>("named");
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        for (const char *file : {"Files/Docs/3.rtf.bak", "Files/Docs/3.rtf.orig", "Files/Docs/99.rtf",
+                                 "Files/Docs/3_synopsis.txt.old"})
+            QTest::addRow("%s, %s", program, file) << earlier << file << file;
+        QTest::addRow("%s, snapshots of an item it does not have", program)
+            << earlier << "Snapshots/77.snapshots/index.xml"
+            << "Snapshots/77.snapshots";
+    }
+}
+
+// Named as the project names its files, but not written by it for anything
+// it has: the writer's, which New Project never removes.
+void tst_NewProjectAssistant::filesThatLookLikeTheProjectsAreTheWriters()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, file);
+    QFETCH(QString, named);
+    const QString path = QDir(documents()).absoluteFilePath(QStringLiteral("Novel.folia"));
+    useEarlierProjects(earlier);
+    {
+        std::unique_ptr<FOLProjectModel> project(m_host->format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(project);
+        FOLTextDocument *text = project->textDocument(project->indexForIdentity(3));
+        QTextCursor(text).insertText(QStringLiteral("Old words."));
+        project->releaseDocument(text);
+        QVERIFY(project->save(true));
+    }
+    QVERIFY(writeFile(path + QLatin1Char('/') + file, "mine"));
+    m_answer = QMessageBox::Yes;
+
+    FOLNewProjectAssistant assistant;
+    populate(assistant);
+    QSignalSpy created(&assistant, &FOLNewProjectAssistant::newProject);
+    assistant.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Novel"));
+    assistant.findChild<QPushButton *>(QStringLiteral("createButton"))->click();
+
+    QCOMPARE(m_boxes,
+             QStringList{QStringLiteral("\"Novel.folia\" holds files of yours and cannot be replaced")});
+    QVERIFY2(m_informativeTexts.value(0).contains(
+                 QStringLiteral("holds files that are not the project's: %1.").arg(named)),
+             qPrintable(m_informativeTexts.value(0)));
+    QVERIFY(created.isEmpty());
+    QCOMPARE(QFileInfo(path + QLatin1Char('/') + file).size(), 4);
+    // The project stands as it was.
+    std::unique_ptr<FOLProjectModel> project(m_host->format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(project);
+    QCOMPARE(project->plainText(project->indexForIdentity(3)), QStringLiteral("Old words."));
 }
 
 void tst_NewProjectAssistant::aProjectThatCannotBeRemovedIsKept()

@@ -302,6 +302,8 @@ private slots:
     void aCopyOntoAProjectKeepsTheWritersFiles();
     void aCopyReplacesAProjectEitherProgramWrote_data();
     void aCopyReplacesAProjectEitherProgramWrote();
+    void whatIsTheProjectsFollowsItsProjectFiles_data();
+    void whatIsTheProjectsFollowsItsProjectFiles();
     void aTemplateTooLargeSaysByHowMuchAndWhy_data();
     void aTemplateTooLargeSaysByHowMuchAndWhy();
 
@@ -818,6 +820,19 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote_data()
             QTest::addRow("%s project with the writer's file beside its project file, by %s", made, saved)
                 << madeEarlier << savedEarlier << "Copy.foliax.txt"
                 << "Copy.foliax.txt" << false;
+            // Named as the project names its files, but none it wrote:
+            // the writer's copies of a text (a word is no random suffix of
+            // a file being saved), a text no item lists, and snapshots of
+            // an item the project does not have.
+            for (const char *file :
+                 {"Files/Docs/3.rtf.bak", "Files/Docs/3.rtf.orig", "Files/Docs/3.rtf.backup",
+                  "Files/Docs/3_notes.rtf.old", "Files/Docs/99.rtf", "Files/Docs/99_notes.rtf"}) {
+                QTest::addRow("%s project with the writer's %s, by %s", made, file, saved)
+                    << madeEarlier << savedEarlier << file << file << false;
+            }
+            QTest::addRow("%s project with snapshots of an item it does not have, by %s", made, saved)
+                << madeEarlier << savedEarlier << "Snapshots/77.snapshots/index.xml"
+                << "Snapshots/77.snapshots" << false;
             // Its copy of a project whose text and project note could not
             // be read holds the notes that say they are missing.
             QTest::addRow("%s copy of a project with unreadable files, by %s", made, saved)
@@ -874,6 +889,7 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
     QVERIFY(QFileInfo::exists(target + QStringLiteral("/Files/ProjectNotes/index.xml")));
     QVERIFY(QFileInfo::exists(target + QStringLiteral("/Snapshots/3.snapshots/index.xml")));
     if (!writers.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(target + QLatin1Char('/') + writers).absolutePath()));
         QFile mine(target + QLatin1Char('/') + writers);
         QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
     }
@@ -912,6 +928,67 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
     QVERIFY2(opened, qPrintable(again.lastError()));
     QCOMPARE(documentsOf(opened.get()), documents);
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+}
+
+void tst_EveryCopyOpens::whatIsTheProjectsFollowsItsProjectFiles_data()
+{
+    QTest::addColumn<QByteArray>("projectFile"); // project.foliax
+    QTest::addColumn<QByteArray>("keptAside");   // project.foliax.other, when not empty
+    QTest::addColumn<QString>("file");           // put in the project
+    QTest::addColumn<bool>("projects");
+
+    const QByteArray lists = "<FolianterProject><Binder><BinderItem ID=\"0\" Type=\"DraftFolder\"><Children>"
+                             "<BinderItem ID=\"3\" Type=\"Text\"><Title>One</Title></BinderItem>"
+                             "<BinderItem ID=\"7\" Type=\"Image\"><MetaData><FileExtension>tar.gz"
+                             "</FileExtension></MetaData></BinderItem></Children></BinderItem>"
+                             "</Binder></FolianterProject>";
+    const QByteArray damaged = lists.left(lists.size() / 2);
+    const QByteArray other = "<FolianterProject><Binder><BinderItem ID=\"99\" Type=\"Text\"/></Binder>"
+                             "</FolianterProject>";
+    QTest::newRow("a listed item's text") << lists << QByteArray() << "Files/Docs/3.rtf" << true;
+    QTest::newRow("a listed item's imported file") << lists << QByteArray() << "Files/Docs/7.tar.gz" << true;
+    QTest::newRow("a listed item's file under another extension")
+        << lists << QByteArray() << "Files/Docs/7.gz" << false;
+    QTest::newRow("a text no item lists") << lists << QByteArray() << "Files/Docs/99.rtf" << false;
+    QTest::newRow("a text an item of a copy kept aside lists")
+        << lists << other << "Files/Docs/99.rtf" << true;
+    QTest::newRow("a listed item's snapshots")
+        << lists << QByteArray() << "Snapshots/3.snapshots/index.xml" << true;
+    // What a project file that cannot be read lists is not known: an
+    // item's exact names are the project's, and nothing more.
+    QTest::newRow("a text, by an unreadable project file")
+        << damaged << QByteArray() << "Files/Docs/99.rtf" << true;
+    QTest::newRow("a writer's copy of a text, by an unreadable project file")
+        << damaged << QByteArray() << "Files/Docs/3.rtf.bak" << false;
+    QTest::newRow("snapshots, by an unreadable project file")
+        << damaged << QByteArray() << "Snapshots/77.snapshots/index.xml" << true;
+    QTest::newRow("a folder in the snapshots of an item, by an unreadable project file")
+        << damaged << QByteArray() << "Snapshots/77.snapshots/old/index.xml" << false;
+}
+
+// Which of a project folder's files are the project's follows what its
+// project files list, as far as they can be read.
+void tst_EveryCopyOpens::whatIsTheProjectsFollowsItsProjectFiles()
+{
+    QFETCH(QByteArray, projectFile);
+    QFETCH(QByteArray, keptAside);
+    QFETCH(QString, file);
+    QFETCH(bool, projects);
+    const QString target = m_root->filePath(QStringLiteral("Copy.folia"));
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(target + QStringLiteral("/project.foliax"), projectFile));
+    if (!keptAside.isEmpty())
+        QVERIFY(write(target + QStringLiteral("/project.foliax.other"), keptAside));
+    QVERIFY(write(target + QStringLiteral("/Files/Docs/3.rtf"), "{\\rtf1 One}"));
+    QVERIFY(write(target + QLatin1Char('/') + file, "mine"));
+
+    const QStringList others = FOLProjectFolderFormat::othersInProject(target);
+    QVERIFY2(projects ? others.isEmpty() : others.size() == 1 && file.startsWith(others.first()),
+             qPrintable(others.join(QStringLiteral(", "))));
 }
 
 void tst_EveryCopyOpens::aTemplateTooLargeSaysByHowMuchAndWhy_data()

@@ -49,6 +49,42 @@ void type(FOLProjectModel *model, const QString &text)
     model->releaseDocument(document);
 }
 
+// Answers each message box as it comes up, photographed first under the
+// name given: Yes where it offers one, otherwise Return.
+class BoxAnswerer : public QObject
+{
+public:
+    explicit BoxAnswerer(const QString &shot) : m_shot(shot)
+    {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == m_answered || !box->isVisible())
+                return;
+            m_answered = box;
+            seen << box->text();
+            informative << box->informativeText();
+            if (!FOLScreen::showsWindow(box, m_shot))
+                seen << QStringLiteral("no screenshot");
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                FOLScreen::click(yes->mapToGlobal(yes->rect().center()));
+            else
+                FOLScreen::key(QStringLiteral("Return"));
+        });
+        m_timer.start();
+    }
+    // Whether a box was answered and is gone.
+    bool answeredAll() const { return !seen.isEmpty() && !m_answered; }
+
+    QStringList seen;
+    QStringList informative;
+
+private:
+    QString m_shot;
+    QPointer<QMessageBox> m_answered;
+    QTimer m_timer;
+};
+
 } // namespace
 
 class tst_SaveAsOverOnScreen : public QObject
@@ -58,6 +94,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void theEarlierBuildsProjectIsReplacedAfterTheQuestion();
+    void aProjectFileNamedInAProjectStandsForIt();
 
 private:
     FOLWindowActionSets m_actionSets;
@@ -108,31 +145,12 @@ void tst_SaveAsOverOnScreen::theEarlierBuildsProjectIsReplacedAfterTheQuestion()
     QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
     FOLFileDialog::setAnswer([old](const FOLFileDialog::Request &) { return QStringList{old}; });
 
-    QStringList seen;
-    QPointer<QMessageBox> answered;
-    QTimer boxes;
-    boxes.setInterval(50);
-    connect(&boxes, &QTimer::timeout, window, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == answered || !box->isVisible())
-            return;
-        answered = box;
-        seen << box->text();
-        if (!FOLScreen::showsWindow(box, QStringLiteral("save-as-over-the-earlier-builds-project")))
-            seen << QStringLiteral("no screenshot");
-        QAbstractButton *yes = box->button(QMessageBox::Yes);
-        if (yes)
-            FOLScreen::click(yes->mapToGlobal(yes->rect().center()));
-        else
-            FOLScreen::key(QStringLiteral("Return"));
-    });
-    boxes.start();
+    BoxAnswerer boxes(QStringLiteral("save-as-over-the-earlier-builds-project"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
     QVERIFY(QTest::qWaitFor([&] { return model->path() == old; }, 60000));
-    boxes.stop();
     FOLFileDialog::setAnswer(nullptr);
 
-    QCOMPARE(seen, QStringList{QStringLiteral("Project EarlyMade Already Exists. Continue?")});
+    QCOMPARE(boxes.seen, QStringList{QStringLiteral("Project EarlyMade Already Exists. Continue?")});
     QCOMPARE(window->windowTitle(), QStringLiteral("Folianter - EarlyMade[*]"));
     QCOMPARE(QDir(old).entryList({QStringLiteral("*.foliax")}, QDir::Files),
              QStringList{QStringLiteral("project.foliax")});
@@ -142,6 +160,64 @@ void tst_SaveAsOverOnScreen::theEarlierBuildsProjectIsReplacedAfterTheQuestion()
     std::unique_ptr<FOLProjectModel> copy(format.openProjectFolder(old, QString(), nullptr));
     QVERIFY2(copy, qPrintable(format.lastError()));
     QCOMPARE(copy->plainText(copy->indexForIdentity(3)), QStringLiteral("Latest words."));
+}
+
+// The writer types the path of a project's own project file in Save As:
+// that project is what they named, and it holds files of theirs, one named
+// like a copy of a text. The window says so, naming them, and makes no
+// project inside it.
+void tst_SaveAsOverOnScreen::aProjectFileNamedInAProjectStandsForIt()
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("Bk1.folia"));
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> project(format.openProjectFolder(old, QString(), nullptr));
+        QVERIFY(project);
+        type(project.get(), QStringLiteral("Old words."));
+        QVERIFY(project->save(true));
+    }
+    for (const QString &name : {QStringLiteral("my-notes.txt"), QStringLiteral("Files/Docs/3.rtf.bak")}) {
+        QFile mine(old + QLatin1Char('/') + name);
+        QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4);
+    }
+
+    FOLProjectFolderFormat format;
+    QPointer<FOLMainWindow> window = new FOLMainWindow(
+        format.openProjectFolder(dir.filePath(QStringLiteral("Novel.folia")), QString(), nullptr));
+    FOLProjectModel *model = window->projectModel();
+    type(model, QStringLiteral("Latest words."));
+    window->resize(1000, 700);
+    QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
+    const QString typed = old + QStringLiteral("/project.foliax");
+    FOLFileDialog::setAnswer([typed](const FOLFileDialog::Request &) { return QStringList{typed}; });
+
+    BoxAnswerer boxes(QStringLiteral("save-as-to-a-projects-project-file"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+    // The box was seen, and is gone with the Save As it answered.
+    QVERIFY(QTest::qWaitFor([&] { return boxes.answeredAll(); }, 60000));
+    FOLFileDialog::setAnswer(nullptr);
+
+    QCOMPARE(boxes.seen,
+             QStringList{QStringLiteral("\"Bk1.folia\" holds files of yours and cannot be replaced")});
+    const QString informative = boxes.informative.value(0);
+    QVERIFY2(informative.contains(QStringLiteral("files that are not the project's: Files/Docs/3.rtf.bak, "
+                                                 "my-notes.txt.")),
+             qPrintable(informative));
+    QCOMPARE(model->path(), dir.filePath(QStringLiteral("Novel.folia")));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Folianter - Novel[*]"));
+    // No project inside it: its own project file alone.
+    QCOMPARE(QDir(old).entryList({QStringLiteral("*.folia*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList{QStringLiteral("project.foliax")});
+    QCOMPARE(QFileInfo(old + QStringLiteral("/my-notes.txt")).size(), 4);
+    QCOMPARE(QFileInfo(old + QStringLiteral("/Files/Docs/3.rtf.bak")).size(), 4);
+    std::unique_ptr<FOLProjectModel> kept(format.openProjectFolder(old, QString(), nullptr));
+    QVERIFY2(kept, qPrintable(format.lastError()));
+    QCOMPARE(kept->plainText(kept->indexForIdentity(3)), QStringLiteral("Old words."));
+    kept.reset();
+    QVERIFY(model->save(true));
+    QVERIFY(window->close());
+    QVERIFY(QTest::qWaitFor([&] { return !window; }, 60000));
 }
 
 QTEST_MAIN(tst_SaveAsOverOnScreen)

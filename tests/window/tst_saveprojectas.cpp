@@ -142,6 +142,30 @@ void tst_SaveProjectAs::saveProjectAs_data()
     QTest::newRow("project file name") << "Third.foliax"
                                        << "" << int(QMessageBox::Ok) << "Third.folia"
                                        << "";
+    // A project file in a project's folder stands for that project, as
+    // either program names the file: never a place for a new project
+    // inside it.
+    QTest::newRow("a project file in a new project's folder") << "New.folia/project.foliax"
+                                                              << "" << int(QMessageBox::Ok) << "New.folia"
+                                                              << "";
+    // In a folder of projects that is none itself, whatever its name, it
+    // names a project of its own there.
+    QTest::newRow("a project file in a folder named like a project")
+        << "Shelf.folia/Fourth.foliax"
+        << "" << int(QMessageBox::Ok) << "Shelf.folia/Fourth.folia"
+        << "";
+    QTest::newRow("a project's project file, replaced") << "Old.folia/project.foliax"
+                                                        << "project" << int(QMessageBox::Yes) << "Old.folia"
+                                                        << "Project Old Already Exists";
+    QTest::newRow("a project's project file named after its folder, kept")
+        << "Old.folia/Old.foliax"
+        << "project" << int(QMessageBox::No) << ""
+        << "Project Old Already Exists";
+    QTest::newRow("the project file of a project that holds the writer's files")
+        << "Old.folia/project.foliax"
+        << "project and the writer's files" << int(QMessageBox::Yes) << ""
+        << "\"Old.folia\" holds files of yours and cannot be replaced\n%1/Old.folia is a project that also "
+           "holds files that are not the project's: Extra, my-notes.txt. Saving there";
     QTest::newRow("cancelled") << ""
                                << "" << int(QMessageBox::Ok) << ""
                                << "";
@@ -260,6 +284,24 @@ void tst_SaveProjectAs::saveProjectAs()
     } else if (existing.startsWith("project and")) {
         std::unique_ptr<FOLProjectModel> oldProject(m_format.openProjectFolder(old, QString(), nullptr));
         QVERIFY(oldProject && oldProject->save());
+        if (existing == "project and its own files") {
+            oldProject.reset();
+            // Two imported files besides its text (3): a picture with its
+            // index card's, and a file that came without an extension.
+            QFile projectFile(old + "/project.foliax");
+            QVERIFY(projectFile.open(QIODevice::ReadOnly));
+            QByteArray xml = projectFile.readAll();
+            projectFile.close();
+            QVERIFY(xml.contains("</Binder>"));
+            xml.replace("</Binder>", "<BinderItem ID=\"7\" Type=\"Image\"><Title>Map</Title><MetaData>"
+                                     "<FileExtension>jpg</FileExtension><IndexCardImageFileExtension>png"
+                                     "</IndexCardImageFileExtension></MetaData></BinderItem>"
+                                     "<BinderItem ID=\"8\" Type=\"Other\"><Title>Dropped</Title></BinderItem>"
+                                     "</Binder>");
+            QVERIFY(projectFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(projectFile.write(xml), qint64(xml.size()));
+            projectFile.close();
+        }
         // Beside the project's own: the writer's, or more that a project keeps.
         const QStringList files =
             existing.endsWith("the writer's files") ? QStringList{"my-notes.txt", "Extra/plan.txt"}
@@ -275,7 +317,7 @@ void tst_SaveProjectAs::saveProjectAs()
                       "Settings/compile.ini", "Snapshots/3.snapshots/index.xml",
                       "Snapshots/3.snapshots/2026-01-02-10-20-30+0000.rtf", "project.foliax.damaged",
                       "project.foliax.2.other", "Files/Docs/3.rtf.damaged", "Files/Docs/.3.rtf.staged",
-                      "Files/Docs/7.jpg", "Files/Docs/3_notes.rtf", "Files/Docs/3_icImages.png",
+                      "Files/Docs/7.jpg", "Files/Docs/3_notes.rtf", "Files/Docs/7_icImages.png",
                       "Files/ProjectNotes/Note-2.rtf", "Files/binder.backup", "Files/save.journal",
                       "Files/user.lock.lock", "Settings/ui.ini.lock", "Files/Docs/3_synopsis.txt.Ab3dEf",
                       // the earlier build's list of document files
@@ -432,14 +474,18 @@ void tst_SaveProjectAs::aProjectEitherProgramWroteIsReplacedAfterTheQuestion_dat
     QTest::addColumn<bool>("madeEarlier");
     QTest::addColumn<bool>("savedEarlier");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("projectFile"); // its project file chosen, not its folder
     for (const bool madeEarlier : {false, true}) {
         for (const bool savedEarlier : {false, true}) {
             for (const int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
-                QTest::addRow("%s project, %s, %s",
-                              madeEarlier ? "the earlier build's" : "the main program's",
-                              savedEarlier ? "the earlier build" : "the main program",
-                              answer == QMessageBox::Yes ? "replaced" : "kept")
-                    << madeEarlier << savedEarlier << answer;
+                for (const bool projectFile : {false, true}) {
+                    QTest::addRow("%s project%s, %s, %s",
+                                  madeEarlier ? "the earlier build's" : "the main program's",
+                                  projectFile ? " by its project file" : "",
+                                  savedEarlier ? "the earlier build" : "the main program",
+                                  answer == QMessageBox::Yes ? "replaced" : "kept")
+                        << madeEarlier << savedEarlier << answer << projectFile;
+                }
             }
         }
     }
@@ -453,6 +499,7 @@ void tst_SaveProjectAs::aProjectEitherProgramWroteIsReplacedAfterTheQuestion()
     QFETCH(bool, madeEarlier);
     QFETCH(bool, savedEarlier);
     QFETCH(int, answer);
+    QFETCH(bool, projectFile);
     const auto mainProgram = qScopeGuard([] { useEarlierProjects(false); });
     QTemporaryDir dir;
     const QString old = dir.filePath("Old.folia");
@@ -465,6 +512,8 @@ void tst_SaveProjectAs::aProjectEitherProgramWroteIsReplacedAfterTheQuestion()
         QVERIFY(oldProject->save(true));
     }
     QCOMPARE(QFileInfo::exists(old + "/Files/Docs/docs.files"), madeEarlier);
+    const QString oldProjectFile = old + (madeEarlier ? "/Old.foliax" : "/project.foliax");
+    QVERIFY(QFileInfo(oldProjectFile).isFile());
 
     useEarlierProjects(savedEarlier);
     QPointer<FOLMainWindow> window =
@@ -472,11 +521,14 @@ void tst_SaveProjectAs::aProjectEitherProgramWroteIsReplacedAfterTheQuestion()
     FOLProjectModel *model = window->projectModel();
     QVERIFY(model->save());
     type(model, "Latest words.");
-    m_fileAnswers << old;
+    m_fileAnswers << (projectFile ? oldProjectFile : old);
     m_answers << QMessageBox::StandardButton(answer);
 
     QCOMPARE(FOLMainWindow::saveProjectAs(window, model), answer == QMessageBox::Yes);
     QCOMPARE(m_boxes, QStringList{"Project Old Already Exists. Continue?"});
+    QCOMPARE(model->path(), answer == QMessageBox::Yes ? old : dir.filePath("Novel.folia"));
+    // Never a project inside it.
+    QCOMPARE(QDir(old).entryList({"*.folia"}, QDir::AllEntries | QDir::Hidden), QStringList());
     QVERIFY(window->close());
     QTRY_VERIFY(!window);
     // There stands the copy, or the old project as it was, each opened by
