@@ -531,8 +531,6 @@ void tst_DocumentRecords::recordingFilesKnownGone()
     }
 }
 
-}
-
 void tst_DocumentRecords::aCopyHasTheListOnlyOfAProgramThatKeepsOne_data()
 {
     QTest::addColumn<bool>("keeps");
@@ -553,6 +551,7 @@ void tst_DocumentRecords::aCopyHasTheListOnlyOfAProgramThatKeepsOne()
     QCOMPARE(QFileInfo::exists(docsFile(QStringLiteral("docs.files"))), keeps);
     QCOMPARE(FOLDocumentRecords::recordedChecksum(m_path, documentFileName(7, 2)),
              keeps ? FOLDocumentRecords::checksumOf(bytes) : QString());
+}
 
 QTEST_MAIN(tst_DocumentRecords)
 #include "tst_documentrecords.moc"
