@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPlainTextDocumentLayout>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextCursor>
 #include <QTimer>
@@ -38,6 +39,38 @@ int searchPropertyOf(int kind)
     default:
         return FOLSearchIndex::Synopsis;
     }
+}
+
+// A tip's lines: not one wider than the tip's width in characters, so that
+// a tip stays in the shape of a note over the rows it covers.
+constexpr int tipWidth = 64;
+
+// The words of text set in lines of at most tipWidth characters (a longer
+// word is cut), and at most maxLines of them: words left over end the last
+// line in an ellipsis.
+QStringList tipLines(const QString &text, int maxLines)
+{
+    const QChar ellipsis(0x2026);
+    QStringList lines;
+    QString line;
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (QString word : words) {
+        if (word.size() > tipWidth)
+            word = word.left(tipWidth - 1) + ellipsis;
+        if (!line.isEmpty() && line.size() + 1 + word.size() > tipWidth) {
+            if (lines.size() + 1 == maxLines) {
+                line = line.size() < tipWidth ? line + ellipsis : line.left(tipWidth - 1) + ellipsis;
+                lines << line;
+                return lines;
+            }
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
 }
 } // namespace
 
@@ -465,10 +498,21 @@ QString FOLProjectModel::synopsisToolTip(const QModelIndex &index) const
     const QuietReading quiet(const_cast<FOLProjectModel *>(this));
     if (readInPartSynopsisText(index).isEmpty())
         return shownSynopsisText(index);
+    // Over the rows below the item, a few lines: why it is not whole and
+    // where its file is kept, then how it starts.
     const BinderItem *item = ownItem(index);
-    const QString text = synopsisText(index);
-    const QString told = partialReadText(item->synopsisDocument);
-    return text.isEmpty() ? told : text + QStringLiteral("\n\n") + told;
+    const FOLProjectFolderFormat::PartialRead read =
+        FOLProjectFolderFormat::partialRead(item->synopsisDocument);
+    QStringList lines = tipLines(tr("The synopsis could not be read whole: %1").arg(read.problem), 3);
+    lines << tipLines(read.keptAs.isEmpty()
+                          ? tr("Its file %1 could not be copied aside, so no save replaces it.")
+                                .arg(QFileInfo(read.fileName).fileName())
+                          : tr("Its file as it was is kept as %1.").arg(QFileInfo(read.keptAs).fileName()),
+                      2);
+    const QStringList start = tipLines(synopsisText(index), 2);
+    if (!start.isEmpty())
+        lines << QString() << start;
+    return lines.join(QLatin1Char('\n'));
 }
 
 BinderItem *FOLProjectModel::itemWithDocuments(const QModelIndex &index) const
