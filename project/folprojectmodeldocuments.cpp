@@ -10,6 +10,7 @@
 #include "folprojectlayout.h"
 #include "folsearchindex.h"
 #include "folsnapshotdamage.h"
+#include "folsnapshotlistnotice.h"
 #include "foltextdocument.h"
 #include "foltrace.h"
 #include "folxmlvalues.h"
@@ -1065,32 +1066,8 @@ bool FOLProjectModel::noticeSnapshotListDamage(const BinderItem *item)
     const FOLProjectFolderFormat::SnapshotListDamage damage = m_folderFormat->snapshotListDamage();
     if (damage.fileName.isEmpty())
         return false;
-    QString text = tr("The snapshot list of \"%1\" could not be read whole: %2")
-                       .arg(item->title.isEmpty() ? tr("Untitled") : item->title, damage.problem);
-    text += QLatin1Char(' ');
-    if (damage.listed == 0)
-        text += tr("No snapshot could be read from it.");
-    else if (damage.listed == 1)
-        text += tr("The one snapshot it lists before that is shown.");
-    else
-        text += tr("The %1 snapshots it lists before that are shown.").arg(damage.listed);
-    if (damage.unlisted == 1)
-        text += QLatin1Char(' ') + tr("One snapshot file that the part read does not list is shown as well, "
-                                      "untitled.");
-    else if (damage.unlisted > 1)
-        text += QLatin1Char(' ') + tr("%1 snapshot files that the part read does not list are shown as well, "
-                                      "untitled.")
-                                       .arg(damage.unlisted);
-    const QString fileName = QDir::toNativeSeparators(damage.fileName);
-    text +=
-        QLatin1Char(' ') +
-        (damage.keptAs.isEmpty()
-             ? tr("The list %1 could not be copied aside, so no change to these snapshots will replace "
-                  "it; they can still be shown and rolled back to.")
-                   .arg(fileName)
-             : tr("The list %1 is kept as it was, as %2; a change to these snapshots writes a new list of "
-                  "those shown.")
-                   .arg(fileName, QDir::toNativeSeparators(damage.keptAs)));
+    const QString text =
+        FOLSnapshotListNotice::notice(item->title.isEmpty() ? tr("Untitled") : item->title, damage);
     noticeSnapshotRead(damage.fileName + damage.keptAs, text,
                        damage.listed == 0 && damage.unlisted == 0 ? SnapshotNotRead : SnapshotReadInPart);
     return true;
