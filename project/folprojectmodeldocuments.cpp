@@ -618,8 +618,12 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
                 if (document && !document->unchanged() &&
                     !FOLProjectFolderFormat::documentUnreadable(document))
                     m_filesNotReadWhole.remove(documentFileName(item->ID, document->kind()));
-                if (document && !document->unchanged())
+                if (document && !document->unchanged()) {
                     kinds << document->kind();
+                    if (FOLProjectFolderFormat::partialRead(document).plainText)
+                        FOLProjectFolderFormat::setPartialRead(document,
+                                                               FOLProjectFolderFormat::PartialRead());
+                }
                 if (document)
                     document->setUnchanged(true);
             }
