@@ -5,6 +5,7 @@
 #include "folsnapshotinfo.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString FOLSnapshotListNotice::notice(const QString &title,
                                       const FOLProjectFolderFormat::SnapshotListDamage &damage)
@@ -50,7 +51,7 @@ QString FOLSnapshotListNotice::mark(const FOLProjectFolderFormat::SnapshotListDa
         damage.keptAs.isEmpty()
             ? tr("Its file %1 could not be copied aside, so no change to these snapshots replaces it.")
                   .arg(QDir::toNativeSeparators(damage.fileName))
-            : tr("Its file as it was is kept as %1.").arg(QDir::toNativeSeparators(damage.keptAs));
+            : tr("The list as it was is kept beside it, as %1.").arg(QFileInfo(damage.keptAs).fileName());
     return why + QLatin1Char(' ') + where;
 }
 

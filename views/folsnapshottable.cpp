@@ -235,6 +235,9 @@ FOLReadNotice *FOLSnapshotTable::previewNotice() const
 void FOLSnapshotTable::setListNotice(FOLReadNotice *notice)
 {
     m_listNotice = notice;
+    // The rows keep the room the line's words do not take.
+    if (m_listNotice)
+        m_listNotice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     showListDamage();
 }
 

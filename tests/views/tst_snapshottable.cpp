@@ -1071,27 +1071,42 @@ void tst_SnapshotTable::aListReadInPartIsMarkedWhileItsItemIsChosen()
                 shownTitles << table->model()->index(row, 1).data().toString();
             return shownTitles;
         };
-        // The Draft first, which has no snapshots.
-        choose(model->draftFolderIndex());
+        // The Draft first, which has no snapshots; after a new start the
+        // scene is chosen before the pane or window shows, as the
+        // inspector follows the scene with its Snapshots pane hidden.
+        const bool chosenFirst = qstrcmp(start, "new start") == 0;
+        choose(chosenFirst ? item : model->draftFolderIndex());
+        shown->resize(300, 500);
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
         FOLReadNotice *line = table->listNotice();
         QVERIFY(line);
         QCOMPARE(line->objectName(), QStringLiteral("snapshotListNotice"));
-        QVERIFY2(!line->isVisible(), start);
+        QVERIFY2(line->isVisible() == chosenFirst, start);
+        if (chosenFirst)
+            QTRY_VERIFY2(qAbs(line->height() - line->heightForWidth(line->width())) <= 2,
+                         qPrintable(QStringLiteral("%1 for %2")
+                                        .arg(line->height())
+                                        .arg(line->heightForWidth(line->width()))));
 
         choose(item);
         QCOMPARE(titlesShown(), titles);
         QTRY_COMPARE(m_boxes.size(), 1);
         QVERIFY2(line->isVisible(), start);
-        QVERIFY2(line->text().startsWith(told) && line->text().contains(kept) &&
+        QVERIFY2(line->text().startsWith(told) &&
+                     line->text().contains(QLatin1String("kept beside it, as index.xml.damaged.")) &&
+                     line->toolTip().contains(kept) &&
                      line->text().contains(QLatin1String("Snapshots it does not list are shown untitled.")),
                  qPrintable(line->text()));
         QVERIFY2(m_boxes.first().contains(line->toolTip()) &&
                      line->toolTip().startsWith(QLatin1String("The snapshot list of \"Crossing\"")),
                  qPrintable(line->toolTip() + QLatin1Char('\n') + m_boxes.first()));
-        // All of it shows: the line has the height its words take at its width.
-        QTRY_VERIFY(line->height() >= line->heightForWidth(line->width()));
+        // All of it shows, and no more: the line has the height its words
+        // take at its width, and the rows have the rest.
+        QTRY_VERIFY2(
+            qAbs(line->height() - line->heightForWidth(line->width())) <= 2,
+            qPrintable(
+                QStringLiteral("%1 for %2").arg(line->height()).arg(line->heightForWidth(line->width()))));
         const QString marked = line->text();
 
         // Another item has none; this one has it back, told once.
