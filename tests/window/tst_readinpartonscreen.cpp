@@ -148,6 +148,10 @@ private slots:
     void markComesBackWhenShownAgain();
     void cutSnapshotCarriesTheMark_data();
     void cutSnapshotCarriesTheMark();
+    void plainTextSceneIsMarkedUntilSaved_data();
+    void plainTextSceneIsMarkedUntilSaved();
+    void snapshotListReadInPartCarriesTheMark_data();
+    void snapshotListReadInPartCarriesTheMark();
 
 private:
     QTemporaryDir m_dir;
@@ -809,6 +813,176 @@ void tst_ReadInPartOnScreen::cutSnapshotCarriesTheMark()
         // Shown, never replaced.
         QCOMPARE(fileBytes(file), cut);
     }
+}
+
+// A scene whose file holds plain text where rich text was expected, chosen
+// in the real program: the notice says so once, and once it is closed the
+// mark over the text says it in the same words for as long as the text is
+// shown as it was read. A word typed is saved with the text, as rich text,
+// and the mark goes. The same in both programs.
+void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("plain-marked-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Marked.folia"));
+    useEarlierProjects(earlier);
+    // A whole scene before it, which the program shows as it opens.
+    const CutScene scene = makeProjectWithCutScene(path, 2);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QByteArray plain("The ferry left at dawn.\nThe tide was high at noon.\n");
+    {
+        QFile file(scene.fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(plain), qint64(plain.size()));
+    }
+    const int markShown = 100 * 20;
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Marked"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    const QImage opened = FOLScreen::grabScreen(window);
+    QVERIFY2(markPixels(opened) < markShown, qPrintable(QString::number(markPixels(opened))));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read as Plain Text$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read as Plain Text$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Marked")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QImage image;
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) >= markShown; },
+                 QStringLiteral("the mark over the plain text"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("12-plain-text-marked"));
+    QCOMPARE(fileBytes(scene.fileName), plain);
+
+    // A word typed: saved as rich text, and the mark goes.
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Grey ")}));
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     const QByteArray bytes = fileBytes(scene.fileName);
+                     return bytes.startsWith("{\\rtf") && bytes.contains("Grey");
+                 },
+                 QStringLiteral("the text saved as rich text")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) < markShown; },
+                 QStringLiteral("no mark over the text saved"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("13-plain-text-saved"));
+    QVERIFY(fileBytes(scene.fileName).contains("tide was high at noon"));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QVERIFY(!QFileInfo::exists(scene.fileName + QStringLiteral(".damaged")));
+}
+
+// A scene's snapshot list cut short after its first snapshot, in the real
+// program: after the notice, the inspector's Snapshots pane carries a line
+// over the list for as long as the scene is chosen; the Draft has none, and
+// the scene chosen again has it back. The same in both programs.
+void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("list-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Listed.folia"));
+    useEarlierProjects(earlier);
+    const int scene = makeProjectWithSnapshots(path);
+    QVERIFY(scene >= 0);
+    const QString index = QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("index.xml"));
+    const QByteArray whole = fileBytes(index);
+    const QByteArray cut = whole.left(whole.indexOf("</Snapshot>") + 14);
+    {
+        QFile file(index);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(cut), qint64(cut.size()));
+    }
+    const int markShown = 100 * 20;
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Listed"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    // The Draft, then the scene below it; the inspector's Snapshots pane.
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Snapshot Read in Part$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Snapshot Read in Part$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Listed")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QImage image;
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) < markShown; },
+                 QStringLiteral("the synopsis without a mark"), &image),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + SnapshotsButton));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) >= markShown; },
+                 QStringLiteral("the line over the snapshot list"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("14-snapshot-list-marked"));
+
+    // The Draft has no line; the scene chosen again has it, without a notice.
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) < markShown; },
+                 QStringLiteral("no line over the Draft's list"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("15-draft-unmarked"));
+    // The scene again, its Snapshots pane again.
+    const QImage draft = image;
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(m_program->waitForChange(window, draft, &image), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + SnapshotsButton));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) >= markShown; },
+                 QStringLiteral("the line over the list again"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("16-snapshot-list-marked-again"));
+    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Snapshot Read in Part$"), 0).isEmpty());
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(fileBytes(index + QStringLiteral(".damaged")), cut);
 }
 
 QTEST_MAIN(tst_ReadInPartOnScreen)
