@@ -154,9 +154,20 @@ private slots:
     void snapshotListReadInPartCarriesTheMark();
 
 private:
+    // Waits for the notice titled so, closes it with Return and waits for
+    // the project window, titled so, to have the keys again; false, with
+    // why in the program's failure, when any of them does not come.
+    bool closeNotice(const QString &notice, const QString &window);
+
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
 };
+
+bool tst_ReadInPartOnScreen::closeNotice(const QString &notice, const QString &window)
+{
+    return !m_program->focusWindow(notice).isEmpty() && FOLScreen::key(QStringLiteral("Return")) &&
+           m_program->waitForNoWindow(notice) && !m_program->focusWindow(window).isEmpty();
+}
 
 void tst_ReadInPartOnScreen::initTestCase()
 {
@@ -858,13 +869,9 @@ void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved()
     QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
     QVERIFY(FOLScreen::key(QStringLiteral("Down")));
     QVERIFY(FOLScreen::key(QStringLiteral("Down")));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read as Plain Text$")).isEmpty(),
-             qPrintable(m_program->failure()));
-    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read as Plain Text$")),
-             qPrintable(m_program->failure()));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Marked")).isEmpty(),
-             qPrintable(m_program->failure()));
+    QVERIFY2(
+        closeNotice(QStringLiteral("^Document Read as Plain Text$"), QStringLiteral("^Folianter - Marked")),
+        qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
     QImage image;
     QVERIFY2(m_program->waitForScreen(
@@ -938,12 +945,7 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark()
     // The Draft, then the scene below it; the inspector's Snapshots pane.
     QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
     QVERIFY(FOLScreen::key(QStringLiteral("Down")));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Snapshot Read in Part$")).isEmpty(),
-             qPrintable(m_program->failure()));
-    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Snapshot Read in Part$")),
-             qPrintable(m_program->failure()));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Listed")).isEmpty(),
+    QVERIFY2(closeNotice(QStringLiteral("^Snapshot Read in Part$"), QStringLiteral("^Folianter - Listed")),
              qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
     QImage image;
