@@ -12,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextTable>
+#include <QToolTip>
 
 #include <memory>
 
@@ -152,6 +154,8 @@ private slots:
     void plainTextSceneIsMarkedUntilSaved();
     void snapshotListReadInPartCarriesTheMark_data();
     void snapshotListReadInPartCarriesTheMark();
+    void tipOverACutSynopsisLeavesTheRowsInView_data();
+    void tipOverACutSynopsisLeavesTheRowsInView();
 
 private:
     // Waits for the notice titled so, closes it with Return and waits for
@@ -985,6 +989,103 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     QCOMPARE(fileBytes(index + QStringLiteral(".damaged")), cut);
+}
+
+// A scene whose synopsis file was cut short, its synopsis long, hovered in
+// the binder of the real program: the tip that comes is a few short lines,
+// why and the copy kept, then how the synopsis starts, over a row or two
+// below it, not a page of text over the window. The same in both programs.
+void tst_ReadInPartOnScreen::tipOverACutSynopsisLeavesTheRowsInView_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+void tst_ReadInPartOnScreen::tipOverACutSynopsisLeavesTheRowsInView()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder =
+        m_dir.filePath(QStringLiteral("tip-") + QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Tipped.folia"));
+    useEarlierProjects(earlier);
+    QString synopsis;
+    for (int i = 1; i <= 60; ++i)
+        synopsis += QStringLiteral("The ferry left at dawn, and the gulls followed it out to sea. ");
+    int scene = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(first, QStringLiteral("Crossing"));
+        model->setSynopsis(first, synopsis.trimmed());
+        scene = model->identity(first);
+        QVERIFY(model->save(true));
+    }
+    const QString file = docsPathOf(path).filePath(QString::number(scene) + QStringLiteral("_synopsis.txt"));
+    const QByteArray whole = fileBytes(file);
+    QVERIFY(whole.size() > 1000);
+    const QByteArray cut = whole.left(whole.size() / 2);
+    {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(written.write(cut), qint64(cut.size()));
+    }
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Tipped"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    // The project opens on the scene, whose synopsis the inspector shows:
+    // the notice comes first.
+    QVERIFY2(closeNotice(QStringLiteral("^Document Read in Part$"), QStringLiteral("^Folianter - Tipped")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    const QImage before = FOLScreen::grabScreen(QRect());
+    const QColor tipColour = QPalette().color(QPalette::ToolTipBase);
+    // Where the tip is: the pixels of its colour that were not before.
+    const auto tipArea = [&](const QImage &now) {
+        QRect area;
+        for (int y = 0; y < now.height(); y += 2) {
+            for (int x = 0; x < now.width(); x += 2) {
+                const QColor was = before.pixelColor(x, y);
+                const QColor is = now.pixelColor(x, y);
+                const auto near = [&tipColour](const QColor &colour) {
+                    return qAbs(colour.red() - tipColour.red()) <= 4 &&
+                           qAbs(colour.green() - tipColour.green()) <= 4 &&
+                           qAbs(colour.blue() - tipColour.blue()) <= 4;
+                };
+                if (near(is) && !near(was))
+                    area |= QRect(x, y, 2, 2);
+            }
+        }
+        return area;
+    };
+    // The scene's row, below the Draft's.
+    QVERIFY(FOLScreen::moveMouse(window.topLeft() + DraftRow + QPoint(40, 20)));
+    QImage image;
+    QVERIFY2(m_program->waitForScreen(
+                 QRect(), [&](const QImage &shown) { return tipArea(shown).height() > 20; },
+                 QStringLiteral("the tip over the scene"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("17-cut-synopsis-tip"));
+    const QRect tip = tipArea(image);
+    const int line = QFontMetrics(QToolTip::font()).lineSpacing();
+    // Eight lines at the most, each of a few words.
+    QVERIFY2(tip.height() <= 8 * line + 24,
+             qPrintable(QStringLiteral("%1 x %2").arg(tip.width()).arg(tip.height())));
+    QVERIFY2(tip.width() <= 64 * QFontMetrics(QToolTip::font()).averageCharWidth() * 3 / 2 + 24,
+             qPrintable(QStringLiteral("%1 x %2").arg(tip.width()).arg(tip.height())));
+
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    // Hovered, never saved over: the file as it was, kept beside it too.
+    QCOMPARE(fileBytes(file), cut);
 }
 
 QTEST_MAIN(tst_ReadInPartOnScreen)
