@@ -183,8 +183,12 @@ void writeSnapshotIndexXml(FOLXmlWriter &writer, const QList<FOLSnapshotInfo> &l
 
 bool readSnapshotIndexXml(QXmlStreamReader &reader, QList<FOLSnapshotInfo> &list)
 {
-    if (!reader.readNextStartElement() || reader.name() != QLatin1String("Snapshots"))
+    // A file of no elements fails as XML; one of other elements is no list
+    // that lists nothing: its titles would be lost with it.
+    if (!reader.readNextStartElement())
         return true;
+    if (reader.name() != QLatin1String("Snapshots"))
+        return false;
     if (reader.attributes().value(QLatin1String("Version")) != QLatin1String("1.0"))
         return false;
     while (reader.readNextStartElement()) {

@@ -432,8 +432,8 @@ public:
     // one read only in part is followed by its mark on a line of its own.
     QString shownSynopsisText(const QModelIndex &index) const;
     // The synopsis as a tip over the item shows it (the binder, a card, the
-    // outliner): shownSynopsisText, where one read only in part names in
-    // full what was read, its file and the copy kept (partialReadText).
+    // outliner): shownSynopsisText; for one read only in part, a few short
+    // lines: why, the copy kept of its file, then how it starts, elided.
     QString synopsisToolTip(const QModelIndex &index) const;
     // Of a document whose file could not be read, or is missing from a copy
     // of the project: which file, why, and what the writer can do.

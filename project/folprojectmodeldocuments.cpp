@@ -10,6 +10,7 @@
 #include "folprojectlayout.h"
 #include "folsearchindex.h"
 #include "folsnapshotdamage.h"
+#include "folsnapshotlistnotice.h"
 #include "foltextdocument.h"
 #include "foltrace.h"
 #include "folxmlvalues.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPlainTextDocumentLayout>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextCursor>
 #include <QTimer>
@@ -38,6 +40,38 @@ int searchPropertyOf(int kind)
     default:
         return FOLSearchIndex::Synopsis;
     }
+}
+
+// A tip's lines: not one wider than the tip's width in characters, so that
+// a tip stays in the shape of a note over the rows it covers.
+constexpr int tipWidth = 64;
+
+// The words of text set in lines of at most tipWidth characters (a longer
+// word is cut), and at most maxLines of them: words left over end the last
+// line in an ellipsis.
+QStringList tipLines(const QString &text, int maxLines)
+{
+    const QChar ellipsis(0x2026);
+    QStringList lines;
+    QString line;
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (QString word : words) {
+        if (word.size() > tipWidth)
+            word = word.left(tipWidth - 1) + ellipsis;
+        if (!line.isEmpty() && line.size() + 1 + word.size() > tipWidth) {
+            if (lines.size() + 1 == maxLines) {
+                line = line.size() < tipWidth ? line + ellipsis : line.left(tipWidth - 1) + ellipsis;
+                lines << line;
+                return lines;
+            }
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
 }
 } // namespace
 
@@ -465,10 +499,21 @@ QString FOLProjectModel::synopsisToolTip(const QModelIndex &index) const
     const QuietReading quiet(const_cast<FOLProjectModel *>(this));
     if (readInPartSynopsisText(index).isEmpty())
         return shownSynopsisText(index);
+    // Over the rows below the item, a few lines: why it is not whole and
+    // where its file is kept, then how it starts.
     const BinderItem *item = ownItem(index);
-    const QString text = synopsisText(index);
-    const QString told = partialReadText(item->synopsisDocument);
-    return text.isEmpty() ? told : text + QStringLiteral("\n\n") + told;
+    const FOLProjectFolderFormat::PartialRead read =
+        FOLProjectFolderFormat::partialRead(item->synopsisDocument);
+    QStringList lines = tipLines(tr("The synopsis could not be read whole: %1").arg(read.problem), 3);
+    lines << tipLines(read.keptAs.isEmpty()
+                          ? tr("Its file %1 could not be copied aside, so no save replaces it.")
+                                .arg(QFileInfo(read.fileName).fileName())
+                          : tr("Its file as it was is kept as %1.").arg(QFileInfo(read.keptAs).fileName()),
+                      2);
+    const QStringList start = tipLines(synopsisText(index), 2);
+    if (!start.isEmpty())
+        lines << QString() << start;
+    return lines.join(QLatin1Char('\n'));
 }
 
 BinderItem *FOLProjectModel::itemWithDocuments(const QModelIndex &index) const
@@ -573,8 +618,12 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
                 if (document && !document->unchanged() &&
                     !FOLProjectFolderFormat::documentUnreadable(document))
                     m_filesNotReadWhole.remove(documentFileName(item->ID, document->kind()));
-                if (document && !document->unchanged())
+                if (document && !document->unchanged()) {
                     kinds << document->kind();
+                    if (FOLProjectFolderFormat::partialRead(document).plainText)
+                        FOLProjectFolderFormat::setPartialRead(document,
+                                                               FOLProjectFolderFormat::PartialRead());
+                }
                 if (document)
                     document->setUnchanged(true);
             }
@@ -1022,32 +1071,8 @@ bool FOLProjectModel::noticeSnapshotListDamage(const BinderItem *item)
     const FOLProjectFolderFormat::SnapshotListDamage damage = m_folderFormat->snapshotListDamage();
     if (damage.fileName.isEmpty())
         return false;
-    QString text = tr("The snapshot list of \"%1\" could not be read whole: %2")
-                       .arg(item->title.isEmpty() ? tr("Untitled") : item->title, damage.problem);
-    text += QLatin1Char(' ');
-    if (damage.listed == 0)
-        text += tr("No snapshot could be read from it.");
-    else if (damage.listed == 1)
-        text += tr("The one snapshot it lists before that is shown.");
-    else
-        text += tr("The %1 snapshots it lists before that are shown.").arg(damage.listed);
-    if (damage.unlisted == 1)
-        text += QLatin1Char(' ') + tr("One snapshot file that the part read does not list is shown as well, "
-                                      "untitled.");
-    else if (damage.unlisted > 1)
-        text += QLatin1Char(' ') + tr("%1 snapshot files that the part read does not list are shown as well, "
-                                      "untitled.")
-                                       .arg(damage.unlisted);
-    const QString fileName = QDir::toNativeSeparators(damage.fileName);
-    text +=
-        QLatin1Char(' ') +
-        (damage.keptAs.isEmpty()
-             ? tr("The list %1 could not be copied aside, so no change to these snapshots will replace "
-                  "it; they can still be shown and rolled back to.")
-                   .arg(fileName)
-             : tr("The list %1 is kept as it was, as %2; a change to these snapshots writes a new list of "
-                  "those shown.")
-                   .arg(fileName, QDir::toNativeSeparators(damage.keptAs)));
+    const QString text =
+        FOLSnapshotListNotice::notice(item->title.isEmpty() ? tr("Untitled") : item->title, damage);
     noticeSnapshotRead(damage.fileName + damage.keptAs, text,
                        damage.listed == 0 && damage.unlisted == 0 ? SnapshotNotRead : SnapshotReadInPart);
     return true;

@@ -536,10 +536,13 @@ void FOLProjectModel::documentsWritten(const PendingSave &pending, int itemId, b
             stampDocumentFiles(item, kinds);
         return;
     }
-    // The writer's own text is in their files now.
+    // The writer's own text is in their files now, as rich text: one read
+    // as the plain text its file held is that no longer.
     for (const QPointer<FOLTextDocument> &document : written.documents) {
         if (document && !FOLProjectFolderFormat::documentUnreadable(document))
             m_filesNotReadWhole.remove(documentFileName(itemId, document->kind()));
+        if (document && FOLProjectFolderFormat::partialRead(document).plainText)
+            FOLProjectFolderFormat::setPartialRead(document, FOLProjectFolderFormat::PartialRead());
     }
     // On disk now, and let go when nobody holds them.
     if (same) {
@@ -967,6 +970,10 @@ bool FOLProjectModel::saveAs(const QString &path)
         for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
             if (!document)
                 continue;
+            // A changed text went into the copy as rich text; an unchanged
+            // one is there as its file was.
+            if (!document->unchanged() && FOLProjectFolderFormat::partialRead(document).plainText)
+                FOLProjectFolderFormat::setPartialRead(document, FOLProjectFolderFormat::PartialRead());
             document->setUnchanged(true);
             // One read in part names its file, and the copy kept of it, in
             // the copy now; told of before, it is not told again.

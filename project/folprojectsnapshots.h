@@ -21,9 +21,9 @@ QString snapshotFilePath(const QString &path, int itemId, const QDateTime &date)
 
 // The whole index document.
 void writeSnapshotIndexXml(FOLXmlWriter &writer, const QList<FOLSnapshotInfo> &list);
-// Appends the snapshots of the index to the list; false on an index of
-// another version or a snapshot without a valid date (the entries before it
-// stay appended).
+// Appends the snapshots of the index to the list; false on a file that is
+// no snapshot index, an index of another version or a snapshot without a
+// valid date (the entries before it stay appended).
 bool readSnapshotIndexXml(QXmlStreamReader &reader, QList<FOLSnapshotInfo> &list);
 
 #endif // FOLPROJECTSNAPSHOTS_H

@@ -47,8 +47,21 @@ FOLInspectorSnapshots::FOLInspectorSnapshots(QWidget *parent)
     shownLayout->addWidget(m_preview, 1);
     m_table->setPreviewNotice(notice);
 
+    // The line over the list says, as long as the item is chosen, that its
+    // list could be read only in part: the rows are then not every
+    // snapshot as it was listed.
+    auto *listed = new QWidget;
+    auto *listedLayout = new QVBoxLayout(listed);
+    listedLayout->setContentsMargins(0, 0, 0, 0);
+    listedLayout->setSpacing(0);
+    auto *listNotice = new FOLReadNotice(listed);
+    listNotice->setObjectName(QStringLiteral("snapshotListNotice"));
+    listedLayout->addWidget(listNotice);
+    listedLayout->addWidget(m_table, 1);
+    m_table->setListNotice(listNotice);
+
     auto *splitter = new MiniSplitter(Qt::Vertical, this);
-    splitter->addWidget(m_table);
+    splitter->addWidget(listed);
     splitter->addWidget(shown);
 
     auto *layout = new QVBoxLayout(this);

@@ -29,8 +29,16 @@ void FOLReadNotice::resizeEvent(QResizeEvent *event)
     fitHeight();
 }
 
+void FOLReadNotice::showEvent(QShowEvent *event)
+{
+    QLabel::showEvent(event);
+    fitHeight();
+}
+
 void FOLReadNotice::fitHeight()
 {
+    if (!isVisible())
+        return;
     const int needed = text().isEmpty() ? 0 : heightForWidth(width());
     if (needed >= 0 && needed != minimumHeight())
         setMinimumHeight(needed);

@@ -18,10 +18,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Asks the layout for the height all of its words take at its width:
-    // none of what it says is cut off where room is short.
+    // none of what it says is cut off where room is short, and it takes no
+    // room from what it is shown over. Measured only while shown: a width
+    // it has before it was ever laid out says nothing.
     void fitHeight();
 };
 

@@ -13,6 +13,8 @@ FOLSnapshotsDialog::FOLSnapshotsDialog(QWidget *parent)
     connect(m_ui->deleteButton, &QPushButton::clicked, m_ui->tableView->deleteAction(), &QAction::trigger);
     m_ui->tableView->setPreviewDocument(m_ui->textBrowser->document());
     m_ui->tableView->setPreviewNotice(m_ui->previewNotice);
+    m_ui->listNotice->setObjectName(QStringLiteral("snapshotListNotice"));
+    m_ui->tableView->setListNotice(m_ui->listNotice);
 }
 
 FOLSnapshotsDialog::~FOLSnapshotsDialog() = default;

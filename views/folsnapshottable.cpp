@@ -8,6 +8,7 @@
 #include "folreadnotice.h"
 #include "folsnapshotdamage.h"
 #include "folsnapshotinfo.h"
+#include "folsnapshotlistnotice.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
 
@@ -111,6 +112,8 @@ void FOLSnapshotTable::setIndex(const QModelIndex &index)
 void FOLSnapshotTable::refresh()
 {
     FOLProjectModel *model = projectModel();
+    // Whatever the rows show, the line speaks of the item followed now.
+    const auto listShown = qScopeGuard([this] { showListDamage(); });
     if (!model)
         return;
     m_updating = true;
@@ -227,6 +230,35 @@ void FOLSnapshotTable::setPreviewNotice(FOLReadNotice *notice)
 FOLReadNotice *FOLSnapshotTable::previewNotice() const
 {
     return m_previewNotice;
+}
+
+void FOLSnapshotTable::setListNotice(FOLReadNotice *notice)
+{
+    m_listNotice = notice;
+    // The rows keep the room the line's words do not take.
+    if (m_listNotice)
+        m_listNotice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    showListDamage();
+}
+
+FOLReadNotice *FOLSnapshotTable::listNotice() const
+{
+    return m_listNotice;
+}
+
+void FOLSnapshotTable::showListDamage()
+{
+    if (!m_listNotice)
+        return;
+    FOLProjectModel *model = projectModel();
+    const FOLProjectFolderFormat::SnapshotListDamage damage = FOLSnapshotListNotice::of(model, m_index);
+    if (damage.fileName.isEmpty()) {
+        m_listNotice->setNotice(QString());
+        return;
+    }
+    const QString title = model->title(m_index);
+    m_listNotice->setNotice(FOLSnapshotListNotice::mark(damage),
+                            FOLSnapshotListNotice::notice(title.isEmpty() ? tr("Untitled") : title, damage));
 }
 
 void FOLSnapshotTable::showPreviewDamage()

@@ -45,6 +45,12 @@ public:
     // part, as plain text, not at all, or gone). Not owned.
     void setPreviewNotice(FOLReadNotice *notice);
     FOLReadNotice *previewNotice() const;
+    // The line over the list that says, for as long as the item is
+    // followed, that its snapshot list could be read only in part and where
+    // the list as it was is kept: what the table shows is then not every
+    // snapshot as it was listed. Not owned.
+    void setListNotice(FOLReadNotice *notice);
+    FOLReadNotice *listNotice() const;
 
     QAction *takeSnapshotAction() const { return m_takeSnapshotAction; }
     QAction *rollBackAction() const { return m_rollBackAction; }
@@ -81,6 +87,8 @@ private:
     void retranslate();
     // Shows on the preview's line what the preview's last read left out.
     void showPreviewDamage();
+    // Shows on the list's line what the list as it stands left out.
+    void showListDamage();
     static void setNotesApart(QTextDocument *document);
     // Shows why the model's last snapshot operation failed, when it said,
     // under text that names the operation; informative takes the item's title.
@@ -90,6 +98,7 @@ private:
     QPointer<FOLProjectModel> m_followedModel;
     QPointer<QTextDocument> m_previewDocument;
     QPointer<FOLReadNotice> m_previewNotice;
+    QPointer<FOLReadNotice> m_listNotice;
     // While the rows are filled, their changes are not the writer's.
     bool m_updating = false;
     // While a renamed title is stored: the rows it came from must outlive it, so

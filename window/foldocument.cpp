@@ -54,16 +54,17 @@ QLabel *readInPartNotice(QWidget *page)
     return notice;
 }
 
-// What the mark says of a text shown; empty for a text read whole, read
-// whole as plain text, or of which nothing could be read (its editor says
-// why in place of the text).
+// What the mark says of a text shown: read in part, or read as the plain
+// text its file holds in place of rich text, until it is saved as rich
+// text. Empty for a text read whole, or of which nothing could be read (its
+// editor says why in place of the text).
 QString readInPartText(const QTextDocument *text)
 {
     const auto *document = qobject_cast<const FOLTextDocument *>(text);
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
-    const bool inPart = document && !read.fileName.isEmpty() && !read.plainText &&
-                        !FOLProjectFolderFormat::documentUnreadable(document);
-    return inPart ? FOLProjectModel::partialReadText(document) : QString();
+    const bool marked =
+        document && !read.fileName.isEmpty() && !FOLProjectFolderFormat::documentUnreadable(document);
+    return marked ? FOLProjectModel::partialReadText(document) : QString();
 }
 
 } // namespace
@@ -119,7 +120,8 @@ FOLDocument::FOLDocument(QWidget *parent) : QWidget(parent)
     m_textPage = rulerPage(m_textRuler, m_textEdit, this);
     // A text whose file could be read only in part carries the mark as long
     // as it is shown, not only in the notice told when it was first read:
-    // what it shows is not the whole of what was written.
+    // what it shows is not the whole of what was written. So does one read
+    // as plain text, until a save makes its file rich text.
     m_readInPartNotice = readInPartNotice(m_textPage);
     m_readInPartNotice->setObjectName(QStringLiteral("readInPartNotice"));
     connect(m_textEdit, &FOLTextEdit::documentChanged, this, &FOLDocument::showReadInPart);
@@ -183,14 +185,18 @@ void FOLDocument::setProjectModel(FOLProjectModel *model)
     if (m_projectModel) {
         disconnect(m_projectModel, &FOLProjectModel::pathChanged, this, &FOLDocument::showReadInPart);
         disconnect(m_projectModel, &QAbstractItemModel::dataChanged, this, &FOLDocument::dropStaleReadInPart);
+        disconnect(m_projectModel, &FOLProjectModel::saveFinished, this, &FOLDocument::dropStaleReadInPart);
     }
     m_projectModel = model;
     // Saved elsewhere, the text is the copy's, and so is its file.
     if (m_projectModel)
         connect(m_projectModel, &FOLProjectModel::pathChanged, this, &FOLDocument::showReadInPart);
-    // Rolled back to a whole snapshot, the text shown is no fragment any more.
-    if (m_projectModel)
+    // Rolled back to a whole snapshot, the text shown is no fragment any
+    // more; saved, a text read as plain text is rich text in its file now.
+    if (m_projectModel) {
         connect(m_projectModel, &QAbstractItemModel::dataChanged, this, &FOLDocument::dropStaleReadInPart);
+        connect(m_projectModel, &FOLProjectModel::saveFinished, this, &FOLDocument::dropStaleReadInPart);
+    }
     if (m_projectModel && m_projectModel->formatActions())
         connect(m_projectModel->formatActions()->elementsMenuAction(), &QAction::triggered, this,
                 &FOLDocument::showElementsPopup);

@@ -492,11 +492,13 @@ QString tst_DamagedDocuments::unmarkedSynopsis(FOLProjectModel *model, bool noth
         unmarked << QStringLiteral("the card's mark: ") + mark;
     if (cell.data().toString() != text + QLatin1Char('\n') + mark)
         unmarked << QStringLiteral("the outliner's cell: ") + cell.data().toString();
-    // The tips tell in full: what was read, the file and its copy.
+    // The tips tell in a few short lines: why, the file by name, then how
+    // what was read starts.
     for (const QString &tip :
          {cell.data(Qt::ToolTipRole).toString(), scene.data(Qt::ToolTipRole).toString()}) {
-        if (!tip.startsWith(text) || !tip.contains(QLatin1String("could not be read whole")) ||
-            !tip.contains(QLatin1String("/Docs/") + name) || !tip.contains(QLatin1String("gamm")))
+        if (!tip.startsWith(QLatin1String("The synopsis could not be read whole")) || !tip.contains(name) ||
+            !tip.section(QStringLiteral("\n\n"), 1).startsWith(text.section(QLatin1Char(' '), 0, 1)) ||
+            tip.count(QLatin1Char('\n')) >= 8)
             unmarked << QStringLiteral("a tip: ") + tip;
     }
     if (text.contains(lostWord(QStringLiteral("synopsis"))))

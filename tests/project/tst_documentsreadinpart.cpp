@@ -590,21 +590,30 @@ void tst_DocumentsReadInPart::whatWasReadStaysAsReadWhileTyped()
         shown = model->projectNote(noteId);
         told = [&] { return FOLProjectModel::partialReadText(shown); };
     } else if (document == QLatin1String("synopsis")) {
-        // The tip over the item names in full what was read, after the
-        // synopsis as it now stands.
-        told = [&] { return model->synopsisToolTip(scene).section(QStringLiteral("\n\n"), -1); };
+        // The tip over the item says why it is not whole and where its file
+        // is kept, above the start of the synopsis as it now stands.
+        told = [&] { return model->synopsisToolTip(scene).section(QStringLiteral("\n\n"), 0, 0); };
     } else {
         shown = document == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
         told = [&] { return FOLProjectModel::partialReadText(shown); };
     }
     const QString before = told();
     // How many words were read, and the last of them (the scene's text
-    // began with two words of its own).
+    // began with two words of its own): for a synopsis, in the notice told
+    // as it is first shown.
+    if (document == QLatin1String("synopsis")) {
+        QVERIFY2(before.startsWith(QLatin1String("The synopsis could not be read whole:")) &&
+                     before.contains(QLatin1String("3_synopsis.txt.damaged")),
+                 qPrintable(before));
+        model->shownSynopsisText(scene);
+        QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
+    }
+    const QString counted = document == QLatin1String("synopsis") ? m_boxes.join(QLatin1Char('\n')) : before;
     const int read = document == QLatin1String("text") ? 14 : 12;
-    QVERIFY2(before.contains(QStringLiteral("%1 words, up to \"%2water. The ferry left at dawn, and the\".")
-                                 .arg(read)
-                                 .arg(QChar(0x2026))),
-             qPrintable(before));
+    QVERIFY2(counted.contains(QStringLiteral("%1 words, up to \"%2water. The ferry left at dawn, and the\".")
+                                  .arg(read)
+                                  .arg(QChar(0x2026))),
+             qPrintable(counted));
     const QString mark = document == QLatin1String("synopsis") ? model->readInPartSynopsisText(scene)
                                                                : FOLProjectModel::readInPartMark(shown);
     QVERIFY(!mark.isEmpty());

@@ -512,15 +512,18 @@ void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
             proxy.mapFromSource(scene).siblingAtColumn(FOLProjectProxyModel::SynopsisColumn);
         QCOMPARE(cell.data().toString(), shown);
         // Its tips (the cell's, the title's, the binder's and a card's)
-        // name what was read, the file and the copy kept, in full.
+        // say why and name the copy kept, then start with what was read,
+        // in a few short lines.
         for (const QString &tip :
              {cell.data(Qt::ToolTipRole).toString(),
               cell.siblingAtColumn(FOLProjectProxyModel::TitleColumn).data(Qt::ToolTipRole).toString(),
               scene.data(Qt::ToolTipRole).toString()})
-            QVERIFY2(tip.startsWith(text) && tip.contains(told) &&
-                         tip.contains(QDir::toNativeSeparators(locked.fileName)) &&
-                         tip.contains(kept.first()),
-                     qPrintable(tip));
+            QVERIFY2(
+                tip.startsWith(QLatin1String("The synopsis ")) && tip.contains(told) &&
+                    tip.contains(kept.first()) &&
+                    tip.section(QStringLiteral("\n\n"), 1).startsWith(text.section(QLatin1Char(' '), 0, 1)) &&
+                    tip.count(QLatin1Char('\n')) < 8,
+                qPrintable(tip));
         // Edited, it is the writer's synopsis, and the mark stays while it
         // is shown: what was read is still all that was read.
         model->setSynopsis(scene, QStringLiteral("The crossing at night."));
@@ -629,7 +632,11 @@ void tst_UnreadableDocument::hoverTellsWhyAndRaisesNothing()
     QCoreApplication::sendEvent(tree.viewport(), &hover);
     QTRY_VERIFY(QToolTip::isVisible());
     const QString tip = QToolTip::text();
-    QVERIFY2(tip.contains(told) && tip.contains(QDir::toNativeSeparators(locked.fileName)), qPrintable(tip));
+    // One read in part names its file in a few short lines, by name.
+    QVERIFY2(tip.contains(told) && tip.contains(damage.startsWith(QLatin1String("cut"))
+                                                    ? QFileInfo(locked.fileName).fileName()
+                                                    : QDir::toNativeSeparators(locked.fileName)),
+             qPrintable(tip));
     tree.viewport()->repaint();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

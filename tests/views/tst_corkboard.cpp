@@ -84,6 +84,8 @@ private slots:
     void synopsisKeepsItsLines();
     void synopsisReadInPartKeepsItsMark_data();
     void synopsisReadInPartKeepsItsMark();
+    void cutSynopsisTipIsAFewLines_data();
+    void cutSynopsisTipIsAFewLines();
     void pins();
     void labelIndicators_data();
     void labelIndicators();
@@ -485,7 +487,7 @@ void tst_Corkboard::synopsisReadInPartKeepsItsMark()
     QVERIFY(text);
     QVERIFY(!text->isReadOnly());
     QVERIFY2(text->toolTip().contains(QLatin1String("could not be read whole")) &&
-                 text->toolTip().contains(fileName),
+                 text->toolTip().contains(QFileInfo(fileName).fileName()),
              qPrintable(text->toolTip()));
     editor.reset();
     if (singleCard) {
@@ -516,6 +518,110 @@ void tst_Corkboard::synopsisReadInPartKeepsItsMark()
     const QRect above(area.left(), area.top(), area.width(), last.top() - area.top());
     QVERIFY(count(marked, above, false) > 100);
     QCOMPARE(marked.copy(above.adjusted(0, 0, 0, -line)), whole.copy(above.adjusted(0, 0, 0, -line)));
+}
+
+void tst_Corkboard::cutSynopsisTipIsAFewLines_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("synopsis");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("start"); // how the tip's last part starts; empty for none
+    QTest::addColumn<bool>("elided");
+
+    QString paragraph;
+    for (int i = 0; i < 40; ++i)
+        paragraph += QStringLiteral("Alpha beta gamma ");
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << QStringLiteral("Line %1 of the plan.").arg(i);
+    const QString word = QStringLiteral("A") + QString(300, QLatin1Char('x'));
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString start;
+        bool elided;
+    } synopses[] = {
+        {"a long paragraph", paragraph.trimmed(), QStringLiteral("Alpha beta gamma Alpha"), true},
+        {"many short lines", lines.join(QLatin1Char('\n')), QStringLiteral("Line 1 of the plan. Line 2"),
+         true},
+        {"one endless word", word, QStringLiteral("Axxx"), true},
+        {"a short one", QStringLiteral("The storm breaks."), QStringLiteral("The storm breaks."), false},
+        {"nothing read", QString(), QString(), false},
+    };
+    // The binder's row, the outliner's title and synopsis cells, the card
+    // the corkboard shows, and the card opened for typing.
+    for (const char *where : {"binder", "outliner title", "outliner synopsis", "card", "card opened"}) {
+        for (const auto &synopsis : synopses) {
+            for (const bool kept : {true, false})
+                QTest::addRow("%s, %s%s", where, synopsis.name, kept ? "" : ", file not kept")
+                    << where << synopsis.text << kept << synopsis.start << synopsis.elided;
+        }
+    }
+}
+
+// The tip over a synopsis read only in part, wherever it is hovered, is a
+// few short lines that leave the rows below it in view: why it is not
+// whole, the copy kept of its file (or that none could be), then how the
+// synopsis starts, cut with an ellipsis where it goes on.
+void tst_Corkboard::cutSynopsisTipIsAFewLines()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, synopsis);
+    QFETCH(bool, kept);
+    QFETCH(QString, start);
+    QFETCH(bool, elided);
+
+    CardViewsProject project;
+    FOLProjectModel *model = project.model();
+    model->setSynopsis(project.at(13), synopsis);
+    const QString fileName = project.folder() + QStringLiteral("/Novel.folia/Files/Docs/13_synopsis.txt");
+    FOLProjectFolderFormat::setPartialRead(
+        model->itemForIndex(project.at(13))->synopsisDocument,
+        {fileName, kept ? fileName + QStringLiteral(".damaged") : QString(),
+         QStringLiteral(
+             "the file is not as the project last saved it: it was cut short or changed by another "
+             "program.")});
+
+    QString tip;
+    if (where == QLatin1String("binder")) {
+        tip = model->data(project.at(13), Qt::ToolTipRole).toString();
+    } else if (where == QLatin1String("outliner title")) {
+        tip = project.row(13, FOLProjectProxyModel::TitleColumn).data(Qt::ToolTipRole).toString();
+    } else if (where == QLatin1String("outliner synopsis")) {
+        tip = project.row(13, FOLProjectProxyModel::SynopsisColumn).data(Qt::ToolTipRole).toString();
+    } else if (where == QLatin1String("card")) {
+        tip = project.row(13).data(Qt::ToolTipRole).toString();
+    } else {
+        FOLCorkDelegate delegate;
+        delegate.setProjectModel(model);
+        delegate.setEditSynopsis(true);
+        QStyleOptionViewItem option;
+        option.rect = QRect(10, 10, 260, 180);
+        QWidget parent;
+        std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, option, project.row(13)));
+        QVERIFY(editor);
+        tip = editor->toolTip();
+    }
+
+    const QStringList lines = tip.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() <= 8, qPrintable(tip));
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 64, qPrintable(line));
+    QVERIFY2(lines.first().startsWith(QLatin1String("The synopsis could not be read whole: the file is not")),
+             qPrintable(tip));
+    QVERIFY2(tip.contains(kept ? QStringLiteral("kept as 13_synopsis.txt.damaged.")
+                               : QStringLiteral("13_synopsis.txt could not be copied aside")),
+             qPrintable(tip));
+    const QString shown = tip.section(QStringLiteral("\n\n"), 1);
+    if (start.isEmpty()) {
+        QVERIFY2(shown.isEmpty(), qPrintable(tip));
+        return;
+    }
+    QVERIFY2(shown.startsWith(start), qPrintable(tip));
+    QCOMPARE(shown.endsWith(QChar(0x2026)), elided);
+    if (!elided)
+        QCOMPARE(shown, synopsis);
 }
 
 void tst_Corkboard::paintsPictureAndCorners()

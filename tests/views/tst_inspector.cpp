@@ -1051,8 +1051,9 @@ void tst_Inspector::documentsReadInPartKeepTheirMark()
                                            ? QStringLiteral("not replaced")
                                            : QFileInfo(fileName).fileName() + QStringLiteral(".damaged")),
                  qPrintable(mark->text()));
+        // A synopsis's tip is a few short lines: its file by name.
         QVERIFY2(mark->toolTip().contains(QLatin1String("Alpha beta gamma")) &&
-                     mark->toolTip().contains(fileName),
+                     mark->toolTip().contains(synopsis ? QFileInfo(fileName).fileName() : fileName),
                  qPrintable(mark->toolTip()));
     }
     if (synopsis) {

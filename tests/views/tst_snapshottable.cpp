@@ -67,6 +67,8 @@ private slots:
     void aSnapshotNoticeIsTitledByWhatHappened();
     void aDamagedSnapshotIsMarkedAsLongAsItIsChosen_data();
     void aDamagedSnapshotIsMarkedAsLongAsItIsChosen();
+    void aListReadInPartIsMarkedWhileItsItemIsChosen_data();
+    void aListReadInPartIsMarkedWhileItsItemIsChosen();
     void failuresNameTheirStep();
     void dialogs();
     void itemCommandAsksATitle_data();
@@ -671,6 +673,29 @@ void damageSnapshotFile(const QString &file, const QString &damage, const QByteA
     }
 }
 
+// A project at path whose first scene, "Crossing", has two snapshots:
+// "Monday" (2024-05-06 08:00 UTC), "The ferry left at dawn.", and "Tuesday"
+// a day later, "The tide turned at noon."; its text is "The text as it is
+// now.". The scene's identity, -1 when the project could not be made.
+int makeCrossing(const QString &path)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+    if (!made)
+        return -1;
+    const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
+    const QModelIndex first = made->index(0, 0, made->draftFolderIndex());
+    made->setTitle(first, QStringLiteral("Crossing"));
+    FOLTextDocument *text = made->textDocument(first);
+    text->setPlainText(QStringLiteral("The ferry left at dawn."));
+    bool ok = made->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Monday"), monday));
+    text->setPlainText(QStringLiteral("The tide turned at noon."));
+    ok = made->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Tuesday"), monday.addDays(1))) && ok;
+    text->setPlainText(QStringLiteral("The text as it is now."));
+    made->releaseDocument(text);
+    return ok && made->save(true) ? made->identity(first) : -1;
+}
+
 } // namespace
 
 // A snapshot list cut short lists what could be read, and the snapshot file
@@ -837,24 +862,8 @@ void tst_SnapshotTable::aDamagedSnapshotIsMarkedAsLongAsItIsChosen()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Crossing.folia"));
-    const QDateTime monday(QDate(2024, 5, 6), QTime(8, 0), Qt::UTC);
-    int scene = -1;
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(made);
-        const QModelIndex first = made->index(0, 0, made->draftFolderIndex());
-        made->setTitle(first, QStringLiteral("Crossing"));
-        scene = made->identity(first);
-        FOLTextDocument *text = made->textDocument(first);
-        text->setPlainText(QStringLiteral("The ferry left at dawn."));
-        QVERIFY(made->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Monday"), monday)));
-        text->setPlainText(QStringLiteral("The tide turned at noon."));
-        QVERIFY(made->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Tuesday"), monday.addDays(1))));
-        text->setPlainText(QStringLiteral("The text as it is now."));
-        made->releaseDocument(text);
-        QVERIFY(made->save(true));
-    }
+    const int scene = makeCrossing(path);
+    QVERIFY(scene >= 0);
     const QString file =
         QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("2024-05-07-08-00-00+0000.rtf"));
     damageSnapshotFile(file, damage, "The tide turned at noon.");
@@ -961,6 +970,179 @@ void tst_SnapshotTable::aDamagedSnapshotIsMarkedAsLongAsItIsChosen()
 
 // A change of the snapshots that fails says which change, and why; it is no
 // failed save of the project.
+void tst_SnapshotTable::aListReadInPartIsMarkedWhileItsItemIsChosen_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("dialog");  // the Snapshots window, else the inspector's pane
+    QTest::addColumn<bool>("earlier"); // the earlier build's table
+    QTest::addColumn<QString>("told"); // how the line starts
+    QTest::addColumn<QStringList>("titles");
+
+    const QString inPart = QStringLiteral("The snapshot list could be read only in part: ");
+    const QString notRead = QStringLiteral("The snapshot list could not be read: ");
+    const QStringList untitled{QStringLiteral("Untitled Snapshot"), QStringLiteral("Untitled Snapshot")};
+    const struct
+    {
+        const char *damage;
+        QString told;
+        QStringList titles;
+    } damages[] = {
+        {"cut after its first snapshot",
+         inPart,
+         {QStringLiteral("Monday"), QStringLiteral("Untitled Snapshot")}},
+        {"cut before its first snapshot", notRead, untitled},
+        {"empty", notRead, untitled},
+        {"another kind of list", notRead, untitled},
+    };
+    for (const auto &damage : damages) {
+        for (const bool dialog : {false, true}) {
+            for (const bool earlier : {false, true})
+                QTest::addRow("%s, %s, %s", damage.damage, dialog ? "window" : "pane",
+                              earlier ? "earlier build" : "main program")
+                    << damage.damage << dialog << earlier << damage.told << damage.titles;
+        }
+    }
+}
+
+// An item's snapshot list that could not be read whole leaves a line over
+// the list, in the Snapshots pane and window alike, for as long as the item
+// is chosen: that the list was read only in part, why, and where it is kept
+// as it was; its tip is the notice told once. The snapshot files it no
+// longer names are listed all the same, untitled. Another item has no line;
+// the item chosen again has it back, without a second notice, as it does
+// after a change of the text in the earlier build and after a new start. A
+// snapshot taken then writes a list that names every snapshot shown, and the
+// line goes with the damage; the list kept stays as it was.
+void tst_SnapshotTable::aListReadInPartIsMarkedWhileItsItemIsChosen()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, dialog);
+    QFETCH(bool, earlier);
+    QFETCH(QString, told);
+    QFETCH(QStringList, titles);
+
+    FOLSnapshotTable::setFollowsEveryItemChange(earlier);
+    const auto mainWays = qScopeGuard([] { FOLSnapshotTable::setFollowsEveryItemChange(false); });
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Crossing.folia"));
+    const int scene = makeCrossing(path);
+    QVERIFY(scene >= 0);
+    const QString index = QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("index.xml"));
+    const QByteArray whole = fileBytes(index);
+    QVERIFY(whole.count("</Snapshot>") == 2);
+    QByteArray damaged;
+    if (damage == QLatin1String("cut after its first snapshot"))
+        damaged = whole.left(whole.indexOf("</Snapshot>") + 14);
+    else if (damage == QLatin1String("cut before its first snapshot"))
+        damaged = whole.left(whole.indexOf("<Snapshot>") + 4);
+    else if (damage == QLatin1String("another kind of list"))
+        damaged = "<?xml version=\"1.0\"?>\n<Recipes><Recipe>Bread</Recipe></Recipes>\n";
+    writeBytes(index, damaged);
+    const QString kept = index + QStringLiteral(".damaged");
+
+    for (const char *start : {"first start", "new start"}) {
+        m_boxes.clear();
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY2(model, start);
+        const QModelIndex item = model->indexForIdentity(scene);
+        std::unique_ptr<QWidget> shown;
+        FOLSnapshotTable *table = nullptr;
+        if (dialog) {
+            auto *window = new FOLSnapshotsDialog;
+            shown.reset(window);
+            table = window->table();
+        } else {
+            auto *pane = new FOLInspectorSnapshots;
+            shown.reset(pane);
+            table = pane->table();
+        }
+        const auto choose = [&](const QModelIndex &chosen) {
+            if (dialog)
+                static_cast<FOLSnapshotsDialog *>(shown.get())->setIndex(chosen);
+            else
+                static_cast<FOLInspectorSnapshots *>(shown.get())->setIndex(chosen);
+        };
+        const auto titlesShown = [table] {
+            QStringList shownTitles;
+            for (int row = 0; row < table->model()->rowCount(); ++row)
+                shownTitles << table->model()->index(row, 1).data().toString();
+            return shownTitles;
+        };
+        // The Draft first, which has no snapshots; after a new start the
+        // scene is chosen before the pane or window shows, as the
+        // inspector follows the scene with its Snapshots pane hidden.
+        const bool chosenFirst = qstrcmp(start, "new start") == 0;
+        choose(chosenFirst ? item : model->draftFolderIndex());
+        shown->resize(300, 500);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        FOLReadNotice *line = table->listNotice();
+        QVERIFY(line);
+        QCOMPARE(line->objectName(), QStringLiteral("snapshotListNotice"));
+        QVERIFY2(line->isVisible() == chosenFirst, start);
+        if (chosenFirst)
+            QTRY_VERIFY2(qAbs(line->height() - line->heightForWidth(line->width())) <= 2,
+                         qPrintable(QStringLiteral("%1 for %2")
+                                        .arg(line->height())
+                                        .arg(line->heightForWidth(line->width()))));
+
+        choose(item);
+        QCOMPARE(titlesShown(), titles);
+        QTRY_COMPARE(m_boxes.size(), 1);
+        QVERIFY2(line->isVisible(), start);
+        QVERIFY2(line->text().startsWith(told) &&
+                     line->text().contains(QLatin1String("kept beside it, as index.xml.damaged.")) &&
+                     line->toolTip().contains(kept) &&
+                     line->text().contains(QLatin1String("Snapshots it does not list are shown untitled.")),
+                 qPrintable(line->text()));
+        QVERIFY2(m_boxes.first().contains(line->toolTip()) &&
+                     line->toolTip().startsWith(QLatin1String("The snapshot list of \"Crossing\"")),
+                 qPrintable(line->toolTip() + QLatin1Char('\n') + m_boxes.first()));
+        // All of it shows, and no more: the line has the height its words
+        // take at its width, and the rows have the rest.
+        QTRY_VERIFY2(
+            qAbs(line->height() - line->heightForWidth(line->width())) <= 2,
+            qPrintable(
+                QStringLiteral("%1 for %2").arg(line->height()).arg(line->heightForWidth(line->width()))));
+        const QString marked = line->text();
+
+        // Another item has none; this one has it back, told once.
+        choose(model->draftFolderIndex());
+        QVERIFY(!line->isVisible());
+        choose(item);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), marked);
+        // A change of the text reads the list again in the earlier build.
+        FOLTextDocument *text = model->textDocument(item);
+        QTextCursor(text).insertText(QStringLiteral("Later: "));
+        model->releaseDocument(text);
+        QCOMPARE(line->text(), marked);
+        QVERIFY(line->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(fileBytes(index), damaged);
+        QCOMPARE(fileBytes(kept), damaged);
+
+        if (qstrcmp(start, "new start") == 0) {
+            // A snapshot taken writes a list of every snapshot shown: whole
+            // now, it has no line, and the list kept is as it was.
+            m_boxes.clear();
+            table->takeSnapshotAction()->trigger();
+            QCOMPARE(titlesShown().size(), titles.size() + 1);
+            QVERIFY2(!line->isVisible(), qPrintable(line->text()));
+            QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+            QCOMPARE(fileBytes(index).count("<Snapshot>"), 3);
+            QCOMPARE(fileBytes(index).contains("Monday"), titles.contains(QStringLiteral("Monday")));
+            QCOMPARE(fileBytes(kept), damaged);
+        }
+        QVERIFY(model->save(true));
+        shown.reset();
+    }
+}
+
 void tst_SnapshotTable::failuresNameTheirStep()
 {
     const QString folder = QFileInfo(snapshotFile(11, FOLSnapshotInfo(QString(), FirstDate))).absolutePath();

@@ -18,12 +18,15 @@
 
 #include "foldocument.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folsnapshotinfo.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -32,6 +35,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <memory>
@@ -62,6 +66,8 @@ private slots:
     void theFooterFollowsAnUndo();
     void detachingLetsGoOfTheDocuments();
     void theMarkGoesOnceAWholeSnapshotIsRolledBackTo();
+    void aTextReadAsPlainTextIsMarkedUntilItIsSaved_data();
+    void aTextReadAsPlainTextIsMarkedUntilItIsSaved();
 
 private:
     void showRoot(int ID) { m_proxy->setSourceRoot(QPersistentModelIndex(m_fixture->at(ID))); }
@@ -582,6 +588,96 @@ void tst_Document::theMarkGoesOnceAWholeSnapshotIsRolledBackTo()
     QTRY_VERIFY(mark->isHidden());
     QVERIFY(FOLProjectFolderFormat::partialRead(text).fileName.isEmpty());
     model->releaseDocument(text);
+}
+
+void tst_Document::aTextReadAsPlainTextIsMarkedUntilItIsSaved_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("told");           // the mark's words while shown, empty for none
+    QTest::addColumn<bool>("markedAfterSave");   // by a save of a word typed
+    QTest::addColumn<bool>("markedAfterSaveAs"); // by Save As, where the copy is saved
+
+    const QString plain = QStringLiteral("The text of \"Scene 13\" is plain text:");
+    const QString cut = QStringLiteral("The text of \"Scene 13\" could not be read whole:");
+    QTest::newRow("plain text") << "plain text" << plain << false << false;
+    QTest::newRow("plain text, unchanged") << "plain text, unchanged" << plain << true << true;
+    QTest::newRow("cut short") << "cut short" << cut << true << true;
+    QTest::newRow("rich text") << "rich text" << QString() << false << false;
+}
+
+// A text whose file holds plain text where rich text was expected is shown
+// whole, with a mark over it in the words of the notice told when it was
+// first read, as for a text read in part: a writer who closed the notice
+// still sees that the file is not what the program writes. Once a save
+// writes the text (as rich text) in its place, or in the copy a Save As
+// makes, the mark goes; an unchanged text is not written, and its file is
+// plain text still. A text read in part keeps its mark (its kept copy is
+// what was written), and one read whole has none.
+void tst_Document::aTextReadAsPlainTextIsMarkedUntilItIsSaved()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, told);
+    QFETCH(bool, markedAfterSave);
+    QFETCH(bool, markedAfterSaveAs);
+
+    FOLProjectModel *model = m_fixture->model.get();
+    const QString fileName = docsPathOf(m_fixture->path).filePath(QStringLiteral("13.rtf"));
+    const QByteArray words("The ferry left at dawn.\nThe tide was high at noon.\n");
+    m_fixture->storeText(13, QString::fromLatin1(words).trimmed());
+    if (file.startsWith(QLatin1String("plain text")) || file == QLatin1String("cut short")) {
+        QFile stored(fileName);
+        QVERIFY(stored.open(QIODevice::ReadWrite));
+        const QByteArray rich = stored.readAll();
+        const QByteArray bytes = file == QLatin1String("cut short") ? rich.left(rich.indexOf("high")) : words;
+        QVERIFY(stored.resize(0) && stored.seek(0));
+        QCOMPARE(stored.write(bytes), qint64(bytes.size()));
+    }
+
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    showRoot(13);
+    auto *mark = m_view->findChild<QLabel *>(QStringLiteral("readInPartNotice"));
+    QVERIFY(mark);
+    QVERIFY2(m_view->textEditor()->toPlainText().startsWith(QLatin1String("The ferry left at dawn.")),
+             qPrintable(m_view->textEditor()->toPlainText()));
+    if (told.isEmpty()) {
+        QVERIFY(mark->isHidden());
+    } else {
+        QVERIFY(!mark->isHidden());
+        QVERIFY2(mark->text().startsWith(told), qPrintable(mark->text()));
+        QCOMPARE(mark->text(), FOLProjectModel::partialReadText(m_view->textEditor()->document()));
+        QVERIFY2(mark->text().contains(QDir::toNativeSeparators(fileName)), qPrintable(mark->text()));
+    }
+    // Another text and back: the mark belongs to the text, not to the moment.
+    showRoot(11);
+    QVERIFY(mark->isHidden());
+    showRoot(13);
+    QCOMPARE(mark->isHidden(), told.isEmpty());
+
+    // A word typed, or none, then the project saved.
+    if (file != QLatin1String("plain text, unchanged")) {
+        QTextCursor cursor(m_view->textEditor()->document());
+        cursor.insertText(QStringLiteral("Grey. "));
+    }
+    QVERIFY(model->save(true));
+    QTRY_COMPARE(mark->isHidden(), !markedAfterSave);
+    QFile saved(fileName);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray savedBytes = saved.readAll();
+    if (file == QLatin1String("plain text, unchanged"))
+        QCOMPARE(savedBytes, words);
+    else
+        QVERIFY2(savedBytes.startsWith("{\\rtf") && savedBytes.contains("Grey."), savedBytes.constData());
+
+    // Saved as a copy: the copy's file is the text's from now on.
+    if (file != QLatin1String("plain text, unchanged")) {
+        QTextCursor cursor(m_view->textEditor()->document());
+        cursor.insertText(QStringLiteral("Again. "));
+    }
+    QVERIFY(model->saveAs(m_fixture->folder.filePath(QStringLiteral("Copy.folia"))));
+    QTRY_COMPARE(mark->isHidden(), !markedAfterSaveAs);
+    if (markedAfterSaveAs)
+        QVERIFY2(mark->text().contains(QStringLiteral("Copy.folia")), qPrintable(mark->text()));
 }
 
 QTEST_MAIN(tst_Document)

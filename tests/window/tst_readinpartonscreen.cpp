@@ -12,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextTable>
+#include <QToolTip>
 
 #include <memory>
 
@@ -148,11 +150,28 @@ private slots:
     void markComesBackWhenShownAgain();
     void cutSnapshotCarriesTheMark_data();
     void cutSnapshotCarriesTheMark();
+    void plainTextSceneIsMarkedUntilSaved_data();
+    void plainTextSceneIsMarkedUntilSaved();
+    void snapshotListReadInPartCarriesTheMark_data();
+    void snapshotListReadInPartCarriesTheMark();
+    void tipOverACutSynopsisLeavesTheRowsInView_data();
+    void tipOverACutSynopsisLeavesTheRowsInView();
 
 private:
+    // Waits for the notice titled so, closes it with Return and waits for
+    // the project window, titled so, to have the keys again; false, with
+    // why in the program's failure, when any of them does not come.
+    bool closeNotice(const QString &notice, const QString &window);
+
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
 };
+
+bool tst_ReadInPartOnScreen::closeNotice(const QString &notice, const QString &window)
+{
+    return !m_program->focusWindow(notice).isEmpty() && FOLScreen::key(QStringLiteral("Return")) &&
+           m_program->waitForNoWindow(notice) && !m_program->focusWindow(window).isEmpty();
+}
 
 void tst_ReadInPartOnScreen::initTestCase()
 {
@@ -809,6 +828,264 @@ void tst_ReadInPartOnScreen::cutSnapshotCarriesTheMark()
         // Shown, never replaced.
         QCOMPARE(fileBytes(file), cut);
     }
+}
+
+// A scene whose file holds plain text where rich text was expected, chosen
+// in the real program: the notice says so once, and once it is closed the
+// mark over the text says it in the same words for as long as the text is
+// shown as it was read. A word typed is saved with the text, as rich text,
+// and the mark goes. The same in both programs.
+void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("plain-marked-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Marked.folia"));
+    useEarlierProjects(earlier);
+    // A whole scene before it, which the program shows as it opens.
+    const CutScene scene = makeProjectWithCutScene(path, 2);
+    QVERIFY(!scene.fileName.isEmpty());
+    const QByteArray plain("The ferry left at dawn.\nThe tide was high at noon.\n");
+    {
+        QFile file(scene.fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(plain), qint64(plain.size()));
+    }
+    const int markShown = 100 * 20;
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Marked"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    const QImage opened = FOLScreen::grabScreen(window);
+    QVERIFY2(markPixels(opened) < markShown, qPrintable(QString::number(markPixels(opened))));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(
+        closeNotice(QStringLiteral("^Document Read as Plain Text$"), QStringLiteral("^Folianter - Marked")),
+        qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QImage image;
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) >= markShown; },
+                 QStringLiteral("the mark over the plain text"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("12-plain-text-marked"));
+    QCOMPARE(fileBytes(scene.fileName), plain);
+
+    // A word typed: saved as rich text, and the mark goes.
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(450, 450)));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("Grey ")}));
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     const QByteArray bytes = fileBytes(scene.fileName);
+                     return bytes.startsWith("{\\rtf") && bytes.contains("Grey");
+                 },
+                 QStringLiteral("the text saved as rich text")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) < markShown; },
+                 QStringLiteral("no mark over the text saved"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("13-plain-text-saved"));
+    QVERIFY(fileBytes(scene.fileName).contains("tide was high at noon"));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QVERIFY(!QFileInfo::exists(scene.fileName + QStringLiteral(".damaged")));
+}
+
+// A scene's snapshot list cut short after its first snapshot, in the real
+// program: after the notice, the inspector's Snapshots pane carries a line
+// over the list for as long as the scene is chosen; the Draft has none, and
+// the scene chosen again has it back. The same in both programs.
+void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("list-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Listed.folia"));
+    useEarlierProjects(earlier);
+    const int scene = makeProjectWithSnapshots(path);
+    QVERIFY(scene >= 0);
+    const QString index = QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("index.xml"));
+    const QByteArray whole = fileBytes(index);
+    const QByteArray cut = whole.left(whole.indexOf("</Snapshot>") + 14);
+    {
+        QFile file(index);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(cut), qint64(cut.size()));
+    }
+    const int markShown = 100 * 20;
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Listed"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    // The Draft, then the scene below it; the inspector's Snapshots pane.
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(closeNotice(QStringLiteral("^Snapshot Read in Part$"), QStringLiteral("^Folianter - Listed")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QImage image;
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) < markShown; },
+                 QStringLiteral("the synopsis without a mark"), &image),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + SnapshotsButton));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) >= markShown; },
+                 QStringLiteral("the line over the snapshot list"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("14-snapshot-list-marked"));
+
+    // The Draft has no line; the scene chosen again has it, without a notice.
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) < markShown; },
+                 QStringLiteral("no line over the Draft's list"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("15-draft-unmarked"));
+    // The scene again, its Snapshots pane again.
+    const QImage draft = image;
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(m_program->waitForChange(window, draft, &image), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + SnapshotsButton));
+    FOLScreen::parkMouse();
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &shown) { return markPixels(shown) >= markShown; },
+                 QStringLiteral("the line over the list again"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("16-snapshot-list-marked-again"));
+    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Snapshot Read in Part$"), 0).isEmpty());
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(fileBytes(index + QStringLiteral(".damaged")), cut);
+}
+
+// A scene whose synopsis file was cut short, its synopsis long, hovered in
+// the binder of the real program: the tip that comes is a few short lines,
+// why and the copy kept, then how the synopsis starts, over a row or two
+// below it, not a page of text over the window. The same in both programs.
+void tst_ReadInPartOnScreen::tipOverACutSynopsisLeavesTheRowsInView_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+void tst_ReadInPartOnScreen::tipOverACutSynopsisLeavesTheRowsInView()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder =
+        m_dir.filePath(QStringLiteral("tip-") + QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Tipped.folia"));
+    useEarlierProjects(earlier);
+    QString synopsis;
+    for (int i = 1; i <= 60; ++i)
+        synopsis += QStringLiteral("The ferry left at dawn, and the gulls followed it out to sea. ");
+    int scene = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(first, QStringLiteral("Crossing"));
+        model->setSynopsis(first, synopsis.trimmed());
+        scene = model->identity(first);
+        QVERIFY(model->save(true));
+    }
+    const QString file = docsPathOf(path).filePath(QString::number(scene) + QStringLiteral("_synopsis.txt"));
+    const QByteArray whole = fileBytes(file);
+    QVERIFY(whole.size() > 1000);
+    const QByteArray cut = whole.left(whole.size() / 2);
+    {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(written.write(cut), qint64(cut.size()));
+    }
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Tipped"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    // The project opens on the scene, whose synopsis the inspector shows:
+    // the notice comes first.
+    QVERIFY2(closeNotice(QStringLiteral("^Document Read in Part$"), QStringLiteral("^Folianter - Tipped")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    const QImage before = FOLScreen::grabScreen(QRect());
+    const QColor tipColour = QPalette().color(QPalette::ToolTipBase);
+    // Where the tip is: the pixels of its colour that were not before.
+    const auto tipArea = [&](const QImage &now) {
+        QRect area;
+        for (int y = 0; y < now.height(); y += 2) {
+            for (int x = 0; x < now.width(); x += 2) {
+                const QColor was = before.pixelColor(x, y);
+                const QColor is = now.pixelColor(x, y);
+                const auto near = [&tipColour](const QColor &colour) {
+                    return qAbs(colour.red() - tipColour.red()) <= 4 &&
+                           qAbs(colour.green() - tipColour.green()) <= 4 &&
+                           qAbs(colour.blue() - tipColour.blue()) <= 4;
+                };
+                if (near(is) && !near(was))
+                    area |= QRect(x, y, 2, 2);
+            }
+        }
+        return area;
+    };
+    // The scene's row, below the Draft's.
+    QVERIFY(FOLScreen::moveMouse(window.topLeft() + DraftRow + QPoint(40, 20)));
+    QImage image;
+    QVERIFY2(m_program->waitForScreen(
+                 QRect(), [&](const QImage &shown) { return tipArea(shown).height() > 20; },
+                 QStringLiteral("the tip over the scene"), &image),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(image, shot + QStringLiteral("17-cut-synopsis-tip"));
+    const QRect tip = tipArea(image);
+    const int line = QFontMetrics(QToolTip::font()).lineSpacing();
+    // Eight lines at the most, each of a few words.
+    QVERIFY2(tip.height() <= 8 * line + 24,
+             qPrintable(QStringLiteral("%1 x %2").arg(tip.width()).arg(tip.height())));
+    QVERIFY2(tip.width() <= 64 * QFontMetrics(QToolTip::font()).averageCharWidth() * 3 / 2 + 24,
+             qPrintable(QStringLiteral("%1 x %2").arg(tip.width()).arg(tip.height())));
+
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    // Hovered, never saved over: the file as it was, kept beside it too.
+    QCOMPARE(fileBytes(file), cut);
 }
 
 QTEST_MAIN(tst_ReadInPartOnScreen)

@@ -1,0 +1,71 @@
+#include "folsnapshotlistnotice.h"
+
+#include "binderitem.h"
+#include "folprojectmodel.h"
+#include "folsnapshotinfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString FOLSnapshotListNotice::notice(const QString &title,
+                                      const FOLProjectFolderFormat::SnapshotListDamage &damage)
+{
+    QString text = tr("The snapshot list of \"%1\" could not be read whole: %2").arg(title, damage.problem);
+    text += QLatin1Char(' ');
+    if (damage.listed == 0)
+        text += tr("No snapshot could be read from it.");
+    else if (damage.listed == 1)
+        text += tr("The one snapshot it lists before that is shown.");
+    else
+        text += tr("The %1 snapshots it lists before that are shown.").arg(damage.listed);
+    if (damage.unlisted == 1)
+        text += QLatin1Char(' ') + tr("One snapshot file that the part read does not list is shown as well, "
+                                      "untitled.");
+    else if (damage.unlisted > 1)
+        text += QLatin1Char(' ') + tr("%1 snapshot files that the part read does not list are shown as well, "
+                                      "untitled.")
+                                       .arg(damage.unlisted);
+    const QString fileName = QDir::toNativeSeparators(damage.fileName);
+    text +=
+        QLatin1Char(' ') +
+        (damage.keptAs.isEmpty()
+             ? tr("The list %1 could not be copied aside, so no change to these snapshots will replace "
+                  "it; they can still be shown and rolled back to.")
+                   .arg(fileName)
+             : tr("The list %1 is kept as it was, as %2; a change to these snapshots writes a new list of "
+                  "those shown.")
+                   .arg(fileName, QDir::toNativeSeparators(damage.keptAs)));
+    return text;
+}
+
+QString FOLSnapshotListNotice::mark(const FOLProjectFolderFormat::SnapshotListDamage &damage)
+{
+    if (damage.fileName.isEmpty())
+        return QString();
+    QString why = damage.listed == 0
+                      ? tr("The snapshot list could not be read: %1").arg(damage.problem)
+                      : tr("The snapshot list could be read only in part: %1").arg(damage.problem);
+    if (damage.unlisted > 0)
+        why += QLatin1Char(' ') + tr("Snapshots it does not list are shown untitled.");
+    const QString where =
+        damage.keptAs.isEmpty()
+            ? tr("Its file %1 could not be copied aside, so no change to these snapshots replaces it.")
+                  .arg(QDir::toNativeSeparators(damage.fileName))
+            : tr("The list as it was is kept beside it, as %1.").arg(QFileInfo(damage.keptAs).fileName());
+    return why + QLatin1Char(' ') + where;
+}
+
+FOLProjectFolderFormat::SnapshotListDamage FOLSnapshotListNotice::of(FOLProjectModel *model,
+                                                                     const QModelIndex &index)
+{
+    FOLProjectFolderFormat *format = model ? model->folderFormat() : nullptr;
+    if (!format || !index.isValid() || index.model() != model)
+        return {};
+    const BinderItemType type = model->type(index);
+    if (type != BinderItemType::Folder && type != BinderItemType::Text)
+        return {};
+    QList<FOLSnapshotInfo> list;
+    if (format->snapshotList(model->path(), model->identity(index), list))
+        return {};
+    return format->snapshotListDamage();
+}
