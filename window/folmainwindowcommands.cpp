@@ -241,6 +241,13 @@ void FOLMainWindow::printCurrentDocument()
                         QMessageBox::Ok, this);
         FOLMessageBox::run(&box);
         return;
+    } else if (!missing.isEmpty() &&
+               !missing.askToGoOn(this, tr("Document Read in Part"), QString(), QString(),
+                                  tr("The document below will be printed as far as it could be read."),
+                                  tr("Print What Was Read"))) {
+        // A text read only in part is printed only once the writer says so:
+        // the pages would pass for the whole of it.
+        return;
     }
     QPrinter *printer = m_projectModel->printer();
     if (!FOLPrintDialog::exec(printer, this))
