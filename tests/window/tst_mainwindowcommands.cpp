@@ -135,6 +135,8 @@ private slots:
     void printingGoesThroughThePrintDialog();
     void aTextNotReadWholeIsNamedByPrint_data();
     void aTextNotReadWholeIsNamedByPrint();
+    void theCombinedViewPrintsItsTexts_data();
+    void theCombinedViewPrintsItsTexts();
     void pageSetupKeepsTheWritersChoice();
     void saveAsTemplateNamesTheFileSafely();
     void statisticsCountTheirSelections();
@@ -689,6 +691,104 @@ void tst_MainWindowCommands::aTextNotReadWholeIsNamedByPrint()
         QVERIFY2(onPaper.contains(QStringLiteral("Tobias mended")), qPrintable(onPaper));
         QCOMPARE(onPaper.contains(QStringLiteral("tide")), damage == QLatin1String("none"));
     }
+}
+
+void tst_MainWindowCommands::theCombinedViewPrintsItsTexts_data()
+{
+    QTest::addColumn<QString>("damage"); // of the second scene's file
+    QTest::addColumn<QString>("answer"); // the button the question is answered with; empty: none asked
+
+    QTest::newRow("whole") << "none"
+                           << "";
+    QTest::newRow("cut short") << "cut short"
+                               << "Print What Was Read";
+    QTest::newRow("gone") << "gone"
+                          << "Print Without It";
+    QTest::newRow("gone, cancelled") << "gone"
+                                     << "Cancel";
+}
+
+// The combined view with no section chosen prints its texts one after the
+// other, as it shows them: a text not read whole is named and asked about
+// first, as for a single text.
+void tst_MainWindowCommands::theCombinedViewPrintsItsTexts()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, answer);
+
+    QPointer<FOLMainWindow> window =
+        openWindow(QStringLiteral("PrintCombined-%1.folia").arg(QTest::currentDataTag()));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex draft = model->draftFolderIndex();
+    const QStringList texts{"The ferry left at dawn.", "Tobias mended the nets while the tide turned."};
+    QModelIndexList scenes;
+    for (const QString &words : texts) {
+        QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+        scenes << model->index(model->rowCount(draft) - 1, 0, draft);
+        FOLTextDocument *text = model->textDocument(scenes.last());
+        QTextCursor(text).insertText(words);
+        model->releaseDocument(text);
+    }
+    model->setTitle(scenes.last(), QStringLiteral("Harbour"));
+    QVERIFY(model->save(true));
+    m_format.waitForBackgroundWrites();
+    const QString file =
+        docsPathOf(model->path())
+            .filePath(documentFileName(model->identity(scenes.last()), FOLTextDocument::MainText));
+    if (damage != QLatin1String("none")) {
+        QVERIFY(!model->loadedItems().contains(model->itemForIndex(scenes.last())));
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        const QByteArray whole = damaged.readAll();
+        QVERIFY(damage == QLatin1String("gone") ? damaged.remove()
+                                                : damaged.resize(whole.indexOf("while the") + 5));
+    }
+
+    FOLEditorPane *pane = window->firstPane();
+    pane->setSource({draft});
+    QVERIFY(pane->setViewMode(FOLSelectionPane::CombinedTextMode));
+    QCOMPARE(pane->currentTextDocument(), nullptr);
+    QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
+    const QString pdf = m_dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
+    int asked = 0;
+    FOLPrintDialog::setAnswer([&](QPrinter *printer, QWidget *) {
+        ++asked;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    });
+    QStringList questions;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        questions << box->windowTitle() + QLatin1Char('\n') + box->text();
+        for (QAbstractButton *button : box->buttons()) {
+            if (!answer.isEmpty() && button->text() == answer) {
+                button->click();
+                return box->standardButton(button);
+            }
+        }
+        return QMessageBox::Ok;
+    });
+    model->projectActions()->printAction()->trigger();
+    const QString told = questions.join(QStringLiteral("\n--\n"));
+    const bool printed = answer != QLatin1String("Cancel");
+    QCOMPARE(asked, printed ? 1 : 0);
+    QCOMPARE(QFile::exists(pdf), printed);
+    QCOMPARE(questions.size(), answer.isEmpty() ? 0 : 1);
+    if (!answer.isEmpty())
+        QVERIFY2(told.contains(QStringLiteral("\"Harbour\"")) &&
+                     told.contains(QDir::toNativeSeparators(file)),
+                 qPrintable(told));
+    if (!printed)
+        return;
+    QProcess pdfText;
+    pdfText.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!pdfText.waitForFinished(20000))
+        QSKIP("pdftotext is not at hand");
+    const QString onPaper = QString::fromUtf8(pdfText.readAllStandardOutput());
+    QVERIFY2(onPaper.contains(QStringLiteral("ferry left at dawn")), qPrintable(onPaper));
+    QCOMPARE(onPaper.contains(QStringLiteral("Tobias mended")), damage != QLatin1String("gone"));
+    QCOMPARE(onPaper.contains(QStringLiteral("tide")), damage == QLatin1String("none"));
 }
 
 void tst_MainWindowCommands::pageSetupKeepsTheWritersChoice()
