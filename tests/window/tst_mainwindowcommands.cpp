@@ -154,6 +154,11 @@ private:
         window->updateFormatActionsTextEdit(nullptr, widget);
     }
     static FOLTextEdit *showText(FOLMainWindow *window, FOLEditorPane *pane, const QString &text);
+    // Print, with the print dialog choosing the PDF file, and each question
+    // answered with the button of that text (or OK); counts the print dialogs
+    // shown and keeps the title and text of each question.
+    static void printToFile(FOLProjectModel *model, const QString &pdf, const QString &answer, int *asked,
+                            QStringList *questions);
 
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
@@ -568,6 +573,28 @@ void tst_MainWindowCommands::printingGoesThroughThePrintDialog()
     QCOMPARE(red, 0);
 }
 
+void tst_MainWindowCommands::printToFile(FOLProjectModel *model, const QString &pdf, const QString &answer,
+                                         int *asked, QStringList *questions)
+{
+    FOLPrintDialog::setAnswer([=](QPrinter *printer, QWidget *) {
+        ++*asked;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    });
+    FOLMessageBox::setAnswer([=](QMessageBox *box) {
+        *questions << box->windowTitle() + QLatin1Char('\n') + box->text();
+        for (QAbstractButton *button : box->buttons()) {
+            if (!answer.isEmpty() && button->text() == answer) {
+                button->click();
+                return box->standardButton(button);
+            }
+        }
+        return QMessageBox::Ok;
+    });
+    model->projectActions()->printAction()->trigger();
+}
+
 void tst_MainWindowCommands::aTextNotReadWholeIsNamedByPrint_data()
 {
     QTest::addColumn<QString>("program");
@@ -645,24 +672,8 @@ void tst_MainWindowCommands::aTextNotReadWholeIsNamedByPrint()
     QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
     const QString pdf = m_dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
     int asked = 0;
-    FOLPrintDialog::setAnswer([&](QPrinter *printer, QWidget *) {
-        ++asked;
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return true;
-    });
     QStringList questions;
-    FOLMessageBox::setAnswer([&](QMessageBox *box) {
-        questions << box->windowTitle() + QLatin1Char('\n') + box->text();
-        for (QAbstractButton *button : box->buttons()) {
-            if (!answer.isEmpty() && button->text() == answer) {
-                button->click();
-                return box->standardButton(button);
-            }
-        }
-        return QMessageBox::Ok;
-    });
-    model->projectActions()->printAction()->trigger();
+    printToFile(model, pdf, answer, &asked, &questions);
     const QString told = questions.join(QStringLiteral("\n--\n"));
     QCOMPARE(asked, printed ? 1 : 0);
     QCOMPARE(QFile::exists(pdf), printed);
@@ -752,24 +763,8 @@ void tst_MainWindowCommands::theCombinedViewPrintsItsTexts()
     QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
     const QString pdf = m_dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
     int asked = 0;
-    FOLPrintDialog::setAnswer([&](QPrinter *printer, QWidget *) {
-        ++asked;
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return true;
-    });
     QStringList questions;
-    FOLMessageBox::setAnswer([&](QMessageBox *box) {
-        questions << box->windowTitle() + QLatin1Char('\n') + box->text();
-        for (QAbstractButton *button : box->buttons()) {
-            if (!answer.isEmpty() && button->text() == answer) {
-                button->click();
-                return box->standardButton(button);
-            }
-        }
-        return QMessageBox::Ok;
-    });
-    model->projectActions()->printAction()->trigger();
+    printToFile(model, pdf, answer, &asked, &questions);
     const QString told = questions.join(QStringLiteral("\n--\n"));
     const bool printed = answer != QLatin1String("Cancel");
     QCOMPARE(asked, printed ? 1 : 0);
