@@ -4,6 +4,7 @@
 #include "folbinder.h"
 #include "folcompiledraft.h"
 #include "folcorkboard.h"
+#include "foldocument.h"
 #include "foleditor.h"
 #include "foleditorpane.h"
 #include "folfiledialog.h"
@@ -16,6 +17,7 @@
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
+#include "folmultitextedit.h"
 #include "folprintdialog.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
@@ -708,15 +710,17 @@ void tst_MainWindowCommands::theCombinedViewPrintsItsTexts_data()
 {
     QTest::addColumn<QString>("damage"); // of the second scene's file
     QTest::addColumn<QString>("answer"); // the button the question is answered with; empty: none asked
+    QTest::addColumn<bool>("inSection"); // the cursor in the second scene's section
 
-    QTest::newRow("whole") << "none"
-                           << "";
-    QTest::newRow("cut short") << "cut short"
-                               << "Print What Was Read";
-    QTest::newRow("gone") << "gone"
-                          << "Print Without It";
-    QTest::newRow("gone, cancelled") << "gone"
-                                     << "Cancel";
+    QTest::newRow("whole") << QString("none") << QString() << false;
+    QTest::newRow("cut short") << QString("cut short") << QString("Print What Was Read") << false;
+    QTest::newRow("gone") << QString("gone") << QString("Print Without It") << false;
+    QTest::newRow("gone, cancelled") << QString("gone") << QString("Cancel") << false;
+    // The cursor in a section prints that section's text alone.
+    QTest::newRow("cut short, in its section")
+        << QString("cut short") << QString("Print What Was Read") << true;
+    QTest::newRow("cut short, in its section, cancelled")
+        << QString("cut short") << QString("Cancel") << true;
 }
 
 // The combined view with no section chosen prints its texts one after the
@@ -726,6 +730,7 @@ void tst_MainWindowCommands::theCombinedViewPrintsItsTexts()
 {
     QFETCH(QString, damage);
     QFETCH(QString, answer);
+    QFETCH(bool, inSection);
 
     QPointer<FOLMainWindow> window =
         openWindow(QStringLiteral("PrintCombined-%1.folia").arg(QTest::currentDataTag()));
@@ -760,6 +765,14 @@ void tst_MainWindowCommands::theCombinedViewPrintsItsTexts()
     pane->setSource({draft});
     QVERIFY(pane->setViewMode(FOLSelectionPane::CombinedTextMode));
     QCOMPARE(pane->currentTextDocument(), nullptr);
+    if (inSection) {
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        FOLTextEdit *section = pane->documentView()->compositeEditor()->editors().last();
+        section->setFocus();
+        QTRY_COMPARE(static_cast<QTextDocument *>(pane->currentTextDocument()), section->document());
+    }
     QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
     const QString pdf = m_dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
     int asked = 0;
@@ -772,7 +785,9 @@ void tst_MainWindowCommands::theCombinedViewPrintsItsTexts()
     QCOMPARE(questions.size(), answer.isEmpty() ? 0 : 1);
     if (!answer.isEmpty())
         QVERIFY2(told.contains(QStringLiteral("\"Harbour\"")) &&
-                     told.contains(QDir::toNativeSeparators(file)),
+                     told.contains(QDir::toNativeSeparators(file)) &&
+                     told.contains(inSection ? QStringLiteral("The document below will be printed")
+                                             : QStringLiteral("The combined texts will be printed")),
                  qPrintable(told));
     if (!printed)
         return;
@@ -781,7 +796,7 @@ void tst_MainWindowCommands::theCombinedViewPrintsItsTexts()
     if (!pdfText.waitForFinished(20000))
         QSKIP("pdftotext is not at hand");
     const QString onPaper = QString::fromUtf8(pdfText.readAllStandardOutput());
-    QVERIFY2(onPaper.contains(QStringLiteral("ferry left at dawn")), qPrintable(onPaper));
+    QCOMPARE(onPaper.contains(QStringLiteral("ferry left at dawn")), !inSection);
     QCOMPARE(onPaper.contains(QStringLiteral("Tobias mended")), damage != QLatin1String("gone"));
     QCOMPARE(onPaper.contains(QStringLiteral("tide")), damage == QLatin1String("none"));
 }
