@@ -6,6 +6,7 @@
 #include "folhelddocument.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
+#include "folprojectfolderformat.h"
 #include "folprojectfolders.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
@@ -333,7 +335,21 @@ QString FOLExportFiles::synopsisOf(const FOLProjectModel *model, const QModelInd
     const BinderItem *item = model->itemForIndex(index);
     if (item && !model->unreadableSynopsisText(index).isEmpty())
         return tr("[not exported: %1]").arg(FOLProjectModel::unreadableReason(item->synopsisDocument));
-    return model->synopsisText(index);
+    // Nor is one cut short a whole one: what was read, then the mark.
+    const QString synopsis = model->synopsisText(index);
+    if (!model->readInPartSynopsisText(index).isEmpty()) {
+        item = model->itemForIndex(index);
+        const FOLProjectFolderFormat::PartialRead read =
+            FOLProjectFolderFormat::partialRead(item ? item->synopsisDocument : nullptr);
+        const QString kept =
+            read.keptAs.isEmpty()
+                ? tr("Its file %1 stays as it is.").arg(QDir::toNativeSeparators(read.fileName))
+                : tr("Its file %1 is kept as it was, as %2.")
+                      .arg(QDir::toNativeSeparators(read.fileName), QDir::toNativeSeparators(read.keptAs));
+        return synopsis + QLatin1Char(' ') +
+               tr("[read only in part, exported as far as it could be read: %1 %2]").arg(read.problem, kept);
+    }
+    return synopsis;
 }
 
 void FOLExportFiles::changeEvent(QEvent *event)

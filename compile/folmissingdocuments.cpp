@@ -349,13 +349,14 @@ QString FOLMissingDocuments::leftOutText() const
     return m_lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + whatToDo.join(QLatin1Char(' '));
 }
 
-QString FOLMissingDocuments::note(const QString &heading) const
+QString FOLMissingDocuments::note(const QString &heading, const QString &cutHeading, bool taken) const
 {
     QStringList parts;
     if (count() > 0)
         parts << heading + QLatin1Char('\n') + m_lines.join(QLatin1Char('\n'));
     if (cutCount() > 0)
-        parts << tr("Read only in part:") + QLatin1Char('\n') + m_cutLines.join(QLatin1Char('\n'));
+        parts << (cutHeading.isEmpty() ? tr("Read only in part:") : cutHeading) + QLatin1Char('\n') +
+                     (taken ? m_cutLines : m_cutUntakenLines).join(QLatin1Char('\n'));
     return parts.join(QLatin1Char('\n'));
 }
 

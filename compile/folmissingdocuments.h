@@ -64,7 +64,10 @@ public:
     QString leftOutText() const;
     // What a count or a search shows beside its results: the lines under the
     // heading ("Not counted:" for a count); empty when nothing was left out.
-    QString note(const QString &heading) const;
+    // The documents taken in part follow under cutHeading ("Read only in
+    // part:" when empty); an operation that takes nothing of them (taken
+    // false) says what was read of each rather than that it was taken.
+    QString note(const QString &heading, const QString &cutHeading = QString(), bool taken = true) const;
     QString countNote() const { return note(tr("Not counted:")); }
     // The same in a few words, for a narrow window: which document of which
     // item, without its file (countNote says that).

@@ -7,8 +7,10 @@
 #include "ui_folprojectstatistics.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -79,6 +81,27 @@ void FOLProjectStatistics::recompute()
     // counts, never left for a short count to tell.
     m_ui->missingLabel->setText(missing.countNote());
     m_ui->missingLabel->setVisible(!missing.isEmpty());
+    if (isVisible())
+        fitHeight();
+}
+
+void FOLProjectStatistics::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitHeight();
+}
+
+void FOLProjectStatistics::fitHeight()
+{
+    layout()->activate();
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : layout()->totalSizeHint().height();
+    if (needed <= height())
+        return;
+    const QScreen *shown = screen();
+    const int room =
+        shown ? shown->availableGeometry().height() - (frameGeometry().height() - height()) : needed;
+    resize(width(), qMin(needed, qMax(height(), room)));
 }
 
 QModelIndexList FOLProjectStatistics::selectionItems() const

@@ -44,6 +44,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void updateTab(int tab);
@@ -59,6 +60,9 @@ private:
     };
 
     void recompute();
+    // Grows the dialog, as far as the screen allows, until everything it
+    // says shows whole, down to the last line of what was not counted.
+    void fitHeight();
     // The items the selection counts, by the options.
     QModelIndexList selectionItems() const;
     void measure(QTextDocument *document, const Labels &labels) const;

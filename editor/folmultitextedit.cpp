@@ -238,7 +238,15 @@ void FOLMultiTextEdit::updateSizes()
         // Most calls change one editor at most: the others are left alone.
         if (editor->width() != width)
             editor->resize(width, editor->height());
-        const int height = int(editor->document()->documentLayout()->documentSize().height() + 2 * margin);
+        int height = int(editor->document()->documentLayout()->documentSize().height() + 2 * margin);
+        // An empty text shows why in its place (one whose file could not be
+        // read): its editor is as high as that reason, to its last line.
+        if (editor->document()->isEmpty() && !editor->placeholderText().isEmpty()) {
+            const int inner = qMax(1, width - 2 * editor->frameWidth() - int(margin));
+            const QRect reason = editor->viewport()->fontMetrics().boundingRect(
+                QRect(0, 0, inner, 1 << 20), Qt::AlignTop | Qt::TextWordWrap, editor->placeholderText());
+            height = qMax(height, reason.height() + int(2 * margin) + 2 * editor->frameWidth());
+        }
         total += height;
         if (editor->size() != QSize(width, height))
             editor->resize(width, height);

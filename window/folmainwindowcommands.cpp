@@ -8,6 +8,7 @@
 #include "folbinder.h"
 #include "folcollectionmetadata.h"
 #include "folcompiledraft.h"
+#include "foldocument.h"
 #include "foleditor.h"
 #include "foleditorpane.h"
 #include "folfiledialog.h"
@@ -20,6 +21,7 @@
 #include "follabelstatusdialog.h"
 #include "folmessagebox.h"
 #include "folmissingdocuments.h"
+#include "folmultitextedit.h"
 #include "folprintdialog.h"
 #include "folprojectactions.h"
 #include "folprojectmodel.h"
@@ -48,6 +50,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextOption>
 #include <QTextTable>
 #include <QToolBar>
@@ -230,7 +233,49 @@ void FOLMainWindow::pageSetup()
 void FOLMainWindow::printCurrentDocument()
 {
     QTextDocument *document = m_activePane->currentTextDocument();
-    if (!document || !m_projectModel || !m_projectModel->printer())
+    if (!m_projectModel || !m_projectModel->printer())
+        return;
+    // The combined view with no section chosen prints its texts one after
+    // the other, as it shows them.
+    std::unique_ptr<QTextDocument> combined;
+    FOLDocument *view = m_activePane->documentView();
+    if (!document && view && view->currentPage() == FOLDocument::CompositePage) {
+        combined = std::make_unique<QTextDocument>();
+        FOLMissingDocuments missing;
+        QTextCursor cursor(combined.get());
+        bool first = true;
+        for (FOLTextEdit *editor : view->compositeEditor()->editors()) {
+            if (missing.leavesOut(editor->document()))
+                continue;
+            if (!first)
+                cursor.insertBlock();
+            cursor.insertFragment(QTextDocumentFragment(editor->document()));
+            first = false;
+        }
+        if (first && missing.count() > 0) {
+            QMessageBox box(QMessageBox::Warning, tr("Documents Could Not Be Read"),
+                            tr("Nothing was printed: none of the documents could be read.") +
+                                QStringLiteral("\n\n") + missing.text(),
+                            QMessageBox::Ok, this);
+            FOLMessageBox::run(&box);
+            return;
+        }
+        if (!missing.askToGoOn(
+                this, tr("Documents Could Not Be Read"),
+                tr("The combined texts will be printed without the documents below."),
+                missing.count() == 1 ? tr("Print Without It") : tr("Print Without Them"),
+                tr("The combined texts will be printed with the documents below as far as they "
+                   "could be read."),
+                tr("Print What Was Read")))
+            return;
+        QPrinter *printer = m_projectModel->printer();
+        if (!FOLPrintDialog::exec(printer, this))
+            return;
+        m_projectModel->setPrinter(printer);
+        FOLFormatComboBox::printPages(combined.get(), printer, this);
+        return;
+    }
+    if (!document)
         return;
     // A text whose file could not be read holds none of it: an empty page
     // would pass for it.
@@ -240,6 +285,13 @@ void FOLMainWindow::printCurrentDocument()
                             missing.text(),
                         QMessageBox::Ok, this);
         FOLMessageBox::run(&box);
+        return;
+    } else if (!missing.isEmpty() &&
+               !missing.askToGoOn(this, tr("Document Read in Part"), QString(), QString(),
+                                  tr("The document below will be printed as far as it could be read."),
+                                  tr("Print What Was Read"))) {
+        // A text read only in part is printed only once the writer says so:
+        // the pages would pass for the whole of it.
         return;
     }
     QPrinter *printer = m_projectModel->printer();

@@ -3,10 +3,13 @@
 #include "binderitem.h"
 #include "folcollectionmetadata.h"
 #include "folmissingdocuments.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 #include "foltextdocument.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QPersistentModelIndex>
@@ -70,12 +73,17 @@ void FOLSearchResults::showNotSearched(const FOLCollectionMetaData *collection)
             if (!item || isRootFolderType(item->type))
                 continue;
             // Only documents whose files this account may not read, or that
-            // are missing from a copy of the project, are read here.
+            // are missing from a copy of the project, are read here, and
+            // those whose files may have been cut short: the index holds
+            // only what could be read of them, at every start.
             const bool unreadable = m_model->documentUnreadable(index, FOLTextDocument::MainText) ||
                                     m_model->documentUnreadable(index, FOLTextDocument::Notes) ||
                                     m_model->documentUnreadable(index, FOLTextDocument::Synopsis);
             // Loaded documents tell whether they were read only in part.
-            if (!unreadable && !item->synopsisDocument)
+            if (!unreadable && !item->synopsisDocument &&
+                !(texts && mayBeCutShort(item->ID, FOLTextDocument::MainText)) &&
+                !(notes && mayBeCutShort(item->ID, FOLTextDocument::Notes)) &&
+                !(synopses && !m_model->readInPartSynopsisText(index).isEmpty()))
                 continue;
             const FOLProjectModel::QuietReading quiet(m_model);
             m_model->loadItemDocuments(item);
@@ -88,8 +96,23 @@ void FOLSearchResults::showNotSearched(const FOLCollectionMetaData *collection)
         }
     }
     m_notSearched->setText(
-        missing.note(tr("These documents could not be read, so their current text was not searched:")));
+        missing.note(tr("These documents could not be read, so their current text was not searched:"),
+                     tr("These documents could be read only in part, so only what could be read of them was "
+                        "searched:"),
+                     false));
     m_notSearched->setVisible(!missing.isEmpty());
+}
+
+bool FOLSearchResults::mayBeCutShort(int itemId, int kind) const
+{
+    // A rich text file ends with its last brace; one cut short almost never
+    // does, and is read to tell. One that cannot be opened is told as
+    // unreadable by the model.
+    QFile file(docsPathOf(m_model->path()).filePath(documentFileName(itemId, kind)));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    return size > 0 && (!file.seek(qMax<qint64>(0, size - 64)) || !file.read(64).trimmed().endsWith('}'));
 }
 
 QString FOLSearchResults::notSearchedText() const

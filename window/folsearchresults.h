@@ -40,6 +40,9 @@ signals:
 private:
     void showIndexes(const QModelIndexList &indexes);
     void showNotSearched(const FOLCollectionMetaData *collection);
+    // Whether the item's file of that kind does not end as a whole rich
+    // text file ends (it may have been cut short since it was last read).
+    bool mayBeCutShort(int itemId, int kind) const;
 
     QLabel *m_notSearched = nullptr;
     QListView *m_listView = nullptr;

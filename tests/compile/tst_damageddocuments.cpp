@@ -630,6 +630,28 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
                 QVERIFY2(!outcome.told.contains(QLatin1String("with the document below")) &&
                              outcome.told.contains(QLatin1String("with the text of every document")),
                          qPrintable(at + reader + " told: " + outcome.told));
+            // The meta-data carries what was read of a synopsis read in part,
+            // then the mark that it was, never the fragment alone.
+            if (file == QLatin1String("synopsis") && reader == QLatin1String("export files")) {
+                QString line;
+                const QString metaData =
+                    fileText(m_out.filePath(QStringLiteral("Export%1/Damaged_MetaData.txt").arg(session)));
+                for (const QString &each : metaData.split(QLatin1Char('\n'))) {
+                    if (each.startsWith(QLatin1String("Synopsis: ")))
+                        line = each;
+                }
+                if (damage.startsWith(QLatin1String("cut")))
+                    QVERIFY2(
+                        line.contains(QLatin1String("gamm")) && !line.contains(lost) &&
+                            line.contains(QLatin1String(" [read only in part, exported as far as it could "
+                                                        "be read: ")) &&
+                            line.contains(name) && line.endsWith(QLatin1Char(']')),
+                        qPrintable(at + metaData));
+                else
+                    QVERIFY2(line.startsWith(QLatin1String("Synopsis: [not exported: ")) &&
+                                 line.contains(name),
+                             qPrintable(at + metaData));
+            }
             // A synopsis is plain text: one of no text is never called "not rich text".
             if (file == QLatin1String("synopsis"))
                 QVERIFY2(!outcome.told.contains(QLatin1String("rich text")),

@@ -6,6 +6,9 @@
 // (tests/compile/screenshots).
 #include "compileproject.h"
 #include "folcompiledraft.h"
+#include "folmessagebox.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectstatistics.h"
 #include "folscreen.h"
 #include "folstyle.h"
@@ -14,6 +17,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyleFactory>
@@ -29,6 +34,8 @@ private slots:
     void initTestCase();
     void aWriterOpensTheWordTable();
     void aWriterCountsAFolderWithItsDocuments();
+    void whatWasNotCountedShowsWhole_data();
+    void whatWasNotCountedShowsWhole();
 };
 
 void tst_StatisticsOnScreen::initTestCase()
@@ -103,6 +110,73 @@ void tst_StatisticsOnScreen::aWriterCountsAFolderWithItsDocuments()
     QTRY_COMPARE(tabs->currentIndex(), 0);
     QCOMPARE(formChild<QLabel>(&dialog, "selectionWordCount")->text(), QStringLiteral("16"));
     QVERIFY(FOLScreen::showsWindow(&dialog, QStringLiteral("project-statistics-with-documents")));
+}
+
+void tst_StatisticsOnScreen::whatWasNotCountedShowsWhole_data()
+{
+    QTest::addColumn<QStringList>("cut"); // the scenes whose text files are cut short
+
+    QTest::newRow("one scene cut short") << QStringList{"Harbour"};
+    QTest::newRow("three scenes cut short") << QStringList{"Harbour", "Ferry", "Lighthouse"};
+}
+
+// What the counts left out or took in part names each document, its file
+// and the copy kept, at length: the dialog shows it to its last line, and
+// the counts above it whole.
+void tst_StatisticsOnScreen::whatWasNotCountedShowsWhole()
+{
+    QFETCH(QStringList, cut);
+
+    CompileProject project;
+    const QStringList titles{"Harbour", "Ferry", "Lighthouse"};
+    for (int i = 0; i < titles.size(); ++i)
+        project.text(10 + i, titles.at(i),
+                     "Tobias mended the nets while the tide turned, and the gulls cried over the harbour.");
+    project.open();
+    QVERIFY(project.model->forceSave());
+    project.format.waitForBackgroundWrites();
+    project.model.reset();
+    project.format.waitForBackgroundWrites();
+    for (int i = 0; i < titles.size(); ++i) {
+        if (!cut.contains(titles.at(i)))
+            continue;
+        QFile file(docsPathOf(project.path).filePath(documentFileName(10 + i, FOLTextDocument::MainText)));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(file.resize(bytes.indexOf("while the") + 8));
+    }
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+    const std::unique_ptr<FOLProjectModel> model(
+        project.format.openProjectFolder(project.path, QString(), nullptr));
+    QVERIFY(model);
+    FOLCompileDraft compileDraft;
+    compileDraft.setProjectModel(model.get());
+
+    FOLProjectStatistics dialog;
+    dialog.setCompileDraft(&compileDraft);
+    dialog.setSelection({model->indexForIdentity(10)});
+    QVERIFY(FOLScreen::showWindow(&dialog));
+    auto *missing = formChild<QLabel>(&dialog, "missingLabel");
+    QTRY_VERIFY(missing->isVisible());
+    for (const QString &title : cut)
+        QVERIFY2(missing->text().contains(QStringLiteral("\"%1\"").arg(title)), qPrintable(missing->text()));
+    QVERIFY(missing->text().contains(QLatin1String(".damaged")));
+    // Every line of the note, and every count, within what the dialog shows.
+    QTRY_VERIFY2(missing->height() >= missing->heightForWidth(missing->width()),
+                 qPrintable(QStringLiteral("%1 of %2")
+                                .arg(missing->height())
+                                .arg(missing->heightForWidth(missing->width()))));
+    QWidget *page = formChild<QTabWidget>(&dialog, "tabWidget")->currentWidget();
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (!label->isVisible())
+            continue;
+        const QRect shown(label->mapTo(page, QPoint()), label->size());
+        QVERIFY2(page->rect().contains(shown) && label->height() >= label->minimumSizeHint().height(),
+                 qPrintable(label->objectName()));
+    }
+    QVERIFY(FOLScreen::showsWindow(&dialog,
+                                   QStringLiteral("project-statistics-read-in-part-%1").arg(cut.size())));
+    FOLMessageBox::setAnswer(nullptr);
 }
 
 QTEST_MAIN(tst_StatisticsOnScreen)

@@ -6,6 +6,7 @@
 #include "folmultitextedit.h"
 #include "foloptions.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
 #include "folruler.h"
@@ -16,6 +17,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
@@ -25,7 +28,9 @@
 #include <QTest>
 
 #include <functional>
+
 #include <memory>
+#include <sys/stat.h>
 
 // Draft(0) > Part(3, folder) > Alpha(4), Beta(5); Picture(6, image);
 // Gamma(7). Research(1), Trash(2).
@@ -93,6 +98,8 @@ private slots:
     void showsTheItems();
     void sameListKeepsTheEditors();
     void stacksTheEditorsInOneColumn();
+    void aReasonInPlaceOfATextShowsWhole_data();
+    void aReasonInPlaceOfATextShowsWhole();
     void widensToTheViewport();
     void arrowsCrossDocumentEdges();
     void textTypedAfterCrossingIsTheBodys();
@@ -199,6 +206,54 @@ void tst_MultiTextEdit::sameListKeepsTheEditors()
     // The editors of the old list go with the next pass of the event loop.
     QPointer<FOLTextEdit> old = editors.first();
     QTRY_VERIFY(!old);
+}
+
+void tst_MultiTextEdit::aReasonInPlaceOfATextShowsWhole_data()
+{
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("wide") << 700;
+    QTest::newRow("narrow") << 260;
+}
+
+// A text whose file could not be read shows why, read-only, in its place:
+// its editor is as high as that reason, to its last line, however narrow
+// the view, and the next text starts below it.
+void tst_MultiTextEdit::aReasonInPlaceOfATextShowsWhole()
+{
+    QFETCH(int, width);
+
+    CompositeProject project;
+    const QString locked = docsPathOf(project.path).filePath(documentFileName(5, FOLTextDocument::MainText));
+    QVERIFY(QFile::exists(locked));
+    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    QFile probe(locked);
+    if (probe.open(QIODevice::ReadOnly))
+        QSKIP("the test runs with rights that read any file");
+    FOLMultiTextEdit composite;
+    composite.resize(width, 300);
+    composite.setIndexes({project.part});
+    composite.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&composite));
+
+    const QList<FOLTextEdit *> editors = composite.editors();
+    QCOMPARE(editors.size(), 3);
+    FOLTextEdit *beta = editors.at(2);
+    QVERIFY2(beta->placeholderText().contains(QDir::toNativeSeparators(locked)),
+             qPrintable(beta->placeholderText()));
+    const int margin = int(beta->document()->documentMargin());
+    const QRect reason = beta->viewport()->fontMetrics().boundingRect(
+        QRect(0, 0, beta->viewport()->width() - margin, 1 << 20), Qt::AlignTop | Qt::TextWordWrap,
+        beta->placeholderText());
+    QTRY_VERIFY2(
+        beta->viewport()->height() >= reason.height() + margin,
+        qPrintable(QStringLiteral("%1 of %2").arg(beta->viewport()->height()).arg(reason.height() + margin)));
+    QVERIFY(beta->isReadOnly());
+    QCOMPARE(editors.at(1)->y() + editors.at(1)->height(), beta->y());
+    QCOMPARE(composite.verticalScrollBar()->maximum(),
+             qMax(0, editors.at(0)->height() + editors.at(1)->height() + beta->height() -
+                         composite.viewport()->height()));
+    ::chmod(QFile::encodeName(locked).constData(), 0644);
 }
 
 void tst_MultiTextEdit::stacksTheEditorsInOneColumn()

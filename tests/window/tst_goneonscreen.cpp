@@ -207,6 +207,23 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     QCOMPARE(fileBytes(QDir(snapshots).filePath(QStringLiteral("index.xml"))), snapshotIndex);
     QCOMPARE(QDir(snapshots).entryList({QStringLiteral("*.rtf")}, QDir::Files).size(), 1);
 
+    // The Draft as combined text: the reason stands in the scene's place,
+    // to its last line.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    FOLScreen::parkMouse();
+    const QImage single = FOLScreen::grabScreen(window);
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+1")));
+    QImage combined;
+    QVERIFY2(m_program->waitForScreen(
+                 window, [&](const QImage &image) { return image != single; },
+                 QStringLiteral("the combined texts"), &combined),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("4-combined"));
+
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));

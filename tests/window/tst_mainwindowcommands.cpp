@@ -1,8 +1,10 @@
+#include "earlierprojects.h"
 #include "folactionsetservice.h"
 #include "folapplicationactions.h"
 #include "folbinder.h"
 #include "folcompiledraft.h"
 #include "folcorkboard.h"
+#include "foldocument.h"
 #include "foleditor.h"
 #include "foleditorpane.h"
 #include "folfiledialog.h"
@@ -15,6 +17,7 @@
 #include "folmainwindow.h"
 #include "folmainwindowhost.h"
 #include "folmessagebox.h"
+#include "folmultitextedit.h"
 #include "folprintdialog.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
@@ -33,6 +36,7 @@
 #include "folwindowactionsets.h"
 #include "usertemplatesfolder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -131,7 +135,10 @@ private slots:
     void labelAndStatusShareOneDialog();
     void floatingWindowsAreMadeOnce();
     void printingGoesThroughThePrintDialog();
-    void aTextThatCouldNotBeReadIsNotPrinted();
+    void aTextNotReadWholeIsNamedByPrint_data();
+    void aTextNotReadWholeIsNamedByPrint();
+    void theCombinedViewPrintsItsTexts_data();
+    void theCombinedViewPrintsItsTexts();
     void pageSetupKeepsTheWritersChoice();
     void saveAsTemplateNamesTheFileSafely();
     void statisticsCountTheirSelections();
@@ -149,6 +156,11 @@ private:
         window->updateFormatActionsTextEdit(nullptr, widget);
     }
     static FOLTextEdit *showText(FOLMainWindow *window, FOLEditorPane *pane, const QString &text);
+    // Print, with the print dialog choosing the PDF file, and each question
+    // answered with the button of that text (or OK); counts the print dialogs
+    // shown and keeps the title and text of each question.
+    static void printToFile(FOLProjectModel *model, const QString &pdf, const QString &answer, int *asked,
+                            QStringList *questions);
 
     QTemporaryDir m_dir;
     FOLProjectFolderFormat m_format;
@@ -563,43 +575,230 @@ void tst_MainWindowCommands::printingGoesThroughThePrintDialog()
     QCOMPARE(red, 0);
 }
 
-// A shown text whose file this account may not read holds none of its text:
-// Print says so and prints nothing, not even an empty page.
-void tst_MainWindowCommands::aTextThatCouldNotBeReadIsNotPrinted()
+void tst_MainWindowCommands::printToFile(FOLProjectModel *model, const QString &pdf, const QString &answer,
+                                         int *asked, QStringList *questions)
 {
-    QPointer<FOLMainWindow> window = openWindow(QStringLiteral("PrintLocked.folia"));
+    FOLPrintDialog::setAnswer([=](QPrinter *printer, QWidget *) {
+        ++*asked;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    });
+    FOLMessageBox::setAnswer([=](QMessageBox *box) {
+        *questions << box->windowTitle() + QLatin1Char('\n') + box->text();
+        for (QAbstractButton *button : box->buttons()) {
+            if (!answer.isEmpty() && button->text() == answer) {
+                button->click();
+                return box->standardButton(button);
+            }
+        }
+        return QMessageBox::Ok;
+    });
+    model->projectActions()->printAction()->trigger();
+}
+
+void tst_MainWindowCommands::aTextNotReadWholeIsNamedByPrint_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("answer"); // the button the question is answered with; empty: none asked
+    QTest::addColumn<bool>("printed");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        // Nothing of the text: refused, with the reason.
+        QTest::addRow("%s, unreadable", program) << program << "unreadable"
+                                                 << "" << false;
+        QTest::addRow("%s, gone", program) << program << "gone"
+                                           << "" << false;
+        QTest::addRow("%s, empty", program) << program << "empty"
+                                            << "" << false;
+        // Part of it: asked first, and printed only as the writer says.
+        QTest::addRow("%s, cut short, printed", program) << program << "cut short"
+                                                         << "Print What Was Read" << true;
+        QTest::addRow("%s, cut short, cancelled", program) << program << "cut short"
+                                                           << "Cancel" << false;
+        // Read whole: printed, nobody asked.
+        QTest::addRow("%s, whole", program) << program << "none"
+                                            << "" << true;
+    }
+}
+
+// A shown text whose file holds none of its text (this account may not read
+// it, it is gone, emptied) is never printed as an empty page: Print says why.
+// One read only in part is printed only once the writer, told which
+// document, what of it was read and where its file is kept, says so.
+void tst_MainWindowCommands::aTextNotReadWholeIsNamedByPrint()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, damage);
+    QFETCH(QString, answer);
+    QFETCH(bool, printed);
+
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    const auto ways = qScopeGuard([] { useEarlierProjects(false); });
+    QPointer<FOLMainWindow> window =
+        openWindow(QStringLiteral("PrintDamaged-%1.folia").arg(QTest::currentDataTag()));
     QVERIFY(window);
     FOLProjectModel *model = window->projectModel();
     const QModelIndex draft = model->draftFolderIndex();
     QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
     const QModelIndex index = model->index(model->rowCount(draft) - 1, 0, draft);
-    model->setTitle(index, QStringLiteral("Locked"));
+    model->setTitle(index, QStringLiteral("Harbour"));
     FOLTextDocument *text = model->textDocument(index);
-    QTextCursor(text).insertText(QStringLiteral("Hidden words inside."));
+    QTextCursor(text).insertText(QStringLiteral("Tobias mended the nets while the tide turned."));
     model->releaseDocument(text);
     QVERIFY(model->save(true));
     m_format.waitForBackgroundWrites();
     QVERIFY(!model->loadedItems().contains(model->itemForIndex(index)));
-    const QString locked = docsPathOf(model->path())
-                               .filePath(documentFileName(model->identity(index), FOLTextDocument::MainText));
-    QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
-    const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(locked).constData(), 0644); });
-    QFile probe(locked);
-    QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+    const QString file = docsPathOf(model->path())
+                             .filePath(documentFileName(model->identity(index), FOLTextDocument::MainText));
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::ReadWrite));
+    const QByteArray whole = damaged.readAll();
+    QVERIFY(whole.contains("tide"));
+    if (damage == QLatin1String("cut short") || damage == QLatin1String("empty")) {
+        QVERIFY(damaged.resize(damage == QLatin1String("empty") ? 0 : whole.indexOf("while the") + 5));
+    } else if (damage == QLatin1String("gone")) {
+        QVERIFY(damaged.remove());
+    } else if (damage == QLatin1String("unreadable")) {
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0), 0);
+        QFile probe(file);
+        QVERIFY2(!probe.open(QIODevice::ReadOnly), "the test runs with rights that read any file");
+    }
+    damaged.close();
+    const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(file).constData(), 0644); });
 
     window->firstPane()->setSource({index});
+    QVERIFY(window->firstPane()->currentTextDocument());
+    // The notice the showing queued is told first, as the writer sees it.
+    QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
+    const QString pdf = m_dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
     int asked = 0;
-    FOLPrintDialog::setAnswer([&](QPrinter *, QWidget *) {
-        ++asked;
-        return true;
-    });
-    m_boxTexts.clear();
-    model->projectActions()->printAction()->trigger();
-    QCOMPARE(asked, 0);
-    const QString told = m_boxTexts.join(QLatin1Char('\n'));
-    QVERIFY2(told.contains(QStringLiteral("Nothing was printed")) &&
-                 told.contains(QDir::toNativeSeparators(locked)),
-             qPrintable(told));
+    QStringList questions;
+    printToFile(model, pdf, answer, &asked, &questions);
+    const QString told = questions.join(QStringLiteral("\n--\n"));
+    QCOMPARE(asked, printed ? 1 : 0);
+    QCOMPARE(QFile::exists(pdf), printed);
+    if (damage == QLatin1String("none")) {
+        QVERIFY2(questions.isEmpty(), qPrintable(told));
+    } else if (damage == QLatin1String("cut short")) {
+        // Asked before the print dialog: the document, what was read, the copy kept.
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(told.contains(QStringLiteral("will be printed as far as it could be read")) &&
+                     told.contains(QStringLiteral("\"Harbour\"")) &&
+                     told.contains(QStringLiteral("5 words, up to \"Tobias mended the nets while\"")) &&
+                     told.contains(QDir::toNativeSeparators(file) + QStringLiteral(".damaged")),
+                 qPrintable(told));
+    } else {
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(told.contains(QStringLiteral("Nothing was printed")) &&
+                     told.contains(QDir::toNativeSeparators(file)),
+                 qPrintable(told));
+    }
+    if (printed) {
+        QProcess pdfText;
+        pdfText.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        if (!pdfText.waitForFinished(20000))
+            QSKIP("pdftotext is not at hand");
+        const QString onPaper = QString::fromUtf8(pdfText.readAllStandardOutput());
+        QVERIFY2(onPaper.contains(QStringLiteral("Tobias mended")), qPrintable(onPaper));
+        QCOMPARE(onPaper.contains(QStringLiteral("tide")), damage == QLatin1String("none"));
+    }
+}
+
+void tst_MainWindowCommands::theCombinedViewPrintsItsTexts_data()
+{
+    QTest::addColumn<QString>("damage"); // of the second scene's file
+    QTest::addColumn<QString>("answer"); // the button the question is answered with; empty: none asked
+    QTest::addColumn<bool>("inSection"); // the cursor in the second scene's section
+
+    QTest::newRow("whole") << QString("none") << QString() << false;
+    QTest::newRow("cut short") << QString("cut short") << QString("Print What Was Read") << false;
+    QTest::newRow("gone") << QString("gone") << QString("Print Without It") << false;
+    QTest::newRow("gone, cancelled") << QString("gone") << QString("Cancel") << false;
+    // The cursor in a section prints that section's text alone.
+    QTest::newRow("cut short, in its section")
+        << QString("cut short") << QString("Print What Was Read") << true;
+    QTest::newRow("cut short, in its section, cancelled")
+        << QString("cut short") << QString("Cancel") << true;
+}
+
+// The combined view with no section chosen prints its texts one after the
+// other, as it shows them: a text not read whole is named and asked about
+// first, as for a single text.
+void tst_MainWindowCommands::theCombinedViewPrintsItsTexts()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, answer);
+    QFETCH(bool, inSection);
+
+    QPointer<FOLMainWindow> window =
+        openWindow(QStringLiteral("PrintCombined-%1.folia").arg(QTest::currentDataTag()));
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    const QModelIndex draft = model->draftFolderIndex();
+    const QStringList texts{"The ferry left at dawn.", "Tobias mended the nets while the tide turned."};
+    QModelIndexList scenes;
+    for (const QString &words : texts) {
+        QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+        scenes << model->index(model->rowCount(draft) - 1, 0, draft);
+        FOLTextDocument *text = model->textDocument(scenes.last());
+        QTextCursor(text).insertText(words);
+        model->releaseDocument(text);
+    }
+    model->setTitle(scenes.last(), QStringLiteral("Harbour"));
+    QVERIFY(model->save(true));
+    m_format.waitForBackgroundWrites();
+    const QString file =
+        docsPathOf(model->path())
+            .filePath(documentFileName(model->identity(scenes.last()), FOLTextDocument::MainText));
+    if (damage != QLatin1String("none")) {
+        QVERIFY(!model->loadedItems().contains(model->itemForIndex(scenes.last())));
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        const QByteArray whole = damaged.readAll();
+        QVERIFY(damage == QLatin1String("gone") ? damaged.remove()
+                                                : damaged.resize(whole.indexOf("while the") + 5));
+    }
+
+    FOLEditorPane *pane = window->firstPane();
+    pane->setSource({draft});
+    QVERIFY(pane->setViewMode(FOLSelectionPane::CombinedTextMode));
+    QCOMPARE(pane->currentTextDocument(), nullptr);
+    if (inSection) {
+        window->show();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        FOLTextEdit *section = pane->documentView()->compositeEditor()->editors().last();
+        section->setFocus();
+        QTRY_COMPARE(static_cast<QTextDocument *>(pane->currentTextDocument()), section->document());
+    }
+    QCoreApplication::sendPostedEvents(model, QEvent::MetaCall);
+    const QString pdf = m_dir.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
+    int asked = 0;
+    QStringList questions;
+    printToFile(model, pdf, answer, &asked, &questions);
+    const QString told = questions.join(QStringLiteral("\n--\n"));
+    const bool printed = answer != QLatin1String("Cancel");
+    QCOMPARE(asked, printed ? 1 : 0);
+    QCOMPARE(QFile::exists(pdf), printed);
+    QCOMPARE(questions.size(), answer.isEmpty() ? 0 : 1);
+    if (!answer.isEmpty())
+        QVERIFY2(told.contains(QStringLiteral("\"Harbour\"")) &&
+                     told.contains(QDir::toNativeSeparators(file)) &&
+                     told.contains(inSection ? QStringLiteral("The document below will be printed")
+                                             : QStringLiteral("The combined texts will be printed")),
+                 qPrintable(told));
+    if (!printed)
+        return;
+    QProcess pdfText;
+    pdfText.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!pdfText.waitForFinished(20000))
+        QSKIP("pdftotext is not at hand");
+    const QString onPaper = QString::fromUtf8(pdfText.readAllStandardOutput());
+    QCOMPARE(onPaper.contains(QStringLiteral("ferry left at dawn")), !inSection);
+    QCOMPARE(onPaper.contains(QStringLiteral("Tobias mended")), damage != QLatin1String("gone"));
+    QCOMPARE(onPaper.contains(QStringLiteral("tide")), damage == QLatin1String("none"));
 }
 
 void tst_MainWindowCommands::pageSetupKeepsTheWritersChoice()

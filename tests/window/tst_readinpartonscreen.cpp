@@ -139,6 +139,8 @@ private slots:
     void snapshotListReadInPartIsToldAndKept();
     void compileAsksThenTheEditorTells_data();
     void compileAsksThenTheEditorTells();
+    void printAsksBeforePrintingWhatWasRead_data();
+    void printAsksBeforePrintingWhatWasRead();
     void markStaysAfterAQuitAndANewStart();
     void combinedTextCarriesTheMark_data();
     void combinedTextCarriesTheMark();
@@ -374,6 +376,61 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     // The scene's file as it was, and the copy kept aside.
     QCOMPARE(fileBytes(kept), scene.bytes);
+}
+
+void tst_ReadInPartOnScreen::printAsksBeforePrintingWhatWasRead_data()
+{
+    compileAsksThenTheEditorTells_data();
+}
+
+// The scene cut short, chosen (the notice comes with it), then Print: the
+// writer is asked first, told the scene, what was read and the copy kept;
+// Cancel prints nothing and shows no print dialog. The same in both programs.
+void tst_ReadInPartOnScreen::printAsksBeforePrintingWhatWasRead()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("print-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Printed.folia"));
+    useEarlierProjects(earlier);
+    const CutScene scene = makeProjectWithCutScene(path, 2);
+    QVERIFY(!scene.fileName.isEmpty());
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Printed"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Printed")).isEmpty(),
+             qPrintable(m_program->failure()));
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+p")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Read in Part$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("9-print-asks"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Documents Read in Part$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Printed")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Print"), 0).isEmpty());
+
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(fileBytes(scene.fileName + QStringLiteral(".damaged")), scene.bytes);
 }
 
 namespace {

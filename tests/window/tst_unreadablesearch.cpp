@@ -225,31 +225,47 @@ void tst_UnreadableSearch::aSearchNamesADamagedDocument_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QByteArray>("bytes"); // the scene's text file now
-    QTest::addColumn<bool>("loaded");      // the scene was read before the search
+    QTest::addColumn<QString>("when");     // how the scene was last read before the search
+    QTest::addColumn<QString>("word");     // the word searched for
     QTest::addColumn<QString>("named");    // what the note says of it; empty: nothing
 
+    // The scene holds "The ferry hid in the fog.": "ferry" is in what a cut
+    // leaves, "fog" only in what it took.
+    const QByteArray cut("{\\rtf1\\ansi The ferry hid in");
+    const QString inPart =
+        QStringLiteral("could be read only in part, so only what could be read of them was "
+                       "searched:");
     for (const char *program : {"main program", "earlier build"}) {
-        QTest::addRow("%s, cut short, read before", program)
-            << program << QByteArray("{\\rtf1\\ansi The ferry hid in") << true << "Read only in part:";
-        QTest::addRow("%s, empty", program) << program << QByteArray() << false << "the file is empty";
-        QTest::addRow("%s, a picture", program)
-            << program << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR") << false << "holds no text";
-        QTest::addRow("%s, plain text", program)
-            << program << QByteArray("The ferry hid in the fog.") << false << "";
-        QTest::addRow("%s, plain text, read before", program)
-            << program << QByteArray("The ferry hid in the fog.") << true << "";
+        // Read in this session, or not read since it was cut, or not read
+        // since a new start whose stored index the cut file is older than.
+        for (const char *when : {"read before", "not read", "after a new start"}) {
+            for (const char *word : {"ferry", "fog"}) {
+                QTest::addRow("%s, cut short, %s, %s", program, when, word)
+                    << program << cut << when << word << inPart;
+            }
+            QTest::addRow("%s, empty, %s", program, when) << program << QByteArray() << when << "fog"
+                                                          << "the file is empty";
+            QTest::addRow("%s, a picture, %s", program, when)
+                << program << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << when << "fog"
+                << "holds no text";
+            QTest::addRow("%s, plain text, %s", program, when)
+                << program << QByteArray("The ferry hid in the fog.") << when << "fog"
+                << "";
+        }
     }
 }
 
 // A scene whose text file holds nothing to search, or was read only in part,
-// is named beside the results; plain text is read as the text it is, and is
-// searched like any other. The same in both programs, whose RTF readers and
-// search indexes differ.
+// is named beside the results whenever a search looks through it, whether it
+// finds the word or not, and whatever read the file first; plain text is read
+// as the text it is, and is searched like any other. The same in both
+// programs, whose RTF readers and search indexes differ.
 void tst_UnreadableSearch::aSearchNamesADamagedDocument()
 {
     QFETCH(QString, program);
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, loaded);
+    QFETCH(QString, when);
+    QFETCH(QString, word);
     QFETCH(QString, named);
 
     useEarlierProjects(program == QLatin1String("earlier build"));
@@ -257,6 +273,14 @@ void tst_UnreadableSearch::aSearchNamesADamagedDocument()
     project.text(Opening, "Opening", "The ferry left at dawn.");
     project.text(Locked, "Damaged", "The ferry hid in the fog.");
     project.open();
+    std::unique_ptr<FOLProjectModel> opened;
+    if (when == QLatin1String("after a new start")) {
+        // The stored index holds the whole text, as it was last saved.
+        QVERIFY(project.model->forceSave());
+        project.format.waitForBackgroundWrites();
+        project.model.reset();
+        project.format.waitForBackgroundWrites();
+    }
     const QString file =
         docsPathOf(project.path).filePath(documentFileName(Locked, FOLTextDocument::MainText));
     QFile damaged(file);
@@ -264,13 +288,18 @@ void tst_UnreadableSearch::aSearchNamesADamagedDocument()
     QCOMPARE(damaged.write(bytes), qint64(bytes.size()));
     damaged.close();
     FOLProjectModel *model = project.model.get();
-    if (loaded)
+    if (!model) {
+        opened.reset(project.format.openProjectFolder(project.path, QString(), nullptr));
+        QVERIFY(opened);
+        model = opened.get();
+    }
+    if (when == QLatin1String("read before"))
         model->loadItemDocuments(model->itemForIndex(model->indexForIdentity(Locked)));
 
     FOLSearchResults results;
     results.setProjectModel(model);
     FOLCollectionMetaData search(CollectionType::RecentSearch);
-    search.searchText = QStringLiteral("ferry");
+    search.searchText = word;
     search.searchOperator = SearchOperator::All;
     search.searchType = SearchType::All;
     search.searchScope = SearchScope::All;
@@ -278,10 +307,17 @@ void tst_UnreadableSearch::aSearchNamesADamagedDocument()
     const QString note = results.notSearchedText();
     if (named.isEmpty()) {
         QVERIFY2(note.isEmpty(), qPrintable(note));
+        // Every word of plain text is searched.
+        QVERIFY(!results.isEmpty());
     } else {
         QVERIFY2(note.contains(named) && note.contains("\"Damaged\"") &&
                      note.contains(QDir::toNativeSeparators(file)),
                  qPrintable(note));
+        // What was read in part is told as what was searched, never as taken.
+        if (bytes.startsWith("{\\rtf"))
+            QVERIFY2(note.contains("What could be read holds 4 words, up to \"The ferry hid in\"") &&
+                         !note.contains("is taken") && !note.contains("not searched"),
+                     qPrintable(note));
     }
 }
 
