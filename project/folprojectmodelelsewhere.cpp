@@ -15,6 +15,7 @@
 #include "folsavejournal.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "foltrace.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
 
@@ -834,5 +835,7 @@ int FOLProjectModel::showUneditedAsSavedElsewhere()
         const QModelIndex index = indexForItem(item);
         emit dataChanged(index, index);
     }
+    if (count > 0)
+        folTrace(QStringLiteral("shown as saved elsewhere %1").arg(count));
     return count;
 }
