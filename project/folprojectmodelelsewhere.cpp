@@ -250,14 +250,18 @@ bool &hasFileOfKind(BinderItem *item, int kind)
     return kind == 0 ? item->hasTextFile : kind == 1 ? item->hasNotesFile : item->hasSynopsisFile;
 }
 
-// Shows in the document what was read into theirs, as one step its
-// views follow and the writer can undo; the document counts as unedited,
-// as it was read. Pictures go with it under names of their own: what the
-// step replaces keeps its own, should it be undone.
+// Shows in the document what was read into theirs, as one change its
+// views follow; the document counts as unedited, as it was read. Its undo
+// steps go: undone, they would bring back the text the other program
+// replaced, and the next save would write it over the other's words
+// unseen, as the writer's own. Pictures go with it under names of their
+// own, never those of pictures the document held.
 void showAsRead(FOLTextDocument *document, QTextDocument *theirs)
 {
     QObject::disconnect(document, &QTextDocument::contentsChanged, document,
                         &FOLTextDocument::forwardContentsChanged);
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -296,6 +300,7 @@ void showAsRead(FOLTextDocument *document, QTextDocument *theirs)
         cursor.insertFragment(QTextDocumentFragment(theirs));
     }
     cursor.endEditBlock();
+    document->setUndoRedoEnabled(undo);
     QObject::connect(document, &QTextDocument::contentsChanged, document,
                      &FOLTextDocument::forwardContentsChanged);
     document->setUnchanged(true);

@@ -1272,8 +1272,8 @@ void tst_ProjectSavedElsewhere::aShownTextFollowsTheOthersSaves()
             QCOMPARE(shown[r]->toPlainText(), shown[s]->toPlainText());
             QVERIFY(shown[r]->unchanged());
             QVERIFY2(!models[r]->isModified(), qPrintable(where));
-            // The step can be taken back, as any change of the text.
-            QVERIFY(shown[r]->isUndoAvailable());
+            // No undo brings back the words the other program replaced.
+            QVERIFY(!shown[r]->isUndoAvailable());
         } else {
             QVERIFY2(shown[r]->toPlainText() == before, qPrintable(where + shown[r]->toPlainText()));
         }
