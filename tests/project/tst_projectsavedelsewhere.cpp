@@ -1255,6 +1255,8 @@ void tst_ProjectSavedElsewhere::aShownTextFollowsTheOthersSaves()
 
         const QString before = shown[r]->toPlainText();
         const bool unedited = shown[r]->unchanged();
+        const QModelIndex readerScene = models[r]->indexForIdentity(3);
+        const int sessionWords = models[r]->sessionWordCount(readerScene);
         QCOMPARE(unedited, !edits);
         if (comesBack)
             models[r]->showDocumentsSavedElsewhere();
@@ -1274,6 +1276,8 @@ void tst_ProjectSavedElsewhere::aShownTextFollowsTheOthersSaves()
             QVERIFY2(!models[r]->isModified(), qPrintable(where));
             // No undo brings back the words the other program replaced.
             QVERIFY(!shown[r]->isUndoAvailable());
+            // Nor are the other's words counted as written in this session.
+            QCOMPARE(models[r]->sessionWordCount(readerScene), sessionWords);
         } else {
             QVERIFY2(shown[r]->toPlainText() == before, qPrintable(where + shown[r]->toPlainText()));
         }
