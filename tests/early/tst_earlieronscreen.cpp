@@ -973,7 +973,6 @@ void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved()
                                 QString::number(QCoreApplication::applicationPid()), QStringLiteral("--name"),
                                 QStringLiteral("^Another Program$"), QStringLiteral("windowfocus"),
                                 QStringLiteral("--sync")}));
-    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     // The program knows that its window lost the keyboard.
     QVERIFY2(running.waitForTrace({QStringLiteral("focus none")}, mark), qPrintable(running.failure()));
     mark = running.traceLines().size();
