@@ -256,6 +256,9 @@ public:
     // file (FOLDocumentRecords: it was deleted or lost): the document is
     // then marked as unreadable and missing, with why.
     bool readDocumentFile(const QString &path, int itemId, FOLTextDocument *document);
+    // Leaves the document as one of its kind without a file: empty, a text
+    // with the default formats of the preferences.
+    static void readAsNoFile(FOLTextDocument *document);
     // What the last read of a document's file left out, for telling the
     // writer; an empty file name when it was read whole.
     struct PartialRead
@@ -424,7 +427,8 @@ public:
     // without snapshots has an empty list. Answered from the cache when the
     // same item of the same path was read last. False, with lastError, when
     // the index could not be read whole: the list then holds what could be
-    // read, and snapshotListDamage says what was left out.
+    // read, and snapshotListDamage says what was left out. An index another
+    // program wrote since is read again.
     bool snapshotList(const QString &path, int itemId, QList<FOLSnapshotInfo> &list);
     // What the last snapshotList left out of a damaged index; an empty file
     // name when it read the index whole or could not open it.
@@ -455,6 +459,13 @@ public:
     // file (one that is already gone counts as removed). False when there is
     // none or the file cannot be deleted; the index then still lists it.
     bool removeSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot);
+    // Gives the snapshots of those seconds, with their titles and links, to
+    // another item (an item that took another ID): each is in the other
+    // item's folder and index, durably, before the first item's index stops
+    // listing it and its file goes. Seconds the item has no snapshot of are
+    // passed over; one the other item has a snapshot of already stays. False,
+    // with lastError, when any could not be moved; those not moved stay.
+    bool moveSnapshots(const QString &path, int fromId, int toId, const QList<QDateTime> &dates);
     // Retitles the snapshots of that second; true at once when one already
     // has the title, false when none has the date.
     bool setSnapshotTitle(const QString &path, int itemId, const QDateTime &date, const QString &title);

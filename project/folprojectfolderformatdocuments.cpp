@@ -501,6 +501,16 @@ bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const Q
     return true;
 }
 
+void FOLProjectFolderFormat::readAsNoFile(FOLTextDocument *document)
+{
+    if (!document)
+        return;
+    clearDocument(document, document->kind());
+    document->setProperty(ReadFailedProperty, QVariant());
+    document->setProperty(UnreadableProperty, QVariant());
+    setPartialRead(document, PartialRead());
+}
+
 bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, FOLTextDocument *document)
 {
     if (!document)

@@ -231,7 +231,9 @@ bool FOLProjectFolderFormat::snapshotIndexFailure(const QString &fileName, const
 bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList<FOLSnapshotInfo> &list)
 {
     m_snapshotListDamage = SnapshotListDamage();
-    if (m_snapshotCache.lookUp(path, itemId, list))
+    const FOLFileStamp indexStamp =
+        FOLFileStamp::of(QDir(snapshotsPathOf(path, itemId)).absoluteFilePath(IndexFileName));
+    if (m_snapshotCache.lookUp(path, itemId, indexStamp, list))
         return true;
     m_snapshotCache.clear();
 
@@ -284,7 +286,7 @@ bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList
             list.append(FOLSnapshotInfo(QString(), entry.second));
         return true;
     }
-    m_snapshotCache.store(path, itemId, list);
+    m_snapshotCache.store(path, itemId, indexStamp, list);
     return true;
 }
 
@@ -496,6 +498,86 @@ bool FOLProjectFolderFormat::removeSnapshot(const QString &path, int itemId, con
         return false;
     }
     syncFolder(fileInfo.absolutePath());
+    return true;
+}
+
+bool FOLProjectFolderFormat::moveSnapshots(const QString &path, int fromId, int toId,
+                                           const QList<QDateTime> &dates)
+{
+    QList<FOLSnapshotInfo> from;
+    if (dates.isEmpty() || !QFileInfo(snapshotsPathOf(path, fromId)).isDir())
+        return true;
+    if (!snapshotListForChange(path, fromId, from))
+        return false;
+    QList<FOLSnapshotInfo> to;
+    if (!snapshotListForChange(path, toId, to))
+        return false;
+    QList<FOLSnapshotInfo> moving;
+    for (const FOLSnapshotInfo &entry : qAsConst(from)) {
+        const auto taken = [&entry](const QDateTime &date) { return sameSecond(entry.date(), date); };
+        const auto there = [&entry](const FOLSnapshotInfo &other) {
+            return sameSecond(entry.date(), other.date());
+        };
+        if (std::any_of(dates.cbegin(), dates.cend(), taken) && std::none_of(to.cbegin(), to.cend(), there))
+            moving.append(entry);
+    }
+    if (moving.isEmpty())
+        return true;
+    const QDir fromFolder(snapshotsPathOf(path, fromId));
+    // Copied first, durably, and listed in the other item's index: at no
+    // moment is a snapshot in neither.
+    QString toFolder;
+    QList<FOLSnapshotInfo> moved;
+    for (const FOLSnapshotInfo &entry : qAsConst(moving)) {
+        const QString source = fromFolder.absoluteFilePath(snapshotFileName(entry.date()));
+        if (!QFileInfo::exists(source))
+            continue;
+        const QString target = snapshotFilePath(path, toId, entry.date());
+        QString error;
+        if (target.isEmpty()) {
+            m_lastError = translate("Could not create directory at %1.").arg(snapshotsPathOf(path, toId));
+            return false;
+        }
+        if (!FOLSaveFile::copyFile(source, target, &error)) {
+            m_lastError = translate("Could not save the file at %1.").arg(target) + QLatin1Char(' ') + error;
+            return false;
+        }
+        toFolder = QFileInfo(target).absolutePath();
+        moved.append(entry);
+    }
+    if (moved.isEmpty())
+        return true;
+    m_snapshotCache.clear();
+    QString reason;
+    if (!syncFolder(toFolder) || !syncFolder(QFileInfo(toFolder).absolutePath()) ||
+        !writeIndexInto(toFolder, to + moved, &reason)) {
+        m_lastError = reason.isEmpty() ? translate("Could not save the file at %1.").arg(toFolder) +
+                                             QLatin1Char(' ') + qt_error_string(errno)
+                                       : reason;
+        return false;
+    }
+    // Then they leave the first item: its index first, then their files.
+    QList<FOLSnapshotInfo> staying;
+    for (const FOLSnapshotInfo &entry : qAsConst(from)) {
+        if (std::none_of(moved.cbegin(), moved.cend(), [&entry](const FOLSnapshotInfo &other) {
+                return sameSecond(entry.date(), other.date());
+            }))
+            staying.append(entry);
+    }
+    if (!writeSnapshotIndex(path, fromId, staying))
+        return false;
+    if (staying.isEmpty())
+        return true;
+    bool removed = true;
+    for (const FOLSnapshotInfo &entry : qAsConst(moved)) {
+        const QString fileName = fromFolder.absoluteFilePath(snapshotFileName(entry.date()));
+        if (!QFile::remove(fileName)) {
+            qWarning() << "could not remove" << fileName << "after it was copied to item" << toId;
+            removed = false;
+        }
+    }
+    if (removed)
+        syncFolder(fromFolder.absolutePath());
     return true;
 }
 

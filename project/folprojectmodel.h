@@ -372,6 +372,12 @@ public:
     FOLTextDocument *notesDocument(const QModelIndex &index);
     // Releasing never deletes: the next save unloads what nobody holds.
     void releaseDocument(FOLTextDocument *document);
+    // Each loaded document not edited here since this window read or wrote
+    // it, whose file another program with the project open has saved since,
+    // is shown as that program saved it (as the window comes back to the
+    // front; a save does the same). One read in part, unreadable or whose
+    // file is gone stays as it is. Nothing while a save is under way.
+    void showDocumentsSavedElsewhere();
     // Replaces the synopsis by the plain text and counts as a change of the
     // item; a root folder has no synopsis, but the change is still recorded.
     void setSynopsis(const QModelIndex &index, const QString &text);
@@ -773,6 +779,9 @@ private:
     // it: to the minute, and to the second); false when a copy could not be
     // made.
     bool keepDocumentsSavedElsewhere(QHash<int, QStringList> *kept);
+    // What showDocumentsSavedElsewhere does, whether a save is under way or
+    // not; how many documents it showed anew.
+    int showUneditedAsSavedElsewhere();
     // Each item this window made since it last read or wrote the project
     // file whose ID another program's project file (listed) now gives an
     // item of its own takes a new ID, free here, there and on disk: the
@@ -919,6 +928,10 @@ private:
     // The same of each loaded item's document files, by item ID and kind
     // (an invalid stamp: there was no file).
     QHash<int, QVector<FOLFileStamp>> m_documentStamps;
+    // The snapshots this window took of items it made since it last read
+    // or wrote the project file, by item ID: they go with such an item when
+    // it takes another ID, and the other program's of the same ID stay.
+    QHash<int, QList<QDateTime>> m_snapshotsTakenHere;
     // Why the save stopped before it wrote anything, when nothing in the
     // folder format failed.
     QString m_saveRefusal;

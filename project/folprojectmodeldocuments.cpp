@@ -99,8 +99,21 @@ void FOLProjectModel::loadItemDocuments(BinderItem *item)
 
     // A document that cannot be read stays as the folder format left it,
     // marked so that its file is not replaced by what was read.
-    if (m_folderFormat)
-        m_folderFormat->readItemDocuments(m_path, item->ID, text, notes, synopsis);
+    // An item made here since this model last read or wrote the project
+    // file has no files but those this window wrote for it (a copy, an
+    // import, a save of its documents): a file of its number that it never
+    // wrote is another program's item's, which that program gave the same
+    // number.
+    const bool listed = !m_projectFileStamp.isValid() || m_listedIDs.contains(item->ID);
+    FOLTextDocument *claimed[3] = {listed || item->hasTextFile ? text : nullptr,
+                                   listed || item->hasNotesFile ? notes : nullptr,
+                                   listed || item->hasSynopsisFile ? synopsis : nullptr};
+    if (m_folderFormat && (claimed[0] || claimed[1] || claimed[2]))
+        m_folderFormat->readItemDocuments(m_path, item->ID, claimed[0], claimed[1], claimed[2]);
+    for (FOLTextDocument *document : {text, notes, synopsis}) {
+        if (document && !claimed[document->kind()])
+            FOLProjectFolderFormat::readAsNoFile(document);
+    }
     stampDocumentFiles(item);
     for (FOLTextDocument *document : {text, notes, synopsis}) {
         if (document)
@@ -1134,6 +1147,8 @@ bool FOLProjectModel::addSnapshot(const QModelIndex &index, const FOLSnapshotInf
     noticeSnapshotListDamage(item);
     if (!added)
         return snapshotOperationFailed(tr("%1: the snapshot could not be written").arg(m_path));
+    if (!m_listedIDs.contains(item->ID))
+        m_snapshotsTakenHere[item->ID].append(snapshot.date());
     emit snapshotsChanged(index, index);
     emit dataChanged(index, index);
     return true;

@@ -16,6 +16,7 @@
 #include "folsavejournal.h"
 #include "folsearchindex.h"
 #include "foltextdocument.h"
+#include "foltrace.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
 
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
@@ -35,6 +37,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFragment>
+#include <QUrl>
 #include <QWidget>
 #include <QXmlStreamReader>
 
@@ -414,6 +417,63 @@ bool &hasFileOfKind(BinderItem *item, int kind)
     return kind == 0 ? item->hasTextFile : kind == 1 ? item->hasNotesFile : item->hasSynopsisFile;
 }
 
+// Shows in the document what was read into theirs, as one change its
+// views follow; the document counts as unedited, as it was read. Its undo
+// steps go: undone, they would bring back the text the other program
+// replaced, and the next save would write it over the other's words
+// unseen, as the writer's own. Pictures go with it under names of their
+// own, never those of pictures the document held.
+void showAsRead(FOLTextDocument *document, QTextDocument *theirs)
+{
+    QObject::disconnect(document, &QTextDocument::contentsChanged, document,
+                        &FOLTextDocument::forwardContentsChanged);
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    if (document->kind() == FOLTextDocument::Synopsis) {
+        cursor.insertText(theirs->toPlainText());
+    } else {
+        QHash<QString, QString> renamed;
+        QList<QPair<QTextCursor, QTextImageFormat>> pictures;
+        for (QTextBlock block = theirs->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                    continue;
+                QTextImageFormat picture = fragment.charFormat().toImageFormat();
+                const QString name = picture.name();
+                QString &ownName = renamed[name];
+                if (ownName.isEmpty()) {
+                    const QImage image = FOLTextDocument::pictureResource(theirs, name);
+                    if (image.isNull())
+                        continue;
+                    int n = 1;
+                    do
+                        ownName = QStringLiteral("%1-shown-%2").arg(name).arg(n++);
+                    while (document->resource(QTextDocument::ImageResource, QUrl(ownName)).isValid());
+                    document->addResource(QTextDocument::ImageResource, QUrl(ownName), image);
+                }
+                QTextCursor range(theirs);
+                range.setPosition(fragment.position());
+                range.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                picture.setName(ownName);
+                pictures.append({range, picture});
+            }
+        }
+        for (const auto &picture : qAsConst(pictures))
+            QTextCursor(picture.first).setCharFormat(picture.second);
+        cursor.insertFragment(QTextDocumentFragment(theirs));
+    }
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(undo);
+    QObject::connect(document, &QTextDocument::contentsChanged, document,
+                     &FOLTextDocument::forwardContentsChanged);
+    document->setUnchanged(true);
+    document->setModified(false);
+}
+
 } // namespace
 
 // Another program with the project open may be saving it: its save
@@ -527,6 +587,9 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 document->setUnchanged(false);
         }
     }
+    // What this save leaves as it is, not edited here, the window shows as
+    // the other program saved it, as the disk holds it after the save.
+    showUneditedAsSavedElsewhere();
     if (!keepDocumentsSavedElsewhere(&pending.keptVersions))
         return stop();
     // An item both know of that the other's project file lists as another
@@ -865,6 +928,18 @@ bool FOLProjectModel::moveItemToIdentity(BinderItem *item, int ID)
             return false;
         }
     }
+    // Its snapshots this window took go with it; those of the other
+    // program's item stay under the old ID.
+    const auto taken = m_snapshotsTakenHere.constFind(old);
+    if (taken != m_snapshotsTakenHere.cend() && m_folderFormat &&
+        !m_folderFormat->moveSnapshots(m_path, old, ID, *taken)) {
+        m_saveRefusal = tr("\"%1\": another program gave an item of its own the same number, and this item's "
+                           "snapshots could not be moved to its new number (%2)")
+                            .arg(item->title, m_folderFormat->lastError());
+        return false;
+    }
+    if (taken != m_snapshotsTakenHere.cend())
+        m_snapshotsTakenHere.insert(ID, m_snapshotsTakenHere.take(old));
     item->ID = ID;
     m_itemsByID.clear();
     m_usedIDs.insert(ID);
@@ -899,4 +974,102 @@ bool FOLProjectModel::moveItemToIdentity(BinderItem *item, int ID)
     // Written by the save under way: no change that is still to be saved.
     m_projectFileChanged = true;
     return true;
+}
+
+void FOLProjectModel::showDocumentsSavedElsewhere()
+{
+    // A save looks for itself, under its lock, before it writes.
+    if (m_pendingSave || m_savingInBackground)
+        return;
+    showUneditedAsSavedElsewhere();
+}
+
+int FOLProjectModel::showUneditedAsSavedElsewhere()
+{
+    if (!m_folderFormat)
+        return 0;
+    const QDir docs = docsPathOf(m_path);
+    // The documents this window shows as it read or wrote their files,
+    // whose files are no longer those. Only items this window's project
+    // file listed: one made here since is no other program's to change.
+    struct Shown
+    {
+        BinderItem *item;
+        FOLTextDocument *document;
+        FOLFileStamp onDisk;
+    };
+    QList<Shown> shown;
+    for (BinderItem *item : qAsConst(m_loadedItems)) {
+        const auto stamps = m_documentStamps.constFind(item->ID);
+        if (stamps == m_documentStamps.cend() || !m_listedIDs.contains(item->ID))
+            continue;
+        for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+            if (!document || !document->unchanged() || FOLProjectFolderFormat::documentUnreadable(document) ||
+                FOLProjectFolderFormat::documentReadFailed(document))
+                continue;
+            const int kind = document->kind();
+            const QString name = documentFileName(item->ID, kind);
+            // Read in part, and not yet saved as the writer's own since.
+            if (m_filesNotReadWhole.contains(name))
+                continue;
+            // A file gone is written again by a save, never shown as empty.
+            const FOLFileStamp onDisk = FOLFileStamp::of(docs.filePath(name));
+            if (onDisk.isValid() && onDisk != stamps->value(kind))
+                shown.append({item, document, onDisk});
+        }
+    }
+    if (shown.isEmpty())
+        return 0;
+    // The other program's project file must list each as the item it is
+    // here: a number it gave an item of its own is not this one's text.
+    const QHash<int, QString> listed = itemsListedIn(findProjectFile(projectDirectory(m_path)));
+    int count = 0;
+    for (const Shown &one : qAsConst(shown)) {
+        BinderItem *item = one.item;
+        FOLTextDocument *document = one.document;
+        // Let go meanwhile by a holder's save: read afresh when next asked for.
+        if (!m_loadedItems.contains(item) || !m_documentStamps.contains(item->ID))
+            continue;
+        if (listed.value(item->ID).section(QLatin1Char('\n'), 0, 1) !=
+            formatDateTime(item->created) + QLatin1Char('\n') +
+                itemTypeNames().name(static_cast<int>(item->type)))
+            continue;
+        const int kind = document->kind();
+        const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+        FOLTextDocument theirs;
+        theirs.setKind(kind);
+        const bool read =
+            m_folderFormat->readItemDocuments(m_path, item->ID, kind == 0 ? &theirs : nullptr,
+                                              kind == 1 ? &theirs : nullptr, kind == 2 ? &theirs : nullptr);
+        // Only a whole reading of the file as it still is replaces what the
+        // window shows; any other is looked at again next time.
+        if (!read || FOLProjectFolderFormat::documentUnreadable(&theirs) ||
+            FOLProjectFolderFormat::documentReadFailed(&theirs) ||
+            !FOLProjectFolderFormat::partialRead(&theirs).fileName.isEmpty() ||
+            FOLFileStamp::of(fileName) != one.onDisk)
+            continue;
+        const int wordsBefore = document->wordCount();
+        const int charactersBefore = document->characterCount();
+        showAsRead(document, &theirs);
+        // What it holds now was read whole.
+        FOLProjectFolderFormat::setPartialRead(document, FOLProjectFolderFormat::PartialRead());
+        noteReading(item->ID, document);
+        m_documentStamps[item->ID][kind] = one.onDisk;
+        if (kind == FOLTextDocument::MainText && item->sessionWordBase >= 0) {
+            // What the other program wrote is no part of this session's words.
+            item->sessionWordBase += document->wordCount() - wordsBefore;
+            item->sessionCharacterBase += document->characterCount() - charactersBefore;
+        }
+        ++count;
+        if (m_searchIndex)
+            m_searchIndex->unconfirmProperty(item->ID,
+                                             kind == FOLTextDocument::MainText ? FOLSearchIndex::Text
+                                             : kind == FOLTextDocument::Notes  ? FOLSearchIndex::Notes
+                                                                               : FOLSearchIndex::Synopsis);
+        const QModelIndex index = indexForItem(item);
+        emit dataChanged(index, index);
+    }
+    if (count > 0)
+        folTrace(QStringLiteral("shown as saved elsewhere %1").arg(count));
+    return count;
 }

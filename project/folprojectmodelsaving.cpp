@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -303,6 +304,8 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
                     ++it;
             }
             m_listedIDs = pending.listedIDs;
+            for (auto it = m_snapshotsTakenHere.begin(); it != m_snapshotsTakenHere.end();)
+                it = m_listedIDs.contains(it.key()) ? m_snapshotsTakenHere.erase(it) : std::next(it);
             m_projectFileStamp = projectFile.isValid()
                                      ? projectFile
                                      : FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
@@ -576,6 +579,11 @@ bool FOLProjectModel::save(bool force)
         }
     } else if (force) {
         ok = saveProject(m_path);
+        // What it took in from another program's save is saved with it.
+        if (ok && !m_saved) {
+            m_saved = true;
+            emit modifiedChanged(false);
+        }
     }
     if (!ok)
         m_saveErrors = failureTexts();
@@ -962,6 +970,7 @@ bool FOLProjectModel::saveAs(const QString &path)
     m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
     m_listedIDs = listedIdentities();
     m_removedIDs.clear();
+    m_snapshotsTakenHere.clear();
     m_name = ::projectName(folder);
     acceptKeptFiles(staging);
     // Every document is now on disk as it stands, in the project's new folder.

@@ -35,6 +35,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <utility>
 
@@ -112,6 +113,13 @@ FOLMainWindow::FOLMainWindow(FOLProjectModel *model) : QMainWindow(nullptr), m_p
                 &FOLMainWindow::commitOpenEdits);
     }
     connect(qApp, &QApplication::focusChanged, this, &FOLMainWindow::updateFormatActionsTextEdit);
+    // The writer comes back to this window, perhaps from another program
+    // with the project open: the texts shown here unedited are shown as it
+    // saved them since.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (window && window == windowHandle() && m_projectModel)
+            m_projectModel->showDocumentsSavedElsewhere();
+    });
     connect(qApp, &QApplication::focusChanged, this, &FOLMainWindow::followOpenEdit);
     if (m_projectActions) {
         connect(m_projectActions->emptyTrashAction(), &QAction::triggered, this, &FOLMainWindow::emptyTrash);

@@ -102,6 +102,8 @@ private slots:
     void aWriterSavesOverWhatAnotherProgramSaved();
     void twoProgramsSaveInTurn_data();
     void twoProgramsSaveInTurn();
+    void aShownTextFollowsWhatAnotherProgramSaved_data();
+    void aShownTextFollowsWhatAnotherProgramSaved();
 
 private:
     QTemporaryDir m_workingFolder;
@@ -927,6 +929,116 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
         QVERIFY2(program->waitForEnd(), qPrintable(program->failure()));
     }
+}
+
+void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM);
+}
+
+// The scene is shown in the program on screen, unedited, while another
+// program with the project open (this test's process) adds words to it and
+// saves. The writer works in a window of the other program for a while and
+// comes back: the scene shows the other's words. Typed at its end and saved,
+// the writer's words follow the other's, and no version of the scene is kept
+// beside it: nothing is told, nothing is doubled.
+void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved()
+{
+    QFETCH(QString, program);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Novel.folia"));
+    const QString shot = QStringLiteral("shown-as-saved-elsewhere-") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    int scene = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+        QVERIFY(first.isValid());
+        scene = model->identity(first);
+        FOLTextDocument *text = model->textDocument(first);
+        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
+        model->releaseDocument(text);
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    applicationOptions()->sync();
+    const QString title = QStringLiteral("^Folianter - Novel");
+    FOLRunningProgram running;
+    QVERIFY(running.launch(program, {path}));
+    const QRect window = running.focusWindow(title);
+    QVERIFY2(!window.isEmpty(), qPrintable(running.failure()));
+    // The Draft, the scene below it, and the keyboard in its text.
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    int mark = running.traceLines().size();
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(600, 300)));
+    QVERIFY2(running.waitForTrace({QStringLiteral("focus FOLTextEdit")}, mark),
+             qPrintable(running.failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-1-read"));
+
+    // The other program adds its words to the scene and saves; its window
+    // has the keyboard meanwhile.
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(other);
+        FOLTextDocument *text = other->textDocument(other->indexForIdentity(scene));
+        QTextCursor cursor(text);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral(" Their words."));
+        other->releaseDocument(text);
+        QVERIFY(other->save(true));
+        format.waitForBackgroundWrites();
+    }
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("Another Program"));
+    elsewhere.setGeometry(window.right() - 300, window.bottom() - 200, 250, 150);
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    mark = running.traceLines().size();
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--pid"),
+                                QString::number(QCoreApplication::applicationPid()), QStringLiteral("--name"),
+                                QStringLiteral("^Another Program$"), QStringLiteral("windowfocus"),
+                                QStringLiteral("--sync")}));
+    // The program knows that its window lost the keyboard.
+    QVERIFY2(running.waitForTrace({QStringLiteral("focus none")}, mark), qPrintable(running.failure()));
+    mark = running.traceLines().size();
+    QVERIFY(giveKeyboardTo(running, title));
+    QVERIFY2(running.waitForTrace({QStringLiteral("shown as saved elsewhere 1")}, mark),
+             qPrintable(running.failure()));
+    // The keyboard is back in the text.
+    QVERIFY2(running.waitForTrace({QStringLiteral("focus FOLTextEdit")}, mark),
+             qPrintable(running.failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-2-came-back"));
+
+    // The writer's words at its end, saved.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral(" Ours.")}));
+    mark = running.traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(running.waitForTrace({QStringLiteral("save finished")}, mark), qPrintable(running.failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-3-saved"));
+    // Nothing to tell: no box came up as it saved.
+    QVERIFY2(running.waitForNoWindow(QStringLiteral("^Project Changed by Another Program$"), 0),
+             qPrintable(running.failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
+
+    const QStringList texts = textsOnDisk(path, true);
+    QVERIFY2(texts.filter(QStringLiteral("The ferry left at dawn. Their words. Ours.")).size() == 1,
+             qPrintable(texts.join('|')));
+    QVERIFY2(texts.filter(QStringLiteral("(as another program saved it)")).isEmpty(),
+             qPrintable(texts.join('|')));
 }
 
 QTEST_MAIN(tst_EarlierOnScreen)

@@ -55,6 +55,8 @@ private slots:
     void titlesAndPlacesOfBothStay();
     void theBoxSaysWhatHappened_data();
     void theBoxSaysWhatHappened();
+    void aShownTextFollowsTheOthersSaves_data();
+    void aShownTextFollowsTheOthersSaves();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -535,12 +537,19 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves_data()
     QTest::addColumn<bool>("inBackground");
     QTest::addColumn<QString>("order"); // who saves, turn by turn
     QTest::addColumn<QString>("added"); // what each new item holds, and whether it stays shown
+    QTest::addColumn<bool>(
+        "snapshots"); // each takes snapshots of its own item, before either saves and later
 
     for (const bool inBackground : {false, true}) {
         const char *how = inBackground ? "in the background" : "at once";
         for (const char *order : {"ABAB", "BABA"}) {
-            for (const char *added : {"words", "words, shown throughout", "a title only"})
-                QTest::addRow("%s, %s, saved %s", order, added, how) << inBackground << order << added;
+            for (const char *added : {"words", "words, shown throughout", "a title only",
+                                      "a title only, opened after the other saved its words"}) {
+                for (const bool snapshots : {false, true})
+                    QTest::addRow("%s, %s%s, saved %s", order, added, snapshots ? ", with snapshots" : "",
+                                  how)
+                        << inBackground << order << added << snapshots;
+            }
         }
     }
 }
@@ -555,7 +564,11 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
     QFETCH(bool, inBackground);
     QFETCH(QString, order);
     QFETCH(QString, added);
-    const bool words = added != QLatin1String("a title only");
+    QFETCH(bool, snapshots);
+    const bool words = !added.startsWith(QLatin1String("a title only"));
+    // The first to save gives its item words; the other's item, a title
+    // only, is first opened after that save.
+    const bool opensLate = added == QLatin1String("a title only, opened after the other saved its words");
     const bool shown = added == QLatin1String("words, shown throughout");
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     const auto projectFileBytes = [&path] {
@@ -581,6 +594,15 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         QString savedText;
         bool saved = false;
         QByteArray projectFile; // as its program last read or wrote it
+        bool words = false;
+        QStringList snapshots; // the titles of the snapshots it took of its item
+    };
+    int minute = 0;
+    const auto takeSnapshot = [&minute](Own &one, const QString &title) {
+        const QDateTime date(QDate(2026, 1, 1), QTime(10, minute++), Qt::UTC);
+        QVERIFY2(one.model->addSnapshot(one.index, FOLSnapshotInfo(title, date)), qPrintable(title));
+        one.snapshots << title;
+        one.snapshots.sort();
     };
     Own own[2];
     for (int p = 0; p < 2; ++p) {
@@ -592,7 +614,8 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
         own[p].index = model->index(model->rowCount(draft) - 1, 0, draft);
         model->setTitle(own[p].index, QStringLiteral("Item ") + own[p].name);
-        if (words) {
+        own[p].words = words || (opensLate && order.at(0) == own[p].name.at(0));
+        if (own[p].words) {
             own[p].text = QStringLiteral("Words of %1.").arg(own[p].name);
             FOLTextDocument *text = model->textDocument(own[p].index);
             QTextCursor(text).insertText(own[p].text);
@@ -614,6 +637,38 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
     });
     // The same free ID for both.
     QCOMPARE(a->identity(own[0].index), b->identity(own[1].index));
+    if (snapshots) {
+        for (Own &one : own) {
+            takeSnapshot(one, QStringLiteral("First of %1").arg(one.name));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    // The snapshots of every item titled "Item A" or "Item B" in a model,
+    // by title; each must be there to read, with the item's words.
+    const auto snapshotsOf = [](FOLProjectModel *model, QStringList *unreadable) {
+        QMultiHash<QString, QStringList> items;
+        const std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                const QString title = index.data().toString();
+                if (title.startsWith(QLatin1String("Item "))) {
+                    QStringList titles;
+                    for (const FOLSnapshotInfo &snapshot : model->snapshots(index)) {
+                        titles << snapshot.title();
+                        QTextDocument text;
+                        if (!model->loadSnapshot(index, snapshot, &text))
+                            *unreadable << title + QStringLiteral(": ") + snapshot.title();
+                    }
+                    titles.sort();
+                    items.insert(title, titles);
+                }
+                walk(index);
+            }
+        };
+        walk(QModelIndex());
+        return items;
+    };
 
     // Every item titled "Item A" or "Item B" in a model, with its texts.
     const auto itemsOf = [](FOLProjectModel *model) {
@@ -636,7 +691,7 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         const int p = order.at(turn) == QLatin1Char('A') ? 0 : 1;
         Own &saver = own[p];
         const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(saver.name);
-        if (words && turn >= 2) {
+        if (saver.words && turn >= 2) {
             const QString more = QStringLiteral(" More of %1.").arg(saver.name);
             FOLTextDocument *text = saver.model->textDocument(saver.index);
             typeAtEnd(text, more);
@@ -645,6 +700,11 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         } else if (turn >= 2) {
             // A change of the item itself, so that there is a save.
             saver.model->setIncludeInCompile(saver.index, false);
+        }
+        if (snapshots && turn >= 2) {
+            takeSnapshot(saver, QStringLiteral("Later of %1").arg(saver.name));
+            if (QTest::currentTestFailed())
+                return;
         }
         const int boxes = m_boxes.size();
         // A save that finds a project file the other wrote since tells of it.
@@ -655,6 +715,19 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         QVERIFY2(!saver.model->isModified(), qPrintable(when));
         saver.savedText = saver.text;
         saver.saved = true;
+        if (opensLate && turn == 0) {
+            // Its own item, never written, holds nothing of the other's
+            // item that was saved under the same number.
+            Own &other = own[1 - p];
+            FOLTextDocument *text = other.model->textDocument(other.index);
+            FOLTextDocument *notes = other.model->notesDocument(other.index);
+            QVERIFY(text && notes);
+            const QString read =
+                text->toPlainText() + notes->toPlainText() + other.model->synopsisText(other.index);
+            other.model->releaseDocument(text);
+            other.model->releaseDocument(notes);
+            QVERIFY2(read.isEmpty(), qPrintable(when + ": " + other.name + " reads " + read));
+        }
 
         // This window, and the disk opened again: each item saved so far
         // once, under its own title, with its own words.
@@ -684,9 +757,39 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
                 for (int row = 0; row < model->rowCount(draft); ++row)
                     inDraft << model->index(row, 0, draft).data().toString();
                 QVERIFY2(inDraft.contains(title), qPrintable(where + ": " + inDraft.join('|')));
-                if (words)
+                if (one.words)
                     QCOMPARE(texts.mid(1), (QStringList{QStringLiteral("Notes of %1.").arg(one.name),
                                                         QStringLiteral("Synopsis of %1.").arg(one.name)}));
+                else
+                    QVERIFY2(texts.mid(1).join(QString()).isEmpty(),
+                             qPrintable(where + ": " + texts.join('|')));
+            }
+        }
+        // Each item with the snapshots its program took of it, in both
+        // windows and on disk; until the second program's first save both
+        // items' snapshots are listed under the one number both gave.
+        for (FOLProjectModel *model : {own[0].model, own[1].model, read.get()}) {
+            if (!snapshots)
+                break;
+            QStringList unreadable;
+            const QMultiHash<QString, QStringList> listed = snapshotsOf(model, &unreadable);
+            const QString where =
+                when + (model == read.get() ? QStringLiteral(", on disk")
+                                            : QStringLiteral(", in ") + (model == a.get() ? "A" : "B"));
+            QVERIFY2(unreadable.isEmpty(), qPrintable(where + ": " + unreadable.join('|')));
+            for (const Own &one : own) {
+                const QString title = QStringLiteral("Item ") + one.name;
+                if (!listed.contains(title))
+                    continue;
+                const QStringList titles = listed.value(title);
+                if (turn == 0) {
+                    for (const QString &snapshot : one.snapshots)
+                        QVERIFY2(titles.contains(snapshot),
+                                 qPrintable(where + ": " + title + ": " + titles.join('|')));
+                } else {
+                    QVERIFY2(titles == one.snapshots,
+                             qPrintable(where + ": " + title + ": " + titles.join('|')));
+                }
             }
         }
         // The box: the first save that finds the other's item says that
@@ -1018,8 +1121,10 @@ void tst_ProjectSavedElsewhere::anEditAfterASaveStillKeepsTheirs_data()
 }
 
 // The scene is shown here, unchanged, while the other program edits and
-// saves it; this program saves something else first, and only then is the
-// scene edited here and saved: the other's words are still kept.
+// saves it; this program saves something else first, which shows the scene
+// as the other saved it, and only then is the scene edited here and saved:
+// the edit follows the other's words, which stay, and no version of the
+// scene is needed.
 void tst_ProjectSavedElsewhere::anEditAfterASaveStillKeepsTheirs()
 {
     QFETCH(bool, inBackground);
@@ -1038,14 +1143,17 @@ void tst_ProjectSavedElsewhere::anEditAfterASaveStillKeepsTheirs()
     QVERIFY(saveToTheEnd(b.get(), inBackground));
     a->setTitle(a->indexForIdentity(3), QStringLiteral("Our title"));
     QVERIFY(saveToTheEnd(a.get(), inBackground));
+    QCOMPARE(shown->toPlainText(), QStringLiteral("Their words."));
     QTextCursor cursor(shown);
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringLiteral("Our words."));
+    cursor.insertText(QStringLiteral(" Our words."));
     QVERIFY(saveToTheEnd(a.get(), inBackground));
 
-    QVERIFY2(textsOf(a.get()).contains(QStringLiteral("Their words.")),
-             qPrintable(textsOf(a.get()).join('|')));
-    QVERIFY2(m_boxes.join('\n').contains(QStringLiteral("Our title (as another program saved it, ")),
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    QCOMPARE(textsOf(read.get()), QStringList{QStringLiteral("Their words. Our words.")});
+    QVERIFY2(!m_boxes.join('\n').contains(QStringLiteral("(as another program saved it")),
              qPrintable(m_boxes.join('\n')));
 }
 
@@ -1556,6 +1664,155 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
     // Each item added keeps a number of its own in both windows.
     if (added.value(a.get()).size() == 1 && added.value(b.get()).size() == 1)
         QVERIFY(a->identity(added.value(a.get()).first()) != b->identity(added.value(b.get()).first()));
+}
+
+void tst_ProjectSavedElsewhere::aShownTextFollowsTheOthersSaves_data()
+{
+    QTest::addColumn<QString>("order");  // who types into the scene and saves, turn by turn
+    QTest::addColumn<QString>("reader"); // how the other one shows the scene meanwhile
+    QTest::addColumn<bool>("comesBack"); // the other's window comes to the front, else it saves
+
+    for (const char *order : {"ABAB", "BABA"}) {
+        for (const char *reader : {"unedited", "edited", "read in part"}) {
+            for (const bool comesBack : {true, false})
+                QTest::addRow("%s, %s, %s", order, reader, comesBack ? "comes back" : "saves")
+                    << order << reader << comesBack;
+        }
+    }
+}
+
+// Both programs show the scene throughout; they take turns typing into it
+// and saving. The other one, as it comes back to its window or at its next
+// save, shows the scene as the disk holds it when it did not edit it since
+// it read or wrote it; what it edited, or read only in part, stays as it
+// is. Whatever either saved is in the project at the end, and a text shown
+// unedited leaves no version of the other's behind when typed into later.
+void tst_ProjectSavedElsewhere::aShownTextFollowsTheOthersSaves()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, reader);
+    QFETCH(bool, comesBack);
+    const bool edits = reader == QLatin1String("edited");
+    const bool inPart = reader == QLatin1String("read in part");
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> first(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(first);
+        FOLTextDocument *scene = first->textDocument(first->indexForIdentity(3));
+        QTextCursor cursor(scene);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        cursor.setBlockFormat(centred);
+        cursor.insertText(QStringLiteral("Heading"));
+        cursor.insertBlock(QTextBlockFormat());
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.insertText(QStringLiteral("First words "), bold);
+        cursor.insertText(QStringLiteral("and the middle of the scene, which runs on."), QTextCharFormat());
+        first->releaseDocument(scene);
+        QVERIFY(first->save(true));
+    }
+    const QString sceneFile = QDir(path).filePath(QStringLiteral("Files/Docs/3.rtf"));
+    if (inPart) {
+        QFile file(sceneFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        file.close();
+        const int cut = stored.indexOf("the middle");
+        QVERIFY(cut > 0);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(stored.left(cut)) == cut);
+        file.close();
+    }
+
+    FOLProjectFolderFormat formats[2];
+    std::unique_ptr<FOLProjectModel> models[2];
+    FOLTextDocument *shown[2] = {};
+    for (int p = 0; p < 2; ++p) {
+        models[p].reset(formats[p].openProjectFolder(path, QString(), nullptr));
+        QVERIFY(models[p]);
+        shown[p] = models[p]->textDocument(models[p]->indexForIdentity(3));
+        QVERIFY(shown[p]);
+        QCOMPARE(shown[p]->toPlainText().contains(QLatin1String("runs on.")), !inPart);
+    }
+    const auto release = qScopeGuard([&] {
+        for (int p = 0; p < 2; ++p)
+            models[p]->releaseDocument(shown[p]);
+    });
+    // Whether each one's scene holds all its file held when last read or
+    // written by it: one read in part does from its own first save on.
+    bool whole[2] = {!inPart, !inPart};
+    QStringList everSaved; // the scene as each save left it on disk
+    for (int turn = 0; turn < order.size(); ++turn) {
+        const int s = order.at(turn) == QLatin1Char('A') ? 0 : 1;
+        const int r = 1 - s;
+        const QString name = QStringLiteral("%1%2").arg(order.at(turn)).arg(turn + 1);
+        if (edits)
+            typeAtEnd(shown[r],
+                      QStringLiteral(" Unsaved of %1 at %2.").arg(r == 0 ? 'A' : 'B').arg(turn + 1));
+        typeAtEnd(shown[s], QStringLiteral(" %1.").arg(name));
+        QVERIFY2(models[s]->save(true), qPrintable(name));
+        whole[s] = true;
+        everSaved << shown[s]->toPlainText();
+        QCOMPARE(QFileInfo(sceneFile).exists(), true);
+
+        const QString before = shown[r]->toPlainText();
+        const bool unedited = shown[r]->unchanged();
+        const QModelIndex readerScene = models[r]->indexForIdentity(3);
+        const int sessionWords = models[r]->sessionWordCount(readerScene);
+        QCOMPARE(unedited, !edits);
+        if (comesBack)
+            models[r]->showDocumentsSavedElsewhere();
+        else
+            QVERIFY2(models[r]->save(true), qPrintable(name));
+        const QString where = name + QStringLiteral(", the other: ");
+        if (unedited && whole[r]) {
+            // As the disk holds it, formats and all, and as read: unedited.
+            FOLProjectFolderFormat readFormat;
+            std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+            QVERIFY(read);
+            FOLTextDocument *onDisk = read->textDocument(read->indexForIdentity(3));
+            QVERIFY2(shown[r]->toHtml() == onDisk->toHtml(), qPrintable(where + shown[r]->toPlainText()));
+            read->releaseDocument(onDisk);
+            QCOMPARE(shown[r]->toPlainText(), shown[s]->toPlainText());
+            QVERIFY(shown[r]->unchanged());
+            QVERIFY2(!models[r]->isModified(), qPrintable(where));
+            // No undo brings back the words the other program replaced.
+            QVERIFY(!shown[r]->isUndoAvailable());
+            // Nor are the other's words counted as written in this session.
+            QCOMPARE(models[r]->sessionWordCount(readerScene), sessionWords);
+        } else {
+            QVERIFY2(shown[r]->toPlainText() == before, qPrintable(where + shown[r]->toPlainText()));
+        }
+        if (!comesBack)
+            everSaved << shown[r]->toPlainText();
+    }
+
+    // Each text either saved is in the project, as the scene or as a
+    // version of it; texts shown unedited made no versions.
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    const QStringList texts = textsOf(read.get());
+    // (Every edit adds at the end: a later text begins with the earlier.)
+    for (const QString &text : qAsConst(everSaved)) {
+        const auto startsIt = [&text](const QString &onDisk) { return onDisk.startsWith(text); };
+        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(), startsIt),
+                 qPrintable(text + " not in " + texts.join('|')));
+    }
+    const QString boxes = m_boxes.join('\n');
+    QVERIFY2(boxes.contains(QStringLiteral("Its version of a document")) == (edits || inPart),
+             qPrintable(boxes));
+    if (!edits && !inPart) {
+        QCOMPARE(
+            read->plainText(read->indexForIdentity(3)),
+            QStringLiteral("Heading\nFirst words and the middle of the scene, which runs on. %1 %2 %3 %4")
+                .arg(QStringLiteral("%1%2.").arg(order.at(0)).arg(1),
+                     QStringLiteral("%1%2.").arg(order.at(1)).arg(2),
+                     QStringLiteral("%1%2.").arg(order.at(2)).arg(3),
+                     QStringLiteral("%1%2.").arg(order.at(3)).arg(4)));
+    }
 }
 
 int main(int argc, char **argv)

@@ -34,7 +34,7 @@ private slots:
     void removingSnapshots();
     void retitling();
     void normalisationRenamesAndRebuilds();
-    void listIsCachedUntilAnIndexIsWritten();
+    void listIsCachedUntilAnIndexChanges();
     void unreadableSnapshotLeavesTheDocumentAlone_data();
     void unreadableSnapshotLeavesTheDocumentAlone();
     void damagedIndexIsKeptAsideAndWhatCouldBeReadStays_data();
@@ -250,7 +250,7 @@ void tst_Snapshots::normalisationRenamesAndRebuilds()
     QVERIFY(!QFileInfo::exists(folder(9)));
 }
 
-void tst_Snapshots::listIsCachedUntilAnIndexIsWritten()
+void tst_Snapshots::listIsCachedUntilAnIndexChanges()
 {
     const auto text = textDocument(QStringLiteral("Text"));
     QVERIFY(m_format->addSnapshot(
@@ -258,10 +258,10 @@ void tst_Snapshots::listIsCachedUntilAnIndexIsWritten()
         text.get()));
     QCOMPARE(titles(2), QStringList{QStringLiteral("Kept")});
 
-    // Changed behind the cache's back: the second list does not read the disk.
+    // Written again by another program with the project open: read anew.
     QByteArray index = contents(file(2, QStringLiteral("index.xml")));
     writeFile(file(2, QStringLiteral("index.xml")), QByteArray(index).replace("Kept", "Edited"));
-    QCOMPARE(titles(2), QStringList{QStringLiteral("Kept")});
+    QCOMPARE(titles(2), QStringList{QStringLiteral("Edited")});
     // Another item, or the same item of another project path, is read anew.
     QCOMPARE(titles(3), QStringList());
     QCOMPARE(titles(2), QStringList{QStringLiteral("Edited")});
