@@ -1022,7 +1022,8 @@ int FOLProjectModel::showUneditedAsSavedElsewhere()
         return 0;
     // The other program's project file must list each as the item it is
     // here: a number it gave an item of its own is not this one's text.
-    const QHash<int, QString> listed = itemsListedIn(findProjectFile(projectDirectory(m_path)));
+    QHash<int, ItemListedElsewhere> places;
+    const QHash<int, QString> listed = itemsListedIn(findProjectFile(projectDirectory(m_path)), &places);
     int count = 0;
     for (const Shown &one : qAsConst(shown)) {
         BinderItem *item = one.item;
