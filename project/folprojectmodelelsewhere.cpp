@@ -661,6 +661,35 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
             ? 0
             : gatherUnlistedDocuments(told.folderTitle, theirItems, &told.placed);
+    // What the other program took in of this window's and kept in its own
+    // gathering folder (that folder, and its versions of this window's
+    // texts) is told as such, not as documents it added.
+    static const QRegularExpression gatheringFolder(
+        QStringLiteral("\\A%1\\z")
+            .arg(QRegularExpression::escape(tr("Saved by Another Program %1"))
+                     .replace(QLatin1String("\\%1"), QLatin1String("\\d{4}-\\d\\d-\\d\\d"))));
+    int placedVersions = 0;
+    QSet<QString> holdingVersions;
+    for (auto it = told.placed.begin(); it != told.placed.end();) {
+        if (isKeptVersionTitle(it->first)) {
+            ++placedVersions;
+            holdingVersions.insert(it->second);
+            it = told.placed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Such a folder that brought versions and nothing else is no document
+    // it added.
+    for (auto it = told.placed.begin(); it != told.placed.end();) {
+        const QString folder = it->first;
+        const bool holdsMore = std::any_of(told.placed.cbegin(), told.placed.cend(),
+                                           [&folder](const auto &one) { return one.second == folder; });
+        if (gatheringFolder.match(folder).hasMatch() && holdingVersions.contains(folder) && !holdsMore)
+            it = told.placed.erase(it);
+        else
+            ++it;
+    }
     // Each version is named to the minute of the other's save, or to the
     // second where the binder holds that title already (a version kept
     // earlier in the same minute, here or by the other program).
@@ -683,8 +712,10 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.versionTitles.sort();
     told.noteVersionTitles.sort();
     told.theirVersions =
-        std::min(told.theirVersions, std::max(0, gathered - told.versions - told.noteVersions));
-    told.added = std::max(0, gathered - told.versions - told.noteVersions - told.theirVersions);
+        std::min(told.theirVersions,
+                 std::max(0, gathered + placedVersions - told.versions - told.noteVersions));
+    told.added =
+        std::max(0, gathered + placedVersions - told.versions - told.noteVersions - told.theirVersions);
     pending.savedElsewhere = told;
     m_projectFileChanged = true;
     return true;

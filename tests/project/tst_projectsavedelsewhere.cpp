@@ -1557,7 +1557,8 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
     const auto countsOf = [&](const QString &box) {
         return QStringLiteral("%1 %2 %3 %4 %5")
             .arg(countIn(box, QStringLiteral("The document it added is in the folder"),
-                         QStringLiteral("The (\\d+) documents it added are")))
+                         QStringLiteral("The (\\d+) documents it added are")) +
+                 countIn(box, QStringLiteral("It added \""), QStringLiteral("It added (\\d+) documents \\(")))
             .arg(countIn(box, QStringLiteral("Its version of a document that this window changed too"),
                          QStringLiteral("Its versions of (\\d+) documents that")))
             .arg(countIn(box, QStringLiteral("The version of a text of this window's that it kept"),
