@@ -242,7 +242,8 @@ void FOLMultiTextEdit::updateSizes()
         // An empty text shows why in its place (one whose file could not be
         // read): its editor is as high as that reason, to its last line.
         if (editor->document()->isEmpty() && !editor->placeholderText().isEmpty()) {
-            const int inner = qMax(1, width - 2 * editor->frameWidth() - int(margin));
+            // Drawn inside the margin on either side of the viewport.
+            const int inner = qMax(1, width - 2 * editor->frameWidth() - int(2 * margin));
             const QRect reason = editor->viewport()->fontMetrics().boundingRect(
                 QRect(0, 0, inner, 1 << 20), Qt::AlignTop | Qt::TextWordWrap, editor->placeholderText());
             height = qMax(height, reason.height() + int(2 * margin) + 2 * editor->frameWidth());

@@ -214,6 +214,9 @@ void tst_MultiTextEdit::aReasonInPlaceOfATextShowsWhole_data()
 
     QTest::newRow("wide") << 700;
     QTest::newRow("narrow") << 260;
+    // Widths at which a line of the reason wraps one word later or sooner.
+    for (int width = 300; width < 700; width += 23)
+        QTest::addRow("%d wide", width) << width;
 }
 
 // A text whose file could not be read shows why, read-only, in its place:
@@ -242,12 +245,14 @@ void tst_MultiTextEdit::aReasonInPlaceOfATextShowsWhole()
     QVERIFY2(beta->placeholderText().contains(QDir::toNativeSeparators(locked)),
              qPrintable(beta->placeholderText()));
     const int margin = int(beta->document()->documentMargin());
+    // The reason is drawn inside the margin on every side of the viewport.
     const QRect reason = beta->viewport()->fontMetrics().boundingRect(
-        QRect(0, 0, beta->viewport()->width() - margin, 1 << 20), Qt::AlignTop | Qt::TextWordWrap,
+        QRect(0, 0, beta->viewport()->width() - 2 * margin, 1 << 20), Qt::AlignTop | Qt::TextWordWrap,
         beta->placeholderText());
-    QTRY_VERIFY2(
-        beta->viewport()->height() >= reason.height() + margin,
-        qPrintable(QStringLiteral("%1 of %2").arg(beta->viewport()->height()).arg(reason.height() + margin)));
+    QTRY_VERIFY2(beta->viewport()->height() >= reason.height() + 2 * margin,
+                 qPrintable(QStringLiteral("%1 of %2")
+                                .arg(beta->viewport()->height())
+                                .arg(reason.height() + 2 * margin)));
     QVERIFY(beta->isReadOnly());
     QCOMPARE(editors.at(1)->y() + editors.at(1)->height(), beta->y());
     QCOMPARE(composite.verticalScrollBar()->maximum(),
