@@ -210,8 +210,13 @@ bool readSnapshotIndexXml(QXmlStreamReader &reader, QList<FOLSnapshotInfo> &list
                 reader.skipCurrentElement();
             }
         }
-        if (reader.hasError())
+        if (reader.hasError()) {
+            // Cut within a snapshot whose date was read: its file is known
+            // by that date, and the title read before it is its own.
+            if (snapshot.date().isValid())
+                list.append(snapshot);
             return false;
+        }
         if (!snapshot.date().isValid()) {
             reader.raiseError(translate("A snapshot has no valid date."));
             return false;

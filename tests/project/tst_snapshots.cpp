@@ -318,6 +318,11 @@ void tst_Snapshots::damagedIndexIsKeptAsideAndWhatCouldBeReadStays_data()
                                       "<Snapshot><Title>A</Title><Date>2023-01-01 00:00:00 +0000</Date>"
                                       "</Snapshot>\n<Snapshot><Title>B</Ti")
                                << QStringList{"A", ""};
+    QTest::newRow("cut short after a snapshot's date")
+        << QByteArray("<?xml version=\"1.0\"?>\n<Snapshots Version=\"1.0\">\n"
+                      "<Snapshot><Title>A</Title><Date>2023-01-01 00:00:00 +0000</Date>"
+                      "</Snapshot>\n<Snapshot><Title>B</Title><Date>2023-02-02 00:00:00 +0000</Date><Li")
+        << QStringList{"A", "B"};
     QTest::newRow("not XML") << QByteArray("\x00\x01garbage", 9) << QStringList{"", ""};
     QTest::newRow("other version") << QByteArray(
                                           "<Snapshots Version=\"2.0\"><Snapshot><Title>A</Title>"
