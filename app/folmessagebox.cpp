@@ -233,6 +233,24 @@ FOLMessageBox::Button warn(const Texts (&table)[N], QWidget *parent, FOLMessageB
                 shownPath(kind, path), buttons, defaultButton, reasons);
 }
 
+// What every notice does before a box is shown: says it, for tests that
+// drive the program on screen, and hands it to an installed answer. True
+// when no box is to be shown: it was answered, or the program has no
+// widgets to show one with.
+bool noticeTakenWithoutABox(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                            const QString &text, const QString &kind)
+{
+    if (folTraceEnabled())
+        folTrace(QStringLiteral("%1 %2: %3")
+                     .arg(kind, title, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    if (const FOLMessageBox::Answer &answer = installedAnswer()) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+        answer(&box);
+        return true;
+    }
+    return !qobject_cast<QApplication *>(QCoreApplication::instance());
+}
+
 } // namespace
 
 FOLMessageBox::Button FOLMessageBox::alreadyExists(QWidget *parent, Kind kind, const QString &path,
@@ -399,17 +417,7 @@ FOLMessageBox::Button FOLMessageBox::run(QMessageBox *box)
 QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                    const QString &text)
 {
-    // What a notice says, for tests that drive the program on screen.
-    if (folTraceEnabled())
-        folTrace(QStringLiteral("notice %1: %2")
-                     .arg(title, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-    if (const Answer &answer = installedAnswer()) {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-        answer(&box);
-        return nullptr;
-    }
-    // A program without widgets has no one to show a box to.
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (noticeTakenWithoutABox(icon, parent, title, text, QStringLiteral("notice")))
         return nullptr;
     auto *box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -431,15 +439,7 @@ QMessageBox *FOLMessageBox::notify(QMessageBox::Icon icon, QWidget *parent, cons
 QMessageBox *FOLMessageBox::notifyAside(QMessageBox::Icon icon, QWidget *parent, const QString &title,
                                         const QString &text)
 {
-    if (folTraceEnabled())
-        folTrace(QStringLiteral("notice aside %1: %2")
-                     .arg(title, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-    if (const Answer &answer = installedAnswer()) {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-        answer(&box);
-        return nullptr;
-    }
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (noticeTakenWithoutABox(icon, parent, title, text, QStringLiteral("notice aside")))
         return nullptr;
     // Over a modal dialog, a box of its own would be shut out with every
     // other window: it belongs to that dialog instead, which leaves it
