@@ -711,9 +711,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     }
     told.versionTitles.sort();
     told.noteVersionTitles.sort();
-    told.theirVersions =
-        std::min(told.theirVersions,
-                 std::max(0, gathered + placedVersions - told.versions - told.noteVersions));
+    told.theirVersions = std::min(told.theirVersions,
+                                  std::max(0, gathered + placedVersions - told.versions - told.noteVersions));
     told.added =
         std::max(0, gathered + placedVersions - told.versions - told.noteVersions - told.theirVersions);
     pending.savedElsewhere = told;
@@ -900,7 +899,7 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
                                                   told.notesAdded, told.noteVersions, told.folderTitle,
                                                   told.moved, saved, told.versionTitles,
                                                   told.noteVersionTitles, told.theirVersions,
-                                                   takenInText(told.renamed, told.bothRenamed, told.placed)));
+                                                  takenInText(told.renamed, told.bothRenamed, told.placed)));
 }
 
 bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)

@@ -249,10 +249,10 @@ void tst_MultiTextEdit::aReasonInPlaceOfATextShowsWhole()
     const QRect reason = beta->viewport()->fontMetrics().boundingRect(
         QRect(0, 0, beta->viewport()->width() - 2 * margin, 1 << 20), Qt::AlignTop | Qt::TextWordWrap,
         beta->placeholderText());
-    QTRY_VERIFY2(beta->viewport()->height() >= reason.height() + 2 * margin,
-                 qPrintable(QStringLiteral("%1 of %2")
-                                .arg(beta->viewport()->height())
-                                .arg(reason.height() + 2 * margin)));
+    QTRY_VERIFY2(
+        beta->viewport()->height() >= reason.height() + 2 * margin,
+        qPrintable(
+            QStringLiteral("%1 of %2").arg(beta->viewport()->height()).arg(reason.height() + 2 * margin)));
     QVERIFY(beta->isReadOnly());
     QCOMPARE(editors.at(1)->y() + editors.at(1)->height(), beta->y());
     QCOMPARE(composite.verticalScrollBar()->maximum(),
