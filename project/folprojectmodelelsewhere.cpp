@@ -320,11 +320,10 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
 
 // What the writer is told of the titles and the items of the other program
 // that a save took in: each sentence after a space.
-QString takenInText(const QList<QPair<QString, QString>> &renamed,
-                    const QList<QPair<QString, QString>> &bothRenamed,
-                    const QList<QPair<QString, QString>> &placed,
-                    const QList<QPair<QString, QString>> &movedThere,
-                    const QList<QPair<QString, QString>> &bothMoved)
+QString
+takenInText(const QList<QPair<QString, QString>> &renamed, const QList<QPair<QString, QString>> &bothRenamed,
+            const QList<QPair<QString, QString>> &placed, const QList<QPair<QString, QString>> &movedThere,
+            const QList<QPair<QString, QString>> &bothMoved, const QList<QPair<QString, QString>> &notMoved)
 {
     const auto quoted = [](const QString &title) {
         return QLatin1Char('"') + (title.isEmpty() ? FOLProjectModel::tr("Untitled") : title) +
@@ -407,6 +406,18 @@ QString takenInText(const QList<QPair<QString, QString>> &renamed,
                                                            "too: this window's places stand; it had put "
                                                            "%2.")
                                            .arg(QString::number(bothMoved.size()), moves.join(between));
+    }
+    if (notMoved.size() == 1) {
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It moved %1 to %2, where this window cannot put it: "
+                                                       "it stays where this window has it.")
+                                       .arg(quoted(notMoved.first().first), notMoved.first().second);
+    } else if (notMoved.size() > 1) {
+        QStringList moves;
+        for (const auto &[title, where] : notMoved)
+            moves << FOLProjectModel::tr("%1 to %2", "a move").arg(quoted(title), where);
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It moved %1 documents where this window cannot put "
+                                                       "them (%2): they stay where this window has them.")
+                                       .arg(QString::number(notMoved.size()), moves.join(between));
     }
     return text;
 }
@@ -691,10 +702,11 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             ? 0
             : gatherUnlistedDocuments(told.folderTitle, theirItems, &told.placed);
     // An item the other program moved to another parent since this window
-    // read or wrote the project file: moved there too (after the sibling
-    // before it there, when this window has it there, else at the end),
-    // unless this window moved it since, or lacks that parent; where both
-    // moved it, this window's place stands. Its order within one parent is
+    // read or wrote the project file: moved there too (first when it is
+    // first there, after the sibling before it there when this window has
+    // it there, else at the end), unless this window moved it since: where
+    // both moved it, this window's place stands. Where this window cannot
+    // put it (it lacks that parent), it stays, and the writer is told. Its order within one parent is
     // left as it is here. Top to bottom, so that a sibling goes first.
     if (!keptAs.isEmpty()) {
         const auto sameItem = [this, &theirs](const BinderItem *item) {
@@ -731,13 +743,18 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             BinderItem *parent = there.parentID < 0 ? m_rootItem : ownItem(indexForIdentity(there.parentID));
             if (parent && parent != m_rootItem && !sameItem(parent))
                 parent = nullptr;
+            // Both put it in the same place: nothing to take in or tell.
+            if (parentID(item) == there.parentID)
+                continue;
             if (parentID(item) != m_listedParents.value(item->ID)) {
                 told.bothMoved << qMakePair(
                     item->title, parent ? whereIn(parent) : quoted(theirItems.value(there.parentID).title));
                 continue;
             }
-            if (!parent)
+            if (!parent) {
+                told.notMoved << qMakePair(item->title, quoted(theirItems.value(there.parentID).title));
                 continue;
+            }
             int row = parent->children.size();
             if (there.siblingBefore < 0) {
                 row = 0;
@@ -748,6 +765,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             }
             if (!moveItems(parent, row, {item})) {
                 qWarning() << "could not move item" << item->ID << "where another program moved it";
+                told.notMoved << qMakePair(item->title, whereIn(parent));
                 continue;
             }
             qWarning() << "item" << item->ID << "was moved by another program into" << there.parentID;
@@ -986,14 +1004,14 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
     pending.savedElsewhere.reset();
     // The save may end while the writer types (an autosave, or one that
     // ends in the background): the box never takes the keys meant for the text.
-    FOLMessageBox::notifyAside(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                               tr("Project Changed by Another Program"),
-                               savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions,
-                                                  told.notesAdded, told.noteVersions, told.folderTitle,
-                                                  told.moved, saved, told.versionTitles,
-                                                  told.noteVersionTitles, told.theirVersions,
-                                                  takenInText(told.renamed, told.bothRenamed, told.placed,
-                                                              told.movedThere, told.bothMoved)));
+    FOLMessageBox::notifyAside(
+        QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+        tr("Project Changed by Another Program"),
+        savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions, told.notesAdded,
+                           told.noteVersions, told.folderTitle, told.moved, saved, told.versionTitles,
+                           told.noteVersionTitles, told.theirVersions,
+                           takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere,
+                                       told.bothMoved, told.notMoved)));
 }
 
 bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)

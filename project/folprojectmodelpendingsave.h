@@ -72,6 +72,7 @@ struct FOLProjectModel::PendingSave
         QList<QPair<QString, QString>> placed;      // its new items' titles, their parents'
         QList<QPair<QString, QString>> movedThere;  // items put where it moved them: title, parent's
         QList<QPair<QString, QString>> bothMoved;   // moved here too: title, the parent it gave
+        QList<QPair<QString, QString>> notMoved;    // where this window cannot put them: the same
         QString folderTitle;
     };
     std::optional<SavedElsewhere> savedElsewhere;
