@@ -796,6 +796,8 @@ private:
     // The IDs of every item, as a project file written now lists them, with
     // their titles.
     QHash<int, QString> listedIdentities();
+    // The same with each item's parent there (its ID, -1 at the top).
+    QHash<int, int> listedParents();
     // The same for the project notes: a note this save would write over
     // whose file another program replaced is copied, as that program saved
     // it, into the text of a new ID (in kept, with titles as above), and
@@ -916,6 +918,9 @@ private:
     // item of any other ID was made here since, and no other program knew
     // of it; an item whose title is another now was renamed here since.
     QHash<int, QString> m_listedIDs;
+    // The parent each of them has in that project file: an item under
+    // another parent now was moved here since.
+    QHash<int, int> m_listedParents;
     // The items that project file, or one before it, listed and that were
     // deleted here since: another program's project file that lists one
     // (made at the same time, of the same kind) lists it as it was, and adds

@@ -752,6 +752,7 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp)
     m_projectFileChanged = !stamp.isValid();
     m_projectFileStamp = stamp;
     m_listedIDs = listedIdentities();
+    m_listedParents = listedParents();
     m_removedIDs.clear();
 }
 
@@ -760,6 +761,15 @@ QHash<int, QString> FOLProjectModel::listedIdentities()
     QHash<int, QString> IDs;
     forEachItem([&IDs](BinderItem *item) { IDs.insert(item->ID, item->title); });
     return IDs;
+}
+
+QHash<int, int> FOLProjectModel::listedParents()
+{
+    QHash<int, int> parents;
+    forEachItem([this, &parents](BinderItem *item) {
+        parents.insert(item->ID, !item->parent || item->parent == m_rootItem ? -1 : item->parent->ID);
+    });
+    return parents;
 }
 
 void FOLProjectModel::markDocumentsModified()

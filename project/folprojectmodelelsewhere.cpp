@@ -320,9 +320,10 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
 
 // What the writer is told of the titles and the items of the other program
 // that a save took in: each sentence after a space.
-QString takenInText(const QList<QPair<QString, QString>> &renamed,
-                    const QList<QPair<QString, QString>> &bothRenamed,
-                    const QList<QPair<QString, QString>> &placed)
+QString
+takenInText(const QList<QPair<QString, QString>> &renamed, const QList<QPair<QString, QString>> &bothRenamed,
+            const QList<QPair<QString, QString>> &placed, const QList<QPair<QString, QString>> &movedThere,
+            const QList<QPair<QString, QString>> &bothMoved, const QList<QPair<QString, QString>> &notMoved)
 {
     const auto quoted = [](const QString &title) {
         return QLatin1Char('"') + (title.isEmpty() ? FOLProjectModel::tr("Untitled") : title) +
@@ -378,6 +379,45 @@ QString takenInText(const QList<QPair<QString, QString>> &renamed,
             text += QLatin1Char(' ') + FOLProjectModel::tr("It added %1 documents (%2) to %3: this window "
                                                            "has them there too.")
                                            .arg(QString::number(placed.size()), titles.join(between), in);
+    }
+    // Where it moved items to, each named as the box says it.
+    if (movedThere.size() == 1) {
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It moved %1 to %2: this window has it there too.")
+                                       .arg(quoted(movedThere.first().first), movedThere.first().second);
+    } else if (movedThere.size() > 1) {
+        QStringList moves;
+        for (const auto &[title, where] : movedThere)
+            moves << FOLProjectModel::tr("%1 to %2", "a move").arg(quoted(title), where);
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It moved %1 documents (%2): this window has them "
+                                                       "there too.")
+                                       .arg(QString::number(movedThere.size()), moves.join(between));
+    }
+    if (!bothMoved.isEmpty()) {
+        QStringList moves;
+        for (const auto &[title, where] : bothMoved)
+            moves << FOLProjectModel::tr("%1 in %2", "where an item was put").arg(quoted(title), where);
+        if (bothMoved.size() == 1)
+            text += QLatin1Char(' ') + FOLProjectModel::tr("It moved a document that this window moved "
+                                                           "too: this window's place stands; it had put "
+                                                           "%1.")
+                                           .arg(moves.first());
+        else
+            text += QLatin1Char(' ') + FOLProjectModel::tr("It moved %1 documents that this window moved "
+                                                           "too: this window's places stand; it had put "
+                                                           "%2.")
+                                           .arg(QString::number(bothMoved.size()), moves.join(between));
+    }
+    if (notMoved.size() == 1) {
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It moved %1 to %2, where this window cannot put it: "
+                                                       "it stays where this window has it.")
+                                       .arg(quoted(notMoved.first().first), notMoved.first().second);
+    } else if (notMoved.size() > 1) {
+        QStringList moves;
+        for (const auto &[title, where] : notMoved)
+            moves << FOLProjectModel::tr("%1 to %2", "a move").arg(quoted(title), where);
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It moved %1 documents where this window cannot put "
+                                                       "them (%2): they stay where this window has them.")
+                                       .arg(QString::number(notMoved.size()), moves.join(between));
     }
     return text;
 }
@@ -661,6 +701,77 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
             ? 0
             : gatherUnlistedDocuments(told.folderTitle, theirItems, &told.placed);
+    // An item the other program moved to another parent since this window
+    // read or wrote the project file: moved there too (first when it is
+    // first there, after the sibling before it there when this window has
+    // it there, else at the end), unless this window moved it since: where
+    // both moved it, this window's place stands. Where this window cannot
+    // put it (it lacks that parent), it stays, and the writer is told. Its order within one parent is
+    // left as it is here. Top to bottom, so that a sibling goes first.
+    if (!keptAs.isEmpty()) {
+        const auto sameItem = [this, &theirs](const BinderItem *item) {
+            const auto other = theirs.constFind(item->ID);
+            return other != theirs.cend() && other->section(QLatin1Char('\n'), 0, 1) ==
+                                                 formatDateTime(item->created) + QLatin1Char('\n') +
+                                                     itemTypeNames().name(static_cast<int>(item->type));
+        };
+        const auto parentID = [this](const BinderItem *item) {
+            return !item->parent || item->parent == m_rootItem ? -1 : item->parent->ID;
+        };
+        // Where an item went, as the box names it.
+        const auto quoted = [](const QString &title) {
+            return QLatin1Char('"') + (title.isEmpty() ? tr("Untitled") : title) + QLatin1Char('"');
+        };
+        const auto whereIn = [this, &quoted](const BinderItem *parent) {
+            return parent == m_rootItem                          ? tr("the binder")
+                   : parent->type == BinderItemType::TrashFolder ? tr("the Trash")
+                                                                 : quoted(parent->title);
+        };
+        QList<BinderItem *> moved;
+        forEachItem([&](BinderItem *item) {
+            const auto listedHere = m_listedParents.constFind(item->ID);
+            const auto there = theirItems.constFind(item->ID);
+            if (listedHere != m_listedParents.cend() && there != theirItems.cend() &&
+                there->parentID != *listedHere && sameItem(item))
+                moved << item;
+        });
+        std::sort(moved.begin(), moved.end(), [&theirItems](const BinderItem *one, const BinderItem *two) {
+            return theirItems.value(one->ID).order < theirItems.value(two->ID).order;
+        });
+        for (BinderItem *item : qAsConst(moved)) {
+            const ItemListedElsewhere there = theirItems.value(item->ID);
+            BinderItem *parent = there.parentID < 0 ? m_rootItem : ownItem(indexForIdentity(there.parentID));
+            if (parent && parent != m_rootItem && !sameItem(parent))
+                parent = nullptr;
+            // Both put it in the same place: nothing to take in or tell.
+            if (parentID(item) == there.parentID)
+                continue;
+            if (parentID(item) != m_listedParents.value(item->ID)) {
+                told.bothMoved << qMakePair(
+                    item->title, parent ? whereIn(parent) : quoted(theirItems.value(there.parentID).title));
+                continue;
+            }
+            if (!parent) {
+                told.notMoved << qMakePair(item->title, quoted(theirItems.value(there.parentID).title));
+                continue;
+            }
+            int row = parent->children.size();
+            if (there.siblingBefore < 0) {
+                row = 0;
+            } else {
+                BinderItem *sibling = ownItem(indexForIdentity(there.siblingBefore));
+                if (sibling && sibling->parent == parent)
+                    row = parent->children.indexOf(sibling) + 1;
+            }
+            if (!moveItems(parent, row, {item})) {
+                qWarning() << "could not move item" << item->ID << "where another program moved it";
+                told.notMoved << qMakePair(item->title, whereIn(parent));
+                continue;
+            }
+            qWarning() << "item" << item->ID << "was moved by another program into" << there.parentID;
+            told.movedThere << qMakePair(item->title, whereIn(parent));
+        }
+    }
     // What the other program took in of this window's and kept in its own
     // gathering folder (that folder, and its versions of this window's
     // texts) is told as such, not as documents it added.
@@ -893,13 +1004,14 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
     pending.savedElsewhere.reset();
     // The save may end while the writer types (an autosave, or one that
     // ends in the background): the box never takes the keys meant for the text.
-    FOLMessageBox::notifyAside(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-                               tr("Project Changed by Another Program"),
-                               savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions,
-                                                  told.notesAdded, told.noteVersions, told.folderTitle,
-                                                  told.moved, saved, told.versionTitles,
-                                                  told.noteVersionTitles, told.theirVersions,
-                                                  takenInText(told.renamed, told.bothRenamed, told.placed)));
+    FOLMessageBox::notifyAside(
+        QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+        tr("Project Changed by Another Program"),
+        savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions, told.notesAdded,
+                           told.noteVersions, told.folderTitle, told.moved, saved, told.versionTitles,
+                           told.noteVersionTitles, told.theirVersions,
+                           takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere,
+                                       told.bothMoved, told.notMoved)));
 }
 
 bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)

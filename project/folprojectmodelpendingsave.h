@@ -30,6 +30,8 @@ struct FOLProjectModel::PendingSave
     bool projectFile = false;
     // The item IDs that project file lists, with their titles.
     QHash<int, QString> listedIDs;
+    // And the parent of each there.
+    QHash<int, int> listedParents;
     // What was left to the background; each invalid when nothing of its kind was.
     std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> projectFileStaged;
     std::shared_future<std::vector<FOLProjectFolderFormat::ItemDocumentsWritten>> documents;
@@ -68,6 +70,9 @@ struct FOLProjectModel::PendingSave
         QList<QPair<QString, QString>> renamed;     // items that took its title: before, after
         QList<QPair<QString, QString>> bothRenamed; // this window's title, its title
         QList<QPair<QString, QString>> placed;      // its new items' titles, their parents'
+        QList<QPair<QString, QString>> movedThere;  // items put where it moved them: title, parent's
+        QList<QPair<QString, QString>> bothMoved;   // moved here too: title, the parent it gave
+        QList<QPair<QString, QString>> notMoved;    // where this window cannot put them: the same
         QString folderTitle;
     };
     std::optional<SavedElsewhere> savedElsewhere;

@@ -272,6 +272,7 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         pending->projectFileStaged = outcome;
         pending->projectFile = true;
         pending->listedIDs = listedIdentities();
+        pending->listedParents = listedParents();
         // Its bytes are taken: a change from now on is one it does not hold.
         m_projectFileChanged = false;
         return true;
@@ -281,6 +282,7 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
     if (ownFolder && pending) {
         pending->projectFile = true;
         pending->listedIDs = listedIdentities();
+        pending->listedParents = listedParents();
         m_projectFileChanged = false;
     }
     return true;
@@ -304,6 +306,7 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
                     ++it;
             }
             m_listedIDs = pending.listedIDs;
+            m_listedParents = pending.listedParents;
             for (auto it = m_snapshotsTakenHere.begin(); it != m_snapshotsTakenHere.end();)
                 it = m_listedIDs.contains(it.key()) ? m_snapshotsTakenHere.erase(it) : std::next(it);
             m_projectFileStamp = projectFile.isValid()
@@ -969,6 +972,7 @@ bool FOLProjectModel::saveAs(const QString &path)
     m_projectFileChanged = true;
     m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
     m_listedIDs = listedIdentities();
+    m_listedParents = listedParents();
     m_removedIDs.clear();
     m_snapshotsTakenHere.clear();
     m_name = ::projectName(folder);

@@ -1238,7 +1238,8 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay_data()
                  {"the other renames", "both rename", "the other adds a text in the Draft",
                   "the other adds a text in a folder only it has",
                   "the other adds a text in a folder this one removed",
-                  "the other moves a text into a folder"})
+                  "the other moves a text into a folder", "the other moves a text into the Trash",
+                  "both move the same text", "the other moves a text into a folder this one removed"})
                 QTest::addRow("%s, %s, saved %s", order, change, how) << inBackground << order << change;
         }
     }
@@ -1260,7 +1261,11 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
     const bool bothRename = change == QLatin1String("both rename");
     const bool inNewFolders = change.endsWith(QLatin1String("only it has"));
     const bool inRemoved = change.endsWith(QLatin1String("this one removed"));
-    const bool moves = change.contains(QLatin1String("moves"));
+    const bool moves = change.contains(QLatin1String(" move"));
+    const bool toTrash = change.endsWith(QLatin1String("the Trash"));
+    const bool bothMove = change.startsWith(QLatin1String("both move"));
+    // Into the shelf, which this one then removes for good.
+    const bool intoRemoved = moves && inRemoved;
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     FOLProjectFolderFormat formatA;
     std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
@@ -1286,7 +1291,8 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
         QFile file(QDir(path).filePath(QStringLiteral("project.foliax")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    // The Draft and the Research as titles, an item's own after it in brackets.
+    // The Draft, the Research and the Trash as titles, an item's own after it
+    // in brackets.
     const std::function<QString(FOLProjectModel *, const QModelIndex &)> layout =
         [&layout](FOLProjectModel *model, const QModelIndex &parent) {
             QStringList titles;
@@ -1300,7 +1306,8 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
         };
     const auto binderOf = [&layout](FOLProjectModel *model) {
         return layout(model, model->draftFolderIndex()) + QStringLiteral(" | ") +
-               layout(model, model->researchFolderIndex());
+               layout(model, model->researchFolderIndex()) + QStringLiteral(" | ") +
+               layout(model, model->trashFolderIndex());
     };
 
     FOLProjectModel *other = order.at(0) == QLatin1Char('A') ? a.get() : b.get();
@@ -1322,11 +1329,16 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
             title = QStringLiteral("Alpha by %1").arg(name);
             saver->setTitle(saver->indexForIdentity(alpha), title);
         } else if (moves && saver == other) {
-            if (turn == 0)
+            if (turn == 0 && toTrash)
+                QVERIFY(saver->moveToTrash({saver->indexForIdentity(alpha)}));
+            else if (turn == 0)
                 QVERIFY(
                     saver->moveIndexes(saver->indexForIdentity(shelf), {saver->indexForIdentity(alpha)}, 0));
             else
                 typeInScene(saver, QStringLiteral(" %1.").arg(name));
+        } else if (bothMove && turn == 1) {
+            // Not knowing that the other put it in the shelf.
+            QVERIFY(saver->moveToTrash({saver->indexForIdentity(alpha)}));
         } else if (saver == other) {
             // A text with words of its own, in the Draft after the scene, in
             // a new folder at the end of the Draft, or in the shelf.
@@ -1396,9 +1408,17 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
                                       QStringLiteral("Alpha")),
                      qPrintable(when + ": " + binder));
         } else if (moves) {
-            // An item both have stays where this window has it.
-            QVERIFY2(binder == (saver == other ? QStringLiteral("Untitled,Shelf[Alpha] | ") : ownBinder),
-                     qPrintable(when + ": " + binder));
+            // An item both have is where the program that moved it last put
+            // it, in both windows.
+            const bool inTrash = toTrash || (bothMove && turn > 0);
+            if (intoRemoved && turn > 0)
+                QVERIFY2(binder.startsWith(QLatin1String("Untitled,Alpha,")) ||
+                             binder.startsWith(QLatin1String("Untitled,Alpha |")),
+                         qPrintable(when + ": " + binder));
+            else
+                QVERIFY2(binder == (inTrash ? QStringLiteral("Untitled,Shelf |  | Alpha")
+                                            : QStringLiteral("Untitled,Shelf[Alpha] |  | ")),
+                         qPrintable(when + ": " + binder));
         } else if (!inRemoved || saver == other) {
             QVERIFY2(binder == binderOf(other), qPrintable(when + ": " + binder + " / " + binderOf(other)));
         } else {
@@ -1431,6 +1451,32 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
         QVERIFY2(box.contains(stands) == (bothRename && turn > 0), qPrintable(when + ": " + box));
         QVERIFY2(!box.contains(QLatin1String("this window took")) || saver == own,
                  qPrintable(when + ": " + box));
+        // A move is told by the first save that takes it in, and only then.
+        const QString tookMove = QStringLiteral("It moved \"Alpha\" to %1: this window has it there too.")
+                                     .arg(toTrash || bothMove ? QStringLiteral("the Trash")
+                                          : intoRemoved       ? QStringLiteral("\"Draft\"")
+                                                              : QStringLiteral("\"Shelf\""));
+        QVERIFY2(box.contains(tookMove) == (moves && turn == (bothMove || intoRemoved ? 2 : 1)),
+                 qPrintable(when + ": " + box));
+        const QString cannot =
+            QStringLiteral("It moved \"Alpha\" to \"Shelf\", where this window cannot put it: "
+                           "it stays where this window has it.");
+        QVERIFY2(box.contains(cannot) == (intoRemoved && turn == 1), qPrintable(when + ": " + box));
+        const QString placeStands =
+            QStringLiteral("It moved a document that this window moved too: this "
+                           "window's place stands; it had put \"Alpha\" in \"Shelf\".");
+        QVERIFY2(box.contains(placeStands) == (bothMove && turn == 1), qPrintable(when + ": " + box));
+        // The text this window gathered out of the shelf it removed is
+        // moved there in the other window too, which still has the shelf.
+        const bool gatheredMoved = inRemoved && !moves && turn == 2;
+        if (gatheredMoved)
+            QVERIFY2(box.contains(QStringLiteral("It moved \"%1\" to \"Saved by Another Program ")
+                                      .arg(QStringLiteral("%1%2").arg(order.at(0)).arg(1))),
+                     qPrintable(when + ": " + box));
+        QVERIFY2(box.count(QLatin1String("It moved")) ==
+                     (box.contains(tookMove) || box.contains(placeStands) || box.contains(cannot) ||
+                      gatheredMoved),
+                 qPrintable(when + ": " + box));
         if (saver == own && !renames && !moves) {
             const QString last = QStringLiteral("%1%2").arg(order.at(turn - 1)).arg(turn);
             if (inNewFolders)
@@ -1448,7 +1494,7 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
                                                      "too.")
                                           .arg(last)),
                          qPrintable(when + ": " + box));
-        } else if (inRemoved && turn == 2) {
+        } else if (inRemoved && !moves && turn == 2) {
             // The folder that gathered its texts there is this one's too.
             QVERIFY2(box.contains(QStringLiteral("It added \"Saved by Another Program ")) &&
                          box.contains(QStringLiteral("\" to \"Research\": this window has it there too.")),
