@@ -14,6 +14,7 @@
 #include "folprojectmodelpendingsave.h"
 #include "folprojectsavelock.h"
 #include "folprojectsettings.h"
+#include "folrichtextfileend.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
 #include "folsearchindex.h"
@@ -684,25 +685,6 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     return false;
 }
 
-namespace {
-
-// Whether a rich text file ends as a whole one does: with its last brace.
-// A file cut short almost never does; one that does is read whole.
-bool endsWhole(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return true; // told as unreadable by the copy
-    const qint64 size = file.size();
-    if (size == 0)
-        return false;
-    if (!file.seek(qMax<qint64>(0, size - 64)))
-        return false;
-    return file.read(64).trimmed().endsWith('}');
-}
-
-} // namespace
-
 void FOLProjectModel::surveyFilesReadInPart()
 {
     m_filesReadInPart.clear();
@@ -740,7 +722,8 @@ void FOLProjectModel::surveyFilesReadInPart()
                 continue; // left out of the copy, and named so
             const FOLNonRichText::Result other = FOLNonRichText::examine(&file);
             if (other.nature == FOLNonRichText::PlainText ||
-                (other.nature == FOLNonRichText::RichText && endsWhole(snapshot.absoluteFilePath())))
+                (other.nature == FOLNonRichText::RichText &&
+                 richTextFileEndsWhole(snapshot.absoluteFilePath())))
                 continue;
             name(snapshot.absoluteFilePath() + QStringLiteral(": ") +
                      (other.problem.isEmpty() ? tr("a snapshot whose file ends before its text does")
@@ -752,7 +735,7 @@ void FOLProjectModel::surveyFilesReadInPart()
             bool suspect = false;
             for (const int kind : {int(FOLTextDocument::MainText), int(FOLTextDocument::Notes)}) {
                 const QString fileName = docs.filePath(documentFileName(item->ID, kind));
-                if (QFileInfo(fileName).isFile() && !endsWhole(fileName))
+                if (QFileInfo(fileName).isFile() && !richTextFileEndsWhole(fileName))
                     suspect = true;
             }
             // A synopsis holds bytes that are no UTF-8 text where it was cut,

@@ -7,9 +7,10 @@
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
+#include "folrichtextfileend.h"
 #include "foltextdocument.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QPersistentModelIndex>
@@ -105,14 +106,10 @@ void FOLSearchResults::showNotSearched(const FOLCollectionMetaData *collection)
 
 bool FOLSearchResults::mayBeCutShort(int itemId, int kind) const
 {
-    // A rich text file ends with its last brace; one cut short almost never
-    // does, and is read to tell. One that cannot be opened is told as
-    // unreadable by the model.
-    QFile file(docsPathOf(m_model->path()).filePath(documentFileName(itemId, kind)));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    return size > 0 && (!file.seek(qMax<qint64>(0, size - 64)) || !file.read(64).trimmed().endsWith('}'));
+    // One cut short is read to tell; an empty one is told as such by the
+    // model, and so is one that cannot be opened.
+    const QString fileName = docsPathOf(m_model->path()).filePath(documentFileName(itemId, kind));
+    return QFileInfo(fileName).size() > 0 && !richTextFileEndsWhole(fileName);
 }
 
 QString FOLSearchResults::notSearchedText() const
