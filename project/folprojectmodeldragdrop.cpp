@@ -290,7 +290,12 @@ bool FOLProjectModel::importFile(const QString &extension, QIODevice *device, Bi
             document.setHtml(decodeText(bytes));
     }
     document.setUnchanged(false);
-    return m_folderFormat->writeDocumentFile(m_path, item->ID, &document) || notStored();
+    if (!m_folderFormat->writeDocumentFile(m_path, item->ID, &document))
+        return notStored();
+    // The file is the item's own: its text reads it when first shown, even
+    // though no project file lists the item yet.
+    item->hasTextFile = true;
+    return true;
 }
 
 BinderItem *FOLProjectModel::makeImportedItem(const QString &extension, QIODevice *device)

@@ -167,6 +167,14 @@ bool FOLProjectModel::duplicateItem(const QModelIndex &source, const QModelIndex
                                               from->title);
             return false;
         }
+        // The copy's files are its own now: its documents read them when it
+        // is first shown, even though no project file lists it yet.
+        const QDir docs = docsPathOf(m_path);
+        bool *claims[3] = {&to->hasTextFile, &to->hasNotesFile, &to->hasSynopsisFile};
+        for (int kind = 0; kind < 3; ++kind) {
+            const QFileInfo file(docs.filePath(documentFileName(to->ID, kind)));
+            *claims[kind] = file.exists() || file.isSymLink();
+        }
     }
 
     to->type = from->type;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCodec>
+#include <QTextCursor>
 #include <QUrl>
 #include <QWidget>
 
@@ -68,6 +69,7 @@ private slots:
     void fileDrops();
     void importedItemTypes_data();
     void importedItemTypes();
+    void importedContents_data();
     void importedContents();
     void importedPagesKeepTheirAlignment_data();
     void importedPagesKeepTheirAlignment();
@@ -271,9 +273,20 @@ void tst_DragDropImport::importedItemTypes()
     QCOMPARE(FOLProjectModel::importedItemType(extension), type);
 }
 
+void tst_DragDropImport::importedContents_data()
+{
+    QTest::addColumn<bool>("savedFirst");
+    QTest::newRow("never saved") << false;
+    // The imported items are then listed by no project file yet.
+    QTest::newRow("project file written") << true;
+}
+
 void tst_DragDropImport::importedContents()
 {
+    QFETCH(bool, savedFirst);
     BinderFixture f;
+    if (savedFirst)
+        QVERIFY(f.model->save(true));
     QTextDocument rich;
     rich.setHtml("<p>A <b>bold</b> start.</p>");
     QBuffer rtf;
@@ -325,10 +338,16 @@ void tst_DragDropImport::importedContents()
     QCOMPARE(stored(4), pdf);
     QCOMPARE(stored(5), rtf.data());
     QVERIFY(f.model->isModified());
-    // Imported texts open as documents like any other.
+    // Imported texts open as documents like any other, and what the writer
+    // types joins what was imported.
     FOLTextDocument *document = f.model->textDocument(at(2));
     QCOMPARE(document->toPlainText(), QStringLiteral("A bold start."));
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" Typed."));
     f.model->releaseDocument(document);
+    QVERIFY(f.model->save());
+    QCOMPARE(f.storedText(f.model->identity(at(2))), QStringLiteral("A bold start. Typed."));
 }
 
 void tst_DragDropImport::importedPagesKeepTheirAlignment_data()

@@ -29,6 +29,8 @@ private slots:
     void duplicateRefusals();
     void duplicateLeavesTheSourceToTheSave_data();
     void duplicateLeavesTheSourceToTheSave();
+    void aCopyShowsWhatItCopied_data();
+    void aCopyShowsWhatItCopied();
     void group_data();
     void group();
     void ungroup();
@@ -273,6 +275,62 @@ void tst_ItemOperations::duplicateLeavesTheSourceToTheSave()
     QVERIFY(f.model->save());
     QCOMPARE(f.storedText(11), QStringLiteral("Text of 11. Rain."));
     QCOMPARE(f.format.readSynopsis(f.path, 11), QStringLiteral("It rains."));
+}
+
+void tst_ItemOperations::aCopyShowsWhatItCopied_data()
+{
+    QTest::addColumn<bool>("savedFirst");
+    QTest::addColumn<bool>("sourceShown");
+    for (bool savedFirst : {false, true}) {
+        for (bool sourceShown : {false, true})
+            QTest::addRow("%s, source %s", savedFirst ? "project file written" : "never saved",
+                          sourceShown ? "shown" : "not shown")
+                << savedFirst << sourceShown;
+    }
+}
+
+// A copy is shown with what it copied when it is first opened, whether or
+// not a project file lists it yet; the writer's words typed into it join
+// the copied ones, and a save keeps both.
+void tst_ItemOperations::aCopyShowsWhatItCopied()
+{
+    QFETCH(bool, savedFirst);
+    QFETCH(bool, sourceShown);
+    BinderFixture f;
+    f.model->setSynopsis(f.at(11), "It rains.");
+    FOLTextDocument *notes = f.model->notesDocument(f.at(11));
+    QVERIFY(notes);
+    notes->setPlainText(QStringLiteral("Check the tides."));
+    f.model->releaseDocument(notes);
+    if (savedFirst)
+        QVERIFY(f.model->save(true));
+    if (sourceShown) {
+        FOLTextDocument *text = f.model->textDocument(f.at(11));
+        QCOMPARE(text->toPlainText(), QStringLiteral("Text of 11."));
+        f.model->releaseDocument(text);
+    }
+
+    QVERIFY(f.model->insertRows(1, 1, f.at(10)));
+    const QPersistentModelIndex copy = f.model->index(1, 0, f.at(10));
+    QVERIFY(f.model->duplicateItem(f.at(11), copy, false));
+
+    FOLTextDocument *text = f.model->textDocument(copy);
+    QVERIFY(text);
+    QCOMPARE(text->toPlainText(), QStringLiteral("Text of 11."));
+    FOLTextDocument *copiedNotes = f.model->notesDocument(copy);
+    QVERIFY(copiedNotes);
+    QCOMPARE(copiedNotes->toPlainText(), QStringLiteral("Check the tides."));
+    f.model->releaseDocument(copiedNotes);
+    QCOMPARE(f.model->synopsisText(copy), QStringLiteral("It rains."));
+    QTextCursor cursor(text);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" Typed."));
+    f.model->releaseDocument(text);
+    QVERIFY(f.model->save());
+    const int copyID = f.model->identity(copy);
+    QCOMPARE(f.storedText(copyID), QStringLiteral("Text of 11. Typed."));
+    QCOMPARE(f.format.readSynopsis(f.path, copyID), QStringLiteral("It rains."));
+    QCOMPARE(f.storedText(11), QStringLiteral("Text of 11."));
 }
 
 void tst_ItemOperations::duplicateRefusals_data()
