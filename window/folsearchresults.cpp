@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QPersistentModelIndex>
+#include <QScrollArea>
 #include <QSet>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,11 +31,19 @@ FOLSearchResults::FOLSearchResults(QWidget *parent) : QWidget(parent)
     m_notSearched->setWordWrap(true);
     m_notSearched->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_notSearched->setMargin(4);
-    m_notSearched->hide();
+    // A note naming many files, or long paths in a narrow binder, scrolls
+    // rather than being cut off at its last lines.
+    m_notSearchedArea = new QScrollArea(this);
+    m_notSearchedArea->setObjectName(QStringLiteral("notSearchedArea"));
+    m_notSearchedArea->setFrameShape(QFrame::NoFrame);
+    m_notSearchedArea->setWidgetResizable(true);
+    m_notSearchedArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_notSearchedArea->setWidget(m_notSearched);
+    m_notSearchedArea->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_notSearched);
+    layout->addWidget(m_notSearchedArea);
     layout->addWidget(m_listView);
     m_proxy = new FOLProjectProxyModel(this);
     m_listView->setModel(m_proxy);
@@ -101,7 +111,25 @@ void FOLSearchResults::showNotSearched(const FOLCollectionMetaData *collection)
                      tr("These documents could be read only in part, so only what could be read of them was "
                         "searched:"),
                      false));
-    m_notSearched->setVisible(!missing.isEmpty());
+    m_notSearchedArea->setVisible(!missing.isEmpty());
+    fitNotSearched();
+}
+
+void FOLSearchResults::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitNotSearched();
+}
+
+void FOLSearchResults::fitNotSearched()
+{
+    if (m_notSearchedArea->isHidden())
+        return;
+    const int room = std::max(height() / 2, fontMetrics().lineSpacing() * 3);
+    int needed = m_notSearched->heightForWidth(width());
+    if (needed > room)
+        needed = m_notSearched->heightForWidth(width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    m_notSearchedArea->setFixedHeight(std::min(needed, room));
 }
 
 bool FOLSearchResults::mayBeCutShort(int itemId, int kind) const
@@ -114,7 +142,7 @@ bool FOLSearchResults::mayBeCutShort(int itemId, int kind) const
 
 QString FOLSearchResults::notSearchedText() const
 {
-    return m_notSearched->isHidden() ? QString() : m_notSearched->text();
+    return m_notSearchedArea->isHidden() ? QString() : m_notSearched->text();
 }
 
 void FOLSearchResults::showKeywords(const QList<int> &keywordIDs)

@@ -10,6 +10,7 @@ class FOLProjectModel;
 class FOLProjectProxyModel;
 class QLabel;
 class QListView;
+class QScrollArea;
 
 // The binder's search results page: the items a search found, as a flat list
 // in binder order. Above it, a search of texts, notes or synopses names the
@@ -37,14 +38,21 @@ public:
 signals:
     void clicked(const QModelIndex &index);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void showIndexes(const QModelIndexList &indexes);
     void showNotSearched(const FOLCollectionMetaData *collection);
     // Whether the item's file of that kind does not end as a whole rich
     // text file ends (it may have been cut short since it was last read).
     bool mayBeCutShort(int itemId, int kind) const;
+    // Gives the note its whole height at the pane's width, or half the pane
+    // with a scroll bar when it needs more: the results keep their room.
+    void fitNotSearched();
 
     QLabel *m_notSearched = nullptr;
+    QScrollArea *m_notSearchedArea = nullptr;
     QListView *m_listView = nullptr;
     FOLProjectModel *m_model = nullptr;
     FOLProjectProxyModel *m_proxy = nullptr;

@@ -8,6 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <memory>
@@ -34,6 +39,8 @@ private slots:
     void aSearchNamesADamagedDocument();
     void aGoneDocumentIsNamedAndNotFound_data();
     void aGoneDocumentIsNamedAndNotFound();
+    void theNoteAboveTheResultsShowsWhole_data();
+    void theNoteAboveTheResultsShowsWhole();
 
 private:
     QString m_locked;
@@ -402,6 +409,71 @@ void tst_UnreadableSearch::aGoneDocumentIsNamedAndNotFound()
     search.searchText = QStringLiteral("Gone");
     search.searchType = SearchType::Title;
     QCOMPARE(opened->collectionIndexes(search).size(), 1);
+}
+
+void tst_UnreadableSearch::theNoteAboveTheResultsShowsWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("documents"); // how many scenes are cut short
+    for (int width : {160, 220, 300, 500}) {
+        for (int documents : {1, 3})
+            QTest::addRow("%d px, %d cut", width, documents) << width << documents;
+    }
+}
+
+// The note above the results names each file and the copy kept of it in
+// full, however narrow the binder: it is never cut off at its last lines,
+// and a note taller than the room left for the results scrolls.
+void tst_UnreadableSearch::theNoteAboveTheResultsShowsWhole()
+{
+    QFETCH(int, width);
+    QFETCH(int, documents);
+    CompileProject project;
+    project.text(Opening, "Opening", "The ferry left at dawn.");
+    for (int i = 0; i < documents; ++i)
+        project.text(Locked + i, QStringLiteral("Damaged %1").arg(i), "The ferry hid in the fog.");
+    project.open();
+    for (int i = 0; i < documents; ++i) {
+        QFile damaged(
+            docsPathOf(project.path).filePath(documentFileName(Locked + i, FOLTextDocument::MainText)));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(damaged.write("{\\rtf1\\ansi The ferry hid in") > 0);
+    }
+
+    // As in the binder: a page of a stack, under a tab bar.
+    QStackedWidget pages;
+    pages.addWidget(new QWidget);
+    auto *results = new FOLSearchResults;
+    pages.addWidget(results);
+    pages.setCurrentWidget(results);
+    pages.resize(width, 640);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    results->setProjectModel(project.model.get());
+    FOLCollectionMetaData search(CollectionType::RecentSearch);
+    search.searchText = QStringLiteral("ferry");
+    search.searchOperator = SearchOperator::All;
+    search.searchType = SearchType::All;
+    search.searchScope = SearchScope::All;
+    results->showCollection(search);
+    QCoreApplication::processEvents();
+
+    auto *note = results->findChild<QLabel *>(QStringLiteral("notSearchedLabel"));
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral(".damaged")), qPrintable(note->text()));
+    // The label is laid out whole at its width...
+    QVERIFY2(
+        note->height() >= note->heightForWidth(note->width()),
+        qPrintable(QStringLiteral("%1 < %2").arg(note->height()).arg(note->heightForWidth(note->width()))));
+    // ... and what the pane does not show of it can be scrolled to.
+    auto *area = results->findChild<QScrollArea *>();
+    const int shown = area ? area->viewport()->height() : note->height();
+    const int reach = area ? area->verticalScrollBar()->maximum() : 0;
+    QVERIFY2(shown + reach >= note->height(),
+             qPrintable(QStringLiteral("%1 + %2 < %3").arg(shown).arg(reach).arg(note->height())));
+    // The results keep room too.
+    QVERIFY(results->listView()->height() >= results->height() / 3);
 }
 
 QTEST_MAIN(tst_UnreadableSearch)
