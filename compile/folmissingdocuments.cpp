@@ -264,15 +264,20 @@ QString FOLMissingDocuments::text(const QStringList &cutLines) const
     if (count() > 0)
         parts << leftOutText();
     if (cutCount() > 0)
-        parts << cutLines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
-                     (cutCount() == 1
-                          ? tr("The rest of that document is in none of its files. To take it whole, put a "
-                               "whole copy of its file in its place (from a backup), then close the project "
-                               "and open it again.")
-                          : tr("The rest of those documents is in none of their files. To take them whole, "
-                               "put whole copies of their files in their places (from a backup), then close "
-                               "the project and open it again."));
+        parts << cutText(cutLines);
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString FOLMissingDocuments::cutText(const QStringList &cutLines) const
+{
+    return cutLines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+           (cutCount() == 1
+                ? tr("The rest of that document is in none of its files. To take it whole, put a "
+                     "whole copy of its file in its place (from a backup), then close the project "
+                     "and open it again.")
+                : tr("The rest of those documents is in none of their files. To take them whole, "
+                     "put whole copies of their files in their places (from a backup), then close "
+                     "the project and open it again."));
 }
 
 QString FOLMissingDocuments::leftOutText() const
@@ -379,9 +384,17 @@ bool FOLMissingDocuments::askToGoOn(QWidget *parent, const QString &title, const
     if (isEmpty())
         return true;
     const bool cutOnly = count() == 0 && !cutAtStake.isEmpty();
-    QMessageBox box(QMessageBox::Warning, cutOnly ? tr("Documents Read in Part") : title,
-                    (cutOnly ? cutAtStake : atStake) + QStringLiteral("\n\n") + text(), QMessageBox::NoButton,
-                    parent);
+    // What is left out and what is taken in part each stand under the
+    // sentence that says what happens to them.
+    const QString said =
+        cutOnly || cutCount() == 0
+            ? (cutOnly ? cutAtStake : atStake) + QStringLiteral("\n\n") + text()
+            : atStake + QStringLiteral("\n\n") + leftOutText() + QStringLiteral("\n\n") +
+                  (cutCount() == 1 ? tr("The document below would be taken as far as it could be read.")
+                                   : tr("The documents below would be taken as far as they could be read.")) +
+                  QStringLiteral("\n\n") + cutText(m_cutLines);
+    QMessageBox box(QMessageBox::Warning, cutOnly ? tr("Documents Read in Part") : title, said,
+                    QMessageBox::NoButton, parent);
     QPushButton *goOnButton = box.addButton(cutOnly ? cutGoOn : goOn, QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);

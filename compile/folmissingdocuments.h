@@ -85,6 +85,8 @@ public:
 
 private:
     QString text(const QStringList &cutLines) const;
+    // The lines of the documents taken in part, then what the writer can do.
+    QString cutText(const QStringList &cutLines) const;
     // Why a document was left out: its file could not be read, it was left
     // out of a copy of the project, it holds nothing that could be read, or it
     // is gone (deleted or lost).

@@ -49,6 +49,8 @@ private slots:
     void eachReaderNamesTheDocumentLeftOut_data();
     void eachReaderNamesTheDocumentLeftOut();
     void cancelledWritesNothing_data();
+    void eachListStandsUnderWhatHappensToIt_data();
+    void eachListStandsUnderWhatHappensToIt();
     void cancelledWritesNothing();
 
 private:
@@ -444,6 +446,59 @@ void tst_UnreadableReaders::cancelledWritesNothing()
     QFile kept(m_out.filePath(file));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("earlier"));
+}
+
+void tst_UnreadableReaders::eachListStandsUnderWhatHappensToIt_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("goOn");
+    QTest::addColumn<QString>("leftOut"); // what the question says of the notes left out
+    QTest::newRow("compile to PDF")
+        << "compile to PDF"
+        << "Compile Without It"
+        << "with the text of every document, but without the notes or synopses below";
+    QTest::newRow("compile, print")
+        << "compile, print"
+        << "Print Without It"
+        << "with the text of every document, but without the notes or synopses below";
+    QTest::newRow("export with notes")
+        << "export, notes"
+        << "Export Without It"
+        << "with the text of every document, but without the notes or synopses";
+}
+
+// With a scene's notes left out and another scene's text cut short, the
+// question says what happens to each under its own sentence: the notes go
+// without, the text goes as far as it could be read. Neither is said of the
+// other.
+void tst_UnreadableReaders::eachListStandsUnderWhatHappensToIt()
+{
+    QFETCH(QString, reader);
+    QFETCH(QString, goOn);
+    QFETCH(QString, leftOut);
+    makeProject(FOLTextDocument::Notes);
+    const QString cut =
+        docsPathOf(m_project->path).filePath(documentFileName(Closing, FOLTextDocument::MainText));
+    QFile file(cut);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write("{\\rtf1\\ansi The harbour") > 0);
+    file.close();
+
+    const Outcome outcome = run(reader, goOn);
+    QVERIFY(!outcome.boxes.isEmpty());
+    const QString told = outcome.boxes.first();
+    const int without = told.indexOf(leftOut);
+    const int locked = told.indexOf(QDir::toNativeSeparators(m_locked));
+    const int inPart =
+        told.indexOf(QLatin1String("The document below would be taken as far as it could be read."));
+    const int cutFile = told.indexOf(QDir::toNativeSeparators(cut));
+    QVERIFY2(without >= 0 && locked > without && inPart > locked && cutFile > inPart, qPrintable(told));
+    // What was read of the cut text goes out with the rest.
+    const QString written = writtenText();
+    if (!writtenFiles().isEmpty())
+        QVERIFY2(written.contains(QLatin1String("The harbour")) && written.contains(QLatin1String("ferry")) &&
+                     !written.contains(QLatin1String("Hidden notes")),
+                 qPrintable(written));
 }
 
 QTEST_MAIN(tst_UnreadableReaders)
