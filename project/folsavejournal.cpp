@@ -105,6 +105,16 @@ Record readRecord(const QString &record, const QString &projectFolder, QStringLi
     return Record::Whole;
 }
 
+// The places that the record in the project folder lists, when it is there
+// (a file, not a link) and whole.
+bool readWholeRecord(const QString &projectFolder, QStringList *places)
+{
+    const QString record = FOLSaveJournal::recordPath(projectFolder);
+    const QFileInfo recordInfo(record);
+    return recordInfo.isFile() && !recordInfo.isSymLink() &&
+           readRecord(record, projectFolder, places) == Record::Whole;
+}
+
 // The records that saves of this program left half-way, by project folder:
 // the next save of the project finishes its own, and no other.
 std::mutex ownRecordsMutex;
@@ -516,13 +526,23 @@ QStringList FOLSaveJournal::leftovers(const QString &projectFolder)
     return left;
 }
 
+QStringList FOLSaveJournal::recordedPlaces(const QString &projectFolder)
+{
+    const QString folder = QDir::cleanPath(QDir(projectFolder).absolutePath());
+    QStringList places;
+    if (!readWholeRecord(folder, &places))
+        return QStringList();
+    const QDir project(folder);
+    for (QString &place : places)
+        place = project.relativeFilePath(place);
+    return places;
+}
+
 bool FOLSaveJournal::finishInCopy(const QString &projectFolder, const QString &copy, QString *error)
 {
     const QString folder = QDir::cleanPath(QDir(projectFolder).absolutePath());
-    const QString record = recordPath(folder);
-    const QFileInfo recordInfo(record);
     QStringList places;
-    if (!recordInfo.isFile() || recordInfo.isSymLink() || readRecord(record, folder, &places) != Record::Whole)
+    if (!readWholeRecord(folder, &places))
         return true;
     const QDir project(folder);
     const QDir target(copy);

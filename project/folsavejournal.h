@@ -90,6 +90,10 @@ public:
     // staged files), as paths relative to the folder: a copy of the project
     // leaves them out, so that its own next save finds nothing to carry out.
     static QStringList leftovers(const QString &projectFolder);
+    // The places that the whole record of an unfinished save in the folder
+    // lists, as paths relative to it; none when there is no record, or one
+    // that is damaged or cannot be read (the next open drops those).
+    static QStringList recordedPlaces(const QString &projectFolder);
     // Makes a copy of the project folder that left them out open as the
     // project itself would: when the record is whole, the files it lists
     // take their places in the copy; otherwise the copy stays as the save
