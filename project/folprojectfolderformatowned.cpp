@@ -19,19 +19,6 @@
 
 namespace {
 
-// The place that a file a save staged is to take: "<name>" for
-// ".<name>.staged", or for the file it was written as before it had that
-// name, which carries six random letters and digits (six lower-case letters
-// are a word, ".12.rtf.staged.backup", and the writer's). Empty for any
-// other name.
-QString stagedPlace(const QString &name)
-{
-    static const QRegularExpression staged(
-        QStringLiteral("\\A\\.(.+)\\.staged(\\.(?![a-z]{6}\\z)[A-Za-z0-9]{6})?\\z"));
-    const QRegularExpressionMatch match = staged.match(name);
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
 // The name of the file that an entry stands for: itself, or the file that
 // it is kept aside for as damaged ("<name>.damaged", "<name>.2.damaged"),
 // or which is being saved whole or written as settings ("<name>.Ab3dEf",
@@ -302,7 +289,7 @@ bool ownsFile(const QString &relative, const QString &name, const OwnEntries &ow
 {
     if (owners.recorded.contains(relative + QLatin1Char('/') + name))
         return true;
-    const QString place = stagedPlace(name);
+    const QString place = FOLSaveJournal::stagedPlace(name);
     if (!place.isEmpty())
         return own.staged.match(place).hasMatch();
     const QStringList names = ownBaseNames(name);
@@ -373,7 +360,7 @@ QStringList FOLProjectFolderFormat::othersInProject(const QString &folder)
                 addOthersIn(folder, name, owners, &others);
             else
                 others << name;
-        } else if (const QString place = stagedPlace(name); !place.isEmpty()) {
+        } else if (const QString place = FOLSaveJournal::stagedPlace(name); !place.isEmpty()) {
             if (!staged.match(place).hasMatch())
                 others << name;
         } else if (name != projectFile && !matchesAny(projectFiles, ownBaseNames(name))) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
@@ -53,6 +54,19 @@ QStringList saveFolders(const QString &projectFolder)
             project.absoluteFilePath(QStringLiteral("Files/Docs")),
             project.absoluteFilePath(QStringLiteral("Files/ProjectNotes")),
             project.absoluteFilePath(QStringLiteral("Settings"))};
+}
+
+// The files a save staged in the folder, and what a write of one left when
+// it was cut short; a writer's file that only looks alike stays.
+QStringList stagedIn(const QDir &dir)
+{
+    QStringList staged = dir.entryList({QStringLiteral(".*") + StagedSuffix + QLatin1Char('*')},
+                                       QDir::Files | QDir::Hidden | QDir::System);
+    staged.erase(
+        std::remove_if(staged.begin(), staged.end(),
+                       [](const QString &name) { return FOLSaveJournal::stagedPlace(name).isEmpty(); }),
+        staged.end());
+    return staged;
 }
 
 enum class Record { Whole, Damaged, Unreadable };
@@ -262,6 +276,13 @@ QString FOLSaveJournal::stagedName(const QString &fileName)
 {
     const QFileInfo info(fileName);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + StagedSuffix;
+}
+
+QString FOLSaveJournal::stagedPlace(const QString &name)
+{
+    static const QRegularExpression staged(QStringLiteral("\\A\\.(.+)\\.staged(\\.[A-Za-z0-9]{6})?\\z"));
+    const QRegularExpressionMatch match = staged.match(name);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 QString FOLSaveJournal::target(const FOLSaveJournal *journal, const QString &fileName)
@@ -492,11 +513,7 @@ bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, 
     bool ok = true;
     for (const QString &saveFolder : saveFolders(folder)) {
         QDir dir(saveFolder);
-        const QStringList staged =
-            // Also what a write of a staged file left when it was cut short.
-            dir.entryList({QStringLiteral(".*") + StagedSuffix + QLatin1Char('*')},
-                          QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &name : staged) {
+        for (const QString &name : stagedIn(dir)) {
             if (!dir.remove(name)) {
                 ok = false;
                 if (error)
@@ -518,9 +535,7 @@ QStringList FOLSaveJournal::leftovers(const QString &projectFolder)
         left << project.relativeFilePath(record.absoluteFilePath());
     for (const QString &saveFolder : saveFolders(project.absolutePath())) {
         const QDir dir(saveFolder);
-        const QStringList staged = dir.entryList({QStringLiteral(".*") + StagedSuffix + QLatin1Char('*')},
-                                                 QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &name : staged)
+        for (const QString &name : stagedIn(dir))
             left << project.relativeFilePath(dir.absoluteFilePath(name));
     }
     return left;

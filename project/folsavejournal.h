@@ -38,6 +38,12 @@ public:
 
     // Where a file's new contents are written before they take its place.
     static QString stagedName(const QString &fileName);
+    // The name of the file whose place a file of that name in the same
+    // folder is staged to take: "<name>" for ".<name>.staged", and for the
+    // file it is written as before it has that name (six random letters or
+    // digits more); empty for any other name, such as a writer's that only
+    // looks alike (".12.rtf.staged.bak").
+    static QString stagedPlace(const QString &name);
     // Where a save writes the file: beside it while a journal gathers the
     // save (the caller then adds it once written whole), else the file itself.
     static QString target(const FOLSaveJournal *journal, const QString &fileName);
