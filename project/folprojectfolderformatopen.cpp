@@ -505,37 +505,6 @@ FOLProjectFolderFormat::PlaceTaken FOLProjectFolderFormat::placeTaken(const QStr
     return othersInProject(folder).isEmpty() ? PlaceTaken::ByProject : PlaceTaken::ByProjectWithOthers;
 }
 
-QString FOLProjectFolderFormat::placeTakenReason(const QString &folder)
-{
-    const QFileInfo place(folder);
-    const QString shown = QDir::toNativeSeparators(place.absoluteFilePath());
-    if (place.isSymLink() && !place.exists())
-        return translate("%1 is a link to something that is not there, not a project. Only a project can be "
-                         "replaced, so the link was left as it is. Save the project under another name.")
-            .arg(shown);
-    if (place.isDir() && (!place.isReadable() || !place.isExecutable()))
-        return translate(
-                   "%1 is a folder whose contents cannot be read, so it cannot be told to be a project. "
-                   "Only a project can be replaced, so the folder was left as it is. Save the project "
-                   "under another name.")
-            .arg(shown);
-    if (place.isDir() && placeTaken(folder) == PlaceTaken::ByProjectWithOthers)
-        return translate(
-                   "%1 is a project that also holds files that are not the project's: %2. Saving there "
-                   "would replace the whole folder with them, so it was left as it is. Move those files "
-                   "out of the folder first, or save the project under another name.")
-            .arg(shown, othersInProject(folder).join(QStringLiteral(", ")));
-    if (place.isDir())
-        return translate(
-                   "%1 is a folder that holds other files, not a project. Only a project can be replaced, "
-                   "so the folder was left as it is. Save the project under another name.")
-            .arg(shown);
-    return translate(
-               "%1 is a file, not a project. Only a project can be replaced, so the file was left as it "
-               "is. Save the project under another name.")
-        .arg(shown);
-}
-
 void FOLProjectFolderFormat::endProjectCopy()
 {
     if (!m_copyStaging)

@@ -7,6 +7,7 @@
 #include "folregularfile.h"
 #include "folsavejournal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,11 @@
 #include <algorithm>
 
 namespace {
+
+QString translate(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
 
 // The name of the file that an entry stands for: itself, or the file that
 // it is kept aside for as damaged ("<name>.damaged", "<name>.2.damaged"),
@@ -244,10 +250,16 @@ public:
         const QDir notes(folder + QStringLiteral("/Files/ProjectNotes"));
         const QFileInfoList entries = notes.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
         for (const QFileInfo &entry : entries) {
-            if (!entry.isSymLink() && index.match(entry.fileName()).hasMatch())
-                read(entry.absoluteFilePath());
+            if (entry.isSymLink() || !index.match(entry.fileName()).hasMatch())
+                continue;
+            const bool whole = read(entry.absoluteFilePath());
+            if (entry.fileName() == QLatin1String("index.xml"))
+                m_indexUnread = !whole;
         }
     }
+
+    // Whether the index is there and could not be read whole.
+    bool indexUnread() const { return m_indexUnread; }
 
     // Whether the file of that name is a listed note's, or the one that says it is missing.
     bool owns(const QString &name) const
@@ -258,20 +270,23 @@ public:
     }
 
 private:
-    void read(const QString &path)
+    // Whether the index at path was read whole.
+    bool read(const QString &path)
     {
         FOLRegularFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return;
+            return false;
         QXmlStreamReader reader(&file);
         ProjectNotesIndex index;
         // What an index that breaks off lists before it does stands.
-        readProjectNotesIndexXml(reader, index);
+        const bool known = readProjectNotesIndexXml(reader, index);
         for (auto it = index.cbegin(); it != index.cend(); ++it)
             m_listed.insert(it.key());
+        return known && !reader.hasError();
     }
 
     QSet<int> m_listed;
+    bool m_indexUnread = false;
 };
 
 struct Owners
@@ -368,4 +383,49 @@ QStringList FOLProjectFolderFormat::othersInProject(const QString &folder)
         }
     }
     return others;
+}
+
+QString FOLProjectFolderFormat::placeTakenReason(const QString &folder)
+{
+    const QFileInfo place(folder);
+    const QString shown = QDir::toNativeSeparators(place.absoluteFilePath());
+    if (place.isSymLink() && !place.exists())
+        return translate("%1 is a link to something that is not there, not a project. Only a project can be "
+                         "replaced, so the link was left as it is. Save the project under another name.")
+            .arg(shown);
+    if (place.isDir() && (!place.isReadable() || !place.isExecutable()))
+        return translate(
+                   "%1 is a folder whose contents cannot be read, so it cannot be told to be a project. "
+                   "Only a project can be replaced, so the folder was left as it is. Save the project "
+                   "under another name.")
+            .arg(shown);
+    if (place.isDir() && placeTaken(folder) == PlaceTaken::ByProjectWithOthers) {
+        const QStringList others = othersInProject(folder);
+        QString text =
+            translate("%1 is a project that also holds files that are not the project's: %2. Saving there "
+                      "would replace the whole folder with them, so it was left as it is. Move those files "
+                      "out of the folder first, or save the project under another name.")
+                .arg(shown, others.join(QStringLiteral(", ")));
+        // Files of its own notes may be among them.
+        const QString notes = QStringLiteral("Files/ProjectNotes/Note-");
+        if (std::any_of(others.cbegin(), others.cend(),
+                        [&notes](const QString &other) { return other.startsWith(notes); }) &&
+            NoteFiles(folder).indexUnread())
+            text += QLatin1Char(' ') +
+                    translate("The list of the project's notes, %1, cannot be read: the notes' files among "
+                              "them may be the project's own, but which notes it has is not known.")
+                        .arg(QDir::toNativeSeparators(
+                            QDir(place.absoluteFilePath())
+                                .absoluteFilePath(QStringLiteral("Files/ProjectNotes/index.xml"))));
+        return text;
+    }
+    if (place.isDir())
+        return translate(
+                   "%1 is a folder that holds other files, not a project. Only a project can be replaced, "
+                   "so the folder was left as it is. Save the project under another name.")
+            .arg(shown);
+    return translate(
+               "%1 is a file, not a project. Only a project can be replaced, so the file was left as it "
+               "is. Save the project under another name.")
+        .arg(shown);
 }

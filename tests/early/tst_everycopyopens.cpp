@@ -1054,6 +1054,13 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
         if (!writers.isEmpty())
             QCOMPARE(QFileInfo(target + QLatin1Char('/') + writers).size(), 4);
         if (notesUnread) {
+            QVERIFY2(
+                format.lastError().contains(
+                    QStringLiteral("The list of the project's notes, %1/Files/ProjectNotes/index.xml, cannot "
+                                   "be read: the notes' files among them may be the project's own, but which "
+                                   "notes it has is not known.")
+                        .arg(target)),
+                qPrintable(format.lastError()));
             for (const QString &note : named.split(QStringLiteral(", ")))
                 QVERIFY(QFileInfo(target + QLatin1Char('/') + note).size() > 0);
         }
