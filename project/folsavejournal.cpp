@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
@@ -53,6 +54,19 @@ QStringList saveFolders(const QString &projectFolder)
             project.absoluteFilePath(QStringLiteral("Files/Docs")),
             project.absoluteFilePath(QStringLiteral("Files/ProjectNotes")),
             project.absoluteFilePath(QStringLiteral("Settings"))};
+}
+
+// The files a save staged in the folder, and what a write of one left when
+// it was cut short; a writer's file that only looks alike stays.
+QStringList stagedIn(const QDir &dir)
+{
+    QStringList staged = dir.entryList({QStringLiteral(".*") + StagedSuffix + QLatin1Char('*')},
+                                       QDir::Files | QDir::Hidden | QDir::System);
+    staged.erase(
+        std::remove_if(staged.begin(), staged.end(),
+                       [](const QString &name) { return FOLSaveJournal::stagedPlace(name).isEmpty(); }),
+        staged.end());
+    return staged;
 }
 
 enum class Record { Whole, Damaged, Unreadable };
@@ -103,6 +117,16 @@ Record readRecord(const QString &record, const QString &projectFolder, QStringLi
     }
     *places = listed;
     return Record::Whole;
+}
+
+// The places that the record in the project folder lists, when it is there
+// (a file, not a link) and whole.
+bool readWholeRecord(const QString &projectFolder, QStringList *places)
+{
+    const QString record = FOLSaveJournal::recordPath(projectFolder);
+    const QFileInfo recordInfo(record);
+    return recordInfo.isFile() && !recordInfo.isSymLink() &&
+           readRecord(record, projectFolder, places) == Record::Whole;
 }
 
 // The records that saves of this program left half-way, by project folder:
@@ -252,6 +276,13 @@ QString FOLSaveJournal::stagedName(const QString &fileName)
 {
     const QFileInfo info(fileName);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + StagedSuffix;
+}
+
+QString FOLSaveJournal::stagedPlace(const QString &name)
+{
+    static const QRegularExpression staged(QStringLiteral("\\A\\.(.+)\\.staged(\\.[A-Za-z0-9]{6})?\\z"));
+    const QRegularExpressionMatch match = staged.match(name);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 QString FOLSaveJournal::target(const FOLSaveJournal *journal, const QString &fileName)
@@ -482,11 +513,7 @@ bool FOLSaveJournal::finishInterrupted(const QString &projectFolder, bool scan, 
     bool ok = true;
     for (const QString &saveFolder : saveFolders(folder)) {
         QDir dir(saveFolder);
-        const QStringList staged =
-            // Also what a write of a staged file left when it was cut short.
-            dir.entryList({QStringLiteral(".*") + StagedSuffix + QLatin1Char('*')},
-                          QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &name : staged) {
+        for (const QString &name : stagedIn(dir)) {
             if (!dir.remove(name)) {
                 ok = false;
                 if (error)
@@ -508,21 +535,29 @@ QStringList FOLSaveJournal::leftovers(const QString &projectFolder)
         left << project.relativeFilePath(record.absoluteFilePath());
     for (const QString &saveFolder : saveFolders(project.absolutePath())) {
         const QDir dir(saveFolder);
-        const QStringList staged = dir.entryList({QStringLiteral(".*") + StagedSuffix + QLatin1Char('*')},
-                                                 QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &name : staged)
+        for (const QString &name : stagedIn(dir))
             left << project.relativeFilePath(dir.absoluteFilePath(name));
     }
     return left;
 }
 
+QStringList FOLSaveJournal::recordedPlaces(const QString &projectFolder)
+{
+    const QString folder = QDir::cleanPath(QDir(projectFolder).absolutePath());
+    QStringList places;
+    if (!readWholeRecord(folder, &places))
+        return QStringList();
+    const QDir project(folder);
+    for (QString &place : places)
+        place = project.relativeFilePath(place);
+    return places;
+}
+
 bool FOLSaveJournal::finishInCopy(const QString &projectFolder, const QString &copy, QString *error)
 {
     const QString folder = QDir::cleanPath(QDir(projectFolder).absolutePath());
-    const QString record = recordPath(folder);
-    const QFileInfo recordInfo(record);
     QStringList places;
-    if (!recordInfo.isFile() || recordInfo.isSymLink() || readRecord(record, folder, &places) != Record::Whole)
+    if (!readWholeRecord(folder, &places))
         return true;
     const QDir project(folder);
     const QDir target(copy);

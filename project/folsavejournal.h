@@ -38,6 +38,12 @@ public:
 
     // Where a file's new contents are written before they take its place.
     static QString stagedName(const QString &fileName);
+    // The name of the file whose place a file of that name in the same
+    // folder is staged to take: "<name>" for ".<name>.staged", and for the
+    // file it is written as before it has that name (six random letters or
+    // digits more); empty for any other name, such as a writer's that only
+    // looks alike (".12.rtf.staged.bak").
+    static QString stagedPlace(const QString &name);
     // Where a save writes the file: beside it while a journal gathers the
     // save (the caller then adds it once written whole), else the file itself.
     static QString target(const FOLSaveJournal *journal, const QString &fileName);
@@ -90,6 +96,10 @@ public:
     // staged files), as paths relative to the folder: a copy of the project
     // leaves them out, so that its own next save finds nothing to carry out.
     static QStringList leftovers(const QString &projectFolder);
+    // The places that the whole record of an unfinished save in the folder
+    // lists, as paths relative to it; none when there is no record, or one
+    // that is damaged or cannot be read (the next open drops those).
+    static QStringList recordedPlaces(const QString &projectFolder);
     // Makes a copy of the project folder that left them out open as the
     // project itself would: when the record is whole, the files it lists
     // take their places in the copy; otherwise the copy stays as the save

@@ -629,7 +629,8 @@ void tst_NewProjectAssistant::filesThatLookLikeTheProjectsAreTheWriters_data()
     for (const bool earlier : {false, true}) {
         const char *program = earlier ? "earlier build" : "main program";
         for (const char *file : {"Files/Docs/3.rtf.bak", "Files/Docs/3.rtf.orig", "Files/Docs/99.rtf",
-                                 "Files/Docs/3_synopsis.txt.old"})
+                                 "Files/Docs/3_synopsis.txt.old", "Files/Docs/.3.rtf.staged.bak",
+                                 "Files/ProjectNotes/Note-77.rtf", "Files/ProjectNotes/Note-77.rtf.missing"})
             QTest::addRow("%s, %s", program, file) << earlier << file << file;
         QTest::addRow("%s, snapshots of an item it does not have", program)
             << earlier << "Snapshots/77.snapshots/index.xml"

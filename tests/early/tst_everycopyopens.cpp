@@ -278,6 +278,101 @@ int runChild(int argc, char **argv)
     return made ? 0 : 4;
 }
 
+const char *const SaveChildOption = "--save-child";
+
+// The second child: opens the project at argv[2] with the program argv[3]
+// names, adds an item with a text, says its ID ("item 12"), and saves it
+// with the failing-calls library armed for the save only.
+int runSaveChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const auto arm = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "folfault_arm"));
+    if (!arm)
+        return 7;
+    useProgram(qstrcmp(argv[3], "earlier") == 0);
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(
+        format.openProjectFolder(QString::fromLocal8Bit(argv[2]), QString(), nullptr));
+    if (!model)
+        return 3;
+    const QModelIndex draft = model->draftFolderIndex();
+    const int row = model->rowCount(draft);
+    model->insertRows(row, 1, draft);
+    const QModelIndex added = model->index(row, 0, draft);
+    FOLTextDocument *text = model->textDocument(added);
+    QTextCursor(text).insertText(QStringLiteral("New words."));
+    model->releaseDocument(text);
+    std::printf("item %d\n", model->identity(added));
+    std::fflush(stdout);
+    arm(1);
+    const bool saved = model->save(true);
+    model.reset();
+    arm(0);
+    return saved ? 0 : 4;
+}
+
+// Copies the folder with all it holds to copy, which must not exist.
+bool copyFolder(const QString &folder, const QString &copy)
+{
+    if (!QDir().mkpath(copy))
+        return false;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString to = copy + QLatin1Char('/') + QDir(folder).relativeFilePath(path);
+        if (it.fileInfo().isDir() ? !QDir().mkpath(to) : !QFile::copy(path, to))
+            return false;
+    }
+    return true;
+}
+
+// Saves a new item into the project as the program does, killed part-way
+// once the item's text is staged and before any project file in use lists
+// the item (the project file and the record of the save may or may not be
+// staged by then, as the threads of the save went). The path of the staged
+// text in the project, or an empty one when no cut left it so.
+QString cutSaveOfANewItemShort(const QString &project, bool earlier)
+{
+    const QString pristine = project + QStringLiteral(".pristine");
+    if (!copyFolder(project, pristine))
+        return QString();
+    const QStringList arguments{QString::fromLatin1(SaveChildOption), project,
+                                QString::fromLatin1(earlier ? "earlier" : "main")};
+    const QHash<QString, QString> counting{{QStringLiteral("FOLFAULT_UNDER"), project}};
+    const QString log = QDir(QDir::tempPath()).filePath(QStringLiteral("save-calls.log"));
+    const FailingCallsRun whole = runWithFailingCalls(arguments, counting, log);
+    QFile::remove(log);
+    const int item = whole.said(QStringLiteral("item")).toInt();
+    if (!whole.ended || whole.exitCode != 0 || item <= 0)
+        return QString();
+    const QString relative = QStringLiteral("Files/Docs/.%1.rtf.staged").arg(item);
+    const QString staged = project + QLatin1Char('/') + relative;
+    const auto named = std::find_if(whole.calls.cbegin(), whole.calls.cend(), [&](const FailingCall &call) {
+        return call.path == staged || call.second == staged;
+    });
+    if (named == whole.calls.cend())
+        return QString();
+    const QRegularExpression lists(QStringLiteral("<BinderItem[^>]* ID=\"%1\"").arg(item));
+    for (int cut = named->number + 1; cut <= named->number + 40 && cut <= whole.calls.size(); ++cut) {
+        if (!QDir(project).removeRecursively() || !copyFolder(pristine, project))
+            return QString();
+        QHash<QString, QString> settings = counting;
+        settings.insert(QStringLiteral("FOLFAULT_EXIT"), QString::number(cut));
+        const FailingCallsRun run = runWithFailingCalls(arguments, settings, log);
+        QFile::remove(log);
+        if (!run.ended || run.exitCode != 86 || !QFileInfo(staged).isFile())
+            continue;
+        QFile projectFile(findProjectFile(QDir(project)));
+        if (projectFile.open(QIODevice::ReadOnly) &&
+            !lists.match(QString::fromUtf8(projectFile.readAll())).hasMatch()) {
+            QDir(pristine).removeRecursively();
+            return relative;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 class tst_EveryCopyOpens : public QObject
@@ -806,38 +901,56 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote_data()
     QTest::addColumn<QString>("writers");   // a file of the writer's put in it
     QTest::addColumn<QString>("named");     // empty: the copy takes the project's place
     QTest::addColumn<bool>("lost");         // the project replaced is a copy of one with unreadable files
+    QTest::addColumn<bool>("cut");          // a save of a new item into it was killed part-way
+    QTest::addColumn<bool>("notesUnread");  // its notes' index no longer reads
 
     for (const bool madeEarlier : {false, true}) {
         for (const bool savedEarlier : {false, true}) {
             const char *made = madeEarlier ? "the earlier build's" : "the main program's";
             const char *saved = savedEarlier ? "the earlier build" : "the main program";
             QTest::addRow("%s project, by %s", made, saved) << madeEarlier << savedEarlier << ""
-                                                            << "" << false;
+                                                            << "" << false << false << false;
             QTest::addRow("%s project with the writer's file among the documents' records, by %s", made,
                           saved)
                 << madeEarlier << savedEarlier << "Files/Docs/docs.files.txt"
-                << "Files/Docs/docs.files.txt" << false;
+                << "Files/Docs/docs.files.txt" << false << false << false;
             QTest::addRow("%s project with the writer's file beside its project file, by %s", made, saved)
                 << madeEarlier << savedEarlier << "Copy.foliax.txt"
-                << "Copy.foliax.txt" << false;
+                << "Copy.foliax.txt" << false << false << false;
             // Named as the project names its files, but none it wrote:
             // the writer's copies of a text (a word is no random suffix of
             // a file being saved), a text no item lists, and snapshots of
             // an item the project does not have.
             for (const char *file :
                  {"Files/Docs/3.rtf.bak", "Files/Docs/3.rtf.orig", "Files/Docs/3.rtf.backup",
-                  "Files/Docs/3_notes.rtf.old", "Files/Docs/99.rtf", "Files/Docs/99_notes.rtf"}) {
+                  "Files/Docs/3_notes.rtf.old", "Files/Docs/99.rtf", "Files/Docs/99_notes.rtf",
+                  "Files/Docs/.3.rtf.staged.bak", "Files/ProjectNotes/Note-77.rtf",
+                  "Files/ProjectNotes/Note-77.rtf.missing"}) {
                 QTest::addRow("%s project with the writer's %s, by %s", made, file, saved)
-                    << madeEarlier << savedEarlier << file << file << false;
+                    << madeEarlier << savedEarlier << file << file << false << false << false;
             }
             QTest::addRow("%s project with snapshots of an item it does not have, by %s", made, saved)
                 << madeEarlier << savedEarlier << "Snapshots/77.snapshots/index.xml"
-                << "Snapshots/77.snapshots" << false;
+                << "Snapshots/77.snapshots" << false << false << false;
             // Its copy of a project whose text and project note could not
             // be read holds the notes that say they are missing.
             QTest::addRow("%s copy of a project with unreadable files, by %s", made, saved)
                 << madeEarlier << savedEarlier << ""
-                << "" << true;
+                << "" << true << false << false;
+            // A save of the project's own, killed once it staged the text
+            // of an item that no project file lists yet: that file is the
+            // project's, and only the writer's own are named.
+            QTest::addRow("%s project with a save killed part-way, by %s", made, saved)
+                << madeEarlier << savedEarlier << ""
+                << "" << false << true << false;
+            QTest::addRow("%s project with a save killed part-way and the writer's file, by %s", made, saved)
+                << madeEarlier << savedEarlier << "my-notes.txt"
+                << "my-notes.txt" << false << true << false;
+            // Which notes are the project's is not known: the files under
+            // notes' names are named, and stay.
+            QTest::addRow("%s project whose notes' index does not read, by %s", made, saved)
+                << madeEarlier << savedEarlier << ""
+                << "" << false << false << true;
         }
     }
 }
@@ -853,6 +966,10 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
     QFETCH(QString, writers);
     QFETCH(QString, named);
     QFETCH(bool, lost);
+    QFETCH(bool, cut);
+    QFETCH(bool, notesUnread);
+    if (cut && failingCallsLibrary().isEmpty())
+        QSKIP("The failing-calls library was not built.");
     const QString target = m_root->filePath(QStringLiteral("Copy.folia"));
     useProgram(madeEarlier);
     if (lost) {
@@ -888,6 +1005,26 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
     QCOMPARE(QFileInfo::exists(target + QStringLiteral("/Files/Docs/docs.checksum")), !madeEarlier);
     QVERIFY(QFileInfo::exists(target + QStringLiteral("/Files/ProjectNotes/index.xml")));
     QVERIFY(QFileInfo::exists(target + QStringLiteral("/Snapshots/3.snapshots/index.xml")));
+    QString staged;
+    if (cut) {
+        staged = cutSaveOfANewItemShort(target, madeEarlier);
+        QVERIFY2(!staged.isEmpty(), "no cut left the text of the new item staged");
+    }
+    if (notesUnread) {
+        // Broken off before the first note it lists.
+        QFile index(target + QStringLiteral("/Files/ProjectNotes/index.xml"));
+        QVERIFY(index.open(QIODevice::ReadWrite));
+        const QByteArray bytes = index.readAll();
+        QVERIFY(bytes.contains("<Note "));
+        QVERIFY(index.resize(bytes.indexOf("<Note ") + 3));
+        index.close();
+        QStringList notes;
+        for (const QString &note : QDir(target + QStringLiteral("/Files/ProjectNotes"))
+                                       .entryList({QStringLiteral("Note-*.rtf")}, QDir::Files, QDir::Name))
+            notes << QStringLiteral("Files/ProjectNotes/") + note;
+        QVERIFY(!notes.isEmpty());
+        named = notes.join(QStringLiteral(", "));
+    }
     if (!writers.isEmpty()) {
         QVERIFY(QDir().mkpath(QFileInfo(target + QLatin1Char('/') + writers).absolutePath()));
         QFile mine(target + QLatin1Char('/') + writers);
@@ -897,7 +1034,7 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
 
     useProgram(savedEarlier);
     QCOMPARE(FOLProjectFolderFormat::othersInProject(target),
-             named.isEmpty() ? QStringList() : QStringList{named});
+             named.isEmpty() ? QStringList() : named.split(QStringLiteral(", ")));
     QCOMPARE(FOLProjectFolderFormat::placeTaken(target),
              named.isEmpty() ? FOLProjectFolderFormat::PlaceTaken::ByProject
                              : FOLProjectFolderFormat::PlaceTaken::ByProjectWithOthers);
@@ -914,10 +1051,24 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
                                              named + QStringLiteral(".")),
                  qPrintable(format.lastError()));
         QCOMPARE(entriesOf(target), before);
-        QCOMPARE(QFileInfo(target + QLatin1Char('/') + writers).size(), 4);
+        if (!writers.isEmpty())
+            QCOMPARE(QFileInfo(target + QLatin1Char('/') + writers).size(), 4);
+        if (notesUnread) {
+            QVERIFY2(
+                format.lastError().contains(
+                    QStringLiteral("The list of the project's notes, %1/Files/ProjectNotes/index.xml, cannot "
+                                   "be read: the notes' files among them may be the project's own, but which "
+                                   "notes it has is not known.")
+                        .arg(target)),
+                qPrintable(format.lastError()));
+            for (const QString &note : named.split(QStringLiteral(", ")))
+                QVERIFY(QFileInfo(target + QLatin1Char('/') + note).size() > 0);
+        }
         return;
     }
     model.reset();
+    if (cut)
+        QVERIFY(!QFileInfo::exists(target + QLatin1Char('/') + staged));
     // The copy alone stands there, under the name the saving program reads.
     QCOMPARE(QDir(target).entryList({QStringLiteral("*.foliax")}, QDir::Files),
              QStringList{savedEarlier ? QStringLiteral("Copy.foliax") : QStringLiteral("project.foliax")});
@@ -932,8 +1083,11 @@ void tst_EveryCopyOpens::aCopyReplacesAProjectEitherProgramWrote()
 
 void tst_EveryCopyOpens::whatIsTheProjectsFollowsItsProjectFiles_data()
 {
-    QTest::addColumn<QByteArray>("projectFile"); // project.foliax
-    QTest::addColumn<QByteArray>("keptAside");   // project.foliax.other, when not empty
+    QTest::addColumn<bool>("earlier");           // the program that looks
+    QTest::addColumn<QByteArray>("projectFile"); // the project file in use
+    QTest::addColumn<QByteArray>("notesIndex");  // Files/ProjectNotes/index.xml, when not empty
+    QTest::addColumn<QString>("aside");          // a further file of the program's ("%1": the project file)
+    QTest::addColumn<QByteArray>("asideBytes");  // what it holds ("%1" as above)
     QTest::addColumn<QString>("file");           // put in the project
     QTest::addColumn<bool>("projects");
 
@@ -945,46 +1099,141 @@ void tst_EveryCopyOpens::whatIsTheProjectsFollowsItsProjectFiles_data()
     const QByteArray damaged = lists.left(lists.size() / 2);
     const QByteArray other = "<FolianterProject><Binder><BinderItem ID=\"99\" Type=\"Text\"/></Binder>"
                              "</FolianterProject>";
-    QTest::newRow("a listed item's text") << lists << QByteArray() << "Files/Docs/3.rtf" << true;
-    QTest::newRow("a listed item's imported file") << lists << QByteArray() << "Files/Docs/7.tar.gz" << true;
-    QTest::newRow("a listed item's file under another extension")
-        << lists << QByteArray() << "Files/Docs/7.gz" << false;
-    QTest::newRow("a text no item lists") << lists << QByteArray() << "Files/Docs/99.rtf" << false;
-    QTest::newRow("a text an item of a copy kept aside lists")
-        << lists << other << "Files/Docs/99.rtf" << true;
-    QTest::newRow("a listed item's snapshots")
-        << lists << QByteArray() << "Snapshots/3.snapshots/index.xml" << true;
-    // What a project file that cannot be read lists is not known: an
-    // item's exact names are the project's, and nothing more.
-    QTest::newRow("a text, by an unreadable project file")
-        << damaged << QByteArray() << "Files/Docs/99.rtf" << true;
-    QTest::newRow("a writer's copy of a text, by an unreadable project file")
-        << damaged << QByteArray() << "Files/Docs/3.rtf.bak" << false;
-    QTest::newRow("snapshots, by an unreadable project file")
-        << damaged << QByteArray() << "Snapshots/77.snapshots/index.xml" << true;
-    QTest::newRow("a folder in the snapshots of an item, by an unreadable project file")
-        << damaged << QByteArray() << "Snapshots/77.snapshots/old/index.xml" << false;
+    const QByteArray notes = "<?xml version=\"1.0\"?><ProjectNotes Version=\"1.0\">"
+                             "<Note ID=\"5\"><Title>Plan</Title></Note></ProjectNotes>";
+    const QByteArray otherNotes = "<?xml version=\"1.0\"?><ProjectNotes Version=\"1.0\">"
+                                  "<Note ID=\"6\"><Title>Cast</Title></Note></ProjectNotes>";
+    // Note 5 whole, and the index broken off in note 6.
+    const QByteArray brokenNotes = "<?xml version=\"1.0\"?><ProjectNotes Version=\"1.0\">"
+                                   "<Note ID=\"5\"><Title>Plan</Title></Note><Note ID=\"6\"><Tit";
+    // A save cut short after its record was made, before the project file
+    // listing the new item 12 took its place.
+    const QByteArray record = "Folianter save record 1\nFiles/Docs/12.rtf\n%1\nend 2\n";
+    struct Row
+    {
+        const char *name;
+        QByteArray projectFile;
+        QByteArray notesIndex;
+        QString aside;
+        QByteArray asideBytes;
+        QString file;
+        bool projects;
+    };
+    const QList<Row> rows{
+        {"a listed item's text", lists, notes, "", "", "Files/Docs/3.rtf", true},
+        {"a listed item's imported file", lists, notes, "", "", "Files/Docs/7.tar.gz", true},
+        {"a listed item's file under another extension", lists, notes, "", "", "Files/Docs/7.gz", false},
+        {"a text no item lists", lists, notes, "", "", "Files/Docs/99.rtf", false},
+        {"a text an item of a copy kept aside lists", lists, notes, "%1.other", other, "Files/Docs/99.rtf",
+         true},
+        {"a listed item's snapshots", lists, notes, "", "", "Snapshots/3.snapshots/index.xml", true},
+        // What a project file that cannot be read lists is not known: an
+        // item's exact names are the project's, and nothing more.
+        {"a text, by an unreadable project file", damaged, notes, "", "", "Files/Docs/99.rtf", true},
+        {"a writer's copy of a text, by an unreadable project file", damaged, notes, "", "",
+         "Files/Docs/3.rtf.bak", false},
+        {"snapshots, by an unreadable project file", damaged, notes, "", "",
+         "Snapshots/77.snapshots/index.xml", true},
+        {"a folder in the snapshots of an item, by an unreadable project file", damaged, notes, "", "",
+         "Snapshots/77.snapshots/old/index.xml", false},
+        // A save stages an item's files before the project file that lists
+        // it takes its place, and may be cut short at any point.
+        {"a text a save staged for an item not listed yet", lists, notes, "", "", "Files/Docs/.12.rtf.staged",
+         true},
+        {"the file a staged text was being written as", lists, notes, "", "",
+         "Files/Docs/.12.rtf.staged.Qx3bZ9", true},
+        {"notes a save staged for an item not listed yet", lists, notes, "", "",
+         "Files/Docs/.12_notes.rtf.staged", true},
+        {"the checksums a save staged", lists, notes, "", "", "Files/Docs/.docs.checksum.staged", true},
+        {"a text the record of a save cut short puts in place", lists, notes, "Files/save.journal", record,
+         "Files/Docs/12.rtf", true},
+        {"a text listed by the project file a save staged", lists, notes, ".%1.staged", other,
+         "Files/Docs/99.rtf", true},
+        {"a writer's file named like a staged text", lists, notes, "", "", "Files/Docs/.3.rtf.staged.bak",
+         false},
+        {"the file a staged text was being written as, in small letters", lists, notes, "", "",
+         "Files/Docs/.3.rtf.staged.qxbzmw", true},
+        {"a writer's file named like a staged text, and more", lists, notes, "", "",
+         "Files/Docs/.3.rtf.staged.backup.txt", false},
+        {"a writer's file named like a staged file of its own", lists, notes, "", "",
+         "Files/Docs/.mine.txt.staged", false},
+        {"a staged imported file, which no save writes", lists, notes, "", "", "Files/Docs/.7.tar.gz.staged",
+         false},
+        {"a staged file among snapshots, where no save stages", lists, notes, "", "",
+         "Snapshots/3.snapshots/.index.xml.staged", false},
+        // The notes the index lists are the project's, and no others.
+        {"a listed note", lists, notes, "", "", "Files/ProjectNotes/Note-5.rtf", true},
+        {"the note that says a listed note is missing", lists, notes, "", "",
+         "Files/ProjectNotes/Note-5.rtf.missing", true},
+        {"a listed note kept as damaged", lists, notes, "", "", "Files/ProjectNotes/Note-5.rtf.damaged",
+         true},
+        {"a writer's copy of a listed note", lists, notes, "", "", "Files/ProjectNotes/Note-5.rtf.bak",
+         false},
+        {"a note the index does not list", lists, notes, "", "", "Files/ProjectNotes/Note-6.rtf", false},
+        {"the note that says an unlisted note is missing", lists, notes, "", "",
+         "Files/ProjectNotes/Note-6.rtf.missing", false},
+        {"a note, without an index", lists, "", "", "", "Files/ProjectNotes/Note-5.rtf", false},
+        // Which notes an index that cannot be read lists is not known:
+        // their files are named, never taken for the project's.
+        {"a note, by an index that cannot be read", lists, notes.left(notes.indexOf("<Note")) + "<No", "", "",
+         "Files/ProjectNotes/Note-5.rtf", false},
+        {"a note listed before the index breaks off", lists, brokenNotes, "", "",
+         "Files/ProjectNotes/Note-5.rtf", true},
+        {"a note named after the index breaks off", lists, brokenNotes, "", "",
+         "Files/ProjectNotes/Note-6.rtf", false},
+        {"a note of an index in another form", lists,
+         QByteArray(notes).replace("Version=\"1.0\"", "Version=\"9.0\""), "", "",
+         "Files/ProjectNotes/Note-5.rtf", false},
+        {"a note listed by the index a save staged", lists, notes, "Files/ProjectNotes/.index.xml.staged",
+         otherNotes, "Files/ProjectNotes/Note-6.rtf", true},
+        {"a note listed by the index kept as damaged", lists, notes, "Files/ProjectNotes/index.xml.damaged",
+         otherNotes, "Files/ProjectNotes/Note-6.rtf", true},
+        {"a note a save staged before the index lists it", lists, notes, "", "",
+         "Files/ProjectNotes/.Note-6.rtf.staged", true},
+        {"a staged note, by an index that cannot be read", lists, brokenNotes, "", "",
+         "Files/ProjectNotes/.Note-6.rtf.staged", true},
+    };
+    for (const bool earlier : {false, true}) {
+        for (const Row &row : rows) {
+            QTest::addRow("%s, %s", earlier ? "earlier build" : "main program", row.name)
+                << earlier << row.projectFile << row.notesIndex << row.aside << row.asideBytes << row.file
+                << row.projects;
+        }
+    }
 }
 
 // Which of a project folder's files are the project's follows what its
-// project files list, as far as they can be read.
+// project files and its notes' index list, as far as they can be read, and
+// what a save cut short staged or recorded; to either program.
 void tst_EveryCopyOpens::whatIsTheProjectsFollowsItsProjectFiles()
 {
+    QFETCH(bool, earlier);
     QFETCH(QByteArray, projectFile);
-    QFETCH(QByteArray, keptAside);
+    QFETCH(QByteArray, notesIndex);
+    QFETCH(QString, aside);
+    QFETCH(QByteArray, asideBytes);
     QFETCH(QString, file);
     QFETCH(bool, projects);
+    useProgram(earlier);
     const QString target = m_root->filePath(QStringLiteral("Copy.folia"));
+    // Named after its folder by the earlier build.
+    const QString projectFileName =
+        earlier ? QStringLiteral("Copy.foliax") : QStringLiteral("project.foliax");
     const auto write = [](const QString &path, const QByteArray &bytes) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile out(path);
         return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
     };
-    QVERIFY(write(target + QStringLiteral("/project.foliax"), projectFile));
-    if (!keptAside.isEmpty())
-        QVERIFY(write(target + QStringLiteral("/project.foliax.other"), keptAside));
+    QVERIFY(write(target + QLatin1Char('/') + projectFileName, projectFile));
+    if (!notesIndex.isEmpty())
+        QVERIFY(write(target + QStringLiteral("/Files/ProjectNotes/index.xml"), notesIndex));
+    if (!aside.isEmpty())
+        QVERIFY(
+            write(target + QLatin1Char('/') + QString(aside).replace(QStringLiteral("%1"), projectFileName),
+                  QByteArray(asideBytes).replace("%1", projectFileName.toUtf8())));
     QVERIFY(write(target + QStringLiteral("/Files/Docs/3.rtf"), "{\\rtf1 One}"));
     QVERIFY(write(target + QLatin1Char('/') + file, "mine"));
+    QCOMPARE(QFileInfo(findProjectFile(QDir(target))).fileName(), projectFileName);
 
     const QStringList others = FOLProjectFolderFormat::othersInProject(target);
     QVERIFY2(projects ? others.isEmpty() : others.size() == 1 && file.startsWith(others.first()),
@@ -1044,6 +1293,8 @@ int main(int argc, char **argv)
 {
     if (argc >= 5 && qstrcmp(argv[1], ChildOption) == 0)
         return runChild(argc, argv);
+    if (argc >= 4 && qstrcmp(argv[1], SaveChildOption) == 0)
+        return runSaveChild(argc, argv);
     QApplication app(argc, argv);
     tst_EveryCopyOpens test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -114,6 +114,7 @@ private slots:
     void aFailedFileKeepsTheLastSave();
     void anInterruptedSaveIsFinishedOrDropped_data();
     void anInterruptedSaveIsFinishedOrDropped();
+    void onlyWhatASaveStagedIsDropped();
     void aSaveThatCannotBeFinishedIsNotOpened_data();
     void aSaveThatCannotBeFinishedIsNotOpened();
     void aSaveLeavesAnotherSaveAlone_data();
@@ -338,6 +339,49 @@ void tst_ProjectSaveWhole::anInterruptedSaveIsFinishedOrDropped()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("the writer's own file"));
     }
+}
+
+// The open drops what a save cut short staged, under the names the save
+// gives such files in each folder it writes to, and what a write of one
+// left; a writer's file named only like one stays, and so does a copy of it
+// made with the project.
+void tst_ProjectSaveWhole::onlyWhatASaveStagedIsDropped()
+{
+    const QString path = m_dir.filePath("Novel.folia");
+    QVERIFY(makeProject(path, "Sentence 0."));
+    const QStringList staged{".project.foliax.staged",
+                             "Files/Docs/.3.rtf.staged",
+                             "Files/Docs/.12.rtf.staged",
+                             "Files/Docs/.3.rtf.staged.Qx3bZ9",
+                             "Files/Docs/.3_notes.rtf.staged.qxbzmw",
+                             "Files/ProjectNotes/.Note-5.rtf.staged",
+                             "Files/.search.indexes.staged",
+                             "Settings/.ui.ini.staged"};
+    const QStringList writers{"Files/Docs/.3.rtf.staged.bak",           "Files/Docs/.3.rtf.staged-old",
+                              "Files/Docs/.3.rtf.staged.Qx3bZ9.txt",    "Files/..staged",
+                              "Files/ProjectNotes/.Note-5.rtf.staged~", "Settings/.ui.ini.staged.orig"};
+    for (const QString &name : staged + writers) {
+        QVERIFY(QDir().mkpath(QFileInfo(path + "/" + name).absolutePath()));
+        QFile file(path + "/" + name);
+        QVERIFY2(file.open(QIODevice::WriteOnly) && file.write("left") == 4, qPrintable(name));
+    }
+    QStringList expected;
+    for (const QString &name : writers)
+        expected << QDir::cleanPath(path + "/" + name);
+    expected.sort();
+    const QString copy = m_dir.filePath("Copy.folia");
+    QVERIFY(QDir().mkpath(copy));
+    QVERIFY2(m_format.copyProject(path, copy, false), qPrintable(m_format.lastError()));
+    QStringList copied = saveLeftovers(copy);
+    copied.sort();
+    QCOMPARE(copied, QStringList(expected).replaceInStrings(path, copy));
+
+    std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY2(model, qPrintable(m_format.lastError()));
+    QCOMPARE(draftTexts(model.get()), QStringList{"Sentence 0."});
+    QStringList left = saveLeftovers(path);
+    left.sort();
+    QCOMPARE(left, expected);
 }
 
 void tst_ProjectSaveWhole::aSaveThatCannotBeFinishedIsNotOpened_data()

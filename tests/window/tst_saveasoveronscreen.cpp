@@ -10,6 +10,7 @@
 #include "folmainwindowhost.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
+#include "folsavejournal.h"
 #include "folscreen.h"
 #include "foltextdocument.h"
 #include "folwindowactionsets.h"
@@ -47,6 +48,20 @@ void type(FOLProjectModel *model, const QString &text)
     FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
     QTextCursor(document).insertText(text);
     model->releaseDocument(document);
+}
+
+// The window of the project Novel.folia in the folder, on the screen, with
+// "Latest words." typed and not saved yet; null when it could not be shown.
+FOLMainWindow *showNovel(FOLProjectFolderFormat &format, const QString &folder)
+{
+    auto *window = new FOLMainWindow(
+        format.openProjectFolder(folder + QStringLiteral("/Novel.folia"), QString(), nullptr));
+    type(window->projectModel(), QStringLiteral("Latest words."));
+    window->resize(1000, 700);
+    if (FOLScreen::showWindow(window, QPoint(20, 20)))
+        return window;
+    delete window;
+    return nullptr;
 }
 
 // Answers each message box as it comes up, photographed first under the
@@ -95,6 +110,7 @@ private slots:
     void cleanupTestCase();
     void theEarlierBuildsProjectIsReplacedAfterTheQuestion();
     void aProjectFileNamedInAProjectStandsForIt();
+    void notesNotKnownToBeTheProjectsAreNamed();
 
 private:
     FOLWindowActionSets m_actionSets;
@@ -137,12 +153,9 @@ void tst_SaveAsOverOnScreen::theEarlierBuildsProjectIsReplacedAfterTheQuestion()
     QVERIFY(QFileInfo(old + QStringLiteral("/Files/Docs/docs.files")).isFile());
 
     FOLProjectFolderFormat format;
-    QPointer<FOLMainWindow> window = new FOLMainWindow(
-        format.openProjectFolder(dir.filePath(QStringLiteral("Novel.folia")), QString(), nullptr));
+    QPointer<FOLMainWindow> window = showNovel(format, dir.path());
+    QVERIFY(window);
     FOLProjectModel *model = window->projectModel();
-    type(model, QStringLiteral("Latest words."));
-    window->resize(1000, 700);
-    QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
     FOLFileDialog::setAnswer([old](const FOLFileDialog::Request &) { return QStringList{old}; });
 
     BoxAnswerer boxes(QStringLiteral("save-as-over-the-earlier-builds-project"));
@@ -183,12 +196,9 @@ void tst_SaveAsOverOnScreen::aProjectFileNamedInAProjectStandsForIt()
     }
 
     FOLProjectFolderFormat format;
-    QPointer<FOLMainWindow> window = new FOLMainWindow(
-        format.openProjectFolder(dir.filePath(QStringLiteral("Novel.folia")), QString(), nullptr));
+    QPointer<FOLMainWindow> window = showNovel(format, dir.path());
+    QVERIFY(window);
     FOLProjectModel *model = window->projectModel();
-    type(model, QStringLiteral("Latest words."));
-    window->resize(1000, 700);
-    QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
     const QString typed = old + QStringLiteral("/project.foliax");
     FOLFileDialog::setAnswer([typed](const FOLFileDialog::Request &) { return QStringList{typed}; });
 
@@ -218,6 +228,89 @@ void tst_SaveAsOverOnScreen::aProjectFileNamedInAProjectStandsForIt()
     QVERIFY(model->save(true));
     QVERIFY(window->close());
     QVERIFY(QTest::qWaitFor([&] { return !window; }, 60000));
+}
+
+// The writer saves over a project whose list of notes no longer reads, and
+// which a save cut short left a new item's text staged in: the window names
+// the notes' files, which may be the writer's, says why, and replaces
+// nothing. Once the list reads again, the project is replaced after the
+// question, the staged text with it.
+void tst_SaveAsOverOnScreen::notesNotKnownToBeTheProjectsAreNamed()
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("Bk2.folia"));
+    int note = 0;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> project(format.openProjectFolder(old, QString(), nullptr));
+        QVERIFY(project);
+        type(project.get(), QStringLiteral("Old words."));
+        note = project->addProjectNote(QStringLiteral("Plan"));
+        QTextCursor(project->projectNote(note)).insertText(QStringLiteral("The plan."));
+        QVERIFY(project->save(true));
+    }
+    const QString staged = FOLSaveJournal::stagedName(old + QStringLiteral("/Files/Docs/12.rtf"));
+    QFile stagedText(staged);
+    QVERIFY(stagedText.open(QIODevice::WriteOnly) && stagedText.write("{\\rtf1 New words.}") > 0);
+    stagedText.close();
+    QFile index(old + QStringLiteral("/Files/ProjectNotes/index.xml"));
+    QVERIFY(index.open(QIODevice::ReadWrite));
+    const QByteArray whole = index.readAll();
+    QVERIFY(whole.contains("<Note "));
+    QVERIFY(index.resize(whole.indexOf("<Note ") + 3));
+    index.close();
+    const QStringList notes = QDir(old + QStringLiteral("/Files/ProjectNotes"))
+                                  .entryList({QStringLiteral("Note-*.rtf")}, QDir::Files, QDir::Name);
+    QVERIFY(notes.contains(QStringLiteral("Note-%1.rtf").arg(note)));
+
+    FOLProjectFolderFormat format;
+    QPointer<FOLMainWindow> window = showNovel(format, dir.path());
+    QVERIFY(window);
+    FOLProjectModel *model = window->projectModel();
+    FOLFileDialog::setAnswer([old](const FOLFileDialog::Request &) { return QStringList{old}; });
+    {
+        BoxAnswerer boxes(QStringLiteral("save-as-over-a-project-whose-notes-list-does-not-read"));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+        QVERIFY(QTest::qWaitFor([&] { return boxes.answeredAll(); }, 60000));
+        QCOMPARE(boxes.seen,
+                 QStringList{QStringLiteral("\"Bk2.folia\" holds files of yours and cannot be replaced")});
+        QStringList named;
+        for (const QString &name : notes)
+            named << QStringLiteral("Files/ProjectNotes/") + name;
+        const QString informative = boxes.informative.value(0);
+        QVERIFY2(
+            informative.contains(QStringLiteral("files that are not the project's: %1.")
+                                     .arg(named.join(QStringLiteral(", ")))) &&
+                informative.contains(QStringLiteral("The list of the project's notes, %1/Files/ProjectNotes/"
+                                                    "index.xml, cannot be read")
+                                         .arg(old)),
+            qPrintable(informative));
+    }
+    QCOMPARE(model->path(), dir.filePath(QStringLiteral("Novel.folia")));
+    for (const QString &name : notes)
+        QVERIFY(QFileInfo(old + QStringLiteral("/Files/ProjectNotes/") + name).size() > 0);
+    QVERIFY(QFileInfo(staged).isFile());
+
+    QVERIFY(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(index.write(whole), qint64(whole.size()));
+    index.close();
+    {
+        BoxAnswerer boxes(QStringLiteral("save-as-over-a-project-a-save-was-cut-short-in"));
+        // No window manager gives the window the focus back once the box is gone.
+        QVERIFY(FOLScreen::showWindow(window, QPoint(20, 20)));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+shift+s")));
+        QVERIFY2(QTest::qWaitFor([&] { return model->path() == old; }, 60000),
+                 qPrintable((boxes.seen + boxes.informative).join('\n')));
+        QCOMPARE(boxes.seen, QStringList{QStringLiteral("Project Bk2 Already Exists. Continue?")});
+    }
+    FOLFileDialog::setAnswer(nullptr);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Folianter - Bk2[*]"));
+    QVERIFY(!QFileInfo::exists(staged));
+    QVERIFY(window->close());
+    QVERIFY(QTest::qWaitFor([&] { return !window; }, 60000));
+    std::unique_ptr<FOLProjectModel> copy(format.openProjectFolder(old, QString(), nullptr));
+    QVERIFY2(copy, qPrintable(format.lastError()));
+    QCOMPARE(copy->plainText(copy->indexForIdentity(3)), QStringLiteral("Latest words."));
 }
 
 QTEST_MAIN(tst_SaveAsOverOnScreen)

@@ -203,8 +203,9 @@ void tst_SaveProjectAs::saveProjectAs_data()
         << "Old"
         << "project and the writer's files beside its lists" << int(QMessageBox::Yes) << ""
         << "\"Old.folia\" holds files of yours and cannot be replaced\n%1/Old.folia is a project that also "
-           "holds files that are not the project's: Files/Docs/docs.files.bak, Files/ProjectNotes/"
-           "Note-2.rtf.mine, Snapshots/.4.snapshots.mine. Saving there";
+           "holds files that are not the project's: Files/Docs/.3.rtf.staged.bak, Files/Docs/docs.files.bak, "
+           "Files/ProjectNotes/Note-2.rtf.mine, Files/ProjectNotes/Note-9.rtf, Snapshots/.4.snapshots.mine. "
+           "Saving there";
     QTest::newRow("a project's own files are no obstacle")
         << "Old"
         << "project and its own files" << int(QMessageBox::Yes) << "Old.folia"
@@ -301,6 +302,15 @@ void tst_SaveProjectAs::saveProjectAs()
             QVERIFY(projectFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
             QCOMPARE(projectFile.write(xml), qint64(xml.size()));
             projectFile.close();
+            // And a project note (2), whose files follow.
+            QFile notesIndex(old + "/Files/ProjectNotes/index.xml");
+            QVERIFY(notesIndex.open(QIODevice::ReadOnly));
+            QByteArray notes = notesIndex.readAll();
+            notesIndex.close();
+            QVERIFY(notes.contains("</ProjectNotes>"));
+            notes.replace("</ProjectNotes>", "<Note ID=\"2\"><Title>Plan</Title></Note></ProjectNotes>");
+            QVERIFY(notesIndex.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(notesIndex.write(notes), qint64(notes.size()));
         }
         // Beside the project's own: the writer's, or more that a project keeps.
         const QStringList files =
@@ -311,12 +321,18 @@ void tst_SaveProjectAs::saveProjectAs()
                               "Files/ProjectNotes/todo.txt",  "Settings/Mine/a.ini",
                               "Files/Docs/3.rtf.old/keep.txt"}
             : existing.endsWith("beside its lists")
-                ? QStringList{"Files/Docs/docs.files", "Files/Docs/docs.files.bak",
-                              "Files/ProjectNotes/Note-2.rtf.mine", "Snapshots/.4.snapshots.mine/a.rtf"}
+                ? QStringList{"Files/Docs/docs.files",
+                              "Files/Docs/docs.files.bak",
+                              "Files/ProjectNotes/Note-2.rtf.mine",
+                              "Files/ProjectNotes/Note-9.rtf",
+                              "Files/Docs/.3.rtf.staged.bak",
+                              "Snapshots/.4.snapshots.mine/a.rtf"}
                 : QStringList{
                       "Settings/compile.ini", "Snapshots/3.snapshots/index.xml",
                       "Snapshots/3.snapshots/2026-01-02-10-20-30+0000.rtf", "project.foliax.damaged",
                       "project.foliax.2.other", "Files/Docs/3.rtf.damaged", "Files/Docs/.3.rtf.staged",
+                      // staged by a save cut short, for an item and a note not listed yet
+                      "Files/Docs/.12.rtf.staged", "Files/ProjectNotes/.Note-5.rtf.staged",
                       "Files/Docs/7.jpg", "Files/Docs/3_notes.rtf", "Files/Docs/7_icImages.png",
                       "Files/ProjectNotes/Note-2.rtf", "Files/binder.backup", "Files/save.journal",
                       "Files/user.lock.lock", "Settings/ui.ini.lock", "Files/Docs/3_synopsis.txt.Ab3dEf",
