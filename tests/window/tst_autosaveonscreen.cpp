@@ -38,6 +38,8 @@ QByteArray fileBytes(const QString &fileName)
 // so in a box of its own, with what failed and what to do; the next ones
 // keep quiet, and once the folder takes writes again, Save writes all that
 // was typed. A notice still on screen when a save succeeds goes with it.
+// A search index that cannot be written is told once, beside the text,
+// while every save writes what was typed.
 class tst_AutosaveOnScreen : public QObject
 {
     Q_OBJECT
@@ -47,6 +49,7 @@ private slots:
     void cleanup();
     void aFailedAutosaveIsToldOnce();
     void theBoxOfAnAutosaveThatMetAnotherProgramsLeavesTheKeys();
+    void aSearchIndexThatCannotBeWrittenIsToldOnce();
 
 private:
     void setWritable(bool writable);
@@ -292,6 +295,83 @@ void tst_AutosaveOnScreen::theBoxOfAnAutosaveThatMetAnotherProgramsLeavesTheKeys
              qPrintable(m_program->failure() + QLatin1Char('\n') + fileBytes(sceneFile)));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+// The project's search index file has lost its rights (copied in from
+// elsewhere, say): the index is only a cache, and the writer's saves go on
+// writing the text and the records of the document files. The first save
+// tells the index's failure in a box beside the text, which keeps the
+// keyboard; the next save and the quit say nothing more, and the quit is
+// not held up by the box left on screen.
+void tst_AutosaveOnScreen::aSearchIndexThatCannotBeWrittenIsToldOnce()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Index/Novel.folia"));
+    int scene = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(first, QStringLiteral("Crossing"));
+        scene = model->identity(first);
+        FOLTextDocument *text = model->textDocument(first);
+        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
+        model->releaseDocument(text);
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    const QString index = filesEntryPath(path, QStringLiteral("search.indexes"));
+    QVERIFY(QFile::setPermissions(index, QFileDevice::Permissions()));
+    const QString sceneName = QString::number(scene) + QStringLiteral(".rtf");
+    const QString sceneFile = docsPathOf(path).filePath(sceneName);
+    const QString checksums = docsPathOf(path).filePath(QStringLiteral("docs.checksum"));
+    QVERIFY(QFile::remove(checksums));
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QPoint at = window.topLeft();
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::click(at + InTheText));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    const auto told = [this] {
+        return m_program->traceLines().filter(
+            QRegularExpression(QStringLiteral("^notice aside Search Index Not Saved: ")));
+    };
+
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral(" Rain came later.")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(
+        m_program->waitUntil([&] { return told().size() == 1; }, QStringLiteral("the index's failure told")),
+        qPrintable(m_program->failure()));
+    QVERIFY2(told().first().contains(index), qPrintable(told().first()));
+    const QRect notice = FOLScreen::findWindow(QStringLiteral("^Search Index Not Saved$"));
+    QVERIFY(!notice.isEmpty());
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("index-1-told"));
+    QVERIFY(fileBytes(sceneFile).contains("Rain came later."));
+    // The records name the text's file, though the index could not be written.
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(checksums).contains(sceneName.toUtf8() + '='); },
+                                  QStringLiteral("the records written")),
+             qPrintable(m_program->failure()));
+
+    // The text kept the keyboard: typed on, saved, and quit with the box
+    // still on screen.
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral(" Fog lifted.")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(sceneFile).contains("later. Fog lifted."); },
+                                  QStringLiteral("the typed words saved")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(told().size(), 1);
+    QVERIFY(fileBytes(checksums).contains(sceneName.toUtf8() + '='));
 }
 
 QTEST_MAIN(tst_AutosaveOnScreen)
