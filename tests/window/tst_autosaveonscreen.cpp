@@ -327,6 +327,16 @@ void tst_AutosaveOnScreen::aSearchIndexThatCannotBeWrittenIsToldOnce()
     const QString checksums = docsPathOf(path).filePath(QStringLiteral("docs.checksum"));
     QVERIFY(QFile::remove(checksums));
 
+    // Opened and quit without an edit: the close's save of the index fails,
+    // and holds nothing up; the records are written all the same.
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QVERIFY(fileBytes(checksums).contains(sceneName.toUtf8() + '='));
+
     m_program = std::make_unique<FOLRunningProgram>();
     QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
     const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
