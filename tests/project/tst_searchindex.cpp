@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -164,6 +163,9 @@ private:
     void makeLargeProject(int texts);
     QString docsFile(const QString &name) const { return m_path + QStringLiteral("/Files/Docs/") + name; }
     QString indexFile() const { return m_path + QStringLiteral("/Files/search.indexes"); }
+    // Makes the index file one that cannot be written: without any rights
+    // ("no rights"), or a folder in its place ("folder").
+    void blockIndexFile(const QString &blocker) const;
     // The lines of docs.checksum for the project's files as they are now.
     QByteArray currentChecksums() const;
     static QList<Entry> standardEntries();
@@ -1200,6 +1202,16 @@ void tst_SearchIndex::failedWriteKeepsTheOldFiles()
     QCOMPARE(m_boxes.filter(QStringLiteral("Search Index Not Saved")).size(), 1);
 }
 
+void tst_SearchIndex::blockIndexFile(const QString &blocker) const
+{
+    if (blocker == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(indexFile()));
+        QVERIFY(QDir().mkpath(indexFile() + QStringLiteral("/inside")));
+    } else {
+        QVERIFY(QFile::setPermissions(indexFile(), QFileDevice::Permissions()));
+    }
+}
+
 void tst_SearchIndex::anIndexThatCannotBeWrittenLeavesTheRecordsWritten_data()
 {
     QTest::addColumn<QString>("blocker");
@@ -1221,14 +1233,7 @@ void tst_SearchIndex::anIndexThatCannotBeWrittenLeavesTheRecordsWritten()
     makeProject(standardEntries());
     closeProject();
     const QByteArray before = currentChecksums();
-    if (blocker == QLatin1String("folder")) {
-        QVERIFY(QFile::remove(indexFile()));
-        QVERIFY(QDir().mkpath(indexFile() + QStringLiteral("/inside")));
-    } else {
-        QVERIFY(QFile::setPermissions(indexFile(), QFileDevice::Permissions()));
-    }
-    const auto rights = qScopeGuard(
-        [this] { QFile::setPermissions(indexFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    blockIndexFile(blocker);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Search index not saved: .*search.indexes"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Search index not saved: .*search.indexes"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Search index not saved: .*search.indexes"));
@@ -1325,16 +1330,7 @@ void tst_SearchIndex::aCopyIsWholeThoughItsIndexCannotBeWritten()
     QFETCH(QString, blocker);
     makeProject(standardEntries());
     closeProject();
-    if (blocker == QLatin1String("folder")) {
-        QVERIFY(QFile::remove(indexFile()));
-        QVERIFY(QDir().mkpath(indexFile() + QStringLiteral("/inside")));
-    } else {
-        QVERIFY(QFile::setPermissions(indexFile(), QFileDevice::Permissions()));
-    }
-    const auto rights = qScopeGuard([this] {
-        if (QFileInfo(indexFile()).isFile())
-            QFile::setPermissions(indexFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    });
+    blockIndexFile(blocker);
     openProject();
     const int lighthouse = idOf("The Lighthouse");
     FOLTextDocument *text = m_model->textDocument(m_model->indexForIdentity(lighthouse));
