@@ -489,10 +489,9 @@ bool FOLDocumentRecords::forgetItems(const QString &path, const QSet<int> &itemI
            dropItemLines(docs.absoluteFilePath(FileListName), itemIds, error);
 }
 
-bool FOLDocumentRecords::hasNoLists(const QString &path)
+bool FOLDocumentRecords::hasChecksumList(const QString &path)
 {
-    const QDir docs = docsPathOf(path);
-    return absent(docs.absoluteFilePath(ChecksumFileName)) && absent(docs.absoluteFilePath(FileListName));
+    return !absent(docsPathOf(path).absoluteFilePath(ChecksumFileName));
 }
 
 bool FOLDocumentRecords::recordGone(const QString &path, const QStringList &names, QStringList *recorded,

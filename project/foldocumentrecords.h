@@ -19,10 +19,12 @@
 // never one that was never written. A document whose file was never
 // written has no record, and the program forgets the records of the files
 // it deletes itself before they go. Both programs read and forget in both
-// lists. A project that has neither list (made before they were kept) has
-// its files known gone by other evidence put on the checksum list
-// (recordGone): the main program takes the search index kept in the project
-// as such evidence as it opens it.
+// lists. A project that has no checksum list (made before the lists were
+// kept, or kept by the earlier build alone, whose list of files names only
+// the files it found, whether others were gone by then or not) has its
+// files known gone by other evidence put on the checksum list (recordGone):
+// the main program takes the search index kept in the project as such
+// evidence as it opens it.
 class FOLSaveJournal;
 
 class FOLDocumentRecords
@@ -56,10 +58,10 @@ public:
     static bool recordFilesInCopy(const QString &path, const QSet<QString> &doubtful,
                                   QString *error = nullptr);
 
-    // Whether the project at path has neither list: made before the
-    // programs kept them, or by a program that keeps none. Its records then
-    // tell no file gone, and every other evidence of one is worth keeping.
-    static bool hasNoLists(const QString &path);
+    // Whether the project at path has the checksum list, which the main
+    // program writes with every search index it keeps in the project: the
+    // index then knows of no document file that the list does not name.
+    static bool hasChecksumList(const QString &path);
     // Adds a line of zeros to the checksum list for each of the document
     // files (names in Docs) that is not there, naming it as a file the
     // project had: from now on it is told as gone, and the line stays as

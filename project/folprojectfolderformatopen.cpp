@@ -58,15 +58,22 @@ QString hiddenSibling(const QString &folder, const char *purpose)
            QLatin1String(purpose) + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-// A project that keeps no records of its document files cannot tell a file
-// gone from one never written; the search index kept in it can. A document
-// of the binder that it knew with words, and whose file is not there, was
-// deleted or lost: its file goes on the record before anything reads the
-// documents, and stays there, for the index is rewritten from what is read.
-// One the index knew nothing of, or knew empty, was never written.
+// A project whose records of its document files were not written beside
+// the search index kept in it cannot tell a file gone from one never
+// written by them alone; the index can. A document of the binder that it
+// knew with words, and whose file is not there, was deleted or lost: its
+// file goes on the record before anything reads the documents, and stays
+// there, for the index is rewritten from what is read. One the index knew
+// nothing of, or knew empty, was never written.
+// The checksum list is written with every index, and names every file the
+// index took words from: while it is there, the index knows of no file
+// that it does not name. Without it, the records are those of a program
+// that never read the index (the earlier build keeps the list of files in
+// its place), begun perhaps after a file was already gone: a file they do
+// not name may still be one the index knew.
 void recordFilesOnlyTheIndexKnew(const QString &path, const FOLProjectModel *model)
 {
-    if (!FOLSearchIndex::keptInProjectFolder() || !FOLDocumentRecords::hasNoLists(path))
+    if (!FOLSearchIndex::keptInProjectFolder() || FOLDocumentRecords::hasChecksumList(path))
         return;
     const QSet<QString> withWords = FOLSearchIndex::filesHoldingWords(path);
     if (withWords.isEmpty())

@@ -77,7 +77,7 @@ void recordSavedFiles(const QString &path, const QSet<QString> &writtenFiles, FO
 // Both lists the copy has: the checksum list with the search index's
 // values, which come from the same bytes.
 bool recordCopiedFiles(const FOLProjectModel *model, const QString &staging, const QSet<QString> &written,
-                       QString *error)
+                       QString *error, QString *indexNotSaved)
 {
     QSet<QString> doubtful = model->filesNotReadWhole();
     const QString ownDocs = docsPathOf(model->path()).absolutePath();
@@ -101,7 +101,8 @@ bool recordCopiedFiles(const FOLProjectModel *model, const QString &staging, con
     if (!FOLDocumentRecords::recordFilesInCopy(staging, doubtful, error))
         return false;
     FOLSearchIndex *index = model->searchIndex();
-    return !index || !FOLSearchIndex::keptInProjectFolder() || index->saveToCopy(staging, written, error);
+    return !index || !FOLSearchIndex::keptInProjectFolder() ||
+           index->saveToCopy(staging, written, error, indexNotSaved);
 }
 
 } // namespace
@@ -650,8 +651,9 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
         }
     }
     QString recordsError;
+    QString indexNotSaved;
     bool saved = saveProject(staging, DocumentsTarget::Copy);
-    if (saved && !recordCopiedFiles(this, staging, written, &recordsError)) {
+    if (saved && !recordCopiedFiles(this, staging, written, &recordsError, &indexNotSaved)) {
         m_saveRefusal = tr("%1: the records of the documents could not be written: %2")
                             .arg(QDir::toNativeSeparators(*folder), recordsError);
         saved = false;
@@ -659,8 +661,23 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     if (saved && m_folderFormat->finishProjectCopy(staging, *folder)) {
         *stagedIn = staging;
         m_filesLeftOut = m_folderFormat->takeUncopiedFiles();
+        // The search index the copy could not take was written there anew
+        // from the documents: the copy lacks nothing of it.
+        const QString index = QDir::cleanPath(filesEntryPath(m_path, QStringLiteral("search.indexes")));
+        if (FOLSearchIndex::keptInProjectFolder() &&
+            QFileInfo(filesEntryPath(*folder, QStringLiteral("search.indexes"))).isFile()) {
+            m_filesLeftOut.erase(
+                std::remove_if(m_filesLeftOut.begin(), m_filesLeftOut.end(),
+                               [&index](const QString &file) {
+                                   return QDir::cleanPath(file.section(QStringLiteral(": "), 0, 0)) == index;
+                               }),
+                m_filesLeftOut.end());
+        }
         for (const QString &file : qAsConst(m_filesLeftOut))
             qWarning().noquote() << "not copied to" << *folder << ":" << file;
+        // Told by the name the copy has now.
+        if (!indexNotSaved.isEmpty() && m_searchIndex)
+            m_searchIndex->tellNotSaved(indexNotSaved.replace(staging, *folder));
         // What the project lacks itself, the copy lacks too: it carries the
         // notes that say so, and the writer hears of them with the copy.
         for (const QString &file : FOLProjectFolderFormat::missingDocumentFiles(m_path)) {

@@ -78,8 +78,14 @@ public:
     bool isLoading() const;
     // Writes the values and the document files' checksums into the project
     // folder, after reloading what is stale. False, with "<file>: <reason>"
-    // in error when given, when a file could not be written; the old one
-    // then stays, and its checksums with it.
+    // in error when given, when a file could not be written. An index file
+    // that cannot be replaced stays as it was; the checksum list is written
+    // all the same, for it is also the project's record of its document
+    // files: a line whose checksum changed since vouches for no bytes while
+    // the old index file could still be read beside it, so that none of its
+    // values is ever taken for the file as it is now. A failure in the
+    // project's own folder is told to the writer, once until a save
+    // succeeds again.
     bool save(const QString &path, QString *error = nullptr);
     // save(), or, while a load in the background has yet to finish, the
     // same once it has: the values are then all there, and the checksums go
@@ -88,8 +94,17 @@ public:
     // Writes the index into a copy of the project just saved at path, whose
     // files named written (names in Docs) hold their documents as the
     // copy's save wrote them; the others are as the project's own. What
-    // the index knows of the project's own files stays as it was.
-    bool saveToCopy(const QString &path, const QSet<QString> &written, QString *error = nullptr);
+    // the index knows of the project's own files stays as it was. False
+    // when the checksum list could not be written there. An index file
+    // that could not be leaves the copy whole, as by save(): the reason is
+    // then in notSaved, for the caller to tell (tellNotSaved) once it
+    // knows the copy by its final name.
+    bool saveToCopy(const QString &path, const QSet<QString> &written, QString *error = nullptr,
+                    QString *notSaved = nullptr);
+    // Tells the writer that the index could not be saved, unless told
+    // already since the last save of the project's own folder that
+    // succeeded.
+    void tellNotSaved(const QString &reason);
 
     // Whether the index is kept in the project folder while the project is
     // closed. A program that keeps none (the earlier build) neither reads nor
@@ -161,7 +176,7 @@ private:
     void commitTransaction(bool begun);
     void forgetUnconfirmed(int ID);
     // save() and saveToCopy(): written is null for the project's own folder.
-    bool saveInto(const QString &path, const QSet<QString> *written, QString *error);
+    bool saveInto(const QString &path, const QSet<QString> *written, QString *error, QString *notSaved);
     // The save asked for while loading, once the load is done.
     void saveAskedWhileLoading();
 
@@ -190,6 +205,9 @@ private:
     std::unique_ptr<Loading> m_loading;
     // The project folder a save asked to be written once the load is done.
     QString m_saveWhenLoaded;
+    // Whether the writer was told that the index could not be saved in the
+    // project's folder, since the last save that succeeded.
+    bool m_failureTold = false;
 };
 
 #endif // FOLSEARCHINDEX_H

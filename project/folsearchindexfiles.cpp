@@ -5,6 +5,7 @@
 
 #include "binderitem.h"
 #include "foldocumentrecords.h"
+#include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectmodel.h"
 #include "folsavefile.h"
@@ -280,12 +281,13 @@ void FOLSearchIndex::restore(const StoredIndex &stored)
 
 bool FOLSearchIndex::save(const QString &path, QString *error)
 {
-    return saveInto(path, nullptr, error);
+    return saveInto(path, nullptr, error, nullptr);
 }
 
-bool FOLSearchIndex::saveToCopy(const QString &path, const QSet<QString> &written, QString *error)
+bool FOLSearchIndex::saveToCopy(const QString &path, const QSet<QString> &written, QString *error,
+                                QString *notSaved)
 {
-    return saveInto(path, &written, error);
+    return saveInto(path, &written, error, notSaved);
 }
 
 void FOLSearchIndex::saveWhenLoaded(const QString &path)
@@ -304,7 +306,8 @@ void FOLSearchIndex::saveAskedWhileLoading()
         save(path);
 }
 
-bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written, QString *error)
+bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written, QString *error,
+                              QString *notSaved)
 {
     settle();
     // A save of the project's own folder asked for while the index was
@@ -317,10 +320,13 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
     if (!keptInProjectFolder())
         return true;
 
-    const auto fail = [error](const QString &reason) {
+    const auto fail = [this, error, written](const QString &reason) {
         qWarning("Search index not saved: %s", qPrintable(reason));
         if (error)
             *error = reason;
+        // A copy's failure fails the copy, which tells it.
+        if (!written)
+            tellNotSaved(reason);
         return false;
     };
     bool ok = false;
@@ -506,24 +512,67 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
     buffer.close();
     if (writer.hasError())
         return fail(indexPath + QStringLiteral(": ") + buffer.errorString());
-    // The old checksums stay with the old values.
     QString reason;
-    if (!FOLSaveFile::writeFileUnlessSame(indexPath, indexBytes, &reason))
-        return fail(reason);
+    QString indexFailure;
+    if (!FOLSaveFile::writeFileUnlessSame(indexPath, indexBytes, &reason)) {
+        indexFailure = reason;
+        // The index file left in place holds the values the old checksums
+        // vouch for: a new checksum beside it would pair an old value with
+        // the file as it is now, if the file can be read one day (its
+        // rights given back). Such a line names its file and vouches for
+        // no bytes; the lines that stay as they were go on vouching. A
+        // folder or another thing that is no file holds no values at all.
+        const QFileInfo left(indexPath);
+        if (left.isFile() || left.isSymLink()) {
+            for (auto it = checksums.begin(); it != checksums.end(); ++it) {
+                if (it.value().compare(listed.value(it.key()), Qt::CaseInsensitive) != 0)
+                    it.value() = UnsavedChecksum;
+            }
+        }
+    }
 
+    // Written even when the index could not be: the list is also the
+    // project's record of the files its documents have.
     QByteArray text;
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it)
         text += it.key().toUtf8() + '=' + it.value().toLatin1() + '\n';
     if (!FOLSaveFile::writeFileUnlessSame(docs.absoluteFilePath(ChecksumFileName), text, &reason))
-        return fail(reason);
-    // The project's own files are still as the index last knew them.
-    if (written)
+        return fail(indexFailure.isEmpty() ? reason : indexFailure + QLatin1Char('\n') + reason);
+    // The project's own files are still as the index last knew them. A
+    // copy without its index is whole all the same: its next open reads
+    // the documents again.
+    if (written) {
+        if (!indexFailure.isEmpty()) {
+            qWarning("Search index not saved: %s", qPrintable(indexFailure));
+            if (notSaved)
+                *notSaved = indexFailure;
+        }
         return true;
+    }
     m_knownChecksums.clear();
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
         if (it.value() != UnsavedChecksum && !evidence.contains(it.key()))
             m_knownChecksums.insert(it.key(), it.value());
     }
     m_changedItems.clear();
+    if (!indexFailure.isEmpty())
+        return fail(indexFailure);
+    m_failureTold = false;
     return true;
+}
+
+void FOLSearchIndex::tellNotSaved(const QString &reason)
+{
+    if (std::exchange(m_failureTold, true))
+        return;
+    FOLMessageBox::notifyAside(
+        QMessageBox::Warning, nullptr,
+        QCoreApplication::translate("FOLSearchIndex", "Search Index Not Saved"),
+        QCoreApplication::translate(
+            "FOLSearchIndex",
+            "The project's search index could not be saved:\n\n%1\n\nThe documents themselves are not "
+            "affected: the index is only what the program searches them with. Until it can be saved, the "
+            "program reads every document again each time the project is opened, and a search just after "
+            "opening may take longer. This is told once while the project stays open.")
+            .arg(reason));
 }

@@ -488,7 +488,7 @@ void tst_DocumentRecords::recordingFilesKnownGone()
         else
             write(name, "{\\rtf1 Dawn.}");
     }
-    QCOMPARE(FOLDocumentRecords::hasNoLists(m_path), list.isNull());
+    QCOMPARE(FOLDocumentRecords::hasChecksumList(m_path), !list.isNull());
     const QString folder = docsPathOf(m_path).absolutePath();
     if (docs == QLatin1String("gone"))
         QVERIFY(QDir(folder).removeRecursively());
@@ -514,7 +514,7 @@ void tst_DocumentRecords::recordingFilesKnownGone()
             expected += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
         QCOMPARE(checksums.readAll(), expected);
     }
-    QCOMPARE(FOLDocumentRecords::hasNoLists(m_path), list.isNull() && added.isEmpty());
+    QCOMPARE(FOLDocumentRecords::hasChecksumList(m_path), !list.isNull() || !added.isEmpty());
     for (const QString &name : names.mid(0, 4)) {
         const bool gone = !there.contains(name) && !there.contains(name + QLatin1Char('>'));
         QCOMPARE(FOLDocumentRecords::docsFileGone(m_path, name), gone);

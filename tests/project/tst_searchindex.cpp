@@ -1,5 +1,6 @@
 #include "folcollectionmetadata.h"
 #include "foldocumentrecords.h"
+#include "folmessagebox.h"
 #include "folprojectfilereader.h"
 #include "folprojectfilewriter.h"
 #include "folprojectfolderformat.h"
@@ -139,6 +140,10 @@ private slots:
     void damagedChecksumFile_data();
     void damagedChecksumFile();
     void failedWriteKeepsTheOldFiles();
+    void anIndexThatCannotBeWrittenLeavesTheRecordsWritten_data();
+    void anIndexThatCannotBeWrittenLeavesTheRecordsWritten();
+    void aCopyIsWholeThoughItsIndexCannotBeWritten_data();
+    void aCopyIsWholeThoughItsIndexCannotBeWritten();
     void charactersXmlCannotHold();
     void pipesAreNotRead();
     void linksAreReplacedNotFollowed();
@@ -158,6 +163,9 @@ private:
     void makeLargeProject(int texts);
     QString docsFile(const QString &name) const { return m_path + QStringLiteral("/Files/Docs/") + name; }
     QString indexFile() const { return m_path + QStringLiteral("/Files/search.indexes"); }
+    // Makes the index file one that cannot be written: without any rights
+    // ("no rights"), or a folder in its place ("folder").
+    void blockIndexFile(const QString &blocker) const;
     // The lines of docs.checksum for the project's files as they are now.
     QByteArray currentChecksums() const;
     static QList<Entry> standardEntries();
@@ -166,15 +174,22 @@ private:
     QString m_path;
     FOLProjectFolderFormat m_format;
     std::unique_ptr<FOLProjectModel> m_model;
+    // The title and text of each box the program showed.
+    QStringList m_boxes;
 };
 
 void tst_SearchIndex::initTestCase()
 {
     previousHandler = qInstallMessageHandler(countSqlErrors);
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text();
+        return QMessageBox::Ok;
+    });
 }
 
 void tst_SearchIndex::init()
 {
+    m_boxes.clear();
     m_temp = std::make_unique<QTemporaryDir>();
     QVERIFY(m_temp->isValid());
     m_path = m_temp->filePath(QStringLiteral("Novel.folia"));
@@ -1183,6 +1198,180 @@ void tst_SearchIndex::failedWriteKeepsTheOldFiles()
     QVERIFY(!index->save(m_path));
     QVERIFY(checksums.open(QIODevice::ReadOnly));
     QCOMPARE(checksums.readAll(), before);
+    // Told once, though two saves failed.
+    QCOMPARE(m_boxes.filter(QStringLiteral("Search Index Not Saved")).size(), 1);
+}
+
+void tst_SearchIndex::blockIndexFile(const QString &blocker) const
+{
+    if (blocker == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(indexFile()));
+        QVERIFY(QDir().mkpath(indexFile() + QStringLiteral("/inside")));
+    } else {
+        QVERIFY(QFile::setPermissions(indexFile(), QFileDevice::Permissions()));
+    }
+}
+
+void tst_SearchIndex::anIndexThatCannotBeWrittenLeavesTheRecordsWritten_data()
+{
+    QTest::addColumn<QString>("blocker");
+    QTest::newRow("an index file without any rights") << "no rights";
+    QTest::newRow("a folder in its place") << "folder";
+}
+
+// The index is only a cache of what the documents hold, but the checksum
+// list beside it is also the project's record of its document files. An
+// index file that cannot be replaced fails every save of the index, told
+// to the writer once; the documents are saved as ever, and the list names
+// each of their files all the same. It vouches for the bytes of each file
+// that did not change; where an old index file stays, that could be read
+// one day, it vouches for no bytes of a file that changed, so that none of
+// the old values is ever taken for the new text.
+void tst_SearchIndex::anIndexThatCannotBeWrittenLeavesTheRecordsWritten()
+{
+    QFETCH(QString, blocker);
+    makeProject(standardEntries());
+    closeProject();
+    const QByteArray before = currentChecksums();
+    blockIndexFile(blocker);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Search index not saved: .*search.indexes"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Search index not saved: .*search.indexes"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Search index not saved: .*search.indexes"));
+
+    openProject();
+    const int lighthouse = idOf("The Lighthouse");
+    const QModelIndex draft = m_model->draftFolderIndex();
+    for (int save = 0; save < 2; ++save) {
+        // A text rewritten, and at the first save a new one.
+        FOLTextDocument *text = m_model->textDocument(m_model->indexForIdentity(lighthouse));
+        QTextCursor all(text);
+        all.select(QTextCursor::Document);
+        all.insertText(save == 0 ? QStringLiteral("A heron stood in the shallows.")
+                                 : QStringLiteral("A heron stood in the reeds."));
+        m_model->releaseDocument(text);
+        if (save == 0) {
+            QVERIFY(m_model->insertRows(0, 1, draft));
+            m_model->setTitle(m_model->index(0, 0, draft), QStringLiteral("Cormorant"));
+            FOLTextDocument *added = m_model->textDocument(m_model->index(0, 0, draft));
+            QTextCursor(added).insertText(QStringLiteral("Wings spread to dry."));
+            m_model->releaseDocument(added);
+        }
+        // The writer's save succeeds: the documents are written.
+        QVERIFY2(m_model->save(), qPrintable(m_model->saveErrors().join('\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->searchIndex()->isLoading(), 60000);
+        QTRY_VERIFY(!currentChecksums().isEmpty() &&
+                    FOLDocumentRecords::readChecksumFile(docsFile("docs.checksum")).size() ==
+                        currentChecksums().count('\n'));
+    }
+    const int cormorant = idOf("Cormorant");
+    QFile written(docsFile(documentFileName(lighthouse, 0)));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("reeds"));
+    closeProject();
+
+    // Every file named; each vouched for whose bytes the old index's
+    // checksums vouched for, and, beside a folder that holds no values,
+    // every file.
+    const QHash<QString, QString> listed = FOLDocumentRecords::readChecksumFile(docsFile("docs.checksum"));
+    const QHash<QString, QString> vouchedBefore = [&before] {
+        QHash<QString, QString> lines;
+        for (const QByteArray &line : before.split('\n')) {
+            if (!line.isEmpty())
+                lines.insert(QString::fromUtf8(line.split('=').first()),
+                             QString::fromUtf8(line.split('=').last()));
+        }
+        return lines;
+    }();
+    const QByteArray now = currentChecksums();
+    for (const QByteArray &line : now.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QString name = QString::fromUtf8(line.split('=').first());
+        const QString checksum = QString::fromUtf8(line.split('=').last());
+        QVERIFY2(listed.contains(name), qPrintable(name));
+        const bool vouched = blocker == QLatin1String("folder") || vouchedBefore.value(name) == checksum;
+        QCOMPARE(listed.value(name), vouched ? checksum : QString(40, QLatin1Char('0')));
+    }
+    QCOMPARE(listed.size(), now.count('\n'));
+    QVERIFY(listed.contains(documentFileName(cormorant, 0)));
+    // Told once, at the first save: not at the second, nor at the close.
+    const QStringList told = m_boxes.filter(QRegularExpression(QStringLiteral("^Search Index Not Saved\n")));
+    QVERIFY2(told.size() == 1 && told.first().contains(indexFile()), qPrintable(m_boxes.join('\n')));
+
+    // The index given back its rights (or its place): the next start finds
+    // the texts as they are, never the old index's values for them.
+    if (blocker == QLatin1String("folder")) {
+        QVERIFY(QDir(indexFile()).removeRecursively());
+    } else {
+        QVERIFY(QFile::setPermissions(indexFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    openProject();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->searchIndex()->isLoading(), 60000);
+    QCOMPARE(searchTitles(searchFor("reeds", SearchOperator::Any)), QStringList{"The Lighthouse"});
+    QCOMPARE(searchTitles(searchFor("lamp", SearchOperator::Any)), QStringList());
+    QCOMPARE(searchTitles(searchFor("wings", SearchOperator::Any)), QStringList{"Cormorant"});
+    closeProject();
+    QCOMPARE(FOLDocumentRecords::readChecksumFile(docsFile("docs.checksum")).size(), now.count('\n'));
+    QCOMPARE(m_boxes.filter(QStringLiteral("Search Index Not Saved")), told);
+}
+
+void tst_SearchIndex::aCopyIsWholeThoughItsIndexCannotBeWritten_data()
+{
+    anIndexThatCannotBeWrittenLeavesTheRecordsWritten_data();
+}
+
+// Save As and backups copy the project and write the index into the copy:
+// an index file that cannot be copied, or whose place the copy takes over
+// as it is, leaves the copy without an index, told once, never without the
+// copy. The copy's records vouch for its files, and its search finds the
+// texts as they are.
+void tst_SearchIndex::aCopyIsWholeThoughItsIndexCannotBeWritten()
+{
+    QFETCH(QString, blocker);
+    makeProject(standardEntries());
+    closeProject();
+    blockIndexFile(blocker);
+    openProject();
+    const int lighthouse = idOf("The Lighthouse");
+    FOLTextDocument *text = m_model->textDocument(m_model->indexForIdentity(lighthouse));
+    QTextCursor all(text);
+    all.select(QTextCursor::Document);
+    all.insertText(QStringLiteral("A heron stood in the reeds."));
+    m_model->releaseDocument(text);
+
+    const QString copy = m_temp->filePath(QStringLiteral("copy/Novel.folia"));
+    QVERIFY2(m_model->saveAs(copy), qPrintable(m_model->saveErrors().join('\n')));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->searchIndex()->isLoading(), 60000);
+    const QDir docs(copy + QStringLiteral("/Files/Docs"));
+    const QHash<QString, QString> listed =
+        FOLDocumentRecords::readChecksumFile(docs.filePath("docs.checksum"));
+    const QStringList names = docs.entryList({"*.rtf", "*_synopsis.txt"}, QDir::Files, QDir::Name);
+    QCOMPARE(listed.size(), names.size());
+    for (const QString &name : names) {
+        QFile file(docs.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(listed.value(name), FOLDocumentRecords::checksumOf(file.readAll()));
+    }
+    m_model.reset();
+    // A folder in the index's place, taken over by the copy, is told; an
+    // index file that could not be read is left behind, and the copy has
+    // one made anew, whole.
+    const bool folder = blocker == QLatin1String("folder");
+    const QStringList told = m_boxes.filter(QRegularExpression(QStringLiteral("^Search Index Not Saved\n")));
+    QVERIFY2(told.size() == (folder ? 1 : 0), qPrintable(m_boxes.join('\n')));
+    // By the copy's own name, never the folder it was made in.
+    QVERIFY2(told.isEmpty() || (told.first().contains(copy + QStringLiteral("/Files/search.indexes")) &&
+                                !told.first().contains(QStringLiteral(".saving"))),
+             qPrintable(told.join('\n')));
+    QVERIFY2(m_boxes.filter(QStringLiteral("search.indexes")).size() == told.size(),
+             qPrintable(m_boxes.join('\n')));
+    QCOMPARE(QFileInfo(copy + QStringLiteral("/Files/search.indexes")).isFile(), !folder);
+
+    m_model.reset(m_format.openProjectFolder(copy, QString(), nullptr));
+    QVERIFY(m_model && m_model->searchIndex());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->searchIndex()->isLoading(), 60000);
+    QCOMPARE(searchTitles(searchFor("reeds", SearchOperator::Any)), QStringList{"The Lighthouse"});
+    QCOMPARE(searchTitles(searchFor("lamp", SearchOperator::Any)), QStringList());
 }
 
 void tst_SearchIndex::charactersXmlCannotHold()

@@ -38,6 +38,8 @@ QByteArray fileBytes(const QString &fileName)
 // so in a box of its own, with what failed and what to do; the next ones
 // keep quiet, and once the folder takes writes again, Save writes all that
 // was typed. A notice still on screen when a save succeeds goes with it.
+// A search index that cannot be written is told once, beside the text,
+// while every save writes what was typed.
 class tst_AutosaveOnScreen : public QObject
 {
     Q_OBJECT
@@ -47,9 +49,13 @@ private slots:
     void cleanup();
     void aFailedAutosaveIsToldOnce();
     void theBoxOfAnAutosaveThatMetAnotherProgramsLeavesTheKeys();
+    void aSearchIndexThatCannotBeWrittenIsToldOnce();
 
 private:
     void setWritable(bool writable);
+    // A project at path whose Draft holds the scene "Crossing" with a
+    // sentence, saved and closed; the scene's ID in scene.
+    void makeProject(const QString &path, int *scene);
 
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
@@ -76,23 +82,28 @@ void tst_AutosaveOnScreen::setWritable(bool writable)
         ::chmod(QFile::encodeName(folder).constData(), writable ? 0755 : 0555);
 }
 
+void tst_AutosaveOnScreen::makeProject(const QString &path, int *scene)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+    model->setTitle(first, QStringLiteral("Crossing"));
+    *scene = model->identity(first);
+    FOLTextDocument *text = model->textDocument(first);
+    QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
+    model->releaseDocument(text);
+    QVERIFY(model->save(true));
+    format.waitForBackgroundWrites();
+}
+
 void tst_AutosaveOnScreen::aFailedAutosaveIsToldOnce()
 {
     const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
     int scene = -1;
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
-        model->setTitle(first, QStringLiteral("Crossing"));
-        scene = model->identity(first);
-        FOLTextDocument *text = model->textDocument(first);
-        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
-        model->releaseDocument(text);
-        QVERIFY(model->save(true));
-        format.waitForBackgroundWrites();
-    }
+    makeProject(path, &scene);
+    if (QTest::currentTestFailed())
+        return;
     const QString docs = docsPathOf(path).path();
     const QString sceneFile = docs + QLatin1Char('/') + QString::number(scene) + QStringLiteral(".rtf");
     m_folders = QStringList{path, docs};
@@ -177,19 +188,9 @@ void tst_AutosaveOnScreen::theBoxOfAnAutosaveThatMetAnotherProgramsLeavesTheKeys
 {
     const QString path = m_dir.filePath(QStringLiteral("Shared.folia"));
     int scene = -1;
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
-        model->setTitle(first, QStringLiteral("Crossing"));
-        scene = model->identity(first);
-        FOLTextDocument *text = model->textDocument(first);
-        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
-        model->releaseDocument(text);
-        QVERIFY(model->save(true));
-        format.waitForBackgroundWrites();
-    }
+    makeProject(path, &scene);
+    if (QTest::currentTestFailed())
+        return;
     const QString projectFile = findProjectFile(QDir(path));
     const QString sceneFile =
         docsPathOf(path).path() + QLatin1Char('/') + QString::number(scene) + QStringLiteral(".rtf");
@@ -292,6 +293,83 @@ void tst_AutosaveOnScreen::theBoxOfAnAutosaveThatMetAnotherProgramsLeavesTheKeys
              qPrintable(m_program->failure() + QLatin1Char('\n') + fileBytes(sceneFile)));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+}
+
+// The project's search index file has lost its rights (copied in from
+// elsewhere, say): the index is only a cache, and the writer's saves go on
+// writing the text and the records of the document files. The first save
+// tells the index's failure in a box beside the text, which keeps the
+// keyboard; the next save and the quit say nothing more, and the quit is
+// not held up by the box left on screen.
+void tst_AutosaveOnScreen::aSearchIndexThatCannotBeWrittenIsToldOnce()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Index/Novel.folia"));
+    int scene = -1;
+    makeProject(path, &scene);
+    if (QTest::currentTestFailed())
+        return;
+    const QString index = filesEntryPath(path, QStringLiteral("search.indexes"));
+    QVERIFY(QFile::setPermissions(index, QFileDevice::Permissions()));
+    const QString sceneName = QString::number(scene) + QStringLiteral(".rtf");
+    const QString sceneFile = docsPathOf(path).filePath(sceneName);
+    const QString checksums = docsPathOf(path).filePath(QStringLiteral("docs.checksum"));
+    QVERIFY(QFile::remove(checksums));
+
+    // Opened and quit without an edit: the close's save of the index fails,
+    // and holds nothing up; the records are written all the same.
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QVERIFY(fileBytes(checksums).contains(sceneName.toUtf8() + '='));
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QPoint at = window.topLeft();
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::click(at + InTheText));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    const auto told = [this] {
+        return m_program->traceLines().filter(
+            QRegularExpression(QStringLiteral("^notice aside Search Index Not Saved: ")));
+    };
+
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral(" Rain came later.")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(
+        m_program->waitUntil([&] { return told().size() == 1; }, QStringLiteral("the index's failure told")),
+        qPrintable(m_program->failure()));
+    QVERIFY2(told().first().contains(index), qPrintable(told().first()));
+    const QRect notice = FOLScreen::findWindow(QStringLiteral("^Search Index Not Saved$"));
+    QVERIFY(!notice.isEmpty());
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("index-1-told"));
+    QVERIFY(fileBytes(sceneFile).contains("Rain came later."));
+    // The records name the text's file, though the index could not be written.
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(checksums).contains(sceneName.toUtf8() + '='); },
+                                  QStringLiteral("the records written")),
+             qPrintable(m_program->failure()));
+
+    // The text kept the keyboard: typed on, saved, and quit with the box
+    // still on screen.
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral(" Fog lifted.")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitUntil([&] { return fileBytes(sceneFile).contains("later. Fog lifted."); },
+                                  QStringLiteral("the typed words saved")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(told().size(), 1);
+    QVERIFY(fileBytes(checksums).contains(sceneName.toUtf8() + '='));
 }
 
 QTEST_MAIN(tst_AutosaveOnScreen)

@@ -816,13 +816,29 @@ void tst_GoneDocuments::aProjectWithoutRecordsTakesTheSearchIndexAsEvidence_data
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("index"); // what the search index kept holds of the scene's document
     QTest::addColumn<bool>("gone");     // whether the document's file is gone
+    // The programs that opened and closed the project, in turn, before the
+    // main program's starts that are checked.
+    QTest::addColumn<QStringList>("before");
 
-    for (const char *kind : {"text", "notes", "synopsis"}) {
-        for (const char *index : {"its words", "it empty", "no such item", "its words, cut short after them",
-                                  "unreadable", "a pipe in its place"}) {
-            for (const bool gone : {true, false}) {
-                QTest::addRow("%s, the index holding %s, the file %s", kind, index, gone ? "gone" : "there")
-                    << "main program" << kind << index << gone;
+    const QStringList befores[] = {{},
+                                   {QStringLiteral("earlier build")},
+                                   {QStringLiteral("earlier build"), QStringLiteral("earlier build")},
+                                   {QStringLiteral("main program"), QStringLiteral("earlier build")}};
+    for (const QStringList &before : befores) {
+        for (const char *kind : {"text", "notes", "synopsis"}) {
+            for (const char *index :
+                 {"its words", "it empty", "no such item", "its words, cut short after them", "unreadable",
+                  "a pipe in its place"}) {
+                for (const bool gone : {true, false}) {
+                    const QString opened = before.isEmpty()
+                                               ? QString()
+                                               : QStringLiteral("opened first by the %1; ")
+                                                     .arg(before.join(QStringLiteral(", then the ")));
+                    QTest::addRow("%s%s, the index holding %s, the file %s", qPrintable(opened), kind, index,
+                                  gone ? "gone" : "there")
+                        << (before.isEmpty() ? "main program" : "earlier build") << kind << index << gone
+                        << before;
+                }
             }
         }
     }
@@ -834,17 +850,31 @@ void tst_GoneDocuments::aProjectWithoutRecordsTakesTheSearchIndexAsEvidence_data
 // file is not there was deleted or lost, and is missing from the first
 // start on, on the record from then on. A document the index knew nothing
 // of, or knew empty, was never written: an ordinary empty text. An index
-// that cannot be read whole tells nothing either way.
+// that cannot be read whole tells nothing either way. So it is when the
+// earlier build opened the project first: it keeps no index, and begins
+// its list of files with the files it finds, which tells nothing of a file
+// gone before it looked. What one program put on the record, the other
+// keeps telling.
 void tst_GoneDocuments::aProjectWithoutRecordsTakesTheSearchIndexAsEvidence()
 {
     QFETCH(QString, kind);
     QFETCH(QString, index);
     QFETCH(bool, gone);
+    QFETCH(QStringList, before);
 
     const QString file = fileOf(kind, m_path);
     const QString name = QFileInfo(file).fileName();
     const QString words = wordsOf(kind);
     const QDir docs = docsPathOf(m_path);
+    if (m_earlier) {
+        // A project both programs open (its file named for both), closed
+        // last by the main program, which kept its index there.
+        useEarlierProjects(false);
+        QVERIFY(open(m_path));
+        close();
+        QVERIFY(QFile::remove(docs.filePath(QStringLiteral("docs.files"))));
+        m_earlier = false;
+    }
     QVERIFY(QFile::remove(docs.filePath(QStringLiteral("docs.checksum"))));
     QVERIFY(!QFileInfo::exists(docs.filePath(QStringLiteral("docs.files"))));
 
@@ -890,6 +920,41 @@ void tst_GoneDocuments::aProjectWithoutRecordsTakesTheSearchIndexAsEvidence()
         QVERIFY(QFile::remove(file));
 
     const bool missing = gone && index == QLatin1String("its words");
+    const int documentKind = kind == QLatin1String("notes")      ? FOLTextDocument::Notes
+                             : kind == QLatin1String("synopsis") ? FOLTextDocument::Synopsis
+                                                                 : FOLTextDocument::MainText;
+    bool toldGone = false; // by a program that opened the project before
+    for (const QString &program : qAsConst(before)) {
+        const bool earlier = program == QLatin1String("earlier build");
+        useEarlierProjects(earlier);
+        m_boxes.clear();
+        QVERIFY(open(m_path));
+        const QModelIndex scene = m_model->indexForIdentity(m_scene);
+        // Once one program told the file gone, the other tells it too.
+        if (toldGone) {
+            checkMissing(m_model.get(), kind, m_path);
+            if (QTest::currentTestFailed())
+                return;
+        } else if (earlier) {
+            // The writer looks at the document, and types nothing: the
+            // earlier build, without the index, cannot tell the file gone.
+            if (documentKind == FOLTextDocument::Synopsis) {
+                m_model->synopsisText(scene);
+            } else {
+                FOLTextDocument *document = documentKind == FOLTextDocument::Notes
+                                                ? m_model->notesDocument(scene)
+                                                : m_model->textDocument(scene);
+                QVERIFY(document);
+                m_model->releaseDocument(document);
+            }
+        }
+        if (!earlier)
+            QCOMPARE(m_model->documentUnreadable(scene, documentKind), missing);
+        toldGone = toldGone || m_model->documentUnreadable(scene, documentKind);
+        close();
+        QCOMPARE(QFileInfo::exists(file), !gone);
+    }
+    useEarlierProjects(false);
     for (int start = 1; start <= 2; ++start) {
         m_boxes.clear();
         QVERIFY(open(m_path));
@@ -911,9 +976,6 @@ void tst_GoneDocuments::aProjectWithoutRecordsTakesTheSearchIndexAsEvidence()
                          told.contains(QLatin1String("not there")),
                      qPrintable(told));
         } else {
-            const int documentKind = kind == QLatin1String("notes")      ? FOLTextDocument::Notes
-                                     : kind == QLatin1String("synopsis") ? FOLTextDocument::Synopsis
-                                                                         : FOLTextDocument::MainText;
             QVERIFY(!model->documentUnreadable(scene, documentKind));
             QString shown = model->synopsisText(scene);
             if (documentKind != FOLTextDocument::Synopsis) {

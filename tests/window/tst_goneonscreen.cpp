@@ -91,6 +91,11 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing_data()
     // they were kept): the search index the main program kept in it tells.
     QTest::addRow("main program, closed, no lists kept")
         << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << QStringLiteral("closed, no lists kept");
+    // The same project opened and quit by the earlier build first, which
+    // keeps no index and begins its list of files with the files it finds.
+    QTest::addRow("main program, closed, no lists kept, opened first by the earlier build")
+        << "main program" << QStringLiteral(FOLIANTER_PROGRAM)
+        << QStringLiteral("closed, no lists kept, earlier build first");
 }
 
 void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
@@ -103,8 +108,10 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     const QString shot = QString(program + QLatin1Char(' ') + before)
                              .replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-")) +
                          QLatin1Char('-');
-    // Written the way the program writes its projects.
-    useEarlierProjects(program == QLatin1String("earlier build"));
+    const bool earlierFirst = before.endsWith(QLatin1String("earlier build first"));
+    // Written the way the program writes its projects; one that both open,
+    // named as the earlier build names its projects' files.
+    useEarlierProjects(program == QLatin1String("earlier build") || earlierFirst);
     int crossing = -1;
     {
         FOLProjectFolderFormat format;
@@ -126,6 +133,16 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
         QVERIFY(model->takeSnapshot(first, QStringLiteral("First")));
         QVERIFY(model->save(true));
         format.waitForBackgroundWrites();
+    }
+    if (earlierFirst) {
+        // Closed last by the main program, which keeps its index there.
+        useEarlierProjects(false);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        model.reset();
+        format.waitForBackgroundWrites();
+        QVERIFY(QFile::remove(docsPathOf(path).filePath(QStringLiteral("docs.files"))));
     }
     const QString gone = docsPathOf(path).filePath(documentFileName(crossing, FOLTextDocument::MainText));
     if (before == QLatin1String("saved, then a crash")) {
@@ -156,7 +173,7 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     QCOMPARE(QFileInfo::exists(docsPathOf(path).filePath(QStringLiteral("docs.checksum"))),
              program == QLatin1String("main program"));
     const QString checksums = docsPathOf(path).filePath(QStringLiteral("docs.checksum"));
-    if (before == QLatin1String("closed, no lists kept")) {
+    if (before.startsWith(QLatin1String("closed, no lists kept"))) {
         QVERIFY(fileBytes(filesEntryPath(path, QStringLiteral("search.indexes"))).contains("The ferry left"));
         QVERIFY(QFile::remove(checksums));
     }
@@ -165,6 +182,18 @@ void tst_GoneOnScreen::aSceneWhoseFileIsGoneIsShownMissing()
     const QByteArray snapshotIndex = fileBytes(QDir(snapshots).filePath(QStringLiteral("index.xml")));
     QVERIFY(snapshotIndex.contains("First"));
 
+    // Opened and quit without an edit by the earlier build, which cannot
+    // tell the file gone without the index.
+    if (earlierFirst) {
+        m_program = std::make_unique<FOLRunningProgram>();
+        QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_EARLY_PROGRAM), {path}));
+        QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
+                 qPrintable(m_program->failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+        QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+        QVERIFY(QFileInfo::exists(docsPathOf(path).filePath(QStringLiteral("docs.files"))));
+        QVERIFY(!QFileInfo::exists(checksums));
+    }
     // Opened and quit without an edit, twice.
     for (int start = 0; start < 2; ++start) {
         m_program = std::make_unique<FOLRunningProgram>();
