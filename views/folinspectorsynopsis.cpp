@@ -102,7 +102,8 @@ void FOLInspectorSynopsis::setIndex(const QModelIndex &index)
     // A synopsis whose file could not be read cannot be filled either, nor
     // one taken from a text whose file could not be read: it holds none of
     // its words.
-    // Its tip says why in the few short lines of the tip over the synopsis.
+    // The fill action's tip says why, in the few short lines of the tip
+    // over the synopsis.
     QString unreadable = model() && kept.isValid() && !model()->unreadableSynopsisText(kept).isEmpty()
                              ? model()->synopsisToolTip(kept)
                              : QString();
