@@ -1103,6 +1103,20 @@ void tst_Inspector::documentsReadInPartKeepTheirMark()
             QCOMPARE(editor->toPlainText(), QStringLiteral("Alpha beta gamma"));
         }
     }
+    if (synopsis && unread) {
+        // The synopsis takes nothing from the text, and the fill action's
+        // tip, as the card's, says why in a few short lines naming its file.
+        QAction *fill = m_inspector->synopsisPane()->autoPopulateAction();
+        QVERIFY(!fill->isEnabled());
+        for (const QString &tip : {fill->toolTip(), model->data(at(12), Qt::ToolTipRole).toString()}) {
+            const QStringList lines = tip.split(QLatin1Char('\n'));
+            QVERIFY2(lines.size() <= 8 && lines.first().startsWith(QLatin1String("The synopsis ")) &&
+                         tip.contains(QLatin1String("12_synopsis.txt")) && !tip.contains(fileName),
+                     qPrintable(tip));
+            for (const QString &line : lines)
+                QVERIFY2(line.size() <= 64, qPrintable(line));
+        }
+    }
     if (synopsis) {
         // The card folded away takes the mark with it, and brings it back.
         m_inspector->synopsisPane()->setExpanded(false);
