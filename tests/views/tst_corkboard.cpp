@@ -64,6 +64,61 @@ void waitForSettings()
         QCoreApplication::processEvents();
 }
 
+// Where a writer meets the synopsis of item 13: the binder's row, the
+// outliner's title and synopsis cells, the card the corkboard shows, and
+// the editors that open on a synopsis (the card's, the inspector's single
+// card's, the outliner's cell's).
+const char *const SynopsisPlaces[] = {"binder",      "outliner title",        "outliner synopsis",   "card",
+                                      "card opened", "inspector card opened", "outliner cell opened"};
+
+// The tip over item 13's synopsis there; for an editor, the editor's own,
+// with whether it takes typing and what it says in place of the synopsis.
+struct SynopsisTip
+{
+    QString tip;
+    bool editor = false;
+    bool readOnly = false;
+    QString placeholder;
+};
+
+SynopsisTip synopsisTipIn(const QString &where, const CardViewsProject &project)
+{
+    FOLProjectModel *model = project.model();
+    SynopsisTip shown;
+    if (where == QLatin1String("binder")) {
+        shown.tip = model->data(project.at(13), Qt::ToolTipRole).toString();
+    } else if (where == QLatin1String("outliner title")) {
+        shown.tip = project.row(13, FOLProjectProxyModel::TitleColumn).data(Qt::ToolTipRole).toString();
+    } else if (where == QLatin1String("outliner synopsis")) {
+        shown.tip = project.row(13, FOLProjectProxyModel::SynopsisColumn).data(Qt::ToolTipRole).toString();
+    } else if (where == QLatin1String("card")) {
+        shown.tip = project.row(13).data(Qt::ToolTipRole).toString();
+    } else {
+        QStyleOptionViewItem option;
+        option.rect = QRect(10, 10, 260, 180);
+        QWidget parent;
+        std::unique_ptr<QWidget> editor;
+        if (where == QLatin1String("outliner cell opened")) {
+            FOLOutlineDelegate delegate;
+            editor.reset(delegate.createEditor(&parent, option,
+                                               project.row(13, FOLProjectProxyModel::SynopsisColumn)));
+        } else {
+            FOLCorkDelegate delegate;
+            delegate.setProjectModel(model);
+            delegate.setSingleCardMode(where == QLatin1String("inspector card opened"));
+            delegate.setEditSynopsis(true);
+            editor.reset(delegate.createEditor(&parent, option, project.row(13)));
+        }
+        if (const auto *text = qobject_cast<QPlainTextEdit *>(editor.get())) {
+            shown.editor = true;
+            shown.tip = text->toolTip();
+            shown.readOnly = text->isReadOnly();
+            shown.placeholder = text->placeholderText();
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 class tst_Corkboard : public QObject
@@ -552,11 +607,7 @@ void tst_Corkboard::cutSynopsisTipIsAFewLines_data()
         {"a short one", QStringLiteral("The storm breaks."), QStringLiteral("The storm breaks."), false},
         {"nothing read", QString(), QString(), false},
     };
-    // The binder's row, the outliner's title and synopsis cells, the card
-    // the corkboard shows, and the editors that open on a synopsis: the
-    // card's, the inspector's single card, the outliner's cell.
-    for (const char *where : {"binder", "outliner title", "outliner synopsis", "card", "card opened",
-                              "inspector card opened", "outliner cell opened"}) {
+    for (const char *where : SynopsisPlaces) {
         for (const auto &synopsis : synopses) {
             for (const bool kept : {true, false})
                 QTest::addRow("%s, %s%s", where, synopsis.name, kept ? "" : ", file not kept")
@@ -588,34 +639,9 @@ void tst_Corkboard::cutSynopsisTipIsAFewLines()
              "the file is not as the project last saved it: it was cut short or changed by another "
              "program.")});
 
-    QString tip;
-    if (where == QLatin1String("binder")) {
-        tip = model->data(project.at(13), Qt::ToolTipRole).toString();
-    } else if (where == QLatin1String("outliner title")) {
-        tip = project.row(13, FOLProjectProxyModel::TitleColumn).data(Qt::ToolTipRole).toString();
-    } else if (where == QLatin1String("outliner synopsis")) {
-        tip = project.row(13, FOLProjectProxyModel::SynopsisColumn).data(Qt::ToolTipRole).toString();
-    } else if (where == QLatin1String("card")) {
-        tip = project.row(13).data(Qt::ToolTipRole).toString();
-    } else {
-        QStyleOptionViewItem option;
-        option.rect = QRect(10, 10, 260, 180);
-        QWidget parent;
-        std::unique_ptr<QWidget> editor;
-        if (where == QLatin1String("outliner cell opened")) {
-            FOLOutlineDelegate delegate;
-            editor.reset(delegate.createEditor(&parent, option,
-                                               project.row(13, FOLProjectProxyModel::SynopsisColumn)));
-        } else {
-            FOLCorkDelegate delegate;
-            delegate.setProjectModel(model);
-            delegate.setSingleCardMode(where == QLatin1String("inspector card opened"));
-            delegate.setEditSynopsis(true);
-            editor.reset(delegate.createEditor(&parent, option, project.row(13)));
-        }
-        QVERIFY(editor);
-        tip = editor->toolTip();
-    }
+    const SynopsisTip hovered = synopsisTipIn(where, project);
+    const QString tip = hovered.tip;
+    QVERIFY(!where.endsWith(QLatin1String("opened")) || hovered.editor);
 
     const QStringList lines = tip.split(QLatin1Char('\n'));
     QVERIFY2(lines.size() <= 8, qPrintable(tip));
@@ -656,11 +682,7 @@ void tst_Corkboard::unreadableSynopsisTipIsAFewLines_data()
         {"gone", "The synopsis is missing from this project: its file", "put the file back"},
         {"left out of a copy", "The synopsis is missing from this project: its file", "copy that file"},
     };
-    // The binder's row, the outliner's title and synopsis cells, the card
-    // the corkboard shows, and the editors that open on a synopsis: the
-    // card's, the inspector's single card, the outliner's cell.
-    for (const char *where : {"binder", "outliner title", "outliner synopsis", "card", "card opened",
-                              "inspector card opened", "outliner cell opened"}) {
+    for (const char *where : SynopsisPlaces) {
         for (const auto &damage : damages)
             QTest::addRow("%s, %s", where, damage.name)
                 << where << damage.name << damage.start << damage.todo;
@@ -704,37 +726,13 @@ void tst_Corkboard::unreadableSynopsisTipIsAFewLines()
     const QString inPlace = model->unreadableSynopsisText(project.at(13));
     QVERIFY2(inPlace.contains(QDir::toNativeSeparators(fileName)), qPrintable(inPlace));
 
-    QString tip;
-    if (where == QLatin1String("binder")) {
-        tip = model->data(project.at(13), Qt::ToolTipRole).toString();
-    } else if (where == QLatin1String("outliner title")) {
-        tip = project.row(13, FOLProjectProxyModel::TitleColumn).data(Qt::ToolTipRole).toString();
-    } else if (where == QLatin1String("outliner synopsis")) {
-        tip = project.row(13, FOLProjectProxyModel::SynopsisColumn).data(Qt::ToolTipRole).toString();
-    } else if (where == QLatin1String("card")) {
-        tip = project.row(13).data(Qt::ToolTipRole).toString();
-    } else {
-        QStyleOptionViewItem option;
-        option.rect = QRect(10, 10, 260, 180);
-        QWidget parent;
-        std::unique_ptr<QWidget> editor;
-        if (where == QLatin1String("outliner cell opened")) {
-            FOLOutlineDelegate delegate;
-            editor.reset(delegate.createEditor(&parent, option,
-                                               project.row(13, FOLProjectProxyModel::SynopsisColumn)));
-        } else {
-            FOLCorkDelegate delegate;
-            delegate.setProjectModel(model);
-            delegate.setSingleCardMode(where == QLatin1String("inspector card opened"));
-            delegate.setEditSynopsis(true);
-            editor.reset(delegate.createEditor(&parent, option, project.row(13)));
-        }
-        auto *text = qobject_cast<QPlainTextEdit *>(editor.get());
-        QVERIFY(text);
+    const SynopsisTip hovered = synopsisTipIn(where, project);
+    const QString tip = hovered.tip;
+    if (where.endsWith(QLatin1String("opened"))) {
         // Read-only, saying all of it in its place.
-        QVERIFY(text->isReadOnly());
-        QCOMPARE(text->placeholderText(), inPlace);
-        tip = text->toolTip();
+        QVERIFY(hovered.editor);
+        QVERIFY(hovered.readOnly);
+        QCOMPARE(hovered.placeholder, inPlace);
     }
 
     const QStringList lines = tip.split(QLatin1Char('\n'));
