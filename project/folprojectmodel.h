@@ -435,11 +435,14 @@ public:
     QString readInPartSynopsisText(const QModelIndex &index) const;
     // The synopsis as a card or a cell shows it: its text, or for one whose
     // file could not be read, unreadableSynopsisText (never a blank one);
-    // one read only in part is followed by its mark on a line of its own.
+    // one read only in part is followed by a short mark on a line of its
+    // own (the tip names the copy kept of its file).
     QString shownSynopsisText(const QModelIndex &index) const;
     // The synopsis as a tip over the item shows it (the binder, a card, the
     // outliner): shownSynopsisText; for one read only in part, a few short
-    // lines: why, the copy kept of its file, then how it starts, elided.
+    // lines: why, the copy kept of its file, then how it starts, elided; for
+    // one whose file could not be read, a few short lines in place of
+    // unreadableSynopsisText: why, and what the writer can do.
     QString synopsisToolTip(const QModelIndex &index) const;
     // Of a document whose file could not be read, or is missing from a copy
     // of the project: which file, why, and what the writer can do.

@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPlainTextDocumentLayout>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTextCursor>
 #include <QTimer>
@@ -42,37 +41,6 @@ int searchPropertyOf(int kind)
     }
 }
 
-// A tip's lines: not one wider than the tip's width in characters, so that
-// a tip stays in the shape of a note over the rows it covers.
-constexpr int tipWidth = 64;
-
-// The words of text set in lines of at most tipWidth characters (a longer
-// word is cut), and at most maxLines of them: words left over end the last
-// line in an ellipsis.
-QStringList tipLines(const QString &text, int maxLines)
-{
-    const QChar ellipsis(0x2026);
-    QStringList lines;
-    QString line;
-    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    for (QString word : words) {
-        if (word.size() > tipWidth)
-            word = word.left(tipWidth - 1) + ellipsis;
-        if (!line.isEmpty() && line.size() + 1 + word.size() > tipWidth) {
-            if (lines.size() + 1 == maxLines) {
-                line = line.size() < tipWidth ? line + ellipsis : line.left(tipWidth - 1) + ellipsis;
-                lines << line;
-                return lines;
-            }
-            lines << line;
-            line.clear();
-        }
-        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
-    }
-    if (!line.isEmpty())
-        lines << line;
-    return lines;
-}
 } // namespace
 
 void FOLProjectModel::loadItemDocuments(BinderItem *item)
@@ -480,53 +448,6 @@ bool FOLProjectModel::documentUnreadable(const QModelIndex &index, int kind) con
         return !file.isReadable();
     return !file.isSymLink() && (QFileInfo::exists(docs.filePath(missingDocumentNoteName(item->ID, kind))) ||
                                  FOLDocumentRecords::recordsDocsFile(m_path, file.fileName()));
-}
-
-QString FOLProjectModel::unreadableSynopsisText(const QModelIndex &index) const
-{
-    const BinderItem *item = itemWithDocuments(index);
-    return item ? unreadableDocumentText(item->synopsisDocument) : QString();
-}
-
-QString FOLProjectModel::shownSynopsisText(const QModelIndex &index) const
-{
-    const QString text = synopsisText(index);
-    // Reading the text read one cut short into its document, which holds the mark.
-    const BinderItem *item = ownItem(index);
-    // Read before by a reader that named it itself (a tip, a compile): shown
-    // now, and told now.
-    if (item && index.isValid() && m_quietReads == 0)
-        const_cast<FOLProjectModel *>(this)->noticePartialRead(item->synopsisDocument);
-    if (const QString mark = item && index.isValid() ? readInPartMark(item->synopsisDocument) : QString();
-        !mark.isEmpty())
-        return text.isEmpty() ? mark : text + QLatin1Char('\n') + mark;
-    if (!text.isEmpty() || !documentUnreadable(index, FOLTextDocument::Synopsis))
-        return text;
-    return unreadableSynopsisText(index);
-}
-
-QString FOLProjectModel::synopsisToolTip(const QModelIndex &index) const
-{
-    // A mere hover raises no notice: the item's documents read for the tip
-    // are told of when a view shows them, or an operation reads them.
-    const QuietReading quiet(const_cast<FOLProjectModel *>(this));
-    if (readInPartSynopsisText(index).isEmpty())
-        return shownSynopsisText(index);
-    // Over the rows below the item, a few lines: why it is not whole and
-    // where its file is kept, then how it starts.
-    const BinderItem *item = ownItem(index);
-    const FOLProjectFolderFormat::PartialRead read =
-        FOLProjectFolderFormat::partialRead(item->synopsisDocument);
-    QStringList lines = tipLines(tr("The synopsis could not be read whole: %1").arg(read.problem), 3);
-    lines << tipLines(read.keptAs.isEmpty()
-                          ? tr("Its file %1 could not be copied aside, so no save replaces it.")
-                                .arg(QFileInfo(read.fileName).fileName())
-                          : tr("Its file as it was is kept as %1.").arg(QFileInfo(read.keptAs).fileName()),
-                      2);
-    const QStringList start = tipLines(synopsisText(index), 2);
-    if (!start.isEmpty())
-        lines << QString() << start;
-    return lines.join(QLatin1Char('\n'));
 }
 
 BinderItem *FOLProjectModel::itemWithDocuments(const QModelIndex &index) const

@@ -336,8 +336,16 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
     // A file read in part is replaced only when the save is in place.
     if (ok) {
         acceptKeptFiles(QString(), &pending);
-        for (auto it = pending.noteEdits.cbegin(); it != pending.noteEdits.cend(); ++it)
+        for (auto it = pending.noteEdits.cbegin(); it != pending.noteEdits.cend(); ++it) {
+            // A note edited since its file was written went into its file
+            // as rich text: one read as the plain text its file held is
+            // that no longer.
+            QTextDocument *note = m_projectNotes.value(it.key());
+            if (note && it.value() != m_noteEditsOnDisk.value(it.key()) &&
+                FOLProjectFolderFormat::partialRead(note).plainText)
+                FOLProjectFolderFormat::setPartialRead(note, FOLProjectFolderFormat::PartialRead());
             m_noteEditsOnDisk[it.key()] = it.value();
+        }
         recordSavedFiles(m_path, writtenFiles, m_searchIndex.get());
     }
 }
@@ -1020,9 +1028,14 @@ bool FOLProjectModel::saveAs(const QString &path)
     }
     stampProjectNotes(true);
     // A project note whose file is gone is missing from the copy as well:
-    // its file there is the one to put back.
+    // its file there is the one to put back. The copy got every other note
+    // written as rich text, one read as plain text too.
     for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
         FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(it.value());
+        if (read.plainText) {
+            FOLProjectFolderFormat::setPartialRead(it.value(), FOLProjectFolderFormat::PartialRead());
+            continue;
+        }
         if (!read.gone)
             continue;
         read.fileName =

@@ -617,7 +617,8 @@ QWidget *FOLCorkDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
             !unreadable.isEmpty()) {
             text->setReadOnly(true);
             text->setPlaceholderText(unreadable);
-            text->setToolTip(unreadable);
+            // The tip says it in a few short lines.
+            text->setToolTip(item.model->synopsisToolTip(item.index));
         } else if (item.model && !item.model->readInPartSynopsisText(item.index).isEmpty()) {
             // One read only in part takes typing, and says on its tip what was read.
             text->setToolTip(item.model->synopsisToolTip(item.index));

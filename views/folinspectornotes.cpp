@@ -103,9 +103,17 @@ void FOLInspectorNotes::show(QTextDocument *document)
     m_editor->showDocument(document);
     m_shown = document;
     showUnreadable();
-    if (model())
+    // Saved elsewhere, the notes' file is the copy's; saved (in the
+    // background or at once), notes read as plain text and edited since are
+    // rich text in their file now.
+    if (model()) {
         connect(model(), &FOLProjectModel::pathChanged, this, &FOLInspectorNotes::showUnreadable,
                 Qt::UniqueConnection);
+        connect(model(), &FOLProjectModel::saveFinished, this, &FOLInspectorNotes::showUnreadable,
+                Qt::UniqueConnection);
+        connect(model(), &FOLProjectModel::modifiedChanged, this, &FOLInspectorNotes::showUnreadable,
+                Qt::UniqueConnection);
+    }
     // Notes the editor does not own can go with their project before the pane.
     if (document && document->parent() != m_editor)
         connect(document, &QObject::destroyed, this, &FOLInspectorNotes::shownDocumentDestroyed);
@@ -122,8 +130,15 @@ void FOLInspectorNotes::showUnreadable()
     m_editor->setPlaceholderText(unreadable);
     // Notes read in part say so as long as they are shown: briefly in the
     // narrow pane, in full (what was read, the copy kept) on the mark's tip.
-    showReadInPart(m_readInPart, unreadable.isEmpty() ? FOLProjectModel::readInPartMark(m_shown) : QString(),
-                   FOLProjectModel::partialReadText(m_shown));
+    // So do notes read as the plain text their file holds, until a save
+    // writes them as rich text.
+    QString brief = unreadable.isEmpty() ? FOLProjectModel::readInPartMark(m_shown) : QString();
+    const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(m_shown);
+    if (unreadable.isEmpty() && read.plainText && !read.fileName.isEmpty())
+        brief = tr("Read as plain text: its file %1 holds plain text, not rich text. Every word of it is "
+                   "shown, and saving writes it as rich text.")
+                    .arg(QFileInfo(read.fileName).fileName());
+    showReadInPart(m_readInPart, brief, FOLProjectModel::partialReadText(m_shown));
 }
 
 void FOLInspectorNotes::showEmpty()

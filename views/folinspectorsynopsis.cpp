@@ -102,7 +102,11 @@ void FOLInspectorSynopsis::setIndex(const QModelIndex &index)
     // A synopsis whose file could not be read cannot be filled either, nor
     // one taken from a text whose file could not be read: it holds none of
     // its words.
-    QString unreadable = model() && kept.isValid() ? model()->unreadableSynopsisText(kept) : QString();
+    // The fill action's tip says why, in the few short lines of the tip
+    // over the synopsis.
+    QString unreadable = model() && kept.isValid() && !model()->unreadableSynopsisText(kept).isEmpty()
+                             ? model()->synopsisToolTip(kept)
+                             : QString();
     if (unreadable.isEmpty() && model() && kept.isValid()) {
         if (FOLTextDocument *text = model()->textDocument(kept)) {
             if (FOLProjectFolderFormat::documentUnreadable(text))

@@ -72,7 +72,8 @@ QWidget *FOLOutlineDelegate::createEditor(QWidget *parent, const QStyleOptionVie
             !unreadable.isEmpty()) {
             editor->setReadOnly(true);
             editor->setPlaceholderText(unreadable);
-            editor->setToolTip(unreadable);
+            // The tip says it in a few short lines.
+            editor->setToolTip(model->synopsisToolTip(source));
         } else if (model && !model->readInPartSynopsisText(source).isEmpty()) {
             // One read only in part takes typing, and says on its tip what was read.
             editor->setToolTip(model->synopsisToolTip(source));

@@ -479,10 +479,14 @@ QString tst_DamagedDocuments::unmarkedSynopsis(FOLProjectModel *model, bool noth
         QStringList unmarked;
         if (!reason.startsWith(QLatin1String("This synopsis cannot be edited")) || !reason.contains(name))
             unmarked << QStringLiteral("the card: ") + reason;
-        for (const QString &shown : {cell.data().toString(), cell.data(Qt::ToolTipRole).toString(),
-                                     scene.data(Qt::ToolTipRole).toString()}) {
-            if (shown != reason)
-                unmarked << QStringLiteral("the cell or a tip: ") + shown;
+        if (cell.data().toString() != reason)
+            unmarked << QStringLiteral("the cell: ") + cell.data().toString();
+        // The tips in a few short lines that name the file.
+        for (const QString &tip :
+             {cell.data(Qt::ToolTipRole).toString(), scene.data(Qt::ToolTipRole).toString()}) {
+            if (!tip.startsWith(QLatin1String("Nothing of the synopsis could be read")) ||
+                !tip.contains(name) || tip.count(QLatin1Char('\n')) >= 8)
+                unmarked << QStringLiteral("a tip: ") + tip;
         }
         return unmarked.join(QLatin1Char('\n'));
     }
@@ -490,7 +494,10 @@ QString tst_DamagedDocuments::unmarkedSynopsis(FOLProjectModel *model, bool noth
     QStringList unmarked;
     if (!mark.startsWith(QLatin1String("Read only in part")) || !mark.contains(name))
         unmarked << QStringLiteral("the card's mark: ") + mark;
-    if (cell.data().toString() != text + QLatin1Char('\n') + mark)
+    // The cell's own mark is short: a narrow column shows it whole.
+    const QString cellMark = cell.data().toString().section(QLatin1Char('\n'), -1);
+    if (!cell.data().toString().startsWith(text + QLatin1Char('\n')) ||
+        !cellMark.startsWith(QLatin1String("Read only in part")) || cellMark.size() > 48)
         unmarked << QStringLiteral("the outliner's cell: ") + cell.data().toString();
     // The tips tell in a few short lines: why, the file by name, then how
     // what was read starts.

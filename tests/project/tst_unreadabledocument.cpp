@@ -498,7 +498,12 @@ void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
         QCOMPARE(kept.size(), 1);
         const QString mark = model->readInPartSynopsisText(scene);
         QVERIFY2(mark.startsWith("Read only in part") && mark.contains(kept.first()), qPrintable(mark));
-        QCOMPARE(shown, text + '\n' + mark);
+        // The cell's mark under what was read is short enough for a narrow
+        // column; its tip names the copy kept.
+        QCOMPARE(shown.section(QLatin1Char('\n'), 0, -2), text);
+        const QString cellMark = shown.section(QLatin1Char('\n'), -1);
+        QVERIFY2(cellMark.startsWith(QLatin1String("Read only in part")) && cellMark.size() <= 48,
+                 qPrintable(cellMark));
         QVERIFY(model->unreadableSynopsisText(scene).isEmpty());
         QTRY_VERIFY(!m_boxes.isEmpty());
         const QString boxes = m_boxes.join('\n');
@@ -548,11 +553,18 @@ void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
     QVERIFY2(shown.startsWith("This synopsis cannot be edited") && shown.contains(locked.fileName) &&
                  shown.contains(told),
              qPrintable(shown));
-    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), shown);
-    // So do the binder's tip and the card, as a note: no synopsis is there
-    // to edit, nor a mark of one read in part.
-    QCOMPARE(scene.data(Qt::ToolTipRole).toString(), shown);
+    // So do the card, as a note (no synopsis is there to edit, nor a mark
+    // of one read in part), and the tips over the cell and the binder's
+    // row, in a few short lines that name the file.
     QCOMPARE(model->shownSynopsisText(scene), shown);
+    const QString tip = cell.data(Qt::ToolTipRole).toString();
+    QCOMPARE(scene.data(Qt::ToolTipRole).toString(), tip);
+    QVERIFY2(tip.startsWith(damage == QLatin1String("unreadable")
+                                ? QStringLiteral("The synopsis could not be read:")
+                                : QStringLiteral("Nothing of the synopsis could be read:")) &&
+                 tip.contains(QFileInfo(locked.fileName).fileName()) &&
+                 tip.contains(QLatin1String("cannot be edited")) && tip.count(QLatin1Char('\n')) < 8,
+             qPrintable(tip));
     QVERIFY(model->readInPartSynopsisText(scene).isEmpty());
     QVERIFY2(model->synopsisText(scene).isEmpty(), qPrintable(model->synopsisText(scene)));
     // A readable one shows as it is.
@@ -571,7 +583,7 @@ void tst_UnreadableDocument::hoverTellsWhyAndRaisesNothing_data()
 
     const std::pair<const char *, const char *> damages[] = {
         {"unreadable", "could not be read"},
-        {"picture", "nothing of its file could be read"},
+        {"picture", "Nothing of the synopsis could be read"},
         {"cut between letters", "could not be read whole"}};
     for (const auto &[damage, told] : damages) {
         for (const char *view : {"binder", "outliner's title", "outliner's synopsis"})
@@ -632,11 +644,12 @@ void tst_UnreadableDocument::hoverTellsWhyAndRaisesNothing()
     QCoreApplication::sendEvent(tree.viewport(), &hover);
     QTRY_VERIFY(QToolTip::isVisible());
     const QString tip = QToolTip::text();
-    // One read in part names its file in a few short lines, by name.
-    QVERIFY2(tip.contains(told) && tip.contains(damage.startsWith(QLatin1String("cut"))
-                                                    ? QFileInfo(locked.fileName).fileName()
-                                                    : QDir::toNativeSeparators(locked.fileName)),
-             qPrintable(tip));
+    // In a few short lines, naming its file by name.
+    QVERIFY2(tip.contains(told) && tip.contains(QFileInfo(locked.fileName).fileName()), qPrintable(tip));
+    const QStringList lines = tip.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() <= 8, qPrintable(tip));
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 64, qPrintable(line));
     tree.viewport()->repaint();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

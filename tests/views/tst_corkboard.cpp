@@ -5,6 +5,7 @@
 #include "folcorkboardview.h"
 #include "folcorkdelegate.h"
 #include "foloptions.h"
+#include "foloutlinedelegate.h"
 #include "folprojectactions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectsettings.h"
@@ -63,6 +64,61 @@ void waitForSettings()
         QCoreApplication::processEvents();
 }
 
+// Where a writer meets the synopsis of item 13: the binder's row, the
+// outliner's title and synopsis cells, the card the corkboard shows, and
+// the editors that open on a synopsis (the card's, the inspector's single
+// card's, the outliner's cell's).
+const char *const SynopsisPlaces[] = {"binder",      "outliner title",        "outliner synopsis",   "card",
+                                      "card opened", "inspector card opened", "outliner cell opened"};
+
+// The tip over item 13's synopsis there; for an editor, the editor's own,
+// with whether it takes typing and what it says in place of the synopsis.
+struct SynopsisTip
+{
+    QString tip;
+    bool editor = false;
+    bool readOnly = false;
+    QString placeholder;
+};
+
+SynopsisTip synopsisTipIn(const QString &where, const CardViewsProject &project)
+{
+    FOLProjectModel *model = project.model();
+    SynopsisTip shown;
+    if (where == QLatin1String("binder")) {
+        shown.tip = model->data(project.at(13), Qt::ToolTipRole).toString();
+    } else if (where == QLatin1String("outliner title")) {
+        shown.tip = project.row(13, FOLProjectProxyModel::TitleColumn).data(Qt::ToolTipRole).toString();
+    } else if (where == QLatin1String("outliner synopsis")) {
+        shown.tip = project.row(13, FOLProjectProxyModel::SynopsisColumn).data(Qt::ToolTipRole).toString();
+    } else if (where == QLatin1String("card")) {
+        shown.tip = project.row(13).data(Qt::ToolTipRole).toString();
+    } else {
+        QStyleOptionViewItem option;
+        option.rect = QRect(10, 10, 260, 180);
+        QWidget parent;
+        std::unique_ptr<QWidget> editor;
+        if (where == QLatin1String("outliner cell opened")) {
+            FOLOutlineDelegate delegate;
+            editor.reset(delegate.createEditor(&parent, option,
+                                               project.row(13, FOLProjectProxyModel::SynopsisColumn)));
+        } else {
+            FOLCorkDelegate delegate;
+            delegate.setProjectModel(model);
+            delegate.setSingleCardMode(where == QLatin1String("inspector card opened"));
+            delegate.setEditSynopsis(true);
+            editor.reset(delegate.createEditor(&parent, option, project.row(13)));
+        }
+        if (const auto *text = qobject_cast<QPlainTextEdit *>(editor.get())) {
+            shown.editor = true;
+            shown.tip = text->toolTip();
+            shown.readOnly = text->isReadOnly();
+            shown.placeholder = text->placeholderText();
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 class tst_Corkboard : public QObject
@@ -86,6 +142,8 @@ private slots:
     void synopsisReadInPartKeepsItsMark();
     void cutSynopsisTipIsAFewLines_data();
     void cutSynopsisTipIsAFewLines();
+    void unreadableSynopsisTipIsAFewLines_data();
+    void unreadableSynopsisTipIsAFewLines();
     void pins();
     void labelIndicators_data();
     void labelIndicators();
@@ -549,9 +607,7 @@ void tst_Corkboard::cutSynopsisTipIsAFewLines_data()
         {"a short one", QStringLiteral("The storm breaks."), QStringLiteral("The storm breaks."), false},
         {"nothing read", QString(), QString(), false},
     };
-    // The binder's row, the outliner's title and synopsis cells, the card
-    // the corkboard shows, and the card opened for typing.
-    for (const char *where : {"binder", "outliner title", "outliner synopsis", "card", "card opened"}) {
+    for (const char *where : SynopsisPlaces) {
         for (const auto &synopsis : synopses) {
             for (const bool kept : {true, false})
                 QTest::addRow("%s, %s%s", where, synopsis.name, kept ? "" : ", file not kept")
@@ -583,26 +639,9 @@ void tst_Corkboard::cutSynopsisTipIsAFewLines()
              "the file is not as the project last saved it: it was cut short or changed by another "
              "program.")});
 
-    QString tip;
-    if (where == QLatin1String("binder")) {
-        tip = model->data(project.at(13), Qt::ToolTipRole).toString();
-    } else if (where == QLatin1String("outliner title")) {
-        tip = project.row(13, FOLProjectProxyModel::TitleColumn).data(Qt::ToolTipRole).toString();
-    } else if (where == QLatin1String("outliner synopsis")) {
-        tip = project.row(13, FOLProjectProxyModel::SynopsisColumn).data(Qt::ToolTipRole).toString();
-    } else if (where == QLatin1String("card")) {
-        tip = project.row(13).data(Qt::ToolTipRole).toString();
-    } else {
-        FOLCorkDelegate delegate;
-        delegate.setProjectModel(model);
-        delegate.setEditSynopsis(true);
-        QStyleOptionViewItem option;
-        option.rect = QRect(10, 10, 260, 180);
-        QWidget parent;
-        std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, option, project.row(13)));
-        QVERIFY(editor);
-        tip = editor->toolTip();
-    }
+    const SynopsisTip hovered = synopsisTipIn(where, project);
+    const QString tip = hovered.tip;
+    QVERIFY(!where.endsWith(QLatin1String("opened")) || hovered.editor);
 
     const QStringList lines = tip.split(QLatin1Char('\n'));
     QVERIFY2(lines.size() <= 8, qPrintable(tip));
@@ -622,6 +661,89 @@ void tst_Corkboard::cutSynopsisTipIsAFewLines()
     QCOMPARE(shown.endsWith(QChar(0x2026)), elided);
     if (!elided)
         QCOMPARE(shown, synopsis);
+}
+
+void tst_Corkboard::unreadableSynopsisTipIsAFewLines_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("start"); // how the tip starts
+    QTest::addColumn<QString>("todo");  // what the writer can do, as the tip says it
+
+    const struct
+    {
+        const char *name;
+        const char *start;
+        const char *todo;
+    } damages[] = {
+        {"unreadable", "The synopsis could not be read: the file could not be opened", "readable for your"},
+        {"nothing read", "Nothing of the synopsis could be read: the file holds no text",
+         "put a readable copy"},
+        {"gone", "The synopsis is missing from this project: its file", "put the file back"},
+        {"left out of a copy", "The synopsis is missing from this project: its file", "copy that file"},
+    };
+    for (const char *where : SynopsisPlaces) {
+        for (const auto &damage : damages)
+            QTest::addRow("%s, %s", where, damage.name)
+                << where << damage.name << damage.start << damage.todo;
+    }
+}
+
+// The tip over a synopsis of which nothing could be read, wherever it is
+// hovered, is a few short lines as for one read only in part: why, that it
+// takes no typing, and what the writer can do, naming its file by name. The
+// editors that open on it say it all in their place, its path whole.
+void tst_Corkboard::unreadableSynopsisTipIsAFewLines()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, damage);
+    QFETCH(QString, start);
+    QFETCH(QString, todo);
+
+    CardViewsProject project;
+    FOLProjectModel *model = project.model();
+    model->setSynopsis(project.at(13), QStringLiteral("Gone with its file."));
+    QTextDocument *synopsis = model->itemForIndex(project.at(13))->synopsisDocument;
+    QVERIFY(synopsis);
+    synopsis->setPlainText(QString());
+    const QString fileName = project.folder() + QStringLiteral("/Novel.folia/Files/Docs/13_synopsis.txt");
+    FOLProjectFolderFormat::PartialRead read{
+        fileName, QString(), QStringLiteral("the file could not be opened (Permission denied).")};
+    if (damage == QLatin1String("nothing read")) {
+        read.damaged = true;
+        read.problem = QStringLiteral("the file holds no text: it is PNG image (4021 bytes).");
+    } else if (damage == QLatin1String("gone")) {
+        read.missing = true;
+        read.gone = true;
+        read.problem = QStringLiteral("the file is not there.");
+    } else if (damage == QLatin1String("left out of a copy")) {
+        read.missing = true;
+        read.problem =
+            QStringLiteral("/home/anna/Old Novel.folia/Files/Docs/13_synopsis.txt: Permission denied");
+    }
+    FOLProjectFolderFormat::markDocumentUnreadable(synopsis);
+    FOLProjectFolderFormat::setPartialRead(synopsis, read);
+    const QString inPlace = model->unreadableSynopsisText(project.at(13));
+    QVERIFY2(inPlace.contains(QDir::toNativeSeparators(fileName)), qPrintable(inPlace));
+
+    const SynopsisTip hovered = synopsisTipIn(where, project);
+    const QString tip = hovered.tip;
+    if (where.endsWith(QLatin1String("opened"))) {
+        // Read-only, saying all of it in its place.
+        QVERIFY(hovered.editor);
+        QVERIFY(hovered.readOnly);
+        QCOMPARE(hovered.placeholder, inPlace);
+    }
+
+    const QStringList lines = tip.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() <= 8, qPrintable(tip));
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 64, qPrintable(line));
+    const QString said = lines.join(QLatin1Char(' '));
+    QVERIFY2(said.startsWith(start), qPrintable(tip));
+    QVERIFY2(said.contains(QLatin1String("13_synopsis.txt")) && !said.contains(project.folder()),
+             qPrintable(tip));
+    QVERIFY2(said.contains(QLatin1String("cannot be edited")) && said.contains(todo), qPrintable(tip));
 }
 
 void tst_Corkboard::paintsPictureAndCorners()

@@ -11,8 +11,10 @@
 #include "folinspectorreferences.h"
 #include "folinspectorsnapshots.h"
 #include "folinspectorsynopsis.h"
+#include "folmessagebox.h"
 #include "folnotemarks.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folselector.h"
 #include "folsingleitemview.h"
 #include "folstatusbar.h"
@@ -31,9 +33,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -95,6 +100,8 @@ private slots:
     void unreadableNotesNameTheFileWhereTheProjectIsNow();
     void documentsReadInPartKeepTheirMark_data();
     void documentsReadInPartKeepTheirMark();
+    void notesReadAsPlainTextAreMarkedUntilSaved_data();
+    void notesReadAsPlainTextAreMarkedUntilSaved();
     void notesOutliveTheirProject_data();
     void notesOutliveTheirProject();
 
@@ -992,19 +999,23 @@ void tst_Inspector::unreadableNotesNameTheFileWhereTheProjectIsNow()
 
 // Notes read only in part (item notes, or a project note), and a synopsis
 // read only in part, carry a mark above them for as long as they are shown,
-// naming the copy kept of their file; the same read whole, read whole as
-// plain text, or of which nothing could be read (said in their place) carry
-// none. The synopsis's mark folds away with its card.
+// naming the copy kept of their file; so do notes read whole as the plain
+// text their file holds, naming that file. The same read whole, or of which
+// nothing could be read (said in their place, read-only) carry none. The
+// synopsis's mark folds away with its card.
 void tst_Inspector::documentsReadInPartKeepTheirMark_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("read");
     QTest::addColumn<bool>("marked");
     for (const char *which : {"item notes", "project note", "synopsis"}) {
+        const bool notes = qstrcmp(which, "synopsis") != 0;
         QTest::addRow("%s cut short", which) << which << "cut short" << true;
         QTest::addRow("%s cut short, not kept", which) << which << "not kept" << true;
-        QTest::addRow("%s plain text", which) << which << "plain text" << false;
+        // A synopsis file is plain text by nature.
+        QTest::addRow("%s plain text", which) << which << "plain text" << notes;
         QTest::addRow("%s unreadable", which) << which << "unreadable" << false;
+        QTest::addRow("%s gone", which) << which << "gone" << false;
         QTest::addRow("%s whole", which) << which << "whole" << false;
     }
 }
@@ -1016,25 +1027,36 @@ void tst_Inspector::documentsReadInPartKeepTheirMark()
     QFETCH(bool, marked);
     const bool projectNote = which == QLatin1String("project note");
     const bool synopsis = which == QLatin1String("synopsis");
+    const bool plain = read == QLatin1String("plain text");
+    const bool unread = read == QLatin1String("unreadable") || read == QLatin1String("gone");
 
     FOLProjectModel *model = m_project->model();
     FOLTextDocument *itemNotes = projectNote ? nullptr : model->notesDocument(at(12));
     QTextDocument *notes = projectNote ? model->projectNote(-1)
                            : synopsis  ? model->itemForIndex(at(12))->synopsisDocument
                                        : itemNotes;
-    notes->setPlainText(QStringLiteral("Alpha beta gamma"));
+    notes->setPlainText(unread ? QString() : QStringLiteral("Alpha beta gamma"));
     const QString fileName =
         QStringLiteral("/p/Novel.folia/Files/Docs/12_%1").arg(synopsis ? "synopsis.txt" : "notes.rtf");
     FOLProjectFolderFormat::PartialRead partial{fileName, fileName + QStringLiteral(".damaged"),
                                                 QStringLiteral("the file ends before its text does.")};
     if (read == QLatin1String("not kept"))
         partial.keptAs.clear();
-    if (read == QLatin1String("plain text")) {
+    if (plain) {
         partial.keptAs.clear();
         partial.plainText = true;
+        partial.problem = QStringLiteral("the file holds plain text, not rich text.");
     }
-    if (read == QLatin1String("unreadable"))
+    if (unread) {
+        partial.keptAs.clear();
+        partial.problem = QStringLiteral("the file could not be opened (Permission denied).");
         FOLProjectFolderFormat::markDocumentUnreadable(notes);
+    }
+    if (read == QLatin1String("gone")) {
+        partial.missing = true;
+        partial.gone = true;
+        partial.problem = QStringLiteral("the file is not there.");
+    }
     if (read != QLatin1String("whole"))
         FOLProjectFolderFormat::setPartialRead(notes, partial);
 
@@ -1046,7 +1068,17 @@ void tst_Inspector::documentsReadInPartKeepTheirMark()
     auto *mark = pane->findChild<QLabel *>(QStringLiteral("readInPartNotice"));
     QVERIFY(mark);
     QCOMPARE(mark->isVisibleTo(pane), marked);
-    if (marked) {
+    if (marked && plain) {
+        // Briefly in the narrow pane, naming the file; in the notice's own
+        // words, its path whole, on the tip.
+        QVERIFY2(mark->text().startsWith(QLatin1String("Read as plain text:")) &&
+                     mark->text().contains(QFileInfo(fileName).fileName()),
+                 qPrintable(mark->text()));
+        QCOMPARE(mark->toolTip(), FOLProjectModel::partialReadText(notes));
+        QVERIFY2(mark->toolTip().contains(QLatin1String(" plain text: ")) &&
+                     mark->toolTip().contains(fileName),
+                 qPrintable(mark->toolTip()));
+    } else if (marked) {
         QVERIFY2(mark->text().contains(read == QLatin1String("not kept")
                                            ? QStringLiteral("not replaced")
                                            : QFileInfo(fileName).fileName() + QStringLiteral(".damaged")),
@@ -1055,6 +1087,35 @@ void tst_Inspector::documentsReadInPartKeepTheirMark()
         QVERIFY2(mark->toolTip().contains(QLatin1String("Alpha beta gamma")) &&
                      mark->toolTip().contains(synopsis ? QFileInfo(fileName).fileName() : fileName),
                  qPrintable(mark->toolTip()));
+    }
+    if (!synopsis) {
+        // Notes of which nothing could be read say why in their place, and
+        // take no typing; any other notes show their words, to be edited.
+        QTextEdit *editor = m_inspector->notesPane()->editor();
+        QCOMPARE(editor->isReadOnly(), unread);
+        if (unread) {
+            const QString why = editor->placeholderText();
+            QVERIFY2(why.contains(fileName) &&
+                         why.contains(read == QLatin1String("gone") ? QStringLiteral("deleted or lost")
+                                                                    : QStringLiteral("Permission denied")),
+                     qPrintable(why));
+        } else {
+            QCOMPARE(editor->toPlainText(), QStringLiteral("Alpha beta gamma"));
+        }
+    }
+    if (synopsis && unread) {
+        // The synopsis takes nothing from the text, and the fill action's
+        // tip, as the card's, says why in a few short lines naming its file.
+        QAction *fill = m_inspector->synopsisPane()->autoPopulateAction();
+        QVERIFY(!fill->isEnabled());
+        for (const QString &tip : {fill->toolTip(), model->data(at(12), Qt::ToolTipRole).toString()}) {
+            const QStringList lines = tip.split(QLatin1Char('\n'));
+            QVERIFY2(lines.size() <= 8 && lines.first().startsWith(QLatin1String("The synopsis ")) &&
+                         tip.contains(QLatin1String("12_synopsis.txt")) && !tip.contains(fileName),
+                     qPrintable(tip));
+            for (const QString &line : lines)
+                QVERIFY2(line.size() <= 64, qPrintable(line));
+        }
     }
     if (synopsis) {
         // The card folded away takes the mark with it, and brings it back.
@@ -1068,6 +1129,145 @@ void tst_Inspector::documentsReadInPartKeepTheirMark()
     QVERIFY(!mark->isVisibleTo(pane));
     if (itemNotes)
         model->releaseDocument(itemNotes);
+}
+
+void tst_Inspector::notesReadAsPlainTextAreMarkedUntilSaved_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<bool>("markedAfter");
+    for (const char *which : {"item notes", "project note"}) {
+        // Ctrl+S and the autosave save in the background; closing, at once.
+        for (const char *save : {"save", "save in background", "save as"}) {
+            const bool copy = qstrcmp(save, "save as") == 0;
+            QTest::addRow("%s, typed, %s", which, save) << which << true << save << false;
+            // A copy takes an unchanged text's file as it is, and writes
+            // every project note anew.
+            QTest::addRow("%s, unchanged, %s", which, save)
+                << which << false << save << (!copy || qstrcmp(which, "item notes") == 0);
+        }
+    }
+}
+
+// A scene's notes, or a project note, whose file holds plain text where rich
+// text was expected: the notes pane shows every word, to be edited, and
+// carries a mark that says so (its tip in the words of the notice told as
+// they were read) for as long as their file is plain text: until a save, or
+// the copy Save As makes, writes them as rich text. Notes not edited are not
+// written, and stay marked.
+void tst_Inspector::notesReadAsPlainTextAreMarkedUntilSaved()
+{
+    QFETCH(QString, which);
+    QFETCH(bool, typed);
+    QFETCH(QString, save);
+    QFETCH(bool, markedAfter);
+    const bool saveAs = save == QLatin1String("save as");
+    const bool projectNote = which == QLatin1String("project note");
+
+    QStringList told;
+    FOLMessageBox::setAnswer([&](QMessageBox *box) {
+        told << box->windowTitle();
+        return QMessageBox::Ok;
+    });
+    const auto answered = qScopeGuard([] { FOLMessageBox::setAnswer(nullptr); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Plain.folia"));
+    FOLProjectFolderFormat format;
+    int scene = -1;
+    int noteId = -1;
+    {
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+        model->setTitle(first, QStringLiteral("Crossing"));
+        scene = model->identity(first);
+        FOLTextDocument *notes = model->notesDocument(first);
+        QTextCursor(notes).insertText(QStringLiteral("Rich notes."));
+        model->releaseDocument(notes);
+        // The notes pane shows the project's first note.
+        noteId = model->projectNoteIDs().isEmpty() ? model->addProjectNote(QStringLiteral("Plot"))
+                                                   : model->projectNoteIDs().constFirst();
+        QTextCursor(model->projectNote(noteId)).insertText(QStringLiteral("Rich plot."));
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    const auto fileIn = [&](const QString &project) {
+        return projectNote
+                   ? QDir(project).filePath(QStringLiteral("Files/ProjectNotes/Note-%1.rtf").arg(noteId))
+                   : docsPathOf(project).filePath(documentFileName(scene, FOLTextDocument::Notes));
+    };
+    const QByteArray plain("The ferry left at dawn.\nThe tide was high at noon.\n");
+    {
+        QFile file(fileIn(path));
+        QVERIFY(file.exists());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(plain), qint64(plain.size()));
+    }
+
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    m_inspector->setModel(model.get());
+    const auto letGo = qScopeGuard([&] {
+        m_inspector->setIndex(QModelIndex());
+        m_inspector->aboutToClose();
+        m_inspector->setModel(m_project->model());
+    });
+    const QModelIndex shown = projectNote ? model->draftFolderIndex() : model->indexForIdentity(scene);
+    m_inspector->setIndex(shown);
+    FOLInspectorNotes *pane = m_inspector->notesPane();
+    QTextEdit *editor = pane->editor();
+    auto *mark = pane->findChild<QLabel *>(QStringLiteral("readInPartNotice"));
+    QVERIFY(mark);
+    // Every word, to be edited, and the mark over them.
+    QCOMPARE(editor->toPlainText(), QString::fromLatin1(plain));
+    QVERIFY(!editor->isReadOnly());
+    QTRY_VERIFY(told.contains(QStringLiteral("Document Read as Plain Text")));
+    QVERIFY(mark->isVisibleTo(pane));
+    const QString fileName = QFileInfo(fileIn(path)).fileName();
+    QVERIFY2(mark->text().startsWith(QLatin1String("Read as plain text:")) && mark->text().contains(fileName),
+             qPrintable(mark->text()));
+    QVERIFY2(mark->toolTip().startsWith(projectNote
+                                            ? QStringLiteral("The project note \"")
+                                            : QStringLiteral("The notes of \"Crossing\" are plain text:")) &&
+                 mark->toolTip().contains(QLatin1String(" plain text: ")) &&
+                 mark->toolTip().contains(QDir::toNativeSeparators(fileIn(path))),
+             qPrintable(mark->toolTip()));
+    // Another item's notes, read whole, and back: the mark is the notes'.
+    if (!projectNote) {
+        m_inspector->setIndex(model->draftFolderIndex());
+        QVERIFY(!mark->isVisibleTo(pane));
+        m_inspector->setIndex(shown);
+        QVERIFY(mark->isVisibleTo(pane));
+    }
+
+    if (typed) {
+        editor->moveCursor(QTextCursor::Start);
+        editor->insertPlainText(QStringLiteral("Grey. "));
+    }
+    const QString savedIn = saveAs ? dir.filePath(QStringLiteral("Copy.folia")) : path;
+    if (save == QLatin1String("save in background")) {
+        QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
+        model->saveInBackground(true);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), true);
+    } else {
+        QVERIFY(saveAs ? model->saveAs(savedIn) : model->save(true));
+    }
+    format.waitForBackgroundWrites();
+    QTRY_COMPARE(mark->isVisibleTo(pane), markedAfter);
+    // The mark says what the file is: plain text still, or rich text now.
+    QFile saved(fileIn(QFileInfo(model->path()).absoluteFilePath()));
+    QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(saved.fileName()));
+    const QByteArray bytes = saved.readAll();
+    QCOMPARE(bytes.startsWith("{\\rtf"), !markedAfter);
+    QVERIFY(bytes.contains("high at noon"));
+    QCOMPARE(bytes.contains("Grey."), typed);
+    if (markedAfter)
+        QVERIFY2(mark->toolTip().contains(QDir::toNativeSeparators(saved.fileName())),
+                 qPrintable(mark->toolTip()));
+    // Nothing else is said of it: the notice was told once.
+    QCOMPARE(told.count(QStringLiteral("Document Read as Plain Text")), 1);
 }
 
 void tst_Inspector::notesHoldOnlyTheShownDocument()

@@ -296,9 +296,12 @@ void tst_GoneDocuments::checkMissing(FOLProjectModel *model, const QString &kind
     if (kind == QLatin1String("synopsis")) {
         QVERIFY2(told(model->unreadableSynopsisText(scene)),
                  qPrintable(model->unreadableSynopsisText(scene)));
-        // So does the tip over the item (the binder's, a card's), never a blank one.
-        QVERIFY2(told(scene.data(Qt::ToolTipRole).toString()),
-                 qPrintable(scene.data(Qt::ToolTipRole).toString()));
+        // So does the tip over the item (the binder's, a card's), never a
+        // blank one: in a few short lines, naming the file by name.
+        const QString tip = scene.data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(QFileInfo(file).fileName()) && tip.contains(QLatin1String("not there")) &&
+                     tip.count(QLatin1Char('\n')) < 8,
+                 qPrintable(tip));
         model->setSynopsis(scene, QStringLiteral("Typed into a missing synopsis."));
         QVERIFY(model->synopsisText(scene).isEmpty());
     } else {

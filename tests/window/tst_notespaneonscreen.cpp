@@ -1,11 +1,14 @@
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
 #include "foltextdocument.h"
 #include "foltextformat.h"
 
+#include <QFile>
 #include <QImage>
+#include <QPalette>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +28,8 @@ const QPoint ArrivalRow(86, 99);
 // its lower part).
 const QRect SceneNotesArea(746, 566, 252, 200);
 const QRect DraftNotesArea(746, 124, 252, 200);
+// The inspector, below its header: where the notes pane's mark stands.
+const QRect InspectorArea(746, 100, 252, 690);
 
 const QString Title = QStringLiteral("^Folianter - Novel");
 const QString Footnote = QStringLiteral("Port records, box 4.");
@@ -42,6 +47,19 @@ int pixelsNear(const QImage &image, const QColor &color)
         }
     }
     return count;
+}
+
+// How many pixels hold the background of the mark over notes not read as
+// rich text (the palette's tool tip base).
+int markPixels(const QImage &image)
+{
+    return FOLScreen::countNear(image, QPalette().color(QPalette::ToolTipBase), 4);
+}
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // The runs of the paragraph as "kind: text", the kind body, footnote or comment.
@@ -76,6 +94,8 @@ private slots:
     void cleanup();
     void notesStandApartAndStayApartWhenTypedAfter_data();
     void notesStandApartAndStayApartWhenTypedAfter();
+    void plainTextNotesAreMarkedUntilSaved_data();
+    void plainTextNotesAreMarkedUntilSaved();
 
 private:
     QTemporaryDir m_dir;
@@ -214,6 +234,111 @@ void tst_NotesPaneOnScreen::notesStandApartAndStayApartWhenTypedAfter()
     // The other notes got nothing of it.
     QTextDocument *other = projectNotes ? itemNotes : model->projectNote(-1);
     QVERIFY(!other || !other->toPlainText().contains(Typed.trimmed()));
+}
+
+void tst_NotesPaneOnScreen::plainTextNotesAreMarkedUntilSaved_data()
+{
+    QTest::addColumn<bool>("projectNotes");
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("a scene's notes") << false << SceneNotesArea;
+    QTest::newRow("the project's notes") << true << DraftNotesArea;
+}
+
+// A scene's notes file, or the project's note, holding plain text where rich
+// text was expected, in the real program: the writer is told once, and then
+// the notes pane carries a line over the notes, every word of which is
+// shown, for as long as their file is plain text. A word typed and saved
+// writes them as rich text, and the line goes.
+void tst_NotesPaneOnScreen::plainTextNotesAreMarkedUntilSaved()
+{
+    QFETCH(bool, projectNotes);
+    QFETCH(QRect, area);
+    const QString tag = QString::fromLatin1(projectNotes ? "plain-project-" : "plain-scene-");
+    const QString path = m_dir.filePath(QStringLiteral("Novel-") + tag + QStringLiteral("notes.folia"));
+    QString fileName;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex arrival = model->index(0, 0, model->draftFolderIndex());
+        QVERIFY(arrival.isValid());
+        model->setTitle(arrival, QStringLiteral("Arrival"));
+        FOLTextDocument *itemNotes = model->notesDocument(arrival);
+        QTextDocument *notes = projectNotes ? model->projectNote(-1) : itemNotes;
+        QVERIFY(notes);
+        QTextCursor(notes).insertText(QStringLiteral("Rich notes."));
+        model->releaseDocument(itemNotes);
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+        fileName = projectNotes ? QDir(path).filePath(QStringLiteral("Files/ProjectNotes/Note-%1.rtf")
+                                                          .arg(model->projectNoteIDs().constFirst()))
+                                : docsPathOf(path).filePath(
+                                      documentFileName(model->identity(arrival), FOLTextDocument::Notes));
+    }
+    const QByteArray plain("Check the harbour before the spring.\nIs March too early?\n");
+    {
+        QFile file(fileName);
+        QVERIFY2(file.exists(), qPrintable(fileName));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(plain), qint64(plain.size()));
+    }
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QString notice = QStringLiteral("^Document Read as Plain Text$");
+    // The project opens on the scene, and has read the project's notes:
+    // told at once.
+    QVERIFY2(!m_program->focusWindow(notice).isEmpty(), qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(), tag + QStringLiteral("1-told"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(notice), qPrintable(m_program->failure()));
+    const QRect window = m_program->focusWindow(Title);
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QPoint at = window.topLeft();
+    const QRect inspector = InspectorArea.translated(at);
+    const int marked = 240 * 30;
+    const QPoint own = at + (projectNotes ? DraftRow : ArrivalRow);
+    const QPoint other = at + (projectNotes ? ArrivalRow : DraftRow);
+    const auto markShown = [&](bool shown, const QString &shot) {
+        QImage image;
+        const bool reached =
+            FOLScreen::parkMouse() &&
+            m_program->waitForScreen(
+                inspector, [&](const QImage &grabbed) { return (markPixels(grabbed) >= marked) == shown; },
+                shown ? QStringLiteral("the mark over the notes") : QStringLiteral("no mark over the notes"),
+                &image);
+        FOLScreen::save(FOLScreen::grabScreen(QRect(at, QSize(1000, 800))), tag + shot);
+        return reached;
+    };
+    // Shown, the notes carry the mark; the other notes, read as rich text,
+    // none; the notes shown again, the mark again.
+    QVERIFY(FOLScreen::click(own));
+    QVERIFY2(markShown(true, QStringLiteral("2-marked")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(other));
+    QVERIFY2(markShown(false, QStringLiteral("3-other")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(own));
+    QVERIFY2(markShown(true, QStringLiteral("4-marked-again")), qPrintable(m_program->failure()));
+    QCOMPARE(fileBytes(fileName), plain);
+
+    // A word typed at the end of the notes, saved: rich text now, unmarked.
+    const QRect notesArea = area.translated(at);
+    QVERIFY(FOLScreen::click(notesArea.center() + QPoint(0, notesArea.height() / 3)));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLNotesEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(
+        FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), Typed}));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     const QByteArray bytes = fileBytes(fileName);
+                     return bytes.startsWith("{\\rtf") && bytes.contains("Then sail.");
+                 },
+                 QStringLiteral("the notes saved as rich text")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(markShown(false, QStringLiteral("5-saved")), qPrintable(m_program->failure()));
+    QVERIFY(fileBytes(fileName).contains("Is March too early?"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
 
 QTEST_MAIN(tst_NotesPaneOnScreen)
