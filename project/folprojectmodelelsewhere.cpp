@@ -1113,6 +1113,9 @@ void FOLProjectModel::showDocumentsSavedElsewhere()
     // A save looks for itself, under its lock, before it writes.
     if (m_pendingSave || m_savingInBackground)
         return;
+    // What the writer typed into a field still open (a synopsis on a card)
+    // is an edit of the project's, and stays as typed.
+    commitOpenEdits();
     showUneditedAsSavedElsewhere();
 }
 
