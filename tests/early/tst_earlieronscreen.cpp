@@ -104,6 +104,8 @@ private slots:
     void twoProgramsSaveInTurn();
     void aShownTextFollowsWhatAnotherProgramSaved_data();
     void aShownTextFollowsWhatAnotherProgramSaved();
+    void aProjectNoteFollowsWhatAnotherProgramSaved_data();
+    void aProjectNoteFollowsWhatAnotherProgramSaved();
 
 private:
     QTemporaryDir m_workingFolder;
@@ -1038,6 +1040,117 @@ void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved()
     QVERIFY2(texts.filter(QStringLiteral("The ferry left at dawn. Their words. Ours.")).size() == 1,
              qPrintable(texts.join('|')));
     QVERIFY2(texts.filter(QStringLiteral("(as another program saved it)")).isEmpty(),
+             qPrintable(texts.join('|')));
+}
+
+void tst_EarlierOnScreen::aProjectNoteFollowsWhatAnotherProgramSaved_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM);
+}
+
+// The project notes are shown in the inspector of the program on screen,
+// unedited, the cursor after the first word of their second line, while
+// another program with the project open (this test's process) adds a line
+// to them and saves. The writer comes back from a window of the other
+// program: the notes show the other's line, and what the writer types then
+// goes where the cursor was; saved, the notes hold both, and no version of
+// them is kept beside: nothing is told.
+void tst_EarlierOnScreen::aProjectNoteFollowsWhatAnotherProgramSaved()
+{
+    QFETCH(QString, program);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Novel.folia"));
+    const QString shot = QStringLiteral("note-as-saved-elsewhere-") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    int note = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        note = model->projectNoteIDs().isEmpty() ? model->addProjectNote(QStringLiteral("Ideas"))
+                                                 : model->projectNoteIDs().first();
+        QTextCursor(model->projectNote(note))
+            .insertText(QStringLiteral("The ferry left at dawn.\nThe harbour was empty."));
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    applicationOptions()->sync();
+    const QString title = QStringLiteral("^Folianter - Novel");
+    FOLRunningProgram running;
+    QVERIFY(running.launch(program, {path}));
+    const QRect window = running.focusWindow(title);
+    QVERIFY2(!window.isEmpty(), qPrintable(running.failure()));
+    // The Draft chosen in the binder: its inspector shows the project notes.
+    // The cursor there after "The " of their second line.
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
+    QVERIFY2(running.waitForFocus(QStringLiteral("QTreeView")), qPrintable(running.failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(870, 400)));
+    QVERIFY2(running.waitForFocus(QStringLiteral("FOLNotesEdit")), qPrintable(running.failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    for (int n = 0; n < 4; ++n)
+        QVERIFY(FOLScreen::key(QStringLiteral("Right")));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-1-read"));
+
+    // The other program adds a line to the notes and saves; its window has
+    // the keyboard meanwhile.
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(other);
+        QTextCursor cursor(other->projectNote(note));
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\nThey sailed north at noon."));
+        QVERIFY(other->save(true));
+        format.waitForBackgroundWrites();
+    }
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("Another Program"));
+    elsewhere.setGeometry(window.left() + 200, window.bottom() - 200, 250, 150);
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    int mark = running.traceLines().size();
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--pid"),
+                                QString::number(QCoreApplication::applicationPid()), QStringLiteral("--name"),
+                                QStringLiteral("^Another Program$"), QStringLiteral("windowfocus"),
+                                QStringLiteral("--sync")}));
+    QVERIFY2(running.waitForTrace({QStringLiteral("focus none")}, mark), qPrintable(running.failure()));
+    mark = running.traceLines().size();
+    QVERIFY(giveKeyboardTo(running, title));
+    QVERIFY2(running.waitForTrace({QStringLiteral("shown as saved elsewhere 1")}, mark),
+             qPrintable(running.failure()));
+    QVERIFY2(running.waitForTrace({QStringLiteral("focus FOLNotesEdit")}, mark),
+             qPrintable(running.failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-2-came-back"));
+
+    // The writer's word goes where the cursor was; saved.
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("old ")}));
+    mark = running.traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(running.waitForTrace({QStringLiteral("save finished")}, mark), qPrintable(running.failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-3-saved"));
+    // Nothing to tell: no box came up as it saved.
+    QVERIFY2(running.waitForNoWindow(QStringLiteral("^Project Changed by Another Program$"), 0),
+             qPrintable(running.failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
+
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(opened);
+    QCOMPARE(
+        opened->projectNote(note)->toPlainText(),
+        QStringLiteral("The ferry left at dawn.\nThe old harbour was empty.\nThey sailed north at noon."));
+    const QStringList texts = textsOnDisk(path, true);
+    QVERIFY2(texts.filter(QStringLiteral("(as another program saved it")).isEmpty(),
              qPrintable(texts.join('|')));
 }
 
