@@ -620,7 +620,11 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
 // added before either program saves (both get the same free number), more
 // words in each program's own text; or A's text added empty, taken in by B
 // as B saves, then written and renamed in A, and B's own written again:
-// the title A gave it makes no other text of it. After each save the project on disk
+// the title A gave it makes no other text of it; or words added to the
+// project notes in both before either saves, and then more in each in turn:
+// B's first save keeps A's version of the notes beside its own, and from
+// then on each window, as it comes back, shows the notes as the other saved
+// them, and adds to them. After each save the project on disk
 // holds every text that either program saved, each under its own title, and
 // the box of each save after the first says what was kept, where, and that
 // this window's version was saved.
@@ -702,9 +706,31 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), QStringLiteral("Words of %1.").arg(name)}));
     };
+    // The Draft chosen in the binder, its inspector shows the project notes:
+    // words at their end.
+    const auto addToNotes = [&](FOLRunningProgram &program, const QString &words) {
+        const QRect window = FOLScreen::findWindow(title);
+        QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
+        QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
+        QVERIFY(FOLScreen::click(window.topLeft() + QPoint(870, 400)));
+        QVERIFY2(program.waitForFocus(QStringLiteral("FOLNotesEdit")), qPrintable(program.failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+        QVERIFY(FOLScreen::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), words}));
+    };
     // What each saved text should hold, by title.
     QMap<QString, QString> shownIn[2];
     QMap<QString, QString> saved;
+    if (notes) {
+        for (int p = 0; p < 2; ++p) {
+            const QString words = QStringLiteral(" First note of %1.").arg(p == 0 ? 'A' : 'B');
+            QVERIFY(giveKeyboardTo(p == 0 ? a : b, title));
+            addToNotes(p == 0 ? a : b, words);
+            if (QTest::currentTestFailed())
+                return;
+            noteShown[p] += words;
+        }
+    }
     if (bothAddFirst) {
         for (int p = 0; p < 2; ++p) {
             const QString name = p == 0 ? QStringLiteral("A1") : QStringLiteral("B1");
@@ -720,17 +746,20 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         FOLRunningProgram &program = p == 0 ? a : b;
         const QString name = QStringLiteral("%1%2").arg(p == 0 ? 'A' : 'B').arg(turn / 2 + 1);
         if (notes) {
-            // The Draft chosen in the binder, its inspector shows the
-            // project notes: words at their end.
+            // From the third turn on, the notes this window saved last, and
+            // the other saved since, show what the other saved as the
+            // window comes back.
+            const int back = program.traceLines().size();
             QVERIFY(giveKeyboardTo(program, title));
-            const QRect window = FOLScreen::findWindow(title);
-            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
-            QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
-            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(870, 400)));
-            QVERIFY2(program.waitForFocus(QStringLiteral("FOLNotesEdit")), qPrintable(program.failure()));
-            QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
-            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
-                                        QStringLiteral("20"), QStringLiteral(" Note of %1.").arg(name)}));
+            if (turn >= 2) {
+                QVERIFY2(program.waitForTrace({QStringLiteral("shown as saved elsewhere 1")}, back),
+                         qPrintable(program.failure()));
+                noteShown[p] = noteOnDisk();
+                QCOMPARE(noteShown[p], noteSaved[1 - p]);
+            }
+            addToNotes(program, QStringLiteral(" Note of %1.").arg(name));
+            if (QTest::currentTestFailed())
+                return;
             noteShown[p] += QStringLiteral(" Note of %1.").arg(name);
         } else if (renames && turn == 2) {
             // Words in A's text, still shown, and then its new title, given
@@ -831,7 +860,8 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                     ((bothAddFirst || renames) && turn == 1),
                 qPrintable(notices.first()));
             QVERIFY2(notices.first().contains(QStringLiteral("Its version of a project note that this window "
-                                                             "changed too is in the folder")) == notes,
+                                                             "changed too is in the folder")) ==
+                         (notes && turn == 1),
                      qPrintable(notices.first()));
             // The other's new text is where the other put it, and the box
             // says so; a title the other gave a text is taken, and said.
@@ -901,12 +931,15 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                      qPrintable(name + ": " + QStringList(parents.values()).join('|')));
         }
         // The note as this window shows it, and the other's last version
-        // of it as the text of an item.
+        // of it: as the text of an item where both changed it, at the start
+        // of this window's where this one showed it.
         if (notes) {
             QCOMPARE(noteOnDisk(), noteShown[p]);
-            if (!noteSaved[1 - p].isEmpty())
+            if (turn == 1)
                 QVERIFY2(textsOnDisk(path).contains(noteSaved[1 - p]),
                          qPrintable(name + ": " + noteSaved[1 - p]));
+            else if (turn >= 2)
+                QVERIFY2(noteShown[p].startsWith(noteSaved[1 - p]), qPrintable(name + ": " + noteShown[p]));
         }
     }
     // The binder of the window that saved last: the other's texts under
