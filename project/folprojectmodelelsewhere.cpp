@@ -1123,21 +1123,10 @@ int FOLProjectModel::showUneditedAsSavedElsewhere()
 {
     if (!m_folderFormat)
         return 0;
-    const QDir docs = docsPathOf(m_path);
-    // The documents this window shows as it read or wrote their files,
-    // whose files are no longer those. Only items this window's project
-    // file listed: one made here since is no other program's to change.
-    struct Shown
-    {
-        BinderItem *item;
-        FOLTextDocument *document;
-        FOLFileStamp onDisk;
-    };
-    QList<Shown> shown;
-    // The project notes the same way: one shown as this window read or
-    // wrote its file, whose file the other program replaced since, shows
-    // what that program saved. One edited here, new here, read here only in
-    // part or not at all, or whose file is gone stays as it is.
+    // A project note shown as this window read or wrote its file, whose
+    // file another program replaced since, shows what that program saved.
+    // One edited here, new here, read here only in part or not at all, or
+    // whose file is gone stays as it is.
     int notes = 0;
     QList<QPair<int, FOLFileStamp>> notesShown;
     for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
@@ -1178,6 +1167,17 @@ int FOLProjectModel::showUneditedAsSavedElsewhere()
         }
         qDeleteAll(theirs);
     }
+    const QDir docs = docsPathOf(m_path);
+    // The documents this window shows as it read or wrote their files,
+    // whose files are no longer those. Only items this window's project
+    // file listed: one made here since is no other program's to change.
+    struct Shown
+    {
+        BinderItem *item;
+        FOLTextDocument *document;
+        FOLFileStamp onDisk;
+    };
+    QList<Shown> shown;
     for (BinderItem *item : qAsConst(m_loadedItems)) {
         const auto stamps = m_documentStamps.constFind(item->ID);
         if (stamps == m_documentStamps.cend() || !m_listedIDs.contains(item->ID))
