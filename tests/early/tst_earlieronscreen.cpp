@@ -532,6 +532,35 @@ bool giveKeyboardTo(FOLRunningProgram &program, const QString &title)
          QStringLiteral("windowraise"), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
 }
 
+// The writer works in a window of another program (this test's process)
+// for a while, and comes back to the program's window: each unedited
+// document shown there whose file the other program saved meanwhile shows
+// what it saved (one, as the trace says), and the keyboard is back in the
+// widget of the class focused. False, with the program's failure, when not.
+bool comesBackFromElsewhere(FOLRunningProgram &program, const QRect &window, const QString &title,
+                            const QString &focused)
+{
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("Another Program"));
+    elsewhere.setGeometry(window.left() + 200, window.bottom() - 200, 250, 150);
+    elsewhere.show();
+    if (!QTest::qWaitForWindowExposed(&elsewhere))
+        return false;
+    int mark = program.traceLines().size();
+    if (!FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--pid"),
+                             QString::number(QCoreApplication::applicationPid()), QStringLiteral("--name"),
+                             QStringLiteral("^Another Program$"), QStringLiteral("windowfocus"),
+                             QStringLiteral("--sync")}))
+        return false;
+    // The program knows that its window lost the keyboard.
+    if (!program.waitForTrace({QStringLiteral("focus none")}, mark))
+        return false;
+    mark = program.traceLines().size();
+    return giveKeyboardTo(program, title) &&
+           program.waitForTrace({QStringLiteral("shown as saved elsewhere 1")}, mark) &&
+           program.waitForTrace({QStringLiteral("focus ") + focused}, mark);
+}
+
 } // namespace
 
 void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved_data()
@@ -1032,24 +1061,7 @@ void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved()
         QVERIFY(other->save(true));
         format.waitForBackgroundWrites();
     }
-    QWidget elsewhere;
-    elsewhere.setWindowTitle(QStringLiteral("Another Program"));
-    elsewhere.setGeometry(window.right() - 300, window.bottom() - 200, 250, 150);
-    elsewhere.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
-    mark = running.traceLines().size();
-    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--pid"),
-                                QString::number(QCoreApplication::applicationPid()), QStringLiteral("--name"),
-                                QStringLiteral("^Another Program$"), QStringLiteral("windowfocus"),
-                                QStringLiteral("--sync")}));
-    // The program knows that its window lost the keyboard.
-    QVERIFY2(running.waitForTrace({QStringLiteral("focus none")}, mark), qPrintable(running.failure()));
-    mark = running.traceLines().size();
-    QVERIFY(giveKeyboardTo(running, title));
-    QVERIFY2(running.waitForTrace({QStringLiteral("shown as saved elsewhere 1")}, mark),
-             qPrintable(running.failure()));
-    // The keyboard is back in the text.
-    QVERIFY2(running.waitForTrace({QStringLiteral("focus FOLTextEdit")}, mark),
+    QVERIFY2(comesBackFromElsewhere(running, window, title, QStringLiteral("FOLTextEdit")),
              qPrintable(running.failure()));
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-2-came-back"));
@@ -1142,22 +1154,7 @@ void tst_EarlierOnScreen::aProjectNoteFollowsWhatAnotherProgramSaved()
         QVERIFY(other->save(true));
         format.waitForBackgroundWrites();
     }
-    QWidget elsewhere;
-    elsewhere.setWindowTitle(QStringLiteral("Another Program"));
-    elsewhere.setGeometry(window.left() + 200, window.bottom() - 200, 250, 150);
-    elsewhere.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
-    int mark = running.traceLines().size();
-    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--pid"),
-                                QString::number(QCoreApplication::applicationPid()), QStringLiteral("--name"),
-                                QStringLiteral("^Another Program$"), QStringLiteral("windowfocus"),
-                                QStringLiteral("--sync")}));
-    QVERIFY2(running.waitForTrace({QStringLiteral("focus none")}, mark), qPrintable(running.failure()));
-    mark = running.traceLines().size();
-    QVERIFY(giveKeyboardTo(running, title));
-    QVERIFY2(running.waitForTrace({QStringLiteral("shown as saved elsewhere 1")}, mark),
-             qPrintable(running.failure()));
-    QVERIFY2(running.waitForTrace({QStringLiteral("focus FOLNotesEdit")}, mark),
+    QVERIFY2(comesBackFromElsewhere(running, window, title, QStringLiteral("FOLNotesEdit")),
              qPrintable(running.failure()));
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-2-came-back"));
@@ -1165,7 +1162,7 @@ void tst_EarlierOnScreen::aProjectNoteFollowsWhatAnotherProgramSaved()
     // The writer's word goes where the cursor was; saved.
     QVERIFY(FOLScreen::xdotool(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("old ")}));
-    mark = running.traceLines().size();
+    const int mark = running.traceLines().size();
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
     QVERIFY2(running.waitForTrace({QStringLiteral("save finished")}, mark), qPrintable(running.failure()));
     FOLScreen::parkMouse();
