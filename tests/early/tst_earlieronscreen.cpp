@@ -66,6 +66,22 @@
 
 namespace {
 
+// The name of a screenshot of the row under way: the prefix and the row's
+// tag, its letters only.
+QString shotName(const QString &prefix)
+{
+    return prefix + QString::fromLatin1(QTest::currentDataTag())
+                        .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+}
+
+// A row for each program, in the column "program".
+void addEachProgram()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM);
+}
+
 QPoint centreOf(const QWidget *widget)
 {
     return widget->mapToGlobal(widget->rect().center());
@@ -372,9 +388,7 @@ void tst_EarlierOnScreen::aWriterSwitchesScriptModeOffAndOn()
     // save at quitting is the one that would write the mode.
     applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
     applicationOptions()->sync();
-    const QString shot = QStringLiteral("script-mode-") +
-                         QString::fromLatin1(QTest::currentDataTag())
-                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString shot = shotName(QStringLiteral("script-mode-"));
     FOLRunningProgram running;
     QVERIFY(running.launch(program, {path}));
     const QRect window = running.focusWindow(QStringLiteral("Film"));
@@ -452,9 +466,7 @@ void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy()
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
     QVERIFY(unpackNovel(path));
     const QMap<QString, QByteArray> original = filesUnder(path);
-    const QString shot = QStringLiteral("save-as-") +
-                         QString::fromLatin1(QTest::currentDataTag())
-                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString shot = shotName(QStringLiteral("save-as-"));
     {
         FOLRunningProgram running;
         QVERIFY(running.launch(program, {path}));
@@ -565,9 +577,7 @@ bool comesBackFromElsewhere(FOLRunningProgram &program, const QRect &window, con
 
 void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
-    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM);
+    addEachProgram();
 }
 
 // The project is open in the program on screen and in another one (this
@@ -580,9 +590,7 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
     QVERIFY(unpackNovel(path));
-    const QString shot = QStringLiteral("saved-elsewhere-") +
-                         QString::fromLatin1(QTest::currentDataTag())
-                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString shot = shotName(QStringLiteral("saved-elsewhere-"));
     applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
     applicationOptions()->sync();
     FOLRunningProgram running;
@@ -681,9 +689,7 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
     QString noteShown[2] = {noteOnDisk(), noteOnDisk()};
     QString noteSaved[2];
     QVERIFY(!noteShown[0].isEmpty());
-    const QString shot = QStringLiteral("in-turn-") +
-                         QString::fromLatin1(QTest::currentDataTag())
-                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString shot = shotName(QStringLiteral("in-turn-"));
     applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
     applicationOptions()->sync();
     const QString projectFile = findProjectFile(QDir(path));
@@ -997,9 +1003,7 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
 
 void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
-    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM);
+    addEachProgram();
 }
 
 // The scene is shown in the program on screen, unedited, while another
@@ -1013,9 +1017,7 @@ void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved()
     QFETCH(QString, program);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Novel.folia"));
-    const QString shot = QStringLiteral("shown-as-saved-elsewhere-") +
-                         QString::fromLatin1(QTest::currentDataTag())
-                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString shot = shotName(QStringLiteral("shown-as-saved-elsewhere-"));
     int scene = -1;
     {
         FOLProjectFolderFormat format;
@@ -1090,9 +1092,7 @@ void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved()
 
 void tst_EarlierOnScreen::aProjectNoteFollowsWhatAnotherProgramSaved_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
-    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM);
+    addEachProgram();
 }
 
 // The project notes are shown in the inspector of the program on screen,
@@ -1107,9 +1107,7 @@ void tst_EarlierOnScreen::aProjectNoteFollowsWhatAnotherProgramSaved()
     QFETCH(QString, program);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Novel.folia"));
-    const QString shot = QStringLiteral("note-as-saved-elsewhere-") +
-                         QString::fromLatin1(QTest::currentDataTag())
-                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString shot = shotName(QStringLiteral("note-as-saved-elsewhere-"));
     int note = -1;
     {
         FOLProjectFolderFormat format;
