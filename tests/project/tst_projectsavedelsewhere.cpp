@@ -1982,44 +1982,68 @@ void tst_ProjectSavedElsewhere::aShownTextKeepsEachViewsPlace()
     QCOMPARE(ours->toPlainText().contains(QLatin1String("first saved 60,")), !inPart || !rich);
     QCOMPARE(FOLProjectFolderFormat::partialRead(ours).fileName.isEmpty(), !inPart);
 
-    // This window's view: the cursor in line 20 with a word selected, and
-    // scrolled well down. A synopsis is plain text.
-    QTextEdit richView;
-    QPlainTextEdit plainView;
+    // This window's views, as in a window split in two: the cursor in line
+    // 20 with a word selected and scrolled well down in one, in line 35 and
+    // scrolled to the end in the other. A synopsis is plain text.
     const bool plain = qobject_cast<QPlainTextDocumentLayout *>(ours->documentLayout());
-    QAbstractScrollArea *view = plain ? static_cast<QAbstractScrollArea *>(&plainView) : &richView;
-    const auto cursorOfView = [&] { return plain ? plainView.textCursor() : richView.textCursor(); };
-    view->resize(320, 160);
-    if (plain)
-        plainView.setDocument(ours);
-    else
-        richView.setDocument(ours);
-    view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view));
-    const int at = ours->toPlainText().indexOf(QLatin1String("first saved 20,"));
-    QVERIFY(at > 0);
+    struct View
     {
+        std::unique_ptr<QTextEdit> rich;
+        std::unique_ptr<QPlainTextEdit> plain;
+        QAbstractScrollArea *area() const
+        {
+            return rich ? static_cast<QAbstractScrollArea *>(rich.get()) : plain.get();
+        }
+        QTextCursor cursor() const { return rich ? rich->textCursor() : plain->textCursor(); }
+        void setCursor(const QTextCursor &cursor) const
+        {
+            if (rich)
+                rich->setTextCursor(cursor);
+            else
+                plain->setTextCursor(cursor);
+        }
+        int scrolled() const { return area()->verticalScrollBar()->value(); }
+        int anchor = 0;
+        int position = 0;
+        int scroll = 0;
+    };
+    View views[2];
+    const int lineStarts[2] = {20, 35};
+    for (int v = 0; v < 2; ++v) {
+        View &view = views[v];
+        if (plain) {
+            view.plain = std::make_unique<QPlainTextEdit>();
+            view.plain->setDocument(ours);
+        } else {
+            view.rich = std::make_unique<QTextEdit>();
+            view.rich->setDocument(ours);
+        }
+        view.area()->resize(320, 160);
+        view.area()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.area()));
+        const int at = ours->toPlainText().indexOf(QStringLiteral("first saved %1,").arg(lineStarts[v]));
+        QVERIFY(at > 0);
         QTextCursor cursor(ours);
         cursor.setPosition(at);
         cursor.setPosition(at + 5, QTextCursor::KeepAnchor);
-        if (plain)
-            plainView.setTextCursor(cursor);
-        else
-            richView.setTextCursor(cursor);
+        view.setCursor(cursor);
+        QScrollBar *scrollBar = view.area()->verticalScrollBar();
+        QVERIFY(scrollBar->maximum() > 20);
+        scrollBar->setValue(v == 0 ? scrollBar->maximum() / 2 : scrollBar->maximum());
     }
-    QScrollBar *scrollBar = view->verticalScrollBar();
-    QVERIFY(scrollBar->maximum() > 20);
-    scrollBar->setValue(scrollBar->maximum() / 2);
     if (edits) {
         QTextCursor typed(ours);
         typed.movePosition(QTextCursor::End);
         typed.insertText(QStringLiteral(" Typed here."));
     }
     const QString before = ours->toPlainText();
-    const int anchorBefore = cursorOfView().anchor();
-    const int positionBefore = cursorOfView().position();
-    const int scrolledBefore = scrollBar->value();
-    QCOMPARE(anchorBefore, at);
+    for (View &view : views) {
+        view.anchor = view.cursor().anchor();
+        view.position = view.cursor().position();
+        view.scroll = view.scrolled();
+    }
+    QVERIFY(views[0].anchor != views[1].anchor);
+    QVERIFY(views[0].scroll != views[1].scroll);
 
     // The other program's words: a first line of its own and more at the
     // end, or only the first few lines, which end before the cursor.
@@ -2049,18 +2073,22 @@ void tst_ProjectSavedElsewhere::aShownTextKeepsEachViewsPlace()
         QVERIFY(!ours->isUndoAvailable());
         QVERIFY(!models[1]->isModified());
         const int last = ours->characterCount() - 1;
-        QCOMPARE(cursorOfView().anchor(), qMin(anchorBefore, last));
-        QCOMPARE(cursorOfView().position(), qMin(positionBefore, last));
-        QCOMPARE(scrollBar->value(), qMin(scrolledBefore, scrollBar->maximum()));
-        if (shorter)
-            QCOMPARE(cursorOfView().position(), last);
-        else
-            QVERIFY(scrollBar->value() > 0);
+        for (const View &view : views) {
+            QCOMPARE(view.cursor().anchor(), qMin(view.anchor, last));
+            QCOMPARE(view.cursor().position(), qMin(view.position, last));
+            QCOMPARE(view.scrolled(), qMin(view.scroll, view.area()->verticalScrollBar()->maximum()));
+            if (shorter)
+                QCOMPARE(view.cursor().position(), last);
+            else
+                QVERIFY(view.scrolled() > 0);
+        }
     } else {
         QCOMPARE(ours->toPlainText(), before);
-        QCOMPARE(cursorOfView().anchor(), anchorBefore);
-        QCOMPARE(cursorOfView().position(), positionBefore);
-        QCOMPARE(scrollBar->value(), scrolledBefore);
+        for (const View &view : views) {
+            QCOMPARE(view.cursor().anchor(), view.anchor);
+            QCOMPARE(view.cursor().position(), view.position);
+            QCOMPARE(view.scrolled(), view.scroll);
+        }
     }
 
     // Saved now (again), this window keeps what the other saved: as it is
@@ -2068,10 +2096,10 @@ void tst_ProjectSavedElsewhere::aShownTextKeepsEachViewsPlace()
     // not; nothing of it is lost either way.
     if (comesBack)
         QVERIFY(models[1]->save(true));
-    if (plain)
-        plainView.setDocument(nullptr);
-    else
-        richView.setDocument(nullptr);
+    for (View &view : views) {
+        view.rich.reset();
+        view.plain.reset();
+    }
     FOLProjectFolderFormat readFormat;
     std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
     QVERIFY(read);
@@ -2088,12 +2116,14 @@ void tst_ProjectSavedElsewhere::aShownTextKeepsEachViewsPlace()
     }
     const QString boxes = m_boxes.join('\n');
     if (!edits && !inPart) {
+        // No version of it kept beside it: nothing doubled. (The box may
+        // still say that the other program changed the project file.)
         QCOMPARE(onDisk, saved);
-        QVERIFY2(boxes.isEmpty(), qPrintable(boxes));
+        QVERIFY2(!boxes.contains(QLatin1String("Its version of")), qPrintable(boxes));
     } else if (edits) {
         // The writer's words are saved, and the other's kept beside them.
         QCOMPARE(onDisk, before);
-        QVERIFY2(boxes.contains(QLatin1String("Project Changed by Another Program")), qPrintable(boxes));
+        QVERIFY2(boxes.contains(QLatin1String("Its version of")), qPrintable(boxes));
     } else {
         // Read in part and never edited here: never saved over theirs.
         QCOMPARE(onDisk, saved);
