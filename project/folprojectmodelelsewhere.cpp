@@ -17,6 +17,7 @@
 #include "folsearchindex.h"
 #include "foltextdocument.h"
 #include "foltrace.h"
+#include "folviewplaces.h"
 #include "folxmlreader.h"
 #include "folxmlvalues.h"
 
@@ -457,22 +458,27 @@ bool &hasFileOfKind(BinderItem *item, int kind)
     return kind == 0 ? item->hasTextFile : kind == 1 ? item->hasNotesFile : item->hasSynopsisFile;
 }
 
-// Shows in the document what was read into theirs, as one change its
-// views follow; the document counts as unedited, as it was read. Its undo
-// steps go: undone, they would bring back the text the other program
-// replaced, and the next save would write it over the other's words
-// unseen, as the writer's own. Pictures go with it under names of their
-// own, never those of pictures the document held.
-void showAsRead(FOLTextDocument *document, QTextDocument *theirs)
+// Shows in the document (an item's, or a project note) what was read into
+// theirs, as one change its views follow; an item's document counts as
+// unedited, as it was read. Its undo steps go: undone, they would bring
+// back the text the other program replaced, and the next save would write
+// it over the other's words unseen, as the writer's own. Pictures go with
+// it under names of their own, never those of pictures the document held.
+// Each view keeps its cursor where it was (within the new text) and stays
+// scrolled where it was.
+void showAsRead(QTextDocument *document, QTextDocument *theirs)
 {
-    QObject::disconnect(document, &QTextDocument::contentsChanged, document,
-                        &FOLTextDocument::forwardContentsChanged);
+    FOLViewPlaces places(document);
+    auto *itemDocument = qobject_cast<FOLTextDocument *>(document);
+    if (itemDocument)
+        QObject::disconnect(itemDocument, &QTextDocument::contentsChanged, itemDocument,
+                            &FOLTextDocument::forwardContentsChanged);
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
-    if (document->kind() == FOLTextDocument::Synopsis) {
+    if (itemDocument && itemDocument->kind() == FOLTextDocument::Synopsis) {
         cursor.insertText(theirs->toPlainText());
     } else {
         QHash<QString, QString> renamed;
@@ -508,10 +514,13 @@ void showAsRead(FOLTextDocument *document, QTextDocument *theirs)
     }
     cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
-    QObject::connect(document, &QTextDocument::contentsChanged, document,
-                     &FOLTextDocument::forwardContentsChanged);
-    document->setUnchanged(true);
+    if (itemDocument) {
+        QObject::connect(itemDocument, &QTextDocument::contentsChanged, itemDocument,
+                         &FOLTextDocument::forwardContentsChanged);
+        itemDocument->setUnchanged(true);
+    }
     document->setModified(false);
+    places.restore();
 }
 
 } // namespace
@@ -892,11 +901,10 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
     }
     // The notes this save writes over whose files are no longer the ones
     // this model read or wrote: edited here, or new here and given an ID
-    // that the other program gave a new note of its own too.
-    // Those this save leaves as they are, not edited here, are shown as the
-    // other program saved them.
+    // that the other program gave a new note of its own too. Those this
+    // save leaves as they are, not edited here, were shown as the other
+    // program saved them before (showUneditedAsSavedElsewhere).
     QList<int> changed;
-    QList<int> shownAsTheirs;
     for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
         const QTextDocument *note = it.value();
         if (!note || FOLProjectFolderFormat::documentUnreadable(note))
@@ -908,15 +916,13 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
                             (FOLProjectFolderFormat::documentReadFailed(note) && note->isModified());
         if (edited || !m_notesListed.contains(it.key()))
             changed << it.key();
-        else if (!FOLProjectFolderFormat::documentReadFailed(note))
-            shownAsTheirs << it.key();
     }
     QList<int> theirNew;
     for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
         if (!m_notesListed.contains(it.key()) && !m_projectNotes.contains(it.key()))
             theirNew << it.key();
     }
-    if (changed.isEmpty() && theirNew.isEmpty() && shownAsTheirs.isEmpty())
+    if (changed.isEmpty() && theirNew.isEmpty())
         return true;
 
     const QDir docs = docsPathOf(m_path);
@@ -962,28 +968,12 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
         m_noteStamps.insert(ID, FOLFileStamp::of(fileName));
         qWarning() << "the project note" << fileName << "was changed by another program; kept";
     }
-    if (theirNew.isEmpty() && shownAsTheirs.isEmpty())
+    if (theirNew.isEmpty())
         return true;
-    // The notes the other program added or changed, read as it saved them.
+    // The notes the other program added, read as it saved them.
     ProjectNotes theirs;
     FOLProjectFolderFormat reader;
     reader.readProjectNotes(m_path, theirs);
-    for (int ID : qAsConst(shownAsTheirs)) {
-        const QTextDocument *their = theirs.value(ID);
-        if (!their || FOLProjectFolderFormat::documentUnreadable(their) ||
-            FOLProjectFolderFormat::documentReadFailed(their))
-            continue;
-        QTextDocument *note = m_projectNotes.value(ID);
-        QTextCursor cursor(note);
-        cursor.select(QTextCursor::Document);
-        cursor.insertFragment(QTextDocumentFragment(their));
-        note->setMetaInformation(QTextDocument::DocumentTitle,
-                                 their->metaInformation(QTextDocument::DocumentTitle));
-        note->setModified(false);
-        // Its file holds it as it stands now.
-        m_noteEditsOnDisk.insert(ID, m_noteEdits.value(ID));
-        m_noteStamps.insert(ID, FOLFileStamp::of(projectNoteFilePath(ID)));
-    }
     for (int ID : qAsConst(theirNew)) {
         if (QTextDocument *note = theirs.take(ID)) {
             emit projectNoteAboutToBeAdded(ID);
@@ -1123,6 +1113,9 @@ void FOLProjectModel::showDocumentsSavedElsewhere()
     // A save looks for itself, under its lock, before it writes.
     if (m_pendingSave || m_savingInBackground)
         return;
+    // What the writer typed into a field still open (a synopsis on a card)
+    // is an edit of the project's, and stays as typed.
+    commitOpenEdits();
     showUneditedAsSavedElsewhere();
 }
 
@@ -1130,6 +1123,50 @@ int FOLProjectModel::showUneditedAsSavedElsewhere()
 {
     if (!m_folderFormat)
         return 0;
+    // A project note shown as this window read or wrote its file, whose
+    // file another program replaced since, shows what that program saved.
+    // One edited here, new here, read here only in part or not at all, or
+    // whose file is gone stays as it is.
+    int notes = 0;
+    QList<QPair<int, FOLFileStamp>> notesShown;
+    for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
+        const QTextDocument *note = it.value();
+        if (!note || FOLProjectFolderFormat::documentUnreadable(note) ||
+            FOLProjectFolderFormat::documentReadFailed(note) || !m_notesListed.contains(it.key()) ||
+            m_noteEdits.value(it.key()) != m_noteEditsOnDisk.value(it.key()))
+            continue;
+        const FOLFileStamp onDisk = FOLFileStamp::of(projectNoteFilePath(it.key()));
+        if (onDisk.isValid() && onDisk != m_noteStamps.value(it.key()))
+            notesShown.append({it.key(), onDisk});
+    }
+    if (!notesShown.isEmpty()) {
+        ProjectNotes theirs;
+        FOLProjectFolderFormat reader;
+        reader.readProjectNotes(m_path, theirs);
+        for (const auto &[ID, onDisk] : qAsConst(notesShown)) {
+            QTextDocument *note = m_projectNotes.value(ID);
+            QTextDocument *their = theirs.value(ID);
+            // Only a whole reading of the file as it still is; any other is
+            // looked at again next time.
+            if (!note || !their || FOLProjectFolderFormat::documentUnreadable(their) ||
+                FOLProjectFolderFormat::documentReadFailed(their) ||
+                !FOLProjectFolderFormat::partialRead(their).fileName.isEmpty() ||
+                FOLFileStamp::of(projectNoteFilePath(ID)) != onDisk)
+                continue;
+            // Not an edit of the writer's: the project stays as it was, and
+            // the note is watched again afterwards.
+            disconnect(note, &QTextDocument::modificationChanged, this, nullptr);
+            showAsRead(note, their);
+            note->setMetaInformation(QTextDocument::DocumentTitle,
+                                     their->metaInformation(QTextDocument::DocumentTitle));
+            adoptProjectNote(note);
+            // Its file holds it as it stands now.
+            m_noteEditsOnDisk.insert(ID, m_noteEdits.value(ID));
+            m_noteStamps.insert(ID, onDisk);
+            ++notes;
+        }
+        qDeleteAll(theirs);
+    }
     const QDir docs = docsPathOf(m_path);
     // The documents this window shows as it read or wrote their files,
     // whose files are no longer those. Only items this window's project
@@ -1160,13 +1197,16 @@ int FOLProjectModel::showUneditedAsSavedElsewhere()
                 shown.append({item, document, onDisk});
         }
     }
-    if (shown.isEmpty())
-        return 0;
+    if (shown.isEmpty()) {
+        if (notes > 0)
+            folTrace(QStringLiteral("shown as saved elsewhere %1").arg(notes));
+        return notes;
+    }
     // The other program's project file must list each as the item it is
     // here: a number it gave an item of its own is not this one's text.
     QHash<int, ItemListedElsewhere> places;
     const QHash<int, QString> listed = itemsListedIn(findProjectFile(projectDirectory(m_path)), &places);
-    int count = 0;
+    int count = notes;
     for (const Shown &one : qAsConst(shown)) {
         BinderItem *item = one.item;
         FOLTextDocument *document = one.document;

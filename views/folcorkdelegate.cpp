@@ -7,6 +7,7 @@
 #include "folruledplaintextedit.h"
 #include "folstyle.h"
 #include "folstyleoptionshadow.h"
+#include "folsynopsiseditortext.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -639,17 +640,22 @@ void FOLCorkDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
         return;
     // Views hand an open editor the item's data again whenever the item changes
     // (its text was typed in a moment ago, a flag was set elsewhere): that would
-    // replace what the writer is typing. An editor is filled once, when it opens.
+    // replace what the writer is typing. An editor is filled once, when it opens;
+    // a synopsis editor the writer has not typed in shows the synopsis as it
+    // is now (another program saved it).
     static const char *const filled = "folCardEditorFilled";
-    if (editor->property(filled).toBool())
+    if (editor->property(filled).toBool()) {
+        if (auto *text = qobject_cast<QPlainTextEdit *>(editor))
+            FOLSynopsisEditorText::follow(text, item.model->synopsisText(item.index));
         return;
+    }
     editor->setProperty(filled, true);
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(item.model->title(item.index));
         line->deselect();
         line->end(false);
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
-        text->setPlainText(item.model->synopsisText(item.index));
+        FOLSynopsisEditorText::fill(text, item.model->synopsisText(item.index));
         QTextCursor cursor(text->document());
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         text->setTextCursor(cursor);
@@ -667,8 +673,10 @@ void FOLCorkDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const 
         if (line->text() != item.model->title(item.index))
             item.model->setTitle(item.index, line->text());
     } else if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
+        // Nor does one the writer typed nothing in: what it was filled with
+        // may be older than the synopsis now.
         const QString synopsis = text->toPlainText();
-        if (synopsis != item.model->synopsisText(item.index))
+        if (FOLSynopsisEditorText::typed(text) && synopsis != item.model->synopsisText(item.index))
             item.model->setSynopsis(item.index, synopsis);
     }
 }

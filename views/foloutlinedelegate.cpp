@@ -6,6 +6,7 @@
 #include "foloutlinedelegatecombobox.h"
 #include "folprojectmodel.h"
 #include "folprojectproxymodel.h"
+#include "folsynopsiseditortext.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -124,13 +125,19 @@ void FOLOutlineDelegate::setEditorData(QWidget *editor, const QModelIndex &index
     // announces a change of the row (a text typed a moment ago, a count, a
     // label set elsewhere): that would replace what the writer is typing or
     // has chosen. An editor is filled once, when it opens.
+    // A synopsis editor the writer has not typed in shows the synopsis as it
+    // is now (another program saved it).
     static const char *const filled = "folOutlineEditorFilled";
-    if (editor->property(filled).toBool())
+    if (editor->property(filled).toBool()) {
+        auto *text = qobject_cast<QPlainTextEdit *>(editor);
+        if (text && index.column() == FOLProjectProxyModel::SynopsisColumn)
+            FOLSynopsisEditorText::follow(text, index.data(Qt::EditRole).toString());
         return;
+    }
     editor->setProperty(filled, true);
     if (index.column() == FOLProjectProxyModel::SynopsisColumn) {
         if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
-            text->setPlainText(index.data(Qt::EditRole).toString());
+            FOLSynopsisEditorText::fill(text, index.data(Qt::EditRole).toString());
             text->selectAll();
             return;
         }
@@ -148,8 +155,11 @@ void FOLOutlineDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
 {
     if (index.column() == FOLProjectProxyModel::SynopsisColumn) {
         if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
-            // Closing the editor without a change leaves the item as it was.
-            if (text->toPlainText() != index.data(Qt::EditRole).toString())
+            // Closing the editor without a change leaves the item as it was,
+            // and so does one the writer typed nothing in: what it was
+            // filled with may be older than the synopsis now.
+            if (FOLSynopsisEditorText::typed(text) &&
+                text->toPlainText() != index.data(Qt::EditRole).toString())
                 model->setData(index, text->toPlainText(), Qt::EditRole);
             return;
         }

@@ -66,6 +66,22 @@
 
 namespace {
 
+// The name of a screenshot of the row under way: the prefix and the row's
+// tag, its letters only.
+QString shotName(const QString &prefix)
+{
+    return prefix + QString::fromLatin1(QTest::currentDataTag())
+                        .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+}
+
+// A row for each program, in the column "program".
+void addEachProgram()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM);
+}
+
 QPoint centreOf(const QWidget *widget)
 {
     return widget->mapToGlobal(widget->rect().center());
@@ -104,6 +120,8 @@ private slots:
     void twoProgramsSaveInTurn();
     void aShownTextFollowsWhatAnotherProgramSaved_data();
     void aShownTextFollowsWhatAnotherProgramSaved();
+    void aProjectNoteFollowsWhatAnotherProgramSaved_data();
+    void aProjectNoteFollowsWhatAnotherProgramSaved();
 
 private:
     QTemporaryDir m_workingFolder;
@@ -370,9 +388,7 @@ void tst_EarlierOnScreen::aWriterSwitchesScriptModeOffAndOn()
     // save at quitting is the one that would write the mode.
     applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
     applicationOptions()->sync();
-    const QString shot = QStringLiteral("script-mode-") +
-                         QString::fromLatin1(QTest::currentDataTag())
-                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString shot = shotName(QStringLiteral("script-mode-"));
     FOLRunningProgram running;
     QVERIFY(running.launch(program, {path}));
     const QRect window = running.focusWindow(QStringLiteral("Film"));
@@ -450,9 +466,7 @@ void tst_EarlierOnScreen::aWriterSavesAsAndOpensTheCopy()
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
     QVERIFY(unpackNovel(path));
     const QMap<QString, QByteArray> original = filesUnder(path);
-    const QString shot = QStringLiteral("save-as-") +
-                         QString::fromLatin1(QTest::currentDataTag())
-                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString shot = shotName(QStringLiteral("save-as-"));
     {
         FOLRunningProgram running;
         QVERIFY(running.launch(program, {path}));
@@ -530,13 +544,40 @@ bool giveKeyboardTo(FOLRunningProgram &program, const QString &title)
          QStringLiteral("windowraise"), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
 }
 
+// The writer works in a window of another program (this test's process)
+// for a while, and comes back to the program's window: each unedited
+// document shown there whose file the other program saved meanwhile shows
+// what it saved (one, as the trace says), and the keyboard is back in the
+// widget of the class focused. False, with the program's failure, when not.
+bool comesBackFromElsewhere(FOLRunningProgram &program, const QRect &window, const QString &title,
+                            const QString &focused)
+{
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("Another Program"));
+    elsewhere.setGeometry(window.left() + 200, window.bottom() - 200, 250, 150);
+    elsewhere.show();
+    if (!QTest::qWaitForWindowExposed(&elsewhere))
+        return false;
+    int mark = program.traceLines().size();
+    if (!FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--pid"),
+                             QString::number(QCoreApplication::applicationPid()), QStringLiteral("--name"),
+                             QStringLiteral("^Another Program$"), QStringLiteral("windowfocus"),
+                             QStringLiteral("--sync")}))
+        return false;
+    // The program knows that its window lost the keyboard.
+    if (!program.waitForTrace({QStringLiteral("focus none")}, mark))
+        return false;
+    mark = program.traceLines().size();
+    return giveKeyboardTo(program, title) &&
+           program.waitForTrace({QStringLiteral("shown as saved elsewhere 1")}, mark) &&
+           program.waitForTrace({QStringLiteral("focus ") + focused}, mark);
+}
+
 } // namespace
 
 void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
-    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM);
+    addEachProgram();
 }
 
 // The project is open in the program on screen and in another one (this
@@ -549,9 +590,7 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
     QVERIFY(unpackNovel(path));
-    const QString shot = QStringLiteral("saved-elsewhere-") +
-                         QString::fromLatin1(QTest::currentDataTag())
-                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString shot = shotName(QStringLiteral("saved-elsewhere-"));
     applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
     applicationOptions()->sync();
     FOLRunningProgram running;
@@ -618,7 +657,11 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
 // added before either program saves (both get the same free number), more
 // words in each program's own text; or A's text added empty, taken in by B
 // as B saves, then written and renamed in A, and B's own written again:
-// the title A gave it makes no other text of it. After each save the project on disk
+// the title A gave it makes no other text of it; or words added to the
+// project notes in both before either saves, and then more in each in turn:
+// B's first save keeps A's version of the notes beside its own, and from
+// then on each window, as it comes back, shows the notes as the other saved
+// them, and adds to them. After each save the project on disk
 // holds every text that either program saved, each under its own title, and
 // the box of each save after the first says what was kept, where, and that
 // this window's version was saved.
@@ -646,9 +689,7 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
     QString noteShown[2] = {noteOnDisk(), noteOnDisk()};
     QString noteSaved[2];
     QVERIFY(!noteShown[0].isEmpty());
-    const QString shot = QStringLiteral("in-turn-") +
-                         QString::fromLatin1(QTest::currentDataTag())
-                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString shot = shotName(QStringLiteral("in-turn-"));
     applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
     applicationOptions()->sync();
     const QString projectFile = findProjectFile(QDir(path));
@@ -700,9 +741,31 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), QStringLiteral("Words of %1.").arg(name)}));
     };
+    // The Draft chosen in the binder, its inspector shows the project notes:
+    // words at their end.
+    const auto addToNotes = [&](FOLRunningProgram &program, const QString &words) {
+        const QRect window = FOLScreen::findWindow(title);
+        QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
+        QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
+        QVERIFY(FOLScreen::click(window.topLeft() + QPoint(870, 400)));
+        QVERIFY2(program.waitForFocus(QStringLiteral("FOLNotesEdit")), qPrintable(program.failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+        QVERIFY(FOLScreen::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), words}));
+    };
     // What each saved text should hold, by title.
     QMap<QString, QString> shownIn[2];
     QMap<QString, QString> saved;
+    if (notes) {
+        for (int p = 0; p < 2; ++p) {
+            const QString words = QStringLiteral(" First note of %1.").arg(p == 0 ? 'A' : 'B');
+            QVERIFY(giveKeyboardTo(p == 0 ? a : b, title));
+            addToNotes(p == 0 ? a : b, words);
+            if (QTest::currentTestFailed())
+                return;
+            noteShown[p] += words;
+        }
+    }
     if (bothAddFirst) {
         for (int p = 0; p < 2; ++p) {
             const QString name = p == 0 ? QStringLiteral("A1") : QStringLiteral("B1");
@@ -718,17 +781,20 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         FOLRunningProgram &program = p == 0 ? a : b;
         const QString name = QStringLiteral("%1%2").arg(p == 0 ? 'A' : 'B').arg(turn / 2 + 1);
         if (notes) {
-            // The Draft chosen in the binder, its inspector shows the
-            // project notes: words at their end.
+            // From the third turn on, the notes this window saved last, and
+            // the other saved since, show what the other saved as the
+            // window comes back.
+            const int back = program.traceLines().size();
             QVERIFY(giveKeyboardTo(program, title));
-            const QRect window = FOLScreen::findWindow(title);
-            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
-            QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
-            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(870, 400)));
-            QVERIFY2(program.waitForFocus(QStringLiteral("FOLNotesEdit")), qPrintable(program.failure()));
-            QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
-            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
-                                        QStringLiteral("20"), QStringLiteral(" Note of %1.").arg(name)}));
+            if (turn >= 2) {
+                QVERIFY2(program.waitForTrace({QStringLiteral("shown as saved elsewhere 1")}, back),
+                         qPrintable(program.failure()));
+                noteShown[p] = noteOnDisk();
+                QCOMPARE(noteShown[p], noteSaved[1 - p]);
+            }
+            addToNotes(program, QStringLiteral(" Note of %1.").arg(name));
+            if (QTest::currentTestFailed())
+                return;
             noteShown[p] += QStringLiteral(" Note of %1.").arg(name);
         } else if (renames && turn == 2) {
             // Words in A's text, still shown, and then its new title, given
@@ -829,7 +895,8 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                     ((bothAddFirst || renames) && turn == 1),
                 qPrintable(notices.first()));
             QVERIFY2(notices.first().contains(QStringLiteral("Its version of a project note that this window "
-                                                             "changed too is in the folder")) == notes,
+                                                             "changed too is in the folder")) ==
+                         (notes && turn == 1),
                      qPrintable(notices.first()));
             // The other's new text is where the other put it, and the box
             // says so; a title the other gave a text is taken, and said.
@@ -899,12 +966,15 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                      qPrintable(name + ": " + QStringList(parents.values()).join('|')));
         }
         // The note as this window shows it, and the other's last version
-        // of it as the text of an item.
+        // of it: as the text of an item where both changed it, at the start
+        // of this window's where this one showed it.
         if (notes) {
             QCOMPARE(noteOnDisk(), noteShown[p]);
-            if (!noteSaved[1 - p].isEmpty())
+            if (turn == 1)
                 QVERIFY2(textsOnDisk(path).contains(noteSaved[1 - p]),
                          qPrintable(name + ": " + noteSaved[1 - p]));
+            else if (turn >= 2)
+                QVERIFY2(noteShown[p].startsWith(noteSaved[1 - p]), qPrintable(name + ": " + noteShown[p]));
         }
     }
     // The binder of the window that saved last: the other's texts under
@@ -933,9 +1003,7 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
 
 void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved_data()
 {
-    QTest::addColumn<QString>("program");
-    QTest::newRow("the earlier program") << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
-    QTest::newRow("the main program") << QStringLiteral(FOLIANTER_PROGRAM);
+    addEachProgram();
 }
 
 // The scene is shown in the program on screen, unedited, while another
@@ -949,9 +1017,7 @@ void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved()
     QFETCH(QString, program);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Novel.folia"));
-    const QString shot = QStringLiteral("shown-as-saved-elsewhere-") +
-                         QString::fromLatin1(QTest::currentDataTag())
-                             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString shot = shotName(QStringLiteral("shown-as-saved-elsewhere-"));
     int scene = -1;
     {
         FOLProjectFolderFormat format;
@@ -997,24 +1063,7 @@ void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved()
         QVERIFY(other->save(true));
         format.waitForBackgroundWrites();
     }
-    QWidget elsewhere;
-    elsewhere.setWindowTitle(QStringLiteral("Another Program"));
-    elsewhere.setGeometry(window.right() - 300, window.bottom() - 200, 250, 150);
-    elsewhere.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
-    mark = running.traceLines().size();
-    QVERIFY(FOLScreen::xdotool({QStringLiteral("search"), QStringLiteral("--pid"),
-                                QString::number(QCoreApplication::applicationPid()), QStringLiteral("--name"),
-                                QStringLiteral("^Another Program$"), QStringLiteral("windowfocus"),
-                                QStringLiteral("--sync")}));
-    // The program knows that its window lost the keyboard.
-    QVERIFY2(running.waitForTrace({QStringLiteral("focus none")}, mark), qPrintable(running.failure()));
-    mark = running.traceLines().size();
-    QVERIFY(giveKeyboardTo(running, title));
-    QVERIFY2(running.waitForTrace({QStringLiteral("shown as saved elsewhere 1")}, mark),
-             qPrintable(running.failure()));
-    // The keyboard is back in the text.
-    QVERIFY2(running.waitForTrace({QStringLiteral("focus FOLTextEdit")}, mark),
+    QVERIFY2(comesBackFromElsewhere(running, window, title, QStringLiteral("FOLTextEdit")),
              qPrintable(running.failure()));
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-2-came-back"));
@@ -1038,6 +1087,98 @@ void tst_EarlierOnScreen::aShownTextFollowsWhatAnotherProgramSaved()
     QVERIFY2(texts.filter(QStringLiteral("The ferry left at dawn. Their words. Ours.")).size() == 1,
              qPrintable(texts.join('|')));
     QVERIFY2(texts.filter(QStringLiteral("(as another program saved it)")).isEmpty(),
+             qPrintable(texts.join('|')));
+}
+
+void tst_EarlierOnScreen::aProjectNoteFollowsWhatAnotherProgramSaved_data()
+{
+    addEachProgram();
+}
+
+// The project notes are shown in the inspector of the program on screen,
+// unedited, the cursor after the first word of their second line, while
+// another program with the project open (this test's process) adds a line
+// to them and saves. The writer comes back from a window of the other
+// program: the notes show the other's line, and what the writer types then
+// goes where the cursor was; saved, the notes hold both, and no version of
+// them is kept beside: nothing is told.
+void tst_EarlierOnScreen::aProjectNoteFollowsWhatAnotherProgramSaved()
+{
+    QFETCH(QString, program);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Novel.folia"));
+    const QString shot = shotName(QStringLiteral("note-as-saved-elsewhere-"));
+    int note = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        note = model->projectNoteIDs().isEmpty() ? model->addProjectNote(QStringLiteral("Ideas"))
+                                                 : model->projectNoteIDs().first();
+        QTextCursor(model->projectNote(note))
+            .insertText(QStringLiteral("The ferry left at dawn.\nThe harbour was empty."));
+        QVERIFY(model->save(true));
+        format.waitForBackgroundWrites();
+    }
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
+    applicationOptions()->sync();
+    const QString title = QStringLiteral("^Folianter - Novel");
+    FOLRunningProgram running;
+    QVERIFY(running.launch(program, {path}));
+    const QRect window = running.focusWindow(title);
+    QVERIFY2(!window.isEmpty(), qPrintable(running.failure()));
+    // The Draft chosen in the binder: its inspector shows the project notes.
+    // The cursor there after "The " of their second line.
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(60, 80)));
+    QVERIFY2(running.waitForFocus(QStringLiteral("QTreeView")), qPrintable(running.failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + QPoint(870, 400)));
+    QVERIFY2(running.waitForFocus(QStringLiteral("FOLNotesEdit")), qPrintable(running.failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+Home")));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    for (int n = 0; n < 4; ++n)
+        QVERIFY(FOLScreen::key(QStringLiteral("Right")));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-1-read"));
+
+    // The other program adds a line to the notes and saves; its window has
+    // the keyboard meanwhile.
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(other);
+        QTextCursor cursor(other->projectNote(note));
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\nThey sailed north at noon."));
+        QVERIFY(other->save(true));
+        format.waitForBackgroundWrites();
+    }
+    QVERIFY2(comesBackFromElsewhere(running, window, title, QStringLiteral("FOLNotesEdit")),
+             qPrintable(running.failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-2-came-back"));
+
+    // The writer's word goes where the cursor was; saved.
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("old ")}));
+    const int mark = running.traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(running.waitForTrace({QStringLiteral("save finished")}, mark), qPrintable(running.failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("-3-saved"));
+    // Nothing to tell: no box came up as it saved.
+    QVERIFY2(running.waitForNoWindow(QStringLiteral("^Project Changed by Another Program$"), 0),
+             qPrintable(running.failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
+
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(opened);
+    QCOMPARE(
+        opened->projectNote(note)->toPlainText(),
+        QStringLiteral("The ferry left at dawn.\nThe old harbour was empty.\nThey sailed north at noon."));
+    const QStringList texts = textsOnDisk(path, true);
+    QVERIFY2(texts.filter(QStringLiteral("(as another program saved it")).isEmpty(),
              qPrintable(texts.join('|')));
 }
 

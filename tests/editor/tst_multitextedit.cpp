@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 #include <functional>
 
@@ -113,6 +114,7 @@ private slots:
     void editsReachEachItemsOwnDocument();
     void clearLeavesNothingToSearch();
     void rulerFollowsTheFocusedEditor();
+    void aTextShownAnewKeepsThePlace();
 
 private:
     static QStringList shownIDs(const FOLMultiTextEdit &composite)
@@ -140,6 +142,65 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(&widget));
     }
 };
+
+// Another program with the project open saved a text the column shows
+// unedited: as the window comes back, the text shows what that program
+// saved, and the column stays as the writer left it: the cursor at the same
+// place in that text, and scrolled as far down as it was.
+void tst_MultiTextEdit::aTextShownAnewKeepsThePlace()
+{
+    CompositeProject project;
+    QStringList lines;
+    for (int n = 1; n <= 40; ++n)
+        lines << QStringLiteral("Alpha line %1 as first saved.").arg(n);
+    {
+        FOLTextDocument *alpha = project.model->textDocument(project.alpha);
+        QTextCursor cursor(alpha);
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(lines.join(QLatin1Char('\n')));
+        project.model->releaseDocument(alpha);
+    }
+    QVERIFY(project.model->save(true));
+
+    FOLMultiTextEdit composite;
+    composite.resize(500, 200);
+    composite.setIndexes({project.draft});
+    showActive(composite);
+    const QStringList IDs = shownIDs(composite);
+    const int at = IDs.indexOf(QStringLiteral("4"));
+    QVERIFY(at >= 0);
+    FOLTextEdit *editor = composite.editors().at(at);
+    focus(composite, at);
+    const int position = editor->document()->toPlainText().indexOf(QLatin1String("line 25 "));
+    QVERIFY(position > 0);
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(position);
+    editor->setTextCursor(cursor);
+    composite.scrollToCursor(editor);
+    composite.verticalScrollBar()->setValue(composite.verticalScrollBar()->value() + 30);
+    const int scrolled = composite.verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    // The other program adds a line at the start and saves.
+    QString theirs;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(project.path, QString(), nullptr));
+        QVERIFY(other);
+        FOLTextDocument *alpha = other->textDocument(other->indexForIdentity(4));
+        QTextCursor(alpha).insertText(QStringLiteral("Their first line.\n"));
+        theirs = alpha->toPlainText();
+        other->releaseDocument(alpha);
+        QVERIFY(other->save(true));
+    }
+    project.model->showDocumentsSavedElsewhere();
+    QCOMPARE(editor->document()->toPlainText(), theirs);
+    QCOMPARE(editor->textCursor().position(), position);
+    QCOMPARE(editor->textCursor().anchor(), position);
+    QCOMPARE(composite.verticalScrollBar()->value(), scrolled);
+    QVERIFY(!editor->document()->isUndoAvailable());
+    QVERIFY(!project.model->isModified());
+}
 
 void tst_MultiTextEdit::cleanup()
 {

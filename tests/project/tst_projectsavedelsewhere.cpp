@@ -1,3 +1,4 @@
+#include "binderitem.h"
 #include "earlierprojects.h"
 #include "foldocumentrecords.h"
 #include "folmessagebox.h"
@@ -14,12 +15,16 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <functional>
@@ -57,6 +62,8 @@ private slots:
     void theBoxSaysWhatHappened();
     void aShownTextFollowsTheOthersSaves_data();
     void aShownTextFollowsTheOthersSaves();
+    void aShownTextKeepsEachViewsPlace_data();
+    void aShownTextKeepsEachViewsPlace();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -1859,6 +1866,267 @@ void tst_ProjectSavedElsewhere::aShownTextFollowsTheOthersSaves()
                      QStringLiteral("%1%2.").arg(order.at(1)).arg(2),
                      QStringLiteral("%1%2.").arg(order.at(2)).arg(3),
                      QStringLiteral("%1%2.").arg(order.at(3)).arg(4)));
+    }
+}
+
+void tst_ProjectSavedElsewhere::aShownTextKeepsEachViewsPlace_data()
+{
+    QTest::addColumn<QString>("what");   // the scene's text, notes or synopsis, or a project note
+    QTest::addColumn<QString>("reader"); // how the other window shows it meanwhile
+    QTest::addColumn<bool>("comesBack"); // the other's window comes to the front, else it saves
+    QTest::addColumn<bool>("shorter");   // the saved text ends before the reader's cursor
+
+    for (const char *what : {"text", "item notes", "synopsis", "project note"}) {
+        for (const char *reader : {"unedited", "edited", "read in part"}) {
+            for (const bool comesBack : {true, false}) {
+                for (const bool shorter : {false, true})
+                    QTest::addRow("%s, %s, %s, %s", what, reader, comesBack ? "comes back" : "saves",
+                                  shorter ? "cut shorter" : "added to")
+                        << what << reader << comesBack << shorter;
+            }
+        }
+    }
+}
+
+// One program shows a text in an editor, its cursor and selection in the
+// middle and the view scrolled down; the other program changes the text
+// and saves. As the first comes back to its window, or at its own save,
+// the text unedited there shows what the other saved: its cursor stays at
+// the same place (at the end of a text now shorter), the view scrolled as
+// it was, and nothing is edited or can be undone. One edited there, or
+// read only in part, stays as it is, and so do its cursor and view. The
+// same for the item's text, notes and synopsis and for a project note.
+void tst_ProjectSavedElsewhere::aShownTextKeepsEachViewsPlace()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, reader);
+    QFETCH(bool, comesBack);
+    QFETCH(bool, shorter);
+    const bool edits = reader == QLatin1String("edited");
+    const bool inPart = reader == QLatin1String("read in part");
+    const bool note = what == QLatin1String("project note");
+    const auto lines = [](const QString &words, int count) {
+        QStringList lines;
+        for (int n = 1; n <= count; ++n)
+            lines << QStringLiteral("%1 %2, café.").arg(words).arg(n);
+        return lines.join(QLatin1Char('\n'));
+    };
+    const QString first = lines(QStringLiteral("Line as first saved"), 60);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    int noteID = -1;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex scene = model->indexForIdentity(3);
+        FOLTextDocument *text = model->textDocument(scene);
+        FOLTextDocument *notes = model->notesDocument(scene);
+        QTextCursor(text).insertText(first);
+        QTextCursor(notes).insertText(first);
+        model->setSynopsis(scene, first);
+        noteID = model->addProjectNote(QStringLiteral("Research"));
+        QTextCursor(model->projectNote(noteID)).insertText(first);
+        model->releaseDocument(text);
+        model->releaseDocument(notes);
+        QVERIFY(model->save(true));
+    }
+    const QDir docs(QDir(path).filePath(QStringLiteral("Files/Docs")));
+    const QString fileName =
+        note ? QDir(path).filePath(QStringLiteral("Files/ProjectNotes/") + projectNoteFileName(noteID))
+        : what == QLatin1String("text")       ? docs.filePath(QStringLiteral("3.rtf"))
+        : what == QLatin1String("item notes") ? docs.filePath(QStringLiteral("3_notes.rtf"))
+                                              : docs.filePath(QStringLiteral("3_synopsis.txt"));
+    QVERIFY2(QFileInfo(fileName).isFile(), qPrintable(fileName));
+    if (inPart) {
+        // Rich text cut short; a synopsis that ends within a letter.
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray stored = file.readAll();
+        file.close();
+        if (what == QLatin1String("synopsis")) {
+            stored += "\xC3";
+        } else {
+            const int cut = stored.indexOf("Line as first saved 40");
+            QVERIFY(cut > 0);
+            stored.truncate(cut);
+        }
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(stored), qint64(stored.size()));
+        file.close();
+    }
+
+    FOLProjectFolderFormat formats[2];
+    std::unique_ptr<FOLProjectModel> models[2];
+    FOLTextDocument *held[2] = {};
+    QTextDocument *shown[2] = {};
+    for (int p = 0; p < 2; ++p) {
+        models[p].reset(formats[p].openProjectFolder(path, QString(), nullptr));
+        QVERIFY(models[p]);
+        held[p] = what == QLatin1String("item notes")
+                      ? models[p]->notesDocument(models[p]->indexForIdentity(3))
+                      : models[p]->textDocument(models[p]->indexForIdentity(3));
+        QVERIFY(held[p]);
+        shown[p] = note                                ? models[p]->projectNote(noteID)
+                   : what == QLatin1String("synopsis") ? held[p]->item()->synopsisDocument
+                                                       : held[p];
+        QVERIFY(shown[p]);
+    }
+    const auto release = qScopeGuard([&] {
+        for (int p = 0; p < 2; ++p)
+            models[p]->releaseDocument(held[p]);
+    });
+    const bool rich = what != QLatin1String("synopsis");
+    QTextDocument *theirs = shown[0];
+    QTextDocument *ours = shown[1];
+    // (A synopsis read in part has all its lines but for a letter.)
+    QCOMPARE(ours->toPlainText().contains(QLatin1String("first saved 60,")), !inPart || !rich);
+    QCOMPARE(FOLProjectFolderFormat::partialRead(ours).fileName.isEmpty(), !inPart);
+
+    // This window's views, as in a window split in two: the cursor in line
+    // 20 with a word selected and scrolled well down in one, in line 35 and
+    // scrolled to the end in the other. A synopsis is plain text.
+    const bool plain = qobject_cast<QPlainTextDocumentLayout *>(ours->documentLayout());
+    struct View
+    {
+        std::unique_ptr<QTextEdit> rich;
+        std::unique_ptr<QPlainTextEdit> plain;
+        QAbstractScrollArea *area() const
+        {
+            return rich ? static_cast<QAbstractScrollArea *>(rich.get()) : plain.get();
+        }
+        QTextCursor cursor() const { return rich ? rich->textCursor() : plain->textCursor(); }
+        void setCursor(const QTextCursor &cursor) const
+        {
+            if (rich)
+                rich->setTextCursor(cursor);
+            else
+                plain->setTextCursor(cursor);
+        }
+        int scrolled() const { return area()->verticalScrollBar()->value(); }
+        int anchor = 0;
+        int position = 0;
+        int scroll = 0;
+    };
+    View views[2];
+    const int lineStarts[2] = {20, 35};
+    for (int v = 0; v < 2; ++v) {
+        View &view = views[v];
+        if (plain) {
+            view.plain = std::make_unique<QPlainTextEdit>();
+            view.plain->setDocument(ours);
+        } else {
+            view.rich = std::make_unique<QTextEdit>();
+            view.rich->setDocument(ours);
+        }
+        view.area()->resize(320, 160);
+        view.area()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.area()));
+        const int at = ours->toPlainText().indexOf(QStringLiteral("first saved %1,").arg(lineStarts[v]));
+        QVERIFY(at > 0);
+        QTextCursor cursor(ours);
+        cursor.setPosition(at);
+        cursor.setPosition(at + 5, QTextCursor::KeepAnchor);
+        view.setCursor(cursor);
+        QScrollBar *scrollBar = view.area()->verticalScrollBar();
+        QVERIFY(scrollBar->maximum() > 20);
+        scrollBar->setValue(v == 0 ? scrollBar->maximum() / 2 : scrollBar->maximum());
+    }
+    if (edits) {
+        QTextCursor typed(ours);
+        typed.movePosition(QTextCursor::End);
+        typed.insertText(QStringLiteral(" Typed here."));
+    }
+    const QString before = ours->toPlainText();
+    for (View &view : views) {
+        view.anchor = view.cursor().anchor();
+        view.position = view.cursor().position();
+        view.scroll = view.scrolled();
+    }
+    QVERIFY(views[0].anchor != views[1].anchor);
+    QVERIFY(views[0].scroll != views[1].scroll);
+
+    // The other program's words: a first line of its own and more at the
+    // end, or only the first few lines, which end before the cursor.
+    {
+        QTextCursor cursor(theirs);
+        if (shorter) {
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(lines(QStringLiteral("Their short line"), 3));
+        } else {
+            cursor.insertText(QStringLiteral("Their first line.\n"));
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QStringLiteral("\nTheir last line."));
+        }
+        if (what == QLatin1String("synopsis"))
+            models[0]->setSynopsis(models[0]->indexForIdentity(3), theirs->toPlainText());
+    }
+    QVERIFY(models[0]->save(true));
+    const QString saved = theirs->toPlainText();
+
+    if (comesBack)
+        models[1]->showDocumentsSavedElsewhere();
+    else
+        QVERIFY(models[1]->save(true));
+    if (!edits && !inPart) {
+        QCOMPARE(ours->toPlainText(), saved);
+        QVERIFY(!ours->isModified());
+        QVERIFY(!ours->isUndoAvailable());
+        QVERIFY(!models[1]->isModified());
+        const int last = ours->characterCount() - 1;
+        for (const View &view : views) {
+            QCOMPARE(view.cursor().anchor(), qMin(view.anchor, last));
+            QCOMPARE(view.cursor().position(), qMin(view.position, last));
+            QCOMPARE(view.scrolled(), qMin(view.scroll, view.area()->verticalScrollBar()->maximum()));
+            if (shorter)
+                QCOMPARE(view.cursor().position(), last);
+            else
+                QVERIFY(view.scrolled() > 0);
+        }
+    } else {
+        QCOMPARE(ours->toPlainText(), before);
+        for (const View &view : views) {
+            QCOMPARE(view.cursor().anchor(), view.anchor);
+            QCOMPARE(view.cursor().position(), view.position);
+            QCOMPARE(view.scrolled(), view.scroll);
+        }
+    }
+
+    // Saved now (again), this window keeps what the other saved: as it is
+    // where it was shown unedited, as a version beside this window's where
+    // not; nothing of it is lost either way.
+    if (comesBack)
+        QVERIFY(models[1]->save(true));
+    for (View &view : views) {
+        view.rich.reset();
+        view.plain.reset();
+    }
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    const QModelIndex scene = read->indexForIdentity(3);
+    QString onDisk;
+    if (note) {
+        onDisk = read->projectNote(noteID)->toPlainText();
+    } else if (what == QLatin1String("item notes")) {
+        FOLTextDocument *notes = read->notesDocument(scene);
+        onDisk = notes->toPlainText();
+        read->releaseDocument(notes);
+    } else {
+        onDisk = what == QLatin1String("text") ? read->plainText(scene) : read->synopsisText(scene);
+    }
+    const QString boxes = m_boxes.join('\n');
+    if (!edits && !inPart) {
+        // No version of it kept beside it: nothing doubled. (The box may
+        // still say that the other program changed the project file.)
+        QCOMPARE(onDisk, saved);
+        QVERIFY2(!boxes.contains(QLatin1String("Its version of")), qPrintable(boxes));
+    } else if (edits) {
+        // The writer's words are saved, and the other's kept beside them.
+        QCOMPARE(onDisk, before);
+        QVERIFY2(boxes.contains(QLatin1String("Its version of")), qPrintable(boxes));
+    } else {
+        // Read in part and never edited here: never saved over theirs.
+        QCOMPARE(onDisk, saved);
     }
 }
 

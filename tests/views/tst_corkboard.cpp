@@ -4,6 +4,7 @@
 #include "folcorkboardbubblepopup.h"
 #include "folcorkboardview.h"
 #include "folcorkdelegate.h"
+#include "folopeneditor.h"
 #include "foloptions.h"
 #include "foloutlinedelegate.h"
 #include "folprojectactions.h"
@@ -126,6 +127,8 @@ class tst_Corkboard : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void anOpenSynopsisFollowsAnotherProgramsSave_data();
+    void anOpenSynopsisFollowsAnotherProgramsSave();
     void cardSize_data();
     void cardSize();
     void newProjectUsesTheDefaults();
@@ -167,6 +170,86 @@ private slots:
     void drops_data();
     void drops();
 };
+
+void tst_Corkboard::anOpenSynopsisFollowsAnotherProgramsSave_data()
+{
+    QTest::addColumn<bool>("outliner"); // the synopsis edited in the outliner, else on a card
+    QTest::addColumn<bool>("typed");    // the writer typed in it
+    for (const bool outliner : {false, true}) {
+        for (const bool typed : {false, true})
+            QTest::addRow("%s, %s", outliner ? "outliner" : "card", typed ? "typed in" : "not typed in")
+                << outliner << typed;
+    }
+}
+
+// A synopsis editor is open over Scene B, its cursor after the first word,
+// while another program with the project open changes the synopsis and
+// saves. As the window comes back, one the writer typed nothing in shows
+// the other's synopsis, the cursor where it was, and closes without
+// putting its old words back; one typed in keeps the writer's words, which
+// are the item's from then on.
+void tst_Corkboard::anOpenSynopsisFollowsAnotherProgramsSave()
+{
+    QFETCH(bool, outliner);
+    QFETCH(bool, typed);
+    Board board;
+    Outline outline;
+    CardViewsProject &project = outliner ? outline.project : board.project;
+    FOLProjectModel *model = project.model();
+    QVERIFY(model->save(true));
+    QWidget *window = outliner ? static_cast<QWidget *>(&outline.outline) : &board.corkboard;
+    QObject::connect(model, &FOLProjectModel::openEditsCommitRequested, window,
+                     [window] { FOLOpenEditor::commitAll(window); });
+    QPlainTextEdit *editor = nullptr;
+    if (outliner) {
+        QVERIFY(outline.showWithFocus());
+        outline.tree()->setCurrentIndex(project.row(12, 2));
+        outline.tree()->edit(project.row(12, 2));
+        editor = qobject_cast<QPlainTextEdit *>(outline.editor(12, 2));
+    } else {
+        QVERIFY(board.showWithFocus());
+        board.view()->setCurrentIndex(project.row(12));
+        QTest::keyClick(board.view(), Qt::Key_F2);
+        editor = qobject_cast<QPlainTextEdit *>(board.editor(12));
+    }
+    QVERIFY(editor);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Anna finds the letter."));
+    const int position = 5;
+    {
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(position);
+        editor->setTextCursor(cursor);
+    }
+    if (typed)
+        QTest::keyClicks(editor, QStringLiteral("never "));
+    const QString ours = editor->toPlainText();
+
+    const QString theirs = QStringLiteral("Anna burns the letter at dawn, unread.");
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(
+            QDir(project.folder()).filePath(QStringLiteral("Novel.folia")), QString(), nullptr));
+        QVERIFY(other);
+        other->setSynopsis(other->indexForIdentity(12), theirs);
+        QVERIFY(other->save(true));
+    }
+    model->showDocumentsSavedElsewhere();
+    if (typed) {
+        QCOMPARE(editor->toPlainText(), ours);
+        QCOMPARE(model->synopsisText(project.at(12)), ours);
+        QVERIFY(model->isModified());
+    } else {
+        QCOMPARE(editor->toPlainText(), theirs);
+        QCOMPARE(editor->textCursor().position(), position);
+        QCOMPARE(model->synopsisText(project.at(12)), theirs);
+        QVERIFY(!model->isModified());
+    }
+    // The edit ends.
+    (outliner ? static_cast<QWidget *>(outline.tree()) : board.view())->setFocus();
+    QTRY_VERIFY(!(outliner ? outline.editor(12, 2) : board.editor(12)));
+    QCOMPARE(model->synopsisText(project.at(12)), typed ? ours : theirs);
+    QCOMPARE(model->isModified(), typed);
+}
 
 void tst_Corkboard::init()
 {
