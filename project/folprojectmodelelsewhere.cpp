@@ -433,8 +433,11 @@ takenInText(const QList<QPair<QString, QString>> &renamed, const QList<QPair<QSt
 
 // What the writer is told of the items the other program deleted since
 // this window read or wrote the project file: those this window let go too,
-// and those it keeps, as it changed them since. Each sentence after a space.
-QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept)
+// and those it keeps, as it changed them since; and of those this window
+// deleted that the other kept, as it changed them: their titles, and where
+// they are now. Each sentence after a space.
+QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept,
+                             const QList<QPair<QString, QString>> &keptThere)
 {
     const auto quoted = [](const QString &title) {
         return QLatin1Char('"') + (title.isEmpty() ? FOLProjectModel::tr("Untitled") : title) +
@@ -463,6 +466,19 @@ QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept
         text += QLatin1Char(' ') + FOLProjectModel::tr("It deleted %1 documents that this window changed "
                                                        "since (%2): this window keeps them.")
                                        .arg(QString::number(kept.size()), quotedAll(kept));
+    if (keptThere.size() == 1) {
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It kept %1, which this window deleted, as it changed "
+                                                       "it since: this window has it again, in %2.")
+                                       .arg(quoted(keptThere.first().first), keptThere.first().second);
+    } else if (keptThere.size() > 1) {
+        QStringList places;
+        for (const auto &[title, where] : keptThere)
+            places << FOLProjectModel::tr("%1 in %2", "where an item was put").arg(quoted(title), where);
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It kept %1 documents that this window deleted, as it "
+                                                       "changed them since: this window has them again (%2).")
+                                       .arg(QString::number(keptThere.size()),
+                                            places.join(FOLProjectModel::tr(", ", "between titles")));
+    }
     return text;
 }
 
@@ -805,10 +821,13 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 }
             }
         }
+        // Told apart from it as deleteItemFiles tells them.
         QList<QPair<int, QString>> IDs;
         for (const BinderItem *each : qAsConst(branch))
             IDs.append({each->ID, formatDateTime(each->created) + QLatin1Char('\n') +
-                                      itemTypeNames().name(static_cast<int>(each->type))});
+                                      itemTypeNames().name(static_cast<int>(each->type)) + QLatin1Char('\n') +
+                                      QString::number(m_listedParents.value(each->ID, -1)) +
+                                      QLatin1Char('\n') + m_listedIDs.value(each->ID)});
         qWarning() << "item" << item->ID << "was deleted by another program; let go here too";
         deletedTitles << item->title;
         const int row = index.row();
@@ -850,10 +869,31 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             ++told.theirVersions;
     }
     told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
+    // The items this window deleted that the other program kept, as it
+    // changed them since: taken in again, and told as such, not as added.
+    QSet<int> deletedHere;
+    for (auto it = m_removedIDs.cbegin(); it != m_removedIDs.cend(); ++it) {
+        if (theirItems.contains(it.key()))
+            deletedHere.insert(it.key());
+    }
     const int gathered =
         keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
             ? 0
             : gatherUnlistedDocuments(told.folderTitle, theirItems, &told.placed);
+    for (int ID : qAsConst(deletedHere)) {
+        const QModelIndex index = indexForIdentity(ID);
+        if (!index.isValid())
+            continue;
+        const QString title = index.data().toString();
+        const auto placed = std::find_if(told.placed.begin(), told.placed.end(),
+                                         [&title](const auto &one) { return one.first == title; });
+        if (placed == told.placed.end())
+            continue;
+        told.keptThere << qMakePair(title, placed->second.isEmpty()
+                                               ? tr("the binder")
+                                               : QLatin1Char('"') + placed->second + QLatin1Char('"'));
+        told.placed.erase(placed);
+    }
     // An item the other program moved to another parent since this window
     // read or wrote the project file: moved there too (first when it is
     // first there, after the sibling before it there when this window has
@@ -1165,7 +1205,7 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
                            told.noteVersionTitles, told.theirVersions,
                            takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere,
                                        told.bothMoved, told.notMoved) +
-                               deletedElsewhereText(told.deletedToo, told.keptChanged)));
+                               deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptThere)));
 }
 
 bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)
