@@ -31,6 +31,8 @@ private slots:
     void cleanup();
     void whatTheOtherDeletedGoesUnlessChangedHere_data();
     void whatTheOtherDeletedGoesUnlessChangedHere();
+    void aFolderGoesOnlyWhole_data();
+    void aFolderGoesOnlyWhole();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -289,6 +291,121 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
     // Both windows end alike.
     QCOMPARE(a->indexForIdentity(doomed).isValid(), kept);
     QCOMPARE(b->indexForIdentity(doomed).isValid(), kept);
+}
+
+void tst_ProjectDeletedElsewhere::aFolderGoesOnlyWhole_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("here"); // what this window did in the folder meanwhile
+    // Its binder after its save: the Draft, the Research, the Trash.
+    QTest::addColumn<QString>("binder");
+    QTest::addColumn<QStringList>("told"); // what the box says of it
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        QTest::addRow("%s, nothing changed in it", program)
+            << earlier << "nothing"
+            << "Untitled |  | " << QStringList{"It deleted \"Folder\": this window removed it too."};
+        QTest::addRow("%s, one of its texts edited", program)
+            << earlier << "edited"
+            << "Untitled,Folder[One] |  | "
+            << QStringList{"It deleted \"Two\": this window removed it too.",
+                           "It deleted \"One\", which this window changed since: this window keeps it."};
+        QTest::addRow("%s, a text added to it", program)
+            << earlier << "added"
+            << "Untitled,Folder[New] |  | "
+            << QStringList{"It deleted 2 documents (\"One\", \"Two\"): this window removed them too."};
+        // Read in part, the other's list tells nothing of what it lacks.
+        QTest::addRow("%s, the other's project file cut short", program)
+            << earlier << "cut short"
+            << "Untitled,Folder[One,Two] |  | " << QStringList();
+    }
+}
+
+// The other program empties the Trash of a folder with two texts that this
+// window still has. A text this window changed, or made, in it keeps the
+// folder that holds it; the rest goes. The box names the outermost of what
+// went, and what stays because it was changed here.
+void tst_ProjectDeletedElsewhere::aFolderGoesOnlyWhole()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, here);
+    QFETCH(QString, binder);
+    QFETCH(QStringList, told);
+    useEarlierProjects(earlier);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    const QModelIndex draft = a->draftFolderIndex();
+    QVERIFY(a->insertRows(a->rowCount(draft), 1, draft));
+    const QPersistentModelIndex folder = a->index(a->rowCount(draft) - 1, 0, draft);
+    a->setTitle(folder, QStringLiteral("Folder"));
+    a->setType(folder, BinderItemType::Folder);
+    QVERIFY(a->insertRows(0, 2, folder));
+    QList<int> texts;
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = a->index(row, 0, folder);
+        texts << a->identity(index);
+        a->setTitle(index, row == 0 ? QStringLiteral("One") : QStringLiteral("Two"));
+        FOLTextDocument *text = a->textDocument(index);
+        typeAtEnd(text, QStringLiteral("Words of %1.").arg(index.data().toString()));
+        a->releaseDocument(text);
+    }
+    QVERIFY(a->save(true));
+    const int folderID = a->identity(folder);
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+
+    // Shown here, and edited, while the other deletes it.
+    QPointer<FOLTextDocument> edited;
+    const auto letGo = qScopeGuard([&] {
+        if (edited)
+            b->releaseDocument(edited);
+    });
+    if (here == QLatin1String("edited")) {
+        edited = b->textDocument(b->indexForIdentity(texts.at(0)));
+        typeAtEnd(edited, QStringLiteral(" Edited here."));
+    }
+    QVERIFY(a->moveToTrash({a->indexForIdentity(folderID)}));
+    QVERIFY(a->emptyTrash());
+    if (here == QLatin1String("cut short")) {
+        // Cut where its first item ends: the rest of the binder is not read.
+        QFile file(
+            QDir(path).filePath(earlier ? QStringLiteral("Novel.foliax") : QStringLiteral("project.foliax")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        const int cut = bytes.indexOf("</BinderItem>");
+        QVERIFY(cut > 0);
+        QVERIFY(file.resize(cut));
+        file.close();
+    }
+    if (here == QLatin1String("added")) {
+        const QModelIndex parent = b->indexForIdentity(folderID);
+        QVERIFY(b->insertRows(b->rowCount(parent), 1, parent));
+        b->setTitle(b->index(b->rowCount(parent) - 1, 0, parent), QStringLiteral("New"));
+    }
+    typeInScene(b.get(), QStringLiteral(" Here."));
+    const int boxes = m_boxes.size();
+    QVERIFY(b->save());
+    QCOMPARE(binderOf(b.get()), binder);
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    QCOMPARE(binderOf(read.get()), binder);
+    if (here == QLatin1String("edited"))
+        QCOMPARE(read->plainText(read->indexForIdentity(texts.at(0))),
+                 QStringLiteral("Words of One. Edited here."));
+    // What went left nothing behind, and brought nothing back.
+    for (int ID : {folderID, texts.at(0), texts.at(1)}) {
+        if (!read->indexForIdentity(ID).isValid())
+            QVERIFY2(!itemFilesExist(path, ID), qPrintable(QString::number(ID)));
+    }
+    const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    for (const QString &sentence : qAsConst(told))
+        QVERIFY2(box.contains(sentence), qPrintable(box));
+    QVERIFY2(box.count(QLatin1String("It deleted")) == told.size(), qPrintable(box));
 }
 
 QTEST_MAIN(tst_ProjectDeletedElsewhere)
