@@ -433,10 +433,11 @@ takenInText(const QList<QPair<QString, QString>> &renamed, const QList<QPair<QSt
 
 // What the writer is told of the items the other program deleted since
 // this window read or wrote the project file: those this window let go too,
-// and those it keeps, as it changed them since; and of those this window
+// and those it keeps, as it changed them since (without, those of which a
+// text this window did not have open is gone); and of those this window
 // deleted that the other kept, as it changed them: their titles, and where
 // they are now. Each sentence after a space.
-QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept,
+QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept, const QStringList &without,
                              const QList<QPair<QString, QString>> &keptThere)
 {
     const auto quoted = [](const QString &title) {
@@ -466,6 +467,14 @@ QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept
         text += QLatin1Char(' ') + FOLProjectModel::tr("It deleted %1 documents that this window changed "
                                                        "since (%2): this window keeps them.")
                                        .arg(QString::number(kept.size()), quotedAll(kept));
+    if (without.size() == 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("What of %1 this window did not have open (its text, "
+                                                       "notes or synopsis) went with that deletion.")
+                                       .arg(quoted(without.first()));
+    else if (without.size() > 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("What of %1 this window did not have open (their "
+                                                       "texts, notes or synopses) went with that deletion.")
+                                       .arg(quotedAll(without));
     if (keptThere.size() == 1) {
         text += QLatin1Char(' ') + FOLProjectModel::tr("It kept %1, which this window deleted, as it changed "
                                                        "it since: this window has it again, in %2.")
@@ -618,6 +627,9 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     // outermost of each branch, and the titles of those it keeps.
     QList<BinderItem *> deletedToo;
     QStringList keptChanged;
+    // Those of them of which a text this window did not have in memory is
+    // gone with the other's deletion.
+    QStringList keptWithout;
     if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
         if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs))
             return stop();
@@ -712,6 +724,19 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                 }
                 if (changedHere(item)) {
                     keptChanged.prepend(item->title);
+                    const QDir docs = docsPathOf(m_path);
+                    FOLTextDocument *documents[3] = {item->textDocument, item->notesDocument,
+                                                     item->synopsisDocument};
+                    for (int kind = 0; kind < 3; ++kind) {
+                        // Read here before its file went, it is written again.
+                        const bool read =
+                            documents[kind] && m_documentStamps.value(item->ID).value(kind).isValid();
+                        if (!read && hasFileOfKind(item, kind) &&
+                            !QFileInfo::exists(docs.filePath(documentFileName(item->ID, kind)))) {
+                            keptWithout.prepend(item->title);
+                            break;
+                        }
+                    }
                     stays.insert(item);
                     continue;
                 }
@@ -860,6 +885,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.bothRenamed = bothRenamed;
     told.deletedToo = deletedTitles;
     told.keptChanged = keptChanged;
+    told.keptWithout = keptWithout;
     // The versions of this window's texts that the other program kept, as
     // this window had saved them, at a save of its own: items its project
     // file lists that this window does not know, but no document it added.
@@ -1200,12 +1226,13 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
     FOLMessageBox::notifyAside(
         QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
         tr("Project Changed by Another Program"),
-        savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions, told.notesAdded,
-                           told.noteVersions, told.folderTitle, told.moved, saved, told.versionTitles,
-                           told.noteVersionTitles, told.theirVersions,
-                           takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere,
-                                       told.bothMoved, told.notMoved) +
-                               deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptThere)));
+        savedElsewhereText(
+            told.projectFile, told.keptAs, told.added, told.versions, told.notesAdded, told.noteVersions,
+            told.folderTitle, told.moved, saved, told.versionTitles, told.noteVersionTitles,
+            told.theirVersions,
+            takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere, told.bothMoved,
+                        told.notMoved) +
+                deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptWithout, told.keptThere)));
 }
 
 bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)

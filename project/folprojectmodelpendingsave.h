@@ -75,6 +75,7 @@ struct FOLProjectModel::PendingSave
         QList<QPair<QString, QString>> notMoved;    // where this window cannot put them: the same
         QStringList deletedToo;                     // items it deleted that went here too
         QStringList keptChanged;                    // items it deleted that this window changed since
+        QStringList keptWithout;                    // of those, ones with texts not open here, gone
         QList<QPair<QString, QString>> keptThere;   // deleted here, kept there: title, where now
         QString folderTitle;
     };

@@ -281,6 +281,12 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
                 .arg(title, where);
         QVERIFY2(box.contains(letItGo) == (!kept && turn == 1), qPrintable(when + ": " + box));
         QVERIFY2(box.contains(keptIt) == (kept && turn == 1), qPrintable(when + ": " + box));
+        // Its text went with the other's deletion, unless this window had it open.
+        const QString without =
+            QStringLiteral("What of \"%1\" this window did not have open (its text, notes or "
+                           "synopsis) went with that deletion.")
+                .arg(title);
+        QVERIFY2(box.contains(without) == (kept && !shown && turn == 1), qPrintable(when + ": " + box));
         QVERIFY2(box.count(QLatin1String("It deleted")) == (turn == 1 ? 1 : 0),
                  qPrintable(when + ": " + box));
         QVERIFY2(box.contains(hasItAgain) == (kept && turn == 2), qPrintable(when + ": " + box));
