@@ -111,9 +111,10 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere_data(
             for (const char *order : {"ABAB", "BABA"}) {
                 for (const auto &[here, kept] :
                      {std::pair{"never opened", false}, std::pair{"shown unedited", false},
-                      std::pair{"edited its text", true}, std::pair{"edited its notes", true},
-                      std::pair{"edited its synopsis", true}, std::pair{"renamed", true},
-                      std::pair{"moved", true}, std::pair{"took a snapshot", true}})
+                      std::pair{"saw it go to the Trash", false}, std::pair{"edited its text", true},
+                      std::pair{"edited its notes", true}, std::pair{"edited its synopsis", true},
+                      std::pair{"renamed", true}, std::pair{"moved", true},
+                      std::pair{"took a snapshot", true}})
                     QTest::addRow("%s, %s, the other %s it, saved %s", program, order, here, how)
                         << earlier << inBackground << order << here << kept;
             }
@@ -171,6 +172,16 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
         else
             delete shown;
     });
+    // The other moves it to the Trash and saves, and this one saves,
+    // taking in the move, before the other empties the Trash.
+    if (here == QLatin1String("saw it go to the Trash")) {
+        QVERIFY(other->moveToTrash({other->indexForIdentity(doomed)}));
+        QVERIFY(saveToTheEnd(other, inBackground));
+        typeInScene(own, QStringLiteral(" Before."));
+        QVERIFY(saveToTheEnd(own, inBackground));
+        QVERIFY(own->indexForIdentity(doomed).parent() == own->trashFolderIndex());
+        m_boxes.clear();
+    }
     QString title = QStringLiteral("Doomed");
     QString words = QStringLiteral("Doomed words.");
     // Where the kept text stands in the window that kept it.
@@ -181,7 +192,8 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
         const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
         const int boxes = m_boxes.size();
         if (turn == 0) {
-            QVERIFY(saver->moveToTrash({saver->indexForIdentity(doomed)}));
+            if (saver->indexForIdentity(doomed).parent() != saver->trashFolderIndex())
+                QVERIFY(saver->moveToTrash({saver->indexForIdentity(doomed)}));
             QVERIFY(saver->emptyTrash());
             QVERIFY(!saver->indexForIdentity(doomed).isValid());
             QVERIFY(!itemFilesExist(path, doomed));
