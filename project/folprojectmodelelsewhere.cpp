@@ -95,13 +95,19 @@ bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileNa
 // The items a project file lists, by ID: when each was made and its kind,
 // which tell one item from another that took the same ID, and its title.
 // Where each stands there, in places: its parent, the sibling before it.
+// Whether the file was read to its end with every item in it listed, in
+// whole: only then does an item missing from the list tell anything.
 QHash<int, QString> itemsListedIn(const QString &fileName,
-                                  QHash<int, FOLProjectModel::ItemListedElsewhere> *places)
+                                  QHash<int, FOLProjectModel::ItemListedElsewhere> *places,
+                                  bool *whole = nullptr)
 {
     QHash<int, QString> items;
+    if (whole)
+        *whole = false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return items;
+    int seen = 0;
     QXmlStreamReader reader(&file);
     int ID = -1;
     QString head;
@@ -120,6 +126,7 @@ QHash<int, QString> itemsListedIn(const QString &fileName,
         if (token != QXmlStreamReader::StartElement)
             continue;
         if (reader.name() == QLatin1String("BinderItem")) {
+            ++seen;
             const QXmlStreamAttributes attributes = reader.attributes();
             bool ok = false;
             ID = attributes.value(QLatin1String("ID")).toInt(&ok);
@@ -142,6 +149,8 @@ QHash<int, QString> itemsListedIn(const QString &fileName,
             ID = -1;
         }
     }
+    if (whole)
+        *whole = reader.atEnd() && !reader.hasError() && seen == items.size() && seen == places->size();
     // An item whose parent there is unreadable has no place to go to.
     for (auto it = places->begin(); it != places->end();) {
         if (items.contains(it.key()))
@@ -423,6 +432,66 @@ takenInText(const QList<QPair<QString, QString>> &renamed, const QList<QPair<QSt
     return text;
 }
 
+// What the writer is told of the items the other program deleted since
+// this window read or wrote the project file: those this window let go too,
+// and those it keeps, as it changed them since (without, those of which a
+// text this window did not have open is gone); and of those this window
+// deleted that the other kept, as it changed them: their titles, and where
+// they are now. Each sentence after a space.
+QString deletedElsewhereText(const QStringList &deleted, const QStringList &kept, const QStringList &without,
+                             const QList<QPair<QString, QString>> &keptThere)
+{
+    const auto quoted = [](const QString &title) {
+        return QLatin1Char('"') + (title.isEmpty() ? FOLProjectModel::tr("Untitled") : title) +
+               QLatin1Char('"');
+    };
+    const auto quotedAll = [&quoted](const QStringList &titles) {
+        QStringList all;
+        for (const QString &title : titles)
+            all << quoted(title);
+        return all.join(FOLProjectModel::tr(", ", "between titles"));
+    };
+    QString text;
+    if (deleted.size() == 1)
+        text +=
+            QLatin1Char(' ') +
+            FOLProjectModel::tr("It deleted %1: this window removed it too.").arg(quoted(deleted.first()));
+    else if (deleted.size() > 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It deleted %1 documents (%2): this window removed "
+                                                       "them too.")
+                                       .arg(QString::number(deleted.size()), quotedAll(deleted));
+    if (kept.size() == 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It deleted %1, which this window changed since: "
+                                                       "this window keeps it.")
+                                       .arg(quoted(kept.first()));
+    else if (kept.size() > 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It deleted %1 documents that this window changed "
+                                                       "since (%2): this window keeps them.")
+                                       .arg(QString::number(kept.size()), quotedAll(kept));
+    if (without.size() == 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("What of %1 this window did not have open (its text, "
+                                                       "notes or synopsis) went with that deletion.")
+                                       .arg(quoted(without.first()));
+    else if (without.size() > 1)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("What of %1 this window did not have open (their "
+                                                       "texts, notes or synopses) went with that deletion.")
+                                       .arg(quotedAll(without));
+    if (keptThere.size() == 1) {
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It kept %1, which this window deleted, as it changed "
+                                                       "it since: this window has it again, in %2.")
+                                       .arg(quoted(keptThere.first().first), keptThere.first().second);
+    } else if (keptThere.size() > 1) {
+        QStringList places;
+        for (const auto &[title, where] : keptThere)
+            places << FOLProjectModel::tr("%1 in %2", "where an item was put").arg(quoted(title), where);
+        text += QLatin1Char(' ') + FOLProjectModel::tr("It kept %1 documents that this window deleted, as it "
+                                                       "changed them since: this window has them again (%2).")
+                                       .arg(QString::number(keptThere.size()),
+                                            places.join(FOLProjectModel::tr(", ", "between titles")));
+    }
+    return text;
+}
+
 // Points the internal links of a document that lead to one item ID at
 // another, as one step of its editing; whether any did.
 bool followMovedItem(QTextDocument *document, int from, int to)
@@ -563,12 +632,20 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     QHash<int, ItemListedElsewhere> theirItems;
     QList<QPair<BinderItem *, QString>> renamed;
     QList<QPair<QString, QString>> bothRenamed;
+    // The items the other program deleted that this save lets go too, the
+    // outermost of each branch, and the titles of those it keeps.
+    QList<BinderItem *> deletedToo;
+    QStringList keptChanged;
+    // Those of them of which a text this window did not have in memory is
+    // gone with the other's deletion.
+    QStringList keptWithout;
     if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
         if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs))
             return stop();
         m_projectFileStamp = onDisk;
         m_projectFileChanged = true;
-        theirs = itemsListedIn(keptAs, &theirItems);
+        bool theirsWhole = false;
+        theirs = itemsListedIn(keptAs, &theirItems, &theirsWhole);
         QSet<int> listed;
         for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
             listed.insert(it.key());
@@ -617,15 +694,88 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             setTitle(indexForItem(item), title);
             title = before;
         }
+        // An item this window's project file listed that the other's lists
+        // no more: the other program deleted it since (emptied the Trash).
+        // Unless this window changed it since (its title, its place, a text
+        // of it, or any file of it is on disk again), this save lets it go
+        // too, as the other did: written again, it would come back here,
+        // and to the other program as a document it never had. Its files
+        // are gone already; none is written or removed here. A branch goes
+        // only whole: an item kept here keeps the folders that hold it. A
+        // list read in part tells nothing of what is missing from it.
+        if (theirsWhole) {
+            const auto changedHere = [this](BinderItem *item) {
+                const QString listedTitle = m_listedIDs.value(item->ID);
+                if (item->title != listedTitle && !(listedTitle.isEmpty() && item->title == tr("Untitled")))
+                    return true;
+                const int parentID = !item->parent || item->parent == m_rootItem ? -1 : item->parent->ID;
+                if (parentID != m_listedParents.value(item->ID, -2))
+                    return true;
+                for (FOLTextDocument *document :
+                     {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+                    if (document && !document->unchanged())
+                        return true;
+                }
+                return itemFilesExist(m_path, item->ID);
+            };
+            // Parents before their items: walked backwards, an item's
+            // items are settled before it.
+            QList<BinderItem *> items;
+            forEachItem([&items](BinderItem *item) { items << item; });
+            QSet<BinderItem *> goes;
+            QSet<BinderItem *> stays;
+            for (auto it = items.crbegin(); it != items.crend(); ++it) {
+                BinderItem *item = *it;
+                if (!m_listedIDs.contains(item->ID) || theirs.contains(item->ID) ||
+                    isRootFolderType(item->type)) {
+                    stays.insert(item);
+                    continue;
+                }
+                if (changedHere(item)) {
+                    keptChanged.prepend(item->title);
+                    const QDir docs = docsPathOf(m_path);
+                    FOLTextDocument *documents[3] = {item->textDocument, item->notesDocument,
+                                                     item->synopsisDocument};
+                    for (int kind = 0; kind < 3; ++kind) {
+                        // Read here before its file went, it is written again.
+                        const bool read =
+                            documents[kind] && m_documentStamps.value(item->ID).value(kind).isValid();
+                        if (!read && hasFileOfKind(item, kind) &&
+                            !QFileInfo::exists(docs.filePath(documentFileName(item->ID, kind)))) {
+                            keptWithout.prepend(item->title);
+                            break;
+                        }
+                    }
+                    stays.insert(item);
+                    continue;
+                }
+                if (std::any_of(item->children.cbegin(), item->children.cend(),
+                                [&stays](BinderItem *child) { return stays.contains(child); }))
+                    stays.insert(item);
+                else
+                    goes.insert(item);
+            }
+            for (BinderItem *item : qAsConst(items)) {
+                if (goes.contains(item) && !goes.contains(item->parent))
+                    deletedToo << item;
+            }
+        }
     }
     // A text this window has in memory as it read or wrote it, whose file
     // is gone since the other program saved (it moved or removed it): this
     // save writes it again, so that what the window shows as saved is on
     // disk. Without another program's save, a file gone is not the
     // window's to put back unasked.
+    const auto going = [&deletedToo](BinderItem *item) {
+        for (; item; item = item->parent) {
+            if (deletedToo.contains(item))
+                return true;
+        }
+        return false;
+    };
     for (BinderItem *item : keptAs.isEmpty() ? QList<BinderItem *>() : m_loadedItems) {
         const auto stamps = m_documentStamps.constFind(item->ID);
-        if (stamps == m_documentStamps.cend())
+        if (stamps == m_documentStamps.cend() || going(item))
             continue;
         for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
             if (!document || !document->unchanged() || FOLProjectFolderFormat::documentUnreadable(document))
@@ -685,6 +835,51 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     int notesAdded = 0;
     if (!keepNotesSavedElsewhere(&pending.keptNoteVersions, &notesAdded))
         return stop();
+    // What the other program deleted goes here too, now that the save goes
+    // on: the binder and any editor of it follow, and its documents leave
+    // memory unwritten. Nothing on disk is removed.
+    QStringList deletedTitles;
+    for (BinderItem *item : qAsConst(deletedToo)) {
+        const QModelIndex index = indexForItem(item);
+        if (!index.isValid())
+            continue;
+        QList<BinderItem *> branch{item};
+        for (int at = 0; at < branch.size(); ++at)
+            branch += branch.at(at)->children;
+        for (BinderItem *each : qAsConst(branch)) {
+            for (FOLTextDocument *document :
+                 {each->textDocument, each->notesDocument, each->synopsisDocument}) {
+                if (document) {
+                    document->setUnchanged(true);
+                    document->setModified(false);
+                }
+            }
+        }
+        // Told apart from it as deleteItemFiles tells them.
+        QList<QPair<int, QString>> IDs;
+        for (const BinderItem *each : qAsConst(branch))
+            IDs.append({each->ID, formatDateTime(each->created) + QLatin1Char('\n') +
+                                      itemTypeNames().name(static_cast<int>(each->type)) + QLatin1Char('\n') +
+                                      QString::number(m_listedParents.value(each->ID, -1)) +
+                                      QLatin1Char('\n') + m_listedIDs.value(each->ID)});
+        qWarning() << "item" << item->ID << "was deleted by another program; let go here too";
+        deletedTitles << item->title;
+        const int row = index.row();
+        BinderItem *parentItem = item->parent;
+        beginRemoveRows(index.parent(), row, row);
+        delete parentItem->children.takeAt(row);
+        endRemoveRows();
+        for (const auto &[ID, head] : qAsConst(IDs)) {
+            if (m_searchIndex)
+                m_searchIndex->removeItem(ID);
+            m_documentStamps.remove(ID);
+            m_removedIDs.insert(ID, head);
+        }
+    }
+    if (!deletedToo.isEmpty()) {
+        dropUnknownCollectionIDs();
+        m_projectFileChanged = true;
+    }
     if (keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty() &&
         notesAdded == 0)
         return true;
@@ -697,6 +892,9 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     for (const auto &[item, before] : qAsConst(renamed))
         told.renamed << qMakePair(before, item->title);
     told.bothRenamed = bothRenamed;
+    told.deletedToo = deletedTitles;
+    told.keptChanged = keptChanged;
+    told.keptWithout = keptWithout;
     // The versions of this window's texts that the other program kept, as
     // this window had saved them, at a save of its own: items its project
     // file lists that this window does not know, but no document it added.
@@ -706,10 +904,31 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             ++told.theirVersions;
     }
     told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
+    // The items this window deleted that the other program kept, as it
+    // changed them since: taken in again, and told as such, not as added.
+    QSet<int> deletedHere;
+    for (auto it = m_removedIDs.cbegin(); it != m_removedIDs.cend(); ++it) {
+        if (theirItems.contains(it.key()))
+            deletedHere.insert(it.key());
+    }
     const int gathered =
         keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
             ? 0
             : gatherUnlistedDocuments(told.folderTitle, theirItems, &told.placed);
+    for (int ID : qAsConst(deletedHere)) {
+        const QModelIndex index = indexForIdentity(ID);
+        if (!index.isValid())
+            continue;
+        const QString title = index.data().toString();
+        const auto placed = std::find_if(told.placed.begin(), told.placed.end(),
+                                         [&title](const auto &one) { return one.first == title; });
+        if (placed == told.placed.end())
+            continue;
+        told.keptThere << qMakePair(title, placed->second.isEmpty()
+                                               ? tr("the binder")
+                                               : QLatin1Char('"') + placed->second + QLatin1Char('"'));
+        told.placed.erase(placed);
+    }
     // An item the other program moved to another parent since this window
     // read or wrote the project file: moved there too (first when it is
     // first there, after the sibling before it there when this window has
@@ -997,11 +1216,13 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
     FOLMessageBox::notifyAside(
         QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
         tr("Project Changed by Another Program"),
-        savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions, told.notesAdded,
-                           told.noteVersions, told.folderTitle, told.moved, saved, told.versionTitles,
-                           told.noteVersionTitles, told.theirVersions,
-                           takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere,
-                                       told.bothMoved, told.notMoved)));
+        savedElsewhereText(
+            told.projectFile, told.keptAs, told.added, told.versions, told.notesAdded, told.noteVersions,
+            told.folderTitle, told.moved, saved, told.versionTitles, told.noteVersionTitles,
+            told.theirVersions,
+            takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere, told.bothMoved,
+                        told.notMoved) +
+                deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptWithout, told.keptThere)));
 }
 
 bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)

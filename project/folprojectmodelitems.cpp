@@ -384,9 +384,15 @@ bool FOLProjectModel::deleteItemFiles(BinderItem *item)
         return false;
     if (m_searchIndex)
         m_searchIndex->removeItem(item->ID);
+    // With its parent and title as the project file lists it: another
+    // program that lists it so lists it from before, and one that lists it
+    // otherwise changed it since, and keeps it.
     if (m_listedIDs.contains(item->ID))
         m_removedIDs.insert(item->ID, formatDateTime(item->created) + QLatin1Char('\n') +
-                                          itemTypeNames().name(static_cast<int>(item->type)));
+                                          itemTypeNames().name(static_cast<int>(item->type)) +
+                                          QLatin1Char('\n') +
+                                          QString::number(m_listedParents.value(item->ID, -1)) +
+                                          QLatin1Char('\n') + m_listedIDs.value(item->ID));
     // A write left to the background must not bring back what goes now.
     if (m_pendingSave && m_folderFormat)
         m_folderFormat->waitForBackgroundWrites();

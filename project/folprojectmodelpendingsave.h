@@ -61,18 +61,22 @@ struct FOLProjectModel::PendingSave
         QString keptAs; // the project file's copy, when it changed
         int added = 0;
         int versions = 0;
-        int notesAdded = 0;            // project notes the other program added
-        int noteVersions = 0;          // its versions of notes this window changed too
-        QStringList versionTitles;     // the titles the versions took
-        QStringList noteVersionTitles; // the same of the notes' versions
-        int theirVersions = 0;         // versions of this window's texts that it kept
-        QStringList moved;             // this window's new items that took new IDs
+        int notesAdded = 0;                         // project notes the other program added
+        int noteVersions = 0;                       // its versions of notes this window changed too
+        QStringList versionTitles;                  // the titles the versions took
+        QStringList noteVersionTitles;              // the same of the notes' versions
+        int theirVersions = 0;                      // versions of this window's texts that it kept
+        QStringList moved;                          // this window's new items that took new IDs
         QList<QPair<QString, QString>> renamed;     // items that took its title: before, after
         QList<QPair<QString, QString>> bothRenamed; // this window's title, its title
         QList<QPair<QString, QString>> placed;      // its new items' titles, their parents'
         QList<QPair<QString, QString>> movedThere;  // items put where it moved them: title, parent's
         QList<QPair<QString, QString>> bothMoved;   // moved here too: title, the parent it gave
         QList<QPair<QString, QString>> notMoved;    // where this window cannot put them: the same
+        QStringList deletedToo;                     // items it deleted that went here too
+        QStringList keptChanged;                    // items it deleted that this window changed since
+        QStringList keptWithout;                    // of those, ones with texts not open here, gone
+        QList<QPair<QString, QString>> keptThere;   // deleted here, kept there: title, where now
         QString folderTitle;
     };
     std::optional<SavedElsewhere> savedElsewhere;

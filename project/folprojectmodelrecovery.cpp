@@ -105,12 +105,18 @@ int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
         if (listed.contains(it.key()) || m_listedIDs.contains(it.key()) || it.key() < 0 ||
             it.key() > MaximumIdentity)
             continue;
-        // One removed here is no item the other added: gathered only when
-        // files of it are left.
+        // One removed here that the other lists as this window's project
+        // file did, with no file of it left, is no item the other added: it
+        // lists it from before it knew. One it gave another title or place
+        // since, or wrote a file of since (this window removed them all),
+        // it keeps as it changed it: so does this window, where it has it.
         const auto removed = m_removedIDs.constFind(it.key());
-        if (removed != m_removedIDs.cend() &&
-            *removed == formatDateTime(it->created) + QLatin1Char('\n') +
-                            itemTypeNames().name(static_cast<int>(it->type)))
+        if (removed != m_removedIDs.cend() && !unlisted.contains(it.key()) &&
+            removed->section(QLatin1Char('\n'), 0, 1) ==
+                formatDateTime(it->created) + QLatin1Char('\n') +
+                    itemTypeNames().name(static_cast<int>(it->type)) &&
+            removed->section(QLatin1Char('\n'), 2, 2) == QString::number(it->parentID) &&
+            removed->section(QLatin1Char('\n'), 3) == it->title)
             continue;
         theirNew << it.key();
     }

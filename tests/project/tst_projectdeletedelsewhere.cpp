@@ -1,0 +1,430 @@
+#include "earlierprojects.h"
+#include "folmessagebox.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folsnapshotinfo.h"
+#include "foltextdocument.h"
+#include "saveleftovers.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <functional>
+#include <memory>
+
+// Two programs with one project open: what one of them deleted for good
+// (emptied from the Trash) the other lets go too at its next save, unless
+// it changed it since; it never puts back a text the writer removed.
+class tst_ProjectDeletedElsewhere : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void whatTheOtherDeletedGoesUnlessChangedHere_data();
+    void whatTheOtherDeletedGoesUnlessChangedHere();
+    void aFolderGoesOnlyWhole_data();
+    void aFolderGoesOnlyWhole();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_boxes;
+};
+
+namespace {
+
+void typeAtEnd(QTextDocument *document, const QString &text)
+{
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+}
+
+void typeInScene(FOLProjectModel *model, const QString &text)
+{
+    FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
+    typeAtEnd(document, text);
+    model->releaseDocument(document);
+}
+
+// The titles under a parent, an item's own after it in brackets.
+QString layoutOf(FOLProjectModel *model, const QModelIndex &parent)
+{
+    QStringList titles;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        titles << index.data().toString();
+        if (model->rowCount(index) > 0)
+            titles.last() += QLatin1Char('[') + layoutOf(model, index) + QLatin1Char(']');
+    }
+    return titles.join(QLatin1Char(','));
+}
+
+// The Draft, the Research and the Trash.
+QString binderOf(FOLProjectModel *model)
+{
+    return layoutOf(model, model->draftFolderIndex()) + QStringLiteral(" | ") +
+           layoutOf(model, model->researchFolderIndex()) + QStringLiteral(" | ") +
+           layoutOf(model, model->trashFolderIndex());
+}
+
+} // namespace
+
+void tst_ProjectDeletedElsewhere::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_boxes.clear();
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text();
+        return QMessageBox::Ok;
+    });
+}
+
+void tst_ProjectDeletedElsewhere::cleanup()
+{
+    FOLMessageBox::setAnswer(nullptr);
+    useEarlierProjects(false);
+    m_dir.reset();
+}
+
+void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<QString>("order"); // who saves, turn by turn: the first empties the Trash
+    QTest::addColumn<QString>("here");  // what the other window did with the text meanwhile
+    QTest::addColumn<bool>("kept");
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        for (const bool inBackground : {false, true}) {
+            const char *how = inBackground ? "in the background" : "at once";
+            for (const char *order : {"ABAB", "BABA"}) {
+                for (const auto &[here, kept] :
+                     {std::pair{"never opened", false}, std::pair{"shown unedited", false},
+                      std::pair{"saw it go to the Trash", false}, std::pair{"edited its text", true},
+                      std::pair{"edited its notes", true}, std::pair{"edited its synopsis", true},
+                      std::pair{"renamed", true}, std::pair{"moved", true},
+                      std::pair{"took a snapshot", true}})
+                    QTest::addRow("%s, %s, the other %s it, saved %s", program, order, here, how)
+                        << earlier << inBackground << order << here << kept;
+            }
+        }
+    }
+}
+
+// A text both windows know, with a snapshot: the first of the order (the
+// other) moves it to the Trash and empties the Trash; the second, which
+// still has it, does something to it or not, and saves; then each saves
+// again in turn. After every save, in the window that saved and opened again
+// from disk: a text the second did not change since is gone from both, no
+// file of it comes back, and nobody tells of it as a text the other added;
+// one it changed stays with what it changed, in both windows once each has
+// saved. The box of the save that lets it go, or keeps it, says so.
+void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, inBackground);
+    QFETCH(QString, order);
+    QFETCH(QString, here);
+    QFETCH(bool, kept);
+    useEarlierProjects(earlier);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    const QModelIndex draft = a->draftFolderIndex();
+    QVERIFY(a->insertRows(a->rowCount(draft), 1, draft));
+    const int doomed = a->identity(a->index(a->rowCount(draft) - 1, 0, draft));
+    a->setTitle(a->indexForIdentity(doomed), QStringLiteral("Doomed"));
+    FOLTextDocument *text = a->textDocument(a->indexForIdentity(doomed));
+    typeAtEnd(text, QStringLiteral("Doomed words."));
+    a->releaseDocument(text);
+    QVERIFY(
+        a->addSnapshot(a->indexForIdentity(doomed),
+                       FOLSnapshotInfo(QStringLiteral("Before"), QDateTime(QDate(2026, 3, 1), QTime(9, 0)))));
+    QVERIFY(a->save(true));
+    QVERIFY(itemFilesExist(path, doomed));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    const QString draftBefore = layoutOf(b.get(), b->draftFolderIndex());
+    QVERIFY2(draftBefore.endsWith(QLatin1String(",Doomed")), qPrintable(draftBefore));
+
+    FOLProjectModel *other = order.at(0) == QLatin1Char('A') ? a.get() : b.get();
+    FOLProjectModel *own = other == a.get() ? b.get() : a.get();
+    // Shown in an editor of the window that keeps it open all along.
+    QPointer<FOLTextDocument> shown;
+    if (here == QLatin1String("shown unedited") || here == QLatin1String("edited its text"))
+        shown = own->textDocument(own->indexForIdentity(doomed));
+    const auto letGo = qScopeGuard([&] {
+        if (shown && shown->model())
+            own->releaseDocument(shown);
+        else
+            delete shown;
+    });
+    // The other moves it to the Trash and saves, and this one saves,
+    // taking in the move, before the other empties the Trash.
+    if (here == QLatin1String("saw it go to the Trash")) {
+        QVERIFY(other->moveToTrash({other->indexForIdentity(doomed)}));
+        QVERIFY(saveToTheEnd(other, inBackground));
+        typeInScene(own, QStringLiteral(" Before."));
+        QVERIFY(saveToTheEnd(own, inBackground));
+        QVERIFY(own->indexForIdentity(doomed).parent() == own->trashFolderIndex());
+        m_boxes.clear();
+    }
+    QString title = QStringLiteral("Doomed");
+    QString words = QStringLiteral("Doomed words.");
+    // Where the kept text stands in the window that kept it.
+    QString where = QStringLiteral("Draft");
+
+    for (int turn = 0; turn < order.size(); ++turn) {
+        FOLProjectModel *saver = order.at(turn) == QLatin1Char('A') ? a.get() : b.get();
+        const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
+        const int boxes = m_boxes.size();
+        if (turn == 0) {
+            if (saver->indexForIdentity(doomed).parent() != saver->trashFolderIndex())
+                QVERIFY(saver->moveToTrash({saver->indexForIdentity(doomed)}));
+            QVERIFY(saver->emptyTrash());
+            QVERIFY(!saver->indexForIdentity(doomed).isValid());
+            QVERIFY(!itemFilesExist(path, doomed));
+        } else if (turn == 1) {
+            const QModelIndex index = saver->indexForIdentity(doomed);
+            QVERIFY(index.isValid());
+            if (here == QLatin1String("edited its text")) {
+                typeAtEnd(shown, QStringLiteral(" Edited here."));
+                words += QStringLiteral(" Edited here.");
+            } else if (here == QLatin1String("edited its notes")) {
+                FOLTextDocument *notes = saver->notesDocument(index);
+                typeAtEnd(notes, QStringLiteral("Notes here."));
+                saver->releaseDocument(notes);
+            } else if (here == QLatin1String("edited its synopsis")) {
+                saver->setSynopsis(index, QStringLiteral("Synopsis here."));
+            } else if (here == QLatin1String("renamed")) {
+                title = QStringLiteral("Doomed, renamed");
+                saver->setTitle(index, title);
+            } else if (here == QLatin1String("moved")) {
+                QVERIFY(saver->moveIndexes(saver->researchFolderIndex(), {index}, 0));
+                where = QStringLiteral("Research");
+            } else if (here == QLatin1String("took a snapshot")) {
+                QVERIFY(
+                    saver->addSnapshot(index, FOLSnapshotInfo(QStringLiteral("Here"),
+                                                              QDateTime(QDate(2026, 3, 2), QTime(9, 0)))));
+            }
+        }
+        // A change of its own, so that there is a save.
+        typeInScene(saver, QStringLiteral(" Turn %1.").arg(turn + 1));
+        QVERIFY2(saveToTheEnd(saver, inBackground), qPrintable(when));
+        QVERIFY2(!saver->isModified(), qPrintable(when));
+        QVERIFY2(saveLeftovers(path).isEmpty(), qPrintable(when));
+
+        // Whether each window has the text: the one that emptied the Trash
+        // only once it takes in that the other kept it; the other from its
+        // first save on only when it kept it.
+        const bool stays = kept && (saver == own ? turn >= 1 : turn >= 2);
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        QCOMPARE(binderOf(read.get()), binderOf(saver));
+        for (FOLProjectModel *model : {saver, read.get()}) {
+            const QString at = when + (model == read.get() ? QStringLiteral(", on disk") : QString()) + ": " +
+                               binderOf(model);
+            const QModelIndex index = model->indexForIdentity(doomed);
+            QVERIFY2(index.isValid() == stays, qPrintable(at));
+            // Nothing the compile takes from the Draft is left of it.
+            QVERIFY2(layoutOf(model, model->draftFolderIndex()).contains(QLatin1String("Doomed")) ==
+                         (stays && where == QLatin1String("Draft")),
+                     qPrintable(at));
+            if (!stays)
+                continue;
+            QVERIFY2(index.data().toString() == title, qPrintable(at));
+            QVERIFY2(index.parent() == (where == QLatin1String("Draft") ? model->draftFolderIndex()
+                                                                        : model->researchFolderIndex()),
+                     qPrintable(at));
+            if (here == QLatin1String("edited its text"))
+                QCOMPARE(model->plainText(index), words);
+            if (here == QLatin1String("edited its notes")) {
+                FOLTextDocument *notes = model->notesDocument(index);
+                QCOMPARE(notes->toPlainText(), QStringLiteral("Notes here."));
+                model->releaseDocument(notes);
+            }
+            if (here == QLatin1String("edited its synopsis"))
+                QCOMPARE(model->synopsisText(index), QStringLiteral("Synopsis here."));
+            if (here == QLatin1String("took a snapshot")) {
+                QStringList titles;
+                for (const FOLSnapshotInfo &snapshot : model->snapshots(index))
+                    titles << snapshot.title();
+                QCOMPARE(titles, QStringList{QStringLiteral("Here")});
+            }
+        }
+        // No file of a text let go comes back: not its text, not the
+        // snapshot the other program removed with it.
+        if (!kept)
+            QVERIFY2(!itemFilesExist(path, doomed), qPrintable(when));
+        // The window shown the text lets go of it: its editor is left with a
+        // document that no longer reaches the project.
+        if (shown && !kept && turn >= 1)
+            QVERIFY2(!shown->model() && !shown->item(), qPrintable(when));
+
+        // What the box said: the window that still had the text tells, at
+        // its first save after the other's, that it let it go or kept it;
+        // the other, that it has again what it deleted, where the first
+        // kept it; no save tells of it as a text the other added.
+        const QStringList told = m_boxes.mid(boxes);
+        QVERIFY2(told.size() == (turn == 1 || (turn == 2 && kept) ? 1 : 0) || (turn > 1 && told.size() == 1),
+                 qPrintable(when + ": " + told.join('\n')));
+        const QString box = told.value(0);
+        const QString letItGo = QStringLiteral("It deleted \"Doomed\": this window removed it too.");
+        const QString keptIt =
+            QStringLiteral("It deleted \"%1\", which this window changed since: this window keeps it.")
+                .arg(title);
+        const QString hasItAgain =
+            QStringLiteral("It kept \"%1\", which this window deleted, as it changed it "
+                           "since: this window has it again, in \"%2\".")
+                .arg(title, where);
+        QVERIFY2(box.contains(letItGo) == (!kept && turn == 1), qPrintable(when + ": " + box));
+        QVERIFY2(box.contains(keptIt) == (kept && turn == 1), qPrintable(when + ": " + box));
+        // Its text went with the other's deletion, unless this window had it open.
+        const QString without =
+            QStringLiteral("What of \"%1\" this window did not have open (its text, notes or "
+                           "synopsis) went with that deletion.")
+                .arg(title);
+        QVERIFY2(box.contains(without) == (kept && !shown && turn == 1), qPrintable(when + ": " + box));
+        QVERIFY2(box.count(QLatin1String("It deleted")) == (turn == 1 ? 1 : 0),
+                 qPrintable(when + ": " + box));
+        QVERIFY2(box.contains(hasItAgain) == (kept && turn == 2), qPrintable(when + ": " + box));
+        QVERIFY2(box.count(QLatin1String("It kept")) == (kept && turn == 2 ? 1 : 0),
+                 qPrintable(when + ": " + box));
+        QVERIFY2(!box.contains(QLatin1String("added")), qPrintable(when + ": " + box));
+    }
+    // Both windows end alike.
+    QCOMPARE(a->indexForIdentity(doomed).isValid(), kept);
+    QCOMPARE(b->indexForIdentity(doomed).isValid(), kept);
+}
+
+void tst_ProjectDeletedElsewhere::aFolderGoesOnlyWhole_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("here"); // what this window did in the folder meanwhile
+    // Its binder after its save: the Draft, the Research, the Trash.
+    QTest::addColumn<QString>("binder");
+    QTest::addColumn<QStringList>("told"); // what the box says of it
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        QTest::addRow("%s, nothing changed in it", program)
+            << earlier << "nothing"
+            << "Untitled |  | " << QStringList{"It deleted \"Folder\": this window removed it too."};
+        QTest::addRow("%s, one of its texts edited", program)
+            << earlier << "edited"
+            << "Untitled,Folder[One] |  | "
+            << QStringList{"It deleted \"Two\": this window removed it too.",
+                           "It deleted \"One\", which this window changed since: this window keeps it."};
+        QTest::addRow("%s, a text added to it", program)
+            << earlier << "added"
+            << "Untitled,Folder[New] |  | "
+            << QStringList{"It deleted 2 documents (\"One\", \"Two\"): this window removed them too."};
+        // Read in part, the other's list tells nothing of what it lacks.
+        QTest::addRow("%s, the other's project file cut short", program)
+            << earlier << "cut short"
+            << "Untitled,Folder[One,Two] |  | " << QStringList();
+    }
+}
+
+// The other program empties the Trash of a folder with two texts that this
+// window still has. A text this window changed, or made, in it keeps the
+// folder that holds it; the rest goes. The box names the outermost of what
+// went, and what stays because it was changed here.
+void tst_ProjectDeletedElsewhere::aFolderGoesOnlyWhole()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, here);
+    QFETCH(QString, binder);
+    QFETCH(QStringList, told);
+    useEarlierProjects(earlier);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    const QModelIndex draft = a->draftFolderIndex();
+    QVERIFY(a->insertRows(a->rowCount(draft), 1, draft));
+    const QPersistentModelIndex folder = a->index(a->rowCount(draft) - 1, 0, draft);
+    a->setTitle(folder, QStringLiteral("Folder"));
+    a->setType(folder, BinderItemType::Folder);
+    QVERIFY(a->insertRows(0, 2, folder));
+    QList<int> texts;
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex index = a->index(row, 0, folder);
+        texts << a->identity(index);
+        a->setTitle(index, row == 0 ? QStringLiteral("One") : QStringLiteral("Two"));
+        FOLTextDocument *text = a->textDocument(index);
+        typeAtEnd(text, QStringLiteral("Words of %1.").arg(index.data().toString()));
+        a->releaseDocument(text);
+    }
+    QVERIFY(a->save(true));
+    const int folderID = a->identity(folder);
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+
+    // Shown here, and edited, while the other deletes it.
+    QPointer<FOLTextDocument> edited;
+    const auto letGo = qScopeGuard([&] {
+        if (edited)
+            b->releaseDocument(edited);
+    });
+    if (here == QLatin1String("edited")) {
+        edited = b->textDocument(b->indexForIdentity(texts.at(0)));
+        typeAtEnd(edited, QStringLiteral(" Edited here."));
+    }
+    QVERIFY(a->moveToTrash({a->indexForIdentity(folderID)}));
+    QVERIFY(a->emptyTrash());
+    if (here == QLatin1String("cut short")) {
+        // Cut where its first item ends: the rest of the binder is not read.
+        QFile file(
+            QDir(path).filePath(earlier ? QStringLiteral("Novel.foliax") : QStringLiteral("project.foliax")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        const int cut = bytes.indexOf("</BinderItem>");
+        QVERIFY(cut > 0);
+        QVERIFY(file.resize(cut));
+        file.close();
+    }
+    if (here == QLatin1String("added")) {
+        const QModelIndex parent = b->indexForIdentity(folderID);
+        QVERIFY(b->insertRows(b->rowCount(parent), 1, parent));
+        b->setTitle(b->index(b->rowCount(parent) - 1, 0, parent), QStringLiteral("New"));
+    }
+    typeInScene(b.get(), QStringLiteral(" Here."));
+    const int boxes = m_boxes.size();
+    QVERIFY(b->save());
+    QCOMPARE(binderOf(b.get()), binder);
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    QCOMPARE(binderOf(read.get()), binder);
+    if (here == QLatin1String("edited"))
+        QCOMPARE(read->plainText(read->indexForIdentity(texts.at(0))),
+                 QStringLiteral("Words of One. Edited here."));
+    // What went left nothing behind, and brought nothing back.
+    for (int ID : {folderID, texts.at(0), texts.at(1)}) {
+        if (!read->indexForIdentity(ID).isValid())
+            QVERIFY2(!itemFilesExist(path, ID), qPrintable(QString::number(ID)));
+    }
+    const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    for (const QString &sentence : qAsConst(told))
+        QVERIFY2(box.contains(sentence), qPrintable(box));
+    QVERIFY2(box.count(QLatin1String("It deleted")) == told.size(), qPrintable(box));
+}
+
+QTEST_MAIN(tst_ProjectDeletedElsewhere)
+#include "tst_projectdeletedelsewhere.moc"
