@@ -558,7 +558,8 @@ bool matchesAny(const QRegularExpression &pattern, const QStringList &names)
 // project's settings and its description as a template. Snapshots: the
 // folder of each listed item's snapshots, and the hidden one it is made in
 // or leaves through (".12.snapshots.new", ".12.snapshots.removed"); in it,
-// the index and each snapshot, named by its date.
+// the index, the note that says a copy lacks it, and each snapshot, named
+// by its date.
 struct OwnEntries
 {
     QRegularExpression files;
@@ -586,7 +587,7 @@ const OwnEntries *ownEntriesOf(const QString &relative)
           QRegularExpression(QStringLiteral("\\A\\.[0-9]{1,9}\\.snapshots\\.(new|removed)\\z"))}},
     };
     static const OwnEntries snapshots{
-        QRegularExpression(QStringLiteral("\\A(index\\.xml|[0-9][0-9+-]*\\.rtf)\\z")),
+        QRegularExpression(QStringLiteral("\\A(index\\.xml(\\.missing)?|[0-9][0-9+-]*\\.rtf)\\z")),
         QRegularExpression(QStringLiteral("\\A\\z.\\A"))};
     const auto it = own.constFind(relative);
     if (it != own.constEnd())

@@ -228,14 +228,19 @@ void tst_Snapshots::retitling()
 
 void tst_Snapshots::normalisationRenamesAndRebuilds()
 {
-    // A file named in another offset, and no index at all.
+    // A file named in another offset, beside a list.
     writeFile(file(8, QStringLiteral("2010-11-05-15-03-27+0100.rtf")), "{\\rtf1 Older}");
     writeFile(file(8, QStringLiteral("2011-01-01-00-00-00+0000.rtf")), "{\\rtf1 Newer}");
-    QCOMPARE(titles(8), (QStringList{QString(), QString()}));
+    writeFile(file(8, QStringLiteral("index.xml")),
+              "<?xml version=\"1.0\"?><Snapshots Version=\"1.0\">"
+              "<Snapshot><Title>Older</Title><Date>2010-11-05 15:03:27 +0100</Date></Snapshot>"
+              "<Snapshot><Title>Newer</Title><Date>2011-01-01 00:00:00 +0000</Date></Snapshot></Snapshots>");
+    QCOMPARE(titles(8), (QStringList{QStringLiteral("Older"), QStringLiteral("Newer")}));
 
     QVERIFY(m_format->normalizeSnapshotFolder(m_project, 8));
     QVERIFY(QFileInfo::exists(file(8, QStringLiteral("2010-11-05-14-03-27+0000.rtf"))));
     QVERIFY(!QFileInfo::exists(file(8, QStringLiteral("2010-11-05-15-03-27+0100.rtf"))));
+    QVERIFY(contents(file(8, QStringLiteral("index.xml"))).contains("2010-11-05 14:03:27 +0000"));
     QList<FOLSnapshotInfo> list;
     QVERIFY(m_format->snapshotList(m_project, 8, list));
     QCOMPARE(list.size(), 2);
