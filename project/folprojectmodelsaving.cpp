@@ -682,11 +682,11 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
             const FOLProjectFolderFormat::SnapshotListDamage damage = m_folderFormat->snapshotListDamage();
             if (damage.kind != FOLProjectFolderFormat::SnapshotListDamage::Gone)
                 return;
-            const QString entry = damage.fileName + QStringLiteral(": ") + damage.problem;
             if (QFileInfo::exists(damage.fileName + QStringLiteral(".missing")))
-                m_filesMissing << entry;
+                m_filesMissing << damage.fileName + QStringLiteral(": ") + damage.problem;
             else
-                m_filesGone << entry;
+                m_filesGone << damage.fileName + QStringLiteral(": ") +
+                                   tr("its snapshots are there without it, and are in the copy untitled");
         });
         return true;
     }
@@ -750,16 +750,21 @@ void FOLProjectModel::surveyFilesReadInPart()
         // part is kept aside first, and that copy goes with it. One that
         // cannot be opened is left out of the copy, and named so; one that
         // is gone is named once the copy is made.
+        // A copy kept of a list that is still damaged is the same list: the
+        // list is named.
         QList<FOLSnapshotInfo> listed;
+        bool listDamaged = false;
         if (m_folderFormat && !m_folderFormat->snapshotList(m_path, item->ID, listed)) {
             const FOLProjectFolderFormat::SnapshotListDamage damage = m_folderFormat->snapshotListDamage();
-            if (!damage.fileName.isEmpty() &&
-                damage.kind == FOLProjectFolderFormat::SnapshotListDamage::ReadInPart)
+            listDamaged = !damage.fileName.isEmpty() &&
+                          damage.kind == FOLProjectFolderFormat::SnapshotListDamage::ReadInPart;
+            if (listDamaged)
                 name(damage.fileName + QStringLiteral(": ") + damage.problem, damage.listed == 0);
         }
         for (const QFileInfo &kept : snapshots.entryInfoList({QStringLiteral("*.damaged")}, QDir::Files)) {
-            name(kept.absoluteFilePath() + QStringLiteral(": ") +
-                 tr("a copy kept of a file that could be read only in part, as it was then"));
+            if (!listDamaged)
+                name(kept.absoluteFilePath() + QStringLiteral(": ") +
+                     tr("a copy kept of a file that could be read only in part, as it was then"));
         }
         // Not read in this session: a file that does not end whole is read now.
         if (!item->synopsisDocument) {

@@ -68,13 +68,13 @@ QString FOLSnapshotListNotice::mark(const FOLProjectFolderFormat::SnapshotListDa
     if (damage.kind == FOLProjectFolderFormat::SnapshotListDamage::Gone)
         return tr("The snapshot list is not there: %1").arg(damage.problem) + QLatin1Char(' ') +
                (damage.unlisted > 0
-                    ? tr("The snapshots are shown untitled; a change to them writes a new list.")
+                    ? tr("The snapshots are shown untitled, their titles lost; a change to them "
+                         "writes a new list.")
                     : tr("No snapshot file of it is there either."));
     if (damage.kind == FOLProjectFolderFormat::SnapshotListDamage::Unreadable)
         return tr("The snapshot list could not be read: %1").arg(damage.problem) + QLatin1Char(' ') +
                (damage.unlisted > 0 ? tr("The snapshots are shown untitled. ") : QString()) +
-               tr("No change to them replaces its file %1 while it cannot be read.")
-                   .arg(QDir::toNativeSeparators(damage.fileName));
+               tr("No change to the snapshots replaces the list while it cannot be read.");
     QString why = damage.listed == 0
                       ? tr("The snapshot list could not be read: %1").arg(damage.problem)
                       : tr("The snapshot list could be read only in part: %1").arg(damage.problem);
