@@ -300,6 +300,12 @@ void tst_SnapshotListDamage::everyReaderTellsTheDamagedList()
             copy = m_dir.filePath(QStringLiteral("%1/Copy.folia").arg(m_projects));
             QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join('\n')));
             m_format.waitForBackgroundWrites();
+            // The window goes on with the copy: its list is told there at once.
+            const QString saved = told();
+            checkListed(model, true, 2, QStringLiteral("the window on the copy"));
+            if (QTest::currentTestFailed())
+                return;
+            m_boxes = QStringList{saved};
         }
         // The copy names the list by its item, with why.
         QVERIFY2(told().contains(QDir::toNativeSeparators(list)) &&
