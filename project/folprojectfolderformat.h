@@ -430,24 +430,33 @@ public:
     // read, and snapshotListDamage says what was left out. An index another
     // program wrote since is read again.
     bool snapshotList(const QString &path, int itemId, QList<FOLSnapshotInfo> &list);
-    // What the last snapshotList left out of a damaged index; an empty file
-    // name when it read the index whole or could not open it.
+    // What the last snapshotList left out of an index read in part, one
+    // that could not be opened, or one that is gone while snapshot files are
+    // there (the program never leaves them without one): the snapshot files
+    // are then listed untitled. An empty file name when it read the index
+    // whole, or the item has no snapshots.
     struct SnapshotListDamage
     {
+        enum Kind {
+            ReadInPart, // read, but not whole: kept aside as it was
+            Unreadable, // could not be opened: never replaced while it cannot be read
+            Gone        // not there beside the snapshot files: a change writes a new one
+        };
         QString fileName; // the index read in part
         QString keptAs;   // where it was kept as it was; empty when it could not be
         QString problem;  // why, as the end of a sentence
         int listed = 0;   // snapshots read from it
         int unlisted = 0; // snapshot files beside it that the part read does not list
+        Kind kind = ReadInPart;
     };
     SnapshotListDamage snapshotListDamage() const { return m_snapshotListDamage; }
     // Writes the index; an empty list removes the item's folder, save for the
     // damaged lists kept aside in it. Empties the cache.
     bool writeSnapshotIndex(const QString &path, int itemId, const QList<FOLSnapshotInfo> &list);
     // Renames snapshot files to their canonical UTC names and writes the index
-    // in its canonical form; rebuilds a missing or empty index from the files
-    // (untitled) and removes a folder without snapshots. Never deletes a
-    // snapshot file. False when the index cannot be read.
+    // in its canonical form, and removes a folder without snapshots. Never
+    // deletes a snapshot file, and never writes an index in place of one that
+    // is gone or cannot be read. False when the index cannot be read whole.
     bool normalizeSnapshotFolder(const QString &path, int itemId);
     // Stores the text as a new snapshot with the record's title and date
     // (whole seconds); the links are the text's own. False when the item

@@ -475,7 +475,29 @@ bool FOLProjectFolderFormat::markMissingDocuments(const QString &source, const Q
         }
         return true;
     };
+    const QString sourceSnapshots =
+        projectDirectory(source).absoluteFilePath(QStringLiteral("Snapshots")) + QLatin1Char('/');
+    static const QRegularExpression snapshotList(
+        QStringLiteral("\\A((0|[1-9][0-9]{0,8})\\.snapshots)/index\\.xml\\z"));
     for (const QString &entry : uncopied) {
+        // So is a snapshot list: the copy's snapshots are shown untitled,
+        // with why.
+        if (entry.startsWith(sourceSnapshots)) {
+            const QRegularExpressionMatch match =
+                snapshotList.match(entry.mid(sourceSnapshots.size()).section(QStringLiteral(": "), 0, 0));
+            if (!match.hasMatch())
+                continue;
+            const QString folder =
+                projectDirectory(copy).absoluteFilePath(QStringLiteral("Snapshots/") + match.captured(1));
+            if (!QDir().mkpath(folder)) {
+                if (error)
+                    *error = translate("Could not create directory at %1.").arg(folder);
+                return false;
+            }
+            if (!writeNote(folder + QStringLiteral("/index.xml.missing"), entry))
+                return false;
+            continue;
+        }
         // A project note left out is missing in the copy as well.
         if (entry.startsWith(sourceNotes)) {
             const int noteId =

@@ -70,8 +70,8 @@ bool matchesAny(const QRegularExpression &pattern, const QStringList &names)
 // (NoteFiles). Settings: the project's settings and its description as a
 // template. Snapshots: the folder of each listed item's snapshots, and the
 // hidden one it is made in or leaves through (".12.snapshots.new",
-// ".12.snapshots.removed"); in it, the index and each snapshot, named by
-// its date.
+// ".12.snapshots.removed"); in it, the index, the note that says a copy
+// lacks it, and each snapshot, named by its date.
 //
 // A save stages an item's documents and a project note before the project
 // file or the index that lists them, and the next open of the project drops
@@ -112,7 +112,8 @@ const OwnEntries *ownEntriesOf(const QString &relative)
           nothing()}},
     };
     static const OwnEntries snapshots{
-        QRegularExpression(QStringLiteral("\\A(index\\.xml|[0-9][0-9+-]*\\.rtf)\\z")), nothing(), nothing()};
+        QRegularExpression(QStringLiteral("\\A(index\\.xml(\\.missing)?|[0-9][0-9+-]*\\.rtf)\\z")), nothing(),
+        nothing()};
     const auto it = own.constFind(relative);
     if (it != own.constEnd())
         return &*it;

@@ -29,6 +29,8 @@
 namespace {
 
 const QString IndexFileName = QStringLiteral("index.xml");
+// The note a copy of the project carries in place of a list it could not read.
+const QString MissingIndexFileName = QStringLiteral("index.xml.missing");
 const QString SnapshotSuffix = QStringLiteral(".rtf");
 
 QString translate(const char *text)
@@ -107,6 +109,10 @@ bool writeIndexInto(const QString &folder, const QList<FOLSnapshotInfo> &list, Q
     writeSnapshotIndexXml(writer, list);
     if (writer.hasError() || !file.commit())
         return failed();
+    // A list written again is there: the note of one left out goes.
+    const QString mark = QDir(folder).absoluteFilePath(MissingIndexFileName);
+    if (QFileInfo::exists(mark) && !QFile::remove(mark))
+        qWarning() << "could not remove" << mark;
     // The new index is durable before anything it no longer lists goes.
     if (!syncFolder(folder)) {
         *error = translate("Could not save the file at %1.").arg(file.fileName()) + QLatin1Char(' ') +
@@ -255,9 +261,44 @@ bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList
 
     FOLRegularFile file(QDir(folder).absoluteFilePath(IndexFileName));
     QList<FOLSnapshotInfo> indexed;
+    // The snapshot files are the item's all the same, untitled.
+    const auto listFiles = [&]() {
+        int files = 0;
+        for (const auto &entry : datedSnapshotFiles(folder)) {
+            list.append(FOLSnapshotInfo(QString(), entry.second));
+            ++files;
+        }
+        return files;
+    };
+    const QFileInfo indexInfo(file.fileName());
+    if (!indexInfo.exists() && !indexInfo.isSymLink()) {
+        // The program never leaves snapshot files without their list: one
+        // that is not there was deleted or lost, with the titles it gave
+        // them; or a copy of the project left it out, and says why.
+        FOLRegularFile mark(QDir(folder).absoluteFilePath(MissingIndexFileName));
+        const bool marked = mark.exists();
+        const int files = listFiles();
+        if (!marked && files == 0)
+            return true;
+        const QString problem =
+            !marked
+                ? translate("it is gone (deleted or lost).")
+                : translate("it is missing, left out when the project was copied (%1).")
+                      .arg(mark.open(QIODevice::ReadOnly) ? QString::fromUtf8(mark.read(4096)).simplified()
+                                                          : mark.errorString());
+        m_snapshotListDamage = {file.fileName(), QString(), problem, 0, files, SnapshotListDamage::Gone};
+        return snapshotIndexFailure(file.fileName(), problem);
+    }
     if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            return snapshotIndexFailure(file.fileName(), file.errorString());
+        if (!file.open(QIODevice::ReadOnly)) {
+            // Nothing is read of it, and nothing replaces it while it cannot
+            // be read; what it lists stays on disk.
+            const QString problem = translate("the file could not be opened (%1).").arg(file.errorString());
+            const int files = listFiles();
+            m_snapshotListDamage = {
+                file.fileName(), QString(), problem, 0, files, SnapshotListDamage::Unreadable};
+            return snapshotIndexFailure(file.fileName(), problem);
+        }
         FOLXmlReader reader(&file);
         const bool read = readSnapshotIndexXml(reader, indexed);
         list.append(indexed);
@@ -372,6 +413,15 @@ bool FOLProjectFolderFormat::snapshotListForChange(const QString &path, int item
     const SnapshotListDamage damage = m_snapshotListDamage;
     if (damage.fileName.isEmpty())
         return false;
+    // The writer was told the list is gone: a change lists the snapshots
+    // shown.
+    if (damage.kind == SnapshotListDamage::Gone)
+        return true;
+    if (damage.kind == SnapshotListDamage::Unreadable) {
+        m_lastError = translate("The snapshot list at %1 could not be read: %2 It was not replaced.")
+                          .arg(damage.fileName, damage.problem);
+        return false;
+    }
     if (damage.keptAs.isEmpty()) {
         m_lastError = translate("The snapshot list at %1 could not be read whole, and could not be kept "
                                 "aside; it was not replaced.")

@@ -1018,7 +1018,11 @@ bool FOLProjectModel::noticeSnapshotListDamage(const BinderItem *item)
     const QString text =
         FOLSnapshotListNotice::notice(item->title.isEmpty() ? tr("Untitled") : item->title, damage);
     noticeSnapshotRead(damage.fileName + damage.keptAs, text,
-                       damage.listed == 0 && damage.unlisted == 0 ? SnapshotNotRead : SnapshotReadInPart);
+                       damage.kind == FOLProjectFolderFormat::SnapshotListDamage::Gone ? SnapshotMissing
+                       : damage.kind == FOLProjectFolderFormat::SnapshotListDamage::Unreadable ||
+                               (damage.listed == 0 && damage.unlisted == 0)
+                           ? SnapshotNotRead
+                           : SnapshotReadInPart);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "folsavefile.h"
 #include "folsavejournal.h"
 #include "folsearchindex.h"
+#include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "foltextfiledecoder.h"
 #include "folxmlvalues.h"
@@ -697,6 +698,21 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
         // So are the files its records name that are gone: the copy has the
         // records too, and shows each such document as missing.
         m_filesGone = ownGoneFiles();
+        // And the snapshot lists that are not there beside their snapshots:
+        // the copy shows those untitled, and says why.
+        forEachItem([this](BinderItem *item) {
+            QList<FOLSnapshotInfo> listed;
+            if (isRootFolderType(item->type) || m_folderFormat->snapshotList(m_path, item->ID, listed))
+                return;
+            const FOLProjectFolderFormat::SnapshotListDamage damage = m_folderFormat->snapshotListDamage();
+            if (damage.kind != FOLProjectFolderFormat::SnapshotListDamage::Gone)
+                return;
+            if (QFileInfo::exists(damage.fileName + QStringLiteral(".missing")))
+                m_filesMissing << damage.fileName + QStringLiteral(": ") + damage.problem;
+            else
+                m_filesGone << damage.fileName + QStringLiteral(": ") +
+                                   tr("its snapshots are there without it, and are in the copy untitled");
+        });
         return true;
     }
     qDebug() << "failed to write" << *folder << ":" << m_folderFormat->lastError();
@@ -754,6 +770,26 @@ void FOLProjectModel::surveyFilesReadInPart()
                      (other.problem.isEmpty() ? tr("a snapshot whose file ends before its text does")
                                               : other.problem),
                  other.nature != FOLNonRichText::RichText);
+        }
+        // So is its list, read as the Snapshots pane reads it: one read in
+        // part is kept aside first, and that copy goes with it. One that
+        // cannot be opened is left out of the copy, and named so; one that
+        // is gone is named once the copy is made.
+        // A copy kept of a list that is still damaged is the same list: the
+        // list is named.
+        QList<FOLSnapshotInfo> listed;
+        bool listDamaged = false;
+        if (m_folderFormat && !m_folderFormat->snapshotList(m_path, item->ID, listed)) {
+            const FOLProjectFolderFormat::SnapshotListDamage damage = m_folderFormat->snapshotListDamage();
+            listDamaged = !damage.fileName.isEmpty() &&
+                          damage.kind == FOLProjectFolderFormat::SnapshotListDamage::ReadInPart;
+            if (listDamaged)
+                name(damage.fileName + QStringLiteral(": ") + damage.problem, damage.listed == 0);
+        }
+        for (const QFileInfo &kept : snapshots.entryInfoList({QStringLiteral("*.damaged")}, QDir::Files)) {
+            if (!listDamaged)
+                name(kept.absoluteFilePath() + QStringLiteral(": ") +
+                     tr("a copy kept of a file that could be read only in part, as it was then"));
         }
         // Not read in this session: a file that does not end whole is read now.
         if (!item->synopsisDocument) {
@@ -863,6 +899,10 @@ QString FOLProjectModel::filesText(const QStringList &files) const
                 : nullptr;
         if (item && !item->title.isEmpty())
             lines << tr("%1 (of \"%2\")").arg(QDir::toNativeSeparators(file), item->title);
+        else if (snapshotOf && !snapshotOf->title.isEmpty() &&
+                 info.fileName().startsWith(QLatin1String("index.xml")))
+            lines << tr("%1 (the snapshot list of \"%2\")")
+                         .arg(QDir::toNativeSeparators(file), snapshotOf->title);
         else if (snapshotOf && !snapshotOf->title.isEmpty())
             lines << tr("%1 (a snapshot of \"%2\")").arg(QDir::toNativeSeparators(file), snapshotOf->title);
         else if (!noteTitle.isEmpty())

@@ -10,6 +10,30 @@
 QString FOLSnapshotListNotice::notice(const QString &title,
                                       const FOLProjectFolderFormat::SnapshotListDamage &damage)
 {
+    const QString fileName = QDir::toNativeSeparators(damage.fileName);
+    if (damage.kind != FOLProjectFolderFormat::SnapshotListDamage::ReadInPart) {
+        const bool gone = damage.kind == FOLProjectFolderFormat::SnapshotListDamage::Gone;
+        QString text =
+            gone ? tr("The snapshot list of \"%1\" is not there: %2").arg(title, damage.problem)
+                 : tr("The snapshot list of \"%1\" could not be read: %2").arg(title, damage.problem);
+        text += QLatin1Char(' ');
+        if (damage.unlisted == 0)
+            text += tr("No snapshot file of it is there either.");
+        else if (damage.unlisted == 1)
+            text += tr("The one snapshot file beside it is shown, untitled: the title the list gave it is "
+                       "not known.");
+        else
+            text += tr("The %1 snapshot files beside it are shown, untitled: the titles the list gave them "
+                       "are not known.")
+                        .arg(damage.unlisted);
+        text +=
+            QLatin1Char(' ') +
+            (gone ? tr("A change to these snapshots writes a new list of those shown, at %1.").arg(fileName)
+                  : tr("The list %1 is left as it is, and no change to these snapshots will replace it "
+                       "while it cannot be read; they can still be shown and rolled back to.")
+                        .arg(fileName));
+        return text;
+    }
     QString text = tr("The snapshot list of \"%1\" could not be read whole: %2").arg(title, damage.problem);
     text += QLatin1Char(' ');
     if (damage.listed == 0)
@@ -25,7 +49,6 @@ QString FOLSnapshotListNotice::notice(const QString &title,
         text += QLatin1Char(' ') + tr("%1 snapshot files that the part read does not list are shown as well, "
                                       "untitled.")
                                        .arg(damage.unlisted);
-    const QString fileName = QDir::toNativeSeparators(damage.fileName);
     text +=
         QLatin1Char(' ') +
         (damage.keptAs.isEmpty()
@@ -42,6 +65,16 @@ QString FOLSnapshotListNotice::mark(const FOLProjectFolderFormat::SnapshotListDa
 {
     if (damage.fileName.isEmpty())
         return QString();
+    if (damage.kind == FOLProjectFolderFormat::SnapshotListDamage::Gone)
+        return tr("The snapshot list is not there: %1").arg(damage.problem) + QLatin1Char(' ') +
+               (damage.unlisted > 0
+                    ? tr("The snapshots are shown untitled, their titles lost; a change to them "
+                         "writes a new list.")
+                    : tr("No snapshot file of it is there either."));
+    if (damage.kind == FOLProjectFolderFormat::SnapshotListDamage::Unreadable)
+        return tr("The snapshot list could not be read: %1").arg(damage.problem) + QLatin1Char(' ') +
+               (damage.unlisted > 0 ? tr("The snapshots are shown untitled. ") : QString()) +
+               tr("No change to the snapshots replaces the list while it cannot be read.");
     QString why = damage.listed == 0
                       ? tr("The snapshot list could not be read: %1").arg(damage.problem)
                       : tr("The snapshot list could be read only in part: %1").arg(damage.problem);

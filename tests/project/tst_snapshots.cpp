@@ -40,6 +40,8 @@ private slots:
     void damagedIndexIsKeptAsideAndWhatCouldBeReadStays_data();
     void damagedIndexIsKeptAsideAndWhatCouldBeReadStays();
     void damagedIndexThatCannotBeKeptIsNeverReplaced();
+    void listUnreadableOrGoneIsNeverRebuiltUnasked_data();
+    void listUnreadableOrGoneIsNeverRebuiltUnasked();
     void failedWriteLeavesNoSnapshot();
     void aChangeStoppedAnywhereLeavesWholeSnapshots_data();
     void aChangeStoppedAnywhereLeavesWholeSnapshots();
@@ -228,14 +230,19 @@ void tst_Snapshots::retitling()
 
 void tst_Snapshots::normalisationRenamesAndRebuilds()
 {
-    // A file named in another offset, and no index at all.
+    // A file named in another offset, beside a list.
     writeFile(file(8, QStringLiteral("2010-11-05-15-03-27+0100.rtf")), "{\\rtf1 Older}");
     writeFile(file(8, QStringLiteral("2011-01-01-00-00-00+0000.rtf")), "{\\rtf1 Newer}");
-    QCOMPARE(titles(8), (QStringList{QString(), QString()}));
+    writeFile(file(8, QStringLiteral("index.xml")),
+              "<?xml version=\"1.0\"?><Snapshots Version=\"1.0\">"
+              "<Snapshot><Title>Older</Title><Date>2010-11-05 15:03:27 +0100</Date></Snapshot>"
+              "<Snapshot><Title>Newer</Title><Date>2011-01-01 00:00:00 +0000</Date></Snapshot></Snapshots>");
+    QCOMPARE(titles(8), (QStringList{QStringLiteral("Older"), QStringLiteral("Newer")}));
 
     QVERIFY(m_format->normalizeSnapshotFolder(m_project, 8));
     QVERIFY(QFileInfo::exists(file(8, QStringLiteral("2010-11-05-14-03-27+0000.rtf"))));
     QVERIFY(!QFileInfo::exists(file(8, QStringLiteral("2010-11-05-15-03-27+0100.rtf"))));
+    QVERIFY(contents(file(8, QStringLiteral("index.xml"))).contains("2010-11-05 14:03:27 +0000"));
     QList<FOLSnapshotInfo> list;
     QVERIFY(m_format->snapshotList(m_project, 8, list));
     QCOMPARE(list.size(), 2);
@@ -414,6 +421,114 @@ void tst_Snapshots::damagedIndexThatCannotBeKeptIsNeverReplaced()
              qPrintable(m_format->lastError()));
     QVERIFY(!m_format->setSnapshotTitle(m_project, 1, date, QStringLiteral("Retitled")));
     QCOMPARE(contents(file(1, QStringLiteral("index.xml"))), index);
+}
+
+void tst_Snapshots::listUnreadableOrGoneIsNeverRebuiltUnasked_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("files"); // snapshot files beside the list
+    QTest::addColumn<int>("kind");  // SnapshotListDamage::Kind
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<bool>("changes"); // whether a change may write a new list
+
+    using Damage = FOLProjectFolderFormat::SnapshotListDamage;
+    QTest::newRow("unreadable") << "unreadable" << 2 << int(Damage::Unreadable) << "Permission denied"
+                                << false;
+    QTest::newRow("unreadable, no snapshot file")
+        << "unreadable" << 0 << int(Damage::Unreadable) << "Permission denied" << false;
+    QTest::newRow("gone") << "gone" << 2 << int(Damage::Gone) << "gone (deleted or lost)" << true;
+    QTest::newRow("left out of a copy") << "marked" << 2 << int(Damage::Gone)
+                                        << "left out when the project was "
+                                           "copied (index.xml: denied)"
+                                        << true;
+    QTest::newRow("left out of a copy, no snapshot file")
+        << "marked" << 0 << int(Damage::Gone) << "left out when the project was copied" << true;
+}
+
+// A list that cannot be opened, or is not there beside snapshot files (the
+// program never leaves them without one), is damage as a list read in part
+// is: the files are listed untitled, with why; reading, showing and
+// normalising never write a list in its place. A change writes one of the
+// snapshots shown where the list is gone, never over one that cannot be read.
+void tst_Snapshots::listUnreadableOrGoneIsNeverRebuiltUnasked()
+{
+    QFETCH(QString, state);
+    QFETCH(int, files);
+    QFETCH(int, kind);
+    QFETCH(QString, problem);
+    QFETCH(bool, changes);
+
+    const QString index = file(5, QStringLiteral("index.xml"));
+    const QString mark = index + QStringLiteral(".missing");
+    const QDateTime date = utc(QStringLiteral("2023-01-01T00:00:00Z"));
+    const QByteArray listed("<Snapshots Version=\"1.0\"><Snapshot><Title>A</Title>"
+                            "<Date>2023-01-01 00:00:00 +0000</Date></Snapshot></Snapshots>");
+    // One named in another offset, which normalising renames.
+    if (files > 0)
+        writeFile(file(5, QStringLiteral("2023-01-01-01-00-00+0100.rtf")), "{\\rtf1 Kept}");
+    if (files > 1)
+        writeFile(file(5, QStringLiteral("2023-02-02-00-00-00+0000.rtf")), "{\\rtf1 Later}");
+    QVERIFY(QDir().mkpath(folder(5)));
+    if (state == QLatin1String("unreadable")) {
+        writeFile(index, listed);
+        QVERIFY(QFile::setPermissions(index, QFileDevice::Permissions()));
+    } else if (state == QLatin1String("marked")) {
+        writeFile(mark, "index.xml: denied");
+    }
+    const auto restore =
+        qScopeGuard([&] { QFile::setPermissions(index, QFile::ReadOwner | QFile::WriteOwner); });
+    const QStringList before = QDir(folder(5)).entryList(QDir::Files, QDir::Name);
+
+    for (int round = 0; round < 2; ++round) {
+        // Read again by a new start as by the same one.
+        if (round == 1)
+            m_format = std::make_unique<FOLProjectFolderFormat>();
+        QList<FOLSnapshotInfo> list;
+        QVERIFY(!m_format->snapshotList(m_project, 5, list));
+        QCOMPARE(list.size(), files);
+        for (const FOLSnapshotInfo &snapshot : list)
+            QVERIFY(snapshot.title().isEmpty());
+        const FOLProjectFolderFormat::SnapshotListDamage damage = m_format->snapshotListDamage();
+        QCOMPARE(damage.fileName, index);
+        QCOMPARE(int(damage.kind), kind);
+        QCOMPARE(damage.unlisted, files);
+        QVERIFY2(damage.problem.contains(problem), qPrintable(damage.problem));
+        QVERIFY(damage.keptAs.isEmpty());
+        QVERIFY(m_format->lastError().contains(index));
+        if (files > 0) {
+            FOLTextDocument shown(nullptr);
+            QVERIFY(m_format->readSnapshot(m_project, 5, list.first(), &shown));
+            QCOMPARE(shown.toPlainText(), QStringLiteral("Kept"));
+        }
+        QVERIFY(!m_format->normalizeSnapshotFolder(m_project, 5));
+        // Nothing written in the list's place; the snapshot files all there.
+        QStringList now = QDir(folder(5)).entryList(QDir::Files, QDir::Name);
+        now.replaceInStrings(QStringLiteral("2023-01-01-00-00-00+0000.rtf"),
+                             QStringLiteral("2023-01-01-01-00-00+0100.rtf"));
+        now.sort();
+        QCOMPARE(now, before);
+    }
+
+    const auto text = textDocument(QStringLiteral("Text"));
+    const bool added = m_format->addSnapshot(
+        m_project, 5, FOLSnapshotInfo(QStringLiteral("New"), date.addDays(90)), text.get());
+    QCOMPARE(added, changes);
+    QList<FOLSnapshotInfo> list;
+    if (!changes) {
+        QVERIFY2(m_format->lastError().contains(QStringLiteral("Permission denied")),
+                 qPrintable(m_format->lastError()));
+        QVERIFY(!m_format->snapshotList(m_project, 5, list));
+        QCOMPARE(list.size(), files);
+        QVERIFY(QFile::setPermissions(index, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(contents(index), listed);
+        return;
+    }
+    // The list of those shown, and the new one; the note of a list left out
+    // goes with it.
+    QVERIFY(m_format->snapshotList(m_project, 5, list));
+    QCOMPARE(list.size(), files + 1);
+    QCOMPARE(list.last().title(), QStringLiteral("New"));
+    QVERIFY(!QFileInfo::exists(mark));
 }
 
 void tst_Snapshots::failedWriteLeavesNoSnapshot()

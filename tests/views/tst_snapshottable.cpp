@@ -993,6 +993,8 @@ void tst_SnapshotTable::aListReadInPartIsMarkedWhileItsItemIsChosen_data()
         {"cut before its first snapshot", notRead, untitled},
         {"empty", notRead, untitled},
         {"another kind of list", notRead, untitled},
+        {"unreadable", notRead, untitled},
+        {"gone", QStringLiteral("The snapshot list is not there: "), untitled},
     };
     for (const auto &damage : damages) {
         for (const bool dialog : {false, true}) {
@@ -1039,7 +1041,29 @@ void tst_SnapshotTable::aListReadInPartIsMarkedWhileItsItemIsChosen()
         damaged = whole.left(whole.indexOf("<Snapshot>") + 4);
     else if (damage == QLatin1String("another kind of list"))
         damaged = "<?xml version=\"1.0\"?>\n<Recipes><Recipe>Bread</Recipe></Recipes>\n";
-    writeBytes(index, damaged);
+    // One that cannot be opened or is gone is kept nowhere: it stays as it
+    // is, and is never replaced while it cannot be read.
+    const bool unreadable = damage == QLatin1String("unreadable");
+    const bool gone = damage == QLatin1String("gone");
+    if (gone) {
+        QVERIFY(QFile::remove(index));
+    } else if (unreadable) {
+        damaged = whole;
+        QVERIFY(QFile::setPermissions(index, QFileDevice::Permissions()));
+    } else {
+        writeBytes(index, damaged);
+    }
+    const auto readable =
+        qScopeGuard([&] { QFile::setPermissions(index, QFile::ReadOwner | QFile::WriteOwner); });
+    const auto asLeft = [&] {
+        if (gone)
+            return !QFileInfo::exists(index);
+        QFile::setPermissions(index, QFile::ReadOwner | QFile::WriteOwner);
+        const bool same = fileBytes(index) == damaged;
+        if (unreadable)
+            QFile::setPermissions(index, QFileDevice::Permissions());
+        return same;
+    };
     const QString kept = index + QStringLiteral(".damaged");
 
     for (const char *start : {"first start", "new start"}) {
@@ -1093,11 +1117,20 @@ void tst_SnapshotTable::aListReadInPartIsMarkedWhileItsItemIsChosen()
         QCOMPARE(titlesShown(), titles);
         QTRY_COMPARE(m_boxes.size(), 1);
         QVERIFY2(line->isVisible(), start);
-        QVERIFY2(line->text().startsWith(told) &&
-                     line->text().contains(QLatin1String("kept beside it, as index.xml.damaged.")) &&
-                     line->toolTip().contains(kept) &&
-                     line->text().contains(QLatin1String("Snapshots it does not list are shown untitled.")),
-                 qPrintable(line->text()));
+        QVERIFY2(
+            line->text().startsWith(told) &&
+                (unreadable ? line->text().contains(QLatin1String("Permission denied")) &&
+                                  line->text().contains(QLatin1String("No change to the snapshots replaces "
+                                                                      "the list while it cannot be read.")) &&
+                                  line->toolTip().contains(index)
+                 : gone ? line->text().contains(QLatin1String("gone (deleted or lost)")) &&
+                              line->text().contains(QLatin1String("shown untitled, their titles lost")) &&
+                              line->toolTip().contains(index)
+                        : line->text().contains(QLatin1String("kept beside it, as index.xml.damaged.")) &&
+                              line->toolTip().contains(kept) &&
+                              line->text().contains(
+                                  QLatin1String("Snapshots it does not list are shown untitled."))),
+            qPrintable(line->text()));
         QVERIFY2(m_boxes.first().contains(line->toolTip()) &&
                      line->toolTip().startsWith(QLatin1String("The snapshot list of \"Crossing\"")),
                  qPrintable(line->toolTip() + QLatin1Char('\n') + m_boxes.first()));
@@ -1123,10 +1156,20 @@ void tst_SnapshotTable::aListReadInPartIsMarkedWhileItsItemIsChosen()
         QVERIFY(line->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(fileBytes(index), damaged);
-        QCOMPARE(fileBytes(kept), damaged);
+        QVERIFY(asLeft());
+        if (!unreadable && !gone)
+            QCOMPARE(fileBytes(kept), damaged);
 
-        if (qstrcmp(start, "new start") == 0) {
+        if (qstrcmp(start, "new start") == 0 && unreadable) {
+            // Refused, with why: the list stays as it is, and so does the line.
+            m_boxes.clear();
+            table->takeSnapshotAction()->trigger();
+            QTRY_VERIFY2(m_boxes.join('\n').contains(QLatin1String("Permission denied")),
+                         qPrintable(m_boxes.join('\n')));
+            QCOMPARE(titlesShown().size(), titles.size());
+            QVERIFY(line->isVisible());
+            QVERIFY(asLeft());
+        } else if (qstrcmp(start, "new start") == 0) {
             // A snapshot taken writes a list of every snapshot shown: whole
             // now, it has no line, and the list kept is as it was.
             m_boxes.clear();
@@ -1136,7 +1179,8 @@ void tst_SnapshotTable::aListReadInPartIsMarkedWhileItsItemIsChosen()
             QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
             QCOMPARE(fileBytes(index).count("<Snapshot>"), 3);
             QCOMPARE(fileBytes(index).contains("Monday"), titles.contains(QStringLiteral("Monday")));
-            QCOMPARE(fileBytes(kept), damaged);
+            if (!gone)
+                QCOMPARE(fileBytes(kept), damaged);
         }
         QVERIFY(model->save(true));
         shown.reset();

@@ -966,24 +966,44 @@ void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved()
     QVERIFY(!QFileInfo::exists(scene.fileName + QStringLiteral(".damaged")));
 }
 
-// A scene's snapshot list cut short after its first snapshot, in the real
+// A scene's snapshot list cut short after its first snapshot, one that
+// cannot be opened, or one that is gone beside its snapshots, in the real
 // program: after the notice, the inspector's Snapshots pane carries a line
 // over the list for as long as the scene is chosen; the Draft has none, and
-// the scene chosen again has it back. The same in both programs.
+// the scene chosen again has it back. The list stays as the damage left it.
+// The same in both programs.
 void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark_data()
 {
-    compileAsksThenTheEditorTells_data();
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("notice");
+
+    const QList<QPair<QString, QString>> damages{{"cut short", "^Snapshot Read in Part$"},
+                                                 {"unreadable", "^Snapshot Could Not Be Read$"},
+                                                 {"gone", "^Snapshot Missing$"}};
+    for (const auto &[damage, notice] : damages) {
+        QTest::addRow("main program, %s", qPrintable(damage))
+            << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << damage << notice;
+        QTest::addRow("earlier build, %s", qPrintable(damage))
+            << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << damage << notice;
+    }
 }
 
 void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark()
 {
     QFETCH(QString, program);
     QFETCH(QString, executable);
+    QFETCH(QString, damage);
+    QFETCH(QString, notice);
 
     const bool earlier = program == QLatin1String("earlier build");
-    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
-    const QString folder = m_dir.filePath(QStringLiteral("list-") +
-                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    const QString shot =
+        (earlier ? QStringLiteral("earlier-") : QString()) +
+        (damage == QLatin1String("cut short") ? QString() : QString(damage) + QLatin1Char('-'));
+    const QString folder = m_dir.filePath(
+        QStringLiteral("list-") + QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) +
+        QLatin1Char('-') + QString(damage).replace(QLatin1Char(' '), QLatin1Char('-')));
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).filePath(QStringLiteral("Listed.folia"));
     useEarlierProjects(earlier);
@@ -992,7 +1012,11 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark()
     const QString index = QDir(snapshotsPathOf(path, scene)).filePath(QStringLiteral("index.xml"));
     const QByteArray whole = fileBytes(index);
     const QByteArray cut = whole.left(whole.indexOf("</Snapshot>") + 14);
-    {
+    if (damage == QLatin1String("gone")) {
+        QVERIFY(QFile::remove(index));
+    } else if (damage == QLatin1String("unreadable")) {
+        QVERIFY(QFile::setPermissions(index, QFileDevice::Permissions()));
+    } else {
         QFile file(index);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(cut), qint64(cut.size()));
@@ -1006,8 +1030,7 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark()
     // The Draft, then the scene below it; the inspector's Snapshots pane.
     QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
     QVERIFY(FOLScreen::key(QStringLiteral("Down")));
-    QVERIFY2(closeNotice(QStringLiteral("^Snapshot Read in Part$"), QStringLiteral("^Folianter - Listed")),
-             qPrintable(m_program->failure()));
+    QVERIFY2(closeNotice(notice, QStringLiteral("^Folianter - Listed")), qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
     QImage image;
     QVERIFY2(m_program->waitForScreen(
@@ -1041,11 +1064,19 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark()
                  QStringLiteral("the line over the list again"), &image),
              qPrintable(m_program->failure()));
     FOLScreen::save(image, shot + QStringLiteral("16-snapshot-list-marked-again"));
-    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Snapshot Read in Part$"), 0).isEmpty());
+    QVERIFY(FOLScreen::findWindow(notice, 0).isEmpty());
 
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
-    QCOMPARE(fileBytes(index + QStringLiteral(".damaged")), cut);
+    if (damage == QLatin1String("gone")) {
+        QVERIFY(!QFileInfo::exists(index));
+    } else if (damage == QLatin1String("unreadable")) {
+        QCOMPARE(QFileInfo(index).permissions(), QFileDevice::Permissions());
+        QVERIFY(QFile::setPermissions(index, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(fileBytes(index), whole);
+    } else {
+        QCOMPARE(fileBytes(index + QStringLiteral(".damaged")), cut);
+    }
 }
 
 // A scene whose synopsis file was cut short, its synopsis long, hovered in

@@ -1,0 +1,347 @@
+#include "earlierprojects.h"
+#include "folbackupdialog.h"
+#include "folfiledialog.h"
+#include "follocationcombo.h"
+#include "folmessagebox.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folselection.h"
+#include "folsnapshotinfo.h"
+#include "folsnapshotlistnotice.h"
+#include "foltextdocument.h"
+#include "folziparchive.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <memory>
+
+// An item's snapshot list (Snapshots/<id>.snapshots/index.xml) that cannot
+// be opened, that is gone while the snapshots are there, or that is read
+// only in part (emptied, cut short, plain words, a picture). Whatever
+// reaches it first (the Snapshots pane, Take Snapshot, either backup, Save
+// As), in either program and after the project was opened and quit twice:
+// the writer is told, with the list's file and its item; the snapshot files
+// stay listed, untitled where the titles are lost; the list on disk is not
+// rewritten from what is left, save by a change the writer was told of; a
+// copy names the list and tells it again where it is opened; and the next
+// start tells it still.
+class tst_SnapshotListDamage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyReaderTellsTheDamagedList_data();
+    void everyReaderTellsTheDamagedList();
+
+private:
+    bool open(const QString &path);
+    void close();
+    QString listOf(const QString &path) const
+    {
+        return QDir(snapshotsPathOf(path, m_harbour)).absoluteFilePath(QStringLiteral("index.xml"));
+    }
+    // The item's snapshots as the pane lists them in the model at its path,
+    // and the line over them.
+    void checkListed(FOLProjectModel *model, bool damaged, int snapshots, const QString &context);
+    QString told() const { return m_boxes.join(QStringLiteral("\n--\n")); }
+
+    QTemporaryDir m_dir;
+    FOLProjectFolderFormat m_format;
+    std::unique_ptr<FOLProjectModel> m_model;
+    QString m_path;
+    int m_projects = 0;
+    int m_harbour = -1;
+    QStringList m_boxes;
+};
+
+namespace {
+
+const QDateTime Nets = QDateTime::fromString(QStringLiteral("2024-03-01T10:00:00Z"), Qt::ISODate);
+const QDateTime Gulls = QDateTime::fromString(QStringLiteral("2024-03-01T10:01:00Z"), Qt::ISODate);
+
+bool writeBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray bytesOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int snapshotFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files).size();
+}
+
+} // namespace
+
+void tst_SnapshotListDamage::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    FOLSelection::setPlaysSnapshotSound(false);
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text() + QLatin1Char('\n') +
+                       box->informativeText() + QLatin1Char('\n') + box->detailedText();
+        return box->standardButtons().testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+    });
+}
+
+void tst_SnapshotListDamage::init()
+{
+    QFETCH(QString, program);
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    m_boxes.clear();
+    // A folder of its own for each: the folder format keeps the last list
+    // of snapshots it read, by path.
+    m_path = m_dir.filePath(QStringLiteral("%1/Novel.folia").arg(++m_projects));
+    QVERIFY(open(m_path));
+    FOLProjectModel *model = m_model.get();
+    const QPersistentModelIndex harbour = model->index(0, 0, model->draftFolderIndex());
+    model->setTitle(harbour, QStringLiteral("Harbour"));
+    m_harbour = model->identity(harbour);
+    FOLTextDocument *text = model->textDocument(harbour);
+    QTextCursor(text).insertText(QStringLiteral("Gulls over the harbour."));
+    model->releaseDocument(text);
+    QVERIFY(model->addSnapshot(harbour, FOLSnapshotInfo(QStringLiteral("Nets"), Nets)));
+    QVERIFY(model->addSnapshot(harbour, FOLSnapshotInfo(QStringLiteral("Gulls only"), Gulls)));
+    QVERIFY(model->save());
+    close();
+    QVERIFY(bytesOf(listOf(m_path)).contains("Gulls only"));
+}
+
+void tst_SnapshotListDamage::cleanup()
+{
+    close();
+    QFile::setPermissions(listOf(m_path), QFile::ReadOwner | QFile::WriteOwner);
+    FOLFileDialog::setAnswer(nullptr);
+}
+
+bool tst_SnapshotListDamage::open(const QString &path)
+{
+    m_model.reset(m_format.openProjectFolder(path, QString(), nullptr));
+    m_format.waitForBackgroundWrites();
+    return bool(m_model);
+}
+
+void tst_SnapshotListDamage::close()
+{
+    m_model.reset();
+    m_format.waitForBackgroundWrites();
+}
+
+void tst_SnapshotListDamage::checkListed(FOLProjectModel *model, bool damaged, int snapshots,
+                                         const QString &context)
+{
+    const QModelIndex harbour = model->indexForIdentity(m_harbour);
+    const QList<FOLSnapshotInfo> list = model->snapshots(harbour);
+    QVERIFY2(list.size() == snapshots, qPrintable(context + QStringLiteral(": %1 listed").arg(list.size())));
+    bool netsListed = false;
+    for (const FOLSnapshotInfo &snapshot : list)
+        netsListed = netsListed || snapshot.date().toSecsSinceEpoch() == Nets.toSecsSinceEpoch();
+    QVERIFY2(netsListed, qPrintable(context));
+    // The line over the list, for as long as the item is chosen.
+    const QString line =
+        FOLSnapshotListNotice::mark(FOLSnapshotListNotice::of(model, model->indexForIdentity(m_harbour)));
+    QVERIFY2(line.isEmpty() != damaged, qPrintable(context + QStringLiteral(": line \"") + line + '"'));
+    if (!damaged)
+        return;
+    // And a box at the first reading, naming the list and its item.
+    QTRY_VERIFY2(told().contains(QStringLiteral("\"Harbour\"")) &&
+                     told().contains(QDir::toNativeSeparators(listOf(model->path()))),
+                 qPrintable(context + QStringLiteral(": told\n") + told()));
+}
+
+void tst_SnapshotListDamage::everyReaderTellsTheDamagedList_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<bool>("restarted"); // opened and quit twice before the reader
+
+    const QStringList damages{"unreadable", "gone", "emptied", "cut short", "plain text", "picture"};
+    const QStringList readers{"pane", "take snapshot", "backup zip", "backup folder", "save as"};
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const QString &damage : damages) {
+            for (const QString &reader : readers) {
+                for (const bool restarted : {false, true}) {
+                    QTest::addRow("%s, %s, %s%s", program, qPrintable(damage), qPrintable(reader),
+                                  restarted ? ", after two quits" : "")
+                        << program << damage << reader << restarted;
+                }
+            }
+        }
+    }
+}
+
+void tst_SnapshotListDamage::everyReaderTellsTheDamagedList()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reader);
+    QFETCH(bool, restarted);
+
+    const QString list = listOf(m_path);
+    const QString folder = QFileInfo(list).absolutePath();
+    const QByteArray whole = bytesOf(list);
+    QByteArray damaged;
+    if (damage == QLatin1String("emptied"))
+        damaged = QByteArray();
+    else if (damage == QLatin1String("cut short"))
+        damaged = whole.left(whole.size() / 2);
+    else if (damage == QLatin1String("plain text"))
+        damaged = "Nets\nGulls only\n";
+    else if (damage == QLatin1String("picture"))
+        damaged = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
+    else
+        damaged = whole;
+    const bool unreadable = damage == QLatin1String("unreadable");
+    const bool gone = damage == QLatin1String("gone");
+    if (gone)
+        QVERIFY(QFile::remove(list));
+    else
+        QVERIFY(writeBytes(list, damaged));
+    if (unreadable)
+        QVERIFY(QFile::setPermissions(list, QFileDevice::Permissions()));
+    // What stands on disk of the list is what the damage left.
+    const auto listAsLeft = [&] {
+        if (gone)
+            return !QFileInfo::exists(list);
+        if (!unreadable)
+            return bytesOf(list) == damaged;
+        const bool closed = QFileInfo(list).permissions() == QFileDevice::Permissions();
+        QFile::setPermissions(list, QFile::ReadOwner | QFile::WriteOwner);
+        const bool same = bytesOf(list) == damaged;
+        QFile::setPermissions(list, QFileDevice::Permissions());
+        return closed && same;
+    };
+
+    for (int start = 0; restarted && start < 2; ++start) {
+        QVERIFY(open(m_path));
+        close();
+        QVERIFY2(listAsLeft(), "rewritten by a start");
+    }
+    QVERIFY(open(m_path));
+    FOLProjectModel *model = m_model.get();
+    const QPersistentModelIndex harbour = model->indexForIdentity(m_harbour);
+    m_boxes.clear();
+    // A change rewrites the list, except one that cannot be read: once the
+    // writer was told, the list is of the snapshots shown.
+    bool rewritten = false;
+
+    if (reader == QLatin1String("pane")) {
+        checkListed(model, true, 2, reader);
+        if (QTest::currentTestFailed())
+            return;
+    } else if (reader == QLatin1String("take snapshot")) {
+        QItemSelectionModel binder(model);
+        auto *selection = new FOLSelection(model);
+        selection->setSelectionModel(&binder);
+        binder.setCurrentIndex(harbour, QItemSelectionModel::ClearAndSelect);
+        selection->takeSnapshot();
+        rewritten = !unreadable;
+        QCOMPARE(snapshotFiles(folder), unreadable ? 2 : 3);
+        if (unreadable) {
+            // Refused, with the reason.
+            QTRY_VERIFY2(m_boxes.filter(QStringLiteral("Could Not Take Snapshot")).size() == 1 &&
+                             told().contains(QDir::toNativeSeparators(list)) &&
+                             told().contains(QStringLiteral("Permission denied")),
+                         qPrintable(told()));
+        } else {
+            // Taken, and the list written anew: never in silence.
+            QTRY_VERIFY2(told().contains(QStringLiteral("\"Harbour\"")) &&
+                             told().contains(QDir::toNativeSeparators(list)),
+                         qPrintable(told()));
+            QVERIFY2(!told().contains(QStringLiteral("Could Not Take Snapshot")), qPrintable(told()));
+        }
+    } else {
+        QString copy;
+        if (reader.startsWith(QLatin1String("backup"))) {
+            const bool zip = reader == QLatin1String("backup zip");
+            const QString out = m_dir.filePath(QStringLiteral("%1/out").arg(m_projects));
+            QVERIFY(QDir().mkpath(out));
+            FOLBackupDialog dialog;
+            QTimer::singleShot(0, &dialog, [&] {
+                FOLFileDialog::setAnswer([out](const FOLFileDialog::Request &) { return QStringList{out}; });
+                dialog.findChild<FOLLocationCombo *>()->browse();
+                dialog.findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("Kept"));
+                dialog.findChild<QCheckBox *>(QStringLiteral("asZIP"))->setChecked(zip);
+                dialog.accept();
+            });
+            QVERIFY(dialog.backupProject(model));
+            copy = QDir(out).filePath(zip ? QStringLiteral("Kept.zip") : QStringLiteral("Kept.folia"));
+            QVERIFY2(told().contains(QDir::toNativeSeparators(copy)), qPrintable(told()));
+            if (zip) {
+                QFile file(copy);
+                FOLZipArchive archive(&file);
+                const QString unzipped = QDir(out).filePath(QStringLiteral("unzipped"));
+                QVERIFY(QDir().mkpath(unzipped));
+                QVERIFY(archive.open(FOLZipArchive::ReadOnly) && archive.extractAll(unzipped));
+                copy = QDir(unzipped).filePath(QStringLiteral("Novel.folia"));
+            }
+        } else {
+            copy = m_dir.filePath(QStringLiteral("%1/Copy.folia").arg(m_projects));
+            QVERIFY2(model->saveAs(copy), qPrintable(model->saveErrors().join('\n')));
+            m_format.waitForBackgroundWrites();
+            // The window goes on with the copy: its list is told there at once.
+            const QString saved = told();
+            checkListed(model, true, 2, QStringLiteral("the window on the copy"));
+            if (QTest::currentTestFailed())
+                return;
+            m_boxes = QStringList{saved};
+        }
+        // The copy names the list by its item, with why.
+        QVERIFY2(told().contains(QDir::toNativeSeparators(list)) &&
+                     told().contains(QStringLiteral("the snapshot list of \"Harbour\"")),
+                 qPrintable(told()));
+        // The copy holds both snapshots, and tells of its list where it is
+        // opened, as the project does.
+        close();
+        m_boxes.clear();
+        QVERIFY(open(copy));
+        QCOMPARE(snapshotFiles(snapshotsPathOf(copy, m_harbour)), 2);
+        checkListed(m_model.get(), true, 2, QStringLiteral("in the copy"));
+        if (QTest::currentTestFailed())
+            return;
+        if (unreadable)
+            QVERIFY2(told().contains(QStringLiteral("left out when the project was copied")) &&
+                         told().contains(QStringLiteral("Permission denied")),
+                     qPrintable(told()));
+    }
+
+    // On disk: the snapshots all there, the list as the damage left it
+    // unless a change was made, and a list read in part kept aside as it was.
+    close();
+    QCOMPARE(snapshotFiles(folder), rewritten ? 3 : 2);
+    if (rewritten)
+        QVERIFY(bytesOf(list).contains("<Snapshots"));
+    else
+        QVERIFY2(listAsLeft(), "rewritten");
+    if (!gone && !unreadable)
+        QCOMPARE(bytesOf(list + QStringLiteral(".damaged")), damaged);
+
+    // The next start tells it still, until a change wrote the list anew.
+    m_boxes.clear();
+    QVERIFY(open(m_path));
+    checkListed(m_model.get(), !rewritten, rewritten ? 3 : 2, QStringLiteral("after a new start"));
+}
+
+QTEST_MAIN(tst_SnapshotListDamage)
+#include "tst_snapshotlistdamage.moc"
