@@ -115,7 +115,13 @@ public:
         int parentID = -1;      // -1: at the top of the binder
         int siblingBefore = -1; // -1: first among its parent's items
         int order = 0;          // its place in that project file, top to bottom
+        // The item as that project file has it, with its settings, when it
+        // could be read; owned by the caller.
+        const BinderItem *read = nullptr;
     };
+    // What an item made here from another program's item takes of the
+    // settings that program's project file gives it.
+    void takeSettings(BinderItem *item, const BinderItem *read) const;
     int gatherUnlistedDocuments(const QString &folderTitle,
                                 const QHash<int, ItemListedElsewhere> &elsewhere = {},
                                 QList<QPair<QString, QString>> *placed = nullptr);
@@ -707,8 +713,10 @@ public slots:
     void markProjectAsUnmodified();
     // For a project just read from its project file: that file, as stamped,
     // describes the project, and a save leaves it alone until the project
-    // changes beyond its documents and project notes.
-    void setProjectFileRead(const FOLFileStamp &stamp);
+    // changes beyond its documents and project notes. Its bytes, when they
+    // were read whole, are what another program's later version of it is
+    // compared with.
+    void setProjectFileRead(const FOLFileStamp &stamp, const QByteArray &bytes = QByteArray());
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -914,6 +922,10 @@ private:
     // The project file as it was last written or read: one that anybody
     // replaced since is written again.
     FOLFileStamp m_projectFileStamp;
+    // Its bytes, when they are known: what this window and another program
+    // that saved the project since both started from. Empty when unknown.
+    QByteArray m_projectFileListed;
+    void rememberListedProjectFile();
     // The item IDs that project file lists, with their titles there: an
     // item of any other ID was made here since, and no other program knew
     // of it; an item whose title is another now was renamed here since.

@@ -5,7 +5,9 @@
 #include "binderitem.h"
 #include "folcollectionmetadata.h"
 #include "folmessagebox.h"
+#include "folprojectfilefacts.h"
 #include "folprojectfilenames.h"
+#include "folprojectfilereader.h"
 #include "folprojectfolderformat.h"
 #include "folprojectfolders.h"
 #include "folprojectlayout.h"
@@ -69,12 +71,15 @@ QString otherProgramsCopyName(const QString &fileName, bool *same)
 }
 
 // Keeps the project file that another program saved beside it; its name in
-// kept. False, told too, when it could not be kept: the save then stops.
-bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileName, QString *kept)
+// kept, and in made whether this call wrote it (a copy of the same bytes
+// may be there already). False, told too, when it could not be kept: the
+// save then stops.
+bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileName, QString *kept, bool *made)
 {
     QWidget *parent = qobject_cast<QWidget *>(model->QObject::parent());
     bool same = false;
     *kept = otherProgramsCopyName(fileName, &same);
+    *made = !same;
     QString error;
     if (!same && !FOLSaveFile::copyFile(fileName, *kept, &error)) {
         qWarning() << "could not keep" << fileName << "saved by another program:" << error;
@@ -151,6 +156,35 @@ QHash<int, QString> itemsListedIn(const QString &fileName,
     return items;
 }
 
+// The items a project file lists, as it has them with their settings,
+// under root, by ID; none when the file cannot be read whole.
+QHash<int, const BinderItem *> itemsReadFrom(const QByteArray &bytes, const QDir &folder, BinderItem *root)
+{
+    FOLXmlReader reader(bytes);
+    reader.setProjectFolder(folder);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("FolianterProject"))
+        return {};
+    reader.setVersion(reader.attributes().value(QLatin1String("Version")).toString());
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("Binder"))
+        return {};
+    FOLProjectFileReader fileReader(reader);
+    while (reader.readNextStartElement()) {
+        if (!fileReader.readBinderItem(root))
+            return {};
+    }
+    if (reader.hasError())
+        return {};
+    QHash<int, const BinderItem *> items;
+    QList<const BinderItem *> parents{root};
+    while (!parents.isEmpty()) {
+        for (const BinderItem *item : parents.takeLast()->children) {
+            items.insert(item->ID, item);
+            parents << item;
+        }
+    }
+    return items;
+}
+
 // The titles of the version of a document or a project note that another
 // program saved into fileName, kept beside this window's: the title, and
 // when that program saved it, so that the versions of one text kept at
@@ -212,17 +246,18 @@ QString quotedTitles(const QStringList &titles)
 
 // What the writer is told of a save that found files another program saved
 // since this one read them, once the save is in place (saved) or dropped.
-QString savedElsewhereText(const QString &projectFile, const QString &keptAs, int added, int versions,
-                           int notesAdded, int noteVersions, const QString &folderTitle,
-                           const QStringList &moved, bool saved, const QStringList &versionTitles,
-                           const QStringList &noteVersionTitles, int theirVersions, const QString &takenIn)
+QString savedElsewhereText(const QString &projectFile, bool projectFileChanged, const QString &keptAs,
+                           int added, int versions, int notesAdded, int noteVersions,
+                           const QString &folderTitle, const QStringList &moved, bool saved,
+                           const QStringList &versionTitles, const QStringList &noteVersionTitles,
+                           int theirVersions, const QString &takenIn)
 {
     QString text;
-    if (keptAs.isEmpty() && added == 0 && versions == 0)
+    if (!projectFileChanged && added == 0 && versions == 0)
         text = FOLProjectModel::tr("Project notes of the project %1 were changed by another program since "
                                    "Folianter read them: the project is open in two places.")
                    .arg(QDir::toNativeSeparators(QFileInfo(projectFile).absolutePath()));
-    else if (!keptAs.isEmpty())
+    else if (projectFileChanged)
         text = FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read "
                                    "it: the project is open in two places.")
                    .arg(QDir::toNativeSeparators(projectFile));
@@ -240,6 +275,9 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
                                                        "Folianter could not save the project: on disk it is "
                                                        "still as the other program saved it.")
                                        .arg(QDir::toNativeSeparators(keptAs));
+    else if (saved && projectFileChanged && versions == 0 && noteVersions == 0)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("Folianter took in what it saved, and saved the "
+                                                       "project as this window shows it.");
     else if (saved)
         text += QLatin1Char(' ') + FOLProjectModel::tr("So that nothing either of them saved is lost, "
                                                        "Folianter kept the other program's versions and "
@@ -554,12 +592,28 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     QHash<int, ItemListedElsewhere> theirItems;
     QList<QPair<BinderItem *, QString>> renamed;
     QList<QPair<QString, QString>> bothRenamed;
+    // Their project file's bytes, and whether its copy beside it was made
+    // by this look.
+    QByteArray theirBytes;
+    bool keptHere = false;
+    std::unique_ptr<BinderItem> theirRoot;
     if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
-        if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs))
+        if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs, &keptHere))
             return stop();
         m_projectFileStamp = onDisk;
         m_projectFileChanged = true;
         theirs = itemsListedIn(keptAs, &theirItems);
+        FOLRegularFile kept(keptAs);
+        if (kept.open(QIODevice::ReadOnly))
+            theirBytes = kept.readAll();
+        if (kept.error() != QFileDevice::NoError)
+            theirBytes.clear();
+        // What the items it added hold besides their titles is taken too.
+        theirRoot = std::make_unique<BinderItem>(-1, nullptr);
+        const QHash<int, const BinderItem *> read =
+            itemsReadFrom(theirBytes, projectDirectory(path), theirRoot.get());
+        for (auto it = theirItems.begin(); it != theirItems.end(); ++it)
+            it->read = read.value(it.key());
         QSet<int> listed;
         for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
             listed.insert(it.key());
@@ -683,6 +737,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.notesAdded = notesAdded;
     told.projectFile = fileName;
     told.keptAs = keptAs;
+    told.projectFileChanged = !keptAs.isEmpty();
     told.moved = m_movedUntold;
     m_movedUntold.clear();
     for (const auto &[item, before] : qAsConst(renamed))
@@ -822,6 +877,25 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     }
     told.versionTitles.sort();
     told.noteVersionTitles.sort();
+    // Their project file is kept aside only when it holds what this save
+    // leaves out: a title or a place that this window's stands against
+    // theirs, a move it could not take, any setting it does not take in.
+    // Otherwise what it holds is all in this save, and a copy made by this
+    // look goes again (one that was there before stays: it may be all the
+    // writer has of an earlier version).
+    if (!keptAs.isEmpty()) {
+        const QStringList leftOut = FOLProjectFileFacts::leftOut(FOLProjectFileFacts(m_projectFileListed),
+                                                                 FOLProjectFileFacts(theirBytes),
+                                                                 FOLProjectFileFacts(projectFileBytes()));
+        if (leftOut.isEmpty()) {
+            if (keptHere && !QFile::remove(keptAs))
+                qWarning() << "could not remove" << keptAs << "that this save holds all of";
+            else
+                told.keptAs.clear();
+        } else {
+            qWarning() << "kept" << keptAs << "for what the save leaves out of it:" << leftOut.mid(0, 20);
+        }
+    }
     told.theirVersions = std::min(told.theirVersions,
                                   std::max(0, gathered + placedVersions - told.versions - told.noteVersions));
     told.added =
@@ -919,6 +993,26 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
     if (changed.isEmpty() && theirNew.isEmpty() && shownAsTheirs.isEmpty())
         return true;
 
+    // The notes the other program added or changed, read as it saved them
+    // when first needed.
+    ProjectNotes theirs;
+    const auto freeTheirs = qScopeGuard([&theirs] { qDeleteAll(theirs); });
+    bool theirsRead = false;
+    const auto readTheirs = [this, &theirs, &theirsRead] {
+        if (theirsRead)
+            return;
+        FOLProjectFolderFormat reader;
+        reader.readProjectNotes(m_path, theirs);
+        theirsRead = true;
+    };
+    // The note that a program gives a project without notes as it opens it,
+    // empty, as nobody typed into it or named it.
+    const auto untouchedDefault = [](const QTextDocument *note) {
+        return note && !FOLProjectFolderFormat::documentUnreadable(note) &&
+               !FOLProjectFolderFormat::documentReadFailed(note) && note->isEmpty() &&
+               note->metaInformation(QTextDocument::DocumentTitle) == tr("General");
+    };
+
     const QDir docs = docsPathOf(m_path);
     for (int ID : qAsConst(changed)) {
         const QString fileName = projectNoteFilePath(ID);
@@ -939,6 +1033,18 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
             }
             kept->insert(keptID, keptVersionTitles(ours, fileName));
         } else {
+            // The other program's is the empty note it gave the project as
+            // it opened it, as this window did: no note of its writer's.
+            // This window's is that note, as the disk has it; its file is
+            // written again only for what the writer typed into it here.
+            readTheirs();
+            if (untouchedDefault(theirs.value(ID))) {
+                m_notesListed.insert(ID);
+                m_noteStamps.insert(ID, FOLFileStamp::of(fileName));
+                if (untouchedDefault(m_projectNotes.value(ID)))
+                    m_noteEditsOnDisk.insert(ID, m_noteEdits.value(ID));
+                continue;
+            }
             // A new note of this window took the ID the other program gave
             // a new note of its own: this window's takes a free ID, to be
             // written there, and the other's stays where it is, listed.
@@ -964,10 +1070,7 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
     }
     if (theirNew.isEmpty() && shownAsTheirs.isEmpty())
         return true;
-    // The notes the other program added or changed, read as it saved them.
-    ProjectNotes theirs;
-    FOLProjectFolderFormat reader;
-    reader.readProjectNotes(m_path, theirs);
+    readTheirs();
     for (int ID : qAsConst(shownAsTheirs)) {
         const QTextDocument *their = theirs.value(ID);
         if (!their || FOLProjectFolderFormat::documentUnreadable(their) ||
@@ -992,7 +1095,6 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
             ++*added;
         }
     }
-    qDeleteAll(theirs);
     return true;
 }
 
@@ -1007,9 +1109,9 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
     FOLMessageBox::notifyAside(
         QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
         tr("Project Changed by Another Program"),
-        savedElsewhereText(told.projectFile, told.keptAs, told.added, told.versions, told.notesAdded,
-                           told.noteVersions, told.folderTitle, told.moved, saved, told.versionTitles,
-                           told.noteVersionTitles, told.theirVersions,
+        savedElsewhereText(told.projectFile, told.projectFileChanged, told.keptAs, told.added, told.versions,
+                           told.notesAdded, told.noteVersions, told.folderTitle, told.moved, saved,
+                           told.versionTitles, told.noteVersionTitles, told.theirVersions,
                            takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere,
                                        told.bothMoved, told.notMoved)));
 }

@@ -152,17 +152,18 @@ void tst_ProjectSavedElsewhere::whatTheOtherSavedStays_data()
     QTest::addColumn<bool>("inBackground"); // Ctrl+S and the autosave; else as quitting saves
     QTest::addColumn<QString>("other");     // what the other program did
     QTest::addColumn<bool>("told");
+    QTest::addColumn<bool>("keptAside"); // the other's project file, as this one renames the scene too
 
     for (const bool inBackground : {false, true}) {
         const char *how = inBackground ? "in the background" : "at once";
         QTest::addRow("an item added and saved by the other, saved %s", how)
-            << inBackground << "added an item" << true;
+            << inBackground << "added an item" << true << false;
         QTest::addRow("a title changed and saved by the other, saved %s", how)
-            << inBackground << "changed a title" << true;
+            << inBackground << "changed a title" << true << true;
         QTest::addRow("the other opened and saved nothing, saved %s", how)
-            << inBackground << "nothing" << false;
+            << inBackground << "nothing" << false << false;
         QTest::addRow("this program saved as a copy and then again, saved %s", how)
-            << inBackground << "Save As here" << false;
+            << inBackground << "Save As here" << false << false;
     }
 }
 
@@ -171,6 +172,7 @@ void tst_ProjectSavedElsewhere::whatTheOtherSavedStays()
     QFETCH(bool, inBackground);
     QFETCH(QString, other);
     QFETCH(bool, told);
+    QFETCH(bool, keptAside);
     QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     FOLProjectFolderFormat firstFormat;
     std::unique_ptr<FOLProjectModel> first(firstFormat.openProjectFolder(path, QString(), nullptr));
@@ -221,11 +223,16 @@ void tst_ProjectSavedElsewhere::whatTheOtherSavedStays()
         QVERIFY2(m_boxes.first().startsWith(
                      QStringLiteral("Project Changed by Another Program\nThe project file ")),
                  qPrintable(m_boxes.first()));
-        QVERIFY2(m_boxes.first().contains(QDir::toNativeSeparators(kept)), qPrintable(m_boxes.first()));
-        // The other program's version, byte for byte.
+        QVERIFY2(m_boxes.first().contains(QDir::toNativeSeparators(kept)) == keptAside,
+                 qPrintable(m_boxes.first()));
+        // The other program's version, byte for byte, when this save wrote
+        // over what it holds; none when this save holds all of it.
         QFile file(kept);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), theirs);
+        QCOMPARE(file.exists(), keptAside);
+        if (keptAside) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), theirs);
+        }
         // A second save, with nothing new from the other, asks nothing more.
         typeInScene(first.get(), QStringLiteral(" Again."));
         QVERIFY(saveToTheEnd(first.get(), inBackground));
@@ -266,8 +273,8 @@ void tst_ProjectSavedElsewhere::savesInTurn_data()
 // Two programs take turns, A, B, A, B: each adds an item with words of its
 // own and edits a text or a project note, then saves. After every save the
 // disk holds what that program's window shows, every text and note either
-// program ever saved is still in the project, each kept project file is a
-// file of its own, and the box names what was kept, where.
+// program ever saved is still in the project, and the box names what was
+// kept, where; the other's project file is taken in whole, and kept nowhere.
 void tst_ProjectSavedElsewhere::savesInTurn()
 {
     QFETCH(bool, inBackground);
@@ -316,7 +323,6 @@ void tst_ProjectSavedElsewhere::savesInTurn()
 
     QStringList everSaved;                            // every text a save put on disk
     QHash<FOLProjectModel *, QStringList> notesSaved; // each one's notes' texts at its last save
-    QList<QByteArray> keptBefore;                     // the project file each box says was kept
     QHash<int, QString> titleOfID;                    // each item's title, by its number
     QHash<int, QString> keptText;                     // each kept version's words, by its number
     int versionsKept = 0;                             // the versions the boxes name
@@ -375,19 +381,17 @@ void tst_ProjectSavedElsewhere::savesInTurn()
             QVERIFY2(box.startsWith(QStringLiteral("Project Changed by Another Program\n")), qPrintable(box));
             QVERIFY2(box.contains(QStringLiteral("saved the project as this window shows it.")),
                      qPrintable(box));
-            // The project file is kept when the other program wrote it
-            // since this one read or wrote it last.
-            if (before != lastSeen.value(model)) {
-                const QString kept =
-                    keptBefore.isEmpty()
-                        ? projectFile + QStringLiteral(".other")
-                        : QStringLiteral("%1.%2.other").arg(projectFile).arg(keptBefore.size() + 1);
-                QVERIFY2(box.contains(QDir::toNativeSeparators(kept)), qPrintable(box));
-                QCOMPARE(bytesOf(kept), before);
-                keptBefore << before;
-            } else {
-                QVERIFY2(!box.contains(QStringLiteral(".other")), qPrintable(box));
-            }
+            // What the other program wrote into the project file since this
+            // one read or wrote it (its items, its folder of versions) this
+            // save holds: its project file is kept nowhere.
+            if (before != lastSeen.value(model))
+                QVERIFY2(box.startsWith(QStringLiteral("Project Changed by Another Program\nThe project "
+                                                       "file ")),
+                         qPrintable(box));
+            QVERIFY2(!box.contains(QStringLiteral(".other")), qPrintable(box));
+            const QStringList kept =
+                QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
+            QVERIFY2(kept.isEmpty(), qPrintable(name + ": " + kept.join(' ')));
             QVERIFY2(box.contains(QStringLiteral("Its version of a document")) == sameText, qPrintable(box));
             versionsKept += box.contains(QStringLiteral("Its version of a document")) ||
                             box.contains(QStringLiteral("Its version of a project note"));
@@ -400,12 +404,6 @@ void tst_ProjectSavedElsewhere::savesInTurn()
                      qPrintable(box));
         }
         lastSeen.insert(model, bytesOf(projectFile));
-        // Every kept project file is still the one kept at its turn.
-        for (int k = 0; k < keptBefore.size(); ++k) {
-            const QString kept = k == 0 ? projectFile + QStringLiteral(".other")
-                                        : QStringLiteral("%1.%2.other").arg(projectFile).arg(k + 1);
-            QVERIFY2(bytesOf(kept) == keptBefore.at(k), qPrintable(kept));
-        }
 
         // What is on disk: this program's window as it stands, and nothing
         // that either program saved is gone.
@@ -801,7 +799,7 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         } else {
             QCOMPARE(m_boxes.size(), boxes + 1);
             const QString box = m_boxes.last();
-            QVERIFY2(box.contains(QStringLiteral("Folianter saved the project as this window shows it.")),
+            QVERIFY2(box.contains(QStringLiteral("saved the project as this window shows it.")),
                      qPrintable(box));
             const QString moved = QStringLiteral("The other program and this window had each added a "
                                                  "document under the same number. Both are kept, each "
@@ -858,8 +856,8 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem_data()
 // Then A renames its item at every turn of its own, and B types into its
 // own. A title the other program gave an item makes no other item of it:
 // after every save and opened again, each item has its text under its own
-// number, no file the project lists is missing, every item a kept project
-// file lists is in the project, and each box says the project file was kept.
+// number, no file the project lists is missing, and no box keeps the
+// project file aside: each save takes in all the other's holds.
 void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
 {
     QFETCH(bool, inBackground);
@@ -935,9 +933,11 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         seen[p] = projectFileBytes();
         if (changedElsewhere) {
             QVERIFY2(m_boxes.size() == boxes + 1, qPrintable(when + ": " + m_boxes.join('\n')));
-            QVERIFY2(m_boxes.last().contains(QStringLiteral("the other program's version was kept as")) &&
+            // Only A renames, and B takes its titles: nothing is kept aside.
+            QVERIFY2(!m_boxes.last().contains(QStringLiteral("version was kept as")) &&
                          m_boxes.last().contains(
-                             QStringLiteral("Folianter saved the project as this window shows it.")),
+                             QStringLiteral("Folianter took in what it saved, and saved the project as this "
+                                            "window shows it.")),
                      qPrintable(when + ": " + m_boxes.last()));
             // B takes the title A gave its item since, and says so.
             const QString renamed =
@@ -978,10 +978,11 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         // The title A gave its item last, whoever saved last.
         QCOMPARE(read->indexForIdentity(IDs[0]).data().toString(), title);
         QCOMPARE(models[p]->indexForIdentity(IDs[0]).data().toString(), title);
-        // Every item a kept project file lists is in the project.
+        // No project file is kept aside; were one kept, every item it lists
+        // would be in the project.
         const QStringList kept =
             QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
-        QVERIFY2(!kept.isEmpty(), qPrintable(when));
+        QVERIFY2(kept.isEmpty(), qPrintable(when + ": " + kept.join(' ')));
         for (const QString &name : kept) {
             QFile file(QDir(path).filePath(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
