@@ -2,7 +2,7 @@
 
 #include "folnestinglimit.h"
 
-#include <QSet>
+#include <QCryptographicHash>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -52,15 +52,13 @@ QString elementText(QXmlStreamReader &reader)
     return QString();
 }
 
-// The items of a parent in their order, only those in common.
-QStringList only(const QStringList &items, const QSet<QString> &common)
+// Where each item stands in an order.
+QHash<QString, int> places(const QStringList &order)
 {
-    QStringList kept;
-    for (const QString &item : items) {
-        if (common.contains(item))
-            kept << item;
-    }
-    return kept;
+    QHash<QString, int> places;
+    for (int i = 0; i < order.size(); ++i)
+        places.insert(order.at(i), i);
+    return places;
 }
 
 } // namespace
@@ -69,10 +67,14 @@ FOLProjectFileFacts::FOLProjectFileFacts(const QByteArray &bytes)
 {
     read(bytes);
     if (!m_valid) {
-        m_facts.clear();
-        m_parents.clear();
-        m_children.clear();
+        m_values.clear();
+        m_orders.clear();
     }
+}
+
+void FOLProjectFileFacts::insert(const QString &key, const QString &value)
+{
+    m_values[key].insert(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Sha1));
 }
 
 void FOLProjectFileFacts::read(const QByteArray &bytes)
@@ -83,6 +85,8 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
     // The sections of the project, each by its name (and its place among
     // those of the same name).
     QHash<QString, int> sections;
+    QHash<QString, QString> parents;
+    QHash<QString, QStringList> children;
     while (reader.readNextStartElement()) {
         if (reader.name() != QLatin1String("Binder")) {
             const QString name = reader.name().toString();
@@ -90,7 +94,7 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
             const QString text = elementText(reader);
             if (text.isNull())
                 return;
-            m_facts.insert(seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen), text);
+            insert(seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen), text);
             continue;
         }
         // The items, the open ones outermost first; an item's settings,
@@ -117,15 +121,16 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
                                      attributes.value(QLatin1String("Created")) + QLatin1Char(' ') +
                                      attributes.value(QLatin1String("Type"));
                 const QString parent = open.isEmpty() ? QString(QLatin1String("")) : open.last();
-                if (m_parents.contains(item))
+                if (parents.contains(item))
                     return;
-                m_parents.insert(item, parent);
-                m_children[parent] << item;
+                parents.insert(item, parent);
+                children[parent] << item;
+                insert(item + QLatin1String(" in"), parent);
                 for (const QXmlStreamAttribute &attribute : attributes) {
                     const QStringRef key = attribute.qualifiedName();
                     if (key != QLatin1String("ID") && key != QLatin1String("Created") &&
                         key != QLatin1String("Type") && key != QLatin1String("Modified"))
-                        m_facts.insert(item + QLatin1String(" @") + key, attribute.value().toString());
+                        insert(item + QLatin1String(" @") + key, attribute.value().toString());
                 }
                 open << item;
                 settings.clear();
@@ -136,52 +141,78 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
                 const QString text = elementText(reader);
                 if (text.isNull())
                     return;
-                m_facts.insert(open.last() + QLatin1Char(' ') +
-                                   (seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen)),
-                               text);
+                insert(open.last() + QLatin1Char(' ') +
+                           (seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen)),
+                       text);
             }
         }
         if (!open.isEmpty() || reader.hasError())
             return;
     }
+    for (auto it = children.cbegin(); it != children.cend(); ++it)
+        m_orders.insert(it.key(), {*it});
     m_valid = !reader.hasError() && reader.isEndElement();
 }
 
-QStringList FOLProjectFileFacts::leftOut(const FOLProjectFileFacts &base, const FOLProjectFileFacts &theirs,
+void FOLProjectFileFacts::add(const FOLProjectFileFacts &version)
+{
+    if (!version.m_valid)
+        return;
+    for (auto it = version.m_values.cbegin(); it != version.m_values.cend(); ++it)
+        m_values[it.key()].unite(*it);
+    for (auto it = version.m_orders.cbegin(); it != version.m_orders.cend(); ++it) {
+        QList<QStringList> &orders = m_orders[it.key()];
+        for (const QStringList &order : *it) {
+            if (!orders.contains(order))
+                orders << order;
+        }
+    }
+    m_valid = true;
+}
+
+QStringList FOLProjectFileFacts::leftOut(const FOLProjectFileFacts &known, const FOLProjectFileFacts &theirs,
                                          const FOLProjectFileFacts &ours)
 {
     if (!theirs.m_valid || !ours.m_valid)
         return {QStringLiteral("the whole file")};
     QStringList left;
-    for (auto it = theirs.m_facts.cbegin(); it != theirs.m_facts.cend(); ++it) {
-        const auto before = base.m_facts.constFind(it.key());
-        if (before != base.m_facts.cend() && *before == *it)
-            continue;
-        const auto here = ours.m_facts.constFind(it.key());
-        if (here == ours.m_facts.cend() || *here != *it)
-            left << it.key();
-    }
-    for (auto it = theirs.m_parents.cbegin(); it != theirs.m_parents.cend(); ++it) {
-        const auto before = base.m_parents.constFind(it.key());
-        if (before != base.m_parents.cend() && *before == *it)
-            continue;
-        const auto here = ours.m_parents.constFind(it.key());
-        if (here == ours.m_parents.cend() || *here != *it)
-            left << it.key() + QLatin1String(" in ") + *it;
-    }
-    // The order of the items that stand in one parent in all three.
-    for (auto it = theirs.m_children.cbegin(); it != theirs.m_children.cend(); ++it) {
-        const QString &parent = it.key();
-        QSet<QString> common;
-        for (const QString &item : *it) {
-            if (base.m_parents.value(item, QStringLiteral("?")) == parent &&
-                ours.m_parents.value(item, QStringLiteral("?")) == parent)
-                common.insert(item);
+    for (auto it = theirs.m_values.cbegin(); it != theirs.m_values.cend(); ++it) {
+        const QSet<QByteArray> &here = ours.m_values.value(it.key());
+        const QSet<QByteArray> &before = known.m_values.value(it.key());
+        for (const QByteArray &value : *it) {
+            if (!here.contains(value) && !before.contains(value)) {
+                left << it.key();
+                break;
+            }
         }
-        const QStringList there = only(*it, common);
-        if (there != only(base.m_children.value(parent), common) &&
-            there != only(ours.m_children.value(parent), common))
-            left << QStringLiteral("the order in ") + parent;
+    }
+    // The order of the items that stand in one parent in both: two items
+    // next to each other there (of those both have), the other way round
+    // here, and in that order in no version known.
+    for (auto it = theirs.m_orders.cbegin(); it != theirs.m_orders.cend(); ++it) {
+        const QString &parent = it.key();
+        const QHash<QString, int> here = places(ours.m_orders.value(parent).value(0));
+        QStringList there;
+        for (const QString &item : it->value(0)) {
+            if (here.contains(item))
+                there << item;
+        }
+        QList<QHash<QString, int>> before;
+        for (const QStringList &order : known.m_orders.value(parent))
+            before << places(order);
+        for (int i = 1; i < there.size(); ++i) {
+            const QString &first = there.at(i - 1);
+            const QString &second = there.at(i);
+            if (here.value(first) < here.value(second))
+                continue;
+            if (std::none_of(before.cbegin(), before.cend(), [&](const QHash<QString, int> &order) {
+                    return order.contains(first) && order.contains(second) &&
+                           order.value(first) < order.value(second);
+                })) {
+                left << QStringLiteral("the order in ") + parent;
+                break;
+            }
+        }
     }
     std::sort(left.begin(), left.end());
     return left;

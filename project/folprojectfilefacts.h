@@ -3,42 +3,52 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 // What a project file says, piece by piece: each item's title, its parent,
-// its place among its siblings and each of its settings, and each of the
-// project's sections. An item is known by its ID together with when it was
-// made and its kind, so that two items that took one ID are told apart.
+// each of its settings, the order of the items in each parent, and each of
+// the project's sections. An item is known by its ID together with when it
+// was made and its kind, so that two items that took one ID are told apart.
 // When an item was last changed is no piece of it: it follows the texts,
 // not the writer's choices.
 //
-// Made to tell whether a project file that another program saved holds
-// anything that a save of this window's would lose: what that program
-// changed or added since the version both started from, where this
-// window's version has it otherwise or not at all.
+// Facts can gather several versions of the project file (add): those a
+// window read, wrote, or found saved by another program. A project file
+// that another program saved holds something that a save of this window's
+// would lose when one of its pieces is in neither the save nor any version
+// gathered: a piece the other program's file holds only because that
+// program never took in this window's change of it is no news.
 class FOLProjectFileFacts
 {
 public:
     FOLProjectFileFacts() = default;
     explicit FOLProjectFileFacts(const QByteArray &bytes);
 
-    // Whether the bytes were a whole project file.
+    // Whether the bytes were a whole project file (for gathered facts,
+    // whether every version added was).
     bool isValid() const { return m_valid; }
 
-    // The pieces that theirs changed or added since base and that ours
-    // does not hold as theirs does (a piece that theirs dropped is none).
-    // An invalid base counts as a file that says nothing; an invalid
-    // theirs or ours leaves out everything.
-    static QStringList leftOut(const FOLProjectFileFacts &base, const FOLProjectFileFacts &theirs,
+    // Gathers the pieces of another version.
+    void add(const FOLProjectFileFacts &version);
+
+    // The pieces of theirs that ours does not hold as theirs does and that
+    // no version in known held either. An invalid theirs or ours leaves
+    // out everything; known may be empty.
+    static QStringList leftOut(const FOLProjectFileFacts &known, const FOLProjectFileFacts &theirs,
                                const FOLProjectFileFacts &ours);
 
 private:
     void read(const QByteArray &bytes);
+    void insert(const QString &key, const QString &value);
 
-    QHash<QString, QString> m_facts;
-    QHash<QString, QString> m_parents;      // item → its parent ("" at the top of the binder)
-    QHash<QString, QStringList> m_children; // parent → its items in their order
+    // Each piece, by what it is, with the digests of the values it had.
+    QHash<QString, QSet<QByteArray>> m_values;
+    // Each parent's items in their order ("" for the top of the binder),
+    // as each version had them.
+    QHash<QString, QList<QStringList>> m_orders;
     bool m_valid = false;
 };
 

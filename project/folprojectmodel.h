@@ -33,6 +33,7 @@
 class FOLFormatActions;
 class FOLKeywordModel;
 class FOLProjectFileAssembler;
+class FOLProjectFileFacts;
 class FOLProjectActions;
 class FOLProjectFolderFormat;
 class FOLProjectSettings;
@@ -922,9 +923,15 @@ private:
     // The project file as it was last written or read: one that anybody
     // replaced since is written again.
     FOLFileStamp m_projectFileStamp;
-    // Its bytes, when they are known: what this window and another program
-    // that saved the project since both started from. Empty when unknown.
+    // Its bytes as read at the open and as last read or written, while no
+    // other program's save was met; empty when unknown (too large, or not
+    // read whole). From the first such save on, the facts of every version
+    // this window read, wrote or found saved by the other program take
+    // their place: what another program's project file holds beyond them
+    // and the save is kept aside.
+    QByteArray m_projectFileOpened;
     QByteArray m_projectFileListed;
+    std::shared_ptr<FOLProjectFileFacts> m_projectFileKnown;
     void rememberListedProjectFile();
     // The item IDs that project file lists, with their titles there: an
     // item of any other ID was made here since, and no other program knew

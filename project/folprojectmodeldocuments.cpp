@@ -752,6 +752,8 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp, const QByteA
     m_projectFileChanged = !stamp.isValid();
     m_projectFileStamp = stamp;
     m_projectFileListed = stamp.isValid() ? bytes : QByteArray();
+    m_projectFileOpened = m_projectFileListed;
+    m_projectFileKnown.reset();
     m_listedIDs = listedIdentities();
     m_listedParents = listedParents();
     m_removedIDs.clear();

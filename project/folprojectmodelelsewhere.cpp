@@ -879,14 +879,26 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.noteVersionTitles.sort();
     // Their project file is kept aside only when it holds what this save
     // leaves out: a title or a place that this window's stands against
-    // theirs, a move it could not take, any setting it does not take in.
-    // Otherwise what it holds is all in this save, and a copy made by this
-    // look goes again (one that was there before stays: it may be all the
-    // writer has of an earlier version).
+    // theirs, a move it could not take, any setting or order it does not
+    // take in; unless this window knows that already, from its own earlier
+    // versions (the other program never took in this window's change) or
+    // from the other's that it met before (kept aside then). Otherwise a
+    // copy made by this look goes again (one that was there before stays:
+    // it may be all the writer has of an earlier version).
     if (!keptAs.isEmpty()) {
-        const QStringList leftOut = FOLProjectFileFacts::leftOut(FOLProjectFileFacts(m_projectFileListed),
-                                                                 FOLProjectFileFacts(theirBytes),
+        if (!m_projectFileKnown) {
+            m_projectFileKnown = std::make_shared<FOLProjectFileFacts>();
+            m_projectFileKnown->add(FOLProjectFileFacts(m_projectFileOpened));
+            m_projectFileKnown->add(FOLProjectFileFacts(m_projectFileListed));
+            m_projectFileOpened.clear();
+            m_projectFileListed.clear();
+        }
+        const FOLProjectFileFacts theirFacts(theirBytes);
+        const QStringList leftOut = FOLProjectFileFacts::leftOut(*m_projectFileKnown, theirFacts,
                                                                  FOLProjectFileFacts(projectFileBytes()));
+        // What it holds is this window's to know from now on: in the save,
+        // or in the copy kept aside.
+        m_projectFileKnown->add(theirFacts);
         if (leftOut.isEmpty()) {
             if (keptHere && !QFile::remove(keptAs))
                 qWarning() << "could not remove" << keptAs << "that this save holds all of";
@@ -1038,11 +1050,23 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
             // This window's is that note, as the disk has it; its file is
             // written again only for what the writer typed into it here.
             readTheirs();
-            if (untouchedDefault(theirs.value(ID))) {
+            const QTextDocument *their = theirs.value(ID);
+            if (untouchedDefault(their)) {
                 m_notesListed.insert(ID);
                 m_noteStamps.insert(ID, FOLFileStamp::of(fileName));
                 if (untouchedDefault(m_projectNotes.value(ID)))
                     m_noteEditsOnDisk.insert(ID, m_noteEdits.value(ID));
+                continue;
+            }
+            // This window's is that empty note, and the other's holds what
+            // its writer typed or named: the other's takes its place, and
+            // is told as a note it added.
+            if (untouchedDefault(m_projectNotes.value(ID)) && their &&
+                !FOLProjectFolderFormat::documentUnreadable(their) &&
+                !FOLProjectFolderFormat::documentReadFailed(their)) {
+                m_notesListed.insert(ID);
+                shownAsTheirs << ID;
+                ++*added;
                 continue;
             }
             // A new note of this window took the ID the other program gave

@@ -9,6 +9,7 @@
 #include "folnonrichtext.h"
 #include "foloptions.h"
 #include "folprojectfileassembler.h"
+#include "folprojectfilefacts.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodelpendingsave.h"
@@ -360,8 +361,12 @@ void FOLProjectModel::rememberListedProjectFile()
         file.size() > LargestProjectFileKept)
         return;
     const QByteArray bytes = file.readAll();
-    if (file.error() == QFileDevice::NoError && bytes.size() == file.size() &&
-        FOLFileStamp::of(fileName) == m_projectFileStamp)
+    if (file.error() != QFileDevice::NoError || bytes.size() != file.size() ||
+        FOLFileStamp::of(fileName) != m_projectFileStamp)
+        return;
+    if (m_projectFileKnown)
+        m_projectFileKnown->add(FOLProjectFileFacts(bytes));
+    else
         m_projectFileListed = bytes;
 }
 
@@ -978,7 +983,10 @@ bool FOLProjectModel::saveAs(const QString &path)
     // copy's project file is this model's from now on.
     m_projectFileChanged = true;
     m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+    // No other program knows of the copy yet.
+    m_projectFileKnown.reset();
     rememberListedProjectFile();
+    m_projectFileOpened = m_projectFileListed;
     m_listedIDs = listedIdentities();
     m_listedParents = listedParents();
     m_removedIDs.clear();

@@ -57,6 +57,10 @@ private slots:
     void theBoxSaysWhatHappened();
     void aShownTextFollowsTheOthersSaves_data();
     void aShownTextFollowsTheOthersSaves();
+    void theOthersProjectFileIsKeptOnlyForWhatTheSaveLeavesOut_data();
+    void theOthersProjectFileIsKeptOnlyForWhatTheSaveLeavesOut();
+    void theDefaultNoteOfBothIsOneNote_data();
+    void theDefaultNoteOfBothIsOneNote();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -1861,6 +1865,304 @@ void tst_ProjectSavedElsewhere::aShownTextFollowsTheOthersSaves()
                      QStringLiteral("%1%2.").arg(order.at(2)).arg(3),
                      QStringLiteral("%1%2.").arg(order.at(3)).arg(4)));
     }
+}
+
+void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeavesOut_data()
+{
+    QTest::addColumn<QString>("programs"); // A's and B's
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<QString>("story");
+    QTest::addColumn<QString>("kept"); // at each save: y, the other's project file is kept aside
+
+    const struct
+    {
+        const char *name;
+        const char *story;
+        const char *kept;
+    } stories[] = {
+        {"the other only adds, renames and moves",
+         "A:add,A:save,B:rename,B:save,A:shelf,A:add,A:save,B:add,B:type,B:save,A:rename,A:save,B:save",
+         "nnnnnn"},
+        {"both add an item before either saves", "A:add,B:add,A:save,B:save,A:add,A:save,B:save", "nnnn"},
+        {"both rename the same item", "A:rename,B:rename,A:save,B:save,A:save,B:save", "nynn"},
+        {"both move the same item", "A:shelf,B:trash,A:save,B:save,A:save,B:save", "nynn"},
+        {"the other gives an item a label", "A:label,A:save,B:type,B:save,A:save,B:save,A:save", "nynnn"},
+        {"the other reorders the Draft", "A:order,A:save,B:add,B:save,A:save,B:save,A:save", "nynnn"},
+    };
+    for (const char *programs : {"main/main", "main/early", "early/main"}) {
+        for (const bool inBackground : {false, true}) {
+            for (const auto &story : stories)
+                QTest::addRow("%s, %s, saved %s", programs, story.name,
+                              inBackground ? "in the background" : "at once")
+                    << programs << inBackground << story.story << story.kept;
+        }
+    }
+}
+
+// Two programs (either may be the earlier build) take turns on one project.
+// A save that meets the other's project file takes in what it can; it keeps
+// that file aside, names it in its box, only when the file holds something
+// the save lacks and this window never knew: a title or a place that both
+// gave an item (this window's stands), a label or an order the save does not
+// take in. What the other only added, renamed or moved is all in the save,
+// and no copy is kept; a copy that was there before stays as it was.
+void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeavesOut()
+{
+    QFETCH(QString, programs);
+    QFETCH(bool, inBackground);
+    QFETCH(QString, story);
+    QFETCH(QString, kept);
+    const bool earlier[2] = {programs.startsWith(QLatin1String("early")),
+                             programs.endsWith(QLatin1String("early"))};
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    // Made by the earlier build when either is: its project file is named
+    // after the folder, which the main program finds too.
+    useEarlierProjects(earlier[0] || earlier[1]);
+    int alpha = -1;
+    int beta = -1;
+    int shelf = -1;
+    int ownText[2] = {-1, -1};
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        const QModelIndex draft = made->draftFolderIndex();
+        QVERIFY(made->insertRows(made->rowCount(draft), 3, draft));
+        alpha = made->identity(made->index(made->rowCount(draft) - 3, 0, draft));
+        beta = made->identity(made->index(made->rowCount(draft) - 2, 0, draft));
+        shelf = made->identity(made->index(made->rowCount(draft) - 1, 0, draft));
+        made->setTitle(made->indexForIdentity(alpha), QStringLiteral("Alpha"));
+        made->setTitle(made->indexForIdentity(beta), QStringLiteral("Beta"));
+        made->setTitle(made->indexForIdentity(shelf), QStringLiteral("Shelf"));
+        made->setType(made->indexForIdentity(shelf), BinderItemType::Folder);
+        // A text each types into before it saves.
+        QVERIFY(made->insertRows(made->rowCount(draft), 2, draft));
+        ownText[0] = made->identity(made->index(made->rowCount(draft) - 2, 0, draft));
+        ownText[1] = made->identity(made->index(made->rowCount(draft) - 1, 0, draft));
+        QVERIFY(made->save(true));
+    }
+    // The main program gives a project that the earlier build made the
+    // standard collections, which the earlier build's save leaves out.
+    if (!earlier[0] || !earlier[1]) {
+        useEarlierProjects(false);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(opened);
+        QVERIFY(opened->save(true));
+    }
+    const QStringList projectFiles = QDir(path).entryList({QStringLiteral("*.foliax")}, QDir::Files);
+    QCOMPARE(projectFiles.size(), 1);
+    const QString projectFile = QDir(path).filePath(projectFiles.first());
+    const auto bytesOf = [](const QString &fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto keptFiles = [&path] {
+        QStringList names = QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    // A copy an earlier session kept.
+    const QString earlierCopy = projectFile + QStringLiteral(".other");
+    const QByteArray earlierBytes = bytesOf(projectFile).replace("Alpha", "Alpha as it was");
+    {
+        QFile file(earlierCopy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlierBytes), earlierBytes.size());
+    }
+
+    std::unique_ptr<FOLProjectFolderFormat> formats[2];
+    std::unique_ptr<FOLProjectModel> models[2];
+    QByteArray seen[2];
+    for (int p = 0; p < 2; ++p) {
+        useEarlierProjects(earlier[p]);
+        formats[p] = std::make_unique<FOLProjectFolderFormat>();
+        models[p].reset(formats[p]->openProjectFolder(path, QString(), nullptr));
+        QVERIFY(models[p]);
+        // The main program gives a project made by the earlier build the
+        // standard collections: that is its change, saved at its first save.
+        seen[p] = bytesOf(projectFile);
+    }
+    int saves = 0;
+    int added = 0;
+    const QStringList steps = story.split(QLatin1Char(','));
+    for (const QString &step : steps) {
+        const int p = step.startsWith(QLatin1Char('A')) ? 0 : 1;
+        const QString name = step.left(1);
+        const QString what = step.mid(2);
+        const QString when = QStringLiteral("%1 (save %2)").arg(step).arg(saves + 1);
+        FOLProjectModel *model = models[p].get();
+        useEarlierProjects(earlier[p]);
+        const QModelIndex draft = model->draftFolderIndex();
+        if (what == QLatin1String("add")) {
+            QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+            const QModelIndex item = model->index(model->rowCount(draft) - 1, 0, draft);
+            model->setTitle(item, QStringLiteral("Added by %1 %2").arg(name).arg(++added));
+            FOLTextDocument *document = model->textDocument(item);
+            QTextCursor(document).insertText(QStringLiteral("Words of %1 %2.").arg(name).arg(added));
+            model->releaseDocument(document);
+        } else if (what == QLatin1String("rename")) {
+            model->setTitle(model->indexForIdentity(alpha),
+                            QStringLiteral("Alpha by %1 %2").arg(name).arg(saves));
+        } else if (what == QLatin1String("shelf")) {
+            QVERIFY(model->moveIndexes(model->indexForIdentity(shelf), {model->indexForIdentity(alpha)}, 0));
+        } else if (what == QLatin1String("trash")) {
+            QVERIFY(model->moveToTrash({model->indexForIdentity(alpha)}));
+        } else if (what == QLatin1String("label")) {
+            model->setLabelID(model->indexForIdentity(alpha), 1);
+        } else if (what == QLatin1String("order")) {
+            QVERIFY(model->moveIndexes(draft, {model->indexForIdentity(beta)}, 0));
+        } else if (what == QLatin1String("type")) {
+            typeInScene(model, QStringLiteral(" %1.").arg(name));
+        } else {
+            QCOMPARE(what, QStringLiteral("save"));
+            // Always something to save.
+            FOLTextDocument *own = model->textDocument(model->indexForIdentity(ownText[p]));
+            typeAtEnd(own, QStringLiteral(" %1.").arg(saves));
+            model->releaseDocument(own);
+            const QByteArray theirs = bytesOf(projectFile);
+            const bool changedElsewhere = theirs != seen[p];
+            const QStringList keptBefore = keptFiles();
+            const int boxes = m_boxes.size();
+            QVERIFY2(saveToTheEnd(model, inBackground), qPrintable(when));
+            QVERIFY2(!model->isModified(), qPrintable(when));
+            seen[p] = bytesOf(projectFile);
+            const bool keptNow = kept.at(saves++) == QLatin1Char('y');
+            QVERIFY2(m_boxes.size() == boxes + (changedElsewhere ? 1 : 0),
+                     qPrintable(when + ": " + m_boxes.mid(boxes).join('\n')));
+            const QString box = m_boxes.size() > boxes ? m_boxes.last() : QString();
+            const QStringList keptAfter = keptFiles();
+            if (keptNow) {
+                // One more, of the other's bytes, named in the box.
+                QCOMPARE(keptAfter.size(), keptBefore.size() + 1);
+                QString copy;
+                for (const QString &one : keptAfter) {
+                    if (!keptBefore.contains(one))
+                        copy = QDir(path).filePath(one);
+                }
+                QVERIFY2(box.contains(QStringLiteral("was kept as %1").arg(QDir::toNativeSeparators(copy))),
+                         qPrintable(when + ": " + box));
+                QVERIFY2(bytesOf(copy) == theirs, qPrintable(when));
+            } else {
+                QVERIFY2(keptAfter == keptBefore, qPrintable(when + ": " + keptAfter.join(' ')));
+                QVERIFY2(!box.contains(QStringLiteral(".other")), qPrintable(when + ": " + box));
+                if (!box.isEmpty())
+                    QVERIFY2(box.contains(QStringLiteral("saved the project as this window shows it.")),
+                             qPrintable(when + ": " + box));
+            }
+            QVERIFY2(bytesOf(earlierCopy) == earlierBytes, qPrintable(when));
+        }
+    }
+    QCOMPARE(saves, kept.size());
+    // Every text either saved is on disk, under the title its item has.
+    useEarlierProjects(earlier[0]);
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    const QStringList texts = textsOf(read.get());
+    for (int n = 1; n <= added; ++n)
+        QVERIFY2(
+            texts.filter(QRegularExpression(QStringLiteral("\\AWords of [AB] %1\\.\\z").arg(n))).size() == 1,
+            qPrintable(texts.join('|')));
+}
+
+void tst_ProjectSavedElsewhere::theDefaultNoteOfBothIsOneNote_data()
+{
+    QTest::addColumn<QString>("programs");  // A's and B's
+    QTest::addColumn<QString>("typing");    // who types into the note each made as it opened
+    QTest::addColumn<QStringList>("notes"); // in both and on disk after each save
+    QTest::addColumn<int>("toldInB");       // boxes of B's save that tell of a note A added
+    QTest::addColumn<int>("toldInA");       // the same of A's save after B's
+
+    for (const char *programs : {"main/main", "main/early", "early/main"}) {
+        QTest::addRow("%s, neither types", programs) << programs << "" << QStringList{"General: "} << 0 << 0;
+        QTest::addRow("%s, this window types", programs)
+            << programs << "B" << QStringList{"General: Words of B."} << 0 << 0;
+        QTest::addRow("%s, the other types", programs)
+            << programs << "A" << QStringList{"General: Words of A."} << 1 << 0;
+        QTest::addRow("%s, both type", programs)
+            << programs << "AB" << QStringList{"General: Words of A.", "General: Words of B."} << 1 << 1;
+    }
+}
+
+// A project without project notes, opened by two programs (either may be
+// the earlier build): each gives it an empty note "General" as it opens it.
+// A saves, then B, then A again. The two untouched notes are one, which no
+// box calls a note the other added; a note the writer typed into takes the
+// place of the other's untouched one; where both typed, each is a note of
+// its own, and each program's box tells of the other's.
+void tst_ProjectSavedElsewhere::theDefaultNoteOfBothIsOneNote()
+{
+    QFETCH(QString, programs);
+    QFETCH(QString, typing);
+    QFETCH(QStringList, notes);
+    QFETCH(int, toldInB);
+    QFETCH(int, toldInA);
+    const bool earlier[2] = {programs.startsWith(QLatin1String("early")),
+                             programs.endsWith(QLatin1String("early"))};
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    useEarlierProjects(earlier[0] || earlier[1]);
+    int ownText[2] = {-1, -1};
+    std::unique_ptr<FOLProjectFolderFormat> formats[2];
+    std::unique_ptr<FOLProjectModel> models[2];
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        // A text each types into before it saves, so that each save is one.
+        const QModelIndex draft = made->draftFolderIndex();
+        QVERIFY(made->insertRows(made->rowCount(draft), 2, draft));
+        ownText[0] = made->identity(made->index(made->rowCount(draft) - 2, 0, draft));
+        ownText[1] = made->identity(made->index(made->rowCount(draft) - 1, 0, draft));
+        QVERIFY(made->save(true));
+    }
+    const auto save = [&](int p) {
+        useEarlierProjects(earlier[p]);
+        FOLProjectModel *model = models[p].get();
+        FOLTextDocument *own = model->textDocument(model->indexForIdentity(ownText[p]));
+        typeAtEnd(own, QStringLiteral(" More."));
+        model->releaseDocument(own);
+        return saveToTheEnd(model, false) && !model->isModified();
+    };
+    // No notes at all, as in a project made before there were any.
+    QDir notesFolder(filesEntryPath(path, QStringLiteral("ProjectNotes")));
+    QVERIFY(notesFolder.exists());
+    QVERIFY(notesFolder.removeRecursively());
+
+    for (int p = 0; p < 2; ++p) {
+        useEarlierProjects(earlier[p]);
+        formats[p] = std::make_unique<FOLProjectFolderFormat>();
+        models[p].reset(formats[p]->openProjectFolder(path, QString(), nullptr));
+        QVERIFY(models[p]);
+        QCOMPARE(notesOf(models[p].get()), QStringList{"General: "});
+        const QString name = p == 0 ? QStringLiteral("A") : QStringLiteral("B");
+        if (typing.contains(name)) {
+            const int note = models[p]->projectNoteIDs().value(0);
+            typeAtEnd(models[p]->projectNote(note), QStringLiteral("Words of %1.").arg(name));
+        }
+    }
+    for (int p = 0; p < 2; ++p)
+        QVERIFY(save(p));
+    QCOMPARE(notesOf(models[1].get()), notes);
+    const auto toldOfAdded = [this] {
+        return m_boxes.filter(QStringLiteral("project note it added")).size();
+    };
+    QVERIFY2(toldOfAdded() == toldInB, qPrintable(m_boxes.join('\n')));
+    for (const int p : {1, 0}) {
+        useEarlierProjects(earlier[p]);
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        QCOMPARE(notesOf(read.get()), notes);
+    }
+    QVERIFY(save(0));
+    QCOMPARE(notesOf(models[0].get()), notes);
+    QVERIFY2(toldOfAdded() == toldInB + toldInA, qPrintable(m_boxes.join('\n')));
+    useEarlierProjects(earlier[1]);
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    QCOMPARE(notesOf(read.get()), notes);
 }
 
 int main(int argc, char **argv)
