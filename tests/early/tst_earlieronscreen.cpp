@@ -585,9 +585,10 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
 
-    // Both programs' work is in the project, and the other's file is kept.
+    // Both programs' work is in the project; the save holds all the
+    // other's project file held, which is kept nowhere aside.
     const QString projectFile = findProjectFile(QDir(path));
-    QVERIFY(QFile::exists(projectFile + QStringLiteral(".other")));
+    QVERIFY(!QFile::exists(projectFile + QStringLiteral(".other")));
     const QStringList texts = textsOnDisk(path);
     QVERIFY2(texts.contains(QStringLiteral("Their words.")), qPrintable(texts.join('|')));
 }
@@ -621,7 +622,8 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
 // the title A gave it makes no other text of it. After each save the project on disk
 // holds every text that either program saved, each under its own title, and
 // the box of each save after the first says what was kept, where, and that
-// this window's version was saved.
+// this window's version was saved; the other's project file is never kept
+// aside, as each save takes in all it holds.
 void tst_EarlierOnScreen::twoProgramsSaveInTurn()
 {
     QFETCH(QString, first);
@@ -651,7 +653,6 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                              .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
     applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
     applicationOptions()->sync();
-    const QString projectFile = findProjectFile(QDir(path));
     const QString title = QStringLiteral("^Folianter - Film");
     const QString told = QStringLiteral("^Project Changed by Another Program$");
 
@@ -700,6 +701,13 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), QStringLiteral("Words of %1.").arg(name)}));
     };
+    // The project file as each program read or wrote it last.
+    const QString projectFile = findProjectFile(QDir(path));
+    const auto projectFileBytes = [&projectFile] {
+        QFile file(projectFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray seen[2] = {projectFileBytes(), projectFileBytes()};
     // What each saved text should hold, by title.
     QMap<QString, QString> shownIn[2];
     QMap<QString, QString> saved;
@@ -796,31 +804,31 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         }
         const QRect window = FOLScreen::findWindow(title);
         const int mark = program.traceLines().size();
+        // Whether the other wrote the project file since this one read or
+        // wrote it (a save of words alone may leave it as it was).
+        const bool changedElsewhere = projectFileBytes() != seen[p];
         QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
         QVERIFY2(program.waitForTrace({QStringLiteral("save finished")}, mark),
                  qPrintable(program.failure()));
+        seen[p] = projectFileBytes();
         for (auto it = shownIn[p].cbegin(); it != shownIn[p].cend(); ++it)
             saved.insert(it.key(), it.value());
         noteSaved[p] = noteShown[p];
         const QStringList notices = program.traceLines().mid(mark).filter(QStringLiteral("notice "));
-        if (turn == 0) {
+        if (turn == 0 || !(changedElsewhere || notes)) {
             QVERIFY2(notices.isEmpty(), qPrintable(notices.join('\n')));
         } else {
-            // What was kept, where, and that this window's version is on disk.
-            // The first save after the other changed only the notes keeps no
-            // project file: the other's was the one read here.
-            const int keptFiles = notes ? turn - 1 : turn;
-            const QString kept = keptFiles == 1
-                                     ? projectFile + QStringLiteral(".other")
-                                     : QStringLiteral("%1.%2.other").arg(projectFile).arg(keptFiles);
+            // What was kept, where, and that this window's version is on
+            // disk. The other's project file holds nothing this save lacks:
+            // it is kept nowhere aside.
             QCOMPARE(notices.size(), 1);
             QVERIFY2(notices.first().contains(
-                         keptFiles == 0
-                             ? QStringLiteral("Folianter kept the other program's versions and saved the "
-                                              "project as this window shows it.")
-                             : kept + QStringLiteral(", and Folianter saved the project as this "
-                                                     "window shows it.")),
+                         notes ? QStringLiteral("Folianter kept the other program's versions and saved the "
+                                                "project as this window shows it.")
+                               : QStringLiteral("Folianter took in what it saved, and saved the project as "
+                                                "this window shows it.")),
                      qPrintable(notices.first()));
+            QVERIFY2(!notices.first().contains(QStringLiteral(".other")), qPrintable(notices.first()));
             // The first save to find the other's text that took the same
             // number says that this window's has a number of its own now.
             QVERIFY2(
@@ -848,7 +856,9 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY2(notices.first().contains(QStringLiteral("It renamed \"A1\" to \"Ay item\": this window "
                                                              "took that title.")) == (renames && turn == 3),
                      qPrintable(notices.first()));
-            QVERIFY(keptFiles == 0 || QFile::exists(kept));
+            const QStringList kept =
+                QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
+            QVERIFY2(kept.isEmpty(), qPrintable(kept.join(' ')));
             const QRect box = program.focusWindow(told);
             QVERIFY2(!box.isEmpty(), qPrintable(program.failure()));
             FOLScreen::save(FOLScreen::grabScreen(window.united(box)),
