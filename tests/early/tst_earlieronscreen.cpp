@@ -600,7 +600,7 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
     QTest::addColumn<QString>("work"); // what the writer does in each program
     for (const char *work :
          {"a new text at each turn", "both add a text before either saves", "both edit the project notes",
-          "the first renames its text after the other saved"}) {
+          "the first renames its text after the other saved", "both rename the first's text"}) {
         const QString how = work == QLatin1String("a new text at each turn")
                                 ? QString()
                                 : QStringLiteral(", ") + QLatin1String(work);
@@ -633,7 +633,11 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
     const bool notes = work == QLatin1String("both edit the project notes");
     // A's text is added empty, taken in by B, and then written and renamed
     // in A; B's own took a number of its own as B saved it.
-    const bool renames = work == QLatin1String("the first renames its text after the other saved");
+    // Or, the same, and B renames it too before it takes A's title: B's
+    // title stands, and A's project file is kept aside, named in the box.
+    const bool bothRename = work == QLatin1String("both rename the first's text");
+    const bool renames =
+        bothRename || work == QLatin1String("the first renames its text after the other saved");
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
     QVERIFY(unpackNovel(path));
@@ -781,6 +785,31 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), QStringLiteral(" More of B1.")}));
             shownIn[p][QStringLiteral("B1")] += QStringLiteral(" More of B1.");
+            if (bothRename) {
+                // A's text in B's binder, below Chapter 1 (and its scene,
+                // where the earlier build shows it), then B1.
+                const int row = second == QLatin1String(FOLIANTER_EARLY_PROGRAM) ? 3 : 2;
+                QVERIFY(FOLScreen::click(window.topLeft() + QPoint(75, 80 + 20 * row)));
+                QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
+                const int editing = program.traceLines().size();
+                QVERIFY(FOLScreen::key(QStringLiteral("F2")));
+                QVERIFY2(program.waitUntil(
+                             [&] {
+                                 const QStringList lines = program.traceLines().mid(editing);
+                                 return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+                                     return line.startsWith(QLatin1String("focus ")) &&
+                                            line.endsWith(QLatin1String("LineEdit"));
+                                 });
+                             },
+                             QStringLiteral("the title of A's text open")),
+                         qPrintable(program.failure()));
+                QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+                QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                            QStringLiteral("20"), QStringLiteral("Bee item")}));
+                QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+                saved.remove(QStringLiteral("Ay item"));
+                shownIn[p].insert(QStringLiteral("Bee item"), QStringLiteral("Words of A1."));
+            }
         } else if (!bothAddFirst) {
             // The first text of the renaming row is added empty.
             const bool words = !(renames && turn == 0);
@@ -821,14 +850,24 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             // What was kept, where, and that this window's version is on
             // disk. The other's project file holds nothing this save lacks:
             // it is kept nowhere aside.
+            // Only where both renamed A's text does B's save keep it aside.
+            const bool keptAside = bothRename && turn == 3;
             QCOMPARE(notices.size(), 1);
             QVERIFY2(notices.first().contains(
-                         notes ? QStringLiteral("Folianter kept the other program's versions and saved the "
-                                                "project as this window shows it.")
-                               : QStringLiteral("Folianter took in what it saved, and saved the project as "
-                                                "this window shows it.")),
+                         keptAside ? QStringLiteral("the other program's version was kept as %1.other, and "
+                                                    "Folianter saved the project as this window shows it.")
+                                         .arg(projectFile)
+                         : notes ? QStringLiteral("Folianter kept the other program's versions and saved the "
+                                                  "project as this window shows it.")
+                                 : QStringLiteral("Folianter took in what it saved, and saved the project as "
+                                                  "this window shows it.")),
                      qPrintable(notices.first()));
-            QVERIFY2(!notices.first().contains(QStringLiteral(".other")), qPrintable(notices.first()));
+            QVERIFY2(notices.first().contains(QStringLiteral(".other")) == keptAside,
+                     qPrintable(notices.first()));
+            QVERIFY2(notices.first().contains(QStringLiteral(
+                         "It renamed a document that this window renamed too: this window's "
+                         "title \"Bee item\" stands; it had named it \"Ay item\".")) == keptAside,
+                     qPrintable(notices.first()));
             // The first save to find the other's text that took the same
             // number says that this window's has a number of its own now.
             QVERIFY2(
@@ -854,11 +893,12 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY2(!notices.first().contains(QStringLiteral("The document it added is in the folder")),
                      qPrintable(notices.first()));
             QVERIFY2(notices.first().contains(QStringLiteral("It renamed \"A1\" to \"Ay item\": this window "
-                                                             "took that title.")) == (renames && turn == 3),
+                                                             "took that title.")) ==
+                         (renames && !bothRename && turn == 3),
                      qPrintable(notices.first()));
             const QStringList kept =
                 QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
-            QVERIFY2(kept.isEmpty(), qPrintable(kept.join(' ')));
+            QVERIFY2(kept.size() == (keptAside ? 1 : 0), qPrintable(kept.join(' ')));
             const QRect box = program.focusWindow(told);
             QVERIFY2(!box.isEmpty(), qPrintable(program.failure()));
             FOLScreen::save(FOLScreen::grabScreen(window.united(box)),
