@@ -705,6 +705,31 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), QStringLiteral("Words of %1.").arg(name)}));
     };
+    // A's text renamed in a program's binder, where it is the row below
+    // Chapter 1 (the earlier build opens with every folder of the binder
+    // open: Chapter 1's scene stands between).
+    const auto renameA1 = [](FOLRunningProgram &program, const QRect &window, const QString &which,
+                             const QString &newTitle) {
+        const int row = which == QLatin1String(FOLIANTER_EARLY_PROGRAM) ? 3 : 2;
+        QVERIFY(FOLScreen::click(window.topLeft() + QPoint(75, 80 + 20 * row)));
+        QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
+        const int editing = program.traceLines().size();
+        QVERIFY(FOLScreen::key(QStringLiteral("F2")));
+        QVERIFY2(program.waitUntil(
+                     [&] {
+                         const QStringList lines = program.traceLines().mid(editing);
+                         return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+                             return line.startsWith(QLatin1String("focus ")) &&
+                                    line.endsWith(QLatin1String("LineEdit"));
+                         });
+                     },
+                     QStringLiteral("the text's title open")),
+                 qPrintable(program.failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+        QVERIFY(FOLScreen::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), newTitle}));
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    };
     // The project file as each program read or wrote it last.
     const QString projectFile = findProjectFile(QDir(path));
     const auto projectFileBytes = [&projectFile] {
@@ -752,27 +777,9 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY2(program.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(program.failure()));
             QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), QStringLiteral("Words of A1.")}));
-            // The earlier build opens with every folder of the binder open:
-            // Chapter 1's scene stands between.
-            const int row = first == QLatin1String(FOLIANTER_EARLY_PROGRAM) ? 3 : 2;
-            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(75, 80 + 20 * row)));
-            QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
-            const int editing = program.traceLines().size();
-            QVERIFY(FOLScreen::key(QStringLiteral("F2")));
-            QVERIFY2(program.waitUntil(
-                         [&] {
-                             const QStringList lines = program.traceLines().mid(editing);
-                             return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
-                                 return line.startsWith(QLatin1String("focus ")) &&
-                                        line.endsWith(QLatin1String("LineEdit"));
-                             });
-                         },
-                         QStringLiteral("the text's title open")),
-                     qPrintable(program.failure()));
-            QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
-            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
-                                        QStringLiteral("20"), QStringLiteral("Ay item")}));
-            QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+            renameA1(program, window, first, QStringLiteral("Ay item"));
+            if (QTest::currentTestFailed())
+                return;
             shownIn[p].remove(QStringLiteral("A1"));
             saved.remove(QStringLiteral("A1"));
             shownIn[p].insert(QStringLiteral("Ay item"), QStringLiteral("Words of A1."));
@@ -786,27 +793,9 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                                         QStringLiteral("20"), QStringLiteral(" More of B1.")}));
             shownIn[p][QStringLiteral("B1")] += QStringLiteral(" More of B1.");
             if (bothRename) {
-                // A's text in B's binder, below Chapter 1 (and its scene,
-                // where the earlier build shows it), then B1.
-                const int row = second == QLatin1String(FOLIANTER_EARLY_PROGRAM) ? 3 : 2;
-                QVERIFY(FOLScreen::click(window.topLeft() + QPoint(75, 80 + 20 * row)));
-                QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
-                const int editing = program.traceLines().size();
-                QVERIFY(FOLScreen::key(QStringLiteral("F2")));
-                QVERIFY2(program.waitUntil(
-                             [&] {
-                                 const QStringList lines = program.traceLines().mid(editing);
-                                 return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
-                                     return line.startsWith(QLatin1String("focus ")) &&
-                                            line.endsWith(QLatin1String("LineEdit"));
-                                 });
-                             },
-                             QStringLiteral("the title of A's text open")),
-                         qPrintable(program.failure()));
-                QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
-                QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
-                                            QStringLiteral("20"), QStringLiteral("Bee item")}));
-                QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+                renameA1(program, window, second, QStringLiteral("Bee item"));
+                if (QTest::currentTestFailed())
+                    return;
                 saved.remove(QStringLiteral("Ay item"));
                 shownIn[p].insert(QStringLiteral("Bee item"), QStringLiteral("Words of A1."));
             }

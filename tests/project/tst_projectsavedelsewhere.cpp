@@ -1888,6 +1888,8 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
         {"both move the same item", "A:shelf,B:trash,A:save,B:save,A:save,B:save", "nynn"},
         {"the other gives an item a label", "A:label,A:save,B:type,B:save,A:save,B:save,A:save", "nynnn"},
         {"the other reorders the Draft", "A:order,A:save,B:add,B:save,A:save,B:save,A:save", "nynnn"},
+        // As a crash or a full disk may leave it.
+        {"the other's project file is cut short", "A:save,B:add,B:save,B:cut,A:save,B:save", "nnyn"},
     };
     for (const char *programs : {"main/main", "main/early", "early/main"}) {
         for (const bool inBackground : {false, true}) {
@@ -2014,6 +2016,14 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
             QVERIFY(model->moveIndexes(draft, {model->indexForIdentity(beta)}, 0));
         } else if (what == QLatin1String("type")) {
             typeInScene(model, QStringLiteral(" %1.").arg(name));
+        } else if (what == QLatin1String("cut")) {
+            // Its project file, as that program last wrote it, ends half-way.
+            const QByteArray whole = bytesOf(projectFile);
+            QFile file(projectFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(whole.left(whole.size() / 2)), qint64(whole.size() / 2));
+            file.close();
+            seen[p] = bytesOf(projectFile);
         } else {
             QCOMPARE(what, QStringLiteral("save"));
             // Always something to save.
