@@ -259,7 +259,7 @@ FOLProjectModel *FOLProjectFolderFormat::openProjectFolder(const QString &path, 
                 }
                 // A template's project file is the template's until saved.
                 if (!unpacked)
-                    model->setProjectFileRead(FOLFileStamp::of(projectFile));
+                    model->setProjectFileRead(FOLFileStamp::of(projectFile), inMemory ? bytes : QByteArray());
             }
         } else {
             error = file.errorString();

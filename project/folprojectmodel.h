@@ -33,6 +33,7 @@
 class FOLFormatActions;
 class FOLKeywordModel;
 class FOLProjectFileAssembler;
+class FOLProjectFileFacts;
 class FOLProjectActions;
 class FOLProjectFolderFormat;
 class FOLProjectSettings;
@@ -115,7 +116,13 @@ public:
         int parentID = -1;      // -1: at the top of the binder
         int siblingBefore = -1; // -1: first among its parent's items
         int order = 0;          // its place in that project file, top to bottom
+        // The item as that project file has it, with its settings, when it
+        // could be read; owned by the caller.
+        const BinderItem *read = nullptr;
     };
+    // What an item made here from another program's item takes of the
+    // settings that program's project file gives it.
+    void takeSettings(BinderItem *item, const BinderItem *read) const;
     int gatherUnlistedDocuments(const QString &folderTitle,
                                 const QHash<int, ItemListedElsewhere> &elsewhere = {},
                                 QList<QPair<QString, QString>> *placed = nullptr);
@@ -710,8 +717,10 @@ public slots:
     void markProjectAsUnmodified();
     // For a project just read from its project file: that file, as stamped,
     // describes the project, and a save leaves it alone until the project
-    // changes beyond its documents and project notes.
-    void setProjectFileRead(const FOLFileStamp &stamp);
+    // changes beyond its documents and project notes. Its bytes, when they
+    // were read whole, are what another program's later version of it is
+    // compared with.
+    void setProjectFileRead(const FOLFileStamp &stamp, const QByteArray &bytes = QByteArray());
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -917,6 +926,16 @@ private:
     // The project file as it was last written or read: one that anybody
     // replaced since is written again.
     FOLFileStamp m_projectFileStamp;
+    // Its bytes as read at the open and as last read or written, while no
+    // other program's save was met; empty when unknown (too large, or not
+    // read whole). From the first such save on, the facts of every version
+    // this window read, wrote or found saved by the other program take
+    // their place: what another program's project file holds beyond them
+    // and the save is kept aside.
+    QByteArray m_projectFileOpened;
+    QByteArray m_projectFileListed;
+    std::shared_ptr<FOLProjectFileFacts> m_projectFileKnown;
+    void rememberListedProjectFile();
     // The item IDs that project file lists, with their titles there: an
     // item of any other ID was made here since, and no other program knew
     // of it; an item whose title is another now was renamed here since.

@@ -668,10 +668,13 @@ void FOLProjectModel::markProjectAsModified(bool modified)
     markDocumentsModified();
 }
 
-void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp)
+void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp, const QByteArray &bytes)
 {
     m_projectFileChanged = !stamp.isValid();
     m_projectFileStamp = stamp;
+    m_projectFileListed = stamp.isValid() ? bytes : QByteArray();
+    m_projectFileOpened = m_projectFileListed;
+    m_projectFileKnown.reset();
     m_listedIDs = listedIdentities();
     m_listedParents = listedParents();
     m_removedIDs.clear();

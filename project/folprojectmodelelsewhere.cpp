@@ -5,7 +5,9 @@
 #include "binderitem.h"
 #include "folcollectionmetadata.h"
 #include "folmessagebox.h"
+#include "folprojectfilefacts.h"
 #include "folprojectfilenames.h"
+#include "folprojectfilereader.h"
 #include "folprojectfolderformat.h"
 #include "folprojectfolders.h"
 #include "folprojectlayout.h"
@@ -70,12 +72,15 @@ QString otherProgramsCopyName(const QString &fileName, bool *same)
 }
 
 // Keeps the project file that another program saved beside it; its name in
-// kept. False, told too, when it could not be kept: the save then stops.
-bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileName, QString *kept)
+// kept, and in made whether this call wrote it (a copy of the same bytes
+// may be there already). False, told too, when it could not be kept: the
+// save then stops.
+bool keepProjectFileOfOtherProgram(FOLProjectModel *model, const QString &fileName, QString *kept, bool *made)
 {
     QWidget *parent = qobject_cast<QWidget *>(model->QObject::parent());
     bool same = false;
     *kept = otherProgramsCopyName(fileName, &same);
+    *made = !same;
     QString error;
     if (!same && !FOLSaveFile::copyFile(fileName, *kept, &error)) {
         qWarning() << "could not keep" << fileName << "saved by another program:" << error;
@@ -161,6 +166,35 @@ QHash<int, QString> itemsListedIn(const QString &fileName,
     return items;
 }
 
+// The items a project file lists, as it has them with their settings,
+// under root, by ID; none when the file cannot be read whole.
+QHash<int, const BinderItem *> itemsReadFrom(const QByteArray &bytes, const QDir &folder, BinderItem *root)
+{
+    FOLXmlReader reader(bytes);
+    reader.setProjectFolder(folder);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("FolianterProject"))
+        return {};
+    reader.setVersion(reader.attributes().value(QLatin1String("Version")).toString());
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("Binder"))
+        return {};
+    FOLProjectFileReader fileReader(reader);
+    while (reader.readNextStartElement()) {
+        if (!fileReader.readBinderItem(root))
+            return {};
+    }
+    if (reader.hasError())
+        return {};
+    QHash<int, const BinderItem *> items;
+    QList<const BinderItem *> parents{root};
+    while (!parents.isEmpty()) {
+        for (const BinderItem *item : parents.takeLast()->children) {
+            items.insert(item->ID, item);
+            parents << item;
+        }
+    }
+    return items;
+}
+
 // The titles of the version of a document or a project note that another
 // program saved into fileName, kept beside this window's: the title, and
 // when that program saved it, so that the versions of one text kept at
@@ -222,17 +256,18 @@ QString quotedTitles(const QStringList &titles)
 
 // What the writer is told of a save that found files another program saved
 // since this one read them, once the save is in place (saved) or dropped.
-QString savedElsewhereText(const QString &projectFile, const QString &keptAs, int added, int versions,
-                           int notesAdded, int noteVersions, const QString &folderTitle,
-                           const QStringList &moved, bool saved, const QStringList &versionTitles,
-                           const QStringList &noteVersionTitles, int theirVersions, const QString &takenIn)
+QString savedElsewhereText(const QString &projectFile, bool projectFileChanged, const QString &keptAs,
+                           int added, int versions, int notesAdded, int noteVersions,
+                           const QString &folderTitle, const QStringList &moved, bool saved,
+                           const QStringList &versionTitles, const QStringList &noteVersionTitles,
+                           int theirVersions, const QString &takenIn)
 {
     QString text;
-    if (keptAs.isEmpty() && added == 0 && versions == 0)
+    if (!projectFileChanged && added == 0 && versions == 0)
         text = FOLProjectModel::tr("Project notes of the project %1 were changed by another program since "
                                    "Folianter read them: the project is open in two places.")
                    .arg(QDir::toNativeSeparators(QFileInfo(projectFile).absolutePath()));
-    else if (!keptAs.isEmpty())
+    else if (projectFileChanged)
         text = FOLProjectModel::tr("The project file %1 was changed by another program since Folianter read "
                                    "it: the project is open in two places.")
                    .arg(QDir::toNativeSeparators(projectFile));
@@ -250,6 +285,9 @@ QString savedElsewhereText(const QString &projectFile, const QString &keptAs, in
                                                        "Folianter could not save the project: on disk it is "
                                                        "still as the other program saved it.")
                                        .arg(QDir::toNativeSeparators(keptAs));
+    else if (saved && projectFileChanged && versions == 0 && noteVersions == 0)
+        text += QLatin1Char(' ') + FOLProjectModel::tr("Folianter took in what it saved, and saved the "
+                                                       "project as this window shows it.");
     else if (saved)
         text += QLatin1Char(' ') + FOLProjectModel::tr("So that nothing either of them saved is lost, "
                                                        "Folianter kept the other program's versions and "
@@ -639,13 +677,29 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     // Those of them of which a text this window did not have in memory is
     // gone with the other's deletion.
     QStringList keptWithout;
+    // Their project file's bytes, and whether its copy beside it was made
+    // by this look.
+    QByteArray theirBytes;
+    bool keptHere = false;
+    std::unique_ptr<BinderItem> theirRoot;
     if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
-        if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs))
+        if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs, &keptHere))
             return stop();
         m_projectFileStamp = onDisk;
         m_projectFileChanged = true;
         bool theirsWhole = false;
         theirs = itemsListedIn(keptAs, &theirItems, &theirsWhole);
+        FOLRegularFile kept(keptAs);
+        if (kept.open(QIODevice::ReadOnly))
+            theirBytes = kept.readAll();
+        if (kept.error() != QFileDevice::NoError)
+            theirBytes.clear();
+        // What the items it added hold besides their titles is taken too.
+        theirRoot = std::make_unique<BinderItem>(-1, nullptr);
+        const QHash<int, const BinderItem *> read =
+            itemsReadFrom(theirBytes, projectDirectory(path), theirRoot.get());
+        for (auto it = theirItems.begin(); it != theirItems.end(); ++it)
+            it->read = read.value(it.key());
         QSet<int> listed;
         for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
             listed.insert(it.key());
@@ -887,6 +941,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.notesAdded = notesAdded;
     told.projectFile = fileName;
     told.keptAs = keptAs;
+    told.projectFileChanged = !keptAs.isEmpty();
     told.moved = m_movedUntold;
     m_movedUntold.clear();
     for (const auto &[item, before] : qAsConst(renamed))
@@ -1050,6 +1105,37 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     }
     told.versionTitles.sort();
     told.noteVersionTitles.sort();
+    // Their project file is kept aside only when it holds what this save
+    // leaves out: a title or a place that this window's stands against
+    // theirs, a move it could not take, any setting or order it does not
+    // take in; unless this window knows that already, from its own earlier
+    // versions (the other program never took in this window's change) or
+    // from the other's that it met before (kept aside then). Otherwise a
+    // copy made by this look goes again (one that was there before stays:
+    // it may be all the writer has of an earlier version).
+    if (!keptAs.isEmpty()) {
+        if (!m_projectFileKnown) {
+            m_projectFileKnown = std::make_shared<FOLProjectFileFacts>();
+            m_projectFileKnown->add(FOLProjectFileFacts(m_projectFileOpened));
+            m_projectFileKnown->add(FOLProjectFileFacts(m_projectFileListed));
+            m_projectFileOpened.clear();
+            m_projectFileListed.clear();
+        }
+        const FOLProjectFileFacts theirFacts(theirBytes);
+        const QStringList leftOut = FOLProjectFileFacts::leftOut(*m_projectFileKnown, theirFacts,
+                                                                 FOLProjectFileFacts(projectFileBytes()));
+        // What it holds is this window's to know from now on: in the save,
+        // or in the copy kept aside.
+        m_projectFileKnown->add(theirFacts);
+        if (leftOut.isEmpty()) {
+            if (keptHere && !QFile::remove(keptAs))
+                qWarning() << "could not remove" << keptAs << "that this save holds all of";
+            else
+                told.keptAs.clear();
+        } else {
+            qWarning() << "kept" << keptAs << "for what the save leaves out of it:" << leftOut.mid(0, 20);
+        }
+    }
     told.theirVersions = std::min(told.theirVersions,
                                   std::max(0, gathered + placedVersions - told.versions - told.noteVersions));
     told.added =
@@ -1122,8 +1208,11 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
     // this model read or wrote: edited here, or new here and given an ID
     // that the other program gave a new note of its own too. Those this
     // save leaves as they are, not edited here, were shown as the other
-    // program saved them before (showUneditedAsSavedElsewhere).
+    // program saved them before (showUneditedAsSavedElsewhere). The empty
+    // note this window gave the project as it opened it is shown as the
+    // other's note of that ID, when that holds its writer's words.
     QList<int> changed;
+    QList<int> shownAsTheirs;
     for (auto it = m_projectNotes.cbegin(); it != m_projectNotes.cend(); ++it) {
         const QTextDocument *note = it.value();
         if (!note || FOLProjectFolderFormat::documentUnreadable(note))
@@ -1143,6 +1232,26 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
     }
     if (changed.isEmpty() && theirNew.isEmpty())
         return true;
+
+    // The notes the other program added or changed, read as it saved them
+    // when first needed.
+    ProjectNotes theirs;
+    const auto freeTheirs = qScopeGuard([&theirs] { qDeleteAll(theirs); });
+    bool theirsRead = false;
+    const auto readTheirs = [this, &theirs, &theirsRead] {
+        if (theirsRead)
+            return;
+        FOLProjectFolderFormat reader;
+        reader.readProjectNotes(m_path, theirs);
+        theirsRead = true;
+    };
+    // The note that a program gives a project without notes as it opens it,
+    // empty, as nobody typed into it or named it.
+    const auto untouchedDefault = [](const QTextDocument *note) {
+        return note && !FOLProjectFolderFormat::documentUnreadable(note) &&
+               !FOLProjectFolderFormat::documentReadFailed(note) && note->isEmpty() &&
+               note->metaInformation(QTextDocument::DocumentTitle) == tr("General");
+    };
 
     const QDir docs = docsPathOf(m_path);
     for (int ID : qAsConst(changed)) {
@@ -1164,6 +1273,30 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
             }
             kept->insert(keptID, keptVersionTitles(ours, fileName));
         } else {
+            // The other program's is the empty note it gave the project as
+            // it opened it, as this window did: no note of its writer's.
+            // This window's is that note, as the disk has it; its file is
+            // written again only for what the writer typed into it here.
+            readTheirs();
+            const QTextDocument *their = theirs.value(ID);
+            if (untouchedDefault(their)) {
+                m_notesListed.insert(ID);
+                m_noteStamps.insert(ID, FOLFileStamp::of(fileName));
+                if (untouchedDefault(m_projectNotes.value(ID)))
+                    m_noteEditsOnDisk.insert(ID, m_noteEdits.value(ID));
+                continue;
+            }
+            // This window's is that empty note, and the other's holds what
+            // its writer typed or named: the other's takes its place, and
+            // is told as a note it added.
+            if (untouchedDefault(m_projectNotes.value(ID)) && their &&
+                !FOLProjectFolderFormat::documentUnreadable(their) &&
+                !FOLProjectFolderFormat::documentReadFailed(their)) {
+                m_notesListed.insert(ID);
+                shownAsTheirs << ID;
+                ++*added;
+                continue;
+            }
             // A new note of this window took the ID the other program gave
             // a new note of its own: this window's takes a free ID, to be
             // written there, and the other's stays where it is, listed.
@@ -1187,12 +1320,27 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
         m_noteStamps.insert(ID, FOLFileStamp::of(fileName));
         qWarning() << "the project note" << fileName << "was changed by another program; kept";
     }
-    if (theirNew.isEmpty())
+    if (theirNew.isEmpty() && shownAsTheirs.isEmpty())
         return true;
-    // The notes the other program added, read as it saved them.
-    ProjectNotes theirs;
-    FOLProjectFolderFormat reader;
-    reader.readProjectNotes(m_path, theirs);
+    readTheirs();
+    for (int ID : qAsConst(shownAsTheirs)) {
+        const QTextDocument *their = theirs.value(ID);
+        if (!their || FOLProjectFolderFormat::documentUnreadable(their) ||
+            FOLProjectFolderFormat::documentReadFailed(their))
+            continue;
+        QTextDocument *note = m_projectNotes.value(ID);
+        QTextCursor cursor(note);
+        cursor.select(QTextCursor::Document);
+        cursor.insertFragment(QTextDocumentFragment(their));
+        note->setMetaInformation(QTextDocument::DocumentTitle,
+                                 their->metaInformation(QTextDocument::DocumentTitle));
+        // No undo step brings back the empty note as the writer's.
+        note->clearUndoRedoStacks();
+        note->setModified(false);
+        // Its file holds it as it stands now.
+        m_noteEditsOnDisk.insert(ID, m_noteEdits.value(ID));
+        m_noteStamps.insert(ID, FOLFileStamp::of(projectNoteFilePath(ID)));
+    }
     for (int ID : qAsConst(theirNew)) {
         if (QTextDocument *note = theirs.take(ID)) {
             emit projectNoteAboutToBeAdded(ID);
@@ -1201,7 +1349,6 @@ bool FOLProjectModel::keepNotesSavedElsewhere(QHash<int, QStringList> *kept, int
             ++*added;
         }
     }
-    qDeleteAll(theirs);
     return true;
 }
 
@@ -1217,9 +1364,9 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
         QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
         tr("Project Changed by Another Program"),
         savedElsewhereText(
-            told.projectFile, told.keptAs, told.added, told.versions, told.notesAdded, told.noteVersions,
-            told.folderTitle, told.moved, saved, told.versionTitles, told.noteVersionTitles,
-            told.theirVersions,
+            told.projectFile, told.projectFileChanged, told.keptAs, told.added, told.versions,
+            told.notesAdded, told.noteVersions, told.folderTitle, told.moved, saved, told.versionTitles,
+            told.noteVersionTitles, told.theirVersions,
             takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere, told.bothMoved,
                         told.notMoved) +
                 deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptWithout, told.keptThere)));

@@ -58,7 +58,8 @@ struct FOLProjectModel::PendingSave
     struct SavedElsewhere
     {
         QString projectFile;
-        QString keptAs; // the project file's copy, when it changed
+        bool projectFileChanged = false; // another program saved the project file
+        QString keptAs;                  // its copy, when it holds what this save left out
         int added = 0;
         int versions = 0;
         int notesAdded = 0;                         // project notes the other program added

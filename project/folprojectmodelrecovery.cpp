@@ -3,6 +3,7 @@
 #include "folprojectmodel.h"
 
 #include "binderitem.h"
+#include "folkeywordmodel.h"
 #include "folprojectfilenames.h"
 #include "folprojectfolderformat.h"
 #include "folsearchindex.h"
@@ -81,6 +82,40 @@ bool isImportedFileExtension(const QString &extension)
 }
 
 } // namespace
+
+void FOLProjectModel::takeSettings(BinderItem *item, const BinderItem *read) const
+{
+    item->targetType = read->targetType;
+    item->iconFileName = read->iconFileName;
+    item->preferredExternalApplication = read->preferredExternalApplication;
+    item->customMetaData = read->customMetaData;
+    item->textSelection = read->textSelection;
+    if (read->modified.isValid())
+        item->modified = read->modified;
+    // Only keywords this project has: the item must name none it lacks.
+    item->keywordIDs.clear();
+    for (int keyword : read->keywordIDs) {
+        if (m_keywordModel->contains(keyword))
+            item->keywordIDs << keyword;
+    }
+    item->references = read->references;
+    item->textMode = read->textMode;
+    item->typingAttributesRTFData = read->typingAttributesRTFData;
+    item->originalURL = read->originalURL;
+    item->labelID = read->labelID;
+    item->statusID = read->statusID;
+    item->targetCount = read->targetCount;
+    item->currentPDFPage = read->currentPDFPage;
+    item->imageScaleFactor = read->imageScaleFactor;
+    item->imageRotation = read->imageRotation;
+    item->imageScalesProportionally = read->imageScalesProportionally;
+    item->includeInCompile = read->includeInCompile;
+    item->breakBeforeParagraph = read->breakBeforeParagraph;
+    item->compileAsIs = read->compileAsIs;
+    item->showSynopsisImage = read->showSynopsisImage;
+    item->ignoresTitlePrefixAndSuffix = read->ignoresTitlePrefixAndSuffix;
+    item->targetNotify = read->targetNotify;
+}
 
 int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
                                              const QHash<int, ItemListedElsewhere> &elsewhere,
@@ -179,11 +214,13 @@ int FOLProjectModel::gatherUnlistedDocuments(const QString &folderTitle,
         }
         const auto known = elsewhere.constFind(ID);
         if (known != elsewhere.constEnd()) {
-            if (unlisted.value(ID).isEmpty())
+            if (unlisted.value(ID).isEmpty() || known->read)
                 item->type = known->type;
             if (known->created.isValid())
                 item->created = known->created;
             item->title = known->title;
+            if (known->read)
+                takeSettings(item, known->read);
         } else {
             item->title = recoveredTitle(item, numbered.size() + 1);
             numbered << ID;

@@ -9,11 +9,13 @@
 #include "folnonrichtext.h"
 #include "foloptions.h"
 #include "folprojectfileassembler.h"
+#include "folprojectfilefacts.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodelpendingsave.h"
 #include "folprojectsavelock.h"
 #include "folprojectsettings.h"
+#include "folregularfile.h"
 #include "folrichtextfileend.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
@@ -41,6 +43,11 @@
 #include <optional>
 
 namespace {
+
+// A project file larger than this is not held in memory as the one another
+// program's version is compared with: a save that meets such a version
+// keeps that version aside.
+constexpr qint64 LargestProjectFileKept = qint64(64) << 20;
 
 // Whether the project carries a description of itself as a template.
 bool hasDescription(const TemplateInfo &info)
@@ -315,6 +322,7 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
             m_projectFileStamp = projectFile.isValid()
                                      ? projectFile
                                      : FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+            rememberListedProjectFile();
         }
     }
     // The document files the save wrote, named while their documents are
@@ -349,6 +357,27 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
         }
         recordSavedFiles(m_path, writtenFiles, m_searchIndex.get());
     }
+}
+
+void FOLProjectModel::rememberListedProjectFile()
+{
+    // Read back while no other program's save can come between (or, for a
+    // copy, before anybody else knows of it); a file that is not the one
+    // stamped leaves it unknown.
+    m_projectFileListed.clear();
+    const QString fileName = findProjectFile(projectDirectory(m_path));
+    FOLRegularFile file(fileName);
+    if (!m_projectFileStamp.isValid() || !file.open(QIODevice::ReadOnly) ||
+        file.size() > LargestProjectFileKept)
+        return;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() != file.size() ||
+        FOLFileStamp::of(fileName) != m_projectFileStamp)
+        return;
+    if (m_projectFileKnown)
+        m_projectFileKnown->add(FOLProjectFileFacts(bytes));
+    else
+        m_projectFileListed = bytes;
 }
 
 QByteArray FOLProjectModel::projectFileBytes()
@@ -1019,6 +1048,10 @@ bool FOLProjectModel::saveAs(const QString &path)
     // copy's project file is this model's from now on.
     m_projectFileChanged = true;
     m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
+    // No other program knows of the copy yet.
+    m_projectFileKnown.reset();
+    rememberListedProjectFile();
+    m_projectFileOpened = m_projectFileListed;
     m_listedIDs = listedIdentities();
     m_listedParents = listedParents();
     m_removedIDs.clear();

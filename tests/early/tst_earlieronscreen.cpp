@@ -624,9 +624,10 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
 
-    // Both programs' work is in the project, and the other's file is kept.
+    // Both programs' work is in the project; the save holds all the
+    // other's project file held, which is kept nowhere aside.
     const QString projectFile = findProjectFile(QDir(path));
-    QVERIFY(QFile::exists(projectFile + QStringLiteral(".other")));
+    QVERIFY(!QFile::exists(projectFile + QStringLiteral(".other")));
     const QStringList texts = textsOnDisk(path);
     QVERIFY2(texts.contains(QStringLiteral("Their words.")), qPrintable(texts.join('|')));
 }
@@ -638,7 +639,7 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
     QTest::addColumn<QString>("work"); // what the writer does in each program
     for (const char *work :
          {"a new text at each turn", "both add a text before either saves", "both edit the project notes",
-          "the first renames its text after the other saved"}) {
+          "the first renames its text after the other saved", "both rename the first's text"}) {
         const QString how = work == QLatin1String("a new text at each turn")
                                 ? QString()
                                 : QStringLiteral(", ") + QLatin1String(work);
@@ -664,7 +665,8 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
 // them, and adds to them. After each save the project on disk
 // holds every text that either program saved, each under its own title, and
 // the box of each save after the first says what was kept, where, and that
-// this window's version was saved.
+// this window's version was saved; the other's project file is never kept
+// aside, as each save takes in all it holds.
 void tst_EarlierOnScreen::twoProgramsSaveInTurn()
 {
     QFETCH(QString, first);
@@ -674,7 +676,11 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
     const bool notes = work == QLatin1String("both edit the project notes");
     // A's text is added empty, taken in by B, and then written and renamed
     // in A; B's own took a number of its own as B saved it.
-    const bool renames = work == QLatin1String("the first renames its text after the other saved");
+    // Or, the same, and B renames it too before it takes A's title: B's
+    // title stands, and A's project file is kept aside, named in the box.
+    const bool bothRename = work == QLatin1String("both rename the first's text");
+    const bool renames =
+        bothRename || work == QLatin1String("the first renames its text after the other saved");
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Film.folia"));
     QVERIFY(unpackNovel(path));
@@ -692,7 +698,6 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
     const QString shot = shotName(QStringLiteral("in-turn-"));
     applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
     applicationOptions()->sync();
-    const QString projectFile = findProjectFile(QDir(path));
     const QString title = QStringLiteral("^Folianter - Film");
     const QString told = QStringLiteral("^Project Changed by Another Program$");
 
@@ -753,6 +758,38 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         QVERIFY(FOLScreen::xdotool(
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), words}));
     };
+    // A's text renamed in a program's binder, where it is the row below
+    // Chapter 1 (the earlier build opens with every folder of the binder
+    // open: Chapter 1's scene stands between).
+    const auto renameA1 = [](FOLRunningProgram &program, const QRect &window, const QString &which,
+                             const QString &newTitle) {
+        const int row = which == QLatin1String(FOLIANTER_EARLY_PROGRAM) ? 3 : 2;
+        QVERIFY(FOLScreen::click(window.topLeft() + QPoint(75, 80 + 20 * row)));
+        QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
+        const int editing = program.traceLines().size();
+        QVERIFY(FOLScreen::key(QStringLiteral("F2")));
+        QVERIFY2(program.waitUntil(
+                     [&] {
+                         const QStringList lines = program.traceLines().mid(editing);
+                         return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+                             return line.startsWith(QLatin1String("focus ")) &&
+                                    line.endsWith(QLatin1String("LineEdit"));
+                         });
+                     },
+                     QStringLiteral("the text's title open")),
+                 qPrintable(program.failure()));
+        QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
+        QVERIFY(FOLScreen::xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), newTitle}));
+        QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    };
+    // The project file as each program read or wrote it last.
+    const QString projectFile = findProjectFile(QDir(path));
+    const auto projectFileBytes = [&projectFile] {
+        QFile file(projectFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray seen[2] = {projectFileBytes(), projectFileBytes()};
     // What each saved text should hold, by title.
     QMap<QString, QString> shownIn[2];
     QMap<QString, QString> saved;
@@ -806,27 +843,9 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY2(program.waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(program.failure()));
             QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), QStringLiteral("Words of A1.")}));
-            // The earlier build opens with every folder of the binder open:
-            // Chapter 1's scene stands between.
-            const int row = first == QLatin1String(FOLIANTER_EARLY_PROGRAM) ? 3 : 2;
-            QVERIFY(FOLScreen::click(window.topLeft() + QPoint(75, 80 + 20 * row)));
-            QVERIFY2(program.waitForFocus(QStringLiteral("QTreeView")), qPrintable(program.failure()));
-            const int editing = program.traceLines().size();
-            QVERIFY(FOLScreen::key(QStringLiteral("F2")));
-            QVERIFY2(program.waitUntil(
-                         [&] {
-                             const QStringList lines = program.traceLines().mid(editing);
-                             return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
-                                 return line.startsWith(QLatin1String("focus ")) &&
-                                        line.endsWith(QLatin1String("LineEdit"));
-                             });
-                         },
-                         QStringLiteral("the text's title open")),
-                     qPrintable(program.failure()));
-            QVERIFY(FOLScreen::key(QStringLiteral("ctrl+a")));
-            QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
-                                        QStringLiteral("20"), QStringLiteral("Ay item")}));
-            QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+            renameA1(program, window, first, QStringLiteral("Ay item"));
+            if (QTest::currentTestFailed())
+                return;
             shownIn[p].remove(QStringLiteral("A1"));
             saved.remove(QStringLiteral("A1"));
             shownIn[p].insert(QStringLiteral("Ay item"), QStringLiteral("Words of A1."));
@@ -839,6 +858,13 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), QStringLiteral(" More of B1.")}));
             shownIn[p][QStringLiteral("B1")] += QStringLiteral(" More of B1.");
+            if (bothRename) {
+                renameA1(program, window, second, QStringLiteral("Bee item"));
+                if (QTest::currentTestFailed())
+                    return;
+                saved.remove(QStringLiteral("Ay item"));
+                shownIn[p].insert(QStringLiteral("Bee item"), QStringLiteral("Words of A1."));
+            }
         } else if (!bothAddFirst) {
             // The first text of the renaming row is added empty.
             const bool words = !(renames && turn == 0);
@@ -862,30 +888,40 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
         }
         const QRect window = FOLScreen::findWindow(title);
         const int mark = program.traceLines().size();
+        // Whether the other wrote the project file since this one read or
+        // wrote it (a save of words alone may leave it as it was).
+        const bool changedElsewhere = projectFileBytes() != seen[p];
         QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
         QVERIFY2(program.waitForTrace({QStringLiteral("save finished")}, mark),
                  qPrintable(program.failure()));
+        seen[p] = projectFileBytes();
         for (auto it = shownIn[p].cbegin(); it != shownIn[p].cend(); ++it)
             saved.insert(it.key(), it.value());
         noteSaved[p] = noteShown[p];
         const QStringList notices = program.traceLines().mid(mark).filter(QStringLiteral("notice "));
-        if (turn == 0) {
+        if (turn == 0 || !(changedElsewhere || notes)) {
             QVERIFY2(notices.isEmpty(), qPrintable(notices.join('\n')));
         } else {
-            // What was kept, where, and that this window's version is on disk.
-            // The first save after the other changed only the notes keeps no
-            // project file: the other's was the one read here.
-            const int keptFiles = notes ? turn - 1 : turn;
-            const QString kept = keptFiles == 1
-                                     ? projectFile + QStringLiteral(".other")
-                                     : QStringLiteral("%1.%2.other").arg(projectFile).arg(keptFiles);
+            // What was kept, where, and that this window's version is on
+            // disk. The other's project file holds nothing this save lacks:
+            // it is kept nowhere aside.
+            // Only where both renamed A's text does B's save keep it aside.
+            const bool keptAside = bothRename && turn == 3;
             QCOMPARE(notices.size(), 1);
             QVERIFY2(notices.first().contains(
-                         keptFiles == 0
-                             ? QStringLiteral("Folianter kept the other program's versions and saved the "
-                                              "project as this window shows it.")
-                             : kept + QStringLiteral(", and Folianter saved the project as this "
-                                                     "window shows it.")),
+                         keptAside ? QStringLiteral("the other program's version was kept as %1.other, and "
+                                                    "Folianter saved the project as this window shows it.")
+                                         .arg(projectFile)
+                         : notes ? QStringLiteral("Folianter kept the other program's versions and saved the "
+                                                  "project as this window shows it.")
+                                 : QStringLiteral("Folianter took in what it saved, and saved the project as "
+                                                  "this window shows it.")),
+                     qPrintable(notices.first()));
+            QVERIFY2(notices.first().contains(QStringLiteral(".other")) == keptAside,
+                     qPrintable(notices.first()));
+            QVERIFY2(notices.first().contains(QStringLiteral(
+                         "It renamed a document that this window renamed too: this window's "
+                         "title \"Bee item\" stands; it had named it \"Ay item\".")) == keptAside,
                      qPrintable(notices.first()));
             // The first save to find the other's text that took the same
             // number says that this window's has a number of its own now.
@@ -913,9 +949,12 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             QVERIFY2(!notices.first().contains(QStringLiteral("The document it added is in the folder")),
                      qPrintable(notices.first()));
             QVERIFY2(notices.first().contains(QStringLiteral("It renamed \"A1\" to \"Ay item\": this window "
-                                                             "took that title.")) == (renames && turn == 3),
+                                                             "took that title.")) ==
+                         (renames && !bothRename && turn == 3),
                      qPrintable(notices.first()));
-            QVERIFY(keptFiles == 0 || QFile::exists(kept));
+            const QStringList kept =
+                QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
+            QVERIFY2(kept.size() == (keptAside ? 1 : 0), qPrintable(kept.join(' ')));
             const QRect box = program.focusWindow(told);
             QVERIFY2(!box.isEmpty(), qPrintable(program.failure()));
             FOLScreen::save(FOLScreen::grabScreen(window.united(box)),

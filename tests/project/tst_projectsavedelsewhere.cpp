@@ -64,6 +64,10 @@ private slots:
     void aShownTextFollowsTheOthersSaves();
     void aShownTextKeepsEachViewsPlace_data();
     void aShownTextKeepsEachViewsPlace();
+    void theOthersProjectFileIsKeptOnlyForWhatTheSaveLeavesOut_data();
+    void theOthersProjectFileIsKeptOnlyForWhatTheSaveLeavesOut();
+    void theDefaultNoteOfBothIsOneNote_data();
+    void theDefaultNoteOfBothIsOneNote();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -159,17 +163,18 @@ void tst_ProjectSavedElsewhere::whatTheOtherSavedStays_data()
     QTest::addColumn<bool>("inBackground"); // Ctrl+S and the autosave; else as quitting saves
     QTest::addColumn<QString>("other");     // what the other program did
     QTest::addColumn<bool>("told");
+    QTest::addColumn<bool>("keptAside"); // the other's project file, as this one renames the scene too
 
     for (const bool inBackground : {false, true}) {
         const char *how = inBackground ? "in the background" : "at once";
         QTest::addRow("an item added and saved by the other, saved %s", how)
-            << inBackground << "added an item" << true;
+            << inBackground << "added an item" << true << false;
         QTest::addRow("a title changed and saved by the other, saved %s", how)
-            << inBackground << "changed a title" << true;
+            << inBackground << "changed a title" << true << true;
         QTest::addRow("the other opened and saved nothing, saved %s", how)
-            << inBackground << "nothing" << false;
+            << inBackground << "nothing" << false << false;
         QTest::addRow("this program saved as a copy and then again, saved %s", how)
-            << inBackground << "Save As here" << false;
+            << inBackground << "Save As here" << false << false;
     }
 }
 
@@ -178,6 +183,7 @@ void tst_ProjectSavedElsewhere::whatTheOtherSavedStays()
     QFETCH(bool, inBackground);
     QFETCH(QString, other);
     QFETCH(bool, told);
+    QFETCH(bool, keptAside);
     QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     FOLProjectFolderFormat firstFormat;
     std::unique_ptr<FOLProjectModel> first(firstFormat.openProjectFolder(path, QString(), nullptr));
@@ -228,11 +234,16 @@ void tst_ProjectSavedElsewhere::whatTheOtherSavedStays()
         QVERIFY2(m_boxes.first().startsWith(
                      QStringLiteral("Project Changed by Another Program\nThe project file ")),
                  qPrintable(m_boxes.first()));
-        QVERIFY2(m_boxes.first().contains(QDir::toNativeSeparators(kept)), qPrintable(m_boxes.first()));
-        // The other program's version, byte for byte.
+        QVERIFY2(m_boxes.first().contains(QDir::toNativeSeparators(kept)) == keptAside,
+                 qPrintable(m_boxes.first()));
+        // The other program's version, byte for byte, when this save wrote
+        // over what it holds; none when this save holds all of it.
         QFile file(kept);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), theirs);
+        QCOMPARE(file.exists(), keptAside);
+        if (keptAside) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), theirs);
+        }
         // A second save, with nothing new from the other, asks nothing more.
         typeInScene(first.get(), QStringLiteral(" Again."));
         QVERIFY(saveToTheEnd(first.get(), inBackground));
@@ -273,8 +284,8 @@ void tst_ProjectSavedElsewhere::savesInTurn_data()
 // Two programs take turns, A, B, A, B: each adds an item with words of its
 // own and edits a text or a project note, then saves. After every save the
 // disk holds what that program's window shows, every text and note either
-// program ever saved is still in the project, each kept project file is a
-// file of its own, and the box names what was kept, where.
+// program ever saved is still in the project, and the box names what was
+// kept, where; the other's project file is taken in whole, and kept nowhere.
 void tst_ProjectSavedElsewhere::savesInTurn()
 {
     QFETCH(bool, inBackground);
@@ -323,7 +334,6 @@ void tst_ProjectSavedElsewhere::savesInTurn()
 
     QStringList everSaved;                            // every text a save put on disk
     QHash<FOLProjectModel *, QStringList> notesSaved; // each one's notes' texts at its last save
-    QList<QByteArray> keptBefore;                     // the project file each box says was kept
     QHash<int, QString> titleOfID;                    // each item's title, by its number
     QHash<int, QString> keptText;                     // each kept version's words, by its number
     int versionsKept = 0;                             // the versions the boxes name
@@ -382,19 +392,17 @@ void tst_ProjectSavedElsewhere::savesInTurn()
             QVERIFY2(box.startsWith(QStringLiteral("Project Changed by Another Program\n")), qPrintable(box));
             QVERIFY2(box.contains(QStringLiteral("saved the project as this window shows it.")),
                      qPrintable(box));
-            // The project file is kept when the other program wrote it
-            // since this one read or wrote it last.
-            if (before != lastSeen.value(model)) {
-                const QString kept =
-                    keptBefore.isEmpty()
-                        ? projectFile + QStringLiteral(".other")
-                        : QStringLiteral("%1.%2.other").arg(projectFile).arg(keptBefore.size() + 1);
-                QVERIFY2(box.contains(QDir::toNativeSeparators(kept)), qPrintable(box));
-                QCOMPARE(bytesOf(kept), before);
-                keptBefore << before;
-            } else {
-                QVERIFY2(!box.contains(QStringLiteral(".other")), qPrintable(box));
-            }
+            // What the other program wrote into the project file since this
+            // one read or wrote it (its items, its folder of versions) this
+            // save holds: its project file is kept nowhere.
+            if (before != lastSeen.value(model))
+                QVERIFY2(box.startsWith(QStringLiteral("Project Changed by Another Program\nThe project "
+                                                       "file ")),
+                         qPrintable(box));
+            QVERIFY2(!box.contains(QStringLiteral(".other")), qPrintable(box));
+            const QStringList kept =
+                QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
+            QVERIFY2(kept.isEmpty(), qPrintable(name + ": " + kept.join(' ')));
             QVERIFY2(box.contains(QStringLiteral("Its version of a document")) == sameText, qPrintable(box));
             versionsKept += box.contains(QStringLiteral("Its version of a document")) ||
                             box.contains(QStringLiteral("Its version of a project note"));
@@ -407,12 +415,6 @@ void tst_ProjectSavedElsewhere::savesInTurn()
                      qPrintable(box));
         }
         lastSeen.insert(model, bytesOf(projectFile));
-        // Every kept project file is still the one kept at its turn.
-        for (int k = 0; k < keptBefore.size(); ++k) {
-            const QString kept = k == 0 ? projectFile + QStringLiteral(".other")
-                                        : QStringLiteral("%1.%2.other").arg(projectFile).arg(k + 1);
-            QVERIFY2(bytesOf(kept) == keptBefore.at(k), qPrintable(kept));
-        }
 
         // What is on disk: this program's window as it stands, and nothing
         // that either program saved is gone.
@@ -808,7 +810,7 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         } else {
             QCOMPARE(m_boxes.size(), boxes + 1);
             const QString box = m_boxes.last();
-            QVERIFY2(box.contains(QStringLiteral("Folianter saved the project as this window shows it.")),
+            QVERIFY2(box.contains(QStringLiteral("saved the project as this window shows it.")),
                      qPrintable(box));
             const QString moved = QStringLiteral("The other program and this window had each added a "
                                                  "document under the same number. Both are kept, each "
@@ -865,8 +867,8 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem_data()
 // Then A renames its item at every turn of its own, and B types into its
 // own. A title the other program gave an item makes no other item of it:
 // after every save and opened again, each item has its text under its own
-// number, no file the project lists is missing, every item a kept project
-// file lists is in the project, and each box says the project file was kept.
+// number, no file the project lists is missing, and no box keeps the
+// project file aside: each save takes in all the other's holds.
 void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
 {
     QFETCH(bool, inBackground);
@@ -942,9 +944,11 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         seen[p] = projectFileBytes();
         if (changedElsewhere) {
             QVERIFY2(m_boxes.size() == boxes + 1, qPrintable(when + ": " + m_boxes.join('\n')));
-            QVERIFY2(m_boxes.last().contains(QStringLiteral("the other program's version was kept as")) &&
+            // Only A renames, and B takes its titles: nothing is kept aside.
+            QVERIFY2(!m_boxes.last().contains(QStringLiteral("version was kept as")) &&
                          m_boxes.last().contains(
-                             QStringLiteral("Folianter saved the project as this window shows it.")),
+                             QStringLiteral("Folianter took in what it saved, and saved the project as this "
+                                            "window shows it.")),
                      qPrintable(when + ": " + m_boxes.last()));
             // B takes the title A gave its item since, and says so.
             const QString renamed =
@@ -985,10 +989,11 @@ void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem()
         // The title A gave its item last, whoever saved last.
         QCOMPARE(read->indexForIdentity(IDs[0]).data().toString(), title);
         QCOMPARE(models[p]->indexForIdentity(IDs[0]).data().toString(), title);
-        // Every item a kept project file lists is in the project.
+        // No project file is kept aside; were one kept, every item it lists
+        // would be in the project.
         const QStringList kept =
             QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
-        QVERIFY2(!kept.isEmpty(), qPrintable(when));
+        QVERIFY2(kept.isEmpty(), qPrintable(when + ": " + kept.join(' ')));
         for (const QString &name : kept) {
             QFile file(QDir(path).filePath(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -2128,6 +2133,314 @@ void tst_ProjectSavedElsewhere::aShownTextKeepsEachViewsPlace()
         // Read in part and never edited here: never saved over theirs.
         QCOMPARE(onDisk, saved);
     }
+}
+
+void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeavesOut_data()
+{
+    QTest::addColumn<QString>("programs"); // A's and B's
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<QString>("story");
+    QTest::addColumn<QString>("kept"); // at each save: y, the other's project file is kept aside
+
+    const struct
+    {
+        const char *name;
+        const char *story;
+        const char *kept;
+    } stories[] = {
+        {"the other only adds, renames and moves",
+         "A:add,A:save,B:rename,B:save,A:shelf,A:add,A:save,B:add,B:type,B:save,A:rename,A:save,B:save",
+         "nnnnnn"},
+        {"both add an item before either saves", "A:add,B:add,A:save,B:save,A:add,A:save,B:save", "nnnn"},
+        {"both rename the same item", "A:rename,B:rename,A:save,B:save,A:save,B:save", "nynn"},
+        {"both move the same item", "A:shelf,B:trash,A:save,B:save,A:save,B:save", "nynn"},
+        {"the other gives an item a label", "A:label,A:save,B:type,B:save,A:save,B:save,A:save", "nynnn"},
+        {"the other reorders the Draft", "A:order,A:save,B:add,B:save,A:save,B:save,A:save", "nynnn"},
+        // As a crash or a full disk may leave it.
+        {"the other's project file is cut short", "A:save,B:add,B:save,B:cut,A:save,B:save", "nnyn"},
+    };
+    for (const char *programs : {"main/main", "main/early", "early/main"}) {
+        for (const bool inBackground : {false, true}) {
+            for (const auto &story : stories)
+                QTest::addRow("%s, %s, saved %s", programs, story.name,
+                              inBackground ? "in the background" : "at once")
+                    << programs << inBackground << story.story << story.kept;
+        }
+    }
+}
+
+// Two programs (either may be the earlier build) take turns on one project.
+// A save that meets the other's project file takes in what it can; it keeps
+// that file aside, names it in its box, only when the file holds something
+// the save lacks and this window never knew: a title or a place that both
+// gave an item (this window's stands), a label or an order the save does not
+// take in. What the other only added, renamed or moved is all in the save,
+// and no copy is kept; a copy that was there before stays as it was.
+void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeavesOut()
+{
+    QFETCH(QString, programs);
+    QFETCH(bool, inBackground);
+    QFETCH(QString, story);
+    QFETCH(QString, kept);
+    const bool earlier[2] = {programs.startsWith(QLatin1String("early")),
+                             programs.endsWith(QLatin1String("early"))};
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    // Made by the earlier build when either is: its project file is named
+    // after the folder, which the main program finds too.
+    useEarlierProjects(earlier[0] || earlier[1]);
+    int alpha = -1;
+    int beta = -1;
+    int shelf = -1;
+    int ownText[2] = {-1, -1};
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        const QModelIndex draft = made->draftFolderIndex();
+        QVERIFY(made->insertRows(made->rowCount(draft), 3, draft));
+        alpha = made->identity(made->index(made->rowCount(draft) - 3, 0, draft));
+        beta = made->identity(made->index(made->rowCount(draft) - 2, 0, draft));
+        shelf = made->identity(made->index(made->rowCount(draft) - 1, 0, draft));
+        made->setTitle(made->indexForIdentity(alpha), QStringLiteral("Alpha"));
+        made->setTitle(made->indexForIdentity(beta), QStringLiteral("Beta"));
+        made->setTitle(made->indexForIdentity(shelf), QStringLiteral("Shelf"));
+        made->setType(made->indexForIdentity(shelf), BinderItemType::Folder);
+        // A text each types into before it saves.
+        QVERIFY(made->insertRows(made->rowCount(draft), 2, draft));
+        ownText[0] = made->identity(made->index(made->rowCount(draft) - 2, 0, draft));
+        ownText[1] = made->identity(made->index(made->rowCount(draft) - 1, 0, draft));
+        QVERIFY(made->save(true));
+    }
+    // The main program gives a project that the earlier build made the
+    // standard collections, which the earlier build's save leaves out.
+    if (!earlier[0] || !earlier[1]) {
+        useEarlierProjects(false);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(opened);
+        QVERIFY(opened->save(true));
+    }
+    const QStringList projectFiles = QDir(path).entryList({QStringLiteral("*.foliax")}, QDir::Files);
+    QCOMPARE(projectFiles.size(), 1);
+    const QString projectFile = QDir(path).filePath(projectFiles.first());
+    const auto bytesOf = [](const QString &fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto keptFiles = [&path] {
+        QStringList names = QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    // A copy an earlier session kept.
+    const QString earlierCopy = projectFile + QStringLiteral(".other");
+    const QByteArray earlierBytes = bytesOf(projectFile).replace("Alpha", "Alpha as it was");
+    {
+        QFile file(earlierCopy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlierBytes), earlierBytes.size());
+    }
+
+    std::unique_ptr<FOLProjectFolderFormat> formats[2];
+    std::unique_ptr<FOLProjectModel> models[2];
+    QByteArray seen[2];
+    for (int p = 0; p < 2; ++p) {
+        useEarlierProjects(earlier[p]);
+        formats[p] = std::make_unique<FOLProjectFolderFormat>();
+        models[p].reset(formats[p]->openProjectFolder(path, QString(), nullptr));
+        QVERIFY(models[p]);
+        // The main program gives a project made by the earlier build the
+        // standard collections: that is its change, saved at its first save.
+        seen[p] = bytesOf(projectFile);
+    }
+    int saves = 0;
+    int added = 0;
+    const QStringList steps = story.split(QLatin1Char(','));
+    for (const QString &step : steps) {
+        const int p = step.startsWith(QLatin1Char('A')) ? 0 : 1;
+        const QString name = step.left(1);
+        const QString what = step.mid(2);
+        const QString when = QStringLiteral("%1 (save %2)").arg(step).arg(saves + 1);
+        FOLProjectModel *model = models[p].get();
+        useEarlierProjects(earlier[p]);
+        const QModelIndex draft = model->draftFolderIndex();
+        if (what == QLatin1String("add")) {
+            QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+            const QModelIndex item = model->index(model->rowCount(draft) - 1, 0, draft);
+            model->setTitle(item, QStringLiteral("Added by %1 %2").arg(name).arg(++added));
+            FOLTextDocument *document = model->textDocument(item);
+            QTextCursor(document).insertText(QStringLiteral("Words of %1 %2.").arg(name).arg(added));
+            model->releaseDocument(document);
+        } else if (what == QLatin1String("rename")) {
+            model->setTitle(model->indexForIdentity(alpha),
+                            QStringLiteral("Alpha by %1 %2").arg(name).arg(saves));
+        } else if (what == QLatin1String("shelf")) {
+            QVERIFY(model->moveIndexes(model->indexForIdentity(shelf), {model->indexForIdentity(alpha)}, 0));
+        } else if (what == QLatin1String("trash")) {
+            QVERIFY(model->moveToTrash({model->indexForIdentity(alpha)}));
+        } else if (what == QLatin1String("label")) {
+            model->setLabelID(model->indexForIdentity(alpha), 1);
+        } else if (what == QLatin1String("order")) {
+            QVERIFY(model->moveIndexes(draft, {model->indexForIdentity(beta)}, 0));
+        } else if (what == QLatin1String("type")) {
+            typeInScene(model, QStringLiteral(" %1.").arg(name));
+        } else if (what == QLatin1String("cut")) {
+            // Its project file, as that program last wrote it, ends half-way.
+            const QByteArray whole = bytesOf(projectFile);
+            QFile file(projectFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(whole.left(whole.size() / 2)), qint64(whole.size() / 2));
+            file.close();
+            seen[p] = bytesOf(projectFile);
+        } else {
+            QCOMPARE(what, QStringLiteral("save"));
+            // Always something to save.
+            FOLTextDocument *own = model->textDocument(model->indexForIdentity(ownText[p]));
+            typeAtEnd(own, QStringLiteral(" %1.").arg(saves));
+            model->releaseDocument(own);
+            const QByteArray theirs = bytesOf(projectFile);
+            const bool changedElsewhere = theirs != seen[p];
+            const QStringList keptBefore = keptFiles();
+            const int boxes = m_boxes.size();
+            QVERIFY2(saveToTheEnd(model, inBackground), qPrintable(when));
+            QVERIFY2(!model->isModified(), qPrintable(when));
+            seen[p] = bytesOf(projectFile);
+            const bool keptNow = kept.at(saves++) == QLatin1Char('y');
+            QVERIFY2(m_boxes.size() == boxes + (changedElsewhere ? 1 : 0),
+                     qPrintable(when + ": " + m_boxes.mid(boxes).join('\n')));
+            const QString box = m_boxes.size() > boxes ? m_boxes.last() : QString();
+            const QStringList keptAfter = keptFiles();
+            if (keptNow) {
+                // One more, of the other's bytes, named in the box.
+                QCOMPARE(keptAfter.size(), keptBefore.size() + 1);
+                QString copy;
+                for (const QString &one : keptAfter) {
+                    if (!keptBefore.contains(one))
+                        copy = QDir(path).filePath(one);
+                }
+                QVERIFY2(box.contains(QStringLiteral("was kept as %1").arg(QDir::toNativeSeparators(copy))),
+                         qPrintable(when + ": " + box));
+                QVERIFY2(bytesOf(copy) == theirs, qPrintable(when));
+            } else {
+                QVERIFY2(keptAfter == keptBefore, qPrintable(when + ": " + keptAfter.join(' ')));
+                QVERIFY2(!box.contains(QStringLiteral(".other")), qPrintable(when + ": " + box));
+                if (!box.isEmpty())
+                    QVERIFY2(box.contains(QStringLiteral("saved the project as this window shows it.")),
+                             qPrintable(when + ": " + box));
+            }
+            QVERIFY2(bytesOf(earlierCopy) == earlierBytes, qPrintable(when));
+        }
+    }
+    QCOMPARE(saves, kept.size());
+    // Every text either saved is on disk, under the title its item has.
+    useEarlierProjects(earlier[0]);
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    const QStringList texts = textsOf(read.get());
+    for (int n = 1; n <= added; ++n)
+        QVERIFY2(
+            texts.filter(QRegularExpression(QStringLiteral("\\AWords of [AB] %1\\.\\z").arg(n))).size() == 1,
+            qPrintable(texts.join('|')));
+}
+
+void tst_ProjectSavedElsewhere::theDefaultNoteOfBothIsOneNote_data()
+{
+    QTest::addColumn<QString>("programs");  // A's and B's
+    QTest::addColumn<QString>("typing");    // who types into the note each made as it opened
+    QTest::addColumn<QStringList>("notes"); // in both and on disk after each save
+    QTest::addColumn<int>("toldInB");       // boxes of B's save that tell of a note A added
+    QTest::addColumn<int>("toldInA");       // the same of A's save after B's
+
+    for (const char *programs : {"main/main", "main/early", "early/main"}) {
+        QTest::addRow("%s, neither types", programs) << programs << "" << QStringList{"General: "} << 0 << 0;
+        QTest::addRow("%s, this window types", programs)
+            << programs << "B" << QStringList{"General: Words of B."} << 0 << 0;
+        QTest::addRow("%s, the other types", programs)
+            << programs << "A" << QStringList{"General: Words of A."} << 1 << 0;
+        QTest::addRow("%s, both type", programs)
+            << programs << "AB" << QStringList{"General: Words of A.", "General: Words of B."} << 1 << 1;
+    }
+}
+
+// A project without project notes, opened by two programs (either may be
+// the earlier build): each gives it an empty note "General" as it opens it.
+// A saves, then B, then A again. The two untouched notes are one, which no
+// box calls a note the other added; a note the writer typed into takes the
+// place of the other's untouched one; where both typed, each is a note of
+// its own, and each program's box tells of the other's.
+void tst_ProjectSavedElsewhere::theDefaultNoteOfBothIsOneNote()
+{
+    QFETCH(QString, programs);
+    QFETCH(QString, typing);
+    QFETCH(QStringList, notes);
+    QFETCH(int, toldInB);
+    QFETCH(int, toldInA);
+    const bool earlier[2] = {programs.startsWith(QLatin1String("early")),
+                             programs.endsWith(QLatin1String("early"))};
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    useEarlierProjects(earlier[0] || earlier[1]);
+    int ownText[2] = {-1, -1};
+    std::unique_ptr<FOLProjectFolderFormat> formats[2];
+    std::unique_ptr<FOLProjectModel> models[2];
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        // A text each types into before it saves, so that each save is one.
+        const QModelIndex draft = made->draftFolderIndex();
+        QVERIFY(made->insertRows(made->rowCount(draft), 2, draft));
+        ownText[0] = made->identity(made->index(made->rowCount(draft) - 2, 0, draft));
+        ownText[1] = made->identity(made->index(made->rowCount(draft) - 1, 0, draft));
+        QVERIFY(made->save(true));
+    }
+    const auto save = [&](int p) {
+        useEarlierProjects(earlier[p]);
+        FOLProjectModel *model = models[p].get();
+        FOLTextDocument *own = model->textDocument(model->indexForIdentity(ownText[p]));
+        typeAtEnd(own, QStringLiteral(" More."));
+        model->releaseDocument(own);
+        return saveToTheEnd(model, false) && !model->isModified();
+    };
+    // No notes at all, as in a project made before there were any.
+    QDir notesFolder(filesEntryPath(path, QStringLiteral("ProjectNotes")));
+    QVERIFY(notesFolder.exists());
+    QVERIFY(notesFolder.removeRecursively());
+
+    for (int p = 0; p < 2; ++p) {
+        useEarlierProjects(earlier[p]);
+        formats[p] = std::make_unique<FOLProjectFolderFormat>();
+        models[p].reset(formats[p]->openProjectFolder(path, QString(), nullptr));
+        QVERIFY(models[p]);
+        QCOMPARE(notesOf(models[p].get()), QStringList{"General: "});
+        const QString name = p == 0 ? QStringLiteral("A") : QStringLiteral("B");
+        if (typing.contains(name)) {
+            const int note = models[p]->projectNoteIDs().value(0);
+            typeAtEnd(models[p]->projectNote(note), QStringLiteral("Words of %1.").arg(name));
+        }
+    }
+    for (int p = 0; p < 2; ++p)
+        QVERIFY(save(p));
+    QCOMPARE(notesOf(models[1].get()), notes);
+    const auto toldOfAdded = [this] {
+        return m_boxes.filter(QStringLiteral("project note it added")).size();
+    };
+    QVERIFY2(toldOfAdded() == toldInB, qPrintable(m_boxes.join('\n')));
+    for (const int p : {1, 0}) {
+        useEarlierProjects(earlier[p]);
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        QCOMPARE(notesOf(read.get()), notes);
+    }
+    QVERIFY(save(0));
+    QCOMPARE(notesOf(models[0].get()), notes);
+    QVERIFY2(toldOfAdded() == toldInB + toldInA, qPrintable(m_boxes.join('\n')));
+    useEarlierProjects(earlier[1]);
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    QCOMPARE(notesOf(read.get()), notes);
 }
 
 int main(int argc, char **argv)

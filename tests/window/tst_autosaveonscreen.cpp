@@ -277,9 +277,10 @@ void tst_AutosaveOnScreen::theBoxOfAnAutosaveThatMetAnotherProgramsLeavesTheKeys
         m_program->traceLines().mid(mark).filter(QRegularExpression(QStringLiteral("^focus ")));
     QVERIFY2(focus.filter(QRegularExpression(QStringLiteral("^focus (?!FOLTextEdit)"))).isEmpty(),
              qPrintable(focus.join('\n')));
-    // What the other program saved is in the project too.
+    // What the other program saved is in the project too, and its project
+    // file, which holds nothing more, is kept nowhere aside.
     QVERIFY(fileBytes(projectFile).contains("<Title>Their text</Title>"));
-    QVERIFY(QFileInfo::exists(projectFile + QStringLiteral(".other")));
+    QVERIFY(!QFileInfo::exists(projectFile + QStringLiteral(".other")));
 
     // The writer closes the box with its button.
     QVERIFY(FOLScreen::click(box.bottomRight() - QPoint(45, 25)));

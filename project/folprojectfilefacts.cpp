@@ -1,0 +1,218 @@
+#include "folprojectfilefacts.h"
+
+#include "folnestinglimit.h"
+
+#include <QCryptographicHash>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+// The element the reader stands on, whole, as one text that is the same
+// for the same content however it was laid out: its attributes in order of
+// name, blanks between elements dropped. Null when it nests too deep or the
+// file ends inside it.
+QString elementText(QXmlStreamReader &reader)
+{
+    QString text;
+    int depth = 0;
+    while (!reader.hasError()) {
+        switch (reader.tokenType()) {
+        case QXmlStreamReader::StartElement: {
+            if (++depth > MaximumNestingDepth)
+                return QString();
+            QXmlStreamAttributes attributes = reader.attributes();
+            std::sort(attributes.begin(), attributes.end(),
+                      [](const QXmlStreamAttribute &one, const QXmlStreamAttribute &two) {
+                          return one.qualifiedName() < two.qualifiedName();
+                      });
+            text += QLatin1Char('<') + reader.name();
+            for (const QXmlStreamAttribute &attribute : qAsConst(attributes))
+                text += QLatin1Char(' ') + attribute.qualifiedName() + QLatin1String("=\"") +
+                        attribute.value() + QLatin1Char('"');
+            text += QLatin1Char('>');
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            text += QLatin1String("</") + reader.name() + QLatin1Char('>');
+            if (--depth == 0)
+                return text;
+            break;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace())
+                text += reader.text();
+            break;
+        default:
+            break;
+        }
+        reader.readNext();
+    }
+    return QString();
+}
+
+// Where each item stands in an order.
+QHash<QString, int> places(const QStringList &order)
+{
+    QHash<QString, int> places;
+    for (int i = 0; i < order.size(); ++i)
+        places.insert(order.at(i), i);
+    return places;
+}
+
+} // namespace
+
+FOLProjectFileFacts::FOLProjectFileFacts(const QByteArray &bytes)
+{
+    read(bytes);
+    if (!m_valid) {
+        m_values.clear();
+        m_orders.clear();
+    }
+}
+
+void FOLProjectFileFacts::insert(const QString &key, const QString &value)
+{
+    m_values[key].insert(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Sha1));
+}
+
+void FOLProjectFileFacts::read(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    if (!reader.readNextStartElement())
+        return;
+    // The sections of the project, each by its name (and its place among
+    // those of the same name).
+    QHash<QString, int> sections;
+    QHash<QString, QString> parents;
+    QHash<QString, QStringList> children;
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("Binder")) {
+            const QString name = reader.name().toString();
+            const int seen = sections[name]++;
+            const QString text = elementText(reader);
+            if (text.isNull())
+                return;
+            insert(seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen), text);
+            continue;
+        }
+        // The items, the open ones outermost first; an item's settings,
+        // each by its element's name.
+        QStringList open;
+        QHash<QString, int> settings;
+        while (!reader.atEnd() && !reader.hasError()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                if (reader.name() == QLatin1String("BinderItem") && !open.isEmpty())
+                    open.removeLast();
+                else if (reader.name() == QLatin1String("Binder") && open.isEmpty())
+                    break;
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QString name = reader.name().toString();
+            if (name == QLatin1String("BinderItem")) {
+                if (open.size() >= MaximumNestingDepth)
+                    return;
+                const QXmlStreamAttributes attributes = reader.attributes();
+                const QString item = attributes.value(QLatin1String("ID")) + QLatin1Char(' ') +
+                                     attributes.value(QLatin1String("Created")) + QLatin1Char(' ') +
+                                     attributes.value(QLatin1String("Type"));
+                const QString parent = open.isEmpty() ? QString(QLatin1String("")) : open.last();
+                if (parents.contains(item))
+                    return;
+                parents.insert(item, parent);
+                children[parent] << item;
+                insert(item + QLatin1String(" in"), parent);
+                for (const QXmlStreamAttribute &attribute : attributes) {
+                    const QStringRef key = attribute.qualifiedName();
+                    if (key != QLatin1String("ID") && key != QLatin1String("Created") &&
+                        key != QLatin1String("Type") && key != QLatin1String("Modified"))
+                        insert(item + QLatin1String(" @") + key, attribute.value().toString());
+                }
+                open << item;
+                settings.clear();
+            } else if (name == QLatin1String("Children") || open.isEmpty()) {
+                continue;
+            } else {
+                const int seen = settings[name]++;
+                const QString text = elementText(reader);
+                if (text.isNull())
+                    return;
+                insert(open.last() + QLatin1Char(' ') +
+                           (seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen)),
+                       text);
+            }
+        }
+        if (!open.isEmpty() || reader.hasError())
+            return;
+    }
+    for (auto it = children.cbegin(); it != children.cend(); ++it)
+        m_orders.insert(it.key(), {*it});
+    m_valid = !reader.hasError() && reader.isEndElement();
+}
+
+void FOLProjectFileFacts::add(const FOLProjectFileFacts &version)
+{
+    if (!version.m_valid)
+        return;
+    for (auto it = version.m_values.cbegin(); it != version.m_values.cend(); ++it)
+        m_values[it.key()].unite(*it);
+    for (auto it = version.m_orders.cbegin(); it != version.m_orders.cend(); ++it) {
+        QList<QStringList> &orders = m_orders[it.key()];
+        for (const QStringList &order : *it) {
+            if (!orders.contains(order))
+                orders << order;
+        }
+    }
+    m_valid = true;
+}
+
+QStringList FOLProjectFileFacts::leftOut(const FOLProjectFileFacts &known, const FOLProjectFileFacts &theirs,
+                                         const FOLProjectFileFacts &ours)
+{
+    if (!theirs.m_valid || !ours.m_valid)
+        return {QStringLiteral("the whole file")};
+    QStringList left;
+    for (auto it = theirs.m_values.cbegin(); it != theirs.m_values.cend(); ++it) {
+        const QSet<QByteArray> &here = ours.m_values.value(it.key());
+        const QSet<QByteArray> &before = known.m_values.value(it.key());
+        for (const QByteArray &value : *it) {
+            if (!here.contains(value) && !before.contains(value)) {
+                left << it.key();
+                break;
+            }
+        }
+    }
+    // The order of the items that stand in one parent in both: two items
+    // next to each other there (of those both have), the other way round
+    // here, and in that order in no version known.
+    for (auto it = theirs.m_orders.cbegin(); it != theirs.m_orders.cend(); ++it) {
+        const QString &parent = it.key();
+        const QHash<QString, int> here = places(ours.m_orders.value(parent).value(0));
+        QStringList there;
+        for (const QString &item : it->value(0)) {
+            if (here.contains(item))
+                there << item;
+        }
+        QList<QHash<QString, int>> before;
+        for (const QStringList &order : known.m_orders.value(parent))
+            before << places(order);
+        for (int i = 1; i < there.size(); ++i) {
+            const QString &first = there.at(i - 1);
+            const QString &second = there.at(i);
+            if (here.value(first) < here.value(second))
+                continue;
+            if (std::none_of(before.cbegin(), before.cend(), [&](const QHash<QString, int> &order) {
+                    return order.contains(first) && order.contains(second) &&
+                           order.value(first) < order.value(second);
+                })) {
+                left << QStringLiteral("the order in ") + parent;
+                break;
+            }
+        }
+    }
+    std::sort(left.begin(), left.end());
+    return left;
+}
