@@ -753,6 +753,7 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp)
     m_projectFileStamp = stamp;
     m_listedIDs = listedIdentities();
     m_listedParents = listedParents();
+    m_listedValues = listedValues();
     m_removedIDs.clear();
 }
 

@@ -554,6 +554,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     QHash<int, ItemListedElsewhere> theirItems;
     QList<QPair<BinderItem *, QString>> renamed;
     QList<QPair<QString, QString>> bothRenamed;
+    QString valuesTaken;
     if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
         if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs))
             return stop();
@@ -608,6 +609,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             setTitle(indexForItem(item), title);
             title = before;
         }
+        valuesTaken = takeValuesSavedElsewhere(keptAs);
     }
     // A text this window has in memory as it read or wrote it, whose file
     // is gone since the other program saved (it moved or removed it): this
@@ -688,6 +690,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     for (const auto &[item, before] : qAsConst(renamed))
         told.renamed << qMakePair(before, item->title);
     told.bothRenamed = bothRenamed;
+    told.valuesTaken = valuesTaken;
     // The versions of this window's texts that the other program kept, as
     // this window had saved them, at a save of its own: items its project
     // file lists that this window does not know, but no document it added.
@@ -1011,7 +1014,8 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
                            told.noteVersions, told.folderTitle, told.moved, saved, told.versionTitles,
                            told.noteVersionTitles, told.theirVersions,
                            takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere,
-                                       told.bothMoved, told.notMoved)));
+                                       told.bothMoved, told.notMoved) +
+                               told.valuesTaken));
 }
 
 bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)

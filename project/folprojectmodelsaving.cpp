@@ -274,6 +274,7 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         pending->projectFile = true;
         pending->listedIDs = listedIdentities();
         pending->listedParents = listedParents();
+        pending->listedValues = listedValues();
         // Its bytes are taken: a change from now on is one it does not hold.
         m_projectFileChanged = false;
         return true;
@@ -284,6 +285,7 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         pending->projectFile = true;
         pending->listedIDs = listedIdentities();
         pending->listedParents = listedParents();
+        pending->listedValues = listedValues();
         m_projectFileChanged = false;
     }
     return true;
@@ -308,6 +310,7 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
             }
             m_listedIDs = pending.listedIDs;
             m_listedParents = pending.listedParents;
+            m_listedValues = pending.listedValues;
             for (auto it = m_snapshotsTakenHere.begin(); it != m_snapshotsTakenHere.end();)
                 it = m_listedIDs.contains(it.key()) ? m_snapshotsTakenHere.erase(it) : std::next(it);
             m_projectFileStamp = projectFile.isValid()
@@ -956,6 +959,7 @@ bool FOLProjectModel::saveAs(const QString &path)
     m_projectFileStamp = FOLFileStamp::of(findProjectFile(projectDirectory(m_path)));
     m_listedIDs = listedIdentities();
     m_listedParents = listedParents();
+    m_listedValues = listedValues();
     m_removedIDs.clear();
     m_snapshotsTakenHere.clear();
     m_name = ::projectName(folder);
