@@ -807,8 +807,13 @@ private:
     // to the lists of labels, statuses and metadata fields; where both
     // changed a value, this window's stands. Each item's modified date is
     // the later of the two. What the writer is told of it, each sentence
-    // after a space.
-    QString takeValuesSavedElsewhere(const QString &keptAs);
+    // after a space; the file as read, a model never set up, in theirs
+    // (null when it could not be read: nothing is taken then).
+    QString takeValuesSavedElsewhere(const QString &keptAs, std::unique_ptr<FOLProjectModel> *theirs);
+    // Gives each item that this window took in from the other program's
+    // project file (theirs, as above) since it had the items known every
+    // value that file gives it.
+    void giveTakenItemsTheirValues(FOLProjectModel *theirs, const QSet<int> &known);
     // The same for the project notes: a note this save would write over
     // whose file another program replaced is copied, as that program saved
     // it, into the text of a new ID (in kept, with titles as above), and

@@ -555,6 +555,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     QList<QPair<BinderItem *, QString>> renamed;
     QList<QPair<QString, QString>> bothRenamed;
     QString valuesTaken;
+    std::unique_ptr<FOLProjectModel> theirModel;
     if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
         if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs))
             return stop();
@@ -609,7 +610,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             setTitle(indexForItem(item), title);
             title = before;
         }
-        valuesTaken = takeValuesSavedElsewhere(keptAs);
+        valuesTaken = takeValuesSavedElsewhere(keptAs, &theirModel);
     }
     // A text this window has in memory as it read or wrote it, whose file
     // is gone since the other program saved (it moved or removed it): this
@@ -700,10 +701,16 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             ++told.theirVersions;
     }
     told.folderTitle = tr("Saved by Another Program %1").arg(QDate::currentDate().toString(Qt::ISODate));
+    // The items it added are taken in with all it gave them.
+    QSet<int> known;
+    if (theirModel)
+        forEachItem([&known](const BinderItem *item) { known.insert(item->ID); });
     const int gathered =
         keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
             ? 0
             : gatherUnlistedDocuments(told.folderTitle, theirItems, &told.placed);
+    if (theirModel)
+        giveTakenItemsTheirValues(theirModel.get(), known);
     // An item the other program moved to another parent since this window
     // read or wrote the project file: moved there too (first when it is
     // first there, after the sibling before it there when this window has

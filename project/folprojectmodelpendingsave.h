@@ -63,12 +63,12 @@ struct FOLProjectModel::PendingSave
         QString keptAs; // the project file's copy, when it changed
         int added = 0;
         int versions = 0;
-        int notesAdded = 0;            // project notes the other program added
-        int noteVersions = 0;          // its versions of notes this window changed too
-        QStringList versionTitles;     // the titles the versions took
-        QStringList noteVersionTitles; // the same of the notes' versions
-        int theirVersions = 0;         // versions of this window's texts that it kept
-        QStringList moved;             // this window's new items that took new IDs
+        int notesAdded = 0;                         // project notes the other program added
+        int noteVersions = 0;                       // its versions of notes this window changed too
+        QStringList versionTitles;                  // the titles the versions took
+        QStringList noteVersionTitles;              // the same of the notes' versions
+        int theirVersions = 0;                      // versions of this window's texts that it kept
+        QStringList moved;                          // this window's new items that took new IDs
         QList<QPair<QString, QString>> renamed;     // items that took its title: before, after
         QList<QPair<QString, QString>> bothRenamed; // this window's title, its title
         QList<QPair<QString, QString>> placed;      // its new items' titles, their parents'

@@ -34,7 +34,8 @@ QString quotedList(const QStringList &texts)
 
 template <typename Entry> const Entry *entryOf(const QList<Entry> &list, int ID)
 {
-    const auto it = std::find_if(list.cbegin(), list.cend(), [ID](const Entry &entry) { return entry.ID == ID; });
+    const auto it =
+        std::find_if(list.cbegin(), list.cend(), [ID](const Entry &entry) { return entry.ID == ID; });
     return it == list.cend() ? nullptr : &*it;
 }
 
@@ -58,7 +59,8 @@ QHash<int, int> takeEntries(QList<Entry> *ours, const QList<Entry> &listed, cons
             freeID = std::max(freeID, entry.ID + 1);
     }
     const auto titled = [](const QList<Entry> &list, const QString &title) {
-        return std::any_of(list.cbegin(), list.cend(), [&title](const Entry &entry) { return entry.title == title; });
+        return std::any_of(list.cbegin(), list.cend(),
+                           [&title](const Entry &entry) { return entry.title == title; });
     };
     for (const Entry &their : theirs) {
         if (their.ID < 0)
@@ -75,8 +77,9 @@ QHash<int, int> takeEntries(QList<Entry> *ours, const QList<Entry> &listed, cons
             }
             continue;
         }
-        const auto sameTitle = std::find_if(ours->cbegin(), ours->cend(),
-                                            [&their](const Entry &entry) { return entry.title == their.title; });
+        const auto sameTitle = std::find_if(ours->cbegin(), ours->cend(), [&their](const Entry &entry) {
+            return entry.title == their.title;
+        });
         if (sameTitle != ours->cend()) {
             IDs.insert(their.ID, sameTitle->ID);
             continue;
@@ -122,24 +125,28 @@ std::shared_ptr<const FOLListedValues> FOLProjectModel::listedValues()
     return values;
 }
 
-QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs)
+QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
+                                                  std::unique_ptr<FOLProjectModel> *theirs)
 {
+    theirs->reset();
     if (!m_listedValues)
         return QString();
     const FOLListedValues &listed = *m_listedValues;
     // The other program's project file as a model of its own, never set up:
     // it saves nothing, and its folder (the kept file's name) has no files.
-    std::unique_ptr<FOLProjectModel> other;
     {
         FOLRegularFile file(keptAs);
         QString error;
         if (file.open(QIODevice::ReadOnly))
-            other.reset(FOLProjectFileReader::readProjectModel(&file, QDir(keptAs), nullptr, &error));
-        if (!other) {
+            theirs->reset(FOLProjectFileReader::readProjectModel(&file, QDir(keptAs), nullptr, &error));
+        else
+            error = file.errorString();
+        if (!*theirs) {
             qWarning() << "could not read the values of" << keptAs << "saved by another program:" << error;
             return QString();
         }
     }
+    FOLProjectModel *other = theirs->get();
 
     QStringList added;
     QStringList changed;
@@ -149,8 +156,8 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs)
     if (labels != m_labels)
         setStoredLabels(labels);
     QList<Status> statuses = m_statuses;
-    const QHash<int, int> statusIDs = takeEntries(&statuses, listed.statuses, other->statusItems(),
-                                                  tr("the status %1"), &added, &changed);
+    const QHash<int, int> statusIDs =
+        takeEntries(&statuses, listed.statuses, other->statusItems(), tr("the status %1"), &added, &changed);
     if (statuses != m_statuses)
         setStoredStatusItems(statuses);
     QList<MetaDataField> fields = m_metaDataFields;
@@ -233,8 +240,10 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs)
         if (before == listed.items.cend() || !their || their->type != item->type ||
             formatDateTime(their->created) != formatDateTime(item->created))
             continue;
-        const FOLListedValues::Item theirs = FOLListedValues::itemOf(*their, other->keywordModel(), other->labels(), other->statusItems());
-        const FOLListedValues::Item ours = FOLListedValues::itemOf(*item, m_keywordModel, m_labels, m_statuses);
+        const FOLListedValues::Item theirs =
+            FOLListedValues::itemOf(*their, other->keywordModel(), other->labels(), other->statusItems());
+        const FOLListedValues::Item ours =
+            FOLListedValues::itemOf(*item, m_keywordModel, m_labels, m_statuses);
         // Their label and status as this window numbers them (compared by title).
         FOLListedValues::Item mapped = theirs;
         mapped.labelID = theirs.labelID < 0 ? theirs.labelID : labelIDs.value(theirs.labelID, -2);
@@ -272,9 +281,10 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs)
             const QString own = ours.customMetaData.value(field);
             if (their == was || their == own)
                 continue;
-            const QString told = their.isEmpty() ? tr("%1 empty", "a metadata field").arg(quoted(field))
-                                                 : tr("%1 %2", "a metadata field and its value")
-                                                       .arg(quoted(field), quoted(their));
+            const QString told =
+                their.isEmpty()
+                    ? tr("%1 empty", "a metadata field").arg(quoted(field))
+                    : tr("%1 %2", "a metadata field and its value").arg(quoted(field), quoted(their));
             if (own != was) {
                 notTaken << told;
                 continue;
@@ -309,8 +319,8 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs)
     };
     QString text;
     if (!added.isEmpty())
-        text += QLatin1Char(' ') + tr("It added %1 to the project: this window has them too.")
-                                       .arg(added.join(between));
+        text += QLatin1Char(' ') +
+                tr("It added %1 to the project: this window has them too.").arg(added.join(between));
     if (!changed.isEmpty())
         text += QLatin1Char(' ') + tr("It changed %1: this window took that.").arg(changed.join(between));
     if (taken.size() == 1)
@@ -328,4 +338,42 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs)
                                       "window's stand.")
                                        .arg(QString::number(kept.size()), listOf(kept));
     return text;
+}
+
+void FOLProjectModel::giveTakenItemsTheirValues(FOLProjectModel *theirs, const QSet<int> &known)
+{
+    QList<BinderItem *> taken;
+    forEachItem([&](BinderItem *item) {
+        if (!known.contains(item->ID))
+            taken << item;
+    });
+    for (BinderItem *item : qAsConst(taken)) {
+        const BinderItem *their = theirs->itemForIndex(theirs->indexForIdentity(item->ID));
+        if (!their || their->type != item->type ||
+            formatDateTime(their->created) != formatDateTime(item->created))
+            continue;
+        FOLListedValues::Item values =
+            FOLListedValues::itemOf(*their, theirs->keywordModel(), theirs->labels(), theirs->statusItems());
+        // The label and status of the same title here; one this window
+        // removed leaves the item the default.
+        const auto IDOf = [](const auto &list, const QString &title, int ownID) {
+            if (title.isEmpty())
+                return -1;
+            for (const auto &entry : list) {
+                if (entry.title == title)
+                    return entry.ID;
+            }
+            return ownID;
+        };
+        values.labelID = IDOf(m_labels, values.label, item->labelID);
+        values.statusID = IDOf(m_statuses, values.status, item->statusID);
+        for (int value = 0; value < FOLListedValues::ValueCount; ++value)
+            FOLListedValues::copy(static_cast<FOLListedValues::Value>(value), values, item);
+        item->customMetaData = values.customMetaData;
+        const QModelIndex index = indexForItem(item);
+        if (!values.keywords.isEmpty())
+            setKeywordTitles(index, values.keywords);
+        item->modified = their->modified;
+        emit dataChanged(index, index);
+    }
 }

@@ -59,6 +59,8 @@ private slots:
     void theBoxSaysWhatHappened();
     void valuesOfBothStay_data();
     void valuesOfBothStay();
+    void aTextTheOtherAddsKeepsItsValues_data();
+    void aTextTheOtherAddsKeepsItsValues();
     void aShownTextFollowsTheOthersSaves_data();
     void aShownTextFollowsTheOthersSaves();
 
@@ -1816,11 +1818,13 @@ const QHash<QString, ItemValue> &itemValues()
         {QStringLiteral("Page Break Before"),
          switchValue(QStringLiteral("Page Break Before"), &FOLProjectModel::breakBeforeParagraph,
                      &FOLProjectModel::setBreakBeforeParagraph)},
-        {QStringLiteral("Compile As-Is"), switchValue(QStringLiteral("Compile As-Is"),
-                                                      &FOLProjectModel::compileAsIs, &FOLProjectModel::setCompileAsIs)},
+        {QStringLiteral("Compile As-Is"),
+         switchValue(QStringLiteral("Compile As-Is"), &FOLProjectModel::compileAsIs,
+                     &FOLProjectModel::setCompileAsIs)},
         {QStringLiteral("favorite"),
          switchValue(QStringLiteral("favorite"), &FOLProjectModel::isFavorite, &FOLProjectModel::setFavorite,
-                     QStringLiteral("a place among the favorites"), QStringLiteral("no place among the favorites"))},
+                     QStringLiteral("a place among the favorites"),
+                     QStringLiteral("no place among the favorites"))},
         {QStringLiteral("keywords"),
          {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
               model->setKeywordTitles(index, {QStringLiteral("Keyword ") + name});
@@ -1829,7 +1833,8 @@ const QHash<QString, ItemValue> &itemValues()
               return model->keywordTitles(index).join(QLatin1Char('|'));
           },
           [](const QString &value) {
-              return value.isEmpty() ? QStringLiteral("no keywords") : QStringLiteral("the keywords \"%1\"").arg(value);
+              return value.isEmpty() ? QStringLiteral("no keywords")
+                                     : QStringLiteral("the keywords \"%1\"").arg(value);
           }}},
         {QStringLiteral("document target"),
          {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
@@ -1851,7 +1856,8 @@ const QHash<QString, ItemValue> &itemValues()
               return references.isEmpty() ? QString() : references.first().title;
           },
           [](const QString &value) {
-              return value.isEmpty() ? QStringLiteral("no references") : QStringLiteral("the references \"%1\"").arg(value);
+              return value.isEmpty() ? QStringLiteral("no references")
+                                     : QStringLiteral("the references \"%1\"").arg(value);
           }}},
         {QStringLiteral("text mode"),
          {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
@@ -1868,7 +1874,8 @@ const QHash<QString, ItemValue> &itemValues()
                   mood.color = QColor(1, 2, 3);
                   model->setMetaDataFields({mood});
               }
-              model->itemForIndex(index)->customMetaData.insert(QStringLiteral("Mood"), QStringLiteral("Mood ") + name);
+              model->itemForIndex(index)->customMetaData.insert(QStringLiteral("Mood"),
+                                                                QStringLiteral("Mood ") + name);
               model->markProjectAsModified(true);
           },
           [](FOLProjectModel *model, const QModelIndex &index) {
@@ -1887,6 +1894,18 @@ const QHash<QString, ItemValue> &itemValues()
         {QStringLiteral("synopsis image"),
          directSwitch([](BinderItem *item) -> bool & { return item->showSynopsisImage; },
                       QStringLiteral("a synopsis image"), QStringLiteral("no synopsis image"))},
+        // When it was changed last: an hour later at every turn, whoever
+        // saves. No value the box names.
+        {QStringLiteral("change time"),
+         {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
+              model->itemForIndex(index)->modified =
+                  QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::UTC).addSecs(3600 * name.mid(1).toInt());
+              model->markProjectAsModified(true);
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) {
+              return formatDateTime(model->modified(index));
+          },
+          {}}},
     };
     return values;
 }
@@ -1903,7 +1922,6 @@ void tst_ProjectSavedElsewhere::valuesOfBothStay_data()
 
     QStringList values = itemValues().keys();
     values.sort();
-    values << QStringLiteral("change time");
     const QList<std::pair<bool, bool>> programs{{false, false}, {false, true}, {true, false}};
     for (const auto &[earlier, inBackground] : programs) {
         const char *program = earlier        ? "earlier build"
@@ -1936,19 +1954,7 @@ void tst_ProjectSavedElsewhere::valuesOfBothStay()
     QFETCH(QString, who);
     useEarlierProjects(earlier);
     const bool changeTime = value == QLatin1String("change time");
-    const QDateTime start(QDate(2026, 5, 1), QTime(8, 0), Qt::UTC);
-    const ItemValue item =
-        changeTime
-            ? ItemValue{[&start](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
-                            // An hour later at every turn, whoever saves.
-                            model->itemForIndex(index)->modified = start.addSecs(3600 * name.mid(1).toInt());
-                            model->markProjectAsModified(true);
-                        },
-                        [](FOLProjectModel *model, const QModelIndex &index) {
-                            return formatDateTime(model->modified(index));
-                        },
-                        {}}
-            : itemValues().value(value);
+    const ItemValue item = itemValues().value(value);
     QVERIFY(item.set);
 
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
@@ -1977,8 +1983,8 @@ void tst_ProjectSavedElsewhere::valuesOfBothStay()
         const QString name = QStringLiteral("%1%2").arg(order.at(turn)).arg(turn + 1);
         const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
         const QModelIndex index = saver->indexForIdentity(alpha);
-        const bool changes = who == QLatin1String("both") ||
-                             (who == QLatin1String("the other")) == (saver == other);
+        const bool changes =
+            who == QLatin1String("both") || (who == QLatin1String("the other")) == (saver == other);
         if (changes)
             item.set(saver, index, name);
         else
@@ -2018,9 +2024,10 @@ void tst_ProjectSavedElsewhere::valuesOfBothStay()
         }
         const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
         if (taken)
-            QVERIFY2(box.contains(QStringLiteral("It gave \"Alpha\" %1: this window took that.")
-                                      .arg(item.told(theirs))),
-                     qPrintable(when + ": " + box));
+            QVERIFY2(
+                box.contains(
+                    QStringLiteral("It gave \"Alpha\" %1: this window took that.").arg(item.told(theirs))),
+                qPrintable(when + ": " + box));
         else if (bothChanged)
             QVERIFY2(box.contains(QStringLiteral("It gave \"Alpha\" %1, where this window changed that "
                                                  "too: this window's stands.")
@@ -2062,6 +2069,65 @@ void tst_ProjectSavedElsewhere::valuesOfBothStay()
                                       .arg(turn + 1);
             QVERIFY2(titles.contains(title) == gave, qPrintable(title + ": " + titles.join('|')));
         }
+    }
+}
+
+void tst_ProjectSavedElsewhere::aTextTheOtherAddsKeepsItsValues_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("value");
+    QStringList values = itemValues().keys();
+    values.sort();
+    for (const bool earlier : {false, true}) {
+        for (const QString &value : qAsConst(values))
+            QTest::addRow("%s, %s", earlier ? "earlier build" : "main program", qPrintable(value))
+                << earlier << value;
+    }
+}
+
+// The other program adds a text and gives it a value (a label or status of
+// its own among them); this window, saving after it, takes the text in with
+// that value, in the window and on disk.
+void tst_ProjectSavedElsewhere::aTextTheOtherAddsKeepsItsValues()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, value);
+    useEarlierProjects(earlier);
+    const ItemValue item = itemValues().value(value);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    const QModelIndex draft = b->draftFolderIndex();
+    QVERIFY(b->insertRows(b->rowCount(draft), 1, draft));
+    const QModelIndex beta = b->index(b->rowCount(draft) - 1, 0, draft);
+    b->setTitle(beta, QStringLiteral("Beta"));
+    FOLTextDocument *text = b->textDocument(beta);
+    QTextCursor(text).insertText(QStringLiteral("Words of Beta."));
+    b->releaseDocument(text);
+    const QString before = item.get(b.get(), beta);
+    item.set(b.get(), beta, QStringLiteral("B1"));
+    const QString given = item.get(b.get(), beta);
+    QVERIFY(given != before);
+    QVERIFY(b->save(true));
+    const int ID = b->identity(beta);
+
+    typeInScene(a.get(), QStringLiteral(" A2."));
+    QVERIFY(a->save(true));
+    QVERIFY2(m_boxes.join('\n').contains(QStringLiteral("It added \"Beta\" to \"Draft\"")),
+             qPrintable(m_boxes.join('\n')));
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    for (FOLProjectModel *model : {a.get(), read.get()}) {
+        const QModelIndex index = model->indexForIdentity(ID);
+        QVERIFY(index.isValid());
+        QCOMPARE(index.data().toString(), QStringLiteral("Beta"));
+        QCOMPARE(item.get(model, index), given);
     }
 }
 
