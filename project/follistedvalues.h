@@ -2,9 +2,11 @@
 #define FOLLISTEDVALUES_H
 
 #include "binderitem.h"
+#include "drafttarget.h"
 #include "folreference.h"
 #include "label.h"
 #include "metadatafield.h"
+#include "sessiontarget.h"
 #include "status.h"
 
 #include <QDateTime>
@@ -17,8 +19,9 @@
 class FOLKeywordModel;
 
 // What a project file held of each binder item (besides its identity, title
-// and place) and of the project's lists of labels, statuses and metadata
-// fields, as a window last read or wrote it. A save that finds the project
+// and place) and of the project's own values (its lists of labels, statuses,
+// metadata fields, collections and completions, its targets and
+// references), as a window last read or wrote it. A save that finds the project
 // file changed by another program compares each value with this: a value
 // that differs here from what the window holds now was changed here since,
 // one that differs from what the other program saved was changed there.
@@ -91,6 +94,11 @@ public:
     QList<Label> labels;
     QList<Status> statuses;
     QStringList fieldIDs;
+    QStringList collectionIDs;
+    QStringList completions;
+    DraftTarget draftTarget;
+    SessionTarget sessionTarget;
+    QList<FOLReference> projectReferences;
 };
 
 #endif // FOLLISTEDVALUES_H

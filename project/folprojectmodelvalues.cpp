@@ -5,6 +5,7 @@
 #include "folprojectmodel.h"
 
 #include "binderitem.h"
+#include "folcollectionmetadata.h"
 #include "folkeywordmodel.h"
 #include "follistedvalues.h"
 #include "folprojectfilereader.h"
@@ -122,6 +123,12 @@ std::shared_ptr<const FOLListedValues> FOLProjectModel::listedValues()
     values->statuses = m_statuses;
     for (const MetaDataField &field : qAsConst(m_metaDataFields))
         values->fieldIDs << field.ID;
+    for (const FOLCollectionMetaData &collection : qAsConst(m_collections))
+        values->collectionIDs << collection.ID;
+    values->completions = m_autoCompleteList;
+    values->draftTarget = m_draftTarget;
+    values->sessionTarget = m_sessionTarget;
+    values->projectReferences = m_projectReferences;
     return values;
 }
 
@@ -170,6 +177,41 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         }
     }
     m_metaDataFields = fields;
+    // The collections and completions it added; what it made of
+    // the rest stays as this window has it.
+    const QList<FOLCollectionMetaData> theirCollections = other->collections();
+    for (const FOLCollectionMetaData &collection : theirCollections) {
+        const auto same = [&collection](const FOLCollectionMetaData &one) { return one.ID == collection.ID; };
+        if (!listed.collectionIDs.contains(collection.ID) &&
+            std::none_of(m_collections.cbegin(), m_collections.cend(), same)) {
+            // Its items it added are taken in after this: none is dropped.
+            m_collections << collection;
+            added << tr("the collection %1").arg(quoted(collection.title));
+        }
+    }
+    const QStringList theirCompletions = other->autoCompleteList();
+    for (const QString &completion : theirCompletions) {
+        if (!listed.completions.contains(completion) && !m_autoCompleteList.contains(completion)) {
+            m_autoCompleteList << completion;
+            added << tr("the completion %1").arg(quoted(completion));
+        }
+    }
+    // The project's targets and references, each taken whole.
+    QStringList projectKept;
+    const auto take = [&](auto *ours, const auto &before, const auto &theirs, const QString &name) {
+        if (theirs == before || theirs == *ours)
+            return;
+        if (*ours != before) {
+            projectKept << name;
+            return;
+        }
+        *ours = theirs;
+        changed << name;
+    };
+    take(&m_draftTarget, listed.draftTarget, other->draftTarget(), tr("the draft target"));
+    take(&m_sessionTarget, listed.sessionTarget, other->sessionTarget(), tr("the session target"));
+    take(&m_projectReferences, listed.projectReferences, other->projectReferences(),
+         tr("the project's references"));
 
     // Each value as the box names it, as an item holds it.
     const auto describe = [](FOLListedValues::Value value, const FOLListedValues::Item &item) {
@@ -318,9 +360,15 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         return each.join(tr("; ", "between items"));
     };
     QString text;
-    if (!added.isEmpty())
+    if (added.size() == 1)
+        text +=
+            QLatin1Char(' ') + tr("It added %1 to the project: this window has it too.").arg(added.first());
+    else if (added.size() > 1)
         text += QLatin1Char(' ') +
                 tr("It added %1 to the project: this window has them too.").arg(added.join(between));
+    if (!projectKept.isEmpty())
+        text += QLatin1Char(' ') + tr("It changed %1, which this window changed too: this window's stand.")
+                                       .arg(projectKept.join(between));
     if (!changed.isEmpty())
         text += QLatin1Char(' ') + tr("It changed %1: this window took that.").arg(changed.join(between));
     if (taken.size() == 1)

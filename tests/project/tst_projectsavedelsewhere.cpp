@@ -1,4 +1,5 @@
 #include "earlierprojects.h"
+#include "folcollectionmetadata.h"
 #include "foldocumentrecords.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
@@ -61,6 +62,8 @@ private slots:
     void valuesOfBothStay();
     void aTextTheOtherAddsKeepsItsValues_data();
     void aTextTheOtherAddsKeepsItsValues();
+    void projectValuesOfBothStay_data();
+    void projectValuesOfBothStay();
     void aShownTextFollowsTheOthersSaves_data();
     void aShownTextFollowsTheOthersSaves();
 
@@ -2128,6 +2131,155 @@ void tst_ProjectSavedElsewhere::aTextTheOtherAddsKeepsItsValues()
         QVERIFY(index.isValid());
         QCOMPARE(index.data().toString(), QStringLiteral("Beta"));
         QCOMPARE(item.get(model, index), given);
+    }
+}
+
+void tst_ProjectSavedElsewhere::projectValuesOfBothStay_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("order"); // who saves, turn by turn: the first is "the other"
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("who"); // who changes the value at its turns
+
+    for (const bool earlier : {false, true}) {
+        for (const char *order : {"ABAB", "BABA"}) {
+            for (const char *value :
+                 {"draft target", "session target", "project's references", "collection", "completion"}) {
+                for (const char *who : {"the other", "both", "this one"})
+                    QTest::addRow("%s, %s, %s changes the %s", earlier ? "earlier build" : "main program",
+                                  order, who, value)
+                        << earlier << order << value << who;
+            }
+        }
+    }
+}
+
+// The project's own values, as items' values above: a target or the
+// project's references are taken whole where only the other program
+// changed them since, and kept where both did; a collection or a completion
+// either adds is kept by both. After every save, in the window and on disk,
+// and what the box says.
+void tst_ProjectSavedElsewhere::projectValuesOfBothStay()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, order);
+    QFETCH(QString, value);
+    QFETCH(QString, who);
+    useEarlierProjects(earlier);
+    const bool addition = value == QLatin1String("collection") || value == QLatin1String("completion");
+    const auto set = [&value](FOLProjectModel *model, const QString &name) {
+        const int n = name.mid(1).toInt();
+        if (value == QLatin1String("draft target")) {
+            DraftTarget target = model->draftTarget();
+            target.count = 1000 * n;
+            model->setDraftTarget(target);
+        } else if (value == QLatin1String("session target")) {
+            SessionTarget target = model->sessionTarget();
+            target.count = 100 * n;
+            model->setSessionTarget(target);
+        } else if (value == QLatin1String("project's references")) {
+            FOLReference reference;
+            reference.setUrl(QUrl(QStringLiteral("https://example.org/") + name));
+            reference.title = QStringLiteral("Source ") + name;
+            model->setProjectReferences({reference});
+        } else if (value == QLatin1String("collection")) {
+            QList<FOLCollectionMetaData> collections = model->collections();
+            FOLCollectionMetaData collection(CollectionType::Arbitrary, QStringLiteral("C-") + name);
+            collection.title = QStringLiteral("Collection ") + name;
+            collections << collection;
+            model->setCollections(collections);
+        } else {
+            model->setAutoCompleteList(model->autoCompleteList() << QStringLiteral("word") + name);
+        }
+        model->markProjectAsModified(true);
+    };
+    const auto get = [&value](FOLProjectModel *model) {
+        QStringList all;
+        if (value == QLatin1String("draft target"))
+            return QString::number(model->draftTarget().count);
+        if (value == QLatin1String("session target"))
+            return QString::number(model->sessionTarget().count);
+        if (value == QLatin1String("project's references")) {
+            for (const FOLReference &reference : model->projectReferences())
+                all << reference.title;
+        } else if (value == QLatin1String("collection")) {
+            for (const FOLCollectionMetaData &collection : model->collections())
+                all << collection.title;
+        } else {
+            all = model->autoCompleteList();
+        }
+        all.sort();
+        return all.join(QLatin1Char('|'));
+    };
+
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    FOLProjectModel *other = order.at(0) == QLatin1Char('A') ? a.get() : b.get();
+    QHash<FOLProjectModel *, QString> listed{{a.get(), get(a.get())}, {b.get(), get(b.get())}};
+    QString onDisk = get(a.get());
+    QStringList addedSoFar = onDisk.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    for (int turn = 0; turn < order.size(); ++turn) {
+        FOLProjectModel *saver = order.at(turn) == QLatin1Char('A') ? a.get() : b.get();
+        const QString name = QStringLiteral("%1%2").arg(order.at(turn)).arg(turn + 1);
+        const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
+        const bool changes =
+            who == QLatin1String("both") || (who == QLatin1String("the other")) == (saver == other);
+        if (changes)
+            set(saver, name);
+        else
+            typeInScene(saver, QStringLiteral(" %1.").arg(name));
+        const QString ours = get(saver);
+        const QString was = listed.value(saver);
+        const QString theirs = onDisk;
+        const int boxes = m_boxes.size();
+        QVERIFY2(saveToTheEnd(saver, false), qPrintable(when));
+
+        const bool taken = !addition && theirs != was && theirs != ours && ours == was;
+        const bool bothChanged = !addition && theirs != was && theirs != ours && ours != was;
+        QString expected = taken ? theirs : ours;
+        if (addition) {
+            if (changes)
+                addedSoFar << get(saver).split(QLatin1Char('|')).filter(name);
+            addedSoFar.removeDuplicates();
+            addedSoFar.sort();
+            expected = addedSoFar.join(QLatin1Char('|'));
+        } else if (who != QLatin1String("both")) {
+            QVERIFY2(!bothChanged, qPrintable(when));
+        }
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        for (FOLProjectModel *model : {saver, read.get()}) {
+            const QString where = when + (model == read.get() ? QStringLiteral(", on disk") : QString());
+            QVERIFY2(get(model) == expected,
+                     qPrintable(where + ": " + get(model) + " in place of " + expected));
+        }
+        const bool theyAdded = addition && theirs != was && turn > 0;
+        onDisk = expected;
+        listed.insert(saver, expected);
+        if (turn == 0)
+            continue;
+        const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+        if (taken)
+            QVERIFY2(box.contains(QStringLiteral("It changed the %1: this window took that.").arg(value)),
+                     qPrintable(when + ": " + box));
+        else if (bothChanged)
+            QVERIFY2(box.contains(QStringLiteral("It changed the %1, which this window changed too: this "
+                                                 "window's stand.")
+                                      .arg(value)),
+                     qPrintable(when + ": " + box));
+        else if (theyAdded)
+            QVERIFY2(box.contains(QStringLiteral("It added the %1 \"").arg(value)),
+                     qPrintable(when + ": " + box));
+        else
+            QVERIFY2(!box.contains(QLatin1String("It changed")) && !box.contains(QLatin1String("It added")),
+                     qPrintable(when + ": " + box));
     }
 }
 
