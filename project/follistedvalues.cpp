@@ -1,6 +1,7 @@
 #include "follistedvalues.h"
 
 #include "folkeywordmodel.h"
+#include "folxmlvalues.h"
 
 #include <QPixmap>
 
@@ -89,7 +90,10 @@ bool FOLListedValues::same(Value value, const Item &one, const Item &other)
     case TextMode:
         return one.textMode == other.textMode;
     case PictureSettings:
-        return one.imageScaleFactor == other.imageScaleFactor && one.imageRotation == other.imageRotation &&
+        // As the project file writes it: a factor read back may differ in
+        // its last digits from the one in memory.
+        return realToText(one.imageScaleFactor) == realToText(other.imageScaleFactor) &&
+               one.imageRotation == other.imageRotation &&
                one.imageScalesProportionally == other.imageScalesProportionally;
     case ValueCount:
         break;

@@ -294,7 +294,7 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         QStringList notTaken;
         for (int value = 0; value < FOLListedValues::ValueCount; ++value) {
             const auto kind = static_cast<FOLListedValues::Value>(value);
-            // Compared as each numbers its own entries.
+            // Labels, statuses and keywords are compared by title.
             if (FOLListedValues::same(kind, theirs, *before) || FOLListedValues::same(kind, ours, mapped))
                 continue;
             const bool unknown = (kind == FOLListedValues::LabelValue && mapped.labelID == -2) ||

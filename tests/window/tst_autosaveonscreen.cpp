@@ -51,6 +51,8 @@ private slots:
 
 private:
     void setWritable(bool writable);
+    // A project whose first text, "Crossing", holds a sentence; its ID in scene.
+    void makeProject(const QString &path, int *scene);
 
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
@@ -77,23 +79,28 @@ void tst_AutosaveOnScreen::setWritable(bool writable)
         ::chmod(QFile::encodeName(folder).constData(), writable ? 0755 : 0555);
 }
 
+void tst_AutosaveOnScreen::makeProject(const QString &path, int *scene)
+{
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(model);
+    const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
+    model->setTitle(first, QStringLiteral("Crossing"));
+    *scene = model->identity(first);
+    FOLTextDocument *text = model->textDocument(first);
+    QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
+    model->releaseDocument(text);
+    QVERIFY(model->save(true));
+    format.waitForBackgroundWrites();
+}
+
 void tst_AutosaveOnScreen::aFailedAutosaveIsToldOnce()
 {
     const QString path = m_dir.filePath(QStringLiteral("Novel.folia"));
     int scene = -1;
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
-        model->setTitle(first, QStringLiteral("Crossing"));
-        scene = model->identity(first);
-        FOLTextDocument *text = model->textDocument(first);
-        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
-        model->releaseDocument(text);
-        QVERIFY(model->save(true));
-        format.waitForBackgroundWrites();
-    }
+    makeProject(path, &scene);
+    if (QTest::currentTestFailed())
+        return;
     const QString docs = docsPathOf(path).path();
     const QString sceneFile = docs + QLatin1Char('/') + QString::number(scene) + QStringLiteral(".rtf");
     m_folders = QStringList{path, docs};
@@ -178,19 +185,9 @@ void tst_AutosaveOnScreen::theBoxOfAnAutosaveThatMetAnotherProgramsLeavesTheKeys
 {
     const QString path = m_dir.filePath(QStringLiteral("Shared.folia"));
     int scene = -1;
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
-        model->setTitle(first, QStringLiteral("Crossing"));
-        scene = model->identity(first);
-        FOLTextDocument *text = model->textDocument(first);
-        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
-        model->releaseDocument(text);
-        QVERIFY(model->save(true));
-        format.waitForBackgroundWrites();
-    }
+    makeProject(path, &scene);
+    if (QTest::currentTestFailed())
+        return;
     const QString projectFile = findProjectFile(QDir(path));
     const QString sceneFile =
         docsPathOf(path).path() + QLatin1Char('/') + QString::number(scene) + QStringLiteral(".rtf");
@@ -302,19 +299,9 @@ void tst_AutosaveOnScreen::aLabelTheOtherGaveIsSavedAndTold()
 {
     const QString path = m_dir.filePath(QStringLiteral("Labelled.folia"));
     int scene = -1;
-    {
-        FOLProjectFolderFormat format;
-        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
-        QVERIFY(model);
-        const QModelIndex first = model->index(0, 0, model->draftFolderIndex());
-        model->setTitle(first, QStringLiteral("Crossing"));
-        scene = model->identity(first);
-        FOLTextDocument *text = model->textDocument(first);
-        QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
-        model->releaseDocument(text);
-        QVERIFY(model->save(true));
-        format.waitForBackgroundWrites();
-    }
+    makeProject(path, &scene);
+    if (QTest::currentTestFailed())
+        return;
     const QString projectFile = findProjectFile(QDir(path));
 
     m_program = std::make_unique<FOLRunningProgram>();
