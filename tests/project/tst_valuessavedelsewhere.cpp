@@ -2,6 +2,7 @@
 #include "folcollectionmetadata.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
 #include "folprojectmodel.h"
 #include "folreference.h"
 #include "foltextdocument.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +39,8 @@ private slots:
     void aTextTheOtherAddsKeepsItsValues();
     void projectValuesOfBothStay_data();
     void projectValuesOfBothStay();
+    void aDamagedProjectFileOfTheOtherTakesNothing_data();
+    void aDamagedProjectFileOfTheOtherTakesNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -645,6 +650,77 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
             QVERIFY2(!box.contains(QLatin1String("It changed")) && !box.contains(QLatin1String("It added")),
                      qPrintable(when + ": " + box));
     }
+}
+
+void tst_ValuesSavedElsewhere::aDamagedProjectFileOfTheOtherTakesNothing_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("damage");
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        for (const char *damage : {"cut short", "two items of one number", "not XML"})
+            QTest::addRow("%s, %s", program, damage) << earlier << damage;
+    }
+}
+
+// The project file the other program left cannot be read whole: the save
+// takes none of its values, keeps this window's, and goes on.
+void tst_ValuesSavedElsewhere::aDamagedProjectFileOfTheOtherTakesNothing()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, damage);
+    useEarlierProjects(earlier);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    const QModelIndex scene = a->indexForIdentity(3);
+    QVERIFY(scene.isValid());
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    b->setIncludeInCompile(b->indexForIdentity(3), false);
+    b->setTargetCount(b->indexForIdentity(3), 700);
+    QVERIFY(b->save(true));
+    formatB.waitForBackgroundWrites();
+
+    const QString projectFile = findProjectFile(QDir(path));
+    QFile file(projectFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (damage == QLatin1String("cut short")) {
+        bytes.truncate(bytes.size() / 2);
+    } else if (damage == QLatin1String("two items of one number")) {
+        const int first = bytes.indexOf("<BinderItem ID=\"");
+        const int second = bytes.indexOf("<BinderItem ID=\"", first + 1);
+        QVERIFY(first >= 0 && second > first);
+        const int end = bytes.indexOf('"', second + 16);
+        bytes.replace(second + 16, end - second - 16,
+                      bytes.mid(first + 16, bytes.indexOf('"', first + 16) - first - 16));
+    } else {
+        bytes = QByteArrayLiteral("\x01\x02 not a project {{{");
+    }
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+
+    typeInScene(a.get(), QStringLiteral(" More."));
+    a->setTargetCount(a->indexForIdentity(3), 300);
+    QVERIFY2(a->save(true), qPrintable(a->saveErrors().join('\n')));
+    QVERIFY2(!m_boxes.join('\n').contains(QLatin1String("It gave")), qPrintable(m_boxes.join('\n')));
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    for (FOLProjectModel *model : {a.get(), read.get()}) {
+        const QModelIndex index = model->indexForIdentity(3);
+        QVERIFY(model->includeInCompile(index));
+        QCOMPARE(model->itemForIndex(index)->targetCount, 300);
+        QVERIFY(model->plainText(index).endsWith(QLatin1String(" More.")));
+    }
+    // What the other saved is kept beside it.
+    QVERIFY(QFileInfo::exists(projectFile + QStringLiteral(".other")));
 }
 
 int main(int argc, char **argv)
