@@ -93,6 +93,8 @@ public:
     QHash<int, Item> items; // by item ID
     QList<Label> labels;
     QList<Status> statuses;
+    QString labelTitle;
+    QString statusTitle;
     QStringList fieldIDs;
     QStringList collectionIDs;
     QStringList completions;

@@ -121,6 +121,8 @@ std::shared_ptr<const FOLListedValues> FOLProjectModel::listedValues()
     });
     values->labels = m_labels;
     values->statuses = m_statuses;
+    values->labelTitle = m_labelTitle;
+    values->statusTitle = m_statusTitle;
     for (const MetaDataField &field : qAsConst(m_metaDataFields))
         values->fieldIDs << field.ID;
     for (const FOLCollectionMetaData &collection : qAsConst(m_collections))
@@ -208,6 +210,14 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         *ours = theirs;
         changed << name;
     };
+    QString labelTitle = m_labelTitle;
+    take(&labelTitle, listed.labelTitle, other->labelTitle(), tr("the title of the labels"));
+    if (labelTitle != m_labelTitle)
+        setLabelTitle(labelTitle);
+    QString statusTitle = m_statusTitle;
+    take(&statusTitle, listed.statusTitle, other->statusTitle(), tr("the title of the statuses"));
+    if (statusTitle != m_statusTitle)
+        setStatusTitle(statusTitle);
     take(&m_draftTarget, listed.draftTarget, other->draftTarget(), tr("the draft target"));
     take(&m_sessionTarget, listed.sessionTarget, other->sessionTarget(), tr("the session target"));
     take(&m_projectReferences, listed.projectReferences, other->projectReferences(),

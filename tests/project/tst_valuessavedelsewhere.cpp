@@ -512,8 +512,8 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay_data()
 
     for (const bool earlier : {false, true}) {
         for (const char *order : {"ABAB", "BABA"}) {
-            for (const char *value :
-                 {"draft target", "session target", "project's references", "collection", "completion"}) {
+            for (const char *value : {"draft target", "session target", "project's references", "collection",
+                                      "completion", "title of the labels", "title of the statuses"}) {
                 for (const char *who : {"the other", "both", "this one"})
                     QTest::addRow("%s, %s, %s changes the %s", earlier ? "earlier build" : "main program",
                                   order, who, value)
@@ -523,8 +523,8 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay_data()
     }
 }
 
-// The project's own values, as items' values above: a target or the
-// project's references are taken whole where only the other program
+// The project's own values, as items' values above: a target, the
+// project's references or the title of the labels (statuses) are taken whole where only the other program
 // changed them since, and kept where both did; a collection or a completion
 // either adds is kept by both. After every save, in the window and on disk,
 // and what the box says.
@@ -551,6 +551,10 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
             reference.setUrl(QUrl(QStringLiteral("https://example.org/") + name));
             reference.title = QStringLiteral("Source ") + name;
             model->setProjectReferences({reference});
+        } else if (value == QLatin1String("title of the labels")) {
+            model->setLabelTitle(QStringLiteral("Labels ") + name);
+        } else if (value == QLatin1String("title of the statuses")) {
+            model->setStatusTitle(QStringLiteral("Statuses ") + name);
         } else if (value == QLatin1String("collection")) {
             QList<FOLCollectionMetaData> collections = model->collections();
             FOLCollectionMetaData collection(CollectionType::Arbitrary, QStringLiteral("C-") + name);
@@ -568,6 +572,10 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
             return QString::number(model->draftTarget().count);
         if (value == QLatin1String("session target"))
             return QString::number(model->sessionTarget().count);
+        if (value == QLatin1String("title of the labels"))
+            return model->labelTitle();
+        if (value == QLatin1String("title of the statuses"))
+            return model->statusTitle();
         if (value == QLatin1String("project's references")) {
             for (const FOLReference &reference : model->projectReferences())
                 all << reference.title;
