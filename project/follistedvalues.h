@@ -95,7 +95,7 @@ public:
     QList<Status> statuses;
     QString labelTitle;
     QString statusTitle;
-    QStringList fieldIDs;
+    QList<MetaDataField> fields;
     QStringList collectionIDs;
     QStringList completions;
     DraftTarget draftTarget;

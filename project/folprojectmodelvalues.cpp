@@ -123,8 +123,7 @@ std::shared_ptr<const FOLListedValues> FOLProjectModel::listedValues()
     values->statuses = m_statuses;
     values->labelTitle = m_labelTitle;
     values->statusTitle = m_statusTitle;
-    for (const MetaDataField &field : qAsConst(m_metaDataFields))
-        values->fieldIDs << field.ID;
+    values->fields = m_metaDataFields;
     for (const FOLCollectionMetaData &collection : qAsConst(m_collections))
         values->collectionIDs << collection.ID;
     values->completions = m_autoCompleteList;
@@ -169,13 +168,27 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         takeEntries(&statuses, listed.statuses, other->statusItems(), tr("the status %1"), &added, &changed);
     if (statuses != m_statuses)
         setStoredStatusItems(statuses);
+    // What of the project's own both changed, where this window's stands.
+    QStringList projectKept;
     QList<MetaDataField> fields = m_metaDataFields;
     const QList<MetaDataField> theirFields = other->metaDataFields();
     for (const MetaDataField &field : theirFields) {
         const auto named = [&field](const MetaDataField &one) { return one.ID == field.ID; };
-        if (!listed.fieldIDs.contains(field.ID) && std::none_of(fields.cbegin(), fields.cend(), named)) {
+        const auto before = std::find_if(listed.fields.cbegin(), listed.fields.cend(), named);
+        const auto own = std::find_if(fields.begin(), fields.end(), named);
+        if (before == listed.fields.cend() && own == fields.end()) {
             fields << field;
             added << tr("the metadata field %1").arg(quoted(field.ID));
+        } else if (own == fields.end() || *own == field ||
+                   (before != listed.fields.cend() && *before == field)) {
+            // Removed here, or as here, or changed here only.
+        } else if (before != listed.fields.cend() && *own == *before) {
+            // Its colour or wrapping, changed there only.
+            *own = field;
+            changed << tr("the metadata field %1").arg(quoted(field.ID));
+        } else {
+            // Added or changed by both: this window's stands.
+            projectKept << tr("the metadata field %1").arg(quoted(field.ID));
         }
     }
     m_metaDataFields = fields;
@@ -199,7 +212,6 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         }
     }
     // The project's targets and references, each taken whole.
-    QStringList projectKept;
     const auto take = [&](auto *ours, const auto &before, const auto &theirs, const QString &name) {
         if (theirs == before || theirs == *ours)
             return;

@@ -512,8 +512,9 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay_data()
 
     for (const bool earlier : {false, true}) {
         for (const char *order : {"ABAB", "BABA"}) {
-            for (const char *value : {"draft target", "session target", "project's references", "collection",
-                                      "completion", "title of the labels", "title of the statuses"}) {
+            for (const char *value :
+                 {"draft target", "session target", "project's references", "collection", "completion",
+                  "title of the labels", "title of the statuses", "metadata field's colour"}) {
                 for (const char *who : {"the other", "both", "this one"})
                     QTest::addRow("%s, %s, %s changes the %s", earlier ? "earlier build" : "main program",
                                   order, who, value)
@@ -551,6 +552,11 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
             reference.setUrl(QUrl(QStringLiteral("https://example.org/") + name));
             reference.title = QStringLiteral("Source ") + name;
             model->setProjectReferences({reference});
+        } else if (value == QLatin1String("metadata field's colour")) {
+            MetaDataField mood;
+            mood.ID = QStringLiteral("Mood");
+            mood.color = QColor(n * 20, 0, 0);
+            model->setMetaDataFields({mood});
         } else if (value == QLatin1String("title of the labels")) {
             model->setLabelTitle(QStringLiteral("Labels ") + name);
         } else if (value == QLatin1String("title of the statuses")) {
@@ -572,6 +578,10 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
             return QString::number(model->draftTarget().count);
         if (value == QLatin1String("session target"))
             return QString::number(model->sessionTarget().count);
+        if (value == QLatin1String("metadata field's colour")) {
+            const QList<MetaDataField> fields = model->metaDataFields();
+            return fields.isEmpty() ? QString() : fields.first().color.name();
+        }
         if (value == QLatin1String("title of the labels"))
             return model->labelTitle();
         if (value == QLatin1String("title of the statuses"))
@@ -643,13 +653,21 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
         if (turn == 0)
             continue;
         const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
-        if (taken)
-            QVERIFY2(box.contains(QStringLiteral("It changed the %1: this window took that.").arg(value)),
+        // A field is named by its name; the other's first colour came with
+        // the field it added.
+        const QString named = value == QLatin1String("metadata field's colour")
+                                  ? QStringLiteral("metadata field \"Mood\"")
+                                  : value;
+        if (taken && was.isEmpty() && value == QLatin1String("metadata field's colour"))
+            QVERIFY2(box.contains(QStringLiteral("It added the %1 to the project").arg(named)),
+                     qPrintable(when + ": " + box));
+        else if (taken)
+            QVERIFY2(box.contains(QStringLiteral("It changed the %1: this window took that.").arg(named)),
                      qPrintable(when + ": " + box));
         else if (bothChanged)
             QVERIFY2(box.contains(QStringLiteral("It changed the %1, which this window changed too: this "
                                                  "window's stand.")
-                                      .arg(value)),
+                                      .arg(named)),
                      qPrintable(when + ": " + box));
         else if (theyAdded)
             QVERIFY2(box.contains(QStringLiteral("It added the %1 \"").arg(value)),
