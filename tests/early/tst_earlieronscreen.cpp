@@ -540,9 +540,11 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved_data()
 }
 
 // The project is open in the program on screen and in another one (this
-// test's process), which adds a text from the binder and saves. The writer
+// test's process), which adds a text from the binder, leaves the first
+// text out of the draft, and saves. The writer
 // then saves in the window: the box says that another program changed the
-// project, and the other's text is still in the project afterwards.
+// project, and the other's text is still in the project afterwards, and
+// the first text stays out of the draft, where the other put it.
 void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
 {
     QFETCH(QString, program);
@@ -559,6 +561,7 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
     const QRect window = running.focusWindow(QStringLiteral("Film"));
     QVERIFY2(!window.isEmpty(), qPrintable(running.failure()));
     FOLScreen::parkMouse();
+    int firstText = -1;
     {
         // The other program adds a text and saves.
         FOLProjectFolderFormat format;
@@ -571,6 +574,9 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
         FOLTextDocument *text = other->textDocument(added);
         QTextCursor(text).insertText(QStringLiteral("Their words."));
         other->releaseDocument(text);
+        // And leaves the first text out of the draft.
+        firstText = other->identity(other->index(0, 0, draft));
+        other->setIncludeInCompile(other->indexForIdentity(firstText), false);
         QVERIFY(other->save(true));
     }
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
@@ -590,6 +596,10 @@ void tst_EarlierOnScreen::aWriterSavesOverWhatAnotherProgramSaved()
     QVERIFY(QFile::exists(projectFile + QStringLiteral(".other")));
     const QStringList texts = textsOnDisk(path);
     QVERIFY2(texts.contains(QStringLiteral("Their words.")), qPrintable(texts.join('|')));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> read(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    QVERIFY(!read->includeInCompile(read->indexForIdentity(firstText)));
 }
 
 void tst_EarlierOnScreen::twoProgramsSaveInTurn_data()
