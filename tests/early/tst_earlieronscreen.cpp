@@ -813,7 +813,10 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             saved.insert(it.key(), it.value());
         noteSaved[p] = noteShown[p];
         const QStringList notices = program.traceLines().mid(mark).filter(QStringLiteral("notice "));
-        if (turn == 0) {
+        // With both texts added first, the other's save before the last
+        // took in all this one had saved and changed nothing of the project
+        // file: it is this one's, byte for byte, and there is nothing to tell.
+        if (turn == 0 || (bothAddFirst && turn == 3)) {
             QVERIFY2(notices.isEmpty(), qPrintable(notices.join('\n')));
         } else {
             // What was kept, where, and that this window's version is on disk.
