@@ -212,14 +212,14 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         }
     }
     // The project's targets and references, each taken whole.
-    const auto take = [&](auto *ours, const auto &before, const auto &theirs, const QString &name) {
-        if (theirs == before || theirs == *ours)
+    const auto take = [&](auto *ours, const auto &before, const auto &their, const QString &name) {
+        if (their == before || their == *ours)
             return;
         if (*ours != before) {
             projectKept << name;
             return;
         }
-        *ours = theirs;
+        *ours = their;
         changed << name;
     };
     QString labelTitle = m_labelTitle;
