@@ -32,6 +32,7 @@
 
 class FOLFormatActions;
 class FOLKeywordModel;
+class FOLListedValues;
 class FOLProjectFileAssembler;
 class FOLProjectFileFacts;
 class FOLProjectActions;
@@ -810,6 +811,21 @@ private:
     QHash<int, QString> listedIdentities();
     // The same with each item's parent there (its ID, -1 at the top).
     QHash<int, int> listedParents();
+    // The same with each item's other values, and the project's lists.
+    std::shared_ptr<const FOLListedValues> listedValues();
+    // Takes from the project file another program saved (kept as keptAs)
+    // each value of an item both know that it changed and this window did
+    // not since it last read or wrote the project file, and what it added
+    // to the lists of labels, statuses and metadata fields; where both
+    // changed a value, this window's stands. Each item's modified date is
+    // the later of the two. What the writer is told of it, each sentence
+    // after a space; the file as read, a model never set up, in theirs
+    // (null when it could not be read: nothing is taken then).
+    QString takeValuesSavedElsewhere(const QString &keptAs, std::unique_ptr<FOLProjectModel> *theirs);
+    // Gives each item that this window took in from the other program's
+    // project file (theirs, as above) since it had the items known every
+    // value that file gives it.
+    void giveTakenItemsTheirValues(FOLProjectModel *theirs, const QSet<int> &known);
     // The same for the project notes: a note this save would write over
     // whose file another program replaced is copied, as that program saved
     // it, into the text of a new ID (in kept, with titles as above), and
@@ -943,6 +959,9 @@ private:
     // The parent each of them has in that project file: an item under
     // another parent now was moved here since.
     QHash<int, int> m_listedParents;
+    // Their other values there, and the project's lists: a value that is
+    // another now was changed here since.
+    std::shared_ptr<const FOLListedValues> m_listedValues;
     // The items that project file, or one before it, listed and that were
     // deleted here since: another program's project file that lists one
     // (made at the same time, of the same kind) lists it as it was, and adds

@@ -677,6 +677,7 @@ void FOLProjectModel::setProjectFileRead(const FOLFileStamp &stamp, const QByteA
     m_projectFileKnown.reset();
     m_listedIDs = listedIdentities();
     m_listedParents = listedParents();
+    m_listedValues = listedValues();
     m_removedIDs.clear();
 }
 

@@ -682,6 +682,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     QByteArray theirBytes;
     bool keptHere = false;
     std::unique_ptr<BinderItem> theirRoot;
+    QString valuesTaken;
+    std::unique_ptr<FOLProjectModel> theirModel;
     if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
         if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs, &keptHere))
             return stop();
@@ -814,6 +816,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                     deletedToo << item;
             }
         }
+        valuesTaken = takeValuesSavedElsewhere(keptAs, &theirModel);
     }
     // A text this window has in memory as it read or wrote it, whose file
     // is gone since the other program saved (it moved or removed it): this
@@ -950,6 +953,7 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     told.deletedToo = deletedTitles;
     told.keptChanged = keptChanged;
     told.keptWithout = keptWithout;
+    told.valuesTaken = valuesTaken;
     // The versions of this window's texts that the other program kept, as
     // this window had saved them, at a save of its own: items its project
     // file lists that this window does not know, but no document it added.
@@ -966,6 +970,10 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         if (theirItems.contains(it.key()))
             deletedHere.insert(it.key());
     }
+    // The items it added are taken in with all it gave them.
+    QSet<int> known;
+    if (theirModel)
+        forEachItem([&known](const BinderItem *item) { known.insert(item->ID); });
     const int gathered =
         keptAs.isEmpty() && pending.keptVersions.isEmpty() && pending.keptNoteVersions.isEmpty()
             ? 0
@@ -984,6 +992,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                                                : QLatin1Char('"') + placed->second + QLatin1Char('"'));
         told.placed.erase(placed);
     }
+    if (theirModel)
+        giveTakenItemsTheirValues(theirModel.get(), known);
     // An item the other program moved to another parent since this window
     // read or wrote the project file: moved there too (first when it is
     // first there, after the sibling before it there when this window has
@@ -1369,7 +1379,8 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
             told.noteVersionTitles, told.theirVersions,
             takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere, told.bothMoved,
                         told.notMoved) +
-                deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptWithout, told.keptThere)));
+                deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptWithout, told.keptThere) +
+                told.valuesTaken));
 }
 
 bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)

@@ -32,6 +32,8 @@ struct FOLProjectModel::PendingSave
     QHash<int, QString> listedIDs;
     // And the parent of each there.
     QHash<int, int> listedParents;
+    // And their other values, with the project's lists.
+    std::shared_ptr<const FOLListedValues> listedValues;
     // What was left to the background; each invalid when nothing of its kind was.
     std::shared_future<FOLProjectFolderFormat::ProjectFileWrite> projectFileStaged;
     std::shared_future<std::vector<FOLProjectFolderFormat::ItemDocumentsWritten>> documents;
@@ -79,6 +81,7 @@ struct FOLProjectModel::PendingSave
         QStringList keptWithout;                    // of those, ones with texts not open here, gone
         QList<QPair<QString, QString>> keptThere;   // deleted here, kept there: title, where now
         QString folderTitle;
+        QString valuesTaken; // what it said of the values it took, and kept
     };
     std::optional<SavedElsewhere> savedElsewhere;
     // The new IDs that hold another program's versions of documents, with

@@ -283,6 +283,7 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         pending->projectFile = true;
         pending->listedIDs = listedIdentities();
         pending->listedParents = listedParents();
+        pending->listedValues = listedValues();
         // Its bytes are taken: a change from now on is one it does not hold.
         m_projectFileChanged = false;
         return true;
@@ -293,6 +294,7 @@ bool FOLProjectModel::saveProjectFile(const QString &path, DocumentsTarget targe
         pending->projectFile = true;
         pending->listedIDs = listedIdentities();
         pending->listedParents = listedParents();
+        pending->listedValues = listedValues();
         m_projectFileChanged = false;
     }
     return true;
@@ -317,6 +319,7 @@ void FOLProjectModel::finishStagedSave(PendingSave &pending, bool ok, const FOLF
             }
             m_listedIDs = pending.listedIDs;
             m_listedParents = pending.listedParents;
+            m_listedValues = pending.listedValues;
             for (auto it = m_snapshotsTakenHere.begin(); it != m_snapshotsTakenHere.end();)
                 it = m_listedIDs.contains(it.key()) ? m_snapshotsTakenHere.erase(it) : std::next(it);
             m_projectFileStamp = projectFile.isValid()
@@ -1054,6 +1057,7 @@ bool FOLProjectModel::saveAs(const QString &path)
     m_projectFileOpened = m_projectFileListed;
     m_listedIDs = listedIdentities();
     m_listedParents = listedParents();
+    m_listedValues = listedValues();
     m_removedIDs.clear();
     m_snapshotsTakenHere.clear();
     m_name = ::projectName(folder);

@@ -1537,9 +1537,11 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
         QTest::addRow("%s, both edit the scene in turn", program)
             << earlier << "A:scene,A:save,B:scene,B:save,A:scene,A:save,B:scene,B:save"
             << QStringList{"-", "0 1 0 0 0", "0 1 1 0 0", "0 1 1 0 0"} << 3600;
+        // The other took this one's change of the folder: the project file
+        // it wrote holds nothing this one lacks, and there is nothing to tell.
         QTest::addRow("%s, the other only edits the scene", program)
             << earlier << "A:change,A:save,B:scene,B:save,A:change,A:save"
-            << QStringList{"-", "0 0 0 0 0", "0 0 0 0 0"} << 3600;
+            << QStringList{"-", "0 0 0 0 0", "-"} << 3600;
         QTest::addRow("%s, the other adds a text", program)
             << earlier << "A:change,A:save,B:add,B:save,A:change,A:save"
             << QStringList{"-", "0 0 0 0 0", "1 0 0 0 0"} << 3600;

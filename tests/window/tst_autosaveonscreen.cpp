@@ -50,6 +50,7 @@ private slots:
     void aFailedAutosaveIsToldOnce();
     void theBoxOfAnAutosaveThatMetAnotherProgramsLeavesTheKeys();
     void aSearchIndexThatCannotBeWrittenIsToldOnce();
+    void aLabelTheOtherGaveIsSavedAndTold();
 
 private:
     void setWritable(bool writable);
@@ -371,6 +372,87 @@ void tst_AutosaveOnScreen::aSearchIndexThatCannotBeWrittenIsToldOnce()
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     QCOMPARE(told().size(), 1);
     QVERIFY(fileBytes(checksums).contains(sceneName.toUtf8() + '='));
+}
+
+// The other program gives a text a label of its own and leaves it out of
+// the draft; the writer, who changed neither, saves: the window takes both,
+// the box says so, and the project file holds them.
+void tst_AutosaveOnScreen::aLabelTheOtherGaveIsSavedAndTold()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Labelled.folia"));
+    int scene = -1;
+    makeProject(path, &scene);
+    if (QTest::currentTestFailed())
+        return;
+    const QString projectFile = findProjectFile(QDir(path));
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(QStringLiteral(FOLIANTER_PROGRAM), {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Labelled"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QPoint at = window.topLeft();
+    QVERIFY(FOLScreen::click(at + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::click(at + InTheText));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(other);
+        QList<Label> labels = other->labels();
+        int ID = 0;
+        for (const Label &label : qAsConst(labels))
+            ID = std::max(ID, label.ID + 1);
+        labels << Label(ID, QStringLiteral("Harbour"), QColor(40, 120, 200));
+        other->setLabels(labels);
+        const QModelIndex crossing = other->indexForIdentity(scene);
+        other->setLabelID(crossing, ID);
+        other->setIncludeInCompile(crossing, false);
+        QVERIFY(other->save(true));
+        format.waitForBackgroundWrites();
+    }
+
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), QStringLiteral(" Rain.")}));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    const QString told =
+        QStringLiteral("It added the label \"Harbour\" to the project: this window has it too. "
+                       "It gave \"Crossing\" the label \"Harbour\", \"Included in Draft\" off: "
+                       "this window took that.");
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     return !m_program->traceLines()
+                                 .mid(mark)
+                                 .filter(QRegularExpression(
+                                     QStringLiteral("^notice (aside )?Project Changed by Another Program: ")))
+                                 .isEmpty();
+                 },
+                 QStringLiteral("the box of the save")),
+             qPrintable(m_program->failure()));
+    const QStringList notices = m_program->traceLines().mid(mark).filter(QStringLiteral("Project Changed"));
+    QVERIFY2(notices.join('\n').contains(told), qPrintable(notices.join('\n')));
+    const QRect box = FOLScreen::findWindow(QStringLiteral("^Project Changed by Another Program$"));
+    QVERIFY(!box.isEmpty());
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("label-taken-box"));
+    QVERIFY(FOLScreen::click(box.bottomRight() - QPoint(45, 25)));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Project Changed by Another Program$")),
+             qPrintable(m_program->failure()));
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("label-taken-window"));
+
+    // On disk as the window has it: the label, on the text, out of the draft.
+    const QByteArray bytes = fileBytes(projectFile);
+    QVERIFY2(bytes.contains(">Harbour</Label>"), bytes.constData());
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> read(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    const QModelIndex crossing = read->indexForIdentity(scene);
+    QCOMPARE(read->label(crossing).title, QStringLiteral("Harbour"));
+    QVERIFY(!read->includeInCompile(crossing));
+    QVERIFY(read->plainText(crossing).contains(QStringLiteral("Rain.")));
+    read.reset();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
 
 QTEST_MAIN(tst_AutosaveOnScreen)

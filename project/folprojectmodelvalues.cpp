@@ -1,0 +1,449 @@
+// The values of the binder's items and the project's lists that another
+// program with the project open saved into the project file since this
+// window read or wrote it: taken where this window left them as they were,
+// kept where it changed them too, and told.
+#include "folprojectmodel.h"
+
+#include "binderitem.h"
+#include "folcollectionmetadata.h"
+#include "folkeywordmodel.h"
+#include "follistedvalues.h"
+#include "folprojectfilereader.h"
+#include "folreference.h"
+#include "folregularfile.h"
+#include "folxmlvalues.h"
+
+#include <QDebug>
+#include <QDir>
+
+#include <algorithm>
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString quotedList(const QStringList &texts)
+{
+    QStringList all;
+    for (const QString &text : texts)
+        all << quoted(text);
+    return all.join(FOLProjectModel::tr(", ", "between titles"));
+}
+
+template <typename Entry> const Entry *entryOf(const QList<Entry> &list, int ID)
+{
+    const auto it =
+        std::find_if(list.cbegin(), list.cend(), [ID](const Entry &entry) { return entry.ID == ID; });
+    return it == list.cend() ? nullptr : &*it;
+}
+
+// The IDs of the other program's entries of a list (labels, statuses) as
+// this window's list has them, once what it added or renamed since (listed:
+// the list as this window last read or wrote it) is in ours. Entries are
+// told by their titles, as two programs number the entries each adds on its
+// own: one of a title this window has is that one; one it added is added
+// (under an ID of its own where this window has another under the same
+// ID); one it renamed or recoloured, and this window did not, is taken. One
+// this window removed since has no ID here (-2). The entries added and
+// changed, as the box names them.
+template <typename Entry>
+QHash<int, int> takeEntries(QList<Entry> *ours, const QList<Entry> &listed, const QList<Entry> &theirs,
+                            const QString &kind, QStringList *added, QStringList *changed)
+{
+    QHash<int, int> IDs;
+    int freeID = 0;
+    for (const QList<Entry> *list : {const_cast<const QList<Entry> *>(ours), &listed, &theirs}) {
+        for (const Entry &entry : *list)
+            freeID = std::max(freeID, entry.ID + 1);
+    }
+    const auto titled = [](const QList<Entry> &list, const QString &title) {
+        return std::any_of(list.cbegin(), list.cend(),
+                           [&title](const Entry &entry) { return entry.title == title; });
+    };
+    for (const Entry &their : theirs) {
+        if (their.ID < 0)
+            continue;
+        const Entry *before = entryOf(listed, their.ID);
+        const auto found = std::find_if(ours->begin(), ours->end(),
+                                        [&their](const Entry &entry) { return entry.ID == their.ID; });
+        Entry *own = found == ours->end() ? nullptr : &*found;
+        if (own && own->title == their.title) {
+            IDs.insert(their.ID, their.ID);
+            if (before && *own == *before && their != *before) {
+                *changed << kind.arg(quoted(their.title));
+                *own = their;
+            }
+            continue;
+        }
+        const auto sameTitle = std::find_if(ours->cbegin(), ours->cend(), [&their](const Entry &entry) {
+            return entry.title == their.title;
+        });
+        if (sameTitle != ours->cend()) {
+            IDs.insert(their.ID, sameTitle->ID);
+            continue;
+        }
+        if (before && before->title == their.title) {
+            // As it was there: renamed or removed here since.
+            IDs.insert(their.ID, own ? their.ID : -2);
+            continue;
+        }
+        if (before && !titled(theirs, before->title)) {
+            // Renamed there; here too, or removed, where this window's stands.
+            IDs.insert(their.ID, own ? their.ID : -2);
+            if (own && *own == *before) {
+                *changed << FOLProjectModel::tr("%1 to %2", "a rename")
+                                .arg(kind.arg(quoted(before->title)), quoted(their.title));
+                *own = their;
+            }
+            continue;
+        }
+        Entry entry = their;
+        if (own)
+            entry.ID = freeID++;
+        ours->append(entry);
+        IDs.insert(their.ID, entry.ID);
+        *added << kind.arg(quoted(their.title));
+    }
+    return IDs;
+}
+
+} // namespace
+
+std::shared_ptr<const FOLListedValues> FOLProjectModel::listedValues()
+{
+    auto values = std::make_shared<FOLListedValues>();
+    values->items.reserve(m_usedIDs.size());
+    forEachItem([this, &values](BinderItem *item) {
+        values->items.insert(item->ID, FOLListedValues::itemOf(*item, m_keywordModel, m_labels, m_statuses));
+    });
+    values->labels = m_labels;
+    values->statuses = m_statuses;
+    values->labelTitle = m_labelTitle;
+    values->statusTitle = m_statusTitle;
+    values->fields = m_metaDataFields;
+    for (const FOLCollectionMetaData &collection : qAsConst(m_collections))
+        values->collectionIDs << collection.ID;
+    values->completions = m_autoCompleteList;
+    values->draftTarget = m_draftTarget;
+    values->sessionTarget = m_sessionTarget;
+    values->projectReferences = m_projectReferences;
+    return values;
+}
+
+QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
+                                                  std::unique_ptr<FOLProjectModel> *theirs)
+{
+    theirs->reset();
+    if (!m_listedValues)
+        return QString();
+    const FOLListedValues &listed = *m_listedValues;
+    // The other program's project file as a model of its own, never set up:
+    // it saves nothing, and its folder (the kept file's name) has no files.
+    {
+        FOLRegularFile file(keptAs);
+        QString error;
+        if (file.open(QIODevice::ReadOnly))
+            theirs->reset(FOLProjectFileReader::readProjectModel(&file, QDir(keptAs), nullptr, &error));
+        else
+            error = file.errorString();
+        if (!*theirs) {
+            qWarning() << "could not read the values of" << keptAs << "saved by another program:" << error;
+            return QString();
+        }
+    }
+    FOLProjectModel *other = theirs->get();
+
+    QStringList added;
+    QStringList changed;
+    QList<Label> labels = m_labels;
+    const QHash<int, int> labelIDs =
+        takeEntries(&labels, listed.labels, other->labels(), tr("the label %1"), &added, &changed);
+    if (labels != m_labels)
+        setStoredLabels(labels);
+    QList<Status> statuses = m_statuses;
+    const QHash<int, int> statusIDs =
+        takeEntries(&statuses, listed.statuses, other->statusItems(), tr("the status %1"), &added, &changed);
+    if (statuses != m_statuses)
+        setStoredStatusItems(statuses);
+    // What of the project's own both changed, where this window's stands.
+    QStringList projectKept;
+    QList<MetaDataField> fields = m_metaDataFields;
+    const QList<MetaDataField> theirFields = other->metaDataFields();
+    for (const MetaDataField &field : theirFields) {
+        const auto named = [&field](const MetaDataField &one) { return one.ID == field.ID; };
+        const auto before = std::find_if(listed.fields.cbegin(), listed.fields.cend(), named);
+        const auto own = std::find_if(fields.begin(), fields.end(), named);
+        if (before == listed.fields.cend() && own == fields.end()) {
+            fields << field;
+            added << tr("the metadata field %1").arg(quoted(field.ID));
+        } else if (own == fields.end() || *own == field ||
+                   (before != listed.fields.cend() && *before == field)) {
+            // Removed here, or as here, or changed here only.
+        } else if (before != listed.fields.cend() && *own == *before) {
+            // Its colour or wrapping, changed there only.
+            *own = field;
+            changed << tr("the metadata field %1").arg(quoted(field.ID));
+        } else {
+            // Added or changed by both: this window's stands.
+            projectKept << tr("the metadata field %1").arg(quoted(field.ID));
+        }
+    }
+    m_metaDataFields = fields;
+    // The collections and completions it added; what it made of
+    // the rest stays as this window has it.
+    const QList<FOLCollectionMetaData> theirCollections = other->collections();
+    for (const FOLCollectionMetaData &collection : theirCollections) {
+        const auto same = [&collection](const FOLCollectionMetaData &one) { return one.ID == collection.ID; };
+        if (!listed.collectionIDs.contains(collection.ID) &&
+            std::none_of(m_collections.cbegin(), m_collections.cend(), same)) {
+            // Its items it added are taken in after this: none is dropped.
+            m_collections << collection;
+            added << tr("the collection %1").arg(quoted(collection.title));
+        }
+    }
+    const QStringList theirCompletions = other->autoCompleteList();
+    for (const QString &completion : theirCompletions) {
+        if (!listed.completions.contains(completion) && !m_autoCompleteList.contains(completion)) {
+            m_autoCompleteList << completion;
+            added << tr("the completion %1").arg(quoted(completion));
+        }
+    }
+    // The project's targets and references, each taken whole.
+    const auto take = [&](auto *ours, const auto &before, const auto &their, const QString &name) {
+        if (their == before || their == *ours)
+            return;
+        if (*ours != before) {
+            projectKept << name;
+            return;
+        }
+        *ours = their;
+        changed << name;
+    };
+    QString labelTitle = m_labelTitle;
+    take(&labelTitle, listed.labelTitle, other->labelTitle(), tr("the title of the labels"));
+    if (labelTitle != m_labelTitle)
+        setLabelTitle(labelTitle);
+    QString statusTitle = m_statusTitle;
+    take(&statusTitle, listed.statusTitle, other->statusTitle(), tr("the title of the statuses"));
+    if (statusTitle != m_statusTitle)
+        setStatusTitle(statusTitle);
+    take(&m_draftTarget, listed.draftTarget, other->draftTarget(), tr("the draft target"));
+    take(&m_sessionTarget, listed.sessionTarget, other->sessionTarget(), tr("the session target"));
+    take(&m_projectReferences, listed.projectReferences, other->projectReferences(),
+         tr("the project's references"));
+
+    // Each value as the box names it, as an item holds it.
+    const auto describe = [](FOLListedValues::Value value, const FOLListedValues::Item &item) {
+        const auto onOff = [](const QString &name, bool on) {
+            return (on ? tr("%1 on", "a setting that is on") : tr("%1 off", "a setting that is off"))
+                .arg(quoted(name));
+        };
+        switch (value) {
+        case FOLListedValues::LabelValue:
+            return tr("the label %1").arg(quoted(item.label.isEmpty() ? tr("No Label") : item.label));
+        case FOLListedValues::StatusValue:
+            return tr("the status %1").arg(quoted(item.status.isEmpty() ? tr("No Status") : item.status));
+        case FOLListedValues::IncludeInCompile:
+            return onOff(tr("Included in Draft"), item.includeInCompile);
+        case FOLListedValues::PageBreakBefore:
+            return onOff(tr("Page Break Before"), item.breakBeforeParagraph);
+        case FOLListedValues::CompileAsIs:
+            return onOff(tr("Compile As-Is"), item.compileAsIs);
+        case FOLListedValues::IgnoresTitlePrefixAndSuffix:
+            return onOff(tr("Ignore Title Prefix and Suffix"), item.ignoresTitlePrefixAndSuffix);
+        case FOLListedValues::Keywords:
+            return item.keywords.isEmpty() ? tr("no keywords")
+                                           : tr("the keywords %1").arg(quotedList(item.keywords));
+        case FOLListedValues::DocumentTarget:
+            return item.targetCount == 0 ? tr("no document target")
+                   : item.targetType == TargetType::Characters
+                       ? tr("a document target of %1 characters").arg(item.targetCount)
+                       : tr("a document target of %1 words").arg(item.targetCount);
+        case FOLListedValues::Favorite:
+            return item.isFavorite ? tr("a place among the favorites") : tr("no place among the favorites");
+        case FOLListedValues::Icon:
+            return item.iconFileName.isEmpty() ? tr("its own icon")
+                                               : tr("the icon %1").arg(quoted(item.iconFileName));
+        case FOLListedValues::SynopsisImage:
+            return item.showSynopsisImage ? tr("a synopsis image") : tr("no synopsis image");
+        case FOLListedValues::ExternalApplication:
+            return item.preferredExternalApplication.isEmpty()
+                       ? tr("no external application")
+                       : tr("the external application %1").arg(quoted(item.preferredExternalApplication));
+        case FOLListedValues::References: {
+            QStringList titles;
+            for (const FOLReference &reference : item.references)
+                titles << reference.title;
+            return titles.isEmpty() ? tr("no references") : tr("the references %1").arg(quotedList(titles));
+        }
+        case FOLListedValues::TextMode:
+            return item.textMode.isEmpty() ? tr("the general text mode")
+                                           : tr("the text mode %1").arg(quoted(item.textMode));
+        case FOLListedValues::PictureSettings:
+            return tr("other picture settings");
+        case FOLListedValues::ValueCount:
+            break;
+        }
+        return QString();
+    };
+
+    // Per item, what was taken and what of the other's was not, as the box
+    // names them.
+    QList<QPair<QString, QStringList>> taken;
+    QList<QPair<QString, QStringList>> kept;
+    QList<BinderItem *> items;
+    forEachItem([&items](BinderItem *item) { items << item; });
+    for (BinderItem *item : qAsConst(items)) {
+        const auto before = listed.items.constFind(item->ID);
+        BinderItem *their = other->itemForIndex(other->indexForIdentity(item->ID));
+        // Only an item both know, as the same item (a title the other gave
+        // it makes no other item of it).
+        if (before == listed.items.cend() || !their || their->type != item->type ||
+            formatDateTime(their->created) != formatDateTime(item->created))
+            continue;
+        const FOLListedValues::Item theirs =
+            FOLListedValues::itemOf(*their, other->keywordModel(), other->labels(), other->statusItems());
+        const FOLListedValues::Item ours =
+            FOLListedValues::itemOf(*item, m_keywordModel, m_labels, m_statuses);
+        // Their label and status as this window numbers them (compared by title).
+        FOLListedValues::Item mapped = theirs;
+        mapped.labelID = theirs.labelID < 0 ? theirs.labelID : labelIDs.value(theirs.labelID, -2);
+        mapped.statusID = theirs.statusID < 0 ? theirs.statusID : statusIDs.value(theirs.statusID, -2);
+        QStringList took;
+        QStringList notTaken;
+        for (int value = 0; value < FOLListedValues::ValueCount; ++value) {
+            const auto kind = static_cast<FOLListedValues::Value>(value);
+            // Labels, statuses and keywords are compared by title.
+            if (FOLListedValues::same(kind, theirs, *before) || FOLListedValues::same(kind, ours, mapped))
+                continue;
+            const bool unknown = (kind == FOLListedValues::LabelValue && mapped.labelID == -2) ||
+                                 (kind == FOLListedValues::StatusValue && mapped.statusID == -2);
+            if (!FOLListedValues::same(kind, ours, *before) || unknown) {
+                notTaken << describe(kind, theirs);
+                continue;
+            }
+            if (kind == FOLListedValues::Keywords) {
+                for (const QString &title : theirs.keywords) {
+                    if (!m_keywordModel->indexForTitle(title).isValid())
+                        added << tr("the keyword %1").arg(quoted(title));
+                }
+                setKeywordTitles(indexForItem(item), theirs.keywords);
+            } else {
+                FOLListedValues::copy(kind, mapped, item);
+            }
+            took << describe(kind, theirs);
+        }
+        // Each field of its own.
+        QStringList fieldIDs = before->customMetaData.keys() + theirs.customMetaData.keys();
+        fieldIDs.removeDuplicates();
+        for (const QString &field : qAsConst(fieldIDs)) {
+            const QString was = before->customMetaData.value(field);
+            const QString their = theirs.customMetaData.value(field);
+            const QString own = ours.customMetaData.value(field);
+            if (their == was || their == own)
+                continue;
+            const QString told =
+                their.isEmpty()
+                    ? tr("%1 empty", "a metadata field").arg(quoted(field))
+                    : tr("%1 %2", "a metadata field and its value").arg(quoted(field), quoted(their));
+            if (own != was) {
+                notTaken << told;
+                continue;
+            }
+            if (their.isEmpty())
+                item->customMetaData.remove(field);
+            else
+                item->customMetaData.insert(field, their);
+            took << told;
+        }
+        // Changed where it was changed last.
+        item->modified = std::max(ours.modified, theirs.modified);
+        const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
+        if (!took.isEmpty()) {
+            qWarning() << "item" << item->ID << "took values another program gave it:" << took;
+            taken << qMakePair(title, took);
+            const QModelIndex index = indexForItem(item);
+            emit dataChanged(index, index);
+        }
+        if (!notTaken.isEmpty())
+            kept << qMakePair(title, notTaken);
+    }
+    m_projectFileChanged = true;
+
+    // One sentence for each kind of change, one entry an item.
+    const QString between = tr(", ", "between values");
+    const auto listOf = [&between](const QList<QPair<QString, QStringList>> &items) {
+        QStringList each;
+        for (const auto &[title, values] : items)
+            each << tr("%1: %2", "an item and its values").arg(quoted(title), values.join(between));
+        return each.join(tr("; ", "between items"));
+    };
+    QString text;
+    if (added.size() == 1)
+        text +=
+            QLatin1Char(' ') + tr("It added %1 to the project: this window has it too.").arg(added.first());
+    else if (added.size() > 1)
+        text += QLatin1Char(' ') +
+                tr("It added %1 to the project: this window has them too.").arg(added.join(between));
+    if (!projectKept.isEmpty())
+        text += QLatin1Char(' ') + tr("It changed %1, which this window changed too: this window's stand.")
+                                       .arg(projectKept.join(between));
+    if (!changed.isEmpty())
+        text += QLatin1Char(' ') + tr("It changed %1: this window took that.").arg(changed.join(between));
+    if (taken.size() == 1)
+        text += QLatin1Char(' ') + tr("It gave %1 %2: this window took that.")
+                                       .arg(quoted(taken.first().first), taken.first().second.join(between));
+    else if (taken.size() > 1)
+        text += QLatin1Char(' ') + tr("It gave %1 documents new values (%2): this window took them.")
+                                       .arg(QString::number(taken.size()), listOf(taken));
+    if (kept.size() == 1)
+        text += QLatin1Char(' ') + tr("It gave %1 %2, where this window changed that too: this window's "
+                                      "stands.")
+                                       .arg(quoted(kept.first().first), kept.first().second.join(between));
+    else if (kept.size() > 1)
+        text += QLatin1Char(' ') + tr("It gave %1 documents values that this window changed too (%2): this "
+                                      "window's stand.")
+                                       .arg(QString::number(kept.size()), listOf(kept));
+    return text;
+}
+
+void FOLProjectModel::giveTakenItemsTheirValues(FOLProjectModel *theirs, const QSet<int> &known)
+{
+    QList<BinderItem *> taken;
+    forEachItem([&](BinderItem *item) {
+        if (!known.contains(item->ID))
+            taken << item;
+    });
+    for (BinderItem *item : qAsConst(taken)) {
+        const BinderItem *their = theirs->itemForIndex(theirs->indexForIdentity(item->ID));
+        if (!their || their->type != item->type ||
+            formatDateTime(their->created) != formatDateTime(item->created))
+            continue;
+        FOLListedValues::Item values =
+            FOLListedValues::itemOf(*their, theirs->keywordModel(), theirs->labels(), theirs->statusItems());
+        // The label and status of the same title here; one this window
+        // removed leaves the item the default.
+        const auto IDOf = [](const auto &list, const QString &title, int ownID) {
+            if (title.isEmpty())
+                return -1;
+            for (const auto &entry : list) {
+                if (entry.title == title)
+                    return entry.ID;
+            }
+            return ownID;
+        };
+        values.labelID = IDOf(m_labels, values.label, item->labelID);
+        values.statusID = IDOf(m_statuses, values.status, item->statusID);
+        for (int value = 0; value < FOLListedValues::ValueCount; ++value)
+            FOLListedValues::copy(static_cast<FOLListedValues::Value>(value), values, item);
+        item->customMetaData = values.customMetaData;
+        const QModelIndex index = indexForItem(item);
+        if (!values.keywords.isEmpty())
+            setKeywordTitles(index, values.keywords);
+        item->modified = their->modified;
+        emit dataChanged(index, index);
+    }
+}

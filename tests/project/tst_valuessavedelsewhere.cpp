@@ -1,0 +1,760 @@
+#include "earlierprojects.h"
+#include "folcollectionmetadata.h"
+#include "folmessagebox.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodel.h"
+#include "folreference.h"
+#include "foltextdocument.h"
+#include "folxmlvalues.h"
+#include "saveleftovers.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+// Two programs with one project open (the second was warned that the
+// project is open, and opened it all the same): the values either gives
+// the binder's items and the project, saved, are never dropped unseen by
+// the other's save.
+class tst_ValuesSavedElsewhere : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void valuesOfBothStay_data();
+    void valuesOfBothStay();
+    void aTextTheOtherAddsKeepsItsValues_data();
+    void aTextTheOtherAddsKeepsItsValues();
+    void projectValuesOfBothStay_data();
+    void projectValuesOfBothStay();
+    void aDamagedProjectFileOfTheOtherTakesNothing_data();
+    void aDamagedProjectFileOfTheOtherTakesNothing();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_boxes;
+};
+
+namespace {
+
+void typeInScene(FOLProjectModel *model, const QString &text)
+{
+    FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    model->releaseDocument(document);
+}
+
+} // namespace
+
+void tst_ValuesSavedElsewhere::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_boxes.clear();
+    FOLMessageBox::setAnswer([this](QMessageBox *box) {
+        m_boxes << box->windowTitle() + QLatin1Char('\n') + box->text();
+        return QMessageBox::Ok;
+    });
+}
+
+void tst_ValuesSavedElsewhere::cleanup()
+{
+    FOLMessageBox::setAnswer(nullptr);
+    useEarlierProjects(false);
+    m_dir.reset();
+}
+
+namespace {
+
+// A value of an item that a writer sets, as a test sets and reads it: each
+// set gives it a value of the turn's own (the name of the turn, as "A1"),
+// and the box names it as given.
+struct ItemValue
+{
+    std::function<void(FOLProjectModel *, const QModelIndex &, const QString &)> set;
+    std::function<QString(FOLProjectModel *, const QModelIndex &)> get;
+    // How the box names the value that get gave.
+    std::function<QString(const QString &)> told;
+};
+
+// A value kept on the item alone, without a setter of its own: set as the
+// project file reader sets it, and the project marked as changed.
+ItemValue directValue(const std::function<QString &(BinderItem *)> &field, const QString &prefix,
+                      const QString &told)
+{
+    return {[field, prefix](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
+                field(model->itemForIndex(index)) = prefix + name;
+                model->markProjectAsModified(true);
+            },
+            [field](FOLProjectModel *model, const QModelIndex &index) {
+                return field(model->itemForIndex(index));
+            },
+            [told](const QString &value) { return told.arg(value); }};
+}
+
+// A setting that is on or off, turned over at each set; the box names it
+// by its name, on or off, or as on and off say.
+ItemValue switchValue(const QString &name, bool (FOLProjectModel::*get)(const QModelIndex &) const,
+                      void (FOLProjectModel::*set)(const QModelIndex &, bool), const QString &on = QString(),
+                      const QString &off = QString())
+{
+    return {[get, set](FOLProjectModel *model, const QModelIndex &index, const QString &) {
+                (model->*set)(index, !(model->*get)(index));
+            },
+            [get](FOLProjectModel *model, const QModelIndex &index) {
+                return QString::fromLatin1((model->*get)(index) ? "on" : "off");
+            },
+            [name, on, off](const QString &value) {
+                if (!on.isEmpty())
+                    return value == QLatin1String("on") ? on : off;
+                return QStringLiteral("\"%1\" %2").arg(name, value);
+            }};
+}
+
+// The same of a flag the item alone keeps.
+ItemValue directSwitch(const std::function<bool &(BinderItem *)> &field, const QString &on,
+                       const QString &off)
+{
+    return {[field](FOLProjectModel *model, const QModelIndex &index, const QString &) {
+                bool &value = field(model->itemForIndex(index));
+                value = !value;
+                model->markProjectAsModified(true);
+            },
+            [field](FOLProjectModel *model, const QModelIndex &index) {
+                return QString::fromLatin1(field(model->itemForIndex(index)) ? "on" : "off");
+            },
+            [on, off](const QString &value) { return value == QLatin1String("on") ? on : off; }};
+}
+
+const QHash<QString, ItemValue> &itemValues()
+{
+    static const QHash<QString, ItemValue> values{
+        // A label (status) of its own, added to the project's list by the
+        // window that gives it: two programs number theirs alike.
+        {QStringLiteral("label"),
+         {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
+              QList<Label> labels = model->labels();
+              int ID = 0;
+              for (const Label &label : qAsConst(labels))
+                  ID = std::max(ID, label.ID + 1);
+              labels << Label(ID, QStringLiteral("Label ") + name, QColor(10, 20, 30));
+              model->setLabels(labels);
+              model->setLabelID(index, ID);
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) { return model->label(index).title; },
+          [](const QString &value) { return QStringLiteral("the label \"%1\"").arg(value); }}},
+        {QStringLiteral("status"),
+         {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
+              QList<Status> statuses = model->statusItems();
+              int ID = 0;
+              for (const Status &status : qAsConst(statuses))
+                  ID = std::max(ID, status.ID + 1);
+              statuses << Status(ID, QStringLiteral("Status ") + name);
+              model->setStatusItems(statuses);
+              model->setStatusID(index, ID);
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) { return model->status(index).title; },
+          [](const QString &value) { return QStringLiteral("the status \"%1\"").arg(value); }}},
+        {QStringLiteral("Included in Draft"),
+         switchValue(QStringLiteral("Included in Draft"), &FOLProjectModel::includeInCompile,
+                     &FOLProjectModel::setIncludeInCompile)},
+        {QStringLiteral("Page Break Before"),
+         switchValue(QStringLiteral("Page Break Before"), &FOLProjectModel::breakBeforeParagraph,
+                     &FOLProjectModel::setBreakBeforeParagraph)},
+        {QStringLiteral("Compile As-Is"),
+         switchValue(QStringLiteral("Compile As-Is"), &FOLProjectModel::compileAsIs,
+                     &FOLProjectModel::setCompileAsIs)},
+        {QStringLiteral("favorite"),
+         switchValue(QStringLiteral("favorite"), &FOLProjectModel::isFavorite, &FOLProjectModel::setFavorite,
+                     QStringLiteral("a place among the favorites"),
+                     QStringLiteral("no place among the favorites"))},
+        {QStringLiteral("keywords"),
+         {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
+              model->setKeywordTitles(index, {QStringLiteral("Keyword ") + name});
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) {
+              return model->keywordTitles(index).join(QLatin1Char('|'));
+          },
+          [](const QString &value) {
+              return value.isEmpty() ? QStringLiteral("no keywords")
+                                     : QStringLiteral("the keywords \"%1\"").arg(value);
+          }}},
+        {QStringLiteral("document target"),
+         {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
+              model->setTargetCount(index, 100 * name.mid(1).toInt());
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) {
+              return QString::number(model->itemForIndex(index)->targetCount);
+          },
+          [](const QString &value) { return QStringLiteral("a document target of %1 words").arg(value); }}},
+        {QStringLiteral("references"),
+         {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
+              FOLReference reference;
+              reference.setUrl(QUrl(QStringLiteral("https://example.org/") + name));
+              reference.title = QStringLiteral("Source ") + name;
+              model->setReferences(index, {reference});
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) {
+              const QList<FOLReference> references = model->references(index);
+              return references.isEmpty() ? QString() : references.first().title;
+          },
+          [](const QString &value) {
+              return value.isEmpty() ? QStringLiteral("no references")
+                                     : QStringLiteral("the references \"%1\"").arg(value);
+          }}},
+        {QStringLiteral("text mode"),
+         {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
+              model->setTextMode(index, QStringLiteral("Mode ") + name);
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) { return model->textMode(index); },
+          [](const QString &value) { return QStringLiteral("the text mode \"%1\"").arg(value); }}},
+        {QStringLiteral("metadata field"),
+         {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
+              QList<MetaDataField> fields = model->metaDataFields();
+              if (fields.isEmpty()) {
+                  MetaDataField mood;
+                  mood.ID = QStringLiteral("Mood");
+                  mood.color = QColor(1, 2, 3);
+                  model->setMetaDataFields({mood});
+              }
+              model->itemForIndex(index)->customMetaData.insert(QStringLiteral("Mood"),
+                                                                QStringLiteral("Mood ") + name);
+              model->markProjectAsModified(true);
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) {
+              return model->itemForIndex(index)->customMetaData.value(QStringLiteral("Mood"));
+          },
+          [](const QString &value) { return QStringLiteral("\"Mood\" \"%1\"").arg(value); }}},
+        {QStringLiteral("icon"), directValue([](BinderItem *item) -> QString & { return item->iconFileName; },
+                                             QStringLiteral("icon-"), QStringLiteral("the icon \"%1\""))},
+        {QStringLiteral("external application"),
+         directValue([](BinderItem *item) -> QString & { return item->preferredExternalApplication; },
+                     QStringLiteral("app-"), QStringLiteral("the external application \"%1\""))},
+        {QStringLiteral("title prefix and suffix"),
+         directSwitch([](BinderItem *item) -> bool & { return item->ignoresTitlePrefixAndSuffix; },
+                      QStringLiteral("\"Ignore Title Prefix and Suffix\" on"),
+                      QStringLiteral("\"Ignore Title Prefix and Suffix\" off"))},
+        {QStringLiteral("synopsis image"),
+         directSwitch([](BinderItem *item) -> bool & { return item->showSynopsisImage; },
+                      QStringLiteral("a synopsis image"), QStringLiteral("no synopsis image"))},
+        // An image's: a rotation of the turn's own (the item is an image).
+        {QStringLiteral("picture settings"),
+         {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
+              model->setImageRotation(index, static_cast<ImageRotation>(1 + name.mid(1).toInt() % 3));
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) {
+              return QString::number(static_cast<int>(model->imageRotation(index)));
+          },
+          [](const QString &) { return QStringLiteral("other picture settings"); }}},
+        // When it was changed last: an hour later at every turn, whoever
+        // saves. No value the box names.
+        {QStringLiteral("change time"),
+         {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
+              model->itemForIndex(index)->modified =
+                  QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::UTC).addSecs(3600 * name.mid(1).toInt());
+              model->markProjectAsModified(true);
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) {
+              return formatDateTime(model->modified(index));
+          },
+          {}}},
+    };
+    return values;
+}
+
+} // namespace
+
+void tst_ValuesSavedElsewhere::valuesOfBothStay_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<QString>("order"); // who saves, turn by turn: the first is "the other"
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("who"); // who changes the value at its turns
+
+    QStringList values = itemValues().keys();
+    values.sort();
+    const QList<std::pair<bool, bool>> programs{{false, false}, {false, true}, {true, false}};
+    for (const auto &[earlier, inBackground] : programs) {
+        const char *program = earlier        ? "earlier build"
+                              : inBackground ? "main program, saved in the background"
+                                             : "main program";
+        for (const char *order : {"ABAB", "BABA"}) {
+            for (const QString &value : qAsConst(values)) {
+                for (const char *who : {"the other", "both", "this one"})
+                    QTest::addRow("%s, %s, %s changes the %s", program, order, who, qPrintable(value))
+                        << earlier << inBackground << order << value << who;
+            }
+        }
+    }
+}
+
+// Two programs on one project take turns; at its turns, the one that
+// changes the value gives the text both know a value of the turn's own,
+// and the other types into the scene. After every save, in the window that
+// saved and opened again from disk: the value is the one this window gave
+// it, unless only the other program changed it since this window last
+// read or wrote the project, where it is the other's; the box names each
+// value of the other's that was taken, and each that was not because this
+// window changed it too. The change time is the later of the two.
+void tst_ValuesSavedElsewhere::valuesOfBothStay()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, inBackground);
+    QFETCH(QString, order);
+    QFETCH(QString, value);
+    QFETCH(QString, who);
+    useEarlierProjects(earlier);
+    const bool changeTime = value == QLatin1String("change time");
+    const ItemValue item = itemValues().value(value);
+    QVERIFY(item.set);
+
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    const QModelIndex draft = a->draftFolderIndex();
+    QVERIFY(a->insertRows(a->rowCount(draft), 1, draft));
+    const int alpha = a->identity(a->index(a->rowCount(draft) - 1, 0, draft));
+    a->setTitle(a->indexForIdentity(alpha), QStringLiteral("Alpha"));
+    if (value == QLatin1String("picture settings"))
+        a->setType(a->indexForIdentity(alpha), BinderItemType::Image);
+    if (changeTime)
+        item.set(a.get(), a->indexForIdentity(alpha), QStringLiteral("A0"));
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    FOLProjectModel *other = order.at(0) == QLatin1Char('A') ? a.get() : b.get();
+    const QString initial = item.get(a.get(), a->indexForIdentity(alpha));
+    QCOMPARE(item.get(b.get(), b->indexForIdentity(alpha)), initial);
+
+    // The value each window last read or wrote, and the disk's.
+    QHash<FOLProjectModel *, QString> listed{{a.get(), initial}, {b.get(), initial}};
+    QString onDisk = initial;
+    for (int turn = 0; turn < order.size(); ++turn) {
+        FOLProjectModel *saver = order.at(turn) == QLatin1Char('A') ? a.get() : b.get();
+        const QString name = QStringLiteral("%1%2").arg(order.at(turn)).arg(turn + 1);
+        const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
+        const QModelIndex index = saver->indexForIdentity(alpha);
+        const bool changes =
+            who == QLatin1String("both") || (who == QLatin1String("the other")) == (saver == other);
+        if (changes)
+            item.set(saver, index, name);
+        else
+            typeInScene(saver, QStringLiteral(" %1.").arg(name));
+        const QString ours = item.get(saver, index);
+        const QString was = listed.value(saver);
+        const QString theirs = onDisk;
+        const int boxes = m_boxes.size();
+        QVERIFY2(saveToTheEnd(saver, inBackground), qPrintable(when));
+        QVERIFY2(!saver->isModified(), qPrintable(when));
+
+        // Only what the other changed alone since is taken; the time of the
+        // last change is the later one.
+        const bool taken = !changeTime && theirs != was && theirs != ours && ours == was;
+        const bool bothChanged = !changeTime && theirs != was && theirs != ours && ours != was;
+        const QString expected = changeTime ? std::max(ours, theirs) : taken ? theirs : ours;
+        if (who != QLatin1String("both") || changeTime) {
+            // Nothing either gave it is lost: the last value given stands.
+            QVERIFY2(!bothChanged, qPrintable(when));
+        }
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        for (FOLProjectModel *model : {saver, read.get()}) {
+            const QString where = when + (model == read.get() ? QStringLiteral(", on disk") : QString());
+            const QString now = item.get(model, model->indexForIdentity(alpha));
+            QVERIFY2(now == expected, qPrintable(where + ": " + now + " in place of " + expected));
+            QCOMPARE(model->indexForIdentity(alpha).data().toString(), QStringLiteral("Alpha"));
+        }
+        onDisk = expected;
+        listed.insert(saver, expected);
+
+        // The box: none at the first save, which met no save of the other's.
+        if (turn == 0) {
+            QVERIFY2(m_boxes.size() == boxes, qPrintable(when + ": " + m_boxes.join('\n')));
+            continue;
+        }
+        const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+        if (taken)
+            QVERIFY2(
+                box.contains(
+                    QStringLiteral("It gave \"Alpha\" %1: this window took that.").arg(item.told(theirs))),
+                qPrintable(when + ": " + box));
+        else if (bothChanged)
+            QVERIFY2(box.contains(QStringLiteral("It gave \"Alpha\" %1, where this window changed that "
+                                                 "too: this window's stands.")
+                                      .arg(item.told(theirs))),
+                     qPrintable(when + ": " + box));
+        else
+            QVERIFY2(!box.contains(QLatin1String("It gave")), qPrintable(when + ": " + box));
+        // A label, status, keyword or field the other added is named once,
+        // as the window takes it.
+        const QString listName = value == QLatin1String("label")      ? QStringLiteral("the label \"%1\"")
+                                 : value == QLatin1String("status")   ? QStringLiteral("the status \"%1\"")
+                                 : value == QLatin1String("keywords") ? QStringLiteral("the keyword \"%1\"")
+                                                                      : QString();
+        if (!listName.isEmpty() && taken)
+            QVERIFY2(box.contains(QStringLiteral("It added %1").arg(listName.arg(theirs))),
+                     qPrintable(when + ": " + box));
+        if (!listName.isEmpty() && bothChanged && value != QLatin1String("keywords"))
+            QVERIFY2(box.contains(listName.arg(theirs)), qPrintable(when + ": " + box));
+    }
+    // Each window's lists hold every label and status either gave.
+    if (value == QLatin1String("label") || value == QLatin1String("status")) {
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        QStringList titles;
+        if (value == QLatin1String("label")) {
+            for (const Label &label : read->labels())
+                titles << label.title;
+        } else {
+            for (const Status &status : read->statusItems())
+                titles << status.title;
+        }
+        for (int turn = 0; turn < order.size(); ++turn) {
+            const bool gave = who == QLatin1String("both") ||
+                              (who == QLatin1String("the other")) == (order.at(turn) == order.at(0));
+            const QString title = QStringLiteral("%1 %2%3")
+                                      .arg(value == QLatin1String("label") ? "Label" : "Status")
+                                      .arg(order.at(turn))
+                                      .arg(turn + 1);
+            QVERIFY2(titles.contains(title) == gave, qPrintable(title + ": " + titles.join('|')));
+        }
+    }
+}
+
+void tst_ValuesSavedElsewhere::aTextTheOtherAddsKeepsItsValues_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("value");
+    QStringList values = itemValues().keys();
+    values.sort();
+    for (const bool earlier : {false, true}) {
+        for (const QString &value : qAsConst(values))
+            QTest::addRow("%s, %s", earlier ? "earlier build" : "main program", qPrintable(value))
+                << earlier << value;
+    }
+}
+
+// The other program adds a text and gives it a value (a label or status of
+// its own among them); this window, saving after it, takes the text in with
+// that value, in the window and on disk.
+void tst_ValuesSavedElsewhere::aTextTheOtherAddsKeepsItsValues()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, value);
+    useEarlierProjects(earlier);
+    const ItemValue item = itemValues().value(value);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    const QModelIndex draft = b->draftFolderIndex();
+    QVERIFY(b->insertRows(b->rowCount(draft), 1, draft));
+    const QModelIndex beta = b->index(b->rowCount(draft) - 1, 0, draft);
+    b->setTitle(beta, QStringLiteral("Beta"));
+    if (value == QLatin1String("picture settings")) {
+        b->setType(beta, BinderItemType::Image);
+    } else {
+        FOLTextDocument *text = b->textDocument(beta);
+        QTextCursor(text).insertText(QStringLiteral("Words of Beta."));
+        b->releaseDocument(text);
+    }
+    const QString before = item.get(b.get(), beta);
+    item.set(b.get(), beta, QStringLiteral("B1"));
+    const QString given = item.get(b.get(), beta);
+    QVERIFY(given != before);
+    QVERIFY(b->save(true));
+    const int ID = b->identity(beta);
+
+    typeInScene(a.get(), QStringLiteral(" A2."));
+    QVERIFY(a->save(true));
+    QVERIFY2(m_boxes.join('\n').contains(QStringLiteral("It added \"Beta\" to \"Draft\"")),
+             qPrintable(m_boxes.join('\n')));
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    for (FOLProjectModel *model : {a.get(), read.get()}) {
+        const QModelIndex index = model->indexForIdentity(ID);
+        QVERIFY(index.isValid());
+        QCOMPARE(index.data().toString(), QStringLiteral("Beta"));
+        QCOMPARE(item.get(model, index), given);
+    }
+}
+
+void tst_ValuesSavedElsewhere::projectValuesOfBothStay_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("order"); // who saves, turn by turn: the first is "the other"
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("who"); // who changes the value at its turns
+
+    for (const bool earlier : {false, true}) {
+        for (const char *order : {"ABAB", "BABA"}) {
+            for (const char *value :
+                 {"draft target", "session target", "project's references", "collection", "completion",
+                  "title of the labels", "title of the statuses", "metadata field's colour"}) {
+                for (const char *who : {"the other", "both", "this one"})
+                    QTest::addRow("%s, %s, %s changes the %s", earlier ? "earlier build" : "main program",
+                                  order, who, value)
+                        << earlier << order << value << who;
+            }
+        }
+    }
+}
+
+// The project's own values, as items' values above: a target, the
+// project's references or the title of the labels (statuses) are taken whole where only the other program
+// changed them since, and kept where both did; a collection or a completion
+// either adds is kept by both. After every save, in the window and on disk,
+// and what the box says.
+void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, order);
+    QFETCH(QString, value);
+    QFETCH(QString, who);
+    useEarlierProjects(earlier);
+    const bool addition = value == QLatin1String("collection") || value == QLatin1String("completion");
+    const auto set = [&value](FOLProjectModel *model, const QString &name) {
+        const int n = name.mid(1).toInt();
+        if (value == QLatin1String("draft target")) {
+            DraftTarget target = model->draftTarget();
+            target.count = 1000 * n;
+            model->setDraftTarget(target);
+        } else if (value == QLatin1String("session target")) {
+            SessionTarget target = model->sessionTarget();
+            target.count = 100 * n;
+            model->setSessionTarget(target);
+        } else if (value == QLatin1String("project's references")) {
+            FOLReference reference;
+            reference.setUrl(QUrl(QStringLiteral("https://example.org/") + name));
+            reference.title = QStringLiteral("Source ") + name;
+            model->setProjectReferences({reference});
+        } else if (value == QLatin1String("metadata field's colour")) {
+            MetaDataField mood;
+            mood.ID = QStringLiteral("Mood");
+            mood.color = QColor(n * 20, 0, 0);
+            model->setMetaDataFields({mood});
+        } else if (value == QLatin1String("title of the labels")) {
+            model->setLabelTitle(QStringLiteral("Labels ") + name);
+        } else if (value == QLatin1String("title of the statuses")) {
+            model->setStatusTitle(QStringLiteral("Statuses ") + name);
+        } else if (value == QLatin1String("collection")) {
+            QList<FOLCollectionMetaData> collections = model->collections();
+            FOLCollectionMetaData collection(CollectionType::Arbitrary, QStringLiteral("C-") + name);
+            collection.title = QStringLiteral("Collection ") + name;
+            collections << collection;
+            model->setCollections(collections);
+        } else {
+            model->setAutoCompleteList(model->autoCompleteList() << QStringLiteral("word") + name);
+        }
+        model->markProjectAsModified(true);
+    };
+    const auto get = [&value](FOLProjectModel *model) {
+        QStringList all;
+        if (value == QLatin1String("draft target"))
+            return QString::number(model->draftTarget().count);
+        if (value == QLatin1String("session target"))
+            return QString::number(model->sessionTarget().count);
+        if (value == QLatin1String("metadata field's colour")) {
+            const QList<MetaDataField> fields = model->metaDataFields();
+            return fields.isEmpty() ? QString() : fields.first().color.name();
+        }
+        if (value == QLatin1String("title of the labels"))
+            return model->labelTitle();
+        if (value == QLatin1String("title of the statuses"))
+            return model->statusTitle();
+        if (value == QLatin1String("project's references")) {
+            for (const FOLReference &reference : model->projectReferences())
+                all << reference.title;
+        } else if (value == QLatin1String("collection")) {
+            for (const FOLCollectionMetaData &collection : model->collections())
+                all << collection.title;
+        } else {
+            all = model->autoCompleteList();
+        }
+        all.sort();
+        return all.join(QLatin1Char('|'));
+    };
+
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    FOLProjectModel *other = order.at(0) == QLatin1Char('A') ? a.get() : b.get();
+    QHash<FOLProjectModel *, QString> listed{{a.get(), get(a.get())}, {b.get(), get(b.get())}};
+    QString onDisk = get(a.get());
+    QStringList addedSoFar = onDisk.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    for (int turn = 0; turn < order.size(); ++turn) {
+        FOLProjectModel *saver = order.at(turn) == QLatin1Char('A') ? a.get() : b.get();
+        const QString name = QStringLiteral("%1%2").arg(order.at(turn)).arg(turn + 1);
+        const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
+        const bool changes =
+            who == QLatin1String("both") || (who == QLatin1String("the other")) == (saver == other);
+        if (changes)
+            set(saver, name);
+        else
+            typeInScene(saver, QStringLiteral(" %1.").arg(name));
+        const QString ours = get(saver);
+        const QString was = listed.value(saver);
+        const QString theirs = onDisk;
+        const int boxes = m_boxes.size();
+        QVERIFY2(saveToTheEnd(saver, false), qPrintable(when));
+
+        const bool taken = !addition && theirs != was && theirs != ours && ours == was;
+        const bool bothChanged = !addition && theirs != was && theirs != ours && ours != was;
+        QString expected = taken ? theirs : ours;
+        if (addition) {
+            if (changes)
+                addedSoFar << get(saver).split(QLatin1Char('|')).filter(name);
+            addedSoFar.removeDuplicates();
+            addedSoFar.sort();
+            expected = addedSoFar.join(QLatin1Char('|'));
+        } else if (who != QLatin1String("both")) {
+            QVERIFY2(!bothChanged, qPrintable(when));
+        }
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        for (FOLProjectModel *model : {saver, read.get()}) {
+            const QString where = when + (model == read.get() ? QStringLiteral(", on disk") : QString());
+            QVERIFY2(get(model) == expected,
+                     qPrintable(where + ": " + get(model) + " in place of " + expected));
+        }
+        const bool theyAdded = addition && theirs != was && turn > 0;
+        onDisk = expected;
+        listed.insert(saver, expected);
+        if (turn == 0)
+            continue;
+        const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+        // A field is named by its name; the other's first colour came with
+        // the field it added.
+        const QString named = value == QLatin1String("metadata field's colour")
+                                  ? QStringLiteral("metadata field \"Mood\"")
+                                  : value;
+        if (taken && was.isEmpty() && value == QLatin1String("metadata field's colour"))
+            QVERIFY2(box.contains(QStringLiteral("It added the %1 to the project").arg(named)),
+                     qPrintable(when + ": " + box));
+        else if (taken)
+            QVERIFY2(box.contains(QStringLiteral("It changed the %1: this window took that.").arg(named)),
+                     qPrintable(when + ": " + box));
+        else if (bothChanged)
+            QVERIFY2(box.contains(QStringLiteral("It changed the %1, which this window changed too: this "
+                                                 "window's stand.")
+                                      .arg(named)),
+                     qPrintable(when + ": " + box));
+        else if (theyAdded)
+            QVERIFY2(box.contains(QStringLiteral("It added the %1 \"").arg(value)),
+                     qPrintable(when + ": " + box));
+        else
+            QVERIFY2(!box.contains(QLatin1String("It changed")) && !box.contains(QLatin1String("It added")),
+                     qPrintable(when + ": " + box));
+    }
+}
+
+void tst_ValuesSavedElsewhere::aDamagedProjectFileOfTheOtherTakesNothing_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("damage");
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        for (const char *damage : {"cut short", "two items of one number", "not XML"})
+            QTest::addRow("%s, %s", program, damage) << earlier << damage;
+    }
+}
+
+// The project file the other program left cannot be read whole: the save
+// takes none of its values, keeps this window's, and goes on.
+void tst_ValuesSavedElsewhere::aDamagedProjectFileOfTheOtherTakesNothing()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, damage);
+    useEarlierProjects(earlier);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    const QModelIndex scene = a->indexForIdentity(3);
+    QVERIFY(scene.isValid());
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    b->setIncludeInCompile(b->indexForIdentity(3), false);
+    b->setTargetCount(b->indexForIdentity(3), 700);
+    QVERIFY(b->save(true));
+    formatB.waitForBackgroundWrites();
+
+    const QString projectFile = findProjectFile(QDir(path));
+    QFile file(projectFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (damage == QLatin1String("cut short")) {
+        bytes.truncate(bytes.size() / 2);
+    } else if (damage == QLatin1String("two items of one number")) {
+        const int first = bytes.indexOf("<BinderItem ID=\"");
+        const int second = bytes.indexOf("<BinderItem ID=\"", first + 1);
+        QVERIFY(first >= 0 && second > first);
+        const int end = bytes.indexOf('"', second + 16);
+        bytes.replace(second + 16, end - second - 16,
+                      bytes.mid(first + 16, bytes.indexOf('"', first + 16) - first - 16));
+    } else {
+        bytes = QByteArrayLiteral("\x01\x02 not a project {{{");
+    }
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+
+    typeInScene(a.get(), QStringLiteral(" More."));
+    a->setTargetCount(a->indexForIdentity(3), 300);
+    QVERIFY2(a->save(true), qPrintable(a->saveErrors().join('\n')));
+    QVERIFY2(!m_boxes.join('\n').contains(QLatin1String("It gave")), qPrintable(m_boxes.join('\n')));
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    for (FOLProjectModel *model : {a.get(), read.get()}) {
+        const QModelIndex index = model->indexForIdentity(3);
+        QVERIFY(model->includeInCompile(index));
+        QCOMPARE(model->itemForIndex(index)->targetCount, 300);
+        QVERIFY(model->plainText(index).endsWith(QLatin1String(" More.")));
+    }
+    // What the other saved is kept beside it.
+    QVERIFY(QFileInfo::exists(projectFile + QStringLiteral(".other")));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    tst_ValuesSavedElsewhere test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_valuessavedelsewhere.moc"
