@@ -11,39 +11,36 @@
 #include "foltextdocument.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QListView>
 #include <QPersistentModelIndex>
-#include <QScrollArea>
 #include <QSet>
 #include <QStyle>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 FOLSearchResults::FOLSearchResults(QWidget *parent) : QWidget(parent)
 {
     m_listView = new QListView(this);
     m_listView->setObjectName(QStringLiteral("searchResultsList"));
     m_listView->setFrameShape(QFrame::NoFrame);
-    m_notSearched = new QLabel(this);
-    m_notSearched->setObjectName(QStringLiteral("notSearchedLabel"));
-    m_notSearched->setWordWrap(true);
+    // A note naming many files, or long paths in a narrow binder, wraps
+    // inside a long name where it must and scrolls rather than being cut off.
+    m_notSearched = new QTextBrowser(this);
+    m_notSearched->setObjectName(QStringLiteral("notSearchedNote"));
+    m_notSearched->setFrameShape(QFrame::NoFrame);
+    m_notSearched->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_notSearched->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_notSearched->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_notSearched->setMargin(4);
-    // A note naming many files, or long paths in a narrow binder, scrolls
-    // rather than being cut off at its last lines.
-    m_notSearchedArea = new QScrollArea(this);
-    m_notSearchedArea->setObjectName(QStringLiteral("notSearchedArea"));
-    m_notSearchedArea->setFrameShape(QFrame::NoFrame);
-    m_notSearchedArea->setWidgetResizable(true);
-    m_notSearchedArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_notSearchedArea->setWidget(m_notSearched);
-    m_notSearchedArea->hide();
+    m_notSearched->viewport()->setBackgroundRole(QPalette::Window);
+    m_notSearched->document()->setDocumentMargin(4);
+    m_notSearched->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_notSearchedArea);
+    layout->addWidget(m_notSearched);
     layout->addWidget(m_listView);
     m_proxy = new FOLProjectProxyModel(this);
     m_listView->setModel(m_proxy);
@@ -106,12 +103,12 @@ void FOLSearchResults::showNotSearched(const FOLCollectionMetaData *collection)
                 missing.leavesOut(item->synopsisDocument);
         }
     }
-    m_notSearched->setText(
+    m_notSearched->setPlainText(
         missing.note(tr("These documents could not be read, so their current text was not searched:"),
                      tr("These documents could be read only in part, so only what could be read of them was "
                         "searched:"),
                      false));
-    m_notSearchedArea->setVisible(!missing.isEmpty());
+    m_notSearched->setVisible(!missing.isEmpty());
     fitNotSearched();
 }
 
@@ -123,13 +120,17 @@ void FOLSearchResults::resizeEvent(QResizeEvent *event)
 
 void FOLSearchResults::fitNotSearched()
 {
-    if (m_notSearchedArea->isHidden())
+    if (m_notSearched->isHidden())
         return;
     const int room = std::max(height() / 2, fontMetrics().lineSpacing() * 3);
-    int needed = m_notSearched->heightForWidth(width());
-    if (needed > room)
-        needed = m_notSearched->heightForWidth(width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    m_notSearchedArea->setFixedHeight(std::min(needed, room));
+    QTextDocument *document = m_notSearched->document();
+    document->setTextWidth(width());
+    int needed = int(std::ceil(document->size().height()));
+    if (needed > room) {
+        document->setTextWidth(width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        needed = int(std::ceil(document->size().height()));
+    }
+    m_notSearched->setFixedHeight(std::min(needed, room));
 }
 
 bool FOLSearchResults::mayBeCutShort(int itemId, int kind) const
@@ -142,7 +143,7 @@ bool FOLSearchResults::mayBeCutShort(int itemId, int kind) const
 
 QString FOLSearchResults::notSearchedText() const
 {
-    return m_notSearchedArea->isHidden() ? QString() : m_notSearched->text();
+    return m_notSearched->isHidden() ? QString() : m_notSearched->toPlainText();
 }
 
 void FOLSearchResults::showKeywords(const QList<int> &keywordIDs)

@@ -8,9 +8,8 @@
 class FOLCollectionMetaData;
 class FOLProjectModel;
 class FOLProjectProxyModel;
-class QLabel;
 class QListView;
-class QScrollArea;
+class QTextBrowser;
 
 // The binder's search results page: the items a search found, as a flat list
 // in binder order. Above it, a search of texts, notes or synopses names the
@@ -51,8 +50,7 @@ private:
     // with a scroll bar when it needs more: the results keep their room.
     void fitNotSearched();
 
-    QLabel *m_notSearched = nullptr;
-    QScrollArea *m_notSearchedArea = nullptr;
+    QTextBrowser *m_notSearched = nullptr;
     QListView *m_listView = nullptr;
     FOLProjectModel *m_model = nullptr;
     FOLProjectProxyModel *m_proxy = nullptr;

@@ -909,7 +909,10 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
             saved.insert(it.key(), it.value());
         noteSaved[p] = noteShown[p];
         const QStringList notices = program.traceLines().mid(mark).filter(QStringLiteral("notice "));
-        if (turn == 0 || !(changedElsewhere || notes)) {
+        // Notes both typed into are told at the first save after; from then
+        // on each window comes back showing the other's notes, and only a
+        // project file the other changed is told.
+        if (turn == 0 || !(changedElsewhere || (notes && turn == 1))) {
             QVERIFY2(notices.isEmpty(), qPrintable(notices.join('\n')));
         } else {
             // What was kept, where, and that this window's version is on
@@ -922,10 +925,14 @@ void tst_EarlierOnScreen::twoProgramsSaveInTurn()
                          keptAside ? QStringLiteral("the other program's version was kept as %1.other, and "
                                                     "Folianter saved the project as this window shows it.")
                                          .arg(projectFile)
-                         : notes ? QStringLiteral("Folianter kept the other program's versions and saved the "
-                                                  "project as this window shows it.")
-                                 : QStringLiteral("Folianter took in what it saved, and saved the project as "
-                                                  "this window shows it.")),
+                         // A version of the notes is kept only at the first save after
+                         // both typed into them; from then on each window came back
+                         // showing the other's notes, and added to them.
+                         : notes && turn == 1
+                             ? QStringLiteral("Folianter kept the other program's versions and saved the "
+                                              "project as this window shows it.")
+                             : QStringLiteral("Folianter took in what it saved, and saved the project as "
+                                              "this window shows it.")),
                      qPrintable(notices.first()));
             QVERIFY2(notices.first().contains(QStringLiteral(".other")) == keptAside,
                      qPrintable(notices.first()));

@@ -2156,7 +2156,8 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
         {"both add an item before either saves", "A:add,B:add,A:save,B:save,A:add,A:save,B:save", "nnnn"},
         {"both rename the same item", "A:rename,B:rename,A:save,B:save,A:save,B:save", "nynn"},
         {"both move the same item", "A:shelf,B:trash,A:save,B:save,A:save,B:save", "nynn"},
-        {"the other gives an item a label", "A:label,A:save,B:type,B:save,A:save,B:save,A:save", "nynnn"},
+        // A label the other gave is taken in: nothing of its file is left out.
+        {"the other gives an item a label", "A:label,A:save,B:type,B:save,A:save,B:save,A:save", "nnnnn"},
         {"the other reorders the Draft", "A:order,A:save,B:add,B:save,A:save,B:save,A:save", "nynnn"},
         // As a crash or a full disk may leave it.
         {"the other's project file is cut short", "A:save,B:add,B:save,B:cut,A:save,B:save", "nnyn"},

@@ -8,12 +8,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QListView>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <memory>
 
@@ -458,20 +457,22 @@ void tst_UnreadableSearch::theNoteAboveTheResultsShowsWhole()
     results->showCollection(search);
     QCoreApplication::processEvents();
 
-    auto *note = results->findChild<QLabel *>(QStringLiteral("notSearchedLabel"));
+    auto *note = results->findChild<QTextBrowser *>(QStringLiteral("notSearchedNote"));
     QVERIFY(note);
     QVERIFY(note->isVisible());
-    QVERIFY2(note->text().contains(QStringLiteral(".damaged")), qPrintable(note->text()));
-    // The label is laid out whole at its width...
+    QVERIFY2(note->toPlainText().contains(QStringLiteral(".damaged")), qPrintable(note->toPlainText()));
+    // No line runs past the right edge, long file names included...
     QVERIFY2(
-        note->height() >= note->heightForWidth(note->width()),
-        qPrintable(QStringLiteral("%1 < %2").arg(note->height()).arg(note->heightForWidth(note->width()))));
+        note->document()->idealWidth() <= note->viewport()->width() + 1,
+        qPrintable(
+            QStringLiteral("%1 > %2").arg(note->document()->idealWidth()).arg(note->viewport()->width())));
     // ... and what the pane does not show of it can be scrolled to.
-    auto *area = results->findChild<QScrollArea *>();
-    const int shown = area ? area->viewport()->height() : note->height();
-    const int reach = area ? area->verticalScrollBar()->maximum() : 0;
-    QVERIFY2(shown + reach >= note->height(),
-             qPrintable(QStringLiteral("%1 + %2 < %3").arg(shown).arg(reach).arg(note->height())));
+    const int shown = note->viewport()->height();
+    const int reach = note->verticalScrollBar()->maximum();
+    const int tall = int(note->document()->size().height());
+    QVERIFY2(shown + reach >= tall,
+             qPrintable(QStringLiteral("%1 + %2 < %3").arg(shown).arg(reach).arg(tall)));
+    QVERIFY(reach == 0 || note->verticalScrollBar()->isVisible());
     // The results keep room too.
     QVERIFY(results->listView()->height() >= results->height() / 3);
 }
