@@ -43,6 +43,7 @@ FOLViewPlaces::FOLViewPlaces(const QTextDocument *document) : m_document(documen
 {
     if (!document || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
+    m_before = document->toPlainText();
     const QList<QWidget *> widgets = QApplication::allWidgets();
     for (QWidget *widget : widgets) {
         if (documentOf(widget) != document)
@@ -91,9 +92,10 @@ void FOLViewPlaces::restore()
         if (!document || document != m_document)
             continue;
         const int last = qMax(0, document->characterCount() - 1);
+        const QString now = document->toPlainText();
         QTextCursor cursor(document);
-        cursor.setPosition(qBound(0, editor.anchor, last));
-        cursor.setPosition(qBound(0, editor.position, last), QTextCursor::KeepAnchor);
+        cursor.setPosition(qBound(0, follow(editor.anchor, now), last));
+        cursor.setPosition(qBound(0, follow(editor.position, now), last), QTextCursor::KeepAnchor);
         setCursorOf(editor.widget, cursor);
     }
     // Inner areas first: an outer one may scroll as an inner one moves.
@@ -103,4 +105,23 @@ void FOLViewPlaces::restore()
         scrolled.area->horizontalScrollBar()->setValue(scrolled.horizontal);
         scrolled.area->verticalScrollBar()->setValue(scrolled.vertical);
     }
+}
+
+int FOLViewPlaces::follow(int position, const QString &now) const
+{
+    // The text both share at the start and at the end; what lies between
+    // was replaced.
+    const int shorter = int(std::min(m_before.size(), now.size()));
+    int start = 0;
+    while (start < shorter && m_before.at(start) == now.at(start))
+        ++start;
+    int end = 0;
+    while (end < shorter - start && m_before.at(m_before.size() - 1 - end) == now.at(now.size() - 1 - end))
+        ++end;
+    if (position <= start)
+        return position;
+    if (position >= m_before.size() - end)
+        return position + int(now.size() - m_before.size());
+    // Inside what was replaced: as far in as the new text goes.
+    return start + std::min(position - start, int(now.size()) - start);
 }

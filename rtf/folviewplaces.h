@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 class QAbstractScrollArea;
 class QTextDocument;
@@ -13,8 +14,9 @@ class QWidget;
 // Taken before the document's whole text is replaced by another reading of
 // it (what another program saved), and put back afterwards: the cursor at
 // the same place, cut to the new text's length, and the views scrolled as
-// they were, as far as the new text reaches. Without it every editor would
-// end at the end of the text.
+// they were, as far as the new text reaches. The cursor stays by the same
+// words: text added or removed before it moves it along. Without it every
+// editor would end at the end of the text.
 class FOLViewPlaces
 {
 public:
@@ -41,7 +43,11 @@ private:
         int vertical = 0;
     };
 
+    // Where a place in the text as it was stands in the text as it is now.
+    int follow(int position, const QString &now) const;
+
     const QTextDocument *m_document;
+    QString m_before;
     QList<Editor> m_editors;
     QList<Scrolled> m_scrolled;
     bool m_restored = false;

@@ -195,8 +195,10 @@ void tst_MultiTextEdit::aTextShownAnewKeepsThePlace()
     }
     project.model->showDocumentsSavedElsewhere();
     QCOMPARE(editor->document()->toPlainText(), theirs);
-    QCOMPARE(editor->textCursor().position(), position);
-    QCOMPARE(editor->textCursor().anchor(), position);
+    // The cursor stays by its words, after the line added before them.
+    const int moved = int(QStringLiteral("Their first line.\n").size());
+    QCOMPARE(editor->textCursor().position(), position + moved);
+    QCOMPARE(editor->textCursor().anchor(), position + moved);
     QCOMPARE(composite.verticalScrollBar()->value(), scrolled);
     QVERIFY(!editor->document()->isUndoAvailable());
     QVERIFY(!project.model->isModified());

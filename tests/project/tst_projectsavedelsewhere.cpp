@@ -2295,6 +2295,20 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
             QCOMPARE(file.write(whole.left(whole.size() / 2)), qint64(whole.size() / 2));
             file.close();
             seen[p] = bytesOf(projectFile);
+            // The other program, finding documents no list names, dates each
+            // by its files: as they would be when written in the second the
+            // item was made (else the two programs take them for two items,
+            // and the next save keeps the other's project file aside too).
+            const QDir docs = docsPathOf(path);
+            for (const QString &entry : docs.entryList(QDir::Files)) {
+                const int ID = entry.section(QRegularExpression(QStringLiteral("[^0-9]")), 0, 0).toInt();
+                const BinderItem *item = model->itemForIndex(model->indexForIdentity(ID));
+                if (ID <= 0 || !item || !item->created.isValid())
+                    continue;
+                QFile dated(docs.filePath(entry));
+                QVERIFY(dated.open(QIODevice::ReadWrite));
+                QVERIFY(dated.setFileTime(item->created, QFileDevice::FileModificationTime));
+            }
         } else {
             QCOMPARE(what, QStringLiteral("save"));
             // Always something to save.
