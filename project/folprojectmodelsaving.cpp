@@ -1213,10 +1213,15 @@ bool FOLProjectModel::saveAsTemplate(const QString &path)
         }
     });
     QString reason;
-    if (!FOLDocumentRecords::recordFilesAtClose(m_path, doubtful, &reason) ||
-        (m_searchIndex && FOLSearchIndex::keptInProjectFolder() && !m_searchIndex->save(m_path, &reason))) {
+    if (!FOLDocumentRecords::recordFilesAtClose(m_path, doubtful, &reason)) {
         m_saveErrors = QStringList{
             tr("No template was made: the records of the documents could not be written: %1").arg(reason)};
+        return false;
+    }
+    // A template hands on the search index with the documents it holds.
+    if (m_searchIndex && FOLSearchIndex::keptInProjectFolder() && !m_searchIndex->save(m_path, &reason)) {
+        m_saveErrors =
+            QStringList{tr("No template was made: the search index could not be written: %1").arg(reason)};
         return false;
     }
     // The packed project carries the description just given, not the one

@@ -144,6 +144,8 @@ private slots:
     void anIndexThatCannotBeWrittenLeavesTheRecordsWritten();
     void aCopyIsWholeThoughItsIndexCannotBeWritten_data();
     void aCopyIsWholeThoughItsIndexCannotBeWritten();
+    void aTemplateNamesTheIndexItCouldNotWrite_data();
+    void aTemplateNamesTheIndexItCouldNotWrite();
     void charactersXmlCannotHold();
     void pipesAreNotRead();
     void linksAreReplacedNotFollowed();
@@ -1372,6 +1374,31 @@ void tst_SearchIndex::aCopyIsWholeThoughItsIndexCannotBeWritten()
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->searchIndex()->isLoading(), 60000);
     QCOMPARE(searchTitles(searchFor("reeds", SearchOperator::Any)), QStringList{"The Lighthouse"});
     QCOMPARE(searchTitles(searchFor("lamp", SearchOperator::Any)), QStringList());
+}
+
+void tst_SearchIndex::aTemplateNamesTheIndexItCouldNotWrite_data()
+{
+    anIndexThatCannotBeWrittenLeavesTheRecordsWritten_data();
+}
+
+// A template hands on the search index with its documents: one that cannot
+// be written makes no template, and says so, not that the records of the
+// documents could not be written (they are).
+void tst_SearchIndex::aTemplateNamesTheIndexItCouldNotWrite()
+{
+    QFETCH(QString, blocker);
+    makeProject(standardEntries());
+    closeProject();
+    blockIndexFile(blocker);
+    openProject();
+    const QString made = m_temp->filePath(QStringLiteral("Novel.foltemplate"));
+    QVERIFY(!m_model->saveAsTemplate(made));
+    const QString told = m_model->saveErrors().join('\n');
+    QVERIFY2(told.contains(QStringLiteral("No template was made: the search index could not be written")) &&
+                 !told.contains(QStringLiteral("records of the documents")),
+             qPrintable(told));
+    QVERIFY(!QFileInfo::exists(made));
+    QVERIFY(!FOLDocumentRecords::readChecksumFile(docsFile("docs.checksum")).isEmpty());
 }
 
 void tst_SearchIndex::charactersXmlCannotHold()
