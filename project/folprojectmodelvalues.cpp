@@ -20,6 +20,31 @@
 
 namespace {
 
+// The keywords of titles this window does not have yet, which giving an
+// item those titles adds.
+QStringList keywordsNotKnown(const FOLKeywordModel *keywords, const QStringList &titles)
+{
+    QStringList unknown;
+    for (const QString &title : titles) {
+        if (!keywords->indexForTitle(title).isValid())
+            unknown << title;
+    }
+    return unknown;
+}
+
+// A keyword taken from the other program's project keeps the colour it
+// gave it: a colour of this window's own would be a change of the
+// writer's keyword that nobody made, written over the other's.
+void takeKeywordColours(FOLKeywordModel *ours, const FOLKeywordModel *theirs, const QStringList &titles)
+{
+    for (const QString &title : titles) {
+        const QModelIndex their = theirs->indexForTitle(title);
+        const QModelIndex own = ours->indexForTitle(title);
+        if (their.isValid() && own.isValid())
+            ours->setColor(own, theirs->color(their));
+    }
+}
+
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -330,7 +355,9 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
                     if (!m_keywordModel->indexForTitle(title).isValid())
                         added << tr("the keyword %1").arg(quoted(title));
                 }
+                const QStringList fresh = keywordsNotKnown(m_keywordModel, theirs.keywords);
                 setKeywordTitles(indexForItem(item), theirs.keywords);
+                takeKeywordColours(m_keywordModel, other->keywordModel(), fresh);
             } else {
                 FOLListedValues::copy(kind, mapped, item);
             }
@@ -441,8 +468,11 @@ void FOLProjectModel::giveTakenItemsTheirValues(FOLProjectModel *theirs, const Q
             FOLListedValues::copy(static_cast<FOLListedValues::Value>(value), values, item);
         item->customMetaData = values.customMetaData;
         const QModelIndex index = indexForItem(item);
-        if (!values.keywords.isEmpty())
+        if (!values.keywords.isEmpty()) {
+            const QStringList fresh = keywordsNotKnown(m_keywordModel, values.keywords);
             setKeywordTitles(index, values.keywords);
+            takeKeywordColours(m_keywordModel, theirs->keywordModel(), fresh);
+        }
         item->modified = their->modified;
         emit dataChanged(index, index);
     }

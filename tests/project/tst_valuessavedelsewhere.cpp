@@ -1,5 +1,7 @@
 #include "earlierprojects.h"
 #include "folcollectionmetadata.h"
+#include "folkeywordmodel.h"
+#include "folkeywordmodel.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -10,6 +12,8 @@
 #include "saveleftovers.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -37,6 +41,8 @@ private slots:
     void valuesOfBothStay();
     void aTextTheOtherAddsKeepsItsValues_data();
     void aTextTheOtherAddsKeepsItsValues();
+    void aKeywordTheOtherAddsKeepsItsColour_data();
+    void aKeywordTheOtherAddsKeepsItsColour();
     void projectValuesOfBothStay_data();
     void projectValuesOfBothStay();
     void aDamagedProjectFileOfTheOtherTakesNothing_data();
@@ -501,6 +507,68 @@ void tst_ValuesSavedElsewhere::aTextTheOtherAddsKeepsItsValues()
         QCOMPARE(index.data().toString(), QStringLiteral("Beta"));
         QCOMPARE(item.get(model, index), given);
     }
+}
+
+void tst_ValuesSavedElsewhere::aKeywordTheOtherAddsKeepsItsColour_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("newText"); // on a text the other adds, else on one both know
+    for (const bool earlier : {false, true}) {
+        for (const bool newText : {false, true})
+            QTest::addRow("%s, %s", earlier ? "earlier build" : "main program",
+                          newText ? "a text it adds" : "a text both know")
+                << earlier << newText;
+    }
+}
+
+// The other program gives a text a keyword this window does not have; this
+// window, taking it in, keeps the colour the other gave it, in the window
+// and on disk: the next saves of both find nothing of each other's to keep
+// aside for it.
+void tst_ValuesSavedElsewhere::aKeywordTheOtherAddsKeepsItsColour()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, newText);
+    useEarlierProjects(earlier);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    QModelIndex text = b->indexForIdentity(3);
+    if (newText) {
+        const QModelIndex draft = b->draftFolderIndex();
+        QVERIFY(b->insertRows(b->rowCount(draft), 1, draft));
+        text = b->index(b->rowCount(draft) - 1, 0, draft);
+        b->setTitle(text, QStringLiteral("Beta"));
+    }
+    QVERIFY(text.isValid());
+    b->setKeywordTitles(text, {QStringLiteral("Harbour")});
+    const QColor given(141, 49, 226);
+    QVERIFY(b->keywordModel()->setColor(b->keywordModel()->indexForTitle(QStringLiteral("Harbour")), given));
+    QVERIFY(b->save(true));
+
+    typeInScene(a.get(), QStringLiteral(" A2."));
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    for (FOLProjectModel *model : {a.get(), read.get()}) {
+        const QModelIndex keyword = model->keywordModel()->indexForTitle(QStringLiteral("Harbour"));
+        QVERIFY(keyword.isValid());
+        QCOMPARE(model->keywordModel()->color(keyword).name(), given.name());
+    }
+    // Saves in turn with nothing more to tell keep nothing aside.
+    const QStringList keptBefore =
+        QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
+    typeInScene(b.get(), QStringLiteral(" B3."));
+    QVERIFY(b->save(true));
+    typeInScene(a.get(), QStringLiteral(" A4."));
+    QVERIFY(a->save(true));
+    QCOMPARE(QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden), keptBefore);
 }
 
 void tst_ValuesSavedElsewhere::projectValuesOfBothStay_data()
