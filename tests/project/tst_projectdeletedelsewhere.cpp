@@ -6,6 +6,7 @@
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "saveleftovers.h"
+#include "typingintoprojects.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,20 +41,6 @@ private:
 };
 
 namespace {
-
-void typeAtEnd(QTextDocument *document, const QString &text)
-{
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-}
-
-void typeInScene(FOLProjectModel *model, const QString &text)
-{
-    FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
-    typeAtEnd(document, text);
-    model->releaseDocument(document);
-}
 
 // The titles under a parent, an item's own after it in brackets.
 QString layoutOf(FOLProjectModel *model, const QModelIndex &parent)

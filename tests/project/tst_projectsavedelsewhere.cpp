@@ -9,6 +9,7 @@
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "saveleftovers.h"
+#include "typingintoprojects.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -120,22 +121,6 @@ std::pair<QString, QDateTime> keptVersionOf(const QString &title)
             QDateTime::fromString(
                 match.captured(2) + (match.captured(3).isEmpty() ? QStringLiteral(":00") : match.captured(3)),
                 QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
-}
-
-void typeAtEnd(QTextDocument *document, const QString &text)
-{
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-}
-
-void typeInScene(FOLProjectModel *model, const QString &text)
-{
-    FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    model->releaseDocument(document);
 }
 
 } // namespace

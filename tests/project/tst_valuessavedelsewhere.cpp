@@ -1,7 +1,6 @@
 #include "earlierprojects.h"
 #include "folcollectionmetadata.h"
 #include "folkeywordmodel.h"
-#include "folkeywordmodel.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -10,9 +9,9 @@
 #include "foltextdocument.h"
 #include "folxmlvalues.h"
 #include "saveleftovers.h"
+#include "typingintoprojects.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QColor>
 #include <QDateTime>
 #include <QDir>
@@ -52,19 +51,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_boxes;
 };
-
-namespace {
-
-void typeInScene(FOLProjectModel *model, const QString &text)
-{
-    FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    model->releaseDocument(document);
-}
-
-} // namespace
 
 void tst_ValuesSavedElsewhere::init()
 {
