@@ -4,6 +4,7 @@
 
 #include "binderitem.h"
 #include "folcollectionmetadata.h"
+#include "follistedvalues.h"
 #include "folmessagebox.h"
 #include "folprojectfilefacts.h"
 #include "folprojectfilenames.h"
@@ -760,7 +761,25 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         // only whole: an item kept here keeps the folders that hold it. A
         // list read in part tells nothing of what is missing from it.
         if (theirsWhole) {
-            const auto changedHere = [this](BinderItem *item) {
+            const auto valuesChangedHere = [this](const BinderItem *item) {
+                if (!m_listedValues)
+                    return false;
+                const auto listed = m_listedValues->items.constFind(item->ID);
+                if (listed == m_listedValues->items.cend())
+                    return false;
+                const FOLListedValues::Item now =
+                    FOLListedValues::itemOf(*item, m_keywordModel, m_labels, m_statuses);
+                for (int value = 0; value < FOLListedValues::ValueCount; ++value) {
+                    if (!FOLListedValues::same(static_cast<FOLListedValues::Value>(value), now, *listed))
+                        return true;
+                }
+                // A field without a value is an empty one.
+                const QStringList fields = now.customMetaData.keys() + listed->customMetaData.keys();
+                return std::any_of(fields.cbegin(), fields.cend(), [&now, &listed](const QString &field) {
+                    return now.customMetaData.value(field) != listed->customMetaData.value(field);
+                });
+            };
+            const auto changedHere = [this, &valuesChangedHere](BinderItem *item) {
                 const QString listedTitle = m_listedIDs.value(item->ID);
                 if (item->title != listedTitle && !(listedTitle.isEmpty() && item->title == tr("Untitled")))
                     return true;
@@ -772,6 +791,11 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
                     if (document && !document->unchanged())
                         return true;
                 }
+                // A value the writer gave it here (a label, a status, a
+                // keyword, a field, a setting of the compile) is a change
+                // as much as one to its text.
+                if (valuesChangedHere(item))
+                    return true;
                 return itemFilesExist(m_path, item->ID);
             };
             // Parents before their items: walked backwards, an item's
@@ -970,6 +994,36 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
         if (theirItems.contains(it.key()))
             deletedHere.insert(it.key());
     }
+    // What this window knows of the project file: the versions it read or
+    // wrote, and those of the other's it met before.
+    const auto knownVersions = [this]() -> FOLProjectFileFacts & {
+        if (!m_projectFileKnown) {
+            m_projectFileKnown = std::make_shared<FOLProjectFileFacts>();
+            m_projectFileKnown->add(FOLProjectFileFacts(m_projectFileOpened));
+            m_projectFileKnown->add(FOLProjectFileFacts(m_projectFileListed));
+            m_projectFileOpened.clear();
+            m_projectFileListed.clear();
+        }
+        return *m_projectFileKnown;
+    };
+    // One of them that it left under its title and in its place, but gave
+    // a value since (a label, a status, a keyword, a field) that no version
+    // this window knows gave it, it changed too: taken in again as well.
+    if (!deletedHere.isEmpty() && !theirBytes.isEmpty()) {
+        const QStringList leftOut = FOLProjectFileFacts::leftOut(
+            knownVersions(), FOLProjectFileFacts(theirBytes), FOLProjectFileFacts(projectFileBytes()));
+        for (int ID : qAsConst(deletedHere)) {
+            const QString head = theirs.value(ID);
+            const QString item = QStringLiteral("%1 %2 %3 ")
+                                     .arg(QString::number(ID), head.section(QLatin1Char('\n'), 0, 0),
+                                          head.section(QLatin1Char('\n'), 1, 1));
+            if (std::any_of(leftOut.cbegin(), leftOut.cend(), [&item](const QString &piece) {
+                    return piece.startsWith(item) && piece != item + QLatin1String("in") &&
+                           piece != item + QLatin1String("Title");
+                }))
+                m_removedIDs.remove(ID);
+        }
+    }
     // The items it added are taken in with all it gave them.
     QSet<int> known;
     if (theirModel)
@@ -1124,15 +1178,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     // copy made by this look goes again (one that was there before stays:
     // it may be all the writer has of an earlier version).
     if (!keptAs.isEmpty()) {
-        if (!m_projectFileKnown) {
-            m_projectFileKnown = std::make_shared<FOLProjectFileFacts>();
-            m_projectFileKnown->add(FOLProjectFileFacts(m_projectFileOpened));
-            m_projectFileKnown->add(FOLProjectFileFacts(m_projectFileListed));
-            m_projectFileOpened.clear();
-            m_projectFileListed.clear();
-        }
         const FOLProjectFileFacts theirFacts(theirBytes);
-        const QStringList leftOut = FOLProjectFileFacts::leftOut(*m_projectFileKnown, theirFacts,
+        const QStringList leftOut = FOLProjectFileFacts::leftOut(knownVersions(), theirFacts,
                                                                  FOLProjectFileFacts(projectFileBytes()));
         // What it holds is this window's to know from now on: in the save,
         // or in the copy kept aside.

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
@@ -63,6 +64,65 @@ QString binderOf(FOLProjectModel *model)
            layoutOf(model, model->trashFolderIndex());
 }
 
+// The values a window gives an item without touching its texts, title or
+// place, by the name of a row: how it gives it, and how it reads it back.
+struct ValueGiven
+{
+    std::function<void(FOLProjectModel *, const QModelIndex &)> give;
+    std::function<QString(FOLProjectModel *, const QModelIndex &)> read;
+    QString given;
+};
+
+const QHash<QString, ValueGiven> &valuesGiven()
+{
+    static const QHash<QString, ValueGiven> values{
+        {QStringLiteral("labelled"),
+         {[](FOLProjectModel *model, const QModelIndex &index) {
+              for (const Label &label : model->labels()) {
+                  if (label.title == QLatin1String("Concept"))
+                      model->setLabelID(index, label.ID);
+              }
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) { return model->label(index).title; },
+          QStringLiteral("Concept")}},
+        {QStringLiteral("gave a status to"),
+         {[](FOLProjectModel *model, const QModelIndex &index) {
+              model->setStatusID(index, model->statusItems().value(1).ID);
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) { return model->status(index).title; },
+          QString()}},
+        {QStringLiteral("took out of the compile"),
+         {[](FOLProjectModel *model, const QModelIndex &index) { model->setIncludeInCompile(index, false); },
+          [](FOLProjectModel *model, const QModelIndex &index) {
+              return QString::fromLatin1(model->includeInCompile(index) ? "in" : "out");
+          },
+          QStringLiteral("out")}},
+        {QStringLiteral("gave a keyword to"),
+         {[](FOLProjectModel *model, const QModelIndex &index) {
+              model->setKeywordTitles(index, {QStringLiteral("Harbour")});
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) {
+              return model->keywordTitles(index).join(QLatin1Char('|'));
+          },
+          QStringLiteral("Harbour")}},
+        {QStringLiteral("filled a metadata field of"),
+         {[](FOLProjectModel *model, const QModelIndex &index) {
+              MetaDataField mood;
+              mood.ID = QStringLiteral("Mood");
+              mood.color = QColor(1, 2, 3);
+              model->setMetaDataFields({mood});
+              model->itemForIndex(index)->customMetaData.insert(QStringLiteral("Mood"),
+                                                                QStringLiteral("Grey"));
+              model->markProjectAsModified(true);
+          },
+          [](FOLProjectModel *model, const QModelIndex &index) {
+              return model->itemForIndex(index)->customMetaData.value(QStringLiteral("Mood"));
+          },
+          QStringLiteral("Grey")}},
+    };
+    return values;
+}
+
 } // namespace
 
 void tst_ProjectDeletedElsewhere::init()
@@ -101,7 +161,9 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere_data(
                       std::pair{"saw it go to the Trash", false}, std::pair{"edited its text", true},
                       std::pair{"edited its notes", true}, std::pair{"edited its synopsis", true},
                       std::pair{"renamed", true}, std::pair{"moved", true},
-                      std::pair{"took a snapshot", true}})
+                      std::pair{"took a snapshot", true}, std::pair{"labelled", true},
+                      std::pair{"gave a status to", true}, std::pair{"took out of the compile", true},
+                      std::pair{"gave a keyword to", true}, std::pair{"filled a metadata field of", true}})
                     QTest::addRow("%s, %s, the other %s it, saved %s", program, order, here, how)
                         << earlier << inBackground << order << here << kept;
             }
@@ -173,6 +235,8 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
     QString words = QStringLiteral("Doomed words.");
     // Where the kept text stands in the window that kept it.
     QString where = QStringLiteral("Draft");
+    // The value this window gave it, as it reads it.
+    QString given;
 
     for (int turn = 0; turn < order.size(); ++turn) {
         FOLProjectModel *saver = order.at(turn) == QLatin1Char('A') ? a.get() : b.get();
@@ -206,6 +270,12 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
                 QVERIFY(
                     saver->addSnapshot(index, FOLSnapshotInfo(QStringLiteral("Here"),
                                                               QDateTime(QDate(2026, 3, 2), QTime(9, 0)))));
+            } else if (valuesGiven().contains(here)) {
+                const ValueGiven &value = valuesGiven()[here];
+                QVERIFY(value.read(saver, index) != value.given || value.given.isEmpty());
+                value.give(saver, index);
+                given = value.read(saver, index);
+                QVERIFY(!given.isEmpty());
             }
         }
         // A change of its own, so that there is a save.
@@ -252,6 +322,8 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
                     titles << snapshot.title();
                 QCOMPARE(titles, QStringList{QStringLiteral("Here")});
             }
+            if (valuesGiven().contains(here))
+                QVERIFY2(valuesGiven()[here].read(model, index) == given, qPrintable(at));
         }
         // No file of a text let go comes back: not its text, not the
         // snapshot the other program removed with it.
@@ -291,7 +363,10 @@ void tst_ProjectDeletedElsewhere::whatTheOtherDeletedGoesUnlessChangedHere()
         QVERIFY2(box.contains(hasItAgain) == (kept && turn == 2), qPrintable(when + ": " + box));
         QVERIFY2(box.count(QLatin1String("It kept")) == (kept && turn == 2 ? 1 : 0),
                  qPrintable(when + ": " + box));
-        QVERIFY2(!box.contains(QLatin1String("added")), qPrintable(when + ": " + box));
+        // (A keyword or a field new to the project may be told as added to
+        // it, the text never.)
+        for (const char *added : {"It added \"", "document it added", "documents it added"})
+            QVERIFY2(!box.contains(QLatin1String(added)), qPrintable(when + ": " + box));
     }
     // Both windows end alike.
     QCOMPARE(a->indexForIdentity(doomed).isValid(), kept);
