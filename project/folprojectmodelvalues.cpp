@@ -221,6 +221,11 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
     // the rest stays as this window has it.
     const QList<FOLCollectionMetaData> theirCollections = other->collections();
     for (const FOLCollectionMetaData &collection : theirCollections) {
+        // The binder's and the search results' collections are the program's
+        // own, made anew by each that opens a project without them: none is
+        // the writer's, and a window keeps its own (the earlier build none).
+        if (collection.type == CollectionType::Binder || collection.type == CollectionType::RecentSearch)
+            continue;
         const auto same = [&collection](const FOLCollectionMetaData &one) { return one.ID == collection.ID; };
         if (!listed.collectionIDs.contains(collection.ID) &&
             std::none_of(m_collections.cbegin(), m_collections.cend(), same)) {

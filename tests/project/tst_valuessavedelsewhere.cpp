@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 // Two programs with one project open (the second was warned that the
 // project is open, and opened it all the same): the values either gives
@@ -46,6 +47,8 @@ private slots:
     void projectValuesOfBothStay();
     void aDamagedProjectFileOfTheOtherTakesNothing_data();
     void aDamagedProjectFileOfTheOtherTakesNothing();
+    void theProgramsOwnCollectionsAreNoneOfTheWriters_data();
+    void theProgramsOwnCollectionsAreNoneOfTheWriters();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -801,6 +804,123 @@ void tst_ValuesSavedElsewhere::aDamagedProjectFileOfTheOtherTakesNothing()
     }
     // What the other saved is kept beside it.
     QVERIFY(QFileInfo::exists(projectFile + QStringLiteral(".other")));
+}
+
+void tst_ValuesSavedElsewhere::theProgramsOwnCollectionsAreNoneOfTheWriters_data()
+{
+    QTest::addColumn<bool>("madeEarlier");  // which program made the project
+    QTest::addColumn<bool>("thisEarlier");  // which program this window is
+    QTest::addColumn<bool>("otherEarlier"); // and the other
+    for (const bool madeEarlier : {false, true}) {
+        for (const bool thisEarlier : {false, true}) {
+            for (const bool otherEarlier : {false, true}) {
+                // The earlier build opens only a project file named after
+                // its folder, which the main program does not write.
+                if (!madeEarlier && (thisEarlier || otherEarlier))
+                    continue;
+                QTest::addRow("made by the %s, this one the %s, the other the %s",
+                              madeEarlier ? "earlier build" : "main program",
+                              thisEarlier ? "earlier build" : "main program",
+                              otherEarlier ? "earlier build" : "main program")
+                    << madeEarlier << thisEarlier << otherEarlier;
+            }
+        }
+    }
+}
+
+// The main program gives a project the binder's and the search results'
+// collections as it opens it, each time anew where the project file has
+// none; the earlier build has neither. A save that meets the other
+// program's takes in the collection its writer added, and tells of it, but
+// never these as collections the other added: each window, and the project
+// on disk, holds at most one of each, and the earlier build none it did not
+// read from the file.
+void tst_ValuesSavedElsewhere::theProgramsOwnCollectionsAreNoneOfTheWriters()
+{
+    QFETCH(bool, madeEarlier);
+    QFETCH(bool, thisEarlier);
+    QFETCH(bool, otherEarlier);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    {
+        useEarlierProjects(madeEarlier);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        QVERIFY(made->save(true));
+    }
+    // Each window's turn runs with its program's ways.
+    const auto as = [](bool earlier) { useEarlierProjects(earlier); };
+    as(thisEarlier);
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY2(a, qPrintable(formatA.lastError()));
+    as(otherEarlier);
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+
+    const auto builtIn = [](FOLProjectModel *model) {
+        QStringList types;
+        for (const FOLCollectionMetaData &collection : model->collections()) {
+            if (collection.type == CollectionType::Binder)
+                types << QStringLiteral("binder");
+            else if (collection.type == CollectionType::RecentSearch)
+                types << QStringLiteral("search results");
+        }
+        types.sort();
+        return types.join(QLatin1Char(','));
+    };
+    const QString made = madeEarlier ? QString() : QStringLiteral("binder,search results");
+    const auto expected = [&made](bool earlier) {
+        return earlier ? made : QStringLiteral("binder,search results");
+    };
+    const auto mine = [](FOLProjectModel *model) {
+        QStringList titles;
+        for (const FOLCollectionMetaData &collection : model->collections()) {
+            if (collection.type == CollectionType::Arbitrary)
+                titles << collection.title;
+        }
+        return titles.join(QLatin1Char(','));
+    };
+
+    // The other adds a collection of its writer's; then each saves in turn.
+    as(otherEarlier);
+    QList<FOLCollectionMetaData> collections = b->collections();
+    FOLCollectionMetaData added(CollectionType::Arbitrary, QStringLiteral("C-mine"));
+    added.title = QStringLiteral("Mine");
+    collections << added;
+    b->setCollections(collections);
+    b->markProjectAsModified(true);
+    QVERIFY(saveToTheEnd(b.get(), false));
+    for (const auto &[model, earlier, turn] :
+         {std::tuple{a.get(), thisEarlier, "this one"}, std::tuple{b.get(), otherEarlier, "the other"},
+          std::tuple{a.get(), thisEarlier, "this one again"}}) {
+        as(earlier);
+        typeInScene(model, QStringLiteral(" Words."));
+        const int boxes = m_boxes.size();
+        QVERIFY2(saveToTheEnd(model, false), turn);
+        const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+        for (const char *own : {"\"Binder\"", "\"Search Results\""})
+            QVERIFY2(!box.contains(QLatin1String(own)), qPrintable(QString::fromLatin1(turn) + ": " + box));
+        if (qstrcmp(turn, "this one") == 0)
+            QVERIFY2(box.contains(QLatin1String("It added the collection \"Mine\" to the project")),
+                     qPrintable(QString::fromLatin1(turn) + ": " + box));
+        QCOMPARE(mine(model), QStringLiteral("Mine"));
+        QVERIFY2(builtIn(model) == expected(earlier),
+                 qPrintable(QString::fromLatin1(turn) + ": " + builtIn(model)));
+        // As each program that opens it reads it from disk.
+        for (const bool reader : madeEarlier ? QList<bool>{false, true} : QList<bool>{false}) {
+            as(reader);
+            FOLProjectFolderFormat readFormat;
+            std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+            QVERIFY(read);
+            QCOMPARE(mine(read.get()), QStringLiteral("Mine"));
+            // At most one of each: none taken twice under two numbers.
+            const QString onDisk = builtIn(read.get());
+            QVERIFY2(onDisk.count(QLatin1String("binder")) <= 1 && onDisk.count(QLatin1String("search")) <= 1,
+                     qPrintable(QString::fromLatin1(turn) + ", on disk: " + onDisk));
+        }
+    }
 }
 
 int main(int argc, char **argv)
