@@ -662,11 +662,6 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     // A save that stops before anything is written looks at the same
     // project file again, and takes in what it holds then.
     const FOLFileStamp lookedFrom = m_projectFileStamp;
-    auto stop = [this, &pending, lookedFrom] {
-        m_projectFileStamp = lookedFrom;
-        pending.lock.reset();
-        return false;
-    };
     QHash<int, QString> theirs;
     QHash<int, ItemListedElsewhere> theirItems;
     QList<QPair<BinderItem *, QString>> renamed;
@@ -685,6 +680,26 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
     std::unique_ptr<BinderItem> theirRoot;
     QString valuesTaken;
     std::unique_ptr<FOLProjectModel> theirModel;
+    auto stop = [&] {
+        m_projectFileStamp = lookedFrom;
+        pending.lock.reset();
+        // What the window took in of the other's save before it stopped
+        // (titles, values) stays, as the disk holds it too: the writer
+        // hears of it now, with the save that failed, not from a window
+        // that changed unexplained. The next look finds it taken already.
+        if (!renamed.isEmpty() || !valuesTaken.isEmpty()) {
+            PendingSave::SavedElsewhere told;
+            told.projectFile = fileName;
+            told.keptAs = keptAs;
+            told.projectFileChanged = true;
+            for (const auto &[item, before] : qAsConst(renamed))
+                told.renamed << qMakePair(before, item->title);
+            told.bothRenamed = bothRenamed;
+            told.valuesTaken = valuesTaken;
+            pending.savedElsewhere = told;
+        }
+        return false;
+    };
     if (m_projectFileStamp.isValid() && onDisk.isValid() && onDisk != m_projectFileStamp) {
         if (!keepProjectFileOfOtherProgram(this, fileName, &keptAs, &keptHere))
             return stop();

@@ -142,8 +142,13 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
     std::shared_ptr<PendingSave> pending;
     if (target == DocumentsTarget::OwnFolder) {
         pending = m_savingInBackground ? m_pendingSave : std::make_shared<PendingSave>();
-        if (path == m_path && !lookAtWhatOthersSaved(*pending))
+        if (path == m_path && !lookAtWhatOthersSaved(*pending)) {
+            // What it took in before it stopped is told now; a save in the
+            // background tells it as it ends.
+            if (!m_savingInBackground)
+                tellSavedElsewhere(*pending, false);
             return false;
+        }
         // The loaded documents' files as the look left them.
         const QDir docs = docsPathOf(m_path);
         QHash<QString, FOLFileStamp> looked;

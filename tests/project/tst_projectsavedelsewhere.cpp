@@ -1510,7 +1510,10 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
     // note), add (a new text with words), change (a change of the first
     // folder's, so that there is a save), then "save"; "lock" and "unlock"
     // take and give back the texts' folder's writes, and "fails" is a save
-    // that must fail, and say nothing of the other program.
+    // that must fail, and say nothing of the other program; "rename" gives
+    // the scene a title of the window's, and "fails, telling" is a save that
+    // must fail after it took the other's title and value of the scene in,
+    // and says so in its box (at once, or "in the background").
     QTest::addColumn<QString>("story");
     // What the box of each save says, one entry a save: "-" for no box,
     // else the counts "added versions theirVersions moved noteVersions".
@@ -1540,6 +1543,20 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened_data()
         QTest::addRow("%s, both add a text, and the first save after fails", program)
             << earlier << "A:add,B:add,B:note,B:save,A:note,A:lock,A:fails,A:unlock,A:save"
             << QStringList{"-", "1 0 0 1 1"} << 3600;
+        // The same, where the other renamed the scene and changed a value
+        // of it as well: the window that failed to save shows them as
+        // taken, and its box says so; the next save has no more to take.
+        QTest::addRow("%s, the other renames and changes the scene, and the save after fails", program)
+            << earlier
+            << "B:rename,B:change,B:scene,B:note,B:save,A:note,A:lock,A:fails telling,A:unlock,A:save"
+            << QStringList{"-", "0 0 0 0 1"} << 3600;
+        QTest::addRow(
+            "%s, the other renames and changes the scene, and the save after fails in the background",
+            program)
+            << earlier
+            << "B:rename,B:change,B:scene,B:note,B:save,A:note,A:lock,A:fails telling in the background,"
+               "A:unlock,A:save"
+            << QStringList{"-", "0 0 0 0 1"} << 3600;
         // Saves within one minute: the versions are told apart to the second.
         QTest::addRow("%s, both edit the scene in turn within a minute", program)
             << earlier << "A:scene,A:save,B:scene,B:save,A:scene,A:save,B:scene,B:save"
@@ -1645,10 +1662,33 @@ void tst_ProjectSavedElsewhere::theBoxSaysWhatHappened()
                                           what == QLatin1String("lock")
                                               ? QFile::ReadOwner | QFile::ExeOwner
                                               : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        } else if (what == QLatin1String("rename")) {
+            model->setTitle(model->indexForIdentity(3), QStringLiteral("Scene of %1").arg(who));
         } else if (what == QLatin1String("fails")) {
             const int boxes = m_boxes.size();
             QVERIFY2(!model->save(true), qPrintable(step));
             QVERIFY2(m_boxes.size() == boxes, qPrintable(step + ": " + m_boxes.join('\n')));
+        } else if (what.startsWith(QLatin1String("fails telling"))) {
+            const QModelIndex scene = model->indexForIdentity(3);
+            const QString before = scene.data().toString();
+            const int boxes = m_boxes.size();
+            QVERIFY2(!saveToTheEnd(model, what.endsWith(QLatin1String("in the background"))),
+                     qPrintable(step));
+            // The window shows the other's title and value of the scene...
+            const QString theirs = QStringLiteral("Scene of %1").arg(who == QLatin1String("A") ? "B" : "A");
+            QCOMPARE(scene.data().toString(), theirs);
+            QVERIFY(!model->includeInCompile(scene));
+            // ... and the box says that it took them, and that nothing was saved.
+            QVERIFY2(m_boxes.size() == boxes + 1, qPrintable(step + ": " + m_boxes.join('\n')));
+            const QString box = m_boxes.last();
+            for (const QString &sentence :
+                 {QStringLiteral("Folianter could not save the project: on disk it is still as the other "
+                                 "program saved it."),
+                  QStringLiteral("It renamed \"%1\" to \"%2\": this window took that title.")
+                      .arg(before, theirs),
+                  QStringLiteral("It gave \"%1\" \"Included in Draft\" off: this window took that.")
+                      .arg(theirs)})
+                QVERIFY2(box.contains(sentence), qPrintable(sentence + "\n" + box));
         } else {
             const int boxes = m_boxes.size();
             QVERIFY2(model->save(true),
