@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -20,6 +21,7 @@ namespace {
 // Places in the project window, from its top left corner, on the test's
 // screen (a window of 1000 x 800 with its parts at their first sizes).
 const QPoint DraftRow(60, 80);
+const QPoint EditorPoint(600, 300);
 
 QByteArray fileBytes(const QString &fileName)
 {
@@ -43,6 +45,8 @@ private slots:
     void cleanup();
     void aSceneEmptiedFromTheTrashElsewhereGoesHereToo_data();
     void aSceneEmptiedFromTheTrashElsewhereGoesHereToo();
+    void aSaveThatStopsSaysWhatItTookIn_data();
+    void aSaveThatStopsSaysWhatItTookIn();
 
 private:
     QTemporaryDir m_dir;
@@ -148,6 +152,119 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo
     QVERIFY(!fileBytes(projectFile).contains("Crossing"));
     QVERIFY(fileBytes(projectFile).contains("Harbour"));
     QVERIFY(!itemFilesExist(path, crossing));
+}
+
+void tst_DeletedElsewhereOnScreen::aSaveThatStopsSaysWhatItTookIn_data()
+{
+    aSceneEmptiedFromTheTrashElsewhereGoesHereToo_data();
+}
+
+// The real program shows the scene; another program with the project open
+// renames it, turns off its "Included in Draft" and writes into it too. The
+// writer types into the scene, and the texts' folder cannot be written: the
+// autosave stops before it writes anything, as the other's version of the
+// scene cannot be kept. The binder shows the other's title, and beside the
+// notice of the failure a box says that this window took it, and the value.
+void tst_DeletedElsewhereOnScreen::aSaveThatStopsSaysWhatItTookIn()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    const QString path = m_dir.filePath(program + QStringLiteral("/Taken.folia"));
+    const QString shot =
+        QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral("-taken-");
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    const QModelIndex scene = other->index(0, 0, other->draftFolderIndex());
+    other->setTitle(scene, QStringLiteral("Crossing"));
+    FOLTextDocument *text = other->textDocument(scene);
+    QTextCursor(text).insertText(QStringLiteral("The ferry left at dawn."));
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Taken"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    const QImage onDraft = FOLScreen::grabScreen(window);
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QImage shown;
+    QVERIFY2(m_program->waitForChange(window, onDraft, &shown), qPrintable(m_program->failure()));
+    FOLScreen::save(shown, shot + QStringLiteral("1-shown"));
+
+    // The other program's save, then the folder of the texts locked.
+    other->setTitle(scene, QStringLiteral("The Crossing"));
+    other->setIncludeInCompile(scene, false);
+    QTextCursor(text).insertText(QStringLiteral("Rain. "));
+    other->releaseDocument(text);
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+    const QString docs = docsPathOf(path).path();
+    QVERIFY(QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner));
+    const auto unlockDocs = [&docs] {
+        return QFile::setPermissions(docs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const auto unlock = qScopeGuard(unlockDocs);
+
+    // The writer types into the scene; the autosave that follows fails.
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::click(window.topLeft() + EditorPoint));
+    QVERIFY2(m_program->waitForFocus(QStringLiteral("FOLTextEdit")), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+End")));
+    QVERIFY(FOLScreen::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral(" Fog.")}));
+    QString told;
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     const QStringList lines = m_program->traceLines().mid(mark);
+                     for (const QString &line : lines) {
+                         if (line.contains(QLatin1String("Project Changed by Another Program")))
+                             told = line;
+                     }
+                     return !told.isEmpty();
+                 },
+                 QStringLiteral("the box of the other program's save")),
+             qPrintable(m_program->failure()));
+    for (const QString &sentence :
+         {QStringLiteral("Folianter could not save the project: on disk it is still as the other program "
+                         "saved it."),
+          QStringLiteral("It renamed \"Crossing\" to \"The Crossing\": this window took that title."),
+          QStringLiteral("It gave \"The Crossing\" \"Included in Draft\" off: this window took that.")})
+        QVERIFY2(told.contains(sentence), qPrintable(sentence + "\n" + told));
+    // The failed autosave's own notice, raised last, says why; the box
+    // beneath it what the window took.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Autosave Failed$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("2-failed"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Autosave Failed$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Project Changed by Another Program$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("3-told"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Project Changed by Another Program$")),
+             qPrintable(m_program->failure()));
+
+    // The folder writable again, the program quits with a save of all.
+    QVERIFY(unlockDocs());
+    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Taken")).isEmpty());
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::save(FOLScreen::grabScreen(window), shot + QStringLiteral("4-titled"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    const QByteArray projectFile = fileBytes(findProjectFile(QDir(path)));
+    QVERIFY(projectFile.contains("The Crossing"));
+    // The other's words kept beside the writer's, as the save at the end
+    // met them again.
+    QVERIFY(projectFile.contains("The Crossing (as another program saved it"));
 }
 
 QTEST_MAIN(tst_DeletedElsewhereOnScreen)
