@@ -35,6 +35,8 @@ private slots:
     void whatTheOtherDeletedGoesUnlessChangedHere();
     void aFolderGoesOnlyWhole_data();
     void aFolderGoesOnlyWhole();
+    void whatThisOneDeletedStaysDeleted_data();
+    void whatThisOneDeletedStaysDeleted();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -486,6 +488,91 @@ void tst_ProjectDeletedElsewhere::aFolderGoesOnlyWhole()
     for (const QString &sentence : qAsConst(told))
         QVERIFY2(box.contains(sentence), qPrintable(box));
     QVERIFY2(box.count(QLatin1String("It deleted")) == told.size(), qPrintable(box));
+}
+
+void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted_data()
+{
+    QTest::addColumn<bool>("thisEarlier");
+    QTest::addColumn<bool>("otherEarlier");
+    QTest::addColumn<QString>("there"); // what the other did with the text meanwhile
+    QTest::addColumn<bool>("back");     // whether it comes back here
+    for (const bool thisEarlier : {false, true}) {
+        for (const bool otherEarlier : {false, true}) {
+            for (const auto &[there, back] : {std::pair{"nothing", false}, std::pair{"labelled", true}})
+                QTest::addRow("this one the %s, the other the %s, which %s it",
+                              thisEarlier ? "earlier build" : "main program",
+                              otherEarlier ? "earlier build" : "main program",
+                              there == QLatin1String("nothing") ? "did nothing to" : there)
+                    << thisEarlier << otherEarlier << there << back;
+        }
+    }
+}
+
+// This window empties a text from the Trash; the other program, which still
+// has it, saves before this one does (the project made by the earlier build,
+// which both programs open). This window's save lets the text go: the
+// other's project file lists it only from before, written in its own
+// program's way, unless the other gave it a value since, which this window
+// takes in with the text, and says so.
+void tst_ProjectDeletedElsewhere::whatThisOneDeletedStaysDeleted()
+{
+    QFETCH(bool, thisEarlier);
+    QFETCH(bool, otherEarlier);
+    QFETCH(QString, there);
+    QFETCH(bool, back);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    int doomed = -1;
+    {
+        useEarlierProjects(true);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        const QModelIndex draft = made->draftFolderIndex();
+        QVERIFY(made->insertRows(made->rowCount(draft), 1, draft));
+        const QModelIndex item = made->index(made->rowCount(draft) - 1, 0, draft);
+        doomed = made->identity(item);
+        made->setTitle(item, QStringLiteral("Doomed"));
+        FOLTextDocument *text = made->textDocument(item);
+        typeAtEnd(text, QStringLiteral("Doomed words."));
+        made->releaseDocument(text);
+        QVERIFY(made->save(true));
+    }
+    useEarlierProjects(thisEarlier);
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    useEarlierProjects(otherEarlier);
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+
+    useEarlierProjects(thisEarlier);
+    QVERIFY(a->moveToTrash({a->indexForIdentity(doomed)}));
+    QVERIFY(a->emptyTrash());
+    useEarlierProjects(otherEarlier);
+    if (there == QLatin1String("labelled")) {
+        for (const Label &label : b->labels()) {
+            if (label.title == QLatin1String("Concept"))
+                b->setLabelID(b->indexForIdentity(doomed), label.ID);
+        }
+    }
+    typeInScene(b.get(), QStringLiteral(" Theirs."));
+    QVERIFY(b->save(true));
+    useEarlierProjects(thisEarlier);
+    typeInScene(a.get(), QStringLiteral(" Ours."));
+    const int boxes = m_boxes.size();
+    QVERIFY(a->save(true));
+    const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    const QModelIndex index = a->indexForIdentity(doomed);
+    QVERIFY2(index.isValid() == back, qPrintable(binderOf(a.get()) + "\n" + box));
+    QVERIFY2(box.contains(QLatin1String("It kept \"Doomed\", which this window deleted")) == back,
+             qPrintable(box));
+    if (back)
+        QCOMPARE(a->label(index).title, QStringLiteral("Concept"));
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    QCOMPARE(read->indexForIdentity(doomed).isValid(), back);
 }
 
 QTEST_MAIN(tst_ProjectDeletedElsewhere)

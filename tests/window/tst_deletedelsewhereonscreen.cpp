@@ -35,7 +35,9 @@ QByteArray fileBytes(const QString &fileName)
 // with the project open moves it to the Trash and empties the Trash. The
 // writer saves: the scene leaves the binder and the editor, no file of it
 // comes back, the project file no longer lists it, and the box says that it
-// was deleted there and removed here too. The same in both programs.
+// was deleted there and removed here too. And a save that stops after it
+// took in the other's title and value of the scene says so, beside the
+// notice of its failure. The same in both programs.
 class tst_DeletedElsewhereOnScreen : public QObject
 {
     Q_OBJECT
