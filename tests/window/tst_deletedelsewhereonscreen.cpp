@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -51,6 +52,11 @@ private slots:
     void aSaveThatStopsSaysWhatItTookIn();
 
 private:
+    // Starts the program on the project, and shows the first scene of the
+    // Draft in its editor: its window's place, and the screen then.
+    bool showScene(const QString &executable, const QString &path, const QString &shot, QRect *window,
+                   QImage *shown = nullptr);
+
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
 };
@@ -67,6 +73,28 @@ void tst_DeletedElsewhereOnScreen::cleanup()
 {
     m_program.reset();
     useEarlierProjects(false);
+}
+
+bool tst_DeletedElsewhereOnScreen::showScene(const QString &executable, const QString &path,
+                                             const QString &shot, QRect *window, QImage *shown)
+{
+    m_program = std::make_unique<FOLRunningProgram>();
+    if (!m_program->launch(executable, {path}))
+        return false;
+    *window = m_program->focusWindow(QStringLiteral("^Folianter - ") + QFileInfo(path).completeBaseName());
+    if (window->isEmpty())
+        return false;
+    // The Draft, then the scene below it.
+    if (!FOLScreen::click(window->topLeft() + DraftRow) || !FOLScreen::parkMouse() || !FOLScreen::flush())
+        return false;
+    const QImage onDraft = FOLScreen::grabScreen(*window);
+    QImage screen;
+    if (!FOLScreen::key(QStringLiteral("Down")) || !m_program->waitForChange(*window, onDraft, &screen))
+        return false;
+    FOLScreen::save(screen, shot + QStringLiteral("1-shown"));
+    if (shown)
+        *shown = screen;
+    return true;
 }
 
 void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo_data()
@@ -105,19 +133,9 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo
     const QString projectFile = findProjectFile(QDir(path));
     QVERIFY(fileBytes(projectFile).contains("Crossing"));
 
-    m_program = std::make_unique<FOLRunningProgram>();
-    QVERIFY(m_program->launch(executable, {path}));
-    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Novel"));
-    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
-    // The Draft, then the scene below it, shown in the editor.
-    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
-    FOLScreen::parkMouse();
-    QVERIFY(FOLScreen::flush());
-    const QImage onDraft = FOLScreen::grabScreen(window);
-    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QRect window;
     QImage shown;
-    QVERIFY2(m_program->waitForChange(window, onDraft, &shown), qPrintable(m_program->failure()));
-    FOLScreen::save(shown, shot + QStringLiteral("1-shown"));
+    QVERIFY2(showScene(executable, path, shot, &window, &shown), qPrintable(m_program->failure()));
 
     // The other program deletes it for good.
     QVERIFY(other->moveToTrash({other->indexForIdentity(crossing)}));
@@ -185,18 +203,8 @@ void tst_DeletedElsewhereOnScreen::aSaveThatStopsSaysWhatItTookIn()
     QVERIFY(other->save(true));
     format.waitForBackgroundWrites();
 
-    m_program = std::make_unique<FOLRunningProgram>();
-    QVERIFY(m_program->launch(executable, {path}));
-    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Taken"));
-    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
-    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
-    FOLScreen::parkMouse();
-    QVERIFY(FOLScreen::flush());
-    const QImage onDraft = FOLScreen::grabScreen(window);
-    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
-    QImage shown;
-    QVERIFY2(m_program->waitForChange(window, onDraft, &shown), qPrintable(m_program->failure()));
-    FOLScreen::save(shown, shot + QStringLiteral("1-shown"));
+    QRect window;
+    QVERIFY2(showScene(executable, path, shot, &window), qPrintable(m_program->failure()));
 
     // The other program's save, then the folder of the texts locked.
     other->setTitle(scene, QStringLiteral("The Crossing"));
