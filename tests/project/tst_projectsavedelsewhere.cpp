@@ -2143,7 +2143,10 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
         {"both move the same item", "A:shelf,B:trash,A:save,B:save,A:save,B:save", "nynn"},
         // A label the other gave is taken in: nothing of its file is left out.
         {"the other gives an item a label", "A:label,A:save,B:type,B:save,A:save,B:save,A:save", "nnnnn"},
-        {"the other reorders the Draft", "A:order,A:save,B:add,B:save,A:save,B:save,A:save", "nynnn"},
+        // An order only the other changed is taken in; where both changed
+        // one, this window's stands.
+        {"the other reorders the Draft", "A:order,A:save,B:add,B:save,A:save,B:save,A:save", "nnnnn"},
+        {"both reorder the Draft", "A:order,B:reorder,A:save,B:save,A:save,B:save", "nynn"},
         // As a crash or a full disk may leave it.
         {"the other's project file is cut short", "A:save,B:add,B:save,B:cut,A:save,B:save", "nnyn"},
     };
@@ -2270,6 +2273,8 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
             model->setLabelID(model->indexForIdentity(alpha), 1);
         } else if (what == QLatin1String("order")) {
             QVERIFY(model->moveIndexes(draft, {model->indexForIdentity(beta)}, 0));
+        } else if (what == QLatin1String("reorder")) {
+            QVERIFY(model->moveIndexes(draft, {model->indexForIdentity(shelf)}, 0));
         } else if (what == QLatin1String("type")) {
             typeInScene(model, QStringLiteral(" %1.").arg(name));
         } else if (what == QLatin1String("cut")) {
