@@ -188,7 +188,8 @@ bool FOLProjectFileFacts::readEntries(QXmlStreamReader &reader, const QString &s
             if (reader.name() == QLatin1String("Keyword") && !keywords.isEmpty()) {
                 const Open keyword = keywords.takeLast();
                 insert(section + QLatin1String(" Keyword ") + keyword.title,
-                       keyword.color + QLatin1Char('\n') + (keywords.isEmpty() ? QString() : keywords.last().title));
+                       keyword.color + QLatin1Char('\n') +
+                           (keywords.isEmpty() ? QString() : keywords.last().title));
             }
             --depth;
             continue;

@@ -141,8 +141,8 @@ QHash<int, int> takeEntries(QList<Entry> *ours, const QList<Entry> &listed, cons
     for (const Entry &was : listed) {
         if (was.ID < 0 || entryOf(theirs, was.ID) || titled(theirs, was.title))
             continue;
-        const auto own =
-            std::find_if(ours->begin(), ours->end(), [&was](const Entry &entry) { return entry.ID == was.ID; });
+        const auto own = std::find_if(ours->begin(), ours->end(),
+                                      [&was](const Entry &entry) { return entry.ID == was.ID; });
         if (own == ours->end())
             continue;
         if (*own == was && !givenHere(was.ID)) {
@@ -161,13 +161,15 @@ QHash<int, int> takeEntries(QList<Entry> *ours, const QList<Entry> &listed, cons
 // this window neither changed it nor gave it to an item since (givenHere)
 // and keeps nothing under it; where both changed one, this window's stands.
 // Listed follows what is taken: its items carry the new titles, or none.
-void takeKeywords(FOLKeywordModel *ours, const FOLKeywordModel *theirs, FOLListedValues *listed,
-                  const std::function<bool(const std::function<bool(const FOLListedValues::Item &)> &)> &givenHere,
-                  QStringList *added, QStringList *changed, QStringList *removed, QStringList *keptHere,
-                  QStringList *bothChanged, QHash<QString, QString> *theirsAsOurs)
+void takeKeywords(
+    FOLKeywordModel *ours, const FOLKeywordModel *theirs, FOLListedValues *listed,
+    const std::function<bool(const std::function<bool(const FOLListedValues::Item &)> &)> &givenHere,
+    QStringList *added, QStringList *changed, QStringList *removed, QStringList *keptHere,
+    QStringList *bothChanged, QHash<QString, QString> *theirsAsOurs)
 {
     const auto given = [&givenHere](const QString &title) {
-        return givenHere([&title](const FOLListedValues::Item &item) { return item.keywords.contains(title); });
+        return givenHere(
+            [&title](const FOLListedValues::Item &item) { return item.keywords.contains(title); });
     };
     const auto retitle = [listed](const QString &from, const QString &to) {
         for (FOLListedValues::Item &item : listed->items) {
@@ -385,7 +387,9 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
     QList<Label> labels = m_labels;
     const QHash<int, int> labelIDs = takeEntries(
         &labels, listed.labels, other->labels(), tr("the label %1"), &added, &changed,
-        [&](int ID) { return givenHere([ID](const FOLListedValues::Item &item) { return item.labelID == ID; }); },
+        [&](int ID) {
+            return givenHere([ID](const FOLListedValues::Item &item) { return item.labelID == ID; });
+        },
         &removed, &keptHere);
     if (labels != m_labels) {
         setStoredLabels(labels);
@@ -398,7 +402,9 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
     QList<Status> statuses = m_statuses;
     const QHash<int, int> statusIDs = takeEntries(
         &statuses, listed.statuses, other->statusItems(), tr("the status %1"), &added, &changed,
-        [&](int ID) { return givenHere([ID](const FOLListedValues::Item &item) { return item.statusID == ID; }); },
+        [&](int ID) {
+            return givenHere([ID](const FOLListedValues::Item &item) { return item.statusID == ID; });
+        },
         &removed, &keptHere);
     if (statuses != m_statuses) {
         setStoredStatusItems(statuses);
@@ -437,8 +443,8 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
             continue;
         bool valuesChanged = false;
         for (auto it = oursBefore.cbegin(); it != oursBefore.cend() && !valuesChanged; ++it)
-            valuesChanged = it->customMetaData.value(was.ID) !=
-                            listed.items.value(it.key()).customMetaData.value(was.ID);
+            valuesChanged =
+                it->customMetaData.value(was.ID) != listed.items.value(it.key()).customMetaData.value(was.ID);
         if (*own == was && !valuesChanged) {
             fields.erase(own);
             removed << tr("the metadata field %1").arg(quoted(was.ID));
@@ -660,8 +666,9 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         text += QLatin1Char(' ') +
                 tr("It removed %1 from the project: this window removed it too.").arg(removed.first());
     else if (removed.size() > 1)
-        text += QLatin1Char(' ') +
-                tr("It removed %1 from the project: this window removed them too.").arg(removed.join(between));
+        text +=
+            QLatin1Char(' ') +
+            tr("It removed %1 from the project: this window removed them too.").arg(removed.join(between));
     if (keptHere.size() == 1)
         text += QLatin1Char(' ') + tr("It removed %1, which this window changed or gave a document since: "
                                       "this window keeps it.")
