@@ -3,6 +3,7 @@
 #include "folnestinglimit.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -97,6 +98,7 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
     QHash<QString, int> sections;
     QHash<QString, QString> parents;
     QHash<QString, QStringList> children;
+    QList<QPair<QString, QString>> namedLater;
     while (reader.readNextStartElement()) {
         if (reader.name() != QLatin1String("Binder")) {
             const QString name = reader.name().toString();
@@ -156,9 +158,14 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
                 const QString text = elementText(reader);
                 if (text.isNull())
                     return;
-                insert(open.last() + QLatin1Char(' ') +
-                           (seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen)),
-                       text);
+                const QString key =
+                    open.last() + QLatin1Char(' ') + (seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen));
+                // Its label, status and keywords are named by their titles
+                // once the project's lists are read.
+                if (name == QLatin1String("MetaData") || name == QLatin1String("Keywords"))
+                    namedLater.append({key, text});
+                else
+                    insert(key, text);
             }
         }
         if (!open.isEmpty() || reader.hasError())
@@ -166,6 +173,27 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
     }
     for (auto it = children.cbegin(); it != children.cend(); ++it)
         m_orders.insert(it.key(), {*it});
+    static const QRegularExpression entryIDs(QStringLiteral("<(LabelID|StatusID|KeywordID)>([^<]*)</\\1>"));
+    for (const auto &[key, text] : qAsConst(namedLater)) {
+        QString named;
+        int from = 0;
+        for (QRegularExpressionMatchIterator it = entryIDs.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString kind = match.captured(1);
+            const QHash<QString, QString> &titles = kind == QLatin1String("LabelID")    ? m_labelTitles
+                                                    : kind == QLatin1String("StatusID") ? m_statusTitles
+                                                                                        : m_keywordTitles;
+            const QString ID = match.captured(2);
+            named += text.mid(from, match.capturedStart() - from) + QLatin1Char('<') + kind.chopped(2) +
+                     QLatin1Char('>') + titles.value(ID, QLatin1Char('#') + ID) + QLatin1String("</") +
+                     kind.chopped(2) + QLatin1Char('>');
+            from = match.capturedEnd();
+        }
+        insert(key, named + text.mid(from));
+    }
+    m_labelTitles.clear();
+    m_statusTitles.clear();
+    m_keywordTitles.clear();
     m_valid = !reader.hasError() && reader.isEndElement();
 }
 
@@ -177,6 +205,7 @@ bool FOLProjectFileFacts::readEntries(QXmlStreamReader &reader, const QString &s
     // keyword is one piece, its colour with the title it stands under.
     struct Open
     {
+        QString ID;
         QString title;
         QString color;
     };
@@ -187,6 +216,7 @@ bool FOLProjectFileFacts::readEntries(QXmlStreamReader &reader, const QString &s
         if (token == QXmlStreamReader::EndElement) {
             if (reader.name() == QLatin1String("Keyword") && !keywords.isEmpty()) {
                 const Open keyword = keywords.takeLast();
+                m_keywordTitles.insert(keyword.ID, keyword.title);
                 insert(section + QLatin1String(" Keyword ") + keyword.title,
                        keyword.color + QLatin1Char('\n') +
                            (keywords.isEmpty() ? QString() : keywords.last().title));
@@ -203,13 +233,14 @@ bool FOLProjectFileFacts::readEntries(QXmlStreamReader &reader, const QString &s
             name == QLatin1String("Children"))
             continue;
         if (name == QLatin1String("Keyword")) {
-            keywords << Open();
+            keywords << Open{reader.attributes().value(QLatin1String("ID")).toString(), QString(), QString()};
             continue;
         }
         QString key = section + QLatin1Char(' ') + name;
         QString value;
         if (!keywords.isEmpty() || name == QLatin1String("Completion") || name == QLatin1String("Label") ||
             name == QLatin1String("Status")) {
+            const QString ID = reader.attributes().value(QLatin1String("ID")).toString();
             const QString color = reader.attributes().value(QLatin1String("Color")).toString();
             const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
             if (reader.hasError())
@@ -223,6 +254,8 @@ bool FOLProjectFileFacts::readEntries(QXmlStreamReader &reader, const QString &s
                 continue;
             }
             // A label or status by its title, with its colour.
+            if (name != QLatin1String("Completion"))
+                (name == QLatin1String("Label") ? m_labelTitles : m_statusTitles).insert(ID, text);
             key += QLatin1Char(' ') + text;
             value = color;
         } else {

@@ -55,6 +55,11 @@ private:
     // as each version had them.
     QHash<QString, QList<QStringList>> m_orders;
     bool m_valid = false;
+    // While reading: the titles of the labels, statuses and keywords by
+    // their IDs, by which the items name them.
+    QHash<QString, QString> m_labelTitles;
+    QHash<QString, QString> m_statusTitles;
+    QHash<QString, QString> m_keywordTitles;
 };
 
 #endif // FOLPROJECTFILEFACTS_H
