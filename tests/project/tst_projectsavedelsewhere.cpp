@@ -2646,6 +2646,30 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
     };
     QByteArray seen[2] = {bytesOf(), bytesOf()};
 
+    // A label or a status: the other adds one and gives it Beta, or removes
+    // the first (Alpha's); this one adds one of its own (and gives it Beta
+    // where it changes the same), or gives Beta the first, or removes the
+    // second (Gamma's).
+    const auto changeList = [&](auto entries, const auto &make, const auto &setEntries, const auto &giveBeta,
+                                bool other, const char *theirs, const char *ours) {
+        using Entry = typename decltype(entries)::value_type;
+        const bool same = here == QLatin1String("the same");
+        int next = 0;
+        for (const Entry &entry : qAsConst(entries))
+            next = std::max(next, entry.ID + 1);
+        if (kind.endsWith(QLatin1String("added"))) {
+            entries << make(next, QLatin1String(other ? theirs : ours));
+            setEntries(entries);
+            if (other || same)
+                giveBeta(next);
+        } else if (!other && same) {
+            giveBeta(0);
+        } else {
+            entries.erase(std::find_if(entries.begin(), entries.end(),
+                                       [other](const Entry &entry) { return entry.ID == (other ? 0 : 1); }));
+            setEntries(entries);
+        }
+    };
     // What each changes: the other at its first turn, this one at its first.
     const auto change = [&](FOLProjectModel *model, bool other) {
         const auto item = [&](const char *title) { return model->indexForIdentity(IDs.value(title)); };
@@ -2672,43 +2696,16 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
             else
                 return keywords->removeKeyword(keywords->indexForTitle(other ? QStringLiteral("Dawn")
                                                                              : QStringLiteral("Dusk")));
-        } else if (kind == QLatin1String("label removal") || kind == QLatin1String("label added")) {
-            QList<Label> labels = model->labels();
-            const int next = std::max_element(labels.cbegin(), labels.cend(), [](const Label &one, const Label &two) {
-                                 return one.ID < two.ID;
-                             })->ID + 1;
-            if (kind == QLatin1String("label added")) {
-                labels << Label(next, QLatin1String(other ? "Green" : "Teal"), Qt::green);
-                model->setLabels(labels);
-                if (other || same)
-                    model->setLabelID(item("Beta"), next);
-            } else if (!other && same) {
-                model->setLabelID(item("Beta"), 0);
-            } else {
-                labels.erase(std::find_if(labels.begin(), labels.end(), [other](const Label &label) {
-                    return label.ID == (other ? 0 : 1);
-                }));
-                model->setLabels(labels);
-            }
-        } else if (kind == QLatin1String("status removal") || kind == QLatin1String("status added")) {
-            QList<Status> statuses = model->statusItems();
-            const int next = std::max_element(statuses.cbegin(), statuses.cend(),
-                                              [](const Status &one, const Status &two) { return one.ID < two.ID; })
-                                 ->ID +
-                             1;
-            if (kind == QLatin1String("status added")) {
-                statuses << Status(next, QLatin1String(other ? "Spare" : "Revised"));
-                model->setStatusItems(statuses);
-                if (other || same)
-                    model->setStatusID(item("Beta"), next);
-            } else if (!other && same) {
-                model->setStatusID(item("Beta"), 0);
-            } else {
-                statuses.erase(std::find_if(statuses.begin(), statuses.end(), [other](const Status &status) {
-                    return status.ID == (other ? 0 : 1);
-                }));
-                model->setStatusItems(statuses);
-            }
+        } else if (kind.startsWith(QLatin1String("label"))) {
+            changeList(
+                model->labels(), [](int ID, const QString &title) { return Label(ID, title, Qt::green); },
+                [model](const QList<Label> &labels) { model->setLabels(labels); },
+                [model, &item] (int ID) { model->setLabelID(item("Beta"), ID); }, other, "Green", "Teal");
+        } else if (kind.startsWith(QLatin1String("status"))) {
+            changeList(
+                model->statusItems(), [](int ID, const QString &title) { return Status(ID, title); },
+                [model](const QList<Status> &statuses) { model->setStatusItems(statuses); },
+                [model, &item](int ID) { model->setStatusID(item("Beta"), ID); }, other, "Spare", "Revised");
         } else if (kind == QLatin1String("field removal") || kind == QLatin1String("field added")) {
             QList<MetaDataField> fields = model->metaDataFields();
             BinderItem *beta = model->itemForIndex(item("Beta"));
