@@ -1,4 +1,5 @@
 #include "earlierprojects.h"
+#include "folkeywordmodel.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -43,6 +44,8 @@ private slots:
     void cleanup();
     void aSceneEmptiedFromTheTrashElsewhereGoesHereToo_data();
     void aSceneEmptiedFromTheTrashElsewhereGoesHereToo();
+    void anOrderAndAKeywordChangedElsewhereAreTakenHere_data();
+    void anOrderAndAKeywordChangedElsewhereAreTakenHere();
 
 private:
     QTemporaryDir m_dir;
@@ -148,6 +151,99 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo
     QVERIFY(!fileBytes(projectFile).contains("Crossing"));
     QVERIFY(fileBytes(projectFile).contains("Harbour"));
     QVERIFY(!itemFilesExist(path, crossing));
+}
+
+void tst_DeletedElsewhereOnScreen::anOrderAndAKeywordChangedElsewhereAreTakenHere_data()
+{
+    aSceneEmptiedFromTheTrashElsewhereGoesHereToo_data();
+}
+
+// The real program shows the Draft's two scenes while another program with
+// the project open puts the second first, renames the keyword of the other,
+// and removes a label. The writer saves: the binder shows the other's order,
+// the box says what was taken, the project file holds it all, and no copy
+// of the other's project file is kept aside, as nothing of it was left out.
+void tst_DeletedElsewhereOnScreen::anOrderAndAKeywordChangedElsewhereAreTakenHere()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    const QString path = m_dir.filePath(program + QStringLiteral("/Ordered.folia"));
+    const QString shot =
+        QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral("-order-");
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    const QModelIndex draft = other->draftFolderIndex();
+    QVERIFY(other->insertRows(1, 1, draft));
+    other->setTitle(other->index(0, 0, draft), QStringLiteral("Crossing"));
+    other->setTitle(other->index(1, 0, draft), QStringLiteral("Harbour"));
+    const int harbour = other->identity(other->index(1, 0, draft));
+    other->setKeywordTitles(other->index(0, 0, draft), {QStringLiteral("Dawn")});
+    other->setLabels({Label(0, QStringLiteral("Stormy"), Qt::darkBlue)});
+    other->setLabelID(other->index(0, 0, draft), 0);
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+    const QString projectFile = findProjectFile(QDir(path));
+    const auto crossingFirst = [&projectFile] {
+        const QByteArray bytes = fileBytes(projectFile);
+        return bytes.indexOf("<Title>Crossing</Title>") < bytes.indexOf("<Title>Harbour</Title>");
+    };
+    QVERIFY(crossingFirst());
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Ordered"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    // The Draft opened, its first scene shown.
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    const QImage onDraft = FOLScreen::grabScreen(window);
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QImage shown;
+    QVERIFY2(m_program->waitForChange(window, onDraft, &shown), qPrintable(m_program->failure()));
+    FOLScreen::save(shown, shot + QStringLiteral("1-shown"));
+
+    // The other program reorders, renames and removes, and saves.
+    QVERIFY(other->moveIndexes(draft, {other->indexForIdentity(harbour)}, 0));
+    FOLKeywordModel *keywords = other->keywordModel();
+    QVERIFY(keywords->setTitle(keywords->indexForTitle(QStringLiteral("Dawn")), QStringLiteral("Daybreak")));
+    other->setLabels({});
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+    QVERIFY(!crossingFirst());
+
+    // Saved here: told, and the binder shows the other's order.
+    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Ordered")).isEmpty());
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Project Changed by Another Program$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("2-told"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Project Changed by Another Program$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
+             qPrintable(m_program->failure()));
+    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Ordered")).isEmpty());
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    const QImage after = FOLScreen::grabScreen(window);
+    QVERIFY(after != shown);
+    FOLScreen::save(after, shot + QStringLiteral("3-taken"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+
+    // On disk: the other's order, keyword and labels; nothing kept aside.
+    QVERIFY(!crossingFirst());
+    const QByteArray bytes = fileBytes(projectFile);
+    QVERIFY(bytes.contains("Daybreak"));
+    QVERIFY(!bytes.contains("Dawn"));
+    QVERIFY(!bytes.contains("Stormy"));
+    QVERIFY2(QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden).isEmpty(),
+             qPrintable(QDir(path).entryList().join(' ')));
 }
 
 QTEST_MAIN(tst_DeletedElsewhereOnScreen)
