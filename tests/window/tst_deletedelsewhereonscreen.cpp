@@ -48,6 +48,9 @@ private slots:
     void anOrderAndAKeywordChangedElsewhereAreTakenHere();
 
 private:
+    void saveThroughTheBox(const QRect &window, const QString &title, const QStringList &traced,
+                           const QImage &shown, const QString &shot);
+
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
 };
@@ -124,28 +127,10 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo
     QVERIFY(!itemFilesExist(path, crossing));
 
     // Saved here: told, and gone from the binder and the editor.
-    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty());
-    const int mark = m_program->traceLines().size();
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
-    QVERIFY2(m_program->waitForTrace({QStringLiteral("documents let go %1").arg(crossing)}, mark),
-             qPrintable(m_program->failure()));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Project Changed by Another Program$")).isEmpty(),
-             qPrintable(m_program->failure()));
-    FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("2-told"));
-    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Project Changed by Another Program$")),
-             qPrintable(m_program->failure()));
-    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
-             qPrintable(m_program->failure()));
-    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty());
-    FOLScreen::parkMouse();
-    QVERIFY(FOLScreen::flush());
-    const QImage after = FOLScreen::grabScreen(window);
-    QVERIFY(after != shown);
-    FOLScreen::save(after, shot + QStringLiteral("3-gone"));
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
-    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    saveThroughTheBox(window, QStringLiteral("Folianter - Novel"),
+                      {QStringLiteral("documents let go %1").arg(crossing)}, shown, shot);
+    if (QTest::currentTestFailed())
+        return;
 
     // On disk as the other program left it: no scene, no file of it.
     QVERIFY(!fileBytes(projectFile).contains("Crossing"));
@@ -215,26 +200,9 @@ void tst_DeletedElsewhereOnScreen::anOrderAndAKeywordChangedElsewhereAreTakenHer
     QVERIFY(!crossingFirst());
 
     // Saved here: told, and the binder shows the other's order.
-    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Ordered")).isEmpty());
-    const int mark = m_program->traceLines().size();
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Project Changed by Another Program$")).isEmpty(),
-             qPrintable(m_program->failure()));
-    FOLScreen::parkMouse();
-    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("2-told"));
-    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Project Changed by Another Program$")),
-             qPrintable(m_program->failure()));
-    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
-             qPrintable(m_program->failure()));
-    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Ordered")).isEmpty());
-    FOLScreen::parkMouse();
-    QVERIFY(FOLScreen::flush());
-    const QImage after = FOLScreen::grabScreen(window);
-    QVERIFY(after != shown);
-    FOLScreen::save(after, shot + QStringLiteral("3-taken"));
-    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
-    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    saveThroughTheBox(window, QStringLiteral("Folianter - Ordered"), {}, shown, shot);
+    if (QTest::currentTestFailed())
+        return;
 
     // On disk: the other's order, keyword and labels; nothing kept aside.
     QVERIFY(!crossingFirst());
@@ -244,6 +212,38 @@ void tst_DeletedElsewhereOnScreen::anOrderAndAKeywordChangedElsewhereAreTakenHer
     QVERIFY(!bytes.contains("Stormy"));
     QVERIFY2(QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden).isEmpty(),
              qPrintable(QDir(path).entryList().join(' ')));
+}
+
+// Saves with Ctrl+S in the project window titled title (the lines traced
+// once the save took in the other's, before its box), takes the box and
+// the window afterwards as screenshots, the window changed from shown,
+// and quits.
+void tst_DeletedElsewhereOnScreen::saveThroughTheBox(const QRect &window, const QString &title,
+                                                     const QStringList &traced, const QImage &shown,
+                                                     const QString &shot)
+{
+    QVERIFY(!m_program->focusWindow(QLatin1Char('^') + title).isEmpty());
+    const int mark = m_program->traceLines().size();
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
+    if (!traced.isEmpty())
+        QVERIFY2(m_program->waitForTrace(traced, mark), qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Project Changed by Another Program$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("2-told"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Return")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Project Changed by Another Program$")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
+             qPrintable(m_program->failure()));
+    QVERIFY(!m_program->focusWindow(QLatin1Char('^') + title).isEmpty());
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    const QImage after = FOLScreen::grabScreen(window);
+    QVERIFY(after != shown);
+    FOLScreen::save(after, shot + QStringLiteral("3-after"));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
 
 QTEST_MAIN(tst_DeletedElsewhereOnScreen)
