@@ -391,13 +391,16 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
             return givenHere([ID](const FOLListedValues::Item &item) { return item.labelID == ID; });
         },
         &removed, &keptHere);
+    // The items that still have a label (status) it removed have none, as there.
+    const auto dropRemoved = [this](int BinderItem::*entry, const auto &list) {
+        forEachItem([&](BinderItem *item) {
+            if (item->*entry >= 0 && !entryOf(list, item->*entry))
+                item->*entry = -1;
+        });
+    };
     if (labels != m_labels) {
         setStoredLabels(labels);
-        // The items that still have a label it removed have none, as there.
-        forEachItem([this](BinderItem *item) {
-            if (item->labelID >= 0 && !entryOf(m_labels, item->labelID))
-                item->labelID = -1;
-        });
+        dropRemoved(&BinderItem::labelID, m_labels);
     }
     QList<Status> statuses = m_statuses;
     const QHash<int, int> statusIDs = takeEntries(
@@ -408,10 +411,7 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         &removed, &keptHere);
     if (statuses != m_statuses) {
         setStoredStatusItems(statuses);
-        forEachItem([this](BinderItem *item) {
-            if (item->statusID >= 0 && !entryOf(m_statuses, item->statusID))
-                item->statusID = -1;
-        });
+        dropRemoved(&BinderItem::statusID, m_statuses);
     }
     QList<MetaDataField> fields = m_metaDataFields;
     const QList<MetaDataField> theirFields = other->metaDataFields();
