@@ -2358,7 +2358,8 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
 void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
 {
     QTest::addColumn<QString>("programs"); // A's and B's
-    QTest::addColumn<QString>("order");    // who saves, turn by turn: the first is "the other"
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<QString>("order"); // who saves, turn by turn: the first is "the other"
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("here");     // what this window changed before its save
     QTest::addColumn<QString>("expected"); // after its save, besides what stays as it was
@@ -2470,10 +2471,14 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
          {QStringLiteral("It added the completion \"Tintagel\" to the project: this window has it too.")}, false},
     };
     for (const char *programs : {"main/main", "main/early", "early/main"}) {
-        for (const char *order : {"ABAB", "BABA"}) {
-            for (const auto &row : rows)
-                QTest::addRow("%s, %s, %s, this one changes %s", programs, order, row.kind, row.here)
-                    << programs << order << row.kind << row.here << row.expected << row.told << row.keptAside;
+        for (const bool inBackground : {false, true}) {
+            for (const char *order : {"ABAB", "BABA"}) {
+                for (const auto &row : rows)
+                    QTest::addRow("%s, saved %s, %s, %s, this one changes %s", programs,
+                                  inBackground ? "in the background" : "at once", order, row.kind, row.here)
+                        << programs << inBackground << order << row.kind << row.here << row.expected << row.told
+                        << row.keptAside;
+            }
         }
     }
 }
@@ -2563,6 +2568,7 @@ QString shown(const QMap<QString, QString> &lists)
 void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
 {
     QFETCH(QString, programs);
+    QFETCH(bool, inBackground);
     QFETCH(QString, order);
     QFETCH(QString, kind);
     QFETCH(QString, here);
@@ -2751,7 +2757,7 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
         // write it as this window did, once each took in all of the other's.
         if (turn == 1)
             QVERIFY2(changedElsewhere, qPrintable(when));
-        QVERIFY2(saveToTheEnd(saver, false), qPrintable(when));
+        QVERIFY2(saveToTheEnd(saver, inBackground), qPrintable(when));
         QVERIFY2(!saver->isModified(), qPrintable(when));
         seen[p] = bytesOf();
         FOLProjectFolderFormat readFormat;
