@@ -4,6 +4,7 @@
 #include "binderitem.h"
 #include "drafttarget.h"
 #include "folreference.h"
+#include "keyword.h"
 #include "label.h"
 #include "metadatafield.h"
 #include "sessiontarget.h"
@@ -101,6 +102,11 @@ public:
     DraftTarget draftTarget;
     SessionTarget sessionTarget;
     QList<FOLReference> projectReferences;
+    // The IDs of each parent's items in their order, by the parent's ID
+    // (-1 for the top of the binder).
+    QHash<int, QList<int>> orders;
+    // Every keyword, by its ID.
+    QHash<int, Keyword> keywords;
 };
 
 #endif // FOLLISTEDVALUES_H

@@ -3,6 +3,7 @@
 #include "folnestinglimit.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -60,6 +61,17 @@ QHash<QString, int> places(const QStringList &order)
     return places;
 }
 
+// The sections of the project that list entries (labels, statuses,
+// metadata fields, completions, keywords): each entry is a piece of its
+// own, so that what two programs each added, renamed or removed in one
+// list are told apart.
+bool listsEntries(QStringView name)
+{
+    return name == QLatin1String("LabelSettings") || name == QLatin1String("StatusSettings") ||
+           name == QLatin1String("CustomMetaDataSettings") || name == QLatin1String("AutoCompleteList") ||
+           name == QLatin1String("Keywords");
+}
+
 } // namespace
 
 FOLProjectFileFacts::FOLProjectFileFacts(const QByteArray &bytes)
@@ -86,10 +98,16 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
     QHash<QString, int> sections;
     QHash<QString, QString> parents;
     QHash<QString, QStringList> children;
+    QList<QPair<QString, QString>> namedLater;
     while (reader.readNextStartElement()) {
         if (reader.name() != QLatin1String("Binder")) {
             const QString name = reader.name().toString();
             const int seen = sections[name]++;
+            if (seen == 0 && listsEntries(name)) {
+                if (!readEntries(reader, name))
+                    return;
+                continue;
+            }
             const QString text = elementText(reader);
             if (text.isNull())
                 return;
@@ -140,9 +158,14 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
                 const QString text = elementText(reader);
                 if (text.isNull())
                     return;
-                insert(open.last() + QLatin1Char(' ') +
-                           (seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen)),
-                       text);
+                const QString key =
+                    open.last() + QLatin1Char(' ') + (seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen));
+                // Its label, status and keywords are named by their titles
+                // once the project's lists are read.
+                if (name == QLatin1String("MetaData") || name == QLatin1String("Keywords"))
+                    namedLater.append({key, text});
+                else
+                    insert(key, text);
             }
         }
         if (!open.isEmpty() || reader.hasError())
@@ -150,7 +173,103 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
     }
     for (auto it = children.cbegin(); it != children.cend(); ++it)
         m_orders.insert(it.key(), {*it});
+    static const QRegularExpression entryIDs(QStringLiteral("<(LabelID|StatusID|KeywordID)>([^<]*)</\\1>"));
+    for (const auto &[key, text] : qAsConst(namedLater)) {
+        QString named;
+        int from = 0;
+        for (QRegularExpressionMatchIterator it = entryIDs.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString kind = match.captured(1);
+            const QHash<QString, QString> &titles = kind == QLatin1String("LabelID")    ? m_labelTitles
+                                                    : kind == QLatin1String("StatusID") ? m_statusTitles
+                                                                                        : m_keywordTitles;
+            const QString ID = match.captured(2);
+            named += text.mid(from, match.capturedStart() - from) + QLatin1Char('<') + kind.chopped(2) +
+                     QLatin1Char('>') + titles.value(ID, QLatin1Char('#') + ID) + QLatin1String("</") +
+                     kind.chopped(2) + QLatin1Char('>');
+            from = match.capturedEnd();
+        }
+        insert(key, named + text.mid(from));
+    }
+    m_labelTitles.clear();
+    m_statusTitles.clear();
+    m_keywordTitles.clear();
     m_valid = !reader.hasError() && reader.isEndElement();
+}
+
+bool FOLProjectFileFacts::readEntries(QXmlStreamReader &reader, const QString &section)
+{
+    // Entries are known by their titles (a field by its name, which is its
+    // ID): two programs number the entries each adds on its own. The
+    // keywords open, outermost first, each with its title and colour; a
+    // keyword is one piece, its colour with the title it stands under.
+    struct Open
+    {
+        QString ID;
+        QString title;
+        QString color;
+    };
+    QList<Open> keywords;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == QLatin1String("Keyword") && !keywords.isEmpty()) {
+                const Open keyword = keywords.takeLast();
+                m_keywordTitles.insert(keyword.ID, keyword.title);
+                insert(section + QLatin1String(" Keyword ") + keyword.title,
+                       keyword.color + QLatin1Char('\n') +
+                           (keywords.isEmpty() ? QString() : keywords.last().title));
+            }
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth > MaximumNestingDepth)
+            return false;
+        const QString name = reader.name().toString();
+        if (name == QLatin1String("Labels") || name == QLatin1String("StatusItems") ||
+            name == QLatin1String("Children"))
+            continue;
+        if (name == QLatin1String("Keyword")) {
+            keywords << Open{reader.attributes().value(QLatin1String("ID")).toString(), QString(), QString()};
+            continue;
+        }
+        QString key = section + QLatin1Char(' ') + name;
+        QString value;
+        if (!keywords.isEmpty() || name == QLatin1String("Completion") || name == QLatin1String("Label") ||
+            name == QLatin1String("Status")) {
+            const QString ID = reader.attributes().value(QLatin1String("ID")).toString();
+            const QString color = reader.attributes().value(QLatin1String("Color")).toString();
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (reader.hasError())
+                return false;
+            --depth;
+            if (!keywords.isEmpty()) {
+                if (name == QLatin1String("Title"))
+                    keywords.last().title = text.simplified().toCaseFolded();
+                else if (name == QLatin1String("Color"))
+                    keywords.last().color = text;
+                continue;
+            }
+            // A label or status by its title, with its colour.
+            if (name != QLatin1String("Completion"))
+                (name == QLatin1String("Label") ? m_labelTitles : m_statusTitles).insert(ID, text);
+            key += QLatin1Char(' ') + text;
+            value = color;
+        } else {
+            const QString ID = reader.attributes().value(QLatin1String("ID")).toString();
+            if (!ID.isEmpty())
+                key += QLatin1Char(' ') + ID;
+            value = elementText(reader);
+            if (value.isNull())
+                return false;
+            --depth;
+        }
+        insert(key, value);
+    }
+    return !reader.hasError();
 }
 
 void FOLProjectFileFacts::add(const FOLProjectFileFacts &version)

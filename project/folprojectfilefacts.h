@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QXmlStreamReader;
+
 // What a project file says, piece by piece: each item's title, its parent,
 // each of its settings, the order of the items in each parent, and each of
 // the project's sections. An item is known by its ID together with when it
@@ -42,6 +44,9 @@ public:
 
 private:
     void read(const QByteArray &bytes);
+    // The entries of a section that lists them, each a piece of its own;
+    // false when the file ends inside it or it nests too deep.
+    bool readEntries(QXmlStreamReader &reader, const QString &section);
     void insert(const QString &key, const QString &value);
 
     // Each piece, by what it is, with the digests of the values it had.
@@ -50,6 +55,11 @@ private:
     // as each version had them.
     QHash<QString, QList<QStringList>> m_orders;
     bool m_valid = false;
+    // While reading: the titles of the labels, statuses and keywords by
+    // their IDs, by which the items name them.
+    QHash<QString, QString> m_labelTitles;
+    QHash<QString, QString> m_statusTitles;
+    QHash<QString, QString> m_keywordTitles;
 };
 
 #endif // FOLPROJECTFILEFACTS_H

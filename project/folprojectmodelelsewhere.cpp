@@ -1133,6 +1133,84 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             qWarning() << "item" << item->ID << "was moved by another program into" << there.parentID;
             told.movedThere << qMakePair(item->title, whereIn(parent));
         }
+        // The order of the items in a parent that the other program changed
+        // since this window read or wrote the project file: taken, unless
+        // this window reordered that parent since too, where its order
+        // stands. Only the items that stand there in both count: one this
+        // window added or moved in keeps its place after the item before it.
+        QHash<int, QList<int>> theirOrders;
+        QList<int> listedThere = theirItems.keys();
+        std::sort(listedThere.begin(), listedThere.end(), [&theirItems](int one, int two) {
+            return theirItems.value(one).order < theirItems.value(two).order;
+        });
+        for (int ID : qAsConst(listedThere))
+            theirOrders[theirItems.value(ID).parentID] << ID;
+        // The items of one order that the other holds too, in that order.
+        const auto within = [](const QList<int> &order, const QList<int> &other) {
+            QList<int> common;
+            for (int ID : order) {
+                if (other.contains(ID))
+                    common << ID;
+            }
+            return common;
+        };
+        QStringList reordered;
+        QStringList bothReordered;
+        for (auto it = theirOrders.cbegin(); m_listedValues && it != theirOrders.cend(); ++it) {
+            BinderItem *parent = it.key() < 0 ? m_rootItem : ownItem(indexForIdentity(it.key()));
+            const auto listedOrder = m_listedValues->orders.constFind(it.key());
+            if (!parent || (parent != m_rootItem && !sameItem(parent)) ||
+                listedOrder == m_listedValues->orders.cend())
+                continue;
+            QHash<int, BinderItem *> children;
+            QList<int> ours;
+            for (BinderItem *child : qAsConst(parent->children)) {
+                children.insert(child->ID, child);
+                ours << child->ID;
+            }
+            QList<int> their;
+            for (int ID : *it) {
+                if (children.contains(ID) && sameItem(children.value(ID)))
+                    their << ID;
+            }
+            if (within(*listedOrder, their) == within(their, *listedOrder) ||
+                within(ours, their) == within(their, ours))
+                continue;
+            if (within(*listedOrder, ours) != within(ours, *listedOrder)) {
+                bothReordered << whereIn(parent);
+                continue;
+            }
+            QList<int> merged = their;
+            for (int at = 0; at < ours.size(); ++at) {
+                if (!merged.contains(ours.at(at)))
+                    merged.insert(at == 0 ? 0 : merged.indexOf(ours.at(at - 1)) + 1, ours.at(at));
+            }
+            bool moved = true;
+            for (int row = 0; moved && row < merged.size(); ++row) {
+                BinderItem *child = children.value(merged.at(row));
+                if (parent->children.at(row) != child)
+                    moved = moveItems(parent, row, {child});
+            }
+            if (!moved) {
+                qWarning() << "could not put the items of" << it.key() << "in the order another program gave";
+                bothReordered << whereIn(parent);
+                continue;
+            }
+            qWarning() << "the items of" << it.key() << "were reordered by another program";
+            reordered << whereIn(parent);
+        }
+        const QString between = tr(", ", "between titles");
+        if (!reordered.isEmpty())
+            told.valuesTaken +=
+                QLatin1Char(' ') +
+                tr("It changed the order of the documents in %1: this window took that order.", nullptr,
+                   reordered.size())
+                    .arg(reordered.join(between));
+        if (!bothReordered.isEmpty())
+            told.valuesTaken += QLatin1Char(' ') + tr("It changed the order of the documents in %1, which "
+                                                      "this window changed too: this window's order stands.",
+                                                      nullptr, bothReordered.size())
+                                                       .arg(bothReordered.join(between));
     }
     // What the other program took in of this window's and kept in its own
     // gathering folder (that folder, and its versions of this window's

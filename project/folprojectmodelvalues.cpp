@@ -17,6 +17,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -76,7 +77,9 @@ template <typename Entry> const Entry *entryOf(const QList<Entry> &list, int ID)
 // changed, as the box names them.
 template <typename Entry>
 QHash<int, int> takeEntries(QList<Entry> *ours, const QList<Entry> &listed, const QList<Entry> &theirs,
-                            const QString &kind, QStringList *added, QStringList *changed)
+                            const QString &kind, QStringList *added, QStringList *changed,
+                            const std::function<bool(int)> &givenHere, QStringList *removed,
+                            QStringList *keptHere)
 {
     QHash<int, int> IDs;
     int freeID = 0;
@@ -132,7 +135,167 @@ QHash<int, int> takeEntries(QList<Entry> *ours, const QList<Entry> &listed, cons
         IDs.insert(their.ID, entry.ID);
         *added << kind.arg(quoted(their.title));
     }
+    // One it removed (neither its ID nor its title is there): removed here
+    // too, unless this window changed it or gave it to an item since, where
+    // it stays, so that no item loses what the writer gave it here.
+    for (const Entry &was : listed) {
+        if (was.ID < 0 || entryOf(theirs, was.ID) || titled(theirs, was.title))
+            continue;
+        const auto own = std::find_if(ours->begin(), ours->end(),
+                                      [&was](const Entry &entry) { return entry.ID == was.ID; });
+        if (own == ours->end())
+            continue;
+        if (*own == was && !givenHere(was.ID)) {
+            ours->erase(own);
+            *removed << kind.arg(quoted(was.title));
+        } else {
+            *keptHere << kind.arg(quoted(own->title));
+        }
+    }
     return IDs;
+}
+
+// The keywords the other program renamed or removed since this window read
+// or wrote the project file (listed), each known by its ID: a rename is
+// taken where this window left the keyword as it was, as is a removal where
+// this window neither changed it nor gave it to an item since (givenHere)
+// and keeps nothing under it; where both changed one, this window's stands.
+// Listed follows what is taken: its items carry the new titles, or none.
+void takeKeywords(
+    FOLKeywordModel *ours, const FOLKeywordModel *theirs, FOLListedValues *listed,
+    const std::function<bool(const std::function<bool(const FOLListedValues::Item &)> &)> &givenHere,
+    QStringList *added, QStringList *changed, QStringList *removed, QStringList *keptHere,
+    QStringList *bothChanged, QHash<QString, QString> *theirsAsOurs)
+{
+    const auto given = [&givenHere](const QString &title) {
+        return givenHere(
+            [&title](const FOLListedValues::Item &item) { return item.keywords.contains(title); });
+    };
+    const auto retitle = [listed](const QString &from, const QString &to) {
+        for (FOLListedValues::Item &item : listed->items) {
+            const int at = item.keywords.indexOf(from);
+            if (at < 0)
+                continue;
+            if (to.isNull())
+                item.keywords.removeAt(at);
+            else
+                item.keywords[at] = to;
+        }
+    };
+    QList<int> IDs = listed->keywords.keys();
+    std::sort(IDs.begin(), IDs.end());
+    // Those it removed that may go here too, and those that stay.
+    QSet<int> going;
+    QList<int> staying;
+    // The titles it gave that this window does not take.
+    QSet<QString> notTaken;
+    for (int ID : qAsConst(IDs)) {
+        const Keyword was = listed->keywords.value(ID);
+        const QString named = FOLProjectModel::tr("the keyword %1").arg(quoted(was.title));
+        const Keyword their = theirs->keyword(ID);
+        const bool theirsHas = theirs->contains(ID);
+        if (theirsHas && their.title == was.title)
+            continue;
+        // By its title it is still there: nothing of it was changed.
+        if (theirs->indexForTitle(was.title).isValid())
+            continue;
+        // Renamed there: the same keyword, with its colour and its place.
+        // Another that took its number there (each program numbers those
+        // it makes on its own) is not this one.
+        const bool renamed = theirsHas && their.color == was.color && their.parentID == was.parentID;
+        const QModelIndex own = ours->indexForID(ID);
+        const Keyword mine = ours->keyword(ID);
+        if (renamed && (!own.isValid() || mine.title != was.title)) {
+            // Renamed or removed here too, which stands: its items as
+            // this window has them.
+            *bothChanged << named;
+            notTaken.insert(their.title.simplified().toCaseFolded());
+            theirsAsOurs->insert(their.title, own.isValid() ? mine.title : QString());
+            retitle(was.title, own.isValid() ? mine.title : QString());
+            continue;
+        }
+        if (!own.isValid())
+            continue; // removed here, which stands
+        if (renamed) {
+            const QModelIndex clash = ours->indexForTitle(their.title);
+            if ((clash.isValid() && clash != own) || !ours->setTitle(own, their.title)) {
+                *bothChanged << named;
+                notTaken.insert(their.title.simplified().toCaseFolded());
+                theirsAsOurs->insert(their.title, mine.title);
+                retitle(was.title, mine.title);
+                continue;
+            }
+            *changed << FOLProjectModel::tr("%1 to %2", "a rename").arg(named, quoted(their.title));
+            retitle(was.title, their.title);
+            listed->keywords[ID].title = their.title;
+            continue;
+        }
+        if (mine.title != was.title || mine.color != was.color || given(was.title))
+            staying << ID;
+        else
+            going.insert(ID);
+    }
+    // One that goes takes those under it here: it goes only when all of
+    // them go too.
+    const std::function<bool(int)> whole = [&](int ID) {
+        if (!going.contains(ID))
+            return false;
+        const QList<int> children = ours->keyword(ID).childIDs;
+        return std::all_of(children.cbegin(), children.cend(), whole);
+    };
+    QList<int> outermost;
+    for (int ID : qAsConst(IDs)) {
+        if (!going.contains(ID))
+            continue;
+        if (!whole(ID)) {
+            staying << ID;
+            continue;
+        }
+        const int parent = ours->keyword(ID).parentID;
+        if (parent < 0 || !whole(parent))
+            outermost << ID;
+    }
+    for (int ID : qAsConst(outermost)) {
+        QList<int> branch{ID};
+        for (int at = 0; at < branch.size(); ++at)
+            branch += ours->keyword(branch.at(at)).childIDs;
+        QStringList titles;
+        for (int each : qAsConst(branch))
+            titles << ours->keyword(each).title;
+        if (!ours->removeKeyword(ours->indexForID(ID))) {
+            for (int each : qAsConst(branch))
+                staying << each;
+            continue;
+        }
+        for (const QString &title : qAsConst(titles)) {
+            *removed << FOLProjectModel::tr("the keyword %1").arg(quoted(title));
+            retitle(title, QString());
+        }
+    }
+    std::sort(staying.begin(), staying.end());
+    for (int ID : qAsConst(staying))
+        *keptHere << FOLProjectModel::tr("the keyword %1").arg(quoted(ours->keyword(ID).title));
+    // One it added (of a title this window never listed): added here too,
+    // with its colour, under the keyword of its parent's title where this
+    // window has that one, else at the top.
+    QSet<QString> listedTitles = notTaken;
+    for (const Keyword &keyword : qAsConst(listed->keywords))
+        listedTitles.insert(keyword.title.simplified().toCaseFolded());
+    QList<int> theirIDs = theirs->topLevelIDs();
+    for (int at = 0; at < theirIDs.size(); ++at) {
+        const Keyword their = theirs->keyword(theirIDs.at(at));
+        theirIDs += their.childIDs;
+        if (listedTitles.contains(their.title.simplified().toCaseFolded()) ||
+            ours->indexForTitle(their.title).isValid())
+            continue;
+        const QModelIndex parent =
+            their.parentID < 0 ? QModelIndex() : ours->indexForTitle(theirs->keyword(their.parentID).title);
+        if (!ours->insertKeyword(ours->rowCount(parent), parent, their.title))
+            continue;
+        const QModelIndex made = ours->indexForTitle(their.title);
+        ours->setColor(made, their.color);
+        *added << FOLProjectModel::tr("the keyword %1").arg(quoted(their.title));
+    }
 }
 
 } // namespace
@@ -155,6 +318,16 @@ std::shared_ptr<const FOLListedValues> FOLProjectModel::listedValues()
     values->draftTarget = m_draftTarget;
     values->sessionTarget = m_sessionTarget;
     values->projectReferences = m_projectReferences;
+    values->orders.insert(-1, {});
+    forEachItem([this, &values](BinderItem *item) {
+        values->orders[!item->parent || item->parent == m_rootItem ? -1 : item->parent->ID] << item->ID;
+    });
+    QList<int> keywords = m_keywordModel->topLevelIDs();
+    for (int at = 0; at < keywords.size(); ++at) {
+        const Keyword keyword = m_keywordModel->keyword(keywords.at(at));
+        values->keywords.insert(keyword.ID, keyword);
+        keywords += keyword.childIDs;
+    }
     return values;
 }
 
@@ -164,7 +337,10 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
     theirs->reset();
     if (!m_listedValues)
         return QString();
-    const FOLListedValues &listed = *m_listedValues;
+    // Changed below as what the other program renamed or removed is
+    // taken: compared with it, the items' values tell only what else each
+    // side changed.
+    FOLListedValues listed = *m_listedValues;
     // The other program's project file as a model of its own, never set up:
     // it saves nothing, and its folder (the kept file's name) has no files.
     {
@@ -183,18 +359,60 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
 
     QStringList added;
     QStringList changed;
-    QList<Label> labels = m_labels;
-    const QHash<int, int> labelIDs =
-        takeEntries(&labels, listed.labels, other->labels(), tr("the label %1"), &added, &changed);
-    if (labels != m_labels)
-        setStoredLabels(labels);
-    QList<Status> statuses = m_statuses;
-    const QHash<int, int> statusIDs =
-        takeEntries(&statuses, listed.statuses, other->statusItems(), tr("the status %1"), &added, &changed);
-    if (statuses != m_statuses)
-        setStoredStatusItems(statuses);
+    // What it removed, removed here too, and what of that this window keeps.
+    QStringList removed;
+    QStringList keptHere;
     // What of the project's own both changed, where this window's stands.
     QStringList projectKept;
+    // The items' values as this window holds them before anything is taken.
+    QHash<int, FOLListedValues::Item> oursBefore;
+    forEachItem([&](BinderItem *item) {
+        oursBefore.insert(item->ID, FOLListedValues::itemOf(*item, m_keywordModel, m_labels, m_statuses));
+    });
+    // Whether this window gave an item a value since (one the item lacked
+    // as this window last read or wrote it, or an item made here since).
+    const auto givenHere = [&](const std::function<bool(const FOLListedValues::Item &)> &has) {
+        for (auto it = oursBefore.cbegin(); it != oursBefore.cend(); ++it) {
+            const auto before = listed.items.constFind(it.key());
+            if (has(*it) && (before == listed.items.cend() || !has(*before)))
+                return true;
+        }
+        return false;
+    };
+    // The titles of keywords both renamed, as the other has them, and this
+    // window's (null for none: removed here).
+    QHash<QString, QString> keywordsAsOurs;
+    takeKeywords(m_keywordModel, other->keywordModel(), &listed, givenHere, &added, &changed, &removed,
+                 &keptHere, &projectKept, &keywordsAsOurs);
+    QList<Label> labels = m_labels;
+    const QHash<int, int> labelIDs = takeEntries(
+        &labels, listed.labels, other->labels(), tr("the label %1"), &added, &changed,
+        [&](int ID) {
+            return givenHere([ID](const FOLListedValues::Item &item) { return item.labelID == ID; });
+        },
+        &removed, &keptHere);
+    // The items that still have a label (status) it removed have none, as there.
+    const auto dropRemoved = [this](int BinderItem::*entry, const auto &list) {
+        forEachItem([&](BinderItem *item) {
+            if (item->*entry >= 0 && !entryOf(list, item->*entry))
+                item->*entry = -1;
+        });
+    };
+    if (labels != m_labels) {
+        setStoredLabels(labels);
+        dropRemoved(&BinderItem::labelID, m_labels);
+    }
+    QList<Status> statuses = m_statuses;
+    const QHash<int, int> statusIDs = takeEntries(
+        &statuses, listed.statuses, other->statusItems(), tr("the status %1"), &added, &changed,
+        [&](int ID) {
+            return givenHere([ID](const FOLListedValues::Item &item) { return item.statusID == ID; });
+        },
+        &removed, &keptHere);
+    if (statuses != m_statuses) {
+        setStoredStatusItems(statuses);
+        dropRemoved(&BinderItem::statusID, m_statuses);
+    }
     QList<MetaDataField> fields = m_metaDataFields;
     const QList<MetaDataField> theirFields = other->metaDataFields();
     for (const MetaDataField &field : theirFields) {
@@ -214,6 +432,24 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         } else {
             // Added or changed by both: this window's stands.
             projectKept << tr("the metadata field %1").arg(quoted(field.ID));
+        }
+    }
+    // A field it removed: removed here too unless this window changed it, or
+    // an item's value of it, since. The items keep their values of it.
+    for (const MetaDataField &was : qAsConst(listed.fields)) {
+        const auto named = [&was](const MetaDataField &one) { return one.ID == was.ID; };
+        const auto own = std::find_if(fields.begin(), fields.end(), named);
+        if (own == fields.end() || std::any_of(theirFields.cbegin(), theirFields.cend(), named))
+            continue;
+        bool valuesChanged = false;
+        for (auto it = oursBefore.cbegin(); it != oursBefore.cend() && !valuesChanged; ++it)
+            valuesChanged =
+                it->customMetaData.value(was.ID) != listed.items.value(it.key()).customMetaData.value(was.ID);
+        if (*own == was && !valuesChanged) {
+            fields.erase(own);
+            removed << tr("the metadata field %1").arg(quoted(was.ID));
+        } else {
+            keptHere << tr("the metadata field %1").arg(quoted(was.ID));
         }
     }
     m_metaDataFields = fields;
@@ -240,6 +476,10 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
             m_autoCompleteList << completion;
             added << tr("the completion %1").arg(quoted(completion));
         }
+    }
+    for (const QString &completion : qAsConst(listed.completions)) {
+        if (!theirCompletions.contains(completion) && m_autoCompleteList.removeAll(completion) > 0)
+            removed << tr("the completion %1").arg(quoted(completion));
     }
     // The project's targets and references, each taken whole.
     const auto take = [&](auto *ours, const auto &before, const auto &their, const QString &name) {
@@ -334,8 +574,15 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         if (before == listed.items.cend() || !their || their->type != item->type ||
             formatDateTime(their->created) != formatDateTime(item->created))
             continue;
-        const FOLListedValues::Item theirs =
+        FOLListedValues::Item theirs =
             FOLListedValues::itemOf(*their, other->keywordModel(), other->labels(), other->statusItems());
+        for (auto it = keywordsAsOurs.cbegin(); it != keywordsAsOurs.cend(); ++it) {
+            const int at = theirs.keywords.indexOf(it.key());
+            if (at >= 0 && it->isNull())
+                theirs.keywords.removeAt(at);
+            else if (at >= 0)
+                theirs.keywords[at] = *it;
+        }
         const FOLListedValues::Item ours =
             FOLListedValues::itemOf(*item, m_keywordModel, m_labels, m_statuses);
         // Their label and status as this window numbers them (compared by title).
@@ -420,6 +667,21 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
     else if (added.size() > 1)
         text += QLatin1Char(' ') +
                 tr("It added %1 to the project: this window has them too.").arg(added.join(between));
+    if (removed.size() == 1)
+        text += QLatin1Char(' ') +
+                tr("It removed %1 from the project: this window removed it too.").arg(removed.first());
+    else if (removed.size() > 1)
+        text +=
+            QLatin1Char(' ') +
+            tr("It removed %1 from the project: this window removed them too.").arg(removed.join(between));
+    if (keptHere.size() == 1)
+        text += QLatin1Char(' ') + tr("It removed %1, which this window changed or gave a document since: "
+                                      "this window keeps it.")
+                                       .arg(keptHere.first());
+    else if (keptHere.size() > 1)
+        text += QLatin1Char(' ') + tr("It removed %1, which this window changed or gave documents since: "
+                                      "this window keeps them.")
+                                       .arg(keptHere.join(between));
     if (!projectKept.isEmpty())
         text += QLatin1Char(' ') + tr("It changed %1, which this window changed too: this window's stand.")
                                        .arg(projectKept.join(between));

@@ -1,6 +1,7 @@
 #include "binderitem.h"
 #include "earlierprojects.h"
 #include "foldocumentrecords.h"
+#include "folkeywordmodel.h"
 #include "folmessagebox.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMessageBox>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -67,6 +69,8 @@ private slots:
     void aShownTextKeepsEachViewsPlace();
     void theOthersProjectFileIsKeptOnlyForWhatTheSaveLeavesOut_data();
     void theOthersProjectFileIsKeptOnlyForWhatTheSaveLeavesOut();
+    void listsAndOrdersOfBothStay_data();
+    void listsAndOrdersOfBothStay();
     void theDefaultNoteOfBothIsOneNote_data();
     void theDefaultNoteOfBothIsOneNote();
 
@@ -2183,7 +2187,10 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
         {"both move the same item", "A:shelf,B:trash,A:save,B:save,A:save,B:save", "nynn"},
         // A label the other gave is taken in: nothing of its file is left out.
         {"the other gives an item a label", "A:label,A:save,B:type,B:save,A:save,B:save,A:save", "nnnnn"},
-        {"the other reorders the Draft", "A:order,A:save,B:add,B:save,A:save,B:save,A:save", "nynnn"},
+        // An order only the other changed is taken in; where both changed
+        // one, this window's stands.
+        {"the other reorders the Draft", "A:order,A:save,B:add,B:save,A:save,B:save,A:save", "nnnnn"},
+        {"both reorder the Draft", "A:order,B:reorder,A:save,B:save,A:save,B:save", "nynn"},
         // As a crash or a full disk may leave it.
         {"the other's project file is cut short", "A:save,B:add,B:save,B:cut,A:save,B:save", "nnyn"},
     };
@@ -2310,6 +2317,8 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
             model->setLabelID(model->indexForIdentity(alpha), 1);
         } else if (what == QLatin1String("order")) {
             QVERIFY(model->moveIndexes(draft, {model->indexForIdentity(beta)}, 0));
+        } else if (what == QLatin1String("reorder")) {
+            QVERIFY(model->moveIndexes(draft, {model->indexForIdentity(shelf)}, 0));
         } else if (what == QLatin1String("type")) {
             typeInScene(model, QStringLiteral(" %1.").arg(name));
         } else if (what == QLatin1String("cut")) {
@@ -2384,6 +2393,432 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
         QVERIFY2(
             texts.filter(QRegularExpression(QStringLiteral("\\AWords of [AB] %1\\.\\z").arg(n))).size() == 1,
             qPrintable(texts.join('|')));
+}
+
+void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
+{
+    QTest::addColumn<QString>("programs"); // A's and B's
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<QString>("order"); // who saves, turn by turn: the first is "the other"
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("here");     // what this window changed before its save
+    QTest::addColumn<QString>("expected"); // after its save, besides what stays as it was
+    QTest::addColumn<QStringList>("told"); // in its box
+    QTest::addColumn<bool>("keptAside");   // the other's project file, at that save
+
+    const QString took = QStringLiteral("It changed the order of the documents in \"Draft\": this window "
+                                        "took that order.");
+    const QString renamed =
+        QStringLiteral("It changed the keyword \"Dawn\" to \"Daybreak\": this window took that.");
+    const auto removedToo = [](const QString &what) {
+        return QStringLiteral("It removed %1 from the project: this window removed it too.").arg(what);
+    };
+    const auto keptHere = [](const QString &what) {
+        return QStringLiteral("It removed %1, which this window changed or gave a document since: this "
+                              "window keeps it.")
+            .arg(what);
+    };
+    const struct
+    {
+        const char *kind;
+        const char *here;
+        QString expected;
+        QStringList told;
+        bool keptAside;
+    } rows[] = {
+        // The other puts Gamma first in the Draft.
+        {"order", "the same", "draft=Beta,Untitled,Alpha,Gamma",
+         {QStringLiteral("It changed the order of the documents in \"Draft\", which this window changed too: "
+                         "this window's order stands.")},
+         true},
+        {"order", "something else", "draft=Gamma,Untitled,Alpha,Delta,Beta", {took}, false},
+        {"order", "nothing", "draft=Gamma,Untitled,Alpha,Beta", {took}, false},
+        // The other renames Dawn (Alpha's) to Daybreak.
+        {"keyword rename", "the same", "keywords=Dusk,Sunrise;Alpha keywords=Sunrise",
+         {QStringLiteral("It changed the keyword \"Dawn\", which this window changed too: this window's "
+                         "stand.")},
+         true},
+        {"keyword rename", "something else",
+         "keywords=Daybreak,Nightfall;Alpha keywords=Daybreak;Beta keywords=Nightfall", {renamed}, false},
+        {"keyword rename", "nothing", "keywords=Daybreak,Dusk;Alpha keywords=Daybreak", {renamed}, false},
+        // The other removes Dawn: Alpha loses it.
+        {"keyword removal", "the same", "Alpha keywords=;Beta keywords=Dawn,Dusk",
+         {keptHere(QStringLiteral("the keyword \"Dawn\"")),
+          QStringLiteral("It gave \"Alpha\" no keywords: this window took that.")},
+         false},
+        {"keyword removal", "something else", "keywords=;Alpha keywords=;Beta keywords=",
+         {removedToo(QStringLiteral("the keyword \"Dawn\""))}, false},
+        {"keyword removal", "nothing", "keywords=Dusk;Alpha keywords=",
+         {removedToo(QStringLiteral("the keyword \"Dawn\""))}, false},
+        // The other removes Red: Alpha has no label there.
+        {"label removal", "the same", "Alpha label=;Beta label=Red",
+         {keptHere(QStringLiteral("the label \"Red\""))}, false},
+        {"label removal", "something else", "labels=;Alpha label=;Gamma label=",
+         {removedToo(QStringLiteral("the label \"Red\""))}, false},
+        {"label removal", "nothing", "labels=Blue;Alpha label=", {removedToo(QStringLiteral("the label \"Red\""))},
+         false},
+        {"status removal", "the same", "Alpha status=;Beta status=Rough",
+         {keptHere(QStringLiteral("the status \"Rough\""))}, false},
+        {"status removal", "something else", "statuses=;Alpha status=;Gamma status=",
+         {removedToo(QStringLiteral("the status \"Rough\""))}, false},
+        {"status removal", "nothing", "statuses=Final;Alpha status=",
+         {removedToo(QStringLiteral("the status \"Rough\""))}, false},
+        // The items keep their values of a field that goes.
+        {"field removal", "the same", "Beta fields=Mood:tense",
+         {keptHere(QStringLiteral("the metadata field \"Mood\""))}, false},
+        {"field removal", "something else", "fields=",
+         {removedToo(QStringLiteral("the metadata field \"Mood\""))}, false},
+        {"field removal", "nothing", "fields=Weather", {removedToo(QStringLiteral("the metadata field \"Mood\""))},
+         false},
+        {"completion removal", "the same", "completions=Camelot", {}, false},
+        {"completion removal", "something else", "completions=",
+         {removedToo(QStringLiteral("the completion \"Avalon\""))}, false},
+        {"completion removal", "nothing", "completions=Camelot",
+         {removedToo(QStringLiteral("the completion \"Avalon\""))}, false},
+        // The other adds Green (Spare, Pace, Tintagel) and gives it Beta.
+        {"label added", "the same", "labels=Blue,Green,Red,Teal;Beta label=Teal",
+         {QStringLiteral("It added the label \"Green\" to the project: this window has it too."),
+          QStringLiteral("It gave \"Beta\" the label \"Green\", where this window changed that too: this "
+                         "window's stands.")},
+         true},
+        {"label added", "something else", "labels=Blue,Green,Red,Teal;Beta label=Green",
+         {QStringLiteral("It added the label \"Green\" to the project: this window has it too.")}, false},
+        {"label added", "nothing", "labels=Blue,Green,Red;Beta label=Green",
+         {QStringLiteral("It added the label \"Green\" to the project: this window has it too.")}, false},
+        {"status added", "the same", "statuses=Final,Revised,Rough,Spare;Beta status=Revised",
+         {QStringLiteral("It added the status \"Spare\" to the project: this window has it too."),
+          QStringLiteral("It gave \"Beta\" the status \"Spare\", where this window changed that too: this "
+                         "window's stands.")},
+         true},
+        {"status added", "something else", "statuses=Final,Revised,Rough,Spare;Beta status=Spare",
+         {QStringLiteral("It added the status \"Spare\" to the project: this window has it too.")}, false},
+        {"status added", "nothing", "statuses=Final,Rough,Spare;Beta status=Spare",
+         {QStringLiteral("It added the status \"Spare\" to the project: this window has it too.")}, false},
+        {"field added", "the same", "fields=Mood,Pace,Weather;Beta fields=Pace:fast",
+         {QStringLiteral("It changed the metadata field \"Pace\", which this window changed too: this "
+                         "window's stand."),
+          QStringLiteral("It gave \"Beta\" \"Pace\" \"slow\", where this window changed that too: this "
+                         "window's stands.")},
+         true},
+        {"field added", "something else", "fields=Mood,Pace,Tone,Weather;Beta fields=Pace:slow",
+         {QStringLiteral("It added the metadata field \"Pace\" to the project: this window has it too.")}, false},
+        {"field added", "nothing", "fields=Mood,Pace,Weather;Beta fields=Pace:slow",
+         {QStringLiteral("It added the metadata field \"Pace\" to the project: this window has it too.")}, false},
+        {"completion added", "the same", "completions=Avalon,Camelot,Tintagel", {}, false},
+        {"completion added", "something else", "completions=Avalon,Camelot,Lyonesse,Tintagel",
+         {QStringLiteral("It added the completion \"Tintagel\" to the project: this window has it too.")}, false},
+        {"completion added", "nothing", "completions=Avalon,Camelot,Tintagel",
+         {QStringLiteral("It added the completion \"Tintagel\" to the project: this window has it too.")}, false},
+    };
+    for (const char *programs : {"main/main", "main/early", "early/main"}) {
+        for (const bool inBackground : {false, true}) {
+            for (const char *order : {"ABAB", "BABA"}) {
+                for (const auto &row : rows)
+                    QTest::addRow("%s, saved %s, %s, %s, this one changes %s", programs,
+                                  inBackground ? "in the background" : "at once", order, row.kind, row.here)
+                        << programs << inBackground << order << row.kind << row.here << row.expected << row.told
+                        << row.keptAside;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The lists of a project and what its three texts hold of them, each as
+// "name=value": the Draft's order, the keywords, labels, statuses, fields
+// and completions, each text's keywords, label, status and field values.
+QMap<QString, QString> listsOf(FOLProjectModel *model, const QHash<QString, int> &IDs)
+{
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list.join(QLatin1Char(','));
+    };
+    QMap<QString, QString> lists;
+    QStringList draft;
+    const QModelIndex parent = model->draftFolderIndex();
+    for (int row = 0; row < model->rowCount(parent); ++row)
+        draft << model->index(row, 0, parent).data().toString();
+    lists.insert(QStringLiteral("draft"), draft.join(QLatin1Char(',')));
+    QStringList keywords;
+    const FOLKeywordModel *keywordModel = model->keywordModel();
+    QList<QModelIndex> open{QModelIndex()};
+    while (!open.isEmpty()) {
+        const QModelIndex at = open.takeLast();
+        for (int row = 0; row < keywordModel->rowCount(at); ++row) {
+            keywords << keywordModel->title(keywordModel->index(row, 0, at));
+            open << keywordModel->index(row, 0, at);
+        }
+    }
+    lists.insert(QStringLiteral("keywords"), sorted(keywords));
+    QStringList labels;
+    for (const Label &label : model->labels()) {
+        if (label.ID >= 0)
+            labels << label.title;
+    }
+    lists.insert(QStringLiteral("labels"), sorted(labels));
+    QStringList statuses;
+    for (const Status &status : model->statusItems()) {
+        if (status.ID >= 0)
+            statuses << status.title;
+    }
+    lists.insert(QStringLiteral("statuses"), sorted(statuses));
+    QStringList fields;
+    for (const MetaDataField &field : model->metaDataFields())
+        fields << field.ID;
+    lists.insert(QStringLiteral("fields"), sorted(fields));
+    lists.insert(QStringLiteral("completions"), sorted(model->autoCompleteList()));
+    for (auto it = IDs.cbegin(); it != IDs.cend(); ++it) {
+        const QModelIndex index = model->indexForIdentity(*it);
+        const BinderItem *item = model->itemForIndex(index);
+        if (!item)
+            continue;
+        lists.insert(it.key() + QStringLiteral(" keywords"), sorted(model->keywordTitles(index)));
+        lists.insert(it.key() + QStringLiteral(" label"), model->label(index).ID < 0 ? QString()
+                                                                                     : model->label(index).title);
+        lists.insert(it.key() + QStringLiteral(" status"),
+                     model->status(index).ID < 0 ? QString() : model->status(index).title);
+        QStringList values;
+        for (auto value = item->customMetaData.cbegin(); value != item->customMetaData.cend(); ++value)
+            values << value.key() + QLatin1Char(':') + *value;
+        lists.insert(it.key() + QStringLiteral(" fields"), sorted(values));
+    }
+    return lists;
+}
+
+QString shown(const QMap<QString, QString> &lists)
+{
+    QStringList lines;
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it)
+        lines << it.key() + QLatin1Char('=') + *it;
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// Two programs (either may be the earlier build) take turns on one project;
+// the first of the order (the other) changes the order of the Draft, renames
+// or removes a keyword, removes or adds a label, status, field or
+// completion; the second changes the same thing, something else of the
+// same kind, or nothing, then saves. What only the other changed is taken
+// in; where both changed one thing, this window's stands; the box says
+// which; the other's project file is kept aside only when this window did
+// not take all of it. After every save, in the window that saved and
+// opened again from disk; by the last save both windows agree.
+void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
+{
+    QFETCH(QString, programs);
+    QFETCH(bool, inBackground);
+    QFETCH(QString, order);
+    QFETCH(QString, kind);
+    QFETCH(QString, here);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, told);
+    QFETCH(bool, keptAside);
+    const bool earlier[2] = {programs.startsWith(QLatin1String("early")),
+                             programs.endsWith(QLatin1String("early"))};
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    useEarlierProjects(earlier[0] || earlier[1]);
+    QHash<QString, int> IDs;
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        const QModelIndex draft = made->draftFolderIndex();
+        QVERIFY(made->insertRows(made->rowCount(draft), 3, draft));
+        const QStringList titles{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+        for (int n = 0; n < 3; ++n) {
+            const QModelIndex index = made->index(made->rowCount(draft) - 3 + n, 0, draft);
+            made->setTitle(index, titles.at(n));
+            IDs.insert(titles.at(n), made->identity(index));
+        }
+        const auto item = [&](const char *title) { return made->indexForIdentity(IDs.value(title)); };
+        made->setKeywordTitles(item("Alpha"), {QStringLiteral("Dawn")});
+        made->setKeywordTitles(item("Beta"), {QStringLiteral("Dusk")});
+        made->setLabels({Label(0, QStringLiteral("Red"), Qt::red), Label(1, QStringLiteral("Blue"), Qt::blue)});
+        made->setLabelID(item("Alpha"), 0);
+        made->setLabelID(item("Gamma"), 1);
+        made->setStatusItems({Status(0, QStringLiteral("Rough")), Status(1, QStringLiteral("Final"))});
+        made->setStatusID(item("Alpha"), 0);
+        made->setStatusID(item("Gamma"), 1);
+        MetaDataField mood;
+        mood.ID = QStringLiteral("Mood");
+        mood.color = QColor(1, 2, 3);
+        MetaDataField weather;
+        weather.ID = QStringLiteral("Weather");
+        weather.color = QColor(4, 5, 6);
+        made->setMetaDataFields({mood, weather});
+        made->itemForIndex(item("Alpha"))->customMetaData.insert(QStringLiteral("Mood"), QStringLiteral("calm"));
+        made->itemForIndex(item("Gamma"))->customMetaData.insert(QStringLiteral("Weather"), QStringLiteral("rain"));
+        made->setAutoCompleteList({QStringLiteral("Avalon"), QStringLiteral("Camelot")});
+        made->markProjectAsModified(true);
+        QVERIFY(made->save(true));
+    }
+    // The main program gives a project that the earlier build made the
+    // standard collections: saved here, before either window opens it.
+    if (!earlier[0] || !earlier[1]) {
+        useEarlierProjects(false);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(opened);
+        QVERIFY(opened->save(true));
+    }
+    std::unique_ptr<FOLProjectFolderFormat> formats[2];
+    std::unique_ptr<FOLProjectModel> models[2];
+    for (int p = 0; p < 2; ++p) {
+        useEarlierProjects(earlier[p]);
+        formats[p] = std::make_unique<FOLProjectFolderFormat>();
+        models[p].reset(formats[p]->openProjectFolder(path, QString(), nullptr));
+        QVERIFY(models[p]);
+    }
+    QMap<QString, QString> lists = listsOf(models[0].get(), IDs);
+    QCOMPARE(shown(listsOf(models[1].get(), IDs)), shown(lists));
+    QCOMPARE(lists.value(QStringLiteral("draft")), QStringLiteral("Untitled,Alpha,Beta,Gamma"));
+    QCOMPARE(lists.value(QStringLiteral("Gamma label")), QStringLiteral("Blue"));
+    const int otherOne = order.at(0) == QLatin1Char('A') ? 0 : 1;
+    const QStringList changes = expected.split(QLatin1Char(';'));
+    for (const QString &change : changes) {
+        QVERIFY2(lists.contains(change.section(QLatin1Char('='), 0, 0)), qPrintable(change));
+        lists.insert(change.section(QLatin1Char('='), 0, 0), change.section(QLatin1Char('='), 1));
+    }
+    const auto keptFiles = [&path] {
+        return QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
+    };
+    const QString projectFile =
+        QDir(path).filePath(QDir(path).entryList({QStringLiteral("*.foliax")}, QDir::Files).value(0));
+    const auto bytesOf = [&projectFile] {
+        QFile file(projectFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray seen[2] = {bytesOf(), bytesOf()};
+
+    // A label or a status: the other adds one and gives it Beta, or removes
+    // the first (Alpha's); this one adds one of its own (and gives it Beta
+    // where it changes the same), or gives Beta the first, or removes the
+    // second (Gamma's).
+    const auto changeList = [&](auto entries, const auto &make, const auto &setEntries, const auto &giveBeta,
+                                bool other, const char *theirs, const char *ours) {
+        using Entry = typename decltype(entries)::value_type;
+        const bool same = here == QLatin1String("the same");
+        int next = 0;
+        for (const Entry &entry : qAsConst(entries))
+            next = std::max(next, entry.ID + 1);
+        if (kind.endsWith(QLatin1String("added"))) {
+            entries << make(next, QLatin1String(other ? theirs : ours));
+            setEntries(entries);
+            if (other || same)
+                giveBeta(next);
+        } else if (!other && same) {
+            giveBeta(0);
+        } else {
+            entries.erase(std::find_if(entries.begin(), entries.end(),
+                                       [other](const Entry &entry) { return entry.ID == (other ? 0 : 1); }));
+            setEntries(entries);
+        }
+    };
+    // What each changes: the other at its first turn, this one at its first.
+    const auto change = [&](FOLProjectModel *model, bool other) {
+        const auto item = [&](const char *title) { return model->indexForIdentity(IDs.value(title)); };
+        const QModelIndex draft = model->draftFolderIndex();
+        FOLKeywordModel *keywords = model->keywordModel();
+        const bool same = here == QLatin1String("the same");
+        if (!other && here == QLatin1String("nothing"))
+            return true;
+        if (kind == QLatin1String("order")) {
+            if (other)
+                return model->moveIndexes(draft, {item("Gamma")}, 0);
+            if (same)
+                return model->moveIndexes(draft, {item("Beta")}, 0);
+            if (!model->insertRows(item("Alpha").row() + 1, 1, draft))
+                return false;
+            model->setTitle(model->index(item("Alpha").row() + 1, 0, draft), QStringLiteral("Delta"));
+        } else if (kind == QLatin1String("keyword rename")) {
+            const char *from = other || same ? "Dawn" : "Dusk";
+            const char *to = other ? "Daybreak" : same ? "Sunrise" : "Nightfall";
+            return keywords->setTitle(keywords->indexForTitle(QLatin1String(from)), QLatin1String(to));
+        } else if (kind == QLatin1String("keyword removal")) {
+            if (!other && same)
+                model->setKeywordTitles(item("Beta"), {QStringLiteral("Dusk"), QStringLiteral("Dawn")});
+            else
+                return keywords->removeKeyword(keywords->indexForTitle(other ? QStringLiteral("Dawn")
+                                                                             : QStringLiteral("Dusk")));
+        } else if (kind.startsWith(QLatin1String("label"))) {
+            changeList(
+                model->labels(), [](int ID, const QString &title) { return Label(ID, title, Qt::green); },
+                [model](const QList<Label> &labels) { model->setLabels(labels); },
+                [model, &item] (int ID) { model->setLabelID(item("Beta"), ID); }, other, "Green", "Teal");
+        } else if (kind.startsWith(QLatin1String("status"))) {
+            changeList(
+                model->statusItems(), [](int ID, const QString &title) { return Status(ID, title); },
+                [model](const QList<Status> &statuses) { model->setStatusItems(statuses); },
+                [model, &item](int ID) { model->setStatusID(item("Beta"), ID); }, other, "Spare", "Revised");
+        } else if (kind == QLatin1String("field removal") || kind == QLatin1String("field added")) {
+            QList<MetaDataField> fields = model->metaDataFields();
+            BinderItem *beta = model->itemForIndex(item("Beta"));
+            if (kind == QLatin1String("field added")) {
+                MetaDataField field;
+                field.ID = QLatin1String(other || same ? "Pace" : "Tone");
+                field.color = other ? QColor(7, 8, 9) : QColor(9, 8, 7);
+                fields << field;
+                if (other || same)
+                    beta->customMetaData.insert(QStringLiteral("Pace"), QLatin1String(other ? "slow" : "fast"));
+            } else if (!other && same) {
+                beta->customMetaData.insert(QStringLiteral("Mood"), QStringLiteral("tense"));
+            } else {
+                fields.removeAt(other ? 0 : 1);
+            }
+            model->setMetaDataFields(fields);
+            model->markProjectAsModified(true);
+        } else {
+            QStringList completions = model->autoCompleteList();
+            if (kind == QLatin1String("completion added"))
+                completions << QLatin1String(other || same ? "Tintagel" : "Lyonesse");
+            else
+                completions.removeAll(QLatin1String(other || same ? "Avalon" : "Camelot"));
+            model->setAutoCompleteList(completions);
+            model->markProjectAsModified(true);
+        }
+        return true;
+    };
+
+    for (int turn = 0; turn < order.size(); ++turn) {
+        const int p = order.at(turn) == QLatin1Char('A') ? 0 : 1;
+        FOLProjectModel *saver = models[p].get();
+        useEarlierProjects(earlier[p]);
+        const QString when = QStringLiteral("turn %1 (%2)").arg(turn + 1).arg(order.at(turn));
+        if (turn < 2)
+            QVERIFY2(change(saver, p == otherOne), qPrintable(when));
+        // Always something to save.
+        typeInScene(saver, QStringLiteral(" %1.").arg(turn));
+        const int boxes = m_boxes.size();
+        const QStringList keptBefore = keptFiles();
+        const bool changedElsewhere = bytesOf() != seen[p];
+        // The other's first save changes the project file; a later one may
+        // write it as this window did, once each took in all of the other's.
+        if (turn == 1)
+            QVERIFY2(changedElsewhere, qPrintable(when));
+        QVERIFY2(saveToTheEnd(saver, inBackground), qPrintable(when));
+        QVERIFY2(!saver->isModified(), qPrintable(when));
+        seen[p] = bytesOf();
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        if (turn > 0) {
+            QCOMPARE(shown(listsOf(saver, IDs)), shown(lists));
+            QCOMPARE(shown(listsOf(read.get(), IDs)), shown(lists));
+        }
+        const QStringList box = m_boxes.mid(boxes);
+        QVERIFY2(box.size() == (changedElsewhere ? 1 : 0), qPrintable(when + ": " + box.join('\n')));
+        const QStringList keptAfter = keptFiles();
+        if (turn != 1) {
+            QVERIFY2(keptAfter == keptBefore, qPrintable(when + ": " + box.join('\n')));
+            continue;
+        }
+        for (const QString &line : told)
+            QVERIFY2(box.first().contains(line), qPrintable(when + ": " + line + "\n" + box.first()));
+        QVERIFY2((keptAfter.size() == keptBefore.size() + 1) == keptAside, qPrintable(when + ": " + box.first()));
+        QVERIFY2(box.first().contains(QLatin1String(".other")) == keptAside, qPrintable(when + ": " + box.first()));
+    }
 }
 
 void tst_ProjectSavedElsewhere::theDefaultNoteOfBothIsOneNote_data()

@@ -1,4 +1,5 @@
 #include "earlierprojects.h"
+#include "folkeywordmodel.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -50,12 +51,16 @@ private slots:
     void aSceneEmptiedFromTheTrashElsewhereGoesHereToo();
     void aSaveThatStopsSaysWhatItTookIn_data();
     void aSaveThatStopsSaysWhatItTookIn();
+    void anOrderAndAKeywordChangedElsewhereAreTakenHere_data();
+    void anOrderAndAKeywordChangedElsewhereAreTakenHere();
 
 private:
     // Starts the program on the project, and shows the first scene of the
     // Draft in its editor: its window's place, and the screen then.
     bool showScene(const QString &executable, const QString &path, const QString &shot, QRect *window,
                    QImage *shown = nullptr);
+    void saveThroughTheBox(const QRect &window, const QString &title, const QStringList &traced,
+                           const QImage &shown, const QString &shot);
 
     QTemporaryDir m_dir;
     std::unique_ptr<FOLRunningProgram> m_program;
@@ -145,11 +150,97 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo
     QVERIFY(!itemFilesExist(path, crossing));
 
     // Saved here: told, and gone from the binder and the editor.
-    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty());
+    saveThroughTheBox(window, QStringLiteral("Folianter - Novel"),
+                      {QStringLiteral("documents let go %1").arg(crossing)}, shown, shot);
+    if (QTest::currentTestFailed())
+        return;
+
+    // On disk as the other program left it: no scene, no file of it.
+    QVERIFY(!fileBytes(projectFile).contains("Crossing"));
+    QVERIFY(fileBytes(projectFile).contains("Harbour"));
+    QVERIFY(!itemFilesExist(path, crossing));
+}
+
+void tst_DeletedElsewhereOnScreen::anOrderAndAKeywordChangedElsewhereAreTakenHere_data()
+{
+    aSceneEmptiedFromTheTrashElsewhereGoesHereToo_data();
+}
+
+// The real program shows the Draft's two scenes while another program with
+// the project open puts the second first, renames the keyword of the other,
+// and removes a label. The writer saves: the binder shows the other's order,
+// the box says what was taken, the project file holds it all, and no copy
+// of the other's project file is kept aside, as nothing of it was left out.
+void tst_DeletedElsewhereOnScreen::anOrderAndAKeywordChangedElsewhereAreTakenHere()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    const QString path = m_dir.filePath(program + QStringLiteral("/Ordered.folia"));
+    const QString shot =
+        QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral("-order-");
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(other);
+    const QModelIndex draft = other->draftFolderIndex();
+    QVERIFY(other->insertRows(1, 1, draft));
+    other->setTitle(other->index(0, 0, draft), QStringLiteral("Crossing"));
+    other->setTitle(other->index(1, 0, draft), QStringLiteral("Harbour"));
+    const int harbour = other->identity(other->index(1, 0, draft));
+    other->setKeywordTitles(other->index(0, 0, draft), {QStringLiteral("Dawn")});
+    other->setLabels({Label(0, QStringLiteral("Stormy"), Qt::darkBlue)});
+    other->setLabelID(other->index(0, 0, draft), 0);
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+    const QString projectFile = findProjectFile(QDir(path));
+    const auto crossingFirst = [&projectFile] {
+        const QByteArray bytes = fileBytes(projectFile);
+        return bytes.indexOf("<Title>Crossing</Title>") < bytes.indexOf("<Title>Harbour</Title>");
+    };
+    QVERIFY(crossingFirst());
+
+    // The Draft opened, its first scene shown.
+    QRect window;
+    QImage shown;
+    QVERIFY2(showScene(executable, path, shot, &window, &shown), qPrintable(m_program->failure()));
+
+    // The other program reorders, renames and removes, and saves.
+    QVERIFY(other->moveIndexes(draft, {other->indexForIdentity(harbour)}, 0));
+    FOLKeywordModel *keywords = other->keywordModel();
+    QVERIFY(keywords->setTitle(keywords->indexForTitle(QStringLiteral("Dawn")), QStringLiteral("Daybreak")));
+    other->setLabels({});
+    QVERIFY(other->save(true));
+    format.waitForBackgroundWrites();
+    QVERIFY(!crossingFirst());
+
+    // Saved here: told, and the binder shows the other's order.
+    saveThroughTheBox(window, QStringLiteral("Folianter - Ordered"), {}, shown, shot);
+    if (QTest::currentTestFailed())
+        return;
+
+    // On disk: the other's order, keyword and labels; nothing kept aside.
+    QVERIFY(!crossingFirst());
+    const QByteArray bytes = fileBytes(projectFile);
+    QVERIFY(bytes.contains("Daybreak"));
+    QVERIFY(!bytes.contains("Dawn"));
+    QVERIFY(!bytes.contains("Stormy"));
+    QVERIFY2(QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden).isEmpty(),
+             qPrintable(QDir(path).entryList().join(' ')));
+}
+
+// Saves with Ctrl+S in the project window titled title (the lines traced
+// once the save took in the other's, before its box), takes the box and
+// the window afterwards as screenshots, the window changed from shown,
+// and quits.
+void tst_DeletedElsewhereOnScreen::saveThroughTheBox(const QRect &window, const QString &title,
+                                                     const QStringList &traced, const QImage &shown,
+                                                     const QString &shot)
+{
+    QVERIFY(!m_program->focusWindow(QLatin1Char('^') + title).isEmpty());
     const int mark = m_program->traceLines().size();
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+s")));
-    QVERIFY2(m_program->waitForTrace({QStringLiteral("documents let go %1").arg(crossing)}, mark),
-             qPrintable(m_program->failure()));
+    if (!traced.isEmpty())
+        QVERIFY2(m_program->waitForTrace(traced, mark), qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Project Changed by Another Program$")).isEmpty(),
              qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
@@ -159,19 +250,14 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo
              qPrintable(m_program->failure()));
     QVERIFY2(m_program->waitForTrace({QStringLiteral("save finished")}, mark),
              qPrintable(m_program->failure()));
-    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty());
+    QVERIFY(!m_program->focusWindow(QLatin1Char('^') + title).isEmpty());
     FOLScreen::parkMouse();
     QVERIFY(FOLScreen::flush());
     const QImage after = FOLScreen::grabScreen(window);
     QVERIFY(after != shown);
-    FOLScreen::save(after, shot + QStringLiteral("3-gone"));
+    FOLScreen::save(after, shot + QStringLiteral("3-after"));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
-
-    // On disk as the other program left it: no scene, no file of it.
-    QVERIFY(!fileBytes(projectFile).contains("Crossing"));
-    QVERIFY(fileBytes(projectFile).contains("Harbour"));
-    QVERIFY(!itemFilesExist(path, crossing));
 }
 
 void tst_DeletedElsewhereOnScreen::aSaveThatStopsSaysWhatItTookIn_data()
