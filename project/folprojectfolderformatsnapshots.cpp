@@ -205,7 +205,10 @@ bool readSnapshotIndexXml(QXmlStreamReader &reader, QList<FOLSnapshotInfo> &list
         FOLSnapshotInfo snapshot;
         while (reader.readNextStartElement()) {
             if (reader.name() == QLatin1String("Title")) {
-                snapshot.setTitle(reader.readElementText(QXmlStreamReader::SkipChildElements));
+                // Only a title read to its end is the snapshot's.
+                const QString title = reader.readElementText(QXmlStreamReader::SkipChildElements);
+                if (!reader.hasError())
+                    snapshot.setTitle(title);
             } else if (reader.name() == QLatin1String("Date")) {
                 snapshot.setDate(parseDateTime(reader.readElementText(QXmlStreamReader::SkipChildElements)));
             } else if (reader.name() == QLatin1String("Links")) {
@@ -218,8 +221,10 @@ bool readSnapshotIndexXml(QXmlStreamReader &reader, QList<FOLSnapshotInfo> &list
         }
         if (reader.hasError()) {
             // Cut within a snapshot whose date was read: its file is known
-            // by that date, and the title read before it is its own.
-            if (snapshot.date().isValid())
+            // by that date, and the title read before it is its own. Cut
+            // between its title and its date, it comes last without a date:
+            // the title read whole is kept for the file it belongs to.
+            if (snapshot.date().isValid() || !snapshot.title().isEmpty())
                 list.append(snapshot);
             return false;
         }
@@ -301,17 +306,36 @@ bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList
         }
         FOLXmlReader reader(&file);
         const bool read = readSnapshotIndexXml(reader, indexed);
+        // The title of a snapshot the list was cut in before its date.
+        QString cutTitle;
+        if (!indexed.isEmpty() && !indexed.last().date().isValid())
+            cutTitle = indexed.takeLast().title();
         list.append(indexed);
         if (reader.hasError() || !read) {
             const QString problem =
                 reader.hasError() ? reader.errorString() : translate("it is not a list this program reads.");
             // The snapshots are the files: those the part read does not
-            // list are the item's all the same, untitled.
+            // list are the item's all the same, untitled; save the one the
+            // list was cut in after its title. The list names snapshots in
+            // the order they were taken: that one is the first file taken
+            // after every snapshot read.
+            QDateTime lastRead;
+            for (const FOLSnapshotInfo &snapshot : qAsConst(indexed)) {
+                if (!lastRead.isValid() || snapshot.date() > lastRead)
+                    lastRead = snapshot.date();
+            }
             int unlisted = 0;
+            int titled = 0;
             for (const auto &entry : datedSnapshotFiles(folder)) {
                 if (std::none_of(indexed.cbegin(), indexed.cend(), [&entry](const FOLSnapshotInfo &snapshot) {
                         return sameSecond(snapshot.date(), entry.second);
                     })) {
+                    if (!cutTitle.isEmpty() && (!lastRead.isValid() || entry.second > lastRead)) {
+                        list.append(FOLSnapshotInfo(cutTitle, entry.second));
+                        cutTitle.clear();
+                        ++titled;
+                        continue;
+                    }
                     list.append(FOLSnapshotInfo(QString(), entry.second));
                     ++unlisted;
                 }
@@ -321,7 +345,7 @@ bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList
             QString kept;
             if (!keepDamagedFile(file.fileName(), &kept))
                 kept.clear();
-            m_snapshotListDamage = {file.fileName(), kept, problem, int(indexed.size()), unlisted};
+            m_snapshotListDamage = {file.fileName(), kept, problem, int(indexed.size()) + titled, unlisted};
             return snapshotIndexFailure(file.fileName(), problem);
         }
     }
