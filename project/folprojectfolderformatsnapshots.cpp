@@ -7,6 +7,7 @@
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
+#include "folsnapshotfolder.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
@@ -46,49 +47,6 @@ QString snapshotFileName(const QDateTime &date)
 bool sameSecond(const QDateTime &a, const QDateTime &b)
 {
     return a.isValid() && b.isValid() && a.toSecsSinceEpoch() == b.toSecsSinceEpoch();
-}
-
-// Removes a folder with all it holds. A link in the folder's place is
-// removed itself: what it points to is not the project's. The folder first
-// leaves its place in one step, under a hidden name, so that no moment shows
-// an index without its snapshots or snapshots without their index; what a
-// removal that stopped half-way left there goes with the next one.
-bool removeFolder(const QString &folder)
-{
-    const QFileInfo info(folder);
-    if (info.isSymLink())
-        return QFile::remove(folder);
-    if (!info.exists())
-        return true;
-    const QString removed =
-        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".removed");
-    const QFileInfo removedInfo(removed);
-    if (removedInfo.isSymLink() ? !QFile::remove(removed)
-                                : removedInfo.exists() && !QDir(removed).removeRecursively())
-        return false;
-    if (!QDir().rename(folder, removed))
-        return false;
-    syncFolder(info.absolutePath());
-    if (!QDir(removed).removeRecursively())
-        qWarning() << "could not remove the snapshots at" << removed;
-    return true;
-}
-
-// As removeFolder, but a folder that holds a damaged file kept aside stays,
-// with those files alone.
-bool removeFolderKeepingDamaged(const QString &folder)
-{
-    const QFileInfo info(folder);
-    const QDir dir(folder);
-    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
-    if (info.isSymLink() || !info.isDir() || dir.entryList({QStringLiteral("*.damaged")}, files).isEmpty())
-        return removeFolder(folder);
-    bool removed = true;
-    for (const QString &name : dir.entryList(files)) {
-        if (!name.endsWith(QLatin1String(".damaged")))
-            removed = QFile::remove(dir.absoluteFilePath(name)) && removed;
-    }
-    return syncFolder(folder) && removed;
 }
 
 // Writes the index into the folder and makes it durable there; the reason
@@ -368,7 +326,7 @@ bool FOLProjectFolderFormat::writeSnapshotIndex(const QString &path, int itemId,
 
     if (list.isEmpty()) {
         const QString folder = snapshotsPathOf(path, itemId);
-        if (removeFolderKeepingDamaged(folder))
+        if (FOLSnapshotFolder::removeKeepingDamaged(folder))
             return true;
         m_lastError = translate("Could not remove the file at %1.").arg(folder);
         return false;
@@ -475,7 +433,7 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
     bool made = false;
     if (first) {
         snapshotsDirectory(path, &made);
-        made = made && removeFolder(staging) && QDir().mkdir(staging);
+        made = made && FOLSnapshotFolder::remove(staging) && QDir().mkdir(staging);
     }
     const QString fileName = !first ? snapshotFilePath(path, itemId, snapshot.date())
                              : made ? QDir(staging).absoluteFilePath(snapshotFileName(snapshot.date()))
@@ -487,7 +445,7 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
     const QString folder = QFileInfo(fileName).absolutePath();
     const auto dropNewFile = [&] {
         if (first)
-            removeFolder(staging);
+            FOLSnapshotFolder::remove(staging);
         else
             QFile::remove(fileName);
     };
@@ -509,7 +467,7 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
             translate("Could not save the file at %1.").arg(fileName) + QLatin1Char(' ') + file.failure();
         file.cancelWriting();
         if (first)
-            removeFolder(staging);
+            FOLSnapshotFolder::remove(staging);
         return false;
     }
     // The snapshot's file and its name are durable before an index lists
@@ -538,7 +496,7 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
         !syncFolder(projectDirectory(path).absolutePath())) {
         m_lastError = translate("Could not create directory at %1.").arg(itemFolder) + QLatin1Char(' ') +
                       qt_error_string(errno);
-        removeFolder(staging);
+        FOLSnapshotFolder::remove(staging);
         return false;
     }
     return true;
