@@ -562,14 +562,30 @@ bool FOLProjectFolderFormat::moveSnapshots(const QString &path, int fromId, int 
         return true;
     const QDir fromFolder(snapshotsPathOf(path, fromId));
     // Copied first, durably, and listed in the other item's index: at no
-    // moment is a snapshot in neither.
+    // moment is a snapshot in neither. An item that had no snapshots gets
+    // its folder whole, made under a hidden name with the files and their
+    // index, as with its first snapshot: never files without their list.
+    const QString itemFolder = snapshotsPathOf(path, toId);
+    const QFileInfo itemFolderInfo(itemFolder);
+    const bool first = to.isEmpty() && !itemFolderInfo.exists() && !itemFolderInfo.isSymLink();
+    const QString staging = itemFolderInfo.absolutePath() + QStringLiteral("/.") + itemFolderInfo.fileName() +
+                            QStringLiteral(".new");
+    if (first) {
+        bool made = false;
+        snapshotsDirectory(path, &made);
+        if (!made || !FOLSnapshotFolder::remove(staging) || !QDir().mkdir(staging)) {
+            m_lastError = translate("Could not create directory at %1.").arg(itemFolder);
+            return false;
+        }
+    }
     QString toFolder;
     QList<FOLSnapshotInfo> moved;
     for (const FOLSnapshotInfo &entry : qAsConst(moving)) {
         const QString source = fromFolder.absoluteFilePath(snapshotFileName(entry.date()));
         if (!QFileInfo::exists(source))
             continue;
-        const QString target = snapshotFilePath(path, toId, entry.date());
+        const QString target = first ? QDir(staging).absoluteFilePath(snapshotFileName(entry.date()))
+                                     : snapshotFilePath(path, toId, entry.date());
         QString error;
         if (target.isEmpty()) {
             m_lastError = translate("Could not create directory at %1.").arg(snapshotsPathOf(path, toId));
@@ -577,20 +593,29 @@ bool FOLProjectFolderFormat::moveSnapshots(const QString &path, int fromId, int 
         }
         if (!FOLSaveFile::copyFile(source, target, &error)) {
             m_lastError = translate("Could not save the file at %1.").arg(target) + QLatin1Char(' ') + error;
+            if (first)
+                FOLSnapshotFolder::remove(staging);
             return false;
         }
         toFolder = QFileInfo(target).absolutePath();
         moved.append(entry);
     }
-    if (moved.isEmpty())
+    if (moved.isEmpty()) {
+        if (first)
+            FOLSnapshotFolder::remove(staging);
         return true;
+    }
     m_snapshotCache.clear();
     QString reason;
     if (!syncFolder(toFolder) || !syncFolder(QFileInfo(toFolder).absolutePath()) ||
-        !writeIndexInto(toFolder, to + moved, &reason)) {
-        m_lastError = reason.isEmpty() ? translate("Could not save the file at %1.").arg(toFolder) +
+        !writeIndexInto(toFolder, to + moved, &reason) ||
+        (first && (!QDir().rename(staging, itemFolder) || !syncFolder(itemFolderInfo.absolutePath()) ||
+                   !syncFolder(projectDirectory(path).absolutePath())))) {
+        m_lastError = reason.isEmpty() ? translate("Could not save the file at %1.").arg(itemFolder) +
                                              QLatin1Char(' ') + qt_error_string(errno)
                                        : reason;
+        if (first)
+            FOLSnapshotFolder::remove(staging);
         return false;
     }
     // Then they leave the first item: its index first, then their files.

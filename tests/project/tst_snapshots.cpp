@@ -567,6 +567,11 @@ void tst_Snapshots::aChangeStoppedAnywhereLeavesWholeSnapshots_data()
     QTest::newRow("removing the only one, a damaged list kept") << QStringList{"One"} << "remove, kept list";
     QTest::newRow("removing one of two, a damaged list kept")
         << QStringList{"One", "Two"} << "remove, kept list";
+    // Snapshots moved to another item (6), which had none before, or had
+    // one already.
+    QTest::newRow("moving one to an item without snapshots") << QStringList{"One", "Two"} << "move";
+    QTest::newRow("moving one to an item with snapshots")
+        << QStringList{"One", "Two"} << "move, other has one";
     // The item's files go with it (its removal from the Trash).
     QTest::newRow("deleting the item") << QStringList{"One", "Two"} << "delete the item";
     QTest::newRow("deleting the item, a damaged list kept")
@@ -588,12 +593,15 @@ void tst_Snapshots::aChangeStoppedAnywhereLeavesWholeSnapshots()
                                   dateOf(change == "add" ? QStringLiteral("New") : before.last()));
     const bool keptList = change.endsWith(QLatin1String(", kept list"));
     const bool deleting = change.startsWith(QLatin1String("delete"));
+    const bool moving = change.startsWith(QLatin1String("move"));
     const QString keptFile = QDir(folder(5)).absoluteFilePath(QStringLiteral("index.xml.damaged"));
     const std::function<bool(FOLProjectFolderFormat &)> run = [&](FOLProjectFolderFormat &format) {
         if (change == "add")
             return format.addSnapshot(m_project, 5, changed, textDocument("Text of New").get());
         if (deleting)
             return format.deleteItemFiles(m_project, 5);
+        if (moving)
+            return format.moveSnapshots(m_project, 5, 6, {changed.date()});
         if (change.startsWith(QLatin1String("remove")))
             return format.removeSnapshot(m_project, 5, changed);
         return format.setSnapshotTitle(m_project, 5, changed.date(), "Retitled");
@@ -606,6 +614,10 @@ void tst_Snapshots::aChangeStoppedAnywhereLeavesWholeSnapshots()
         for (const QString &title : before)
             QVERIFY(m_format->addSnapshot(m_project, 5, FOLSnapshotInfo(title, dateOf(title)),
                                           textDocument("Text of " + title).get()));
+        if (change == QLatin1String("move, other has one"))
+            QVERIFY(m_format->addSnapshot(m_project, 6,
+                                          FOLSnapshotInfo(QStringLiteral("Other"), dateOf("New")),
+                                          textDocument("Text of Other").get()));
         if (keptList) {
             QFile kept(keptFile);
             QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("<Snapshots Version=\"1.0\"><Snap") > 0);
@@ -644,6 +656,26 @@ void tst_Snapshots::aChangeStoppedAnywhereLeavesWholeSnapshots()
                  qPrintable(at + ": " + format.snapshotListDamage().problem));
         if (keptList && !deleting)
             QVERIFY2(QFileInfo::exists(keptFile), qPrintable(at + ": the kept list is gone"));
+        // What moved is in one of the two items at every moment, whole, and
+        // the other item's list reads too.
+        if (moving) {
+            QList<FOLSnapshotInfo> other;
+            QVERIFY2(format.snapshotList(m_project, 6, other), qPrintable(at + ": " + format.lastError()));
+            QVERIFY2(format.snapshotListDamage().fileName.isEmpty(),
+                     qPrintable(at + ": " + format.snapshotListDamage().problem));
+            QStringList titles;
+            for (const FOLSnapshotInfo &snapshot : qAsConst(other)) {
+                QTextDocument shown;
+                QVERIFY2(format.readSnapshot(m_project, 6, snapshot, &shown),
+                         qPrintable(at + ": no whole file for " + snapshot.title()));
+                QCOMPARE(shown.toPlainText(), "Text of " + snapshot.title());
+                titles << snapshot.title();
+            }
+            QVERIFY2(titles.contains(changed.title()) || list.size() == before.size(),
+                     qPrintable(at + ": lost " + changed.title()));
+            if (finished)
+                QVERIFY2(titles.contains(changed.title()), qPrintable(at + ": not moved"));
+        }
         QStringList kept = before;
         if (deleting)
             kept.clear();
