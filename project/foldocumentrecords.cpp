@@ -101,8 +101,30 @@ QString writingText(const QStringList &checksums)
 }
 
 // The text of each line of the checksum list after its file's name, as it
-// stands ("name=text"); spaces around each part dropped.
-QHash<QString, QString> readLineTexts(const QString &fileName);
+// stands ("name=text"): split at every "=" with the spaces around it, empty
+// parts dropped. A line without both is not one the program writes; it
+// guards nothing.
+QHash<QString, QString> readLineTexts(const QString &fileName)
+{
+    QHash<QString, QString> texts;
+    QFile file(fileName);
+    // Only an ordinary file: a pipe would wait for ever, a device never end.
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly) ||
+        file.size() > MaximumChecksumFileSize)
+        return texts;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        QList<QByteArray> parts = line.split('=');
+        for (QByteArray &part : parts)
+            part = part.trimmed();
+        parts.removeAll(QByteArray());
+        if (parts.size() < 2)
+            continue;
+        const QString name = QString::fromUtf8(parts.takeFirst());
+        texts.insert(name, QString::fromUtf8(parts.join('=')));
+    }
+    return texts;
+}
 
 bool absent(const QString &fileName)
 {
@@ -362,50 +384,11 @@ bool looksWhole(const QString &name, const QByteArray &bytes)
 
 QHash<QString, QString> FOLDocumentRecords::readChecksumFile(const QString &fileName)
 {
-    QHash<QString, QString> checksums;
-    QFile file(fileName);
-    // Only an ordinary file: a pipe would wait for ever, a device never end.
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly) ||
-        file.size() > MaximumChecksumFileSize)
-        return checksums;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        // Split at every "=" with the spaces around it, empty parts dropped.
-        QList<QByteArray> parts = line.split('=');
-        for (QByteArray &part : parts)
-            part = part.trimmed();
-        parts.removeAll(QByteArray());
-        // A line without both is not one the program writes; it guards nothing.
-        if (parts.size() >= 2)
-            checksums.insert(QString::fromUtf8(parts.at(0)), QString::fromUtf8(parts.at(1)));
-    }
+    QHash<QString, QString> checksums = readLineTexts(fileName);
+    for (QString &text : checksums)
+        text = text.section(QLatin1Char('='), 0, 0);
     return checksums;
 }
-
-namespace {
-
-QHash<QString, QString> readLineTexts(const QString &fileName)
-{
-    QHash<QString, QString> texts;
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly) ||
-        file.size() > MaximumChecksumFileSize)
-        return texts;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        QList<QByteArray> parts = line.split('=');
-        for (QByteArray &part : parts)
-            part = part.trimmed();
-        parts.removeAll(QByteArray());
-        if (parts.size() < 2)
-            continue;
-        const QString name = QString::fromUtf8(parts.takeFirst());
-        texts.insert(name, QString::fromUtf8(parts.join('=')));
-    }
-    return texts;
-}
-
-} // namespace
 
 QHash<QString, QString> FOLDocumentRecords::readChecksumLines(const QString &fileName)
 {
