@@ -9,11 +9,15 @@
 // What a project folder records of its documents' files, apart from the
 // files themselves: Files/Docs/docs.checksum names each document file that
 // was there when the project was last saved or closed, with the checksum of
-// its bytes (zeros while the program writes it); Files/Docs/docs.files,
-// kept by a program that keeps no checksum list (the earlier build), names
-// each document file the project was seen to have, one a line, with the
-// checksum of its bytes as of the last save or close once it has one (by
-// the same rule as the checksum list); the index of the project notes names
+// its bytes (while the program writes it, zeros, then the checksums of the
+// bytes before and after the write, until the close records it again: a
+// file that holds neither was damaged, whenever the program stopped);
+// Files/Docs/docs.files, kept by a program that keeps no checksum list (the
+// earlier build), names each document file the project was seen to have,
+// one a line, with the checksum of its bytes as of the last save or close
+// once it has one (by the same rule as the checksum list; a file being
+// written has a second line with the checksums after its line of zeros,
+// which a reader that knows no more passes over); the index of the project notes names
 // each note, and each item's snapshot index each snapshot. A file named
 // there that is not on disk was deleted or lost: its document is missing,
 // never one that was never written. A document whose file was never
