@@ -65,6 +65,67 @@ bool isRecordText(const QString &text)
     return sha1.match(text).hasMatch();
 }
 
+const QString Zeros = QString(40, QLatin1Char('0'));
+
+// The checksums a line's text vouches for: the one of the bytes the program
+// last left in the file, or, while it writes the file ("zeros=old=new"),
+// those of the bytes before and after that write, either of which the file
+// holds whole. Zeros alone vouch for nothing.
+QStringList vouchedChecksums(const QString &text)
+{
+    static const QRegularExpression sha1(QStringLiteral("\\A[0-9a-fA-F]{40}\\z"));
+    const QStringList parts = text.split(QLatin1Char('='));
+    if (parts.isEmpty() || !sha1.match(parts.first()).hasMatch())
+        return {};
+    if (parts.size() == 1)
+        return FOLDocumentRecords::isFileChecksum(parts.first()) ? QStringList{parts.first().toLower()}
+                                                                 : QStringList();
+    if (parts.first() != Zeros)
+        return {};
+    QStringList checksums;
+    for (const QString &part : parts.mid(1)) {
+        if (!FOLDocumentRecords::isFileChecksum(part))
+            return {};
+        if (!checksums.contains(part.toLower()))
+            checksums << part.toLower();
+    }
+    return checksums;
+}
+
+// The text of a line for a file being written: zeros, which vouch for
+// nothing to a reader that knows no more, then the checksums of the bytes
+// it may hold whole.
+QString writingText(const QStringList &checksums)
+{
+    return checksums.isEmpty() ? Zeros : Zeros + QLatin1Char('=') + checksums.join(QLatin1Char('='));
+}
+
+// The text of each line of the checksum list after its file's name, as it
+// stands ("name=text"): split at every "=" with the spaces around it, empty
+// parts dropped. A line without both is not one the program writes; it
+// guards nothing.
+QHash<QString, QString> readLineTexts(const QString &fileName)
+{
+    QHash<QString, QString> texts;
+    QFile file(fileName);
+    // Only an ordinary file: a pipe would wait for ever, a device never end.
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly) ||
+        file.size() > MaximumChecksumFileSize)
+        return texts;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        QList<QByteArray> parts = line.split('=');
+        for (QByteArray &part : parts)
+            part = part.trimmed();
+        parts.removeAll(QByteArray());
+        if (parts.size() < 2)
+            continue;
+        const QString name = QString::fromUtf8(parts.takeFirst());
+        texts.insert(name, QString::fromUtf8(parts.join('=')));
+    }
+    return texts;
+}
+
 bool absent(const QString &fileName)
 {
     const QFileInfo info(fileName);
@@ -112,9 +173,18 @@ QMap<QString, QString> fileListEntries(const QList<QByteArray> &lines)
         const int equals = line.indexOf('=');
         const QString name = QString::fromUtf8((equals < 0 ? line : line.left(equals)).trimmed());
         const QString checksum = equals < 0 ? QString() : QString::fromUtf8(line.mid(equals + 1).trimmed());
-        if (!isDocumentFileName(name) || (equals >= 0 && !sha1.match(checksum).hasMatch()))
+        if (!isDocumentFileName(name))
             continue;
-        entries.insert(name, checksum.toLower());
+        // A file being written has a second line with the checksums of the
+        // bytes it may hold, after the line of zeros that an older reader
+        // takes alone (fileListBytes); whichever comes first.
+        if (equals >= 0 && !sha1.match(checksum).hasMatch()) {
+            if (checksum.contains(QLatin1Char('=')) && !vouchedChecksums(checksum).isEmpty())
+                entries.insert(name, writingText(vouchedChecksums(checksum)));
+            continue;
+        }
+        if (!entries.value(name).contains(QLatin1Char('=')))
+            entries.insert(name, checksum.toLower());
     }
     return entries;
 }
@@ -140,6 +210,8 @@ QByteArray fileListBytes(const QMap<QString, QString> &entries)
     QByteArray bytes;
     for (const QString &name : qAsConst(names)) {
         const QString checksum = entries.value(name);
+        if (checksum.contains(QLatin1Char('=')))
+            bytes += name.toUtf8() + '=' + Zeros.toLatin1() + '\n';
         bytes += name.toUtf8() + (checksum.isEmpty() ? QByteArray() : '=' + checksum.toLatin1()) + '\n';
     }
     return bytes;
@@ -152,7 +224,7 @@ class RecordCache
 {
 public:
     QSet<QString> names(const QDir &docs) { return entry(docs).names; }
-    QString checksum(const QDir &docs, const QString &name) { return entry(docs).checksums.value(name); }
+    QStringList checksums(const QDir &docs, const QString &name) { return entry(docs).checksums.value(name); }
 
 private:
     struct Entry
@@ -162,7 +234,7 @@ private:
         QSet<QString> names;
         // The checksums that vouch for bytes, by file name; the file list
         // names files without them.
-        QHash<QString, QString> checksums;
+        QHash<QString, QStringList> checksums;
     };
 
     Entry entry(const QDir &docs)
@@ -180,16 +252,19 @@ private:
         entry.checksumStamp = checksumStamp;
         entry.listStamp = listStamp;
         if (checksumStamp.isValid()) {
-            const QHash<QString, QString> checksums = FOLDocumentRecords::readChecksumFile(checksumFile);
-            for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
-                if (!isDocumentFileName(it.key()) || !isRecordText(it.value()))
+            const QHash<QString, QString> lines = readLineTexts(checksumFile);
+            for (auto it = lines.constBegin(); it != lines.constEnd(); ++it) {
+                if (!isDocumentFileName(it.key()) ||
+                    !isRecordText(it.value().section(QLatin1Char('='), 0, 0)))
                     continue;
-                // A line of zeros vouches for no bytes (the program was about
-                // to write the file, and did not close the project since),
-                // but still names a file the project has.
+                // A line of zeros vouches for no bytes by itself (the program
+                // was about to write the file, and did not close the project
+                // since), but still names a file the project has; the
+                // checksums after it vouch for the bytes before and after.
                 entry.names.insert(it.key());
-                if (FOLDocumentRecords::isFileChecksum(it.value()))
-                    entry.checksums.insert(it.key(), it.value().toLower());
+                const QStringList vouched = vouchedChecksums(it.value());
+                if (!vouched.isEmpty())
+                    entry.checksums.insert(it.key(), vouched);
             }
         }
         // The checksum list, kept by the main program, speaks first for a
@@ -198,8 +273,9 @@ private:
             const QMap<QString, QString> listed = readFileList(listFile);
             for (auto it = listed.constBegin(); it != listed.constEnd(); ++it) {
                 entry.names.insert(it.key());
-                if (FOLDocumentRecords::isFileChecksum(it.value()) && !entry.checksums.contains(it.key()))
-                    entry.checksums.insert(it.key(), it.value());
+                const QStringList vouched = vouchedChecksums(it.value());
+                if (!vouched.isEmpty() && !entry.checksums.contains(it.key()))
+                    entry.checksums.insert(it.key(), vouched);
             }
         }
         // A few projects are open at a time at most.
@@ -308,24 +384,20 @@ bool looksWhole(const QString &name, const QByteArray &bytes)
 
 QHash<QString, QString> FOLDocumentRecords::readChecksumFile(const QString &fileName)
 {
-    QHash<QString, QString> checksums;
-    QFile file(fileName);
-    // Only an ordinary file: a pipe would wait for ever, a device never end.
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly) ||
-        file.size() > MaximumChecksumFileSize)
-        return checksums;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        // Split at every "=" with the spaces around it, empty parts dropped.
-        QList<QByteArray> parts = line.split('=');
-        for (QByteArray &part : parts)
-            part = part.trimmed();
-        parts.removeAll(QByteArray());
-        // A line without both is not one the program writes; it guards nothing.
-        if (parts.size() >= 2)
-            checksums.insert(QString::fromUtf8(parts.at(0)), QString::fromUtf8(parts.at(1)));
-    }
+    QHash<QString, QString> checksums = readLineTexts(fileName);
+    for (QString &text : checksums)
+        text = text.section(QLatin1Char('='), 0, 0);
     return checksums;
+}
+
+QHash<QString, QString> FOLDocumentRecords::readChecksumLines(const QString &fileName)
+{
+    return readLineTexts(fileName);
+}
+
+QStringList FOLDocumentRecords::checksumsVouchedBy(const QString &lineText)
+{
+    return vouchedChecksums(lineText);
 }
 
 bool FOLDocumentRecords::isFileChecksum(const QString &text)
@@ -357,7 +429,19 @@ bool FOLDocumentRecords::recordsItem(const QString &path, int itemId)
 
 QString FOLDocumentRecords::recordedChecksum(const QString &path, const QString &name)
 {
-    return recordCache().checksum(docsPathOf(path), name);
+    const QStringList checksums = recordCache().checksums(docsPathOf(path), name);
+    return checksums.size() == 1 ? checksums.first() : QString();
+}
+
+bool FOLDocumentRecords::vouchesForBytes(const QString &path, const QString &name)
+{
+    return !recordCache().checksums(docsPathOf(path), name).isEmpty();
+}
+
+bool FOLDocumentRecords::differsFromRecords(const QString &path, const QString &name, const QByteArray &bytes)
+{
+    const QStringList checksums = recordCache().checksums(docsPathOf(path), name);
+    return !checksums.isEmpty() && !checksums.contains(checksumOf(bytes));
 }
 
 QString FOLDocumentRecords::checksumOf(const QByteArray &bytes)
@@ -368,12 +452,53 @@ QString FOLDocumentRecords::checksumOf(const QByteArray &bytes)
 bool FOLDocumentRecords::noteWrites(const QString &path, const QStringList &names, FOLSaveJournal *journal,
                                     QString *error)
 {
-    bool vouched = false;
+    QHash<QString, QString> toBe;
     for (const QString &name : names)
-        vouched = vouched || !recordedChecksum(path, name).isEmpty();
+        toBe.insert(name, QString());
+    return noteWrites(path, toBe, journal, error);
+}
+
+namespace {
+
+// The text of the line of a file about to be written, from the text it has
+// now: zeros, then the checksums of the bytes the file may hold whole until
+// the program closes the project. Those are the bytes it holds now, when
+// the line vouched for them, and the bytes about to be written; a line that
+// vouched for nothing, or bytes not known, leave zeros alone.
+QString textBeforeWriting(const QString &fileName, const QString &text, const QString &toBe)
+{
+    QStringList before = vouchedChecksums(text);
+    if (before.isEmpty() || !FOLDocumentRecords::isFileChecksum(toBe))
+        return Zeros;
+    // Written before in this session: the file holds one of them whole,
+    // unless something else changed it since, which the line still tells.
+    if (before.size() > 1) {
+        QFile file(fileName);
+        if (QFileInfo(fileName).isFile() && file.size() <= MaximumChecksumFileSize &&
+            file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            const QString now = FOLDocumentRecords::checksumOf(bytes);
+            if (file.error() == QFileDevice::NoError && before.contains(now))
+                before = QStringList{now};
+        }
+    }
+    before.removeAll(toBe.toLower());
+    // Writes that kept failing do not make the line grow for ever.
+    while (before.size() > 7)
+        before.removeFirst();
+    return writingText(before << toBe.toLower());
+}
+
+} // namespace
+
+bool FOLDocumentRecords::noteWrites(const QString &path, const QHash<QString, QString> &toBe,
+                                    FOLSaveJournal *journal, QString *error)
+{
+    bool vouched = false;
+    for (auto it = toBe.constBegin(); it != toBe.constEnd(); ++it)
+        vouched = vouched || vouchesForBytes(path, it.key());
     if (!vouched)
         return true;
-    const QSet<QString> written(names.cbegin(), names.cend());
     const QDir docs = docsPathOf(path);
     // Each list whose lines vouch for one of the files: the checksum list
     // line by line, the list of files as its entries.
@@ -387,17 +512,26 @@ bool FOLDocumentRecords::noteWrites(const QString &path, const QStringList &name
         if (list == FileListName) {
             QMap<QString, QString> entries = fileListEntries(lines);
             for (auto it = entries.begin(); it != entries.end(); ++it) {
-                if (written.contains(it.key()) && isFileChecksum(it.value())) {
-                    it.value() = QString(40, QLatin1Char('0'));
+                if (toBe.contains(it.key()) && !vouchedChecksums(it.value()).isEmpty()) {
+                    it.value() =
+                        textBeforeWriting(docs.absoluteFilePath(it.key()), it.value(), toBe.value(it.key()));
                     changed = true;
                 }
             }
             text = fileListBytes(entries);
         } else {
             for (const QByteArray &line : qAsConst(lines)) {
-                const QByteArray name = line.split('=').first().trimmed();
-                if (written.contains(QString::fromUtf8(name))) {
-                    text += name + '=' + QByteArray(40, '0') + '\n';
+                const int equals = line.indexOf('=');
+                const QString name = QString::fromUtf8((equals < 0 ? line : line.left(equals)).trimmed());
+                if (toBe.contains(name)) {
+                    QStringList parts = QString::fromUtf8(line.mid(equals + 1)).split(QLatin1Char('='));
+                    for (QString &part : parts)
+                        part = part.trimmed();
+                    parts.removeAll(QString());
+                    const QString now = equals < 0 ? QString() : parts.join(QLatin1Char('='));
+                    text += name.toUtf8() + '=' +
+                            textBeforeWriting(docs.absoluteFilePath(name), now, toBe.value(name)).toLatin1() +
+                            '\n';
                     changed = true;
                 } else if (!line.isEmpty()) {
                     text += line + '\n';
@@ -613,8 +747,14 @@ bool FOLDocumentRecords::recordFiles(const QString &path, const QSet<QString> *d
                 bytes.size() > MaximumChecksumFileSize || !bytes.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray read = bytes.readAll();
-            if (bytes.error() == QFileDevice::NoError && read.size() == bytes.size() &&
-                looksWhole(it.key(), read))
+            if (bytes.error() != QFileDevice::NoError || read.size() != bytes.size() ||
+                !looksWhole(it.key(), read))
+                continue;
+            // A file whose write a crash cut off holds whole one of the
+            // sets of bytes its entry names, or was damaged since: the
+            // entry then stays, the evidence the next open tells.
+            const QStringList either = vouchedChecksums(it.value());
+            if (written || either.isEmpty() || either.contains(checksumOf(read)))
                 it.value() = checksumOf(read);
         }
     }

@@ -9,11 +9,15 @@
 // What a project folder records of its documents' files, apart from the
 // files themselves: Files/Docs/docs.checksum names each document file that
 // was there when the project was last saved or closed, with the checksum of
-// its bytes (zeros while the program writes it); Files/Docs/docs.files,
-// kept by a program that keeps no checksum list (the earlier build), names
-// each document file the project was seen to have, one a line, with the
-// checksum of its bytes as of the last save or close once it has one (by
-// the same rule as the checksum list); the index of the project notes names
+// its bytes (while the program writes it, zeros, then the checksums of the
+// bytes before and after the write, until the close records it again: a
+// file that holds neither was damaged, whenever the program stopped);
+// Files/Docs/docs.files, kept by a program that keeps no checksum list (the
+// earlier build), names each document file the project was seen to have,
+// one a line, with the checksum of its bytes as of the last save or close
+// once it has one (by the same rule as the checksum list; a file being
+// written has a second line with the checksums after its line of zeros,
+// which a reader that knows no more passes over); the index of the project notes names
 // each note, and each item's snapshot index each snapshot. A file named
 // there that is not on disk was deleted or lost: its document is missing,
 // never one that was never written. A document whose file was never
@@ -75,6 +79,13 @@ public:
     // File name to checksum text, as the checksum file at fileName lists
     // them; empty when there is none or it cannot be read.
     static QHash<QString, QString> readChecksumFile(const QString &fileName);
+    // File name to the whole text after it on its line: the checksum, or
+    // while the program writes the file, zeros followed by the checksums of
+    // the bytes the file may hold whole ("0...0=<before>=<after>"), of
+    // which a reader that knows no more takes the zeros alone.
+    static QHash<QString, QString> readChecksumLines(const QString &fileName);
+    // The checksums such a text vouches for: none for zeros alone.
+    static QStringList checksumsVouchedBy(const QString &lineText);
     // Whether the text is the checksum of a file's bytes: a document that
     // was never written is listed with zeros, which vouch for no file.
     static bool isFileChecksum(const QString &text);
@@ -95,20 +106,34 @@ public:
 
     // The checksum the records hold for the file in Docs ("12_synopsis.txt")
     // when it vouches for the file's bytes as the program last wrote them;
-    // empty when there is no such record.
+    // empty when there is no such record, or while the program writes it.
     static QString recordedChecksum(const QString &path, const QString &name);
+    // Whether the records vouch for bytes of the file in Docs: those the
+    // program last left there, or while it was writing the file (a crash
+    // before the close), those before and after the write.
+    static bool vouchesForBytes(const QString &path, const QString &name);
+    // Whether they do, and the bytes are none of those: the file was cut,
+    // emptied or changed by something other than this program.
+    static bool differsFromRecords(const QString &path, const QString &name, const QByteArray &bytes);
     // The checksum text of the bytes, as the records hold it.
     static QString checksumOf(const QByteArray &bytes);
 
-    // The program is about to write the files in Docs: their records stop
-    // vouching for bytes (they read as never checked), staged in the same
-    // save so that the records and the files reach the disk together. A
-    // file whose bytes no longer match a record that still vouches for them
-    // was therefore changed by something other than this program: cut
-    // short, emptied or damaged. Without a journal the records are written
-    // and made durable at once, before the files. False, with the reason in
-    // error, when the records could not be written: the files must then not
-    // be written either.
+    // The program is about to write the files in Docs (by name, each with
+    // the checksum of the bytes it will hold): their records stop vouching
+    // for one set of bytes, and vouch instead for either the bytes there
+    // now (as far as they vouched for them) or those to be written, until
+    // the close records the file as it is; staged in the same save so that
+    // the records and the files reach the disk together. A file whose bytes
+    // match no record that vouches for them was therefore changed by
+    // something other than this program: cut short, emptied or damaged,
+    // whenever the program stopped. Bytes not known (an empty checksum)
+    // leave a record that vouches for nothing. Without a journal the
+    // records are written and made durable at once, before the files.
+    // False, with the reason in error, when the records could not be
+    // written: the files must then not be written either.
+    static bool noteWrites(const QString &path, const QHash<QString, QString> &toBe, FOLSaveJournal *journal,
+                           QString *error = nullptr);
+    // The same, the bytes not known.
     static bool noteWrites(const QString &path, const QStringList &names, FOLSaveJournal *journal,
                            QString *error = nullptr);
 

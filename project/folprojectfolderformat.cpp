@@ -8,6 +8,7 @@
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
+#include "folsnapshotfolder.h"
 #include "folstagingfolder.h"
 #include "foltextdocument.h"
 
@@ -211,7 +212,7 @@ bool FOLProjectFolderFormat::deleteItemFiles(const QString &path, int itemId)
     if (snapshots.isSymLink())
         allDeleted = QFile::remove(snapshots.absoluteFilePath()) && allDeleted;
     else if (snapshots.isDir())
-        allDeleted = QDir(snapshots.absoluteFilePath()).removeRecursively() && allDeleted;
+        allDeleted = FOLSnapshotFolder::remove(snapshots.absoluteFilePath()) && allDeleted;
     // Outside a save: the next one makes the removals durable.
     FOLSaveJournal::namesChanged(docs.absolutePath());
     FOLSaveJournal::namesChanged(snapshots.absolutePath());

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -351,10 +352,13 @@ public:
 
     // Before the documents' files named ("12_synopsis.txt") are written in
     // the project at path, their records stop vouching for the bytes there
-    // (FOLDocumentRecords::noteWrites): staged in the journal when one is
-    // given, else made durable at once. False, with lastError, when they
-    // could not be: nothing may then be written in their place.
-    bool noteDocumentWrites(const QString &path, const QStringList &names, FOLSaveJournal *journal);
+    // (FOLDocumentRecords::noteWrites), each document by the name of its
+    // file, with the bytes it is about to be written as: staged in the
+    // journal when one is given, else made durable at once. False, with
+    // lastError, when they could not be: nothing may then be written in
+    // their place.
+    bool noteDocumentWrites(const QString &path, const QHash<QString, FOLTextDocument *> &documents,
+                            FOLSaveJournal *journal);
 
     // The text of an item's synopsis file, without reading it into a
     // document; empty when there is none or it cannot be read.

@@ -340,11 +340,23 @@ QString couldNotSave(const QString &fileName, const QString &title)
 
 } // namespace
 
-bool FOLProjectFolderFormat::noteDocumentWrites(const QString &path, const QStringList &names,
+bool FOLProjectFolderFormat::noteDocumentWrites(const QString &path,
+                                                const QHash<QString, FOLTextDocument *> &documents,
                                                 FOLSaveJournal *journal)
 {
+    // Only files whose records vouch for their bytes need the bytes to
+    // come: the others are recorded at the close.
+    QHash<QString, QString> toBe;
+    for (auto it = documents.constBegin(); it != documents.constEnd(); ++it) {
+        QByteArray bytes;
+        toBe.insert(it.key(), FOLDocumentRecords::vouchesForBytes(path, it.key()) &&
+                                      documentBytes(it.value()->kind(), it.value(), &bytes)
+                                  ? FOLDocumentRecords::checksumOf(bytes)
+                                  : QString());
+    }
+    const QStringList names = documents.keys();
     QString reason;
-    if (FOLDocumentRecords::noteWrites(path, names, journal, &reason))
+    if (FOLDocumentRecords::noteWrites(path, toBe, journal, &reason))
         return true;
     // The documents held back are named: the writer looks for them.
     QStringList files;
@@ -548,12 +560,12 @@ bool FOLProjectFolderFormat::readDocumentFile(const QString &path, int itemId, F
     // cleared: only the records tell that the program saved other bytes
     // there, which something else cut short or emptied since.
     if (ok && document->kind() == SynopsisKind) {
-        const QString recorded =
-            FOLDocumentRecords::recordedChecksum(path, documentFileName(itemId, SynopsisKind));
+        const QString name = documentFileName(itemId, SynopsisKind);
         FOLRegularFile file(fileName);
-        if (!recorded.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        if (FOLDocumentRecords::vouchesForBytes(path, name) && file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
-            if (file.error() == QFileDevice::NoError && FOLDocumentRecords::checksumOf(bytes) != recorded) {
+            if (file.error() == QFileDevice::NoError &&
+                FOLDocumentRecords::differsFromRecords(path, name, bytes)) {
                 if (bytes.isEmpty()) {
                     nothingRead = true;
                     problem = translate("the file is empty, though the project last saved a synopsis in it.");

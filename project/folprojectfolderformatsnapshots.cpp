@@ -7,6 +7,7 @@
 #include "folregularfile.h"
 #include "folsavefile.h"
 #include "folsavejournal.h"
+#include "folsnapshotfolder.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "folxmlreader.h"
@@ -46,49 +47,6 @@ QString snapshotFileName(const QDateTime &date)
 bool sameSecond(const QDateTime &a, const QDateTime &b)
 {
     return a.isValid() && b.isValid() && a.toSecsSinceEpoch() == b.toSecsSinceEpoch();
-}
-
-// Removes a folder with all it holds. A link in the folder's place is
-// removed itself: what it points to is not the project's. The folder first
-// leaves its place in one step, under a hidden name, so that no moment shows
-// an index without its snapshots or snapshots without their index; what a
-// removal that stopped half-way left there goes with the next one.
-bool removeFolder(const QString &folder)
-{
-    const QFileInfo info(folder);
-    if (info.isSymLink())
-        return QFile::remove(folder);
-    if (!info.exists())
-        return true;
-    const QString removed =
-        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".removed");
-    const QFileInfo removedInfo(removed);
-    if (removedInfo.isSymLink() ? !QFile::remove(removed)
-                                : removedInfo.exists() && !QDir(removed).removeRecursively())
-        return false;
-    if (!QDir().rename(folder, removed))
-        return false;
-    syncFolder(info.absolutePath());
-    if (!QDir(removed).removeRecursively())
-        qWarning() << "could not remove the snapshots at" << removed;
-    return true;
-}
-
-// As removeFolder, but a folder that holds a damaged file kept aside stays,
-// with those files alone.
-bool removeFolderKeepingDamaged(const QString &folder)
-{
-    const QFileInfo info(folder);
-    const QDir dir(folder);
-    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
-    if (info.isSymLink() || !info.isDir() || dir.entryList({QStringLiteral("*.damaged")}, files).isEmpty())
-        return removeFolder(folder);
-    bool removed = true;
-    for (const QString &name : dir.entryList(files)) {
-        if (!name.endsWith(QLatin1String(".damaged")))
-            removed = QFile::remove(dir.absoluteFilePath(name)) && removed;
-    }
-    return syncFolder(folder) && removed;
 }
 
 // Writes the index into the folder and makes it durable there; the reason
@@ -205,7 +163,10 @@ bool readSnapshotIndexXml(QXmlStreamReader &reader, QList<FOLSnapshotInfo> &list
         FOLSnapshotInfo snapshot;
         while (reader.readNextStartElement()) {
             if (reader.name() == QLatin1String("Title")) {
-                snapshot.setTitle(reader.readElementText(QXmlStreamReader::SkipChildElements));
+                // Only a title read to its end is the snapshot's.
+                const QString title = reader.readElementText(QXmlStreamReader::SkipChildElements);
+                if (!reader.hasError())
+                    snapshot.setTitle(title);
             } else if (reader.name() == QLatin1String("Date")) {
                 snapshot.setDate(parseDateTime(reader.readElementText(QXmlStreamReader::SkipChildElements)));
             } else if (reader.name() == QLatin1String("Links")) {
@@ -218,8 +179,10 @@ bool readSnapshotIndexXml(QXmlStreamReader &reader, QList<FOLSnapshotInfo> &list
         }
         if (reader.hasError()) {
             // Cut within a snapshot whose date was read: its file is known
-            // by that date, and the title read before it is its own.
-            if (snapshot.date().isValid())
+            // by that date, and the title read before it is its own. Cut
+            // between its title and its date, it comes last without a date:
+            // the title read whole is kept for the file it belongs to.
+            if (snapshot.date().isValid() || !snapshot.title().isEmpty())
                 list.append(snapshot);
             return false;
         }
@@ -301,17 +264,36 @@ bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList
         }
         FOLXmlReader reader(&file);
         const bool read = readSnapshotIndexXml(reader, indexed);
+        // The title of a snapshot the list was cut in before its date.
+        QString cutTitle;
+        if (!indexed.isEmpty() && !indexed.last().date().isValid())
+            cutTitle = indexed.takeLast().title();
         list.append(indexed);
         if (reader.hasError() || !read) {
             const QString problem =
                 reader.hasError() ? reader.errorString() : translate("it is not a list this program reads.");
             // The snapshots are the files: those the part read does not
-            // list are the item's all the same, untitled.
+            // list are the item's all the same, untitled; save the one the
+            // list was cut in after its title. The list names snapshots in
+            // the order they were taken: that one is the first file taken
+            // after every snapshot read.
+            QDateTime lastRead;
+            for (const FOLSnapshotInfo &snapshot : qAsConst(indexed)) {
+                if (!lastRead.isValid() || snapshot.date() > lastRead)
+                    lastRead = snapshot.date();
+            }
             int unlisted = 0;
+            int titled = 0;
             for (const auto &entry : datedSnapshotFiles(folder)) {
                 if (std::none_of(indexed.cbegin(), indexed.cend(), [&entry](const FOLSnapshotInfo &snapshot) {
                         return sameSecond(snapshot.date(), entry.second);
                     })) {
+                    if (!cutTitle.isEmpty() && (!lastRead.isValid() || entry.second > lastRead)) {
+                        list.append(FOLSnapshotInfo(cutTitle, entry.second));
+                        cutTitle.clear();
+                        ++titled;
+                        continue;
+                    }
                     list.append(FOLSnapshotInfo(QString(), entry.second));
                     ++unlisted;
                 }
@@ -321,7 +303,7 @@ bool FOLProjectFolderFormat::snapshotList(const QString &path, int itemId, QList
             QString kept;
             if (!keepDamagedFile(file.fileName(), &kept))
                 kept.clear();
-            m_snapshotListDamage = {file.fileName(), kept, problem, int(indexed.size()), unlisted};
+            m_snapshotListDamage = {file.fileName(), kept, problem, int(indexed.size()) + titled, unlisted};
             return snapshotIndexFailure(file.fileName(), problem);
         }
     }
@@ -344,7 +326,7 @@ bool FOLProjectFolderFormat::writeSnapshotIndex(const QString &path, int itemId,
 
     if (list.isEmpty()) {
         const QString folder = snapshotsPathOf(path, itemId);
-        if (removeFolderKeepingDamaged(folder))
+        if (FOLSnapshotFolder::removeKeepingDamaged(folder))
             return true;
         m_lastError = translate("Could not remove the file at %1.").arg(folder);
         return false;
@@ -451,7 +433,7 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
     bool made = false;
     if (first) {
         snapshotsDirectory(path, &made);
-        made = made && removeFolder(staging) && QDir().mkdir(staging);
+        made = made && FOLSnapshotFolder::remove(staging) && QDir().mkdir(staging);
     }
     const QString fileName = !first ? snapshotFilePath(path, itemId, snapshot.date())
                              : made ? QDir(staging).absoluteFilePath(snapshotFileName(snapshot.date()))
@@ -463,7 +445,7 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
     const QString folder = QFileInfo(fileName).absolutePath();
     const auto dropNewFile = [&] {
         if (first)
-            removeFolder(staging);
+            FOLSnapshotFolder::remove(staging);
         else
             QFile::remove(fileName);
     };
@@ -485,7 +467,7 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
             translate("Could not save the file at %1.").arg(fileName) + QLatin1Char(' ') + file.failure();
         file.cancelWriting();
         if (first)
-            removeFolder(staging);
+            FOLSnapshotFolder::remove(staging);
         return false;
     }
     // The snapshot's file and its name are durable before an index lists
@@ -514,7 +496,7 @@ bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const 
         !syncFolder(projectDirectory(path).absolutePath())) {
         m_lastError = translate("Could not create directory at %1.").arg(itemFolder) + QLatin1Char(' ') +
                       qt_error_string(errno);
-        removeFolder(staging);
+        FOLSnapshotFolder::remove(staging);
         return false;
     }
     return true;
@@ -580,14 +562,30 @@ bool FOLProjectFolderFormat::moveSnapshots(const QString &path, int fromId, int 
         return true;
     const QDir fromFolder(snapshotsPathOf(path, fromId));
     // Copied first, durably, and listed in the other item's index: at no
-    // moment is a snapshot in neither.
+    // moment is a snapshot in neither. An item that had no snapshots gets
+    // its folder whole, made under a hidden name with the files and their
+    // index, as with its first snapshot: never files without their list.
+    const QString itemFolder = snapshotsPathOf(path, toId);
+    const QFileInfo itemFolderInfo(itemFolder);
+    const bool first = to.isEmpty() && !itemFolderInfo.exists() && !itemFolderInfo.isSymLink();
+    const QString staging = itemFolderInfo.absolutePath() + QStringLiteral("/.") + itemFolderInfo.fileName() +
+                            QStringLiteral(".new");
+    if (first) {
+        bool made = false;
+        snapshotsDirectory(path, &made);
+        if (!made || !FOLSnapshotFolder::remove(staging) || !QDir().mkdir(staging)) {
+            m_lastError = translate("Could not create directory at %1.").arg(itemFolder);
+            return false;
+        }
+    }
     QString toFolder;
     QList<FOLSnapshotInfo> moved;
     for (const FOLSnapshotInfo &entry : qAsConst(moving)) {
         const QString source = fromFolder.absoluteFilePath(snapshotFileName(entry.date()));
         if (!QFileInfo::exists(source))
             continue;
-        const QString target = snapshotFilePath(path, toId, entry.date());
+        const QString target = first ? QDir(staging).absoluteFilePath(snapshotFileName(entry.date()))
+                                     : snapshotFilePath(path, toId, entry.date());
         QString error;
         if (target.isEmpty()) {
             m_lastError = translate("Could not create directory at %1.").arg(snapshotsPathOf(path, toId));
@@ -595,20 +593,29 @@ bool FOLProjectFolderFormat::moveSnapshots(const QString &path, int fromId, int 
         }
         if (!FOLSaveFile::copyFile(source, target, &error)) {
             m_lastError = translate("Could not save the file at %1.").arg(target) + QLatin1Char(' ') + error;
+            if (first)
+                FOLSnapshotFolder::remove(staging);
             return false;
         }
         toFolder = QFileInfo(target).absolutePath();
         moved.append(entry);
     }
-    if (moved.isEmpty())
+    if (moved.isEmpty()) {
+        if (first)
+            FOLSnapshotFolder::remove(staging);
         return true;
+    }
     m_snapshotCache.clear();
     QString reason;
     if (!syncFolder(toFolder) || !syncFolder(QFileInfo(toFolder).absolutePath()) ||
-        !writeIndexInto(toFolder, to + moved, &reason)) {
-        m_lastError = reason.isEmpty() ? translate("Could not save the file at %1.").arg(toFolder) +
+        !writeIndexInto(toFolder, to + moved, &reason) ||
+        (first && (!QDir().rename(staging, itemFolder) || !syncFolder(itemFolderInfo.absolutePath()) ||
+                   !syncFolder(projectDirectory(path).absolutePath())))) {
+        m_lastError = reason.isEmpty() ? translate("Could not save the file at %1.").arg(itemFolder) +
                                              QLatin1Char(' ') + qt_error_string(errno)
                                        : reason;
+        if (first)
+            FOLSnapshotFolder::remove(staging);
         return false;
     }
     // Then they leave the first item: its index first, then their files.

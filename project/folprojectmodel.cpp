@@ -38,9 +38,8 @@ bool synopsisCutShort(const QString &path, int itemId)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError || bytes.contains('\0'))
         return false;
-    const QString recorded = FOLDocumentRecords::recordedChecksum(path, name);
     return FOLTextFileDecoder::decode(bytes).badBytes > 0 ||
-           (!recorded.isEmpty() && FOLDocumentRecords::checksumOf(bytes) != recorded);
+           FOLDocumentRecords::differsFromRecords(path, name, bytes);
 }
 
 } // namespace

@@ -441,8 +441,7 @@ bool FOLProjectModel::documentUnreadable(const QModelIndex &index, int kind) con
     // An empty synopsis is one the writer cleared, unless the records hold
     // the bytes the program saved there.
     if (file.exists() && kind == FOLTextDocument::Synopsis && file.isReadable() && file.size() == 0) {
-        const QString recorded = FOLDocumentRecords::recordedChecksum(m_path, file.fileName());
-        return !recorded.isEmpty() && recorded != FOLDocumentRecords::checksumOf(QByteArray());
+        return FOLDocumentRecords::differsFromRecords(m_path, file.fileName(), QByteArray());
     }
     if (file.exists())
         return !file.isReadable();
@@ -536,12 +535,12 @@ bool FOLProjectModel::writeItemDocuments(BinderItem *item, bool force)
     if (changed) {
         // The records of the files stop vouching for their bytes first (see
         // saveProject): written outside a save, durably before the files.
-        QStringList names;
-        for (const FOLTextDocument *document : documents) {
+        QHash<QString, FOLTextDocument *> noted;
+        for (FOLTextDocument *document : documents) {
             if (document && !document->unchanged() && !FOLProjectFolderFormat::documentUnreadable(document))
-                names << documentFileName(item->ID, document->kind());
+                noted.insert(documentFileName(item->ID, document->kind()), document);
         }
-        written = m_folderFormat && m_folderFormat->noteDocumentWrites(m_path, names, nullptr) &&
+        written = m_folderFormat && m_folderFormat->noteDocumentWrites(m_path, noted, nullptr) &&
                   m_folderFormat->writeItemDocuments(m_path, item->ID, item->textDocument,
                                                      item->notesDocument, item->synopsisDocument);
         acceptKeptFiles();

@@ -212,12 +212,11 @@ bool FOLProjectModel::saveProject(const QString &path, DocumentsTarget target)
     // bytes in the same save (in a copy, before they are written): a record
     // that still vouches then always means that the program did not write
     // the file since.
-    QStringList written;
+    QHash<QString, FOLTextDocument *> written;
     for (const BinderItem *item : loaded) {
-        for (const FOLTextDocument *document :
-             {item->textDocument, item->notesDocument, item->synopsisDocument}) {
+        for (FOLTextDocument *document : {item->textDocument, item->notesDocument, item->synopsisDocument}) {
             if (document && !document->unchanged() && !FOLProjectFolderFormat::documentUnreadable(document))
-                written << documentFileName(item->ID, document->kind());
+                written.insert(documentFileName(item->ID, document->kind()), document);
         }
     }
     // Without them no document is written: the save fails, and keeps them
@@ -841,13 +840,13 @@ void FOLProjectModel::surveyFilesReadInPart()
             // Or other bytes than the records hold for it, which the program
             // did not write (cut between two letters, emptied).
             const QString synopsisName = documentFileName(item->ID, FOLTextDocument::Synopsis);
-            const QString recorded = FOLDocumentRecords::recordedChecksum(m_path, synopsisName);
+            const bool recorded = FOLDocumentRecords::vouchesForBytes(m_path, synopsisName);
             QFile synopsis(docs.filePath(synopsisName));
-            if (!suspect && (synopsis.size() > 0 || !recorded.isEmpty()) && synopsis.size() < (1 << 20) &&
+            if (!suspect && (synopsis.size() > 0 || recorded) && synopsis.size() < (1 << 20) &&
                 synopsis.open(QIODevice::ReadOnly)) {
                 const QByteArray bytes = synopsis.readAll();
                 suspect = bytes.contains('\0') || FOLTextFileDecoder::decode(bytes).badBytes > 0 ||
-                          (!recorded.isEmpty() && FOLDocumentRecords::checksumOf(bytes) != recorded);
+                          FOLDocumentRecords::differsFromRecords(m_path, synopsisName, bytes);
             }
             if (!suspect)
                 continue;

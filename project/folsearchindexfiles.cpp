@@ -375,6 +375,13 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
     // never written.
     const QHash<QString, QString> listed =
         FOLDocumentRecords::readChecksumFile(docs.absoluteFilePath(ChecksumFileName));
+    // The lines as they stand: one written while the program wrote its file
+    // vouches for the bytes before and after that write.
+    const QHash<QString, QString> lineTexts =
+        FOLDocumentRecords::readChecksumLines(docs.absoluteFilePath(ChecksumFileName));
+    const auto vouchedBy = [&](const QString &name) {
+        return FOLDocumentRecords::checksumsVouchedBy(lineTexts.value(name));
+    };
     // The files this session read in part or not at all, whether their
     // documents are still loaded or not: their bytes are not the
     // documents', so their lines stay as they were (one that vouched for
@@ -401,7 +408,7 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
             const auto entry = listed.constFind(name);
             if (entry != listed.constEnd() &&
                 FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(name), *entry)) {
-                checksums.insert(name, *entry);
+                checksums.insert(name, lineTexts.value(name, *entry));
                 // A file a copy left out (the project has it, but it could
                 // not be read) holds words the index never took: once put
                 // back in the copy, it is read again.
@@ -417,8 +424,8 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
             // files hold the text the index holds.
             const bool writtenHere = written && written->contains(name);
             if (notWhole.contains(name) && !writtenHere) {
-                const bool vouches = entry != listed.constEnd() && FOLDocumentRecords::isFileChecksum(*entry);
-                checksums.insert(name, vouches ? *entry : UnsavedChecksum);
+                const bool vouches = !vouchedBy(name).isEmpty();
+                checksums.insert(name, vouches ? lineTexts.value(name) : UnsavedChecksum);
                 if (vouches)
                     evidence.insert(name);
                 notStored.insert(qMakePair(ID, type));
@@ -471,8 +478,8 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
     // takes them from the file again.
     for (auto it = checksums.begin(); it != checksums.end(); ++it) {
         const auto entry = listed.constFind(it.key());
-        if (entry == listed.constEnd() || !FOLDocumentRecords::isFileChecksum(*entry) ||
-            it.value().compare(*entry, Qt::CaseInsensitive) == 0 ||
+        const QStringList vouched = vouchedBy(it.key());
+        if (entry == listed.constEnd() || vouched.isEmpty() || vouched.contains(it.value().toLower()) ||
             FOLDocumentRecords::listedFileGone(docs.absoluteFilePath(it.key()), *entry))
             continue;
         const int ID = itemIdOfDocsFile(it.key());
@@ -482,7 +489,7 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
         notStored.insert(qMakePair(ID, type));
         if (type == Text)
             notStored.insert(qMakePair(ID, 4));
-        it.value() = *entry;
+        it.value() = lineTexts.value(it.key());
         evidence.insert(it.key());
     }
 
@@ -525,7 +532,7 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
         const QFileInfo left(indexPath);
         if (left.isFile() || left.isSymLink()) {
             for (auto it = checksums.begin(); it != checksums.end(); ++it) {
-                if (it.value().compare(listed.value(it.key()), Qt::CaseInsensitive) != 0)
+                if (it.value().compare(lineTexts.value(it.key()), Qt::CaseInsensitive) != 0)
                     it.value() = UnsavedChecksum;
             }
         }
@@ -551,7 +558,7 @@ bool FOLSearchIndex::saveInto(const QString &path, const QSet<QString> *written,
     }
     m_knownChecksums.clear();
     for (auto it = checksums.constBegin(); it != checksums.constEnd(); ++it) {
-        if (it.value() != UnsavedChecksum && !evidence.contains(it.key()))
+        if (FOLDocumentRecords::isFileChecksum(it.value()) && !evidence.contains(it.key()))
             m_knownChecksums.insert(it.key(), it.value());
     }
     m_changedItems.clear();

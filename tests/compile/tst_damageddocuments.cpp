@@ -1,3 +1,4 @@
+#include "../project/diskcalls.h"
 #include "compileanswers.h"
 #include "compileproject.h"
 #include "earlierprojects.h"
@@ -23,6 +24,7 @@
 #include "rtfdocumentwriter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
@@ -39,6 +41,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <QProcess>
 
 // A document file damaged some other way than by its rights: cut short, left
 // empty, or holding no rich text at all (plain text another program saved,
@@ -129,6 +133,77 @@ QString lostWord(const QString &file)
            : file == QLatin1String("synopsis")     ? QStringLiteral("lambda")
            : file == QLatin1String("project note") ? QStringLiteral("omicron")
                                                    : QStringLiteral("theta");
+}
+
+// Run as a child of the test, with the project, the program, the synopsis
+// ("=<text>", or "-" to leave it) and the document that gets a foreword
+// ("text", "notes" or "-"): the child edits and saves the project and ends
+// where the save has put its files in place and before it records their
+// bytes, as a crash or a power cut would end it.
+const char *const SaveThenEndOption = "--save-then-end";
+constexpr int NoPointReached = 3;
+
+// The list each program keeps of the checksums of the document files.
+QString recordsList(bool earlier)
+{
+    return earlier ? QStringLiteral("docs.files") : QStringLiteral("docs.checksum");
+}
+
+void editDocuments(FOLProjectModel *model, const QString &synopsis, const QString &foreword)
+{
+    const QModelIndex scene = model->indexForIdentity(11);
+    if (synopsis.startsWith(QLatin1Char('=')))
+        model->setSynopsis(scene, synopsis.mid(1));
+    if (foreword != QLatin1String("-")) {
+        FOLTextDocument *document =
+            foreword == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
+        QTextCursor(document).insertText(QStringLiteral("Foreword. "));
+        model->releaseDocument(document);
+    }
+}
+
+int runSaveThenEnd(char **argv)
+{
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const bool earlier = qstrcmp(argv[3], "earlier build") == 0;
+    useEarlierProjects(earlier);
+    FOLMessageBox::setAnswer([](QMessageBox *box) {
+        qWarning("box in the saving child: %s", qPrintable(box->text()));
+        return QMessageBox::Ok;
+    });
+    // Once the save's files are in place, the list is written anew to vouch
+    // for their bytes (its rename onto the list from a name of its own; the
+    // save's own files take their places from their staged names).
+    const QString list = QLatin1Char('/') + recordsList(earlier);
+    diskcalls::endBefore = [list](const QString &call, const QString &from, const QString &to) {
+        return call == QLatin1String("rename") && to.endsWith(list) &&
+               !from.endsWith(QLatin1String(".staged"));
+    };
+    FOLProjectFolderFormat format;
+    std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+    if (!model)
+        return 2;
+    editDocuments(model.get(), QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
+    model->save(true);
+    format.waitForBackgroundWrites();
+    return NoPointReached;
+}
+
+// Runs the child on the project; whether it ended at the point named.
+bool saveThenEnd(const QString &path, bool earlier, const QString &synopsis, const QString &foreword)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(SaveThenEndOption), path,
+                 earlier ? QStringLiteral("earlier build") : QStringLiteral("main program"), synopsis,
+                 foreword});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return false;
+    }
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == diskcalls::Ended;
 }
 
 QByteArray pictureBytes()
@@ -823,10 +898,12 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose_data()
     const QList<QPair<const char *, QString>> edits{{"rewritten", QStringLiteral("Rewritten alpha.")},
                                                     {"shortened", QStringLiteral("Alpha beta gamma")},
                                                     {"cleared", QString()}};
-    // Saved in the project's own folder, or written into a copy (a backup
-    // or Save As) from memory, without a save of the project before.
+    // Saved in the project's own folder (the program ended after the save,
+    // or inside it: its files in place, their bytes not yet recorded), or
+    // written into a copy (a backup or Save As) from memory, without a save
+    // of the project before.
     for (const char *program : {"main program", "earlier build"}) {
-        for (const char *then : {"save", "backup", "Save As"}) {
+        for (const char *then : {"save", "save, ended before its records", "backup", "Save As"}) {
             for (const auto &edit : edits)
                 QTest::addRow("%s, synopsis %s, %s", program, edit.first, then)
                     << QString::fromLatin1(program) << edit.second << QString::fromLatin1(then);
@@ -842,18 +919,18 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
     const QString copy = m_out.filePath(QStringLiteral("Copy.folia"));
     // Under the same folder name in another parent: the earlier build names
     // its project file after its folder.
+    const bool inPlace = then.startsWith(QLatin1String("save"));
     const QString crashed =
-        m_out.filePath(QStringLiteral("Crashed/") +
-                       QFileInfo(then == QLatin1String("save") ? m_project->path : copy).fileName());
+        m_out.filePath(QStringLiteral("Crashed/") + QFileInfo(inPlace ? m_project->path : copy).fileName());
     const QString name = documentFileName(Damaged, FOLTextDocument::Synopsis);
-    {
+    const QString textName = documentFileName(Damaged, FOLTextDocument::MainText);
+    if (then == QLatin1String("save, ended before its records")) {
+        QVERIFY(saveThenEnd(m_project->path, m_earlier, QLatin1Char('=') + edit, QStringLiteral("text")));
+        QVERIFY(copyFolder(m_project->path, crashed));
+    } else {
         std::unique_ptr<FOLProjectModel> model = openProject();
         QVERIFY(model);
-        const QModelIndex scene = model->indexForIdentity(Damaged);
-        model->setSynopsis(scene, edit);
-        FOLTextDocument *text = model->textDocument(scene);
-        QTextCursor(text).insertText(QStringLiteral("Foreword. "));
-        model->releaseDocument(text);
+        editDocuments(model.get(), QLatin1Char('=') + edit, QStringLiteral("text"));
         if (then == QLatin1String("save"))
             QVERIFY(model->save(true));
         else if (then == QLatin1String("backup"))
@@ -861,7 +938,7 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
         else
             QVERIFY(model->saveAs(copy));
         m_project->format.waitForBackgroundWrites();
-        QVERIFY(copyFolder(then == QLatin1String("save") ? m_project->path : copy, crashed));
+        QVERIFY(copyFolder(inPlace ? m_project->path : copy, crashed));
     }
     QCOMPARE(fileBytes(docsPathOf(crashed).filePath(name)), edit.toUtf8());
 
@@ -880,10 +957,12 @@ void tst_DamagedDocuments::writerEditsSurviveACrashBeforeTheClose()
         model->releaseDocument(text);
         QVERIFY2(model->save(m_out.filePath(QStringLiteral("Backup%1.folia").arg(session))), qPrintable(at));
         QCoreApplication::sendPostedEvents(model.get(), QEvent::MetaCall);
-        QVERIFY2(!model->filesReadInPartText().contains(name), qPrintable(at + model->filesReadInPartText()));
+        QVERIFY2(!model->filesReadInPartText().contains(name) &&
+                     !model->filesReadInPartText().contains(textName),
+                 qPrintable(at + model->filesReadInPartText()));
         // The notes file holds plain text, and is said to; nothing else is told.
         for (const QString &box : qAsConst(m_boxes))
-            QVERIFY2(!box.contains(name), qPrintable(at + box));
+            QVERIFY2(!box.contains(name) && !box.contains(textName), qPrintable(at + box));
         QVERIFY2(!QFileInfo::exists(docsPathOf(crashed).filePath(name + QStringLiteral(".damaged"))),
                  qPrintable(at));
         model.reset();
@@ -921,13 +1000,17 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold_data()
                 QTest::addRow("%s, %s %s after an autosave, editor first", program, file, damage)
                     << program << file << damage << "editor"
                     << "after an autosave";
-            // A crash with the files in place, their records still saying
-            // they are being written: a file gone since is still missing,
-            // never a document that was never written.
-            for (const QString &reader : readers.value(QString::fromLatin1(file)))
-                QTest::addRow("%s, %s gone, crashed while saving, %s first", program, file,
-                              qPrintable(reader))
-                    << program << file << "gone" << reader << "while saving";
+            // The program ended with the save's files in place, their
+            // records still saying they are being written: a file gone
+            // since is still missing, never a document that was never
+            // written; one cut or emptied since is told as damage, never
+            // taken for a text the writer shortened or a synopsis cleared.
+            for (const char *damage : {"gone", "cut short", "emptied"}) {
+                for (const QString &reader : readers.value(QString::fromLatin1(file)))
+                    QTest::addRow("%s, %s %s, ended while saving, %s first", program, file, damage,
+                                  qPrintable(reader))
+                        << program << file << damage << reader << "while saving";
+            }
         }
     }
 }
@@ -949,22 +1032,22 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
     QTemporaryDir crashes;
     QVERIFY(crashes.isValid());
     const QString crashed = crashes.filePath(QFileInfo(m_project->path).fileName());
-    const QString list = docsPathOf(crashed).filePath(m_earlier ? QStringLiteral("docs.files")
-                                                                : QStringLiteral("docs.checksum"));
+    const QString list = docsPathOf(crashed).filePath(recordsList(m_earlier));
     const QString path = docsPathOf(crashed).filePath(name);
     const QString lost = lostWord(file);
-    {
+    if (crash == QLatin1String("while saving")) {
+        const bool synopsis = file == QLatin1String("synopsis");
+        QVERIFY(saveThenEnd(m_project->path, m_earlier,
+                            synopsis ? QStringLiteral("=Revised. ") + whole(lost) : QStringLiteral("-"),
+                            synopsis ? QStringLiteral("-") : file));
+        QVERIFY(copyFolder(m_project->path, crashed));
+    } else {
         std::unique_ptr<FOLProjectModel> model = openProject();
         QVERIFY(model);
-        const QModelIndex scene = model->indexForIdentity(Damaged);
-        if (file == QLatin1String("synopsis")) {
-            model->setSynopsis(scene, QStringLiteral("Revised. ") + whole(lost));
-        } else {
-            FOLTextDocument *document =
-                file == QLatin1String("notes") ? model->notesDocument(scene) : model->textDocument(scene);
-            QTextCursor(document).insertText(QStringLiteral("Foreword. "));
-            model->releaseDocument(document);
-        }
+        const bool synopsis = file == QLatin1String("synopsis");
+        editDocuments(model.get(),
+                      synopsis ? QStringLiteral("=Revised. ") + whole(lost) : QStringLiteral("-"),
+                      synopsis ? QStringLiteral("-") : file);
         if (crash == QLatin1String("after an autosave")) {
             QSignalSpy finished(model.get(), &FOLProjectModel::saveFinished);
             model->saveInBackground(false);
@@ -978,20 +1061,18 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
     }
     const QByteArray saved = fileBytes(path);
     QVERIFY(saved.contains("Foreword") || saved.contains("Revised"));
-    // The save vouches for what it wrote at once, in the list each program keeps.
-    QString recorded = FOLDocumentRecords::checksumOf(saved);
+    // The save vouches for what it wrote at once, in the list each program
+    // keeps; ended before, the list still says the file is being written
+    // (zeros, to a reader that knows no more), and vouches for the bytes
+    // before and after.
+    const QString recorded = crash == QLatin1String("while saving") ? QString(40, QLatin1Char('0'))
+                                                                    : FOLDocumentRecords::checksumOf(saved);
     QCOMPARE(FOLDocumentRecords::readChecksumFile(list).value(name), recorded);
-    if (crash == QLatin1String("while saving")) {
-        // As the save left the records before its files were in place.
-        QFile records(list);
-        QVERIFY(records.open(QIODevice::ReadOnly));
-        QByteArray bytes = records.readAll();
-        records.close();
-        recorded = QString(40, QLatin1Char('0'));
-        bytes.replace(FOLDocumentRecords::checksumOf(saved).toLatin1(), recorded.toLatin1());
-        writeBytes(list, bytes);
-        QCOMPARE(FOLDocumentRecords::readChecksumFile(list).value(name), recorded);
-    }
+    const auto vouchesForSaved = [&] {
+        return FOLDocumentRecords::checksumsVouchedBy(FOLDocumentRecords::readChecksumLines(list).value(name))
+            .contains(FOLDocumentRecords::checksumOf(saved));
+    };
+    QVERIFY2(vouchesForSaved(), qPrintable(FOLDocumentRecords::readChecksumLines(list).value(name)));
 
     damageSaved(path, saved, damage);
 
@@ -1023,6 +1104,7 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
         // Closed, the record still vouches for what the save wrote: the
         // damage is never taken for the writer's text.
         QCOMPARE(FOLDocumentRecords::readChecksumFile(list).value(name), recorded);
+        QVERIFY2(vouchesForSaved(), qPrintable(at + FOLDocumentRecords::readChecksumLines(list).value(name)));
         if (damage == QLatin1String("gone")) {
             QVERIFY2(!QFileInfo::exists(path), qPrintable(at));
             // Search keeps the words the file held.
@@ -1579,5 +1661,14 @@ void tst_DamagedDocuments::aCopyVouchesForWhatItTookWhole()
     }
 }
 
-QTEST_MAIN(tst_DamagedDocuments)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc == 6 && qstrcmp(argv[1], SaveThenEndOption) == 0)
+        return runSaveThenEnd(argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_DamagedDocuments test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_damageddocuments.moc"

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -28,6 +29,10 @@ inline QStringList log;
 inline std::mutex logMutex; // the calls come from several threads
 // As a file system that cannot be synced at once answers.
 inline std::atomic<bool> failSyncfs{false};
+// Ends the process before the first call this answers true for (the call,
+// its path, and the new name of a rename or link), as a kill at that moment
+// would: a point named by what the program does rather than by a count.
+inline std::function<bool(const QString &call, const QString &path, const QString &to)> endBefore;
 constexpr int Ended = 77;
 
 inline void before(const char *call, const QString &path, const char *to = nullptr)
@@ -36,7 +41,8 @@ inline void before(const char *call, const QString &path, const char *to = nullp
     if (logging)
         log << QString::fromLatin1(call) + QLatin1Char(' ') + path +
                    (to ? QStringLiteral(" -> ") + QFile::decodeName(to) : QString());
-    if (callsLeft == 0)
+    if (callsLeft == 0 ||
+        (endBefore && endBefore(QString::fromLatin1(call), path, to ? QFile::decodeName(to) : QString())))
         _exit(Ended);
     if (callsLeft > 0)
         --callsLeft;

@@ -33,6 +33,8 @@ private slots:
     void aListThatCannotBeReadStays();
     void theListOfFilesVouchesForBytesAsTheChecksumListDoes_data();
     void theListOfFilesVouchesForBytesAsTheChecksumListDoes();
+    void aFileBeingWrittenIsVouchedForBeforeAndAfter_data();
+    void aFileBeingWrittenIsVouchedForBeforeAndAfter();
     void whatTheSearchIndexShowsHeldWords_data();
     void whatTheSearchIndexShowsHeldWords();
     void recordingFilesKnownGone_data();
@@ -383,6 +385,127 @@ void tst_DocumentRecords::theListOfFilesVouchesForBytesAsTheChecksumListDoes()
         QCOMPARE(FOLDocumentRecords::recordedChecksum(m_path, name),
                  vouches ? QString::fromLatin1(lineAfter) : QString());
         QVERIFY(FOLDocumentRecords::recordsDocsFile(m_path, name));
+    }
+}
+
+void tst_DocumentRecords::aFileBeingWrittenIsVouchedForBeforeAndAfter_data()
+{
+    QTest::addColumn<QString>("listFile");
+    QTest::addColumn<QByteArray>("line");      // of the synopsis, before the write is noted
+    QTest::addColumn<QByteArray>("lineAfter"); // once it is noted
+    QTest::addColumn<QByteArray>("onDisk");    // what the file holds when the program next reads it
+    QTest::addColumn<bool>("damaged");         // whether that is told as damage
+
+    // <before>: the bytes in the file as the write is noted; <after>: those
+    // the write puts there; <older>, <other>: bytes of neither.
+    const QByteArray zeros(40, '0');
+    const QByteArray writing = zeros + "=<before>=<after>";
+    struct Row
+    {
+        const char *name;
+        QByteArray line;
+        QByteArray lineAfter;
+        QByteArray onDisk;
+        bool damaged;
+    };
+    const Row rows[] = {
+        // The program ends anywhere before the close: the file holds whole
+        // either the bytes before or those written, or it was damaged since.
+        {"vouched, then the write stopped before its file", "<before>", writing, "before", false},
+        {"vouched, then stopped after the write", "<before>", writing, "after", false},
+        {"vouched, then stopped, then emptied", "<before>", writing, "", true},
+        {"vouched, then stopped, then cut short", "<before>", writing, "cut", true},
+        {"vouched, then stopped, then other bytes", "<before>", writing, "other", true},
+        // Written before in the same session: the bytes that write left
+        // are those there now, and the line holds no more than it needs.
+        {"written before, holding what that write left", zeros + "=<older>=<before>", writing, "after",
+         false},
+        {"written before, stopped again before its file", zeros + "=<older>=<before>", writing, "before",
+         false},
+        {"written before, no longer an earlier version", zeros + "=<older>=<before>", writing, "older", true},
+        // Changed by something else since that write: the line keeps all
+        // it vouched for, and still tells the bytes there as damage.
+        {"written before, changed since", zeros + "=<older>=<other>", zeros + "=<older>=<other>=<after>",
+         "before", true},
+        // A line that vouched for nothing still does: an empty synopsis is
+        // one the writer cleared.
+        {"never checked", zeros, zeros, "", false},
+    };
+    for (const char *list : {"docs.checksum", "docs.files"}) {
+        for (const Row &row : rows)
+            QTest::addRow("%s: %s", list, row.name)
+                << QString::fromLatin1(list) << row.line << row.lineAfter << row.onDisk << row.damaged;
+    }
+}
+
+// The program notes that it is about to write a file whose record vouches
+// for its bytes, and may die at any moment after (a crash, a power cut)
+// before the close records the file again: whatever it left, the record
+// tells the file whole from a file cut, emptied or changed since, in both
+// programs' lists; and a reader that knows only a checksum or zeros reads
+// the line as vouching for nothing.
+void tst_DocumentRecords::aFileBeingWrittenIsVouchedForBeforeAndAfter()
+{
+    QFETCH(QString, listFile);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, lineAfter);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, damaged);
+
+    const QString name = documentFileName(7, 2);
+    const QHash<QByteArray, QByteArray> bytes{{"before", "Dawn at the ferry."},
+                                              {"after", "Dawn at the ferry, in the rain."},
+                                              {"older", "Dawn."},
+                                              {"other", "Dusk at the ferry."},
+                                              {"cut", "Dawn at th"},
+                                              {"", ""}};
+    const auto placed = [&](QByteArray text) {
+        for (auto it = bytes.constBegin(); it != bytes.constEnd(); ++it) {
+            if (!it.key().isEmpty())
+                text.replace("<" + it.key() + ">", FOLDocumentRecords::checksumOf(it.value()).toLatin1());
+        }
+        return text;
+    };
+    line = placed(line);
+    lineAfter = placed(lineAfter);
+    write(name, bytes.value("before"));
+    write(listFile, "7.rtf=" + Sum + "\n" + name.toUtf8() + "=" + line + "\n");
+
+    QString reason;
+    QVERIFY2(FOLDocumentRecords::noteWrites(
+                 m_path,
+                 QHash<QString, QString>{{name, FOLDocumentRecords::checksumOf(bytes.value("after"))}},
+                 nullptr, &reason),
+             qPrintable(reason));
+    QFile list(docsFile(listFile));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const QByteArray written = list.readAll();
+    list.close();
+    QCOMPARE(FOLDocumentRecords::readChecksumLines(docsFile(listFile)).value(name).toLatin1(), lineAfter);
+    QCOMPARE(FOLDocumentRecords::readChecksumLines(docsFile(listFile)).value(QStringLiteral("7.rtf")),
+             QString::fromLatin1(Sum));
+    // What an older reader takes of it: zeros, a file that is there and
+    // vouched for by nothing; the list of files as a line of its own first.
+    QCOMPARE(FOLDocumentRecords::readChecksumFile(docsFile(listFile)).value(name),
+             QString(40, QLatin1Char('0')));
+    if (listFile == QLatin1String("docs.files") && lineAfter.contains('='))
+        QVERIFY2(written.contains(name.toUtf8() + "=" + QByteArray(40, '0') + "\n" + name.toUtf8() + "="),
+                 written.constData());
+
+    write(name, bytes.value(onDisk));
+    for (const bool keeps : {true, false}) {
+        FOLDocumentRecords::setKeepsFileList(keeps);
+        QVERIFY(FOLDocumentRecords::recordsDocsFile(m_path, name));
+        QCOMPARE(FOLDocumentRecords::differsFromRecords(m_path, name, bytes.value(onDisk)), damaged);
+    }
+    // The close of the program that keeps the list of files records the
+    // file as it is when it is whole, and keeps the line that tells the
+    // damage when it is not.
+    if (listFile == QLatin1String("docs.files")) {
+        FOLDocumentRecords::setKeepsFileList(true);
+        QVERIFY2(FOLDocumentRecords::recordFilesAtClose(m_path, {}, &reason), qPrintable(reason));
+        QCOMPARE(FOLDocumentRecords::readChecksumLines(docsFile(listFile)).value(name).toLatin1(),
+                 damaged ? lineAfter : FOLDocumentRecords::checksumOf(bytes.value(onDisk)).toLatin1());
     }
 }
 

@@ -562,6 +562,20 @@ void tst_Snapshots::aChangeStoppedAnywhereLeavesWholeSnapshots_data()
     QTest::newRow("removing one of two") << QStringList{"One", "Two"} << "remove";
     QTest::newRow("removing the only one") << QStringList{"One"} << "remove";
     QTest::newRow("retitling") << QStringList{"One", "Two"} << "retitle";
+    // A list read in part was kept aside beside them: it stays when the
+    // last snapshot goes.
+    QTest::newRow("removing the only one, a damaged list kept") << QStringList{"One"} << "remove, kept list";
+    QTest::newRow("removing one of two, a damaged list kept")
+        << QStringList{"One", "Two"} << "remove, kept list";
+    // Snapshots moved to another item (6), which had none before, or had
+    // one already.
+    QTest::newRow("moving one to an item without snapshots") << QStringList{"One", "Two"} << "move";
+    QTest::newRow("moving one to an item with snapshots")
+        << QStringList{"One", "Two"} << "move, other has one";
+    // The item's files go with it (its removal from the Trash).
+    QTest::newRow("deleting the item") << QStringList{"One", "Two"} << "delete the item";
+    QTest::newRow("deleting the item, a damaged list kept")
+        << QStringList{"One", "Two"} << "delete the item, kept list";
 }
 
 // A snapshot taken, removed or retitled by a process that ends before any
@@ -577,10 +591,18 @@ void tst_Snapshots::aChangeStoppedAnywhereLeavesWholeSnapshots()
     };
     const FOLSnapshotInfo changed(change == "add" ? QStringLiteral("New") : before.last(),
                                   dateOf(change == "add" ? QStringLiteral("New") : before.last()));
+    const bool keptList = change.endsWith(QLatin1String(", kept list"));
+    const bool deleting = change.startsWith(QLatin1String("delete"));
+    const bool moving = change.startsWith(QLatin1String("move"));
+    const QString keptFile = QDir(folder(5)).absoluteFilePath(QStringLiteral("index.xml.damaged"));
     const std::function<bool(FOLProjectFolderFormat &)> run = [&](FOLProjectFolderFormat &format) {
         if (change == "add")
             return format.addSnapshot(m_project, 5, changed, textDocument("Text of New").get());
-        if (change == "remove")
+        if (deleting)
+            return format.deleteItemFiles(m_project, 5);
+        if (moving)
+            return format.moveSnapshots(m_project, 5, 6, {changed.date()});
+        if (change.startsWith(QLatin1String("remove")))
             return format.removeSnapshot(m_project, 5, changed);
         return format.setSnapshotTitle(m_project, 5, changed.date(), "Retitled");
     };
@@ -592,6 +614,14 @@ void tst_Snapshots::aChangeStoppedAnywhereLeavesWholeSnapshots()
         for (const QString &title : before)
             QVERIFY(m_format->addSnapshot(m_project, 5, FOLSnapshotInfo(title, dateOf(title)),
                                           textDocument("Text of " + title).get()));
+        if (change == QLatin1String("move, other has one"))
+            QVERIFY(m_format->addSnapshot(m_project, 6,
+                                          FOLSnapshotInfo(QStringLiteral("Other"), dateOf("New")),
+                                          textDocument("Text of Other").get()));
+        if (keptList) {
+            QFile kept(keptFile);
+            QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("<Snapshots Version=\"1.0\"><Snap") > 0);
+        }
         const pid_t child = fork();
         QVERIFY(child >= 0);
         if (child == 0) {
@@ -619,8 +649,37 @@ void tst_Snapshots::aChangeStoppedAnywhereLeavesWholeSnapshots()
             QCOMPARE(shown.toPlainText(), "Text of " + title);
             listed << snapshot.title();
         }
+        // A change that stopped half-way never shows the snapshots as lost
+        // by the writer: none is missing its file, nor the list its
+        // snapshots, and the list kept aside stays while the item does.
+        QVERIFY2(format.snapshotListDamage().fileName.isEmpty(),
+                 qPrintable(at + ": " + format.snapshotListDamage().problem));
+        if (keptList && !deleting)
+            QVERIFY2(QFileInfo::exists(keptFile), qPrintable(at + ": the kept list is gone"));
+        // What moved is in one of the two items at every moment, whole, and
+        // the other item's list reads too.
+        if (moving) {
+            QList<FOLSnapshotInfo> other;
+            QVERIFY2(format.snapshotList(m_project, 6, other), qPrintable(at + ": " + format.lastError()));
+            QVERIFY2(format.snapshotListDamage().fileName.isEmpty(),
+                     qPrintable(at + ": " + format.snapshotListDamage().problem));
+            QStringList titles;
+            for (const FOLSnapshotInfo &snapshot : qAsConst(other)) {
+                QTextDocument shown;
+                QVERIFY2(format.readSnapshot(m_project, 6, snapshot, &shown),
+                         qPrintable(at + ": no whole file for " + snapshot.title()));
+                QCOMPARE(shown.toPlainText(), "Text of " + snapshot.title());
+                titles << snapshot.title();
+            }
+            QVERIFY2(titles.contains(changed.title()) || list.size() == before.size(),
+                     qPrintable(at + ": lost " + changed.title()));
+            if (finished)
+                QVERIFY2(titles.contains(changed.title()), qPrintable(at + ": not moved"));
+        }
         QStringList kept = before;
-        if (change != "add")
+        if (deleting)
+            kept.clear();
+        else if (change != "add")
             kept.removeLast();
         for (const QString &title : qAsConst(kept))
             QVERIFY2(listed.contains(title), qPrintable(at + ": lost " + title));
@@ -633,6 +692,8 @@ void tst_Snapshots::aChangeStoppedAnywhereLeavesWholeSnapshots()
             QCOMPARE(listed, whenDone);
         else
             QVERIFY2(listed == whenDone || listed == before, qPrintable(at + ": " + listed.join(", ")));
+        if (deleting && finished)
+            QVERIFY2(!QFileInfo::exists(folder(5)), qPrintable(at));
     }
 }
 

@@ -68,6 +68,8 @@ private:
     int m_projects = 0;
     int m_harbour = -1;
     QStringList m_boxes;
+    // The title of the later snapshot, when the damage left it whole.
+    bool m_gullsTitleRead = false;
 };
 
 namespace {
@@ -155,8 +157,14 @@ void tst_SnapshotListDamage::checkListed(FOLProjectModel *model, bool damaged, i
     const QList<FOLSnapshotInfo> list = model->snapshots(harbour);
     QVERIFY2(list.size() == snapshots, qPrintable(context + QStringLiteral(": %1 listed").arg(list.size())));
     bool netsListed = false;
-    for (const FOLSnapshotInfo &snapshot : list)
+    for (const FOLSnapshotInfo &snapshot : list) {
         netsListed = netsListed || snapshot.date().toSecsSinceEpoch() == Nets.toSecsSinceEpoch();
+        // Every field read whole is kept: a title is never dropped because
+        // the date after it was cut.
+        if (m_gullsTitleRead && snapshot.date().toSecsSinceEpoch() == Gulls.toSecsSinceEpoch())
+            QVERIFY2(snapshot.title() == QLatin1String("Gulls only"),
+                     qPrintable(context + QStringLiteral(": titled \"") + snapshot.title() + '"'));
+    }
     QVERIFY2(netsListed, qPrintable(context));
     // The line over the list, for as long as the item is chosen.
     const QString line =
@@ -177,7 +185,8 @@ void tst_SnapshotListDamage::everyReaderTellsTheDamagedList_data()
     QTest::addColumn<QString>("reader");
     QTest::addColumn<bool>("restarted"); // opened and quit twice before the reader
 
-    const QStringList damages{"unreadable", "gone", "emptied", "cut short", "plain text", "picture"};
+    const QStringList damages{"unreadable",        "gone",       "emptied", "cut short",
+                              "cut after a title", "plain text", "picture"};
     const QStringList readers{"pane", "take snapshot", "backup zip", "backup folder", "save as"};
     for (const char *program : {"main program", "earlier build"}) {
         for (const QString &damage : damages) {
@@ -206,12 +215,16 @@ void tst_SnapshotListDamage::everyReaderTellsTheDamagedList()
         damaged = QByteArray();
     else if (damage == QLatin1String("cut short"))
         damaged = whole.left(whole.size() / 2);
+    else if (damage == QLatin1String("cut after a title"))
+        damaged = whole.left(whole.indexOf("Gulls only</Title>") + int(qstrlen("Gulls only</Title>")));
     else if (damage == QLatin1String("plain text"))
         damaged = "Nets\nGulls only\n";
     else if (damage == QLatin1String("picture"))
         damaged = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
     else
         damaged = whole;
+    QVERIFY(!damaged.isEmpty() || damage == QLatin1String("emptied"));
+    m_gullsTitleRead = damage == QLatin1String("cut after a title");
     const bool unreadable = damage == QLatin1String("unreadable");
     const bool gone = damage == QLatin1String("gone");
     if (gone)
@@ -331,7 +344,8 @@ void tst_SnapshotListDamage::everyReaderTellsTheDamagedList()
     close();
     QCOMPARE(snapshotFiles(folder), rewritten ? 3 : 2);
     if (rewritten)
-        QVERIFY(bytesOf(list).contains("<Snapshots"));
+        QVERIFY(bytesOf(list).contains("<Snapshots") &&
+                (!m_gullsTitleRead || bytesOf(list).contains("<Title>Gulls only</Title>")));
     else
         QVERIFY2(listAsLeft(), "rewritten");
     if (!gone && !unreadable)

@@ -1,4 +1,5 @@
 #include "earlierprojects.h"
+#include "foldocumentrecords.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -367,9 +368,15 @@ void tst_UnreadableSynopsisOnScreen::aSynopsisReadInPartKeepsItsMark_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("crashed"); // the last save ended before it recorded what it wrote
 
-    QTest::newRow("main program") << "main program" << QStringLiteral(FOLIANTER_PROGRAM);
-    QTest::newRow("earlier build") << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+    for (const bool crashed : {false, true}) {
+        const char *after = crashed ? ", after a save that ended before its records" : "";
+        QTest::addRow("main program%s", after)
+            << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << crashed;
+        QTest::addRow("earlier build%s", after)
+            << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << crashed;
+    }
 }
 
 // A synopsis cut short between two letters (every byte left is good text;
@@ -383,8 +390,10 @@ void tst_UnreadableSynopsisOnScreen::aSynopsisReadInPartKeepsItsMark()
 {
     QFETCH(QString, program);
     QFETCH(QString, executable);
+    QFETCH(bool, crashed);
     const bool earlier = program == QLatin1String("earlier build");
-    const QString prefix = earlier ? QStringLiteral("earlier-cut-") : QStringLiteral("cut-");
+    const QString prefix = (earlier ? QStringLiteral("earlier-cut-") : QStringLiteral("cut-")) +
+                           (crashed ? QStringLiteral("crashed-") : QString());
 
     const QString path = m_dir.filePath(QStringLiteral("Novel%1.folia").arg(++m_projects));
     int crossing = -1;
@@ -395,6 +404,23 @@ void tst_UnreadableSynopsisOnScreen::aSynopsisReadInPartKeepsItsMark()
     useEarlierProjects(false);
     QVERIFY(made);
     const QString cut = docsPathOf(path).filePath(documentFileName(crossing, FOLTextDocument::Synopsis));
+    if (crashed) {
+        // The records as a save leaves them while it writes the synopsis
+        // anew, and the file as it wrote it: the program ended there, before
+        // it recorded the bytes it wrote.
+        const QByteArray written = (CrossingSynopsis + QStringLiteral(" In fog.")).toUtf8();
+        FOLDocumentRecords::setKeepsFileList(earlier);
+        QString reason;
+        const bool noted = FOLDocumentRecords::noteWrites(
+            path,
+            QHash<QString, QString>{{QFileInfo(cut).fileName(), FOLDocumentRecords::checksumOf(written)}},
+            nullptr, &reason);
+        FOLDocumentRecords::setKeepsFileList(false);
+        QVERIFY2(noted, qPrintable(reason));
+        QFile file(cut);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(written), qint64(written.size()));
+    }
     const QByteArray bytes =
         CrossingSynopsis.left(CrossingSynopsis.indexOf(QLatin1String("leaves")) + 3).toUtf8();
     {
