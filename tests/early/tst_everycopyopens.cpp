@@ -610,6 +610,19 @@ void tst_EveryCopyOpens::aCopyTakesInWhatAnotherProgramSaved()
         QVERIFY2(told.contains(QStringLiteral("made the copy from the project as this window shows it.")),
                  qPrintable(told));
 
+    // A backup leaves the project as it was: what the window took in is
+    // its change, written by its next save, which the project then holds
+    // as the backup does.
+    if (kind.startsWith(QLatin1String("backup"))) {
+        QVERIFY(b->isModified());
+        QVERIFY(b->save());
+        FOLProjectFolderFormat again;
+        std::unique_ptr<FOLProjectModel> project(again.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(project);
+        QCOMPARE(documentsOf(project.get()).keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(documentsOf(project.get()).value(it.key()), it.value() + QStringLiteral(" | "));
+    }
     // The window that is the copy now writes every document it lists.
     if (kind == QLatin1String("Save As")) {
         QCOMPARE(QDir::cleanPath(b->path()), QDir::cleanPath(copy));
