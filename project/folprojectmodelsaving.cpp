@@ -1196,9 +1196,14 @@ void FOLProjectModel::acceptKeptFiles(const QString &staging, const PendingSave 
 
 bool FOLProjectModel::saveAsTemplate(const QString &path)
 {
-    // Saved even when nothing changed here: what another program saved
-    // since is taken in first, and the template hands on what it lists.
-    if (!m_folderFormat || !save(true))
+    // Saved even when nothing changed here where another program saved the
+    // project file since: what it saved is taken in first, and the template
+    // hands on only what the project file lists, with its files. A project
+    // nobody changed is not written (it may stand where nothing can be).
+    const bool savedElsewhere =
+        m_projectFileStamp.isValid() &&
+        FOLFileStamp::of(findProjectFile(projectDirectory(m_path))) != m_projectFileStamp;
+    if (!m_folderFormat || !save(savedElsewhere))
         return false;
     // A template would hand a fragment on as a whole document: refused,
     // with the files named.
