@@ -528,9 +528,9 @@ void tst_EveryCopyOpens::aCopyTakesInWhatAnotherProgramSaved()
     QVERIFY(a);
     const QModelIndex draft = a->draftFolderIndex();
     const auto addScene = [](FOLProjectModel *model, const QString &title, const QString &words) {
-        const QModelIndex draft = model->draftFolderIndex();
-        model->insertRows(model->rowCount(draft), 1, draft);
-        const QModelIndex index = model->index(model->rowCount(draft) - 1, 0, draft);
+        const QModelIndex parent = model->draftFolderIndex();
+        model->insertRows(model->rowCount(parent), 1, parent);
+        const QModelIndex index = model->index(model->rowCount(parent) - 1, 0, parent);
         model->setTitle(index, title);
         FOLTextDocument *text = model->textDocument(index);
         QTextCursor(text).insertText(words);
