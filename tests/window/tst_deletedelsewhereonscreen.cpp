@@ -1,9 +1,9 @@
 #include "earlierprojects.h"
 #include "folapplicationoptions.h"
+#include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
-#include "foloptions.h"
 #include "folrunningprogram.h"
 #include "folscreen.h"
 #include "foltextdocument.h"
@@ -78,14 +78,18 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("executable");
-    QTest::addColumn<bool>("saveAs"); // the writer types into the scene, then saves under another name
+    QTest::addColumn<bool>("saveAs");    // the writer types into the scene, then saves under another name
+    QTest::addColumn<bool>("otherMain"); // the other program is the main one, whichever is on screen
 
     for (const bool saveAs : {false, true}) {
         const char *how = saveAs ? ", typed into, then Save As" : "";
-        QTest::addRow("main program%s", how) << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << saveAs;
+        QTest::addRow("main program%s", how)
+            << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << saveAs << true;
         QTest::addRow("earlier build%s", how)
-            << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << saveAs;
+            << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << saveAs << false;
     }
+    QTest::addRow("earlier build, typed into, then Save As, the other the main program")
+        << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << true << true;
 }
 
 void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo()
@@ -93,14 +97,26 @@ void tst_DeletedElsewhereOnScreen::aSceneEmptiedFromTheTrashElsewhereGoesHereToo
     QFETCH(QString, program);
     QFETCH(QString, executable);
     QFETCH(bool, saveAs);
-    const QString place = program + (saveAs ? QStringLiteral(" save as") : QString());
+    QFETCH(bool, otherMain);
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString place = program + (saveAs ? QStringLiteral(" save as") : QString()) +
+                          (earlier && otherMain ? QStringLiteral(" with main") : QString());
     const QString path = m_dir.filePath(place + QStringLiteral("/Novel.folia"));
     const QString shot = QString(place).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-');
     // No save of the program's own comes between the words typed and the copy.
     applicationOptions()->setInt(FOLSettings::SaveInterval, 3600);
     applicationOptions()->sync();
-    // The other program: one of the same kind, its project open from the start.
-    useEarlierProjects(program == QLatin1String("earlier build"));
+    // The project as the program on screen makes it.
+    if (earlier) {
+        useEarlierProjects(true);
+        FOLProjectFolderFormat made;
+        std::unique_ptr<FOLProjectModel> project(made.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(project);
+        QVERIFY(project->save(true));
+    }
+    // The other program, its project open from the start: one of the same
+    // kind, or the main one.
+    useEarlierProjects(earlier && !otherMain);
     FOLProjectFolderFormat format;
     std::unique_ptr<FOLProjectModel> other(format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(other);
