@@ -261,7 +261,7 @@ QString savedElsewhereText(const QString &projectFile, bool projectFileChanged, 
                            int added, int versions, int notesAdded, int noteVersions,
                            const QString &folderTitle, const QStringList &moved, bool saved,
                            const QStringList &versionTitles, const QStringList &noteVersionTitles,
-                           int theirVersions, const QString &takenIn)
+                           int theirVersions, const QString &takenIn, bool copy)
 {
     QString text;
     if (!projectFileChanged && added == 0 && versions == 0)
@@ -276,7 +276,23 @@ QString savedElsewhereText(const QString &projectFile, bool projectFileChanged, 
         text = FOLProjectModel::tr("Documents of the project %1 were changed by another program since "
                                    "Folianter read them: the project is open in two places.")
                    .arg(QDir::toNativeSeparators(QFileInfo(projectFile).absolutePath()));
-    if (!keptAs.isEmpty() && saved)
+    if (copy) {
+        // The copy holds what a save would: the project on disk is as the
+        // other program saved it until this window saves it.
+        if (!keptAs.isEmpty())
+            text += QLatin1Char(' ') + FOLProjectModel::tr("The other program's version was kept as %1.")
+                                           .arg(QDir::toNativeSeparators(keptAs));
+        if (saved && projectFileChanged && versions == 0 && noteVersions == 0)
+            text += QLatin1Char(' ') + FOLProjectModel::tr("Folianter took in what it saved, and made the "
+                                                           "copy from the project as this window shows it.");
+        else if (saved)
+            text += QLatin1Char(' ') + FOLProjectModel::tr("So that nothing either of them saved is lost, "
+                                                           "Folianter kept the other program's versions and "
+                                                           "made the copy from the project as this window "
+                                                           "shows it.");
+        else
+            text += QLatin1Char(' ') + FOLProjectModel::tr("Folianter could not make the copy.");
+    } else if (!keptAs.isEmpty() && saved)
         text += QLatin1Char(' ') + FOLProjectModel::tr("So that nothing either of them saved is lost, the "
                                                        "other program's version was kept as %1, and "
                                                        "Folianter saved the project as this window shows it.")
@@ -1520,7 +1536,8 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
             takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere, told.bothMoved,
                         told.notMoved) +
                 deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptWithout, told.keptThere) +
-                told.valuesTaken));
+                told.valuesTaken,
+            told.copy));
 }
 
 bool FOLProjectModel::moveOwnItemsOffTheirIDs(const QSet<int> &listed, QStringList *moved)

@@ -82,6 +82,7 @@ struct FOLProjectModel::PendingSave
         QList<QPair<QString, QString>> keptThere;   // deleted here, kept there: title, where now
         QString folderTitle;
         QString valuesTaken; // what it said of the values it took, and kept
+        bool copy = false;   // taken in for a copy of the project, not a save of it
     };
     std::optional<SavedElsewhere> savedElsewhere;
     // The new IDs that hold another program's versions of documents, with

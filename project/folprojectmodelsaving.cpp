@@ -675,6 +675,27 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
     if (!m_folderFormat)
         return false;
     m_folderFormat->clearErrors();
+    // The copy holds the project as a save of it would write it: what
+    // another program saved into it since this window read it is taken in
+    // first, as that save takes it in (what it deleted that this window did
+    // not change goes; a text this window holds whose file it removed is
+    // written again), and no save of that program comes between until the
+    // copy is made. Every kind of copy is made here. A save of another
+    // program that stopped half-way is none to take in: the copy leaves it
+    // out, and holds the project as this window has it.
+    PendingSave looked;
+    const quint64 changesBefore = m_changeCount;
+    if (!FOLSaveJournal::holdsOthersUnfinishedSave(projectDirectory(m_path).absolutePath()) &&
+        !lookAtWhatOthersSaved(looked)) {
+        m_saveErrors = failureTexts();
+        return false;
+    }
+    // What it took in is this window's change until the project is saved.
+    if (looked.savedElsewhere || m_changeCount != changesBefore)
+        markDocumentsModified();
+    if (looked.savedElsewhere)
+        looked.savedElsewhere->copy = true;
+    const auto told = qScopeGuard([this, &looked] { tellSavedElsewhere(looked, m_saveErrors.isEmpty()); });
     // What the copy takes as it stands though it was read only in part.
     surveyFilesReadInPart();
     // The marks of files that are there again go before the copy is made.
@@ -1179,7 +1200,14 @@ void FOLProjectModel::acceptKeptFiles(const QString &staging, const PendingSave 
 
 bool FOLProjectModel::saveAsTemplate(const QString &path)
 {
-    if (!m_folderFormat || !save(false))
+    // Saved even when nothing changed here where another program saved the
+    // project file since: what it saved is taken in first, and the template
+    // hands on only what the project file lists, with its files. A project
+    // nobody changed is not written (it may stand where nothing can be).
+    const bool savedElsewhere =
+        m_projectFileStamp.isValid() &&
+        FOLFileStamp::of(findProjectFile(projectDirectory(m_path))) != m_projectFileStamp;
+    if (!m_folderFormat || !save(savedElsewhere))
         return false;
     // A template would hand a fragment on as a whole document: refused,
     // with the files named.

@@ -20,8 +20,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -383,6 +385,8 @@ private slots:
     void cleanup();
     void opensInTheProgramThatMadeIt_data();
     void opensInTheProgramThatMadeIt();
+    void aCopyTakesInWhatAnotherProgramSaved_data();
+    void aCopyTakesInWhatAnotherProgramSaved();
     void aCopyCutShortLeavesNothingHidden_data();
     void aCopyCutShortLeavesNothingHidden();
     void aCopyCutShortIsClearedAtTheNextStart_data();
@@ -488,6 +492,148 @@ void tst_EveryCopyOpens::opensInTheProgramThatMadeIt()
         QVERIFY2(inMain, qPrintable(again.lastError()));
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
         QCOMPARE(documentsOf(inMain.get()), documents);
+    }
+}
+
+void tst_EveryCopyOpens::aCopyTakesInWhatAnotherProgramSaved_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("here"); // what this window did with the text the other deleted
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        for (const char *kind : {"Save As", "backup folder", "backup ZIP", "template"}) {
+            for (const char *here : {"edited its text", "only showed it", "never opened it"})
+                QTest::addRow("%s, %s, this window %s", program, kind, here) << earlier << kind << here;
+        }
+    }
+}
+
+// Two windows on one project: the other moves a scene to the Trash, empties
+// it and saves, adding a scene of its own; this window then makes a copy.
+// The copy holds what a save in place would: the scene this window edited
+// with its words, not one it left as it was, and the other's new scene; every
+// document it lists has its text file, with its words. After Save As the
+// copy's next save keeps it so. The box says what was taken in, and why.
+void tst_EveryCopyOpens::aCopyTakesInWhatAnotherProgramSaved()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(QString, here);
+    useProgram(earlier);
+    const QString path = m_root->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    const QModelIndex draft = a->draftFolderIndex();
+    const auto addScene = [](FOLProjectModel *model, const QString &title, const QString &words) {
+        const QModelIndex parent = model->draftFolderIndex();
+        model->insertRows(model->rowCount(parent), 1, parent);
+        const QModelIndex index = model->index(model->rowCount(parent) - 1, 0, parent);
+        model->setTitle(index, title);
+        FOLTextDocument *text = model->textDocument(index);
+        QTextCursor(text).insertText(words);
+        model->releaseDocument(text);
+        return model->identity(index);
+    };
+    const int scene = a->identity(a->index(0, 0, draft));
+    FOLTextDocument *first = a->textDocument(a->index(0, 0, draft));
+    QTextCursor(first).insertText(QStringLiteral("First words."));
+    a->releaseDocument(first);
+    const int doomed = addScene(a.get(), QStringLiteral("Doomed"), QStringLiteral("Doomed words."));
+    QVERIFY(a->save(true));
+    const QString sceneTitle = a->indexForIdentity(scene).data().toString();
+
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    QPointer<FOLTextDocument> shown;
+    const auto letGo = qScopeGuard([&] {
+        if (shown && shown->model())
+            b->releaseDocument(shown);
+        else
+            delete shown;
+    });
+    if (here != QLatin1String("never opened it"))
+        shown = b->textDocument(b->indexForIdentity(doomed));
+    // The other deletes it for good and adds a scene, and saves.
+    QVERIFY(a->moveToTrash({a->indexForIdentity(doomed)}));
+    QVERIFY(a->emptyTrash());
+    const int added = addScene(a.get(), QStringLiteral("Added"), QStringLiteral("Added words."));
+    QVERIFY(a->save(true));
+    QVERIFY(!itemFilesExist(path, doomed));
+    // This window types into the text the other deleted.
+    if (here == QLatin1String("edited its text")) {
+        QTextCursor cursor(shown);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral(" This window's words."));
+    }
+    QMap<QString, QString> expected{{sceneTitle, QStringLiteral("First words.")},
+                                    {QStringLiteral("Added"), QStringLiteral("Added words.")}};
+    const bool kept = here == QLatin1String("edited its text");
+    if (kept)
+        expected.insert(QStringLiteral("Doomed"), QStringLiteral("Doomed words. This window's words."));
+
+    boxes.clear();
+    const QString copy = makeCopy(formatB, b.get(), kind, m_root->path());
+    QVERIFY2(!copy.isEmpty(), qPrintable(boxes.join('\n') + formatB.lastError()));
+    // The copy as read from disk: each document listed with its text file,
+    // holding its words; nothing listed without them.
+    const auto checkCopy = [&](const QString &when) {
+        FOLProjectFolderFormat again;
+        std::unique_ptr<FOLProjectModel> opened(again.openProjectFolder(copy, QString(), nullptr));
+        QVERIFY2(opened, qPrintable(when + again.lastError()));
+        const QModelIndex copyDraft = opened->draftFolderIndex();
+        QMap<QString, QString> texts;
+        for (int row = 0; row < opened->rowCount(copyDraft); ++row) {
+            const QModelIndex index = opened->index(row, 0, copyDraft);
+            const QString file = docsPathOf(copy).filePath(documentFileName(opened->identity(index), 0));
+            QVERIFY2(QFileInfo(file).isFile(), qPrintable(when + index.data().toString() + ": " + file));
+            texts.insert(index.data().toString(), opened->plainText(index));
+        }
+        QCOMPARE(texts, expected);
+        QCOMPARE(opened->rowCount(opened->trashFolderIndex()), 0);
+        QVERIFY2(opened->indexForIdentity(added).isValid(), qPrintable(when));
+    };
+    checkCopy(QStringLiteral("made: "));
+    if (QTest::currentTestFailed())
+        return;
+    // The box tells what the copy took in, and why.
+    const QString told = boxes.join(QLatin1Char('\n'));
+    QVERIFY2(told.contains(kept ? QStringLiteral("It deleted \"Doomed\", which this window changed since: "
+                                                 "this window keeps it.")
+                                : QStringLiteral("It deleted \"Doomed\": this window removed it too.")),
+             qPrintable(told));
+    QVERIFY2(told.count(QLatin1String("It deleted")) == 1, qPrintable(told));
+    if (kind != QLatin1String("template"))
+        QVERIFY2(told.contains(QStringLiteral("made the copy from the project as this window shows it.")),
+                 qPrintable(told));
+
+    // A backup leaves the project as it was: what the window took in is
+    // its change, written by its next save, which the project then holds
+    // as the backup does.
+    if (kind.startsWith(QLatin1String("backup"))) {
+        QVERIFY(b->isModified());
+        QVERIFY(b->save());
+        FOLProjectFolderFormat again;
+        std::unique_ptr<FOLProjectModel> project(again.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(project);
+        QCOMPARE(documentsOf(project.get()).keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(documentsOf(project.get()).value(it.key()), it.value() + QStringLiteral(" | "));
+    }
+    // The window that is the copy now writes every document it lists.
+    if (kind == QLatin1String("Save As")) {
+        QCOMPARE(QDir::cleanPath(b->path()), QDir::cleanPath(copy));
+        FOLTextDocument *text = b->textDocument(b->indexForIdentity(scene));
+        QTextCursor cursor(text);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral(" More."));
+        b->releaseDocument(text);
+        QVERIFY(b->save(true));
+        expected[sceneTitle] = QStringLiteral("First words. More.");
+        checkCopy(QStringLiteral("saved again: "));
     }
 }
 
