@@ -326,7 +326,7 @@ void tst_DeletedElsewhereOnScreen::saveThroughTheBox(const QRect &window, const 
 
 void tst_DeletedElsewhereOnScreen::aSaveThatStopsSaysWhatItTookIn_data()
 {
-    aSceneEmptiedFromTheTrashElsewhereGoesHereToo_data();
+    anOrderAndAKeywordChangedElsewhereAreTakenHere_data();
 }
 
 // The real program shows the scene; another program with the project open
