@@ -232,14 +232,16 @@ bool FOLCompileDraft::takeChangedElsewhere()
     int kept = 0;
     bool took = false;
     bool read = false;
-    if (m_settings) {
+    // A file gone (the folder moved, or removed by hand) is no setting
+    // changed: what this window holds is written again.
+    if (m_settings && QFile::exists(m_settings->fileName())) {
         const QMap<QString, QVariant> values = valuesOnDisk(m_settings->fileName(), &read);
         if (read)
             took = takeChanged(m_settings, m_storedValues, values, {}, &kept);
     }
     bool tookChoice = false;
     FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr;
-    if (project && project->group().isEmpty()) {
+    if (project && project->group().isEmpty() && QFile::exists(project->fileName())) {
         const QMap<QString, QVariant> values = valuesOnDisk(project->fileName(), &read);
         if (read)
             tookChoice = takeChanged(project, m_storedProjectValues, values,
