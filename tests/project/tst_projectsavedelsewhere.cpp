@@ -831,13 +831,17 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
 
 void tst_ProjectSavedElsewhere::anImportRenumberedTakesItsFilesAlong_data()
 {
+    QTest::addColumn<bool>("earlier");
     QTest::addColumn<bool>("inBackground");
     QTest::addColumn<QString>("theirs"); // the other program's new item of the same number
 
-    for (const bool inBackground : {false, true}) {
-        for (const char *theirs : {"folder", "text, a title only", "text, its words saved after"})
-            QTest::addRow("their %s, saved %s", theirs, inBackground ? "in the background" : "at once")
-                << inBackground << theirs;
+    for (const bool earlier : {false, true}) {
+        for (const bool inBackground : {false, true}) {
+            for (const char *theirs : {"folder", "text, a title only", "text, its words saved after"})
+                QTest::addRow("%s, their %s, saved %s", earlier ? "earlier build" : "main program", theirs,
+                              inBackground ? "in the background" : "at once")
+                    << earlier << inBackground << theirs;
+        }
     }
 }
 
@@ -847,8 +851,10 @@ void tst_ProjectSavedElsewhere::anImportRenumberedTakesItsFilesAlong_data()
 // old number; what the other program writes there later stays its own.
 void tst_ProjectSavedElsewhere::anImportRenumberedTakesItsFilesAlong()
 {
+    QFETCH(bool, earlier);
     QFETCH(bool, inBackground);
     QFETCH(QString, theirs);
+    useEarlierProjects(earlier);
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     const QDir docs(path + QStringLiteral("/Files/Docs"));
     const auto bytesOf = [](const QString &fileName) {
