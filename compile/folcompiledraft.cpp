@@ -11,6 +11,7 @@
 #include "folcompiletextoptions.h"
 #include "folfiledialog.h"
 #include "folfilenames.h"
+#include "foliniformat.h"
 #include "folloadcompilesettings.h"
 #include "follocationcombo.h"
 #include "folmessagebox.h"
@@ -19,7 +20,9 @@
 #include "folsavecompilesettings.h"
 #include "folsavedcompilesettings.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -93,6 +96,82 @@ FOLCompileDraft::Maker &installedMaker()
     return maker;
 }
 
+const QString compileFormatKey = QStringLiteral("compileFormat");
+const QString compilePresetKey = QStringLiteral("compilePreset");
+
+// The keys a settings file holds on disk now; none for a file that is not
+// there. False in read when the file is there but cannot be read: then
+// nothing of it is taken.
+QMap<QString, QVariant> valuesOnDisk(const QString &fileName, bool *read)
+{
+    *read = true;
+    QFile file(fileName);
+    if (!file.exists())
+        return {};
+    if (file.size() > FOLIniFormat::maximumFileSize || !file.open(QIODevice::ReadOnly)) {
+        *read = false;
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *read = false;
+        return {};
+    }
+    return FOLIniFormat::parse(bytes);
+}
+
+// Whether two values of key are spelled alike in a settings file (a value
+// read from the file is text, one set here is typed); an invalid value is a
+// key that is not there.
+bool sameValue(const QString &key, const QVariant &one, const QVariant &other)
+{
+    if (one.isValid() != other.isValid())
+        return false;
+    return !one.isValid() || FOLIniFormat::compose({{key, one}}) == FOLIniFormat::compose({{key, other}});
+}
+
+// Takes into settings, key by key, the value the file holds now (onDisk)
+// where it differs from what this window read or wrote (before) while the
+// settings still hold that; only those keys when given. A key both changed
+// keeps the settings' value and is counted in kept.
+bool takeChanged(QSettings *settings, const QMap<QString, QVariant> &before,
+                 const QMap<QString, QVariant> &onDisk, const QStringList &only, int *kept)
+{
+    QStringList keys = only;
+    if (keys.isEmpty()) {
+        keys = before.keys() + onDisk.keys();
+        keys.removeDuplicates();
+    }
+    bool took = false;
+    for (const QString &key : qAsConst(keys)) {
+        const QVariant theirs = onDisk.value(key);
+        const QVariant was = before.value(key);
+        const QVariant ours = settings->contains(key) ? settings->value(key) : QVariant();
+        if (sameValue(key, theirs, was) || sameValue(key, ours, theirs))
+            continue;
+        if (!sameValue(key, ours, was)) {
+            ++*kept;
+            continue;
+        }
+        if (theirs.isValid())
+            settings->setValue(key, theirs);
+        else
+            settings->remove(key);
+        took = true;
+    }
+    return took;
+}
+
+QMap<QString, QVariant> onlyKeys(const QMap<QString, QVariant> &values, const QStringList &keys)
+{
+    QMap<QString, QVariant> some;
+    for (const QString &key : keys) {
+        if (values.contains(key))
+            some.insert(key, values.value(key));
+    }
+    return some;
+}
+
 } // namespace
 
 FOLCompileDraft *FOLCompileDraft::create(QWidget *parent)
@@ -110,9 +189,16 @@ void FOLCompileDraft::setMaker(Maker maker)
 void FOLCompileDraft::setProjectModel(FOLProjectModel *model)
 {
     m_model = model;
-    if (model && !m_settings)
+    if (model && !m_settings) {
         m_settings = new FOLCompileSettings(model->path(), this);
+        rememberStoredValues();
+    }
     loadSettings();
+    showProjectChoices();
+}
+
+void FOLCompileDraft::showProjectChoices()
+{
     // What the writer chose when the project was compiled last, also in an
     // earlier session.
     if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr) {
@@ -126,7 +212,66 @@ void FOLCompileDraft::setProjectModel(FOLProjectModel *model)
     }
 }
 
+void FOLCompileDraft::rememberStoredValues()
+{
+    bool read = false;
+    if (m_settings) {
+        const QMap<QString, QVariant> values = valuesOnDisk(m_settings->fileName(), &read);
+        if (read)
+            m_storedValues = values;
+    }
+    if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr) {
+        const QMap<QString, QVariant> values = valuesOnDisk(project->fileName(), &read);
+        if (read)
+            m_storedProjectValues = onlyKeys(values, {compileFormatKey, compilePresetKey});
+    }
+}
+
+bool FOLCompileDraft::takeChangedElsewhere()
+{
+    int kept = 0;
+    bool took = false;
+    bool read = false;
+    // A file gone (the folder moved, or removed by hand) is no setting
+    // changed: what this window holds is written again.
+    if (m_settings && QFile::exists(m_settings->fileName())) {
+        const QMap<QString, QVariant> values = valuesOnDisk(m_settings->fileName(), &read);
+        if (read)
+            took = takeChanged(m_settings, m_storedValues, values, {}, &kept);
+    }
+    bool tookChoice = false;
+    FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr;
+    if (project && project->group().isEmpty() && QFile::exists(project->fileName())) {
+        const QMap<QString, QVariant> values = valuesOnDisk(project->fileName(), &read);
+        if (read)
+            tookChoice = takeChanged(project, m_storedProjectValues, values,
+                                     {compileFormatKey, compilePresetKey}, &kept);
+    }
+    if (tookChoice)
+        showProjectChoices();
+    if (!took && !tookChoice && kept == 0)
+        return false;
+    qWarning() << "the compile settings of" << (m_model ? m_model->path() : QString())
+               << "were changed by another program; taken:" << (took || tookChoice) << "kept here:" << kept;
+    const QString text =
+        kept == 0 ? tr("Another program changed the compile settings of this project since this window read "
+                       "them: this window took its changes.")
+                  : tr("Another program changed the compile settings of this project since this window read "
+                       "them. This window took the settings that only the other program changed; where both "
+                       "changed one (%n setting(s)), this window's stands.",
+                       nullptr, kept);
+    FOLMessageBox::notifyAside(QMessageBox::Information, this,
+                               tr("Compile Settings Changed by Another Program"), text);
+    return took || tookChoice;
+}
+
 void FOLCompileDraft::loadSettings()
+{
+    takeChangedElsewhere();
+    showSettings();
+}
+
+void FOLCompileDraft::showSettings()
 {
     const bool wasLoading = m_loading;
     m_loading = true;
@@ -150,12 +295,21 @@ void FOLCompileDraft::saveSettings()
     m_elements->saveSettings(m_settings);
     m_separators->saveSettings(m_settings);
     m_textOptions->saveSettings(m_settings);
-    if (!m_settings->sync())
-        qWarning("Compile settings were not saved: %s", qPrintable(m_settings->lastError()));
     if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr) {
         project->setCompileFormat(m_ui->compileCombo->currentFormat());
         project->setCompilePreset(shownPresetPath());
     }
+    // What the pages show is compiled: they show what was taken.
+    if (takeChangedElsewhere())
+        showSettings();
+    if (!m_settings->sync())
+        qWarning("Compile settings were not saved: %s", qPrintable(m_settings->lastError()));
+    // The choices go to disk with the pages: another program compiling this
+    // project next reads them.
+    FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr;
+    if (project && !project->sync())
+        qWarning("Compile choices were not saved: %s", qPrintable(project->lastError()));
+    rememberStoredValues();
 }
 
 QString FOLCompileDraft::shownPresetPath() const
@@ -214,7 +368,7 @@ void FOLCompileDraft::activatePreset(int row)
         return;
     const QString path = presets->index(row, 0).data(Qt::EditRole).toString();
     if (FOLCompilePresets::apply(m_settings, path, this))
-        loadSettings();
+        showSettings();
 }
 
 void FOLCompileDraft::loadSetting()
@@ -229,7 +383,7 @@ void FOLCompileDraft::loadSetting()
     const QModelIndex row = m_loadDialog->model()->rowOfPath(path);
     if (row.isValid())
         m_ui->formatCombo->setCurrentIndex(row.row());
-    loadSettings();
+    showSettings();
 }
 
 void FOLCompileDraft::saveCurrentSetting()

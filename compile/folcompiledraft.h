@@ -8,9 +8,11 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMap>
 #include <QModelIndex>
 #include <QPointer>
 #include <QTextDocumentFragment>
+#include <QVariant>
 
 #include <memory>
 
@@ -66,9 +68,12 @@ public:
     void setProjectModel(FOLProjectModel *model);
     FOLProjectModel *projectModel() const { return m_model; }
     FOLCompileSettings *settings() const { return m_settings; }
-    // Fills every page from the store and the Contents page from the binder.
+    // Fills every page from the store and the Contents page from the binder,
+    // first taking what another program wrote into the store's files since
+    // this dialog read or wrote them.
     void loadSettings();
-    // Writes every page into the store.
+    // Writes every page into the store; a setting another program changed
+    // since, that the pages left as they were, is taken, and the pages show it.
     void saveSettings();
 
     // The items the Contents page chooses, in binder order.
@@ -111,6 +116,16 @@ protected:
 private:
     // The file of the preset "Format As:" shows; empty for "Custom".
     QString shownPresetPath() const;
+    // Fills every page from the store as it is.
+    void showSettings();
+    // Sets "Compile For:" and "Format As:" as the project settings hold them.
+    void showProjectChoices();
+    // Takes into the stores what another program wrote into their files
+    // since this dialog read or wrote them, where this window left the value
+    // as it was; told to the writer. True when it took anything.
+    bool takeChangedElsewhere();
+    // What the stores' files hold now, as what this dialog read or wrote.
+    void rememberStoredValues();
 
     std::unique_ptr<Ui::FOLCompileDraft> m_ui;
     FOLCompileContent *m_content = nullptr;
@@ -125,6 +140,9 @@ private:
     QList<QTextDocumentFragment> m_endNotes;
     FOLMissingDocuments m_missing;
     bool m_loading = false;
+    // The settings files' keys as this dialog read or wrote them last.
+    QMap<QString, QVariant> m_storedValues;
+    QMap<QString, QVariant> m_storedProjectValues;
     // The preset shown in "Format As:" while the preset list is rebuilt
     // (empty for "Custom"), so that the rebuild does not change the choice.
     QString m_shownPresetPath;

@@ -72,8 +72,10 @@ FOLProjectTargets::~FOLProjectTargets() = default;
 
 void FOLProjectTargets::setProjectModel(FOLProjectModel *model)
 {
-    if (m_model)
+    if (m_model) {
         disconnect(m_model, nullptr, &m_recountTimer, nullptr);
+        disconnect(m_model, nullptr, this, nullptr);
+    }
     m_model = model;
     if (!m_model)
         return;
@@ -82,24 +84,56 @@ void FOLProjectTargets::setProjectModel(FOLProjectModel *model)
     connect(m_model, &QAbstractItemModel::layoutChanged, &m_recountTimer, restart);
     connect(m_model, &QAbstractItemModel::rowsInserted, &m_recountTimer, restart);
     connect(m_model, &QAbstractItemModel::rowsRemoved, &m_recountTimer, restart);
+    // A save may take in the targets another program saved into the
+    // project: the panel then shows them.
+    const auto follow = [this] {
+        if (isVisible())
+            showTargets();
+    };
+    connect(m_model, &FOLProjectModel::modifiedChanged, this, follow);
+    connect(m_model, &FOLProjectModel::saveFinished, this, follow);
+    if (isVisible())
+        showTargets();
+}
+
+void FOLProjectTargets::showTargets()
+{
+    if (!m_model)
+        return;
+    // Showing the project's targets is no change of them.
+    m_showingTargets = true;
+    const DraftTarget draft = m_model->draftTarget();
+    m_ui->draftType->setCurrentIndex(trackIndex(draft.type));
+    m_ui->draftCount->setValue(draft.count);
+    m_ui->draftCheck->setChecked(draft.countIncludedOnly);
+    const SessionTarget session = m_model->sessionTarget();
+    m_ui->sessionType->setCurrentIndex(trackIndex(session.type));
+    m_ui->sessionCount->setValue(session.count);
+    m_showingTargets = false;
+    m_shownDraft = shownDraftTarget(draft);
+    m_shownSession = shownSessionTarget(session);
+    updateCounts();
+    updateLabels();
+}
+
+DraftTarget FOLProjectTargets::shownDraftTarget(DraftTarget draft) const
+{
+    draft.count = m_ui->draftCount->value();
+    draft.type = trackType(m_ui->draftType->currentIndex());
+    draft.countIncludedOnly = m_ui->draftCheck->isChecked();
+    return draft;
+}
+
+SessionTarget FOLProjectTargets::shownSessionTarget(SessionTarget session) const
+{
+    session.count = m_ui->sessionCount->value();
+    session.type = trackType(m_ui->sessionType->currentIndex());
+    return session;
 }
 
 void FOLProjectTargets::showEvent(QShowEvent *event)
 {
-    if (m_model) {
-        // Showing the project's targets is no change of them.
-        m_showingTargets = true;
-        const DraftTarget draft = m_model->draftTarget();
-        m_ui->draftType->setCurrentIndex(trackIndex(draft.type));
-        m_ui->draftCount->setValue(draft.count);
-        m_ui->draftCheck->setChecked(draft.countIncludedOnly);
-        const SessionTarget session = m_model->sessionTarget();
-        m_ui->sessionType->setCurrentIndex(trackIndex(session.type));
-        m_ui->sessionCount->setValue(session.count);
-        m_showingTargets = false;
-        updateCounts();
-        updateLabels();
-    }
+    showTargets();
     QWidget::showEvent(event);
 }
 
@@ -113,13 +147,25 @@ void FOLProjectTargets::storeTargets()
 {
     if (!m_model || m_showingTargets)
         return;
+    // Only what the writer changed here is stored: a value the panel shows
+    // as it showed it stays as the project holds it, which may be newer (a
+    // save took in what another program saved).
+    const DraftTarget shownDraft = shownDraftTarget(m_shownDraft);
+    const SessionTarget shownSession = shownSessionTarget(m_shownSession);
     DraftTarget draft = m_model->draftTarget();
-    draft.count = m_ui->draftCount->value();
-    draft.type = trackType(m_ui->draftType->currentIndex());
-    draft.countIncludedOnly = m_ui->draftCheck->isChecked();
+    if (shownDraft.count != m_shownDraft.count)
+        draft.count = shownDraft.count;
+    if (shownDraft.type != m_shownDraft.type)
+        draft.type = shownDraft.type;
+    if (shownDraft.countIncludedOnly != m_shownDraft.countIncludedOnly)
+        draft.countIncludedOnly = shownDraft.countIncludedOnly;
     SessionTarget session = m_model->sessionTarget();
-    session.count = m_ui->sessionCount->value();
-    session.type = trackType(m_ui->sessionType->currentIndex());
+    if (shownSession.count != m_shownSession.count)
+        session.count = shownSession.count;
+    if (shownSession.type != m_shownSession.type)
+        session.type = shownSession.type;
+    m_shownDraft = shownDraft;
+    m_shownSession = shownSession;
     if (draft == m_model->draftTarget() && session == m_model->sessionTarget())
         return;
     m_model->setDraftTarget(draft);
@@ -127,6 +173,9 @@ void FOLProjectTargets::storeTargets()
     // Targets are part of the project: unless the project is saved, new ones
     // would be lost when it closes without another change.
     m_model->markProjectAsModified();
+    // What the panel shows and the project holds are one again.
+    if (draft != shownDraftTarget(draft) || session != shownSessionTarget(session))
+        showTargets();
 }
 
 void FOLProjectTargets::updateLabels()

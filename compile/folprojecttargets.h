@@ -1,6 +1,9 @@
 #ifndef FOLPROJECTTARGETS_H
 #define FOLPROJECTTARGETS_H
 
+#include "drafttarget.h"
+#include "sessiontarget.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -58,10 +61,19 @@ private slots:
     void storeTargets();
 
 private:
+    // Fills the panel with the project's targets.
+    void showTargets();
+    // A target with the values the panel shows in place of its own.
+    DraftTarget shownDraftTarget(DraftTarget draft) const;
+    SessionTarget shownSessionTarget(SessionTarget session) const;
+
     std::unique_ptr<Ui::FOLProjectTargets> m_ui;
     QPointer<FOLProjectModel> m_model;
     QTimer m_recountTimer;
     bool m_showingTargets = false;
+    // The targets as the panel showed them last.
+    DraftTarget m_shownDraft;
+    SessionTarget m_shownSession;
     int m_draftWords = 0;
     int m_draftCharacters = 0;
     int m_sessionWords = 0;

@@ -1574,26 +1574,56 @@ bool FOLProjectModel::moveItemToIdentity(BinderItem *item, int ID)
     FOLTextDocument *documents[3] = {item->textDocument, item->notesDocument, item->synopsisDocument};
     // The files of the item that are not in memory (a copy or an import
     // made here, never opened), an imported file and an index card's
-    // picture go with it as copies: the other program's item may hold them
-    // under the old ID as its own, and keeps them there.
-    QStringList names;
-    for (int kind = 0; kind < 3; ++kind) {
-        if (!documents[kind] && *claims[kind])
-            names << documentFileName(old, kind).mid(QString::number(old).size());
+    // picture go with it. Those the other program's item holds under the
+    // old ID as its own (or all, when its project file cannot tell) are
+    // copied and stay there for it; the rest were written here and move.
+    const auto namesOf = [old](const BinderItem *one, bool inMemory[3]) {
+        const bool has[3] = {one->hasTextFile, one->hasNotesFile, one->hasSynopsisFile};
+        QStringList names;
+        for (int kind = 0; kind < 3; ++kind) {
+            if (!inMemory[kind] && has[kind])
+                names << documentFileName(old, kind).mid(QString::number(old).size());
+        }
+        if (!one->fileExtension.isEmpty())
+            names << QLatin1Char('.') + one->fileExtension;
+        if (!one->indexCardImageFileExtension.isEmpty())
+            names << QStringLiteral("_icImages.") + one->indexCardImageFileExtension;
+        return names;
+    };
+    bool inMemory[3] = {documents[0] != nullptr, documents[1] != nullptr, documents[2] != nullptr};
+    const QStringList names = namesOf(item, inMemory);
+    QStringList theirNames;
+    bool theirsKnown = false;
+    {
+        const QDir folder = projectDirectory(m_path);
+        FOLRegularFile file(findProjectFile(folder));
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        BinderItem root(-1, nullptr);
+        const QHash<int, const BinderItem *> read = file.error() == QFileDevice::NoError
+                                                        ? itemsReadFrom(bytes, folder, &root)
+                                                        : QHash<int, const BinderItem *>();
+        if (const BinderItem *their = read.value(old)) {
+            bool none[3] = {false, false, false};
+            theirNames = namesOf(their, none);
+            theirsKnown = true;
+        }
     }
-    if (!item->fileExtension.isEmpty())
-        names << QLatin1Char('.') + item->fileExtension;
-    if (!item->indexCardImageFileExtension.isEmpty())
-        names << QStringLiteral("_icImages.") + item->indexCardImageFileExtension;
     for (const QString &name : qAsConst(names)) {
         const QString from = docs.filePath(QString::number(old) + name);
         QString error;
-        if (QFileInfo::exists(from) &&
-            !FOLSaveFile::copyFile(from, docs.filePath(QString::number(ID) + name), &error)) {
+        if (!QFileInfo::exists(from))
+            continue;
+        if (!FOLSaveFile::copyFile(from, docs.filePath(QString::number(ID) + name), &error)) {
             m_saveRefusal = tr("%1: another program gave an item of its own the same number as \"%2\", and "
                                "this item's file could not be copied to its new number (%3)")
                                 .arg(QDir::toNativeSeparators(from), item->title, error);
             return false;
+        }
+        if (theirsKnown && !theirNames.contains(name)) {
+            QFile written(from);
+            if (!written.remove())
+                qWarning() << "could not remove" << from
+                           << "after copying it to the item's new number:" << written.errorString();
         }
     }
     // Its snapshots this window took go with it; those of the other

@@ -51,6 +51,65 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// The project's references as both programs changed them since this
+// window read or wrote them (before): each reference, named by its title
+// (or address where it has none), is added, changed or removed as the other
+// program did, unless this window changed it too, where this window's stands.
+void takeReferences(QList<FOLReference> *ours, const QList<FOLReference> &before,
+                    const QList<FOLReference> &theirs, QStringList *added, QStringList *changed,
+                    QStringList *removed, QStringList *kept)
+{
+    const auto nameOf = [](const FOLReference &reference) {
+        if (!reference.title.isEmpty())
+            return reference.title;
+        return reference.isInternal() ? QString::number(reference.internalId) : reference.url.toString();
+    };
+    const auto find = [&nameOf](const QList<FOLReference> &list, const QString &name) {
+        return std::find_if(list.cbegin(), list.cend(),
+                            [&](const FOLReference &reference) { return nameOf(reference) == name; });
+    };
+    QStringList names;
+    for (const QList<FOLReference> *list : {&before, &theirs}) {
+        for (const FOLReference &reference : *list)
+            names << nameOf(reference);
+    }
+    names.removeDuplicates();
+    for (const QString &name : qAsConst(names)) {
+        const auto was = find(before, name);
+        const auto their = find(theirs, name);
+        const auto own = find(*ours, name);
+        const bool wasThere = was != before.cend();
+        const bool theirThere = their != theirs.cend();
+        const bool ownThere = own != ours->cend();
+        const auto same = [](bool oneThere, const FOLReference &one, bool otherThere,
+                             const FOLReference &other) {
+            return oneThere == otherThere && (!oneThere || one == other);
+        };
+        static const FOLReference none;
+        const FOLReference &w = wasThere ? *was : none;
+        const FOLReference &t = theirThere ? *their : none;
+        const FOLReference &o = ownThere ? *own : none;
+        if (same(theirThere, t, wasThere, w) || same(ownThere, o, theirThere, t))
+            continue;
+        const QString told = FOLProjectModel::tr("the project's reference %1").arg(quoted(name));
+        if (!same(ownThere, o, wasThere, w)) {
+            *kept << told;
+            continue;
+        }
+        const int at = ownThere ? int(own - ours->cbegin()) : -1;
+        if (!theirThere) {
+            ours->removeAt(at);
+            *removed << told;
+        } else if (!ownThere) {
+            ours->append(t);
+            *added << told;
+        } else {
+            (*ours)[at] = t;
+            *changed << told;
+        }
+    }
+}
+
 QString quotedList(const QStringList &texts)
 {
     QStringList all;
@@ -502,8 +561,14 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         setStatusTitle(statusTitle);
     take(&m_draftTarget, listed.draftTarget, other->draftTarget(), tr("the draft target"));
     take(&m_sessionTarget, listed.sessionTarget, other->sessionTarget(), tr("the session target"));
-    take(&m_projectReferences, listed.projectReferences, other->projectReferences(),
-         tr("the project's references"));
+    QStringList removed;
+    QList<FOLReference> references = m_projectReferences;
+    takeReferences(&references, listed.projectReferences, other->projectReferences(), &added, &changed,
+                   &removed, &projectKept);
+    if (references != m_projectReferences) {
+        m_projectReferences = references;
+        emit referencesChanged();
+    }
 
     // Each value as the box names it, as an item holds it.
     const auto describe = [](FOLListedValues::Value value, const FOLListedValues::Item &item) {
@@ -687,6 +752,8 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
                                        .arg(projectKept.join(between));
     if (!changed.isEmpty())
         text += QLatin1Char(' ') + tr("It changed %1: this window took that.").arg(changed.join(between));
+    if (!removed.isEmpty())
+        text += QLatin1Char(' ') + tr("It removed %1: this window did too.").arg(removed.join(between));
     if (taken.size() == 1)
         text += QLatin1Char(' ') + tr("It gave %1 %2: this window took that.")
                                        .arg(quoted(taken.first().first), taken.first().second.join(between));

@@ -143,13 +143,20 @@ void FOLInspectorReferences::setModel(FOLProjectModel *model)
 {
     // Changes still waiting belong to the project they were made in.
     writePendingChanges();
-    if (FOLProjectModel *old = this->model())
+    if (FOLProjectModel *old = this->model()) {
         disconnect(old, &FOLProjectModel::openEditsCommitRequested, this,
                    &FOLInspectorReferences::commitOpenEdit);
+        disconnect(old, &FOLProjectModel::referencesChanged, this,
+                   &FOLInspectorReferences::followProjectReferences);
+    }
     FOLInspectorComponent::setModel(model);
-    if (model)
+    if (model) {
         connect(model, &FOLProjectModel::openEditsCommitRequested, this,
                 &FOLInspectorReferences::commitOpenEdit);
+        // A save may take in the project's references another program saved.
+        connect(model, &FOLProjectModel::referencesChanged, this,
+                &FOLInspectorReferences::followProjectReferences);
+    }
     m_model->setProjectModel(model);
     m_timer->stop();
 }
@@ -190,6 +197,14 @@ void FOLInspectorReferences::refresh()
         m_model->loadReferences(index());
     updateAddExistingMenu();
     m_timer->stop();
+}
+
+void FOLInspectorReferences::followProjectReferences()
+{
+    // An edit of the list still waiting is the writer's, and is stored first
+    // (a save asks for it before it looks at the other program's).
+    if (m_listHoldsProjectReferences && !m_timer->isActive())
+        m_model->loadProjectReferences();
 }
 
 void FOLInspectorReferences::aboutToClose()

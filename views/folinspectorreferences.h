@@ -76,6 +76,9 @@ private slots:
     void showItemContextMenu(const QPoint &position);
     void setType(int position);
     void commitOpenEdit();
+    // Shows the project's references anew when the project's changed
+    // outside this pane.
+    void followProjectReferences();
 
 private:
     bool showsDocumentReferences() const;

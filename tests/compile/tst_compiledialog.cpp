@@ -12,8 +12,10 @@
 #include "folfiledialog.h"
 #include "folformatcombobox.h"
 #include "folformatpreview.h"
+#include "foliniformat.h"
 #include "folloadcompilesettings.h"
 #include "folmessagebox.h"
+#include "folprojectsettings.h"
 #include "folruler.h"
 #include "folsavecompilesettings.h"
 #include "folsavedcompilesettings.h"
@@ -39,6 +41,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -79,6 +82,9 @@ private slots:
     void contentsPageRows();
     void contentsPageAltClick();
     void cancelStoresThePagesAndShowsCustom();
+    void takesWhatAnotherProgramWrote_data();
+    void takesWhatAnotherProgramWrote();
+    void takesTheFormatAnotherProgramChose();
     void choosingAPresetKeepsItsName();
     void savingAPresetUnderATakenName();
     void compileWritesTheChosenFormat_data();
@@ -93,6 +99,9 @@ private slots:
 private:
     // Draft(0) > A(10, folder) > a1(11), a2(12); b(13)
     static void makeProject(CompileProject &project);
+    // Writes one key into a settings file as another program does, behind
+    // the back of this one's stores; the file's time moves on by a second.
+    static void writeAsOtherProgram(const QString &fileName, const QString &key, const QVariant &value);
     // Answers the next modal dialog that opens with the function.
     static void whenModal(const std::function<void(QWidget *)> &answer);
 
@@ -128,6 +137,27 @@ void tst_CompileDialog::makeProject(CompileProject &project)
     project.text(12, "a2", "Second.", 10).include = false;
     project.text(13, "b", "Third.").asIs = true;
     project.open();
+}
+
+void tst_CompileDialog::writeAsOtherProgram(const QString &fileName, const QString &key,
+                                            const QVariant &value)
+{
+    QFile file(fileName);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    file.close();
+    QSettings::SettingsMap values = FOLIniFormat::parse(bytes);
+    values.insert(key, value);
+    const QDateTime before = QFileInfo(fileName).lastModified();
+    QSaveFile written(fileName);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(FOLIniFormat::compose(values));
+    QVERIFY(written.commit());
+    QFile touched(fileName);
+    QVERIFY(touched.open(QIODevice::ReadWrite));
+    QVERIFY(touched.setFileTime(std::max(QDateTime::currentDateTime(), before).addSecs(1),
+                                QFileDevice::FileModificationTime));
 }
 
 void tst_CompileDialog::whenModal(const std::function<void(QWidget *)> &answer)
@@ -476,6 +506,114 @@ void tst_CompileDialog::cancelStoresThePagesAndShowsCustom()
     dialog.loadSettings();
     QCOMPARE(dialog.separatorsPage()->separatorType(false, false), int(FOLCompileSeparators::PageBreak));
     QCOMPARE(presets->currentIndex(), model->customRow());
+}
+
+// Another program with the project open changes a compile setting: this
+// dialog, opened again or still open, shows it and stores it, unless the
+// writer changed the same setting here since; either way the writer is told.
+void tst_CompileDialog::takesWhatAnotherProgramWrote_data()
+{
+    QTest::addColumn<bool>("whileOpen");
+    QTest::addColumn<QString>("here");
+    QTest::addColumn<int>("textSeparator");
+    QTest::addColumn<int>("folderSeparator");
+    QTest::addColumn<QString>("told");
+
+    const int empty = FOLCompileSeparators::EmptyLine;
+    const int pageBreak = FOLCompileSeparators::PageBreak;
+    const int custom = FOLCompileSeparators::Custom;
+    const QString took = QStringLiteral("this window took its changes");
+    const QString stands = QStringLiteral("this window's stands");
+    QTest::newRow("opened again") << false << "" << pageBreak << empty << took;
+    QTest::newRow("open, nothing changed here") << true << "" << pageBreak << empty << took;
+    QTest::newRow("open, another setting changed here") << true << "folder" << pageBreak << pageBreak << took;
+    QTest::newRow("open, the same setting changed here") << true << "text" << custom << empty << stands;
+}
+
+void tst_CompileDialog::takesWhatAnotherProgramWrote()
+{
+    QFETCH(bool, whileOpen);
+    QFETCH(QString, here);
+    QFETCH(int, textSeparator);
+    QFETCH(int, folderSeparator);
+    QFETCH(QString, told);
+
+    CompileProject project;
+    makeProject(project);
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    // Opened once and closed: the pages are in the project's store.
+    dialog.reject();
+    const QString fileName = FOLCompileSettings::settingsFilePath(project.path);
+    QVERIFY(QFile::exists(fileName));
+    FOLCompileSettings names(project.path);
+    const QString textKey = names.intKeyName(FOLSettings::FromTextToTextType);
+    const QString folderKey = names.intKeyName(FOLSettings::FromFolderToFolderType);
+    QCOMPARE(dialog.separatorsPage()->separatorType(false, false), int(FOLCompileSeparators::EmptyLine));
+    QCOMPARE(dialog.separatorsPage()->separatorType(true, true), int(FOLCompileSeparators::EmptyLine));
+
+    if (whileOpen)
+        dialog.loadSettings();
+    const auto change = [&dialog](bool folder, int type) {
+        QComboBox *combo = dialog.separatorsPage()->combo(folder, folder);
+        combo->setCurrentIndex(type);
+        emit combo->activated(type);
+    };
+    if (here == QLatin1String("text"))
+        change(false, FOLCompileSeparators::Custom);
+    else if (here == QLatin1String("folder"))
+        change(true, FOLCompileSeparators::PageBreak);
+    writeAsOtherProgram(fileName, textKey, int(FOLCompileSeparators::PageBreak));
+    QVERIFY(m_boxes.isEmpty());
+    if (!whileOpen) {
+        // Opened again: it shows the other's setting, and told so.
+        dialog.loadSettings();
+        QCOMPARE(dialog.separatorsPage()->separatorType(false, false), textSeparator);
+        QCOMPARE(m_boxes.size(), 1);
+    }
+    dialog.reject();
+
+    // The pages show what the store holds, and the store's file too.
+    QCOMPARE(dialog.separatorsPage()->separatorType(false, false), textSeparator);
+    QCOMPARE(dialog.separatorsPage()->separatorType(true, true), folderSeparator);
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QSettings::SettingsMap onDisk = FOLIniFormat::parse(file.readAll());
+    QCOMPARE(onDisk.value(textKey).toInt(), textSeparator);
+    QCOMPARE(onDisk.value(folderKey, int(FOLCompileSeparators::EmptyLine)).toInt(), folderSeparator);
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().contains(told), qPrintable(m_boxes.first()));
+
+    // Closed and opened again with nothing new: nothing more is told.
+    dialog.loadSettings();
+    dialog.reject();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(dialog.separatorsPage()->separatorType(false, false), textSeparator);
+}
+
+// "Compile For:" as another program chose it last, shown when opened again.
+void tst_CompileDialog::takesTheFormatAnotherProgramChose()
+{
+    CompileProject project;
+    makeProject(project);
+    FOLProjectSettings *settings = project.model->projectSettings();
+    QVERIFY(settings);
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    auto *formats = child<FOLFormatComboBox>(&dialog, "compileCombo");
+    formats->setCurrentIndex(formats->findData(int(FOLFormatComboBox::PDF)));
+    dialog.reject();
+    QVERIFY(settings->sync());
+    QCOMPARE(settings->compileFormat(), int(FOLFormatComboBox::PDF));
+
+    writeAsOtherProgram(settings->fileName(), QStringLiteral("compileFormat"),
+                        int(FOLFormatComboBox::PlainText));
+    dialog.loadSettings();
+    QCOMPARE(formats->currentFormat(), int(FOLFormatComboBox::PlainText));
+    QCOMPARE(m_boxes.size(), 1);
+    dialog.reject();
+    QVERIFY(settings->sync());
+    QCOMPARE(settings->compileFormat(), int(FOLFormatComboBox::PlainText));
 }
 
 void tst_CompileDialog::choosingAPresetKeepsItsName()

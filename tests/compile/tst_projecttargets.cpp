@@ -3,6 +3,7 @@
 // it follows the project's changes and the session reset.
 #include "../support/foltimersentinel.h"
 #include "compileproject.h"
+#include "folprojectfolderformat.h"
 #include "folprojecttargets.h"
 #include "formchild.h"
 
@@ -54,6 +55,7 @@ private slots:
     void showsAndStoresTheTargets();
     void targetsSurviveSavingAndReopening();
     void followsChangesWhileShown();
+    void keepsTheTargetsAnotherProgramSaved();
     void resetStartsTheSessionAtZero();
 };
 
@@ -222,6 +224,71 @@ void tst_ProjectTargets::followsChangesWhileShown()
     QVERIFY(model->insertRows(0, 1, model->draftFolderIndex()));
     appendText(model, model->index(0, 0, model->draftFolderIndex()), QStringLiteral("twelve"));
     QTRY_COMPARE(window.draftWords(), 12);
+}
+
+// Two programs on one project: the panel of this one stays open while the
+// other saves targets of its own; a save here takes them in, the panel shows
+// them, and the writer's next edit in it keeps them.
+void tst_ProjectTargets::keepsTheTargetsAnotherProgramSaved()
+{
+    CompileProject project;
+    describe(project);
+    project.open();
+    QVERIFY(project.model->save(true));
+    project.model.reset();
+    FOLProjectFolderFormat hereFormat;
+    std::unique_ptr<FOLProjectModel> opened(hereFormat.openProjectFolder(project.path, QString(), nullptr));
+    QVERIFY2(opened, qPrintable(hereFormat.lastError()));
+    FOLProjectModel *here = opened.get();
+    FOLProjectTargets window;
+    window.setProjectModel(here);
+    window.show();
+    QSpinBox *draftCount = formChild<QSpinBox>(&window, "draftCount");
+    QSpinBox *sessionCount = formChild<QSpinBox>(&window, "sessionCount");
+    QComboBox *sessionType = formChild<QComboBox>(&window, "sessionType");
+    QCOMPARE(sessionCount->value(), 0);
+
+    FOLProjectFolderFormat otherFormat;
+    std::unique_ptr<FOLProjectModel> other(otherFormat.openProjectFolder(project.path, QString(), nullptr));
+    QVERIFY2(other, qPrintable(otherFormat.lastError()));
+    SessionTarget theirs = other->sessionTarget();
+    theirs.count = 700;
+    theirs.type = ProjectTargetType::Characters;
+    other->setSessionTarget(theirs);
+    other->markProjectAsModified();
+    QVERIFY(other->save());
+
+    // An edit here, then the save that takes the other's session target in.
+    draftCount->setValue(60000);
+    QVERIFY(here->save());
+    QCOMPARE(here->sessionTarget().count, 700);
+    QCOMPARE(sessionCount->value(), 700);
+    QCOMPARE(sessionType->currentIndex(), 1);
+    QCOMPARE(draftCount->value(), 60000);
+
+    // The next edit in the panel writes none of the old values back.
+    draftCount->setValue(61000);
+    QCOMPARE(here->sessionTarget().count, 700);
+    QCOMPARE(here->sessionTarget().type, ProjectTargetType::Characters);
+    QVERIFY(here->save());
+
+    // Even a value taken in while the panel did not look keeps: an edit of
+    // the draft target stores the draft target alone.
+    theirs.count = 900;
+    here->setSessionTarget(theirs);
+    draftCount->setValue(62000);
+    QCOMPARE(here->sessionTarget().count, 900);
+    QCOMPARE(sessionCount->value(), 900);
+    QVERIFY(here->save());
+
+    opened.reset();
+    other.reset();
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(project.path, QString(), nullptr));
+    QVERIFY(read);
+    QCOMPARE(read->sessionTarget().count, 900);
+    QCOMPARE(read->sessionTarget().type, ProjectTargetType::Characters);
+    QCOMPARE(read->draftTarget().count, 62000);
 }
 
 void tst_ProjectTargets::resetStartsTheSessionAtZero()

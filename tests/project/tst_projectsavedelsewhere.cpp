@@ -48,6 +48,8 @@ private slots:
     void savesInTurn_data();
     void savesInTurn();
     void bothAddAnItemBeforeEitherSaves_data();
+    void anImportRenumberedTakesItsFilesAlong_data();
+    void anImportRenumberedTakesItsFilesAlong();
     void bothAddAnItemBeforeEitherSaves();
     void aRenameByTheOtherKeepsTheItem_data();
     void aRenameByTheOtherKeepsTheItem();
@@ -829,6 +831,111 @@ void tst_ProjectSavedElsewhere::bothAddAnItemBeforeEitherSaves()
         QVERIFY(there.isValid());
         QCOMPARE(there.data().toString(), QStringLiteral("Item ") + one.name);
     }
+}
+
+void tst_ProjectSavedElsewhere::anImportRenumberedTakesItsFilesAlong_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("inBackground");
+    QTest::addColumn<QString>("theirs"); // the other program's new item of the same number
+
+    for (const bool earlier : {false, true}) {
+        for (const bool inBackground : {false, true}) {
+            for (const char *theirs : {"folder", "text, a title only", "text, its words saved after"})
+                QTest::addRow("%s, their %s, saved %s", earlier ? "earlier build" : "main program", theirs,
+                              inBackground ? "in the background" : "at once")
+                    << earlier << inBackground << theirs;
+        }
+    }
+}
+
+// The other program adds an item without a file and saves; this one, not
+// knowing of it, imports a file under the same free number, which its save
+// gives another. The imported file goes with it, and none is left under the
+// old number; what the other program writes there later stays its own.
+void tst_ProjectSavedElsewhere::anImportRenumberedTakesItsFilesAlong()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, inBackground);
+    QFETCH(QString, theirs);
+    useEarlierProjects(earlier);
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    const QDir docs(path + QStringLiteral("/Files/Docs"));
+    const auto bytesOf = [](const QString &fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto writeFile = [](const QString &fileName, const QByteArray &bytes) {
+        QFile file(fileName);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QString pdf = m_dir->filePath(QStringLiteral("Letter.pdf"));
+    const QByteArray pdfBytes("%PDF-1.4\n% a letter\n%%EOF\n");
+    QVERIFY(writeFile(pdf, pdfBytes));
+
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+
+    const QModelIndex research = a->researchFolderIndex();
+    QVERIFY(a->insertRows(a->rowCount(research), 1, research));
+    const QPersistentModelIndex added = a->index(a->rowCount(research) - 1, 0, research);
+    a->setTitle(added, QStringLiteral("Theirs"));
+    if (theirs == QLatin1String("folder"))
+        a->setType(added, BinderItemType::Folder);
+    const int number = a->identity(added);
+    QVERIFY(saveToTheEnd(a.get(), false));
+    QCOMPARE(docs.entryList({QString::number(number) + QStringLiteral(".*")}, QDir::Files), QStringList());
+
+    QVERIFY(b->importFiles({pdf}, -1, b->researchFolderIndex()));
+    const QModelIndex imported =
+        b->index(b->rowCount(b->researchFolderIndex()) - 1, 0, b->researchFolderIndex());
+    QCOMPARE(b->identity(imported), number);
+    QCOMPARE(bytesOf(docs.filePath(QString::number(number) + QStringLiteral(".pdf"))), pdfBytes);
+    QVERIFY(saveToTheEnd(b.get(), inBackground));
+
+    const int renumbered = b->identity(imported);
+    QVERIFY(renumbered != number);
+    QCOMPARE(bytesOf(docs.filePath(QString::number(renumbered) + QStringLiteral(".pdf"))), pdfBytes);
+    QCOMPARE(docs.entryList({QString::number(number) + QStringLiteral(".*")}, QDir::Files), QStringList());
+    QVERIFY2(m_boxes.join(QLatin1Char('\n')).contains(QLatin1String("\"Letter\"")),
+             qPrintable(m_boxes.join(QLatin1Char('\n'))));
+
+    // The other program's words under that number, saved after, and this
+    // one's next save: each keeps its own file.
+    if (theirs == QLatin1String("text, its words saved after")) {
+        FOLTextDocument *text = a->textDocument(added);
+        typeAtEnd(text, QStringLiteral("Their words."));
+        a->releaseDocument(text);
+        QVERIFY(saveToTheEnd(a.get(), false));
+        typeInScene(b.get(), QStringLiteral(" More."));
+        QVERIFY(saveToTheEnd(b.get(), inBackground));
+        const QStringList theirFiles =
+            docs.entryList({QString::number(number) + QStringLiteral("*")}, QDir::Files);
+        QVERIFY2(theirFiles.contains(QString::number(number) + QStringLiteral(".rtf")) &&
+                     !theirFiles.contains(QString::number(number) + QStringLiteral(".pdf")),
+                 qPrintable(theirFiles.join(QLatin1Char(' '))));
+        QCOMPARE(bytesOf(docs.filePath(QString::number(renumbered) + QStringLiteral(".pdf"))), pdfBytes);
+    }
+
+    // Opened again, each item has its own file.
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    const BinderItem *letter = read->itemForIndex(read->indexForIdentity(renumbered));
+    QVERIFY(letter);
+    QCOMPARE(letter->title, QStringLiteral("Letter"));
+    QCOMPARE(letter->fileExtension, QStringLiteral("pdf"));
+    const BinderItem *their = read->itemForIndex(read->indexForIdentity(number));
+    QVERIFY(their);
+    QVERIFY(their->fileExtension != QLatin1String("pdf"));
+    QCOMPARE(their->title, QStringLiteral("Theirs"));
+    if (theirs == QLatin1String("text, its words saved after"))
+        QCOMPARE(read->plainText(read->indexForIdentity(number)), QStringLiteral("Their words."));
 }
 
 void tst_ProjectSavedElsewhere::aRenameByTheOtherKeepsTheItem_data()

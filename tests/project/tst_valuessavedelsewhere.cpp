@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -45,6 +46,8 @@ private slots:
     void aKeywordTheOtherAddsKeepsItsColour();
     void projectValuesOfBothStay_data();
     void projectValuesOfBothStay();
+    void projectReferencesOfBothStay_data();
+    void projectReferencesOfBothStay();
     void aDamagedProjectFileOfTheOtherTakesNothing_data();
     void aDamagedProjectFileOfTheOtherTakesNothing();
     void theProgramsOwnCollectionsAreNoneOfTheWriters_data();
@@ -570,7 +573,7 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay_data()
     for (const bool earlier : {false, true}) {
         for (const char *order : {"ABAB", "BABA"}) {
             for (const char *value :
-                 {"draft target", "session target", "project's references", "collection", "completion",
+                 {"draft target", "session target", "project's reference", "collection", "completion",
                   "title of the labels", "title of the statuses", "metadata field's colour"}) {
                 for (const char *who : {"the other", "both", "this one"})
                     QTest::addRow("%s, %s, %s changes the %s", earlier ? "earlier build" : "main program",
@@ -581,10 +584,10 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay_data()
     }
 }
 
-// The project's own values, as items' values above: a target, the
-// project's references or the title of the labels (statuses) are taken whole where only the other program
-// changed them since, and kept where both did; a collection or a completion
-// either adds is kept by both. After every save, in the window and on disk,
+// The project's own values, as items' values above: a target or the title
+// of the labels (statuses) are taken whole where only the other program
+// changed them since, and kept where both did; a collection, a completion or
+// a project's reference either adds is kept by both. After every save, in the window and on disk,
 // and what the box says.
 void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
 {
@@ -593,7 +596,8 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
     QFETCH(QString, value);
     QFETCH(QString, who);
     useEarlierProjects(earlier);
-    const bool addition = value == QLatin1String("collection") || value == QLatin1String("completion");
+    const bool addition = value == QLatin1String("collection") || value == QLatin1String("completion") ||
+                          value == QLatin1String("project's reference");
     const auto set = [&value](FOLProjectModel *model, const QString &name) {
         const int n = name.mid(1).toInt();
         if (value == QLatin1String("draft target")) {
@@ -604,11 +608,11 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
             SessionTarget target = model->sessionTarget();
             target.count = 100 * n;
             model->setSessionTarget(target);
-        } else if (value == QLatin1String("project's references")) {
+        } else if (value == QLatin1String("project's reference")) {
             FOLReference reference;
             reference.setUrl(QUrl(QStringLiteral("https://example.org/") + name));
             reference.title = QStringLiteral("Source ") + name;
-            model->setProjectReferences({reference});
+            model->setProjectReferences(model->projectReferences() << reference);
         } else if (value == QLatin1String("metadata field's colour")) {
             MetaDataField mood;
             mood.ID = QStringLiteral("Mood");
@@ -643,7 +647,7 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
             return model->labelTitle();
         if (value == QLatin1String("title of the statuses"))
             return model->statusTitle();
-        if (value == QLatin1String("project's references")) {
+        if (value == QLatin1String("project's reference")) {
             for (const FOLReference &reference : model->projectReferences())
                 all << reference.title;
         } else if (value == QLatin1String("collection")) {
@@ -733,6 +737,113 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
             QVERIFY2(!box.contains(QLatin1String("It changed")) && !box.contains(QLatin1String("It added")),
                      qPrintable(when + ": " + box));
     }
+}
+
+void tst_ValuesSavedElsewhere::projectReferencesOfBothStay_data()
+{
+    QTest::addColumn<bool>("earlier");
+    // What each program does to the reference "One": "remove", "change",
+    // "add Two" (a new reference), or nothing (it types into a scene).
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<QString>("ours");
+    // The references afterwards, "title=address end", sorted.
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("told");
+
+    const QString removed =
+        QStringLiteral("It removed the project's reference \"One\": this window did too.");
+    const QString took = QStringLiteral("It changed the project's reference \"One\": this window took that.");
+    const QString stands =
+        QStringLiteral("It changed the project's reference \"%1\", which this window changed "
+                       "too: this window's stand.");
+    const QString added = QStringLiteral("It added the project's reference \"Two\" to the project");
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        const auto row = [&](const char *theirs, const char *ours, const char *expected,
+                             const QString &told) {
+            QTest::addRow("%s, the other: %s, this one: %s", program, theirs, ours)
+                << earlier << theirs << ours << expected << told;
+        };
+        row("remove", "", "Keep=k", removed);
+        row("remove", "add Two", "Keep=k|Two=o", removed);
+        row("change", "", "Keep=k|One=t", took);
+        row("change", "add Two", "Keep=k|One=t|Two=o", took);
+        row("add Two", "", "Keep=k|One=1|Two=t", added);
+        row("add Two", "remove", "Keep=k|Two=t", added);
+        row("change", "change", "Keep=k|One=o", stands.arg("One"));
+        row("remove", "change", "Keep=k|One=o", stands.arg("One"));
+        row("change", "remove", "Keep=k", stands.arg("One"));
+        row("add Two", "add Two", "Keep=k|One=1|Two=o", stands.arg("Two"));
+    }
+}
+
+// The project's references are merged one by one: what only the other
+// program added, changed or removed since is taken, what both changed keeps
+// this window's, and the box names each.
+void tst_ValuesSavedElsewhere::projectReferencesOfBothStay()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, theirs);
+    QFETCH(QString, ours);
+    QFETCH(QString, expected);
+    QFETCH(QString, told);
+    useEarlierProjects(earlier);
+    const auto reference = [](const QString &title, const QString &end) {
+        FOLReference made;
+        made.setUrl(QUrl(QStringLiteral("https://example.org/") + end));
+        made.title = title;
+        return made;
+    };
+    const auto act = [&reference](FOLProjectModel *model, const QString &action, const QString &end) {
+        QList<FOLReference> references = model->projectReferences();
+        const auto one = std::find_if(references.begin(), references.end(), [](const FOLReference &each) {
+            return each.title == QLatin1String("One");
+        });
+        if (action == QLatin1String("remove"))
+            references.erase(one);
+        else if (action == QLatin1String("change"))
+            one->setUrl(QUrl(QStringLiteral("https://example.org/") + end));
+        else if (action == QLatin1String("add Two"))
+            references << reference(QStringLiteral("Two"), end);
+        else
+            typeInScene(model, QStringLiteral(" More."));
+        model->setProjectReferences(references);
+    };
+    const auto listed = [](FOLProjectModel *model) {
+        QStringList all;
+        for (const FOLReference &each : model->projectReferences())
+            all << each.title + QLatin1Char('=') + each.url.path().mid(1);
+        all.sort();
+        return all.join(QLatin1Char('|'));
+    };
+
+    const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    a->setProjectReferences({reference(QStringLiteral("One"), QStringLiteral("1")),
+                             reference(QStringLiteral("Keep"), QStringLiteral("k"))});
+    QVERIFY(a->save(true));
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    QCOMPARE(listed(b.get()), QStringLiteral("Keep=k|One=1"));
+
+    act(a.get(), theirs, QStringLiteral("t"));
+    QVERIFY(saveToTheEnd(a.get(), false));
+    act(b.get(), ours, QStringLiteral("o"));
+    QSignalSpy followed(b.get(), &FOLProjectModel::referencesChanged);
+    const int boxes = m_boxes.size();
+    QVERIFY(saveToTheEnd(b.get(), false));
+    QCOMPARE(listed(b.get()), expected);
+    FOLProjectFolderFormat readFormat;
+    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(read);
+    QCOMPARE(listed(read.get()), expected);
+    const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+    QVERIFY2(box.contains(told), qPrintable(box));
+    // A panel that shows them hears of what was taken.
+    QCOMPARE(followed.isEmpty(), told.contains(QLatin1String("stand")));
 }
 
 void tst_ValuesSavedElsewhere::aDamagedProjectFileOfTheOtherTakesNothing_data()

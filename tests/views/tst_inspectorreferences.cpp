@@ -93,6 +93,7 @@ private slots:
     void anEditGoesToTheItemItWasMadeOn();
     void rootFoldersShowTheProjectReferences();
     void pendingChangesFollowTheirList();
+    void projectReferencesChangedElsewhereAreShown();
     void addFromTheBinderMenu();
     void addFromFilesAndByHand();
     void removeTheCurrentReference();
@@ -293,6 +294,33 @@ void tst_InspectorReferences::rootFoldersShowTheProjectReferences()
     document->trigger();
     QCOMPARE(titles(list(p)->references()), (QStringList{"Chapter", "Notes", "Atlas"}));
     QCOMPARE(announced.count(), 2);
+}
+
+// The project's references change outside the pane (a save took in those
+// another program added): the pane shows them, and an edit in it keeps them.
+void tst_InspectorReferences::projectReferencesChangedElsewhereAreShown()
+{
+    Pane p;
+    makePane(p);
+    p.pane->setIndex(p.project->draftFolderIndex());
+    p.pane->refresh();
+    QCOMPARE(titles(list(p)->references()), QStringList{"Library"});
+
+    p.project->setProjectReferences({external("Library", QUrl("https://library.example.org")),
+                                     external("Archive", QUrl("https://archive.example.org"))});
+    QCOMPARE(titles(list(p)->references()), (QStringList{"Library", "Archive"}));
+    QTRY_VERIFY(!p.pane->writeBackTimer()->isActive());
+
+    list(p)->setTitle(list(p)->index(0), "City library");
+    QTRY_COMPARE(titles(p.project->projectReferences()), (QStringList{"City library", "Archive"}));
+
+    // A document's references shown: the project's are left to the project.
+    p.pane->setIndex(p.sceneB);
+    p.pane->refresh();
+    p.project->setProjectReferences({external("Archive", QUrl("https://archive.example.org"))});
+    QCOMPARE(titles(list(p)->references()), QStringList{"Loose"});
+    QTRY_VERIFY(!p.pane->writeBackTimer()->isActive());
+    QCOMPARE(titles(p.project->references(p.sceneB)), QStringList{"Loose"});
 }
 
 void tst_InspectorReferences::pendingChangesFollowTheirList()

@@ -1,7 +1,9 @@
 #include "earlierprojects.h"
 #include "folapplicationoptions.h"
-#include "foloptions.h"
+#include "folcompilesettings.h"
+#include "foliniformat.h"
 #include "folkeywordmodel.h"
+#include "foloptions.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folprojectmodel.h"
@@ -18,6 +20,8 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -26,6 +30,9 @@ namespace {
 // screen (a window of 1000 x 800 with its parts at their first sizes).
 const QPoint DraftRow(60, 80);
 const QPoint EditorPoint(600, 300);
+
+// The compile separator "Page Break", as the compile settings store it.
+const int PageBreakSeparator = 2;
 
 QByteArray fileBytes(const QString &fileName)
 {
@@ -59,6 +66,8 @@ private slots:
     void aSaveThatStopsSaysWhatItTookIn();
     void anOrderAndAKeywordChangedElsewhereAreTakenHere_data();
     void anOrderAndAKeywordChangedElsewhereAreTakenHere();
+    void compileSettingsTheOtherWroteAreTaken_data();
+    void compileSettingsTheOtherWroteAreTaken();
 
 private:
     // Starts the program on the project, and shows the first scene of the
@@ -483,6 +492,85 @@ void tst_DeletedElsewhereOnScreen::saveAsAfterTyping(FOLProjectModel *other, con
     QVERIFY(opened->indexForIdentity(crossing).isValid());
     // The project itself is as the other program left it.
     QVERIFY(!other->indexForIdentity(crossing).isValid());
+}
+
+void tst_DeletedElsewhereOnScreen::compileSettingsTheOtherWroteAreTaken_data()
+{
+    anOrderAndAKeywordChangedElsewhereAreTakenHere_data();
+}
+
+// The real program opened Compile once; another program changes a compile
+// setting of the project. Compile opened again shows it and says so, and
+// closing it leaves the other's setting on disk, not the old one.
+void tst_DeletedElsewhereOnScreen::compileSettingsTheOtherWroteAreTaken()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+    const QString path = m_dir.filePath(program + QStringLiteral("/Stories.folia"));
+    const QString shot = QStringLiteral("compile-") +
+                         QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('-');
+    useEarlierProjects(program == QLatin1String("earlier build"));
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        QVERIFY(made->save(true));
+        format.waitForBackgroundWrites();
+    }
+    const QString settingsFile = FOLCompileSettings::settingsFilePath(path);
+    const QString key = FOLCompileSettings(path).intKeyName(FOLSettings::FromTextToTextType);
+    const auto separatorOnDisk = [&settingsFile, &key] {
+        return FOLIniFormat::parse(fileBytes(settingsFile)).value(key, -1).toInt();
+    };
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Stories")).isEmpty(),
+             qPrintable(m_program->failure()));
+    // Compile opened and closed: its settings are on disk.
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
+    QVERIFY(QFile::exists(settingsFile));
+    const int before = separatorOnDisk();
+    QVERIFY(before != PageBreakSeparator);
+
+    // The other program changes the separator between texts.
+    {
+        FOLCompileSettings theirs(path);
+        theirs.setInt(FOLSettings::FromTextToTextType, PageBreakSeparator);
+        QVERIFY(theirs.sync());
+    }
+    QCOMPARE(separatorOnDisk(), PageBreakSeparator);
+
+    const int mark = m_program->traceLines().size();
+    QVERIFY(!m_program->focusWindow(QStringLiteral("^Folianter - Stories")).isEmpty());
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
+    const QString told = QStringLiteral("notice aside Compile Settings Changed by Another Program: ");
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     const QStringList lines = m_program->traceLines().mid(mark);
+                     return std::any_of(lines.cbegin(), lines.cend(),
+                                        [&told](const QString &line) { return line.startsWith(told); });
+                 },
+                 QStringLiteral("the box about the compile settings")),
+             qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    QVERIFY(FOLScreen::flush());
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("1-told"));
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
+    QCOMPARE(separatorOnDisk(), PageBreakSeparator);
+    // The box stays beside the project window, which takes the keys.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Stories")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
+    QCOMPARE(separatorOnDisk(), PageBreakSeparator);
 }
 
 QTEST_MAIN(tst_DeletedElsewhereOnScreen)
