@@ -673,6 +673,29 @@ bool FOLDocumentRecords::recordGone(const QString &path, const QStringList &name
     return true;
 }
 
+bool FOLDocumentRecords::recordFilesFound(const QString &path, QString *error)
+{
+    const QDir docs = docsPathOf(path);
+    if (hasChecksumList(path) || !docs.exists())
+        return true;
+    QStringList names;
+    // Links too, dangling ones included: a file whose place a link takes
+    // was there.
+    QDirIterator files(docs.absolutePath(), QDir::Files | QDir::System | QDir::Hidden);
+    while (files.hasNext()) {
+        files.next();
+        if (isDocumentFileName(files.fileName()))
+            names << files.fileName();
+    }
+    if (names.isEmpty())
+        return true;
+    names.sort();
+    QByteArray text;
+    for (const QString &name : qAsConst(names))
+        text += name.toUtf8() + '=' + QByteArray(40, '0') + '\n';
+    return writeList(docs.absoluteFilePath(ChecksumFileName), text, error);
+}
+
 void FOLDocumentRecords::setKeepsFileList(bool keeps)
 {
     keepsList = keeps;

@@ -75,6 +75,13 @@ public:
     // long as the program runs. The names recorded in recorded.
     static bool recordGone(const QString &path, const QStringList &names, QStringList *recorded = nullptr,
                            QString *error = nullptr);
+    // Begins the checksum list of a project that has none with a line of
+    // zeros for each document file in Docs now, so that a file lost before
+    // the program lives to save (killed, a power cut) is still told gone at
+    // the next start. Nothing to do when the list is there or Docs holds no
+    // document file. False, with the reason in error, when the list could
+    // not be written durably.
+    static bool recordFilesFound(const QString &path, QString *error = nullptr);
 
     // File name to checksum text, as the checksum file at fileName lists
     // them; empty when there is none or it cannot be read.

@@ -71,13 +71,14 @@ QString hiddenSibling(const QString &folder, const char *purpose)
 // that never read the index (the earlier build keeps the list of files in
 // its place), begun perhaps after a file was already gone: a file they do
 // not name may still be one the index knew.
+// The files there now go on the list too, at once and durably: a session
+// that does not live to save would otherwise leave a file lost after this
+// open passing for a document never written.
 void recordFilesOnlyTheIndexKnew(const QString &path, const FOLProjectModel *model)
 {
     if (!FOLSearchIndex::keptInProjectFolder() || FOLDocumentRecords::hasChecksumList(path))
         return;
     const QSet<QString> withWords = FOLSearchIndex::filesHoldingWords(path);
-    if (withWords.isEmpty())
-        return;
     QStringList names;
     model->forEachItem([&](const BinderItem *item) {
         if (isRootFolderType(item->type))
@@ -95,10 +96,16 @@ void recordFilesOnlyTheIndexKnew(const QString &path, const FOLProjectModel *mod
     names.sort();
     QStringList recorded;
     QString reason;
-    if (!FOLDocumentRecords::recordGone(path, names, &recorded, &reason))
+    // A list without the files only the index knew would hide them from
+    // the next start: none is begun then.
+    if (!FOLDocumentRecords::recordGone(path, names, &recorded, &reason)) {
         qWarning().noquote() << "The document files the search index knew could not be recorded:" << reason;
-    else if (!recorded.isEmpty())
+        return;
+    }
+    if (!recorded.isEmpty())
         qWarning().noquote() << "Document files gone, known from the search index:" << recorded.join(", ");
+    if (!FOLDocumentRecords::recordFilesFound(path, &reason))
+        qWarning().noquote() << "The project's document files could not be recorded:" << reason;
 }
 
 // Gives the project files another program saved, which a save kept beside

@@ -269,6 +269,18 @@ void forgetDocumentRecords(const QString &path, const QList<BinderItem *> &items
     if (!FOLDocumentRecords::forgetItems(path, IDs, &reason))
         qWarning().noquote() << "Could not update the list of document files:" << reason;
 }
+
+// The items the project file on disk does not list (made since it was
+// written): their files may go at once.
+QList<BinderItem *> unlistedItems(const QHash<int, QString> &listed, const QList<BinderItem *> &items)
+{
+    QList<BinderItem *> unlisted;
+    for (BinderItem *item : items) {
+        if (!listed.contains(item->ID))
+            unlisted << item;
+    }
+    return unlisted;
+}
 } // namespace
 
 bool FOLProjectModel::discardItem(const QModelIndex &index)
@@ -283,7 +295,7 @@ bool FOLProjectModel::discardItem(const QModelIndex &index)
     BinderItem *parentItem = item->parent;
     const int row = parentItem->children.indexOf(item);
     if (m_folderFormat)
-        forgetDocumentRecords(m_path, doomed);
+        forgetDocumentRecords(m_path, unlistedItems(m_listedIDs, doomed));
     beginRemoveRows(index.parent(), row, row);
     for (BinderItem *each : qAsConst(doomed))
         deleteItemFiles(each);
@@ -401,6 +413,13 @@ bool FOLProjectModel::deleteItemFiles(BinderItem *item)
             document->setModified(false);
     }
     writeItemDocuments(item, true);
+    // The files of an item the project file on disk lists stay until a
+    // project file without it is in place: cut short before then, the next
+    // start would find the item listed and its files gone, and take it for
+    // a document never written. Those the records name keep their ID from
+    // new items meanwhile.
+    if (m_listedIDs.contains(item->ID))
+        return true;
     return !m_folderFormat || m_folderFormat->deleteItemFiles(m_path, item->ID);
 }
 
@@ -417,8 +436,17 @@ bool FOLProjectModel::emptyTrash()
     for (const QModelIndex &index : below)
         doomed << ownItem(index);
 
+    // The project file stops listing the items before their records and
+    // files go, so that no interruption leaves an item listed whose files
+    // were deleted. Files a failed save or a kill leaves unlisted are
+    // harmless: the records still name them, which keeps their IDs.
+    QSet<int> listed;
+    for (const BinderItem *item : qAsConst(doomed)) {
+        if (m_listedIDs.contains(item->ID))
+            listed.insert(item->ID);
+    }
     if (m_folderFormat)
-        forgetDocumentRecords(m_path, doomed);
+        forgetDocumentRecords(m_path, unlistedItems(m_listedIDs, doomed));
     beginRemoveRows(trash, 0, trashItem->children.size() - 1);
     for (BinderItem *item : qAsConst(doomed))
         deleteItemFiles(item);
@@ -428,6 +456,23 @@ bool FOLProjectModel::emptyTrash()
 
     dropUnknownCollectionIDs();
     markProjectAsModified(true);
-    save(false);
+    if (!save(false) || !m_folderFormat)
+        return true;
+    // In place and durable now. An item another program's save listed again
+    // meanwhile (and this save kept) keeps its files.
+    QSet<int> unlisted;
+    for (const int ID : qAsConst(listed)) {
+        if (!m_listedIDs.contains(ID))
+            unlisted.insert(ID);
+    }
+    if (unlisted.isEmpty())
+        return true;
+    QString reason;
+    if (!FOLDocumentRecords::forgetItems(m_path, unlisted, &reason)) {
+        qWarning().noquote() << "Could not update the list of document files:" << reason;
+        return true;
+    }
+    for (const int ID : qAsConst(unlisted))
+        m_folderFormat->deleteItemFiles(m_path, ID);
     return true;
 }

@@ -49,9 +49,13 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <QProcess>
+
+#include <cstdio>
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // A file of a document that the project's own records name (the checksum
 // list of Docs, the index of the project notes, an item's snapshot index)
@@ -80,8 +84,17 @@ private slots:
     void eachProgramReadsTheOthersRecords();
     void aProjectWithoutRecordsTakesTheSearchIndexAsEvidence_data();
     void aProjectWithoutRecordsTakesTheSearchIndexAsEvidence();
+    void aFirstSessionKilledBeforeItsSaveLeavesTheFilesOnRecord_data();
+    void aFirstSessionKilledBeforeItsSaveLeavesTheFilesOnRecord();
+    void anEmptyTrashCutShortLeavesNoEmptyDocument_data();
+    void anEmptyTrashCutShortLeavesNoEmptyDocument();
 
 private:
+    // Runs this program as a second one that opens the project, does what
+    // is asked (childOpen, childEmptyTrash, childEmptyTrashUnsaved) and is
+    // killed (SIGKILL) once it says it is done: whatever it did not live to
+    // do at a close is not done.
+    void runKilledChild(const QString &action);
     // Draft > "Chapter" (a folder) > "Scene" (text, notes, synopsis and the
     // snapshot "First"), and "Harbour" (a text alone); the project note
     // "Timetable". Saved and closed, as the writer left it.
@@ -126,6 +139,15 @@ namespace {
 
 // Files written by a reader go into this folder beside the project.
 const QString OutFolder = QStringLiteral("out");
+
+// The second program run by runKilledChild: the option, then the action,
+// the project's path and the program whose ways it takes.
+const char ChildOption[] = "--killed-child";
+const QString ChildOpen = QStringLiteral("open");
+const QString ChildEmptyTrash = QStringLiteral("empty trash");
+// Empty Trash with the project's own folder read-only: the project file
+// cannot be rewritten, and the program is killed before it could be.
+const QString ChildEmptyTrashUnsaved = QStringLiteral("empty trash, project file not rewritten");
 
 } // namespace
 
@@ -1031,5 +1053,170 @@ void tst_GoneDocuments::aProjectWithoutRecordsTakesTheSearchIndexAsEvidence()
     QVERIFY(written.readAll().contains("Written at last."));
 }
 
-QTEST_MAIN(tst_GoneDocuments)
+void tst_GoneDocuments::runKilledChild(const QString &action)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(ChildOption), action, m_path,
+                 m_earlier ? QStringLiteral("earlier build") : QStringLiteral("main program")});
+    QByteArray output;
+    while (!output.contains("done\n")) {
+        QVERIFY2(child.state() != QProcess::NotRunning || child.bytesAvailable() > 0,
+                 qPrintable("the child ended by itself after saying: " + output));
+        child.waitForReadyRead(100);
+        output += child.readAllStandardOutput();
+    }
+    child.kill();
+    QVERIFY(child.waitForFinished(-1));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+}
+
+void tst_GoneDocuments::aFirstSessionKilledBeforeItsSaveLeavesTheFilesOnRecord_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("kind");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const char *kind : {"text", "notes", "synopsis"})
+            QTest::addRow("%s, %s", program, kind) << program << kind;
+    }
+}
+
+// A project that keeps no records of its files yet (made by hand, or its
+// lists removed) is opened, and the program is killed before it saves or
+// quits: the files it had are on the record all the same. One lost after
+// that is missing at the next start, and still after a quit and another.
+void tst_GoneDocuments::aFirstSessionKilledBeforeItsSaveLeavesTheFilesOnRecord()
+{
+    QFETCH(QString, kind);
+
+    const QDir docs = docsPathOf(m_path);
+    for (const QString &records :
+         {docs.filePath(QStringLiteral("docs.checksum")), docs.filePath(QStringLiteral("docs.files")),
+          filesEntryPath(m_path, QStringLiteral("search.indexes"))})
+        QVERIFY(!QFileInfo::exists(records) || QFile::remove(records));
+
+    runKilledChild(ChildOpen);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(recorded(kind, m_path));
+    QVERIFY(QFile::remove(fileOf(kind, m_path)));
+
+    for (int start = 1; start <= 2; ++start) {
+        m_boxes.clear();
+        QVERIFY(open(m_path));
+        checkMissing(m_model.get(), kind, m_path);
+        if (QTest::currentTestFailed())
+            return;
+        close();
+        QVERIFY2(recorded(kind, m_path), qPrintable(QString::number(start)));
+    }
+}
+
+void tst_GoneDocuments::anEmptyTrashCutShortLeavesNoEmptyDocument_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("action");
+
+    for (const char *program : {"main program", "earlier build"}) {
+        for (const QString &action : {ChildEmptyTrashUnsaved, ChildEmptyTrash})
+            QTest::addRow("%s, %s", program, qPrintable(action)) << program << action;
+    }
+}
+
+// Empty Trash stopped part-way (killed, or its save refused): at the next
+// start an item the project still lists is whole, its files on the record,
+// and the next Empty Trash takes it; an item it no longer lists is gone
+// with its files and their records. Never an empty document to type into.
+void tst_GoneDocuments::anEmptyTrashCutShortLeavesNoEmptyDocument()
+{
+    QFETCH(QString, action);
+
+    const QString text = docsPathOf(m_path).absoluteFilePath(documentFileName(m_harbour, 0));
+    QVERIFY(open(m_path));
+    QVERIFY(m_model->moveToTrash({m_model->indexForIdentity(m_harbour)}));
+    QVERIFY(m_model->save());
+    close();
+
+    runKilledChild(action);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const bool listedStill = action == ChildEmptyTrashUnsaved;
+    for (int start = 1; start <= 2; ++start) {
+        m_boxes.clear();
+        QVERIFY(open(m_path));
+        const QModelIndex harbour = m_model->indexForIdentity(m_harbour);
+        QCOMPARE(harbour.isValid(), listedStill);
+        QCOMPARE(QFileInfo::exists(text), listedStill);
+        QCOMPARE(FOLDocumentRecords::recordsDocsFile(m_path, QFileInfo(text).fileName()), listedStill);
+        if (listedStill) {
+            QCOMPARE(m_model->parent(harbour), m_model->trashFolderIndex());
+            FOLTextDocument *document = m_model->textDocument(harbour);
+            QVERIFY(!FOLProjectFolderFormat::documentUnreadable(document));
+            QCOMPARE(document->toPlainText(), QStringLiteral("Gulls over the harbour."));
+            m_model->releaseDocument(document);
+        }
+        QVERIFY2(FOLDocumentRecords::goneFiles(m_path).isEmpty(),
+                 qPrintable(FOLDocumentRecords::goneFiles(m_path).join('\n')));
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
+        if (start == 2)
+            break;
+        close();
+    }
+    // The next Empty Trash takes what the cut one left.
+    QVERIFY(m_model->emptyTrash());
+    QVERIFY(!m_model->indexForIdentity(m_harbour).isValid());
+    QVERIFY(!QFileInfo::exists(text));
+    QVERIFY(!FOLDocumentRecords::recordsDocsFile(m_path, QFileInfo(text).fileName()));
+    close();
+    QVERIFY(open(m_path));
+    QVERIFY(!m_model->indexForIdentity(m_harbour).isValid());
+    QVERIFY(FOLDocumentRecords::goneFiles(m_path).isEmpty());
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
+}
+
+namespace {
+
+// The second program: opens the project, does the action, says "done" and
+// waits to be killed.
+int runKilledChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString action = QString::fromLocal8Bit(argv[2]);
+    const QString path = QString::fromLocal8Bit(argv[3]);
+    useEarlierProjects(qstrcmp(argv[4], "earlier build") == 0);
+    applicationOptions()->setInt(FOLSettings::SaveInterval, 600);
+    FOLMessageBox::setAnswer([](QMessageBox *) { return QMessageBox::Ok; });
+    FOLProjectFolderFormat format;
+    // Never deleted: the program is killed with it open.
+    FOLProjectModel *model = format.openProjectFolder(path, QString(), nullptr);
+    if (!model)
+        return 1;
+    if (action == ChildEmptyTrashUnsaved && !QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner))
+        return 1;
+    if (action != ChildOpen && !model->emptyTrash())
+        return 1;
+    format.waitForBackgroundWrites();
+    std::fputs("done\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && qstrcmp(argv[1], ChildOption) == 0)
+        return runKilledChild(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_GoneDocuments test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_gonedocuments.moc"
