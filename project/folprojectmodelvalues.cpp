@@ -561,7 +561,6 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         setStatusTitle(statusTitle);
     take(&m_draftTarget, listed.draftTarget, other->draftTarget(), tr("the draft target"));
     take(&m_sessionTarget, listed.sessionTarget, other->sessionTarget(), tr("the session target"));
-    QStringList removed;
     QList<FOLReference> references = m_projectReferences;
     takeReferences(&references, listed.projectReferences, other->projectReferences(), &added, &changed,
                    &removed, &projectKept);
@@ -752,8 +751,6 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
                                        .arg(projectKept.join(between));
     if (!changed.isEmpty())
         text += QLatin1Char(' ') + tr("It changed %1: this window took that.").arg(changed.join(between));
-    if (!removed.isEmpty())
-        text += QLatin1Char(' ') + tr("It removed %1: this window did too.").arg(removed.join(between));
     if (taken.size() == 1)
         text += QLatin1Char(' ') + tr("It gave %1 %2: this window took that.")
                                        .arg(quoted(taken.first().first), taken.first().second.join(between));

@@ -751,7 +751,7 @@ void tst_ValuesSavedElsewhere::projectReferencesOfBothStay_data()
     QTest::addColumn<QString>("told");
 
     const QString removed =
-        QStringLiteral("It removed the project's reference \"One\": this window did too.");
+        QStringLiteral("It removed the project's reference \"One\" from the project: this window removed it too.");
     const QString took = QStringLiteral("It changed the project's reference \"One\": this window took that.");
     const QString stands =
         QStringLiteral("It changed the project's reference \"%1\", which this window changed "
