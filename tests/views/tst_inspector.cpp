@@ -679,7 +679,20 @@ void tst_Inspector::autoPopulateSynopsis()
     m_inspector->setIndex(at(11));
     QAction *autoPopulate = m_inspector->synopsisPane()->autoPopulateAction();
     QCOMPARE(autoPopulate->isEnabled(), !unreadable);
-    QCOMPARE(autoPopulate->toolTip().contains(QLatin1String("/novel/Files/Docs/11.rtf")), unreadable);
+    const QString tip = autoPopulate->toolTip();
+    QCOMPARE(tip.contains(QLatin1String("11.rtf")), unreadable);
+    if (unreadable) {
+        // Why, naming the file, in a few short lines: never one line
+        // across the screen.
+        const QStringList lines = tip.split(QLatin1Char('\n'));
+        const QString said = lines.join(QLatin1Char(' '));
+        QVERIFY2(lines.size() >= 2 && lines.size() <= 8 &&
+                     said.contains(QLatin1String("Permission denied")) &&
+                     said.contains(QLatin1String("readable for your account")),
+                 qPrintable(tip));
+        for (const QString &line : lines)
+            QVERIFY2(line.size() <= 64, qPrintable(line));
+    }
     autoPopulate->trigger();
     QCOMPARE(model->synopsisText(at(11)), synopsis);
 
