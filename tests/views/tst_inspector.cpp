@@ -1240,6 +1240,10 @@ void tst_Inspector::notesReadAsPlainTextAreMarkedUntilSaved()
     const QString fileName = QFileInfo(fileIn(path)).fileName();
     QVERIFY2(mark->text().startsWith(QLatin1String("Read as plain text:")) && mark->text().contains(fileName),
              qPrintable(mark->text()));
+    // The line says what a save does, as the rows below find it on disk:
+    // unchanged notes keep their file as it is.
+    const QString promise = QStringLiteral("The file stays as it is until an edit is saved");
+    QVERIFY2(mark->text().contains(promise), qPrintable(mark->text()));
     QVERIFY2(mark->toolTip().startsWith(projectNote
                                             ? QStringLiteral("The project note \"")
                                             : QStringLiteral("The notes of \"Crossing\" are plain text:")) &&
@@ -1276,9 +1280,11 @@ void tst_Inspector::notesReadAsPlainTextAreMarkedUntilSaved()
     QCOMPARE(bytes.startsWith("{\\rtf"), !markedAfter);
     QVERIFY(bytes.contains("high at noon"));
     QCOMPARE(bytes.contains("Grey."), typed);
-    if (markedAfter)
+    if (markedAfter) {
         QVERIFY2(mark->toolTip().contains(QDir::toNativeSeparators(saved.fileName())),
                  qPrintable(mark->toolTip()));
+        QVERIFY2(mark->text().contains(promise), qPrintable(mark->text()));
+    }
     // Nothing else is said of it: the notice was told once.
     QCOMPARE(told.count(QStringLiteral("Document Read as Plain Text")), 1);
 }
