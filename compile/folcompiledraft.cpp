@@ -333,6 +333,8 @@ void FOLCompileDraft::accept()
                     ? (missing.count() == 1
                            ? tr("The manuscript would be printed without the document below.")
                            : tr("The manuscript would be printed without the documents below."))
+                : missing.textCount() == 0 && missing.cutTextCount() > 0
+                    ? tr("The manuscript would be printed without the notes or synopses below.")
                 : missing.textCount() == 0
                     ? tr("The manuscript would be printed with the text of every document, but "
                          "without the notes or synopses below.")
@@ -380,6 +382,8 @@ void FOLCompileDraft::accept()
                         ? tr("The manuscript would be written to %1 without the document below.")
                         : tr("The manuscript would be written to %1 without the documents "
                              "below."))
+             : missing.textCount() == 0 && missing.cutTextCount() > 0
+                 ? tr("The manuscript would be written to %1 without the notes or synopses below.")
              : missing.textCount() == 0
                  ? tr("The manuscript would be written to %1 with the text of every document, "
                       "but without the notes or synopses below.")
