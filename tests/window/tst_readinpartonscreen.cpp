@@ -137,6 +137,16 @@ int makeProjectWithSnapshots(const QString &path)
     return made && model->save(true) ? model->identity(first) : -1;
 }
 
+// A row for each program: the columns "program" and "executable".
+void addEachProgram()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+
+    QTest::newRow("main program") << "main program" << QStringLiteral(FOLIANTER_PROGRAM);
+    QTest::newRow("earlier build") << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+}
+
 } // namespace
 
 // A text whose file was cut short inside a table's row, as a full disk or a
@@ -412,7 +422,7 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
 
 void tst_ReadInPartOnScreen::printAsksBeforePrintingWhatWasRead_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 // The scene cut short, chosen (the notice comes with it), then Print: the
@@ -543,7 +553,7 @@ void tst_ReadInPartOnScreen::markStaysAfterAQuitAndANewStart()
 // does. The same in both programs.
 void tst_ReadInPartOnScreen::combinedTextCarriesTheMark_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::combinedTextCarriesTheMark()
@@ -602,7 +612,7 @@ void tst_ReadInPartOnScreen::combinedTextCarriesTheMark()
 // typed word is still there. The same in both programs.
 void tst_ReadInPartOnScreen::aTypedFragmentIsNeverKeptAsASnapshot_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::aTypedFragmentIsNeverKeptAsASnapshot()
@@ -672,7 +682,7 @@ void tst_ReadInPartOnScreen::aTypedFragmentIsNeverKeptAsASnapshot()
 // was plain text, and its file. The same in both programs.
 void tst_ReadInPartOnScreen::compileTellsOfAPlainTextScene_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::compileTellsOfAPlainTextScene()
@@ -740,7 +750,7 @@ void tst_ReadInPartOnScreen::compileTellsOfAPlainTextScene()
 // record of the file as it stood. The same in both programs.
 void tst_ReadInPartOnScreen::markComesBackWhenShownAgain_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::markComesBackWhenShownAgain()
@@ -836,7 +846,7 @@ void tst_ReadInPartOnScreen::markComesBackWhenShownAgain()
 // a quit and a new start, in both programs.
 void tst_ReadInPartOnScreen::cutSnapshotCarriesTheMark_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::cutSnapshotCarriesTheMark()
@@ -926,7 +936,7 @@ void tst_ReadInPartOnScreen::cutSnapshotCarriesTheMark()
 // and the mark goes. The same in both programs.
 void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved()
@@ -1117,7 +1127,7 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark()
 // below it, not a page of text over the window. The same in both programs.
 void tst_ReadInPartOnScreen::tipOverACutSynopsisLeavesTheRowsInView_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::tipOverACutSynopsisLeavesTheRowsInView()
