@@ -425,15 +425,29 @@ void FOLCompileDraft::toggleDetails()
     m_ui->detailsView->show();
     m_ui->loadButton->show();
     m_ui->saveButton->show();
-    if (area.height() > 700)
+    if (area.height() <= 700) {
+        m_ui->iconLabel->hide();
+        m_ui->label->hide();
+    }
+    keepOnScreen();
+}
+
+void FOLCompileDraft::keepOnScreen()
+{
+    QScreen *screen = this->screen();
+    if (!screen || !isVisible())
         return;
-    m_ui->iconLabel->hide();
-    m_ui->label->hide();
+    const QRect area = screen->availableGeometry();
     updateGeometry();
     layout()->activate();
-    const QSize hint = sizeHint();
-    const int x = qMax(area.left(), qMin(pos().x(), qMax(area.left(), area.right() - hint.width())));
-    const int y = qMax(area.top(), qMin(pos().y(), qMax(area.top(), area.bottom() - hint.height())));
+    // Opened where it stood folded, it grows down and to the right, past the
+    // screen's edge on a screen of ordinary height.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = area.size() - frame;
+    resize(sizeHint().expandedTo(minimumSizeHint()).boundedTo(room));
+    const QSize outer = size() + frame;
+    const int x = qMax(area.left(), qMin(pos().x(), area.right() + 1 - outer.width()));
+    const int y = qMax(area.top(), qMin(pos().y(), area.bottom() + 1 - outer.height()));
     move(x, y);
 }
 
@@ -487,6 +501,8 @@ void FOLCompileDraft::accept()
                     ? (missing.count() == 1
                            ? tr("The manuscript would be printed without the document below.")
                            : tr("The manuscript would be printed without the documents below."))
+                : missing.textCount() == 0 && missing.cutTextCount() > 0
+                    ? tr("The manuscript would be printed without the notes or synopses below.")
                 : missing.textCount() == 0
                     ? tr("The manuscript would be printed with the text of every document, but "
                          "without the notes or synopses below.")
@@ -534,6 +550,8 @@ void FOLCompileDraft::accept()
                         ? tr("The manuscript would be written to %1 without the document below.")
                         : tr("The manuscript would be written to %1 without the documents "
                              "below."))
+             : missing.textCount() == 0 && missing.cutTextCount() > 0
+                 ? tr("The manuscript would be written to %1 without the notes or synopses below.")
              : missing.textCount() == 0
                  ? tr("The manuscript would be written to %1 with the text of every document, "
                       "but without the notes or synopses below.")

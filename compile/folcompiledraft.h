@@ -112,6 +112,10 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Once the details are open: the dialog takes the size its pages ask
+    // for, as far as the screen has room, and stands wholly on the screen,
+    // its buttons with it.
+    void keepOnScreen();
 
 private:
     // The file of the preset "Format As:" shows; empty for "Custom".

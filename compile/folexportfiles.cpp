@@ -110,6 +110,8 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
         missing.textCount() == missing.count()
             ? (missing.count() == 1 ? tr("The files would be exported to %1 without the document below.")
                                     : tr("The files would be exported to %1 without the documents below."))
+        : missing.textCount() == 0 && missing.cutTextCount() > 0
+            ? tr("The files would be exported to %1 without the notes or synopses below.")
         : missing.textCount() == 0
             ? tr("The files would be exported to %1 with the text of every document, but without the notes "
                  "or synopses below.")

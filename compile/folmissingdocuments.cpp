@@ -395,7 +395,11 @@ bool FOLMissingDocuments::askToGoOn(QWidget *parent, const QString &title, const
                   QStringLiteral("\n\n") + cutText(m_cutLines);
     QMessageBox box(QMessageBox::Warning, cutOnly ? tr("Documents Read in Part") : title, said,
                     QMessageBox::NoButton, parent);
-    QPushButton *goOnButton = box.addButton(cutOnly ? cutGoOn : goOn, QMessageBox::AcceptRole);
+    // With both lists, going on takes what was read of each: nothing of
+    // those left out, and part of those cut short; "without it" would name
+    // only the first list.
+    const bool both = count() > 0 && cutCount() > 0 && !cutGoOn.isEmpty();
+    QPushButton *goOnButton = box.addButton(cutOnly || both ? cutGoOn : goOn, QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Cancel);
     FOLMessageBox::run(&box);

@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -29,10 +30,17 @@ FOLEarlierCompileDraft::FOLEarlierCompileDraft(QWidget *parent) : FOLCompileDraf
     m_tabs = new QTabWidget(stack);
     m_tabs->setObjectName(QStringLiteral("tabWidget"));
     m_earlierFormatting = new FOLEarlierCompileFormatting(formattingPage(), elementsPage(), m_tabs);
-    m_tabs->addTab(contentPage(), QString());
-    m_tabs->addTab(m_earlierFormatting, QString());
-    m_tabs->addTab(separatorsPage(), QString());
-    m_tabs->addTab(textOptionsPage(), QString());
+    // Each tab scrolls what does not fit: the element grid over the format
+    // samples is taller than a screen of 1024 lines with room for the
+    // dialog's buttons, which stay on the screen.
+    const QList<QWidget *> pages{contentPage(), m_earlierFormatting, separatorsPage(), textOptionsPage()};
+    for (QWidget *page : pages) {
+        auto *scroll = new QScrollArea(m_tabs);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(page);
+        m_tabs->addTab(scroll, QString());
+    }
     stack->addWidget(m_tabs);
     retranslate();
 }
@@ -42,6 +50,9 @@ void FOLEarlierCompileDraft::toggleDetails()
     FOLCompileDraft::toggleDetails();
     if (auto *categories = findChild<QListWidget *>(QStringLiteral("categoryView")))
         categories->hide();
+    // Sized again without the category list.
+    if (m_tabs && m_tabs->isVisible())
+        keepOnScreen();
 }
 
 void FOLEarlierCompileDraft::retranslate()

@@ -62,8 +62,11 @@ FOLNonRichText::Result FOLNonRichText::examine(QIODevice *file)
         result.text = decoded.text;
         result.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         result.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        // An unchanged text leaves its file alone: the first edit saved
+        // writes it as rich text.
         result.said = tr("the file holds plain text, not rich text: it is read as the plain text it is, "
-                         "every word of it, and saved as rich text from now on.");
+                         "every word of it. The file stays as it is until an edit is saved, which writes "
+                         "it as rich text.");
         return result;
     }
     const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);

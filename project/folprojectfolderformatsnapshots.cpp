@@ -388,6 +388,9 @@ bool FOLProjectFolderFormat::snapshotListForChange(const QString &path, int item
                                                    QList<FOLSnapshotInfo> &list)
 {
     // Whether the index could be read is what the list below tells.
+    // A change refused over a damaged list says why once: the failures of
+    // the readings below are said again, with what became of the change.
+    const QStringList before = m_lastError.all();
     normalizeSnapshotFolder(path, itemId);
     list.clear();
     if (snapshotList(path, itemId, list))
@@ -399,18 +402,26 @@ bool FOLProjectFolderFormat::snapshotListForChange(const QString &path, int item
     // shown.
     if (damage.kind == SnapshotListDamage::Gone)
         return true;
+    if (damage.kind != SnapshotListDamage::Unreadable && !damage.keptAs.isEmpty())
+        return true;
+    // What else went wrong on the way stays said.
+    const QStringList since = m_lastError.all().mid(before.size());
+    m_lastError.clear();
+    for (const QString &error : before)
+        m_lastError = error;
+    for (const QString &error : since) {
+        if (!error.contains(damage.fileName))
+            m_lastError = error;
+    }
     if (damage.kind == SnapshotListDamage::Unreadable) {
         m_lastError = translate("The snapshot list at %1 could not be read: %2 It was not replaced.")
                           .arg(damage.fileName, damage.problem);
         return false;
     }
-    if (damage.keptAs.isEmpty()) {
-        m_lastError = translate("The snapshot list at %1 could not be read whole, and could not be kept "
-                                "aside; it was not replaced.")
-                          .arg(damage.fileName);
-        return false;
-    }
-    return true;
+    m_lastError = translate("The snapshot list at %1 could not be read whole: %2 It could not be kept "
+                            "aside, so it was not replaced.")
+                      .arg(damage.fileName, damage.problem);
+    return false;
 }
 
 bool FOLProjectFolderFormat::addSnapshot(const QString &path, int itemId, const FOLSnapshotInfo &snapshot,

@@ -6,6 +6,7 @@
 #include "folmessagebox.h"
 #include "folnonrichtext.h"
 #include "foloptions.h"
+#include "folpartialreadnotices.h"
 #include "folprojectfolderformat.h"
 #include "folprojectlayout.h"
 #include "folsearchindex.h"
@@ -142,47 +143,15 @@ void FOLProjectModel::noticePartialRead(const QTextDocument *document)
     if (read.fileName.isEmpty() || m_toldPartialReads.contains(read.fileName + read.keptAs))
         return;
     m_toldPartialReads.insert(read.fileName + read.keptAs);
-    if (m_partialReadNotices.isEmpty())
-        QTimer::singleShot(0, this, &FOLProjectModel::tellPartialReads);
-    // Kept by case: those of which nothing could be read first, then those
-    // read in part, then those read whole as plain text.
-    const QString text = partialReadText(document);
-    if (FOLProjectFolderFormat::documentUnreadable(document)) {
-        m_partialReadNotices.insert(m_unreadableNotices, text);
-        ++m_unreadableNotices;
-    } else if (read.plainText) {
-        m_partialReadNotices.append(text);
-        ++m_plainTextNotices;
-    } else {
-        m_partialReadNotices.insert(m_partialReadNotices.size() - m_plainTextNotices, text);
-    }
-}
-
-void FOLProjectModel::tellPartialReads()
-{
-    const QStringList texts = m_partialReadNotices;
-    const int noneRead = m_unreadableNotices;
-    const int plainText = m_plainTextNotices;
-    m_partialReadNotices.clear();
-    m_unreadableNotices = 0;
-    m_plainTextNotices = 0;
-    if (texts.isEmpty())
-        return;
-    // Each case under a title of its own: what happened to one document is
-    // never said of another.
-    QWidget *parent = qobject_cast<QWidget *>(QObject::parent());
-    const QStringList unread = texts.mid(0, noneRead);
-    const QStringList inPart = texts.mid(noneRead, texts.size() - noneRead - plainText);
-    const QStringList plain = texts.mid(texts.size() - plainText);
-    if (!unread.isEmpty())
-        FOLMessageBox::notify(QMessageBox::Warning, parent, tr("Document Could Not Be Read"),
-                              unread.join(QStringLiteral("\n\n")));
-    if (!inPart.isEmpty())
-        FOLMessageBox::notify(QMessageBox::Warning, parent, tr("Document Read in Part"),
-                              inPart.join(QStringLiteral("\n\n")));
-    if (!plain.isEmpty())
-        FOLMessageBox::notify(QMessageBox::Warning, parent, tr("Document Read as Plain Text"),
-                              plain.join(QStringLiteral("\n\n")));
+    // Each case in its own words: what happened to one document is never
+    // said of another. Told in one box with whatever else is found before
+    // it is closed.
+    FOLPartialReadNotices::of(this)->add(read.fileName,
+                                         FOLProjectFolderFormat::documentUnreadable(document)
+                                             ? FOLPartialReadNotices::NotRead
+                                         : read.plainText ? FOLPartialReadNotices::ReadAsPlainText
+                                                          : FOLPartialReadNotices::ReadInPart,
+                                         partialReadText(document));
 }
 
 void FOLProjectModel::noticeSnapshotRead(const QString &key, const QString &text, SnapshotRead read)

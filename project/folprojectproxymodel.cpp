@@ -3,6 +3,8 @@
 #include "binderitem.h"
 #include "folapplicationoptions.h"
 #include "foloptions.h"
+#include "folprojectfolderformat.h"
+#include "foltextdocument.h"
 #include "folprojectmodel.h"
 
 #include <QLocale>
@@ -309,8 +311,23 @@ QVariant FOLProjectProxyModel::displayValue(const QModelIndex &source, int colum
     switch (column) {
     case TitleColumn:
         return m_sourceModel->data(source, Qt::DisplayRole);
-    case SynopsisColumn:
-        return m_sourceModel->shownSynopsisText(source);
+    case SynopsisColumn: {
+        const QString shown = m_sourceModel->shownSynopsisText(source);
+        // A synopsis whose file could not be read: a short mark in the
+        // cell, as for one read in part; the tip says why and what to do.
+        const BinderItem *item = shown.isEmpty() ? nullptr : m_sourceModel->itemForIndex(source);
+        if (!item || !item->synopsisDocument ||
+            shown != FOLProjectModel::unreadableDocumentText(item->synopsisDocument))
+            return shown;
+        const FOLProjectFolderFormat::PartialRead read =
+            FOLProjectFolderFormat::partialRead(item->synopsisDocument);
+        if (read.gone)
+            return tr("Missing: its file is gone.");
+        if (read.missing)
+            return tr("Missing: its file was left out of this copy.");
+        return read.damaged ? tr("Not read: its file holds nothing readable.")
+                            : tr("Not read: its file could not be read.");
+    }
     case LabelColumn: {
         const Label label = m_sourceModel->label(source);
         return label.ID == -1 ? tr("No Label") : label.title;

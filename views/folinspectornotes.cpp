@@ -130,13 +130,13 @@ void FOLInspectorNotes::showUnreadable()
     m_editor->setPlaceholderText(unreadable);
     // Notes read in part say so as long as they are shown: briefly in the
     // narrow pane, in full (what was read, the copy kept) on the mark's tip.
-    // So do notes read as the plain text their file holds, until a save
-    // writes them as rich text.
+    // So do notes read as the plain text their file holds, until an edit
+    // saved writes them as rich text: unchanged, their file is left alone.
     QString brief = unreadable.isEmpty() ? FOLProjectModel::readInPartMark(m_shown) : QString();
     const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(m_shown);
     if (unreadable.isEmpty() && read.plainText && !read.fileName.isEmpty())
         brief = tr("Read as plain text: its file %1 holds plain text, not rich text. Every word of it is "
-                   "shown, and saving writes it as rich text.")
+                   "shown. The file stays as it is until an edit is saved, which writes it as rich text.")
                     .arg(QFileInfo(read.fileName).fileName());
     showReadInPart(m_readInPart, brief, FOLProjectModel::partialReadText(m_shown));
 }

@@ -10,6 +10,7 @@
 #include "folstatusbar.h"
 #include "foltextdocument.h"
 #include "foltextedit.h"
+#include "folunreadabletip.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -110,8 +111,7 @@ void FOLInspectorSynopsis::setIndex(const QModelIndex &index)
     if (unreadable.isEmpty() && model() && kept.isValid()) {
         if (FOLTextDocument *text = model()->textDocument(kept)) {
             if (FOLProjectFolderFormat::documentUnreadable(text))
-                unreadable = tr("The synopsis cannot be taken from the text, which could not be read. %1")
-                                 .arg(FOLProjectModel::unreadableReason(text));
+                unreadable = FOLUnreadableTip::synopsisFromText(FOLProjectFolderFormat::partialRead(text));
             model()->releaseDocument(text);
         }
     }

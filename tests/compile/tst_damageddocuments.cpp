@@ -554,8 +554,10 @@ QString tst_DamagedDocuments::unmarkedSynopsis(FOLProjectModel *model, bool noth
         QStringList unmarked;
         if (!reason.startsWith(QLatin1String("This synopsis cannot be edited")) || !reason.contains(name))
             unmarked << QStringLiteral("the card: ") + reason;
-        if (cell.data().toString() != reason)
-            unmarked << QStringLiteral("the cell: ") + cell.data().toString();
+        // The cell, short enough for a narrow column, marks it; its tip says why.
+        const QString cellMark = cell.data().toString();
+        if (!cellMark.startsWith(QLatin1String("Not read: ")) || cellMark.size() > 48)
+            unmarked << QStringLiteral("the cell: ") + cellMark;
         // The tips in a few short lines that name the file.
         for (const QString &tip :
              {cell.data(Qt::ToolTipRole).toString(), scene.data(Qt::ToolTipRole).toString()}) {
@@ -781,14 +783,22 @@ void tst_DamagedDocuments::everyReaderNamesTheDamage()
         // the writer hears of it as an editor shows it (a reader that is no
         // view names it in its own words, never with the notice).
         bool readOnly = false;
+        const int shownStart = m_boxes.size();
         const QString shown = showInEditor(model.get(), file, &readOnly);
         QStringList notices;
-        for (const QString &box : m_boxes.mid(sessionStart)) {
+        QStringList shownNotices; // those raised as the editor showed it
+        for (int i = sessionStart; i < m_boxes.size(); ++i) {
+            const QString &box = m_boxes.at(i);
+            if (i >= shownStart && box.contains(name))
+                shownNotices << box;
             if (box.startsWith(QLatin1String("Document ")) || box.startsWith(QLatin1String("Snapshot ")))
                 notices << box;
         }
         QVERIFY2(notices.join("\n").contains(name),
                  qPrintable(at + reader + ", then shown: " + notices.join("\n--\n")));
+        // In one notice: what happened to one file is never told in two boxes.
+        QVERIFY2(shownNotices.size() <= 1,
+                 qPrintable(at + reader + ", then shown: " + shownNotices.join("\n--\n")));
         // After Save As, the document is the copy's, and named so.
         if (reader == QLatin1String("Save As") && !plain &&
             (file == QLatin1String("text") || file == QLatin1String("notes") ||
@@ -1089,9 +1099,14 @@ void tst_DamagedDocuments::damageAfterASaveAndACrashIsTold()
                  qPrintable(at + outcome.text));
 
         bool readOnly = false;
+        const int shownStart = m_boxes.size();
         const QString shown = showInEditor(model.get(), file, &readOnly);
         QStringList notices;
-        for (const QString &box : m_boxes.mid(sessionStart)) {
+        QStringList shownNotices; // those raised as the editor showed it
+        for (int i = sessionStart; i < m_boxes.size(); ++i) {
+            const QString &box = m_boxes.at(i);
+            if (i >= shownStart && box.contains(name))
+                shownNotices << box;
             if (box.startsWith(QLatin1String("Document ")))
                 notices << box;
         }

@@ -452,53 +452,86 @@ void tst_UnreadableReaders::eachListStandsUnderWhatHappensToIt_data()
 {
     QTest::addColumn<QString>("reader");
     QTest::addColumn<QString>("goOn");
-    QTest::addColumn<QString>("leftOut"); // what the question says of the notes left out
-    QTest::newRow("compile to PDF")
-        << "compile to PDF"
-        << "Compile Without It"
-        << "with the text of every document, but without the notes or synopses below";
-    QTest::newRow("compile, print")
-        << "compile, print"
-        << "Print Without It"
-        << "with the text of every document, but without the notes or synopses below";
-    QTest::newRow("export with notes")
-        << "export, notes"
-        << "Export Without It"
-        << "with the text of every document, but without the notes or synopses";
+    QTest::addColumn<int>("leftOut");   // the kind of Locked's document left out
+    QTest::addColumn<int>("cut");       // the kind of Closing's document cut short
+    QTest::addColumn<QString>("first"); // what the question says first
+
+    const struct
+    {
+        const char *reader;
+        const char *goOn;
+        const char *withEveryText; // the first sentence when only notes go without and only notes are cut
+        const char *withoutText;   // ... when a text goes without
+        const char *withoutNotes;  // ... when notes go without and a text is cut
+    } readers[] = {
+        {"compile to PDF", "Compile What Was Read",
+         "with the text of every document, but without the notes or synopses below.",
+         "without the document below.", "without the notes or synopses below."},
+        {"compile, print", "Print What Was Read",
+         "printed with the text of every document, but without the notes or synopses below.",
+         "printed without the document below.", "printed without the notes or synopses below."},
+        {"export, notes", "Export What Was Read",
+         "with the text of every document, but without the notes or synopses below.",
+         "without the document below.", "without the notes or synopses below."},
+    };
+    const struct
+    {
+        const char *name;
+        int kind;
+    } kinds[] = {{"text", FOLTextDocument::MainText}, {"notes", FOLTextDocument::Notes}};
+    for (const auto &reader : readers) {
+        for (const auto &leftOut : kinds) {
+            for (const auto &cut : kinds) {
+                const char *first = leftOut.kind == FOLTextDocument::MainText ? reader.withoutText
+                                    : cut.kind == FOLTextDocument::MainText   ? reader.withoutNotes
+                                                                              : reader.withEveryText;
+                QTest::addRow("%s, %s left out, %s cut short", reader.reader, leftOut.name, cut.name)
+                    << reader.reader << reader.goOn << leftOut.kind << cut.kind << first;
+            }
+        }
+    }
 }
 
-// With a scene's notes left out and another scene's text cut short, the
-// question says what happens to each under its own sentence: the notes go
-// without, the text goes as far as it could be read. Neither is said of the
-// other.
+// With one scene's text or notes left out and another scene's text or notes
+// cut short, the question says what happens to each under its own sentence:
+// the one left out goes without, the one cut short goes as far as it could
+// be read. Neither is said of the other: no text is said to go whole while
+// one is cut, and the button that goes on names what it does to both.
 void tst_UnreadableReaders::eachListStandsUnderWhatHappensToIt()
 {
     QFETCH(QString, reader);
     QFETCH(QString, goOn);
-    QFETCH(QString, leftOut);
-    makeProject(FOLTextDocument::Notes);
-    const QString cut =
-        docsPathOf(m_project->path).filePath(documentFileName(Closing, FOLTextDocument::MainText));
-    QFile file(cut);
+    QFETCH(int, leftOut);
+    QFETCH(int, cut);
+    QFETCH(QString, first);
+    makeProject(leftOut);
+    const QString cutFile = docsPathOf(m_project->path).filePath(documentFileName(Closing, cut));
+    QFile file(cutFile);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QVERIFY(file.write("{\\rtf1\\ansi The harbour") > 0);
+    QVERIFY(file.write(cut == FOLTextDocument::MainText ? "{\\rtf1\\ansi The harbour"
+                                                        : "{\\rtf1\\ansi Closing no") > 0);
     file.close();
 
     const Outcome outcome = run(reader, goOn);
     QVERIFY(!outcome.boxes.isEmpty());
     const QString told = outcome.boxes.first();
-    const int without = told.indexOf(leftOut);
+    const int without = told.indexOf(first);
     const int locked = told.indexOf(QDir::toNativeSeparators(m_locked));
     const int inPart =
         told.indexOf(QLatin1String("The document below would be taken as far as it could be read."));
-    const int cutFile = told.indexOf(QDir::toNativeSeparators(cut));
-    QVERIFY2(without >= 0 && locked > without && inPart > locked && cutFile > inPart, qPrintable(told));
-    // What was read of the cut text goes out with the rest.
+    const int cutAt = told.indexOf(QDir::toNativeSeparators(cutFile));
+    QVERIFY2(without >= 0 && locked > without && inPart > locked && cutAt > inPart, qPrintable(told));
+    if (cut == FOLTextDocument::MainText)
+        QVERIFY2(!told.contains(QLatin1String("with the text of every document")), qPrintable(told));
+    // Gone on with: what was read of the cut document goes out with the rest.
+    QVERIFY2(!writtenFiles().isEmpty(), qPrintable(outcome.boxes.join(QLatin1String("\n--\n"))));
     const QString written = writtenText();
-    if (!writtenFiles().isEmpty())
-        QVERIFY2(written.contains(QLatin1String("The harbour")) && written.contains(QLatin1String("ferry")) &&
-                     !written.contains(QLatin1String("Hidden notes")),
-                 qPrintable(written));
+    QVERIFY2(written.contains(cut == FOLTextDocument::MainText ? QLatin1String("The harbour")
+                                                               : QLatin1String("Closing no")) &&
+                 written.contains(QLatin1String("ferry")) &&
+                 !written.contains(leftOut == FOLTextDocument::MainText ? QLatin1String("Hidden words")
+                                                                        : QLatin1String("Hidden notes")),
+             qPrintable(written));
 }
 
 QTEST_MAIN(tst_UnreadableReaders)

@@ -92,7 +92,7 @@ void tst_EarlierCompileDialog::pagesAreTabs()
     for (int tab = 0; tab < tabs->count(); ++tab)
         titles << tabs->tabText(tab);
     QCOMPARE(titles, QStringList({"Content", "Formatting", "Separators", "Text Options"}));
-    QCOMPARE(tabs->widget(1), static_cast<QWidget *>(dialog->earlierFormattingPage()));
+    QVERIFY(tabs->widget(1)->isAncestorOf(dialog->earlierFormattingPage()));
     // The format samples sit under the grid on the same tab.
     QVERIFY(dialog->earlierFormattingPage()->isAncestorOf(dialog->formattingPage()));
     auto *grid = dialog->earlierFormattingPage()->findChild<QGroupBox *>(QStringLiteral("elementsGroup"));

@@ -51,6 +51,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -108,6 +109,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void aWriterCompilesFolderTitlesChosenOnTheFormattingTab();
+    void theCompileDialogFitsTheScreen_data();
+    void theCompileDialogFitsTheScreen();
     void aWriterOpensTheMenus();
     void aWriterClicksAScriptTextInTheBinder();
     void aWriterSwitchesScriptModeOffAndOn_data();
@@ -178,6 +181,22 @@ void tst_EarlierOnScreen::aWriterCompilesFolderTitlesChosenOnTheFormattingTab()
     QVERIFY(dialog->formattingPage()->isVisible());
     QVERIFY(dialog->formattingPage()->height() > 100);
     QVERIFY(FOLScreen::showsWindow(dialog, QStringLiteral("earlier-compile-formatting")));
+    // The dialog fits the screen, its buttons on it: what the tab holds
+    // beyond its height scrolls.
+    QPushButton *compileButton = nullptr;
+    for (QAbstractButton *button :
+         dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->buttons()) {
+        if (button->text() == QLatin1String("Compile"))
+            compileButton = qobject_cast<QPushButton *>(button);
+    }
+    QVERIFY(compileButton);
+    const QRect screen = dialog->screen()->availableGeometry();
+    QVERIFY2(screen.contains(dialog->frameGeometry()), qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                                                      .arg(dialog->frameGeometry().width())
+                                                                      .arg(dialog->frameGeometry().height())
+                                                                      .arg(dialog->frameGeometry().x())
+                                                                      .arg(dialog->frameGeometry().y())));
+    QVERIFY(screen.contains(QRect(compileButton->mapToGlobal(QPoint(0, 0)), compileButton->size())));
 
     // Compile to plain text; the file dialog is answered in the writer's place.
     QTemporaryDir out;
@@ -1236,6 +1255,54 @@ void tst_EarlierOnScreen::aProjectNoteFollowsWhatAnotherProgramSaved()
     const QStringList texts = textsOnDisk(path, true);
     QVERIFY2(texts.filter(QStringLiteral("(as another program saved it")).isEmpty(),
              qPrintable(texts.join('|')));
+}
+
+void tst_EarlierOnScreen::theCompileDialogFitsTheScreen_data()
+{
+    addEachProgram();
+}
+
+// In the real program on a screen of 1280 x 1024: the Compile dialog with
+// its details open fits the screen, its buttons on it, whatever its tabs or
+// pages hold (they scroll what does not fit).
+void tst_EarlierOnScreen::theCompileDialogFitsTheScreen()
+{
+    QFETCH(QString, program);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Film.folia"));
+    QVERIFY(unpackNovel(path));
+    const QString shot = shotName(QStringLiteral("compile-fits-"));
+
+    FOLRunningProgram running;
+    QVERIFY(running.launch(program, {path}));
+    QVERIFY2(!running.focusWindow(QStringLiteral("Film")).isEmpty(), qPrintable(running.failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+e")));
+    const QRect folded = running.focusWindow(QStringLiteral("^Compile$"));
+    QVERIFY2(!folded.isEmpty(), qPrintable(running.failure()));
+    // "...", at the right end of the row of the format.
+    QVERIFY(FOLScreen::click(folded.topLeft() + QPoint(folded.width() - 26, 92)));
+    // Opened, it stands wholly on the screen, its buttons with it.
+    const QRect screen(0, 0, 1280, 1024);
+    QRect open;
+    const bool fits = running.waitUntil(
+        [&] {
+            open = FOLScreen::findWindow(QStringLiteral("^Compile$"), 0);
+            return open.height() > folded.height() + 100 && screen.contains(open);
+        },
+        QStringLiteral("the details open on the screen"));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot);
+    QVERIFY2(fits, qPrintable(running.failure() + QStringLiteral(": %1x%2 at %3,%4")
+                                                      .arg(open.width())
+                                                      .arg(open.height())
+                                                      .arg(open.x())
+                                                      .arg(open.y())));
+    // Its buttons work: Cancel (Escape) closes it.
+    QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
+    QVERIFY2(running.waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(running.failure()));
+    QVERIFY2(!running.focusWindow(QStringLiteral("Film")).isEmpty(), qPrintable(running.failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(running.waitForEnd(), qPrintable(running.failure()));
 }
 
 QTEST_MAIN(tst_EarlierOnScreen)

@@ -9,11 +9,13 @@
 #include "rtfdocumentreader.h"
 #include "rtfdocumentwriter.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -131,66 +133,140 @@ std::unique_ptr<FOLProjectModel> tst_DocumentsReadInPart::makeProject(const QStr
 
 void tst_DocumentsReadInPart::eachCaseIsToldUnderItsOwnTitle_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("notes");
-    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("first");  // the damage of the first document's file
+    QTest::addColumn<QString>("second"); // ... and of the second's
+    QTest::addColumn<QString>("when");   // when the second is read
+    QTest::addColumn<QString>("title");
 
-    const QString plain = QStringLiteral("Document Read as Plain Text");
-    const QString nothing = QStringLiteral("Document Could Not Be Read");
-    const QString inPart = QStringLiteral("Document Read in Part");
-    QTest::newRow("plain text, and notes holding a picture") << "plain text"
-                                                             << "picture" << QStringList{nothing, plain};
-    QTest::newRow("cut short, and notes of plain text") << "cut short"
-                                                        << "plain text" << QStringList{inPart, plain};
-    QTest::newRow("cut short, and notes holding a picture") << "cut short"
-                                                            << "picture" << QStringList{nothing, inPart};
-    QTest::newRow("plain text, and notes of plain text") << "plain text"
-                                                         << "plain text" << QStringList{plain};
+    const QStringList damages{"cut short", "plain text", "picture"};
+    const QString together = QStringLiteral("read together");
+    const QString later = QStringLiteral("read while the notice is open");
+    // Where the documents are: the text and the notes of one item, read
+    // together; the texts of two items, the second read while the notice of
+    // the first is open.
+    for (const QString &first : damages) {
+        for (const QString &second : damages) {
+            const QString title =
+                first != second
+                    ? (first == QLatin1String("plain text") || second == QLatin1String("plain text")
+                           ? QStringLiteral("Documents Not Read as Saved")
+                           : QStringLiteral("Documents Not Read Whole"))
+                : first == QLatin1String("plain text") ? QStringLiteral("Document Read as Plain Text")
+                : first == QLatin1String("picture")    ? QStringLiteral("Document Could Not Be Read")
+                                                       : QStringLiteral("Document Read in Part");
+            for (const QString &when : {together, later})
+                QTest::addRow("%s, then %s, %s", qPrintable(first), qPrintable(second), qPrintable(when))
+                    << first << second << when << title;
+        }
+    }
 }
 
-// The documents of an item read together, each damaged its own way: every
-// one is told, under a title that says what happened to it, never another's.
+// Documents damaged each their own way, read together or one while the
+// notice of the other is open: the writer gets one box that names them
+// all, each in the words of what happened to it, those of which nothing
+// could be read first, and a title that fits them all. Never a box a file,
+// nor boxes stacked over each other.
 void tst_DocumentsReadInPart::eachCaseIsToldUnderItsOwnTitle()
 {
-    QFETCH(QString, text);
-    QFETCH(QString, notes);
-    QFETCH(QStringList, titles);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, when);
+    QFETCH(QString, title);
+    const bool together = when == QLatin1String("read together");
+
+    // The boxes themselves, as the writer sees them.
+    FOLMessageBox::setAnswer(nullptr);
+    const auto answered = qScopeGuard([this] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox *>(widget))
+                delete widget;
+        }
+        FOLMessageBox::setAnswer([this](QMessageBox *box) {
+            m_boxes << box->text() + QLatin1Char('\n') + box->windowTitle();
+            return QMessageBox::Ok;
+        });
+    });
+    const auto shownBoxes = [] {
+        QList<QMessageBox *> boxes;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                boxes << box;
+        }
+        return boxes;
+    };
 
     const QString path = m_dir.filePath("Novel.folia");
-    QVERIFY(makeProject(path));
-    const QString textFile = docsPathOf(path).filePath(documentFileName(3, FOLTextDocument::MainText));
-    const QString notesFile = docsPathOf(path).filePath(documentFileName(3, FOLTextDocument::Notes));
-    const QByteArray stored = fileBytes(textFile);
+    int other = -1;
+    {
+        std::unique_ptr<FOLProjectModel> model = makeProject(path);
+        QVERIFY(model);
+        const QModelIndex draft = model->draftFolderIndex();
+        QVERIFY(model->insertRows(model->rowCount(draft), 1, draft));
+        const QModelIndex added = model->index(model->rowCount(draft) - 1, 0, draft);
+        model->setTitle(added, "Harbour");
+        other = model->identity(added);
+        FOLTextDocument *text = model->textDocument(added);
+        QTextCursor(text).insertText("Other words.");
+        model->releaseDocument(text);
+        QVERIFY(model->save());
+        m_format.waitForBackgroundWrites();
+    }
+    const QString firstFile = docsPathOf(path).filePath(documentFileName(3, FOLTextDocument::MainText));
+    const QString secondFile =
+        docsPathOf(path).filePath(together ? documentFileName(3, FOLTextDocument::Notes)
+                                           : documentFileName(other, FOLTextDocument::MainText));
+    const QByteArray stored = fileBytes(firstFile);
     QVERIFY(stored.contains("words."));
     const auto damaged = [&](const QString &damage) {
         return damage == QLatin1String("plain text") ? QByteArray("Plain words, every one of them.\n")
                : damage == QLatin1String("picture")  ? QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                                                      : stored.left(stored.indexOf("words."));
     };
-    writeBytes(textFile, damaged(text));
-    writeBytes(notesFile, damaged(notes));
+    writeBytes(firstFile, damaged(first));
+    writeBytes(secondFile, damaged(second));
 
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
-    FOLTextDocument *document = model->textDocument(model->indexForIdentity(3));
-    QVERIFY(document);
-    QTRY_COMPARE(m_boxes.size(), titles.size());
-    QStringList shown;
-    for (const QString &box : qAsConst(m_boxes)) {
-        shown << box.section(QLatin1Char('\n'), -1);
-        // Each box names the files of its own case only.
-        const QString title = shown.last();
-        const bool textHere = title == (text == QLatin1String("plain text") ? "Document Read as Plain Text"
-                                        : text == QLatin1String("picture")  ? "Document Could Not Be Read"
-                                                                            : "Document Read in Part");
-        const bool notesHere = title == (notes == QLatin1String("plain text") ? "Document Read as Plain Text"
-                                         : notes == QLatin1String("picture")  ? "Document Could Not Be Read"
-                                                                              : "Document Read in Part");
-        QVERIFY2(box.contains(textFile) == textHere, qPrintable(box));
-        QVERIFY2(box.contains(notesFile) == notesHere, qPrintable(box));
+    FOLTextDocument *firstDocument = model->textDocument(model->indexForIdentity(3));
+    QVERIFY(firstDocument);
+    FOLTextDocument *secondDocument = nullptr;
+    if (!together) {
+        QTRY_COMPARE(shownBoxes().size(), 1);
+        QVERIFY(shownBoxes().first()->text().contains(firstFile));
+        secondDocument = model->textDocument(model->indexForIdentity(other));
+        QVERIFY(secondDocument);
     }
-    QCOMPARE(shown, titles);
-    model->releaseDocument(document);
+    // Told once the event loop comes back, in the box open then.
+    QTRY_VERIFY(shownBoxes().size() == 1 && shownBoxes().first()->text().contains(secondFile));
+    // Nothing else is waiting to be told.
+    QCoreApplication::processEvents();
+    const QList<QMessageBox *> boxes = shownBoxes();
+    QCOMPARE(boxes.size(), 1);
+    const QString text = boxes.first()->text();
+    QCOMPARE(boxes.first()->windowTitle(), title);
+    // Each file named once, in the words of its own case.
+    const QStringList told = text.split(QStringLiteral("\n\n"));
+    QCOMPARE(told.filter(firstFile).size(), 1);
+    QCOMPARE(told.filter(secondFile).size(), 1);
+    const auto sentence = [&text](const QString &file) {
+        const int at = text.indexOf(file);
+        const int start = text.lastIndexOf(QStringLiteral("\n\n"), at);
+        const int end = text.indexOf(QStringLiteral("\n\n"), at);
+        return text.mid(start < 0 ? 0 : start, end < 0 ? -1 : end - start);
+    };
+    const auto says = [](const QString &damage) {
+        return damage == QLatin1String("plain text") ? QStringLiteral("plain text")
+               : damage == QLatin1String("picture")  ? QStringLiteral("Nothing of it could be read")
+                                                     : QStringLiteral("could not be read whole");
+    };
+    QVERIFY2(sentence(firstFile).contains(says(first)), qPrintable(text));
+    QVERIFY2(sentence(secondFile).contains(says(second)), qPrintable(text));
+    // Nothing read comes first.
+    if (second == QLatin1String("picture") && first != second)
+        QVERIFY2(text.indexOf(secondFile) < text.indexOf(firstFile), qPrintable(text));
+    model->releaseDocument(firstDocument);
+    if (secondDocument)
+        model->releaseDocument(secondDocument);
 }
 
 void tst_DocumentsReadInPart::everyCutIsKeptAndTold_data()

@@ -415,9 +415,13 @@ void tst_Snapshots::damagedIndexThatCannotBeKeptIsNeverReplaced()
     QCOMPARE(list.size(), 1);
     QVERIFY(m_format->snapshotListDamage().keptAs.isEmpty());
     const auto text = textDocument(QStringLiteral("Text"));
+    m_format->clearErrors();
     QVERIFY(!m_format->addSnapshot(m_project, 1, FOLSnapshotInfo(QStringLiteral("New"), date.addSecs(60)),
                                    text.get()));
-    QVERIFY2(m_format->lastError().contains(QStringLiteral("could not be kept aside")),
+    // Why, once: what was wrong with the list, and that it stays.
+    QCOMPARE(m_format->errors().size(), 1);
+    QVERIFY2(m_format->lastError().contains(QStringLiteral("could not be kept aside")) &&
+                 m_format->lastError().contains(m_format->snapshotListDamage().problem),
              qPrintable(m_format->lastError()));
     QVERIFY(!m_format->setSnapshotTitle(m_project, 1, date, QStringLiteral("Retitled")));
     QCOMPARE(contents(file(1, QStringLiteral("index.xml"))), index);
@@ -510,13 +514,17 @@ void tst_Snapshots::listUnreadableOrGoneIsNeverRebuiltUnasked()
     }
 
     const auto text = textDocument(QStringLiteral("Text"));
+    m_format->clearErrors();
     const bool added = m_format->addSnapshot(
         m_project, 5, FOLSnapshotInfo(QStringLiteral("New"), date.addDays(90)), text.get());
     QCOMPARE(added, changes);
     QList<FOLSnapshotInfo> list;
     if (!changes) {
-        QVERIFY2(m_format->lastError().contains(QStringLiteral("Permission denied")),
-                 qPrintable(m_format->lastError()));
+        // Refused for the reason the reading gave, said once.
+        const QString errors = m_format->errors().join(QLatin1Char('\n'));
+        QVERIFY2(errors.count(QStringLiteral("Permission denied")) == 1 &&
+                     m_format->lastError().contains(QStringLiteral("not replaced")),
+                 qPrintable(errors));
         QVERIFY(!m_format->snapshotList(m_project, 5, list));
         QCOMPARE(list.size(), files);
         QVERIFY(QFile::setPermissions(index, QFile::ReadOwner | QFile::WriteOwner));

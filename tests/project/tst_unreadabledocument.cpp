@@ -549,14 +549,16 @@ void tst_UnreadableDocument::synopsisShowsWhyBeforeAnyEditorOpens()
     proxy.setSourceRoot(model->draftFolderIndex());
     const QModelIndex cell = proxy.mapFromSource(scene).siblingAtColumn(FOLProjectProxyModel::SynopsisColumn);
     QVERIFY(cell.isValid());
-    const QString shown = cell.data(Qt::DisplayRole).toString();
+    // The cell, short enough for a narrow column, marks it.
+    const QString cellMark = cell.data(Qt::DisplayRole).toString();
+    QVERIFY2(cellMark.startsWith("Not read: ") && cellMark.size() <= 48, qPrintable(cellMark));
+    // The card says why, as a note (no synopsis is there to edit, nor a
+    // mark of one read in part), and the tips over the cell and the
+    // binder's row, in a few short lines that name the file.
+    const QString shown = model->shownSynopsisText(scene);
     QVERIFY2(shown.startsWith("This synopsis cannot be edited") && shown.contains(locked.fileName) &&
                  shown.contains(told),
              qPrintable(shown));
-    // So do the card, as a note (no synopsis is there to edit, nor a mark
-    // of one read in part), and the tips over the cell and the binder's
-    // row, in a few short lines that name the file.
-    QCOMPARE(model->shownSynopsisText(scene), shown);
     const QString tip = cell.data(Qt::ToolTipRole).toString();
     QCOMPARE(scene.data(Qt::ToolTipRole).toString(), tip);
     QVERIFY2(tip.startsWith(damage == QLatin1String("unreadable")

@@ -817,6 +817,18 @@ void tst_Corkboard::unreadableSynopsisTipIsAFewLines()
         QVERIFY(hovered.readOnly);
         QCOMPARE(hovered.placeholder, inPlace);
     }
+    if (where == QLatin1String("outliner synopsis")) {
+        // The cell under the tip holds a short mark, as for a synopsis read
+        // in part, never the whole explanation that would fill the view.
+        const QString cell =
+            project.row(13, FOLProjectProxyModel::SynopsisColumn).data(Qt::DisplayRole).toString();
+        const bool gone = damage == QLatin1String("gone") || damage == QLatin1String("left out of a copy");
+        QVERIFY2(cell.startsWith(gone ? QLatin1String("Missing: ") : QLatin1String("Not read: ")),
+                 qPrintable(cell));
+        QVERIFY2(!cell.contains(QLatin1Char('\n')) && cell.size() <= 48 &&
+                     !cell.contains(QLatin1String("13_")),
+                 qPrintable(cell));
+    }
 
     const QStringList lines = tip.split(QLatin1Char('\n'));
     QVERIFY2(lines.size() <= 8, qPrintable(tip));

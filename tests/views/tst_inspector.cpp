@@ -679,7 +679,20 @@ void tst_Inspector::autoPopulateSynopsis()
     m_inspector->setIndex(at(11));
     QAction *autoPopulate = m_inspector->synopsisPane()->autoPopulateAction();
     QCOMPARE(autoPopulate->isEnabled(), !unreadable);
-    QCOMPARE(autoPopulate->toolTip().contains(QLatin1String("/novel/Files/Docs/11.rtf")), unreadable);
+    const QString tip = autoPopulate->toolTip();
+    QCOMPARE(tip.contains(QLatin1String("11.rtf")), unreadable);
+    if (unreadable) {
+        // Why, naming the file, in a few short lines: never one line
+        // across the screen.
+        const QStringList lines = tip.split(QLatin1Char('\n'));
+        const QString said = lines.join(QLatin1Char(' '));
+        QVERIFY2(lines.size() >= 2 && lines.size() <= 8 &&
+                     said.contains(QLatin1String("Permission denied")) &&
+                     said.contains(QLatin1String("readable for your account")),
+                 qPrintable(tip));
+        for (const QString &line : lines)
+            QVERIFY2(line.size() <= 64, qPrintable(line));
+    }
     autoPopulate->trigger();
     QCOMPARE(model->synopsisText(at(11)), synopsis);
 
@@ -1227,6 +1240,10 @@ void tst_Inspector::notesReadAsPlainTextAreMarkedUntilSaved()
     const QString fileName = QFileInfo(fileIn(path)).fileName();
     QVERIFY2(mark->text().startsWith(QLatin1String("Read as plain text:")) && mark->text().contains(fileName),
              qPrintable(mark->text()));
+    // The line says what a save does, as the rows below find it on disk:
+    // unchanged notes keep their file as it is.
+    const QString promise = QStringLiteral("The file stays as it is until an edit is saved");
+    QVERIFY2(mark->text().contains(promise), qPrintable(mark->text()));
     QVERIFY2(mark->toolTip().startsWith(projectNote
                                             ? QStringLiteral("The project note \"")
                                             : QStringLiteral("The notes of \"Crossing\" are plain text:")) &&
@@ -1263,9 +1280,11 @@ void tst_Inspector::notesReadAsPlainTextAreMarkedUntilSaved()
     QCOMPARE(bytes.startsWith("{\\rtf"), !markedAfter);
     QVERIFY(bytes.contains("high at noon"));
     QCOMPARE(bytes.contains("Grey."), typed);
-    if (markedAfter)
+    if (markedAfter) {
         QVERIFY2(mark->toolTip().contains(QDir::toNativeSeparators(saved.fileName())),
                  qPrintable(mark->toolTip()));
+        QVERIFY2(mark->text().contains(promise), qPrintable(mark->text()));
+    }
     // Nothing else is said of it: the notice was told once.
     QCOMPARE(told.count(QStringLiteral("Document Read as Plain Text")), 1);
 }

@@ -50,7 +50,7 @@ struct CutScene
     QByteArray bytes;
 };
 
-CutScene makeProjectWithCutScene(const QString &path, int compileFormat = -1)
+CutScene makeProjectWithCutScene(const QString &path, int compileFormat = -1, bool halfItsBytes = false)
 {
     int scene = -1;
     {
@@ -76,10 +76,16 @@ CutScene makeProjectWithCutScene(const QString &path, int compileFormat = -1)
         FOLTextDocument *text = model->textDocument(first);
         QTextCursor cursor(text);
         cursor.insertText(Opening);
-        cursor.insertBlock();
-        QTextTable *table = cursor.insertTable(2, 2);
-        table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Tide"));
-        table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("High"));
+        if (!halfItsBytes) {
+            cursor.insertBlock();
+            QTextTable *table = cursor.insertTable(2, 2);
+            table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Tide"));
+            table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("High"));
+        } else {
+            // Long enough that half the file ends inside the text.
+            for (int i = 0; i < 40; ++i)
+                cursor.insertText(QStringLiteral(" The gulls followed it out past the breakwater."));
+        }
         model->releaseDocument(text);
         if (!model->save(true))
             return {};
@@ -88,6 +94,17 @@ CutScene makeProjectWithCutScene(const QString &path, int compileFormat = -1)
     // is open at the cut.
     const QString fileName = docsPathOf(path).filePath(QString::number(scene) + QStringLiteral(".rtf"));
     const QByteArray stored = fileBytes(fileName);
+    if (halfItsBytes) {
+        // Broken off half way, as a copy stopped in the middle leaves it;
+        // some words of the text stand before the cut.
+        const QByteArray half = stored.left(stored.size() / 2);
+        const int words = stored.indexOf("ferry");
+        QFile file(fileName);
+        if (words < 0 || words + 5 > half.size() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(half) != half.size())
+            return {};
+        return {fileName, half};
+    }
     const int row = stored.indexOf("\\trowd", stored.indexOf("High"));
     const int cellx = stored.indexOf("\\cellx", row);
     if (row <= 0 || cellx <= row)
@@ -118,6 +135,16 @@ int makeProjectWithSnapshots(const QString &path)
     made = made && model->addSnapshot(first, FOLSnapshotInfo(QStringLiteral("Tuesday"), monday.addDays(1)));
     model->releaseDocument(text);
     return made && model->save(true) ? model->identity(first) : -1;
+}
+
+// A row for each program: the columns "program" and "executable".
+void addEachProgram()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("executable");
+
+    QTest::newRow("main program") << "main program" << QStringLiteral(FOLIANTER_PROGRAM);
+    QTest::newRow("earlier build") << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
 }
 
 } // namespace
@@ -299,25 +326,33 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("halfItsBytes"); // else cut inside a table's row
 
-    QTest::newRow("main program") << "main program" << QStringLiteral(FOLIANTER_PROGRAM);
-    QTest::newRow("earlier build") << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM);
+    for (const bool half : {false, true}) {
+        const char *cut = half ? "cut at half its bytes" : "cut in a table";
+        QTest::addRow("main program, %s", cut) << "main program" << QStringLiteral(FOLIANTER_PROGRAM) << half;
+        QTest::addRow("earlier build, %s", cut)
+            << "earlier build" << QStringLiteral(FOLIANTER_EARLY_PROGRAM) << half;
+    }
 }
 
 void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
 {
     QFETCH(QString, program);
     QFETCH(QString, executable);
+    QFETCH(bool, halfItsBytes);
 
     const bool earlier = program == QLatin1String("earlier build");
-    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
-    const QString folder = m_dir.filePath(QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    const QString shot = (earlier ? QStringLiteral("earlier-") : QString()) +
+                         (halfItsBytes ? QStringLiteral("half-") : QString());
+    const QString folder = m_dir.filePath(QString(program).replace(QLatin1Char(' '), QLatin1Char('-')) +
+                                          (halfItsBytes ? "-half" : ""));
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).filePath(QStringLiteral("Compiled.folia"));
     const int richText = 2; // the Compile dialog's "Rich Text (.rtf)"
     // Written the way the program writes its projects.
     useEarlierProjects(earlier);
-    const CutScene scene = makeProjectWithCutScene(path, richText);
+    const CutScene scene = makeProjectWithCutScene(path, richText, halfItsBytes);
     QVERIFY(!scene.fileName.isEmpty());
     const QString kept = scene.fileName + QStringLiteral(".damaged");
     const QString manuscript = QDir(folder).filePath(QStringLiteral("Manuscript.rtf"));
@@ -354,7 +389,8 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
                                   QStringLiteral("the compile written")),
              qPrintable(m_program->failure()));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Compile$")), qPrintable(m_program->failure()));
-    QVERIFY(fileBytes(manuscript).contains("Tide"));
+    if (!halfItsBytes)
+        QVERIFY(fileBytes(manuscript).contains("Tide"));
 
     // The scene chosen: the notice comes with it.
     const QRect again = m_program->focusWindow(QStringLiteral("^Folianter - Compiled"));
@@ -362,14 +398,20 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
     QVERIFY(FOLScreen::click(again.topLeft() + DraftRow));
     QVERIFY(FOLScreen::key(QStringLiteral("Down")));
     QVERIFY(FOLScreen::key(QStringLiteral("Down")));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
-             qPrintable(m_program->failure()));
+    // One notice, and the one for what happened: never one that says
+    // nothing could be read, before or after it.
+    const QString notices = QStringLiteral("^Document (Read in Part|Could Not Be Read)$");
+    QVERIFY2(!m_program->focusWindow(notices).isEmpty(), qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Document Could Not Be Read$"), 0).isEmpty());
+    QVERIFY(!FOLScreen::findWindow(QStringLiteral("^Document Read in Part$"), 0).isEmpty());
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("5-shown-with-notice"));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
              qPrintable(m_program->failure()));
 
+    // The window takes the keys again: Quit ends the program, which a
+    // second box over it would not let through.
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Compiled")).isEmpty(),
              qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
@@ -380,7 +422,7 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
 
 void tst_ReadInPartOnScreen::printAsksBeforePrintingWhatWasRead_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 // The scene cut short, chosen (the notice comes with it), then Print: the
@@ -511,7 +553,7 @@ void tst_ReadInPartOnScreen::markStaysAfterAQuitAndANewStart()
 // does. The same in both programs.
 void tst_ReadInPartOnScreen::combinedTextCarriesTheMark_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::combinedTextCarriesTheMark()
@@ -570,7 +612,7 @@ void tst_ReadInPartOnScreen::combinedTextCarriesTheMark()
 // typed word is still there. The same in both programs.
 void tst_ReadInPartOnScreen::aTypedFragmentIsNeverKeptAsASnapshot_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::aTypedFragmentIsNeverKeptAsASnapshot()
@@ -640,7 +682,7 @@ void tst_ReadInPartOnScreen::aTypedFragmentIsNeverKeptAsASnapshot()
 // was plain text, and its file. The same in both programs.
 void tst_ReadInPartOnScreen::compileTellsOfAPlainTextScene_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::compileTellsOfAPlainTextScene()
@@ -708,7 +750,7 @@ void tst_ReadInPartOnScreen::compileTellsOfAPlainTextScene()
 // record of the file as it stood. The same in both programs.
 void tst_ReadInPartOnScreen::markComesBackWhenShownAgain_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::markComesBackWhenShownAgain()
@@ -804,7 +846,7 @@ void tst_ReadInPartOnScreen::markComesBackWhenShownAgain()
 // a quit and a new start, in both programs.
 void tst_ReadInPartOnScreen::cutSnapshotCarriesTheMark_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::cutSnapshotCarriesTheMark()
@@ -894,7 +936,7 @@ void tst_ReadInPartOnScreen::cutSnapshotCarriesTheMark()
 // and the mark goes. The same in both programs.
 void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::plainTextSceneIsMarkedUntilSaved()
@@ -1085,7 +1127,7 @@ void tst_ReadInPartOnScreen::snapshotListReadInPartCarriesTheMark()
 // below it, not a page of text over the window. The same in both programs.
 void tst_ReadInPartOnScreen::tipOverACutSynopsisLeavesTheRowsInView_data()
 {
-    compileAsksThenTheEditorTells_data();
+    addEachProgram();
 }
 
 void tst_ReadInPartOnScreen::tipOverACutSynopsisLeavesTheRowsInView()

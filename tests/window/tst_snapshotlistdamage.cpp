@@ -277,6 +277,11 @@ void tst_SnapshotListDamage::everyReaderTellsTheDamagedList()
                              told().contains(QDir::toNativeSeparators(list)) &&
                              told().contains(QStringLiteral("Permission denied")),
                          qPrintable(told()));
+            // Once: the reading that failed is the refusal's reason.
+            const QString refused = m_boxes.filter(QStringLiteral("Could Not Take Snapshot")).first();
+            QVERIFY2(refused.count(QStringLiteral("Permission denied")) == 1 &&
+                         refused.count(QDir::toNativeSeparators(list)) == 1,
+                     qPrintable(refused));
         } else {
             // Taken, and the list written anew: never in silence.
             QTRY_VERIFY2(told().contains(QStringLiteral("\"Harbour\"")) &&

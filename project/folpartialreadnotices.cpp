@@ -1,0 +1,95 @@
+#include "folpartialreadnotices.h"
+
+#include "folmessagebox.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+FOLPartialReadNotices::FOLPartialReadNotices(QObject *model) : QObject(model)
+{
+    setObjectName(QStringLiteral("partialReadNotices"));
+}
+
+FOLPartialReadNotices *FOLPartialReadNotices::of(QObject *model)
+{
+    auto *notices = model->findChild<FOLPartialReadNotices *>(QStringLiteral("partialReadNotices"),
+                                                              Qt::FindDirectChildrenOnly);
+    return notices ? notices : new FOLPartialReadNotices(model);
+}
+
+void FOLPartialReadNotices::add(const QString &fileName, Case what, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // The notice waits for the event loop, so that it comes up over the
+    // window and the text that were shown meanwhile; several documents read
+    // at once share it.
+    // (Posted to the model, which these notices are of.)
+    if (m_waiting.isEmpty())
+        QTimer::singleShot(0, parent(), [this] { tell(); });
+    put(m_waiting, {fileName, what, text});
+}
+
+void FOLPartialReadNotices::put(QList<Notice> &notices, const Notice &notice)
+{
+    const auto same = std::find_if(notices.begin(), notices.end(), [&notice](const Notice &each) {
+        return !notice.fileName.isEmpty() && each.fileName == notice.fileName;
+    });
+    if (same != notices.end())
+        *same = notice;
+    else
+        notices.append(notice);
+}
+
+QString FOLPartialReadNotices::title(const QList<Notice> &notices)
+{
+    const auto all = [&notices](Case what) {
+        return std::all_of(notices.begin(), notices.end(),
+                           [what](const Notice &each) { return each.what == what; });
+    };
+    if (all(NotRead))
+        return tr("Document Could Not Be Read");
+    if (all(ReadInPart))
+        return tr("Document Read in Part");
+    if (all(ReadAsPlainText))
+        return tr("Document Read as Plain Text");
+    // Each says what happened to its own document; the title, of them all.
+    const bool plain = std::any_of(notices.begin(), notices.end(),
+                                   [](const Notice &each) { return each.what == ReadAsPlainText; });
+    return plain ? tr("Documents Not Read as Saved") : tr("Documents Not Read Whole");
+}
+
+QString FOLPartialReadNotices::text(const QList<Notice> &notices)
+{
+    // By case: those of which nothing could be read first, then those read
+    // in part, then those read whole as plain text.
+    QStringList texts;
+    for (const Case what : {NotRead, ReadInPart, ReadAsPlainText}) {
+        for (const Notice &notice : notices) {
+            if (notice.what == what)
+                texts << notice.text;
+        }
+    }
+    return texts.join(QStringLiteral("\n\n"));
+}
+
+void FOLPartialReadNotices::tell()
+{
+    const QList<Notice> waiting = m_waiting;
+    m_waiting.clear();
+    if (waiting.isEmpty())
+        return;
+    if (m_box && m_box->isVisible()) {
+        for (const Notice &notice : waiting)
+            put(m_shown, notice);
+        m_box->setWindowTitle(title(m_shown));
+        m_box->setText(text(m_shown));
+        m_box->adjustSize();
+        return;
+    }
+    m_shown = waiting;
+    m_box = FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(parent()->parent()),
+                                  title(m_shown), text(m_shown));
+}
