@@ -866,9 +866,6 @@ private:
     // keepHeld, those a holder still uses are only detached, as the item's
     // own deletion leaves them.
     void unloadItemDocuments(BinderItem *item, bool keepHeld);
-    // Shows the notices of documents read in part that loadItemDocuments
-    // gathered.
-    void tellPartialReads();
     // Gathers the notice of a document read in part, once per file.
     void noticePartialRead(const QTextDocument *document);
     // The same for the snapshots of an item: a list or a snapshot file read
@@ -1024,10 +1021,7 @@ private:
     // The files read in part that the writer was told of, and what is still
     // to be told once the event loop comes back.
     QSet<QString> m_toldPartialReads;
-    QStringList m_partialReadNotices;
     QStringList m_snapshotReadNotices;
-    int m_unreadableNotices = 0;      // of those, notices of files not read at all
-    int m_plainTextNotices = 0;       // of those, notices of plain text read whole
     int m_plainSnapshotNotices = 0;   // of the snapshots', those of plain text
     int m_unreadSnapshotNotices = 0;  // of the snapshots', those of which nothing was read
     int m_missingSnapshotNotices = 0; // of those, the ones whose file is gone
