@@ -561,7 +561,6 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         setStatusTitle(statusTitle);
     take(&m_draftTarget, listed.draftTarget, other->draftTarget(), tr("the draft target"));
     take(&m_sessionTarget, listed.sessionTarget, other->sessionTarget(), tr("the session target"));
-    QStringList removed;
     QList<FOLReference> references = m_projectReferences;
     takeReferences(&references, listed.projectReferences, other->projectReferences(), &added, &changed,
                    &removed, &projectKept);
