@@ -188,13 +188,67 @@ void FOLCompileDraft::setMaker(Maker maker)
 
 void FOLCompileDraft::setProjectModel(FOLProjectModel *model)
 {
+    if (m_model && m_model != model)
+        disconnect(m_model, &FOLProjectModel::pathChanged, this, &FOLCompileDraft::followProjectPath);
     m_model = model;
+    if (model) {
+        connect(model, &FOLProjectModel::pathChanged, this, &FOLCompileDraft::followProjectPath,
+                Qt::UniqueConnection);
+    }
     if (model && !m_settings) {
         m_settings = new FOLCompileSettings(model->path(), this);
         rememberStoredValues();
+    } else if (model) {
+        followProjectPath();
     }
     loadSettings();
     showProjectChoices();
+}
+
+void FOLCompileDraft::followProjectPath()
+{
+    if (!m_model || !m_settings)
+        return;
+    const QString fileName = FOLCompileSettings::settingsFilePath(m_model->path());
+    if (QFileInfo(fileName).absoluteFilePath() == QFileInfo(m_settings->fileName()).absoluteFilePath())
+        return;
+    // The settings this dialog holds, written or not, go with the project to
+    // its new place; the file it left keeps what it holds.
+    QMap<QString, QVariant> held;
+    const QStringList heldKeys = m_settings->allKeys();
+    for (const QString &key : heldKeys)
+        held.insert(key, m_settings->value(key));
+    bool read = false;
+    const QMap<QString, QVariant> left = valuesOnDisk(m_settings->fileName(), &read);
+    if (read && held != left) {
+        // A change the old file never got (its write failed) is not written
+        // there later either: the store is set back to what the file holds.
+        for (const QString &key : heldKeys) {
+            if (!left.contains(key))
+                m_settings->remove(key);
+        }
+        for (auto it = left.cbegin(); it != left.cend(); ++it) {
+            if (!sameValue(it.key(), m_settings->value(it.key()), it.value()))
+                m_settings->setValue(it.key(), it.value());
+        }
+    }
+    m_settings->deleteLater();
+    m_settings = new FOLCompileSettings(m_model->path(), this);
+    const QMap<QString, QVariant> copied = valuesOnDisk(m_settings->fileName(), &read);
+    const QStringList copiedKeys = m_settings->allKeys();
+    for (const QString &key : copiedKeys) {
+        if (!held.contains(key))
+            m_settings->remove(key);
+    }
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        if (!read || !sameValue(it.key(), copied.value(it.key()), it.value()))
+            m_settings->setValue(it.key(), it.value());
+    }
+    if (!m_settings->sync())
+        qWarning("Compile settings were not saved: %s", qPrintable(m_settings->lastError()));
+    m_storedValues.clear();
+    m_storedProjectValues.clear();
+    rememberStoredValues();
 }
 
 void FOLCompileDraft::showProjectChoices()
