@@ -19,6 +19,7 @@
 #include "folprojectsettings.h"
 #include "folsavecompilesettings.h"
 #include "folsavedcompilesettings.h"
+#include "folsettingscarry.h"
 
 #include <QDebug>
 #include <QDir>
@@ -214,38 +215,12 @@ void FOLCompileDraft::followProjectPath()
         return;
     // The settings this dialog holds, written or not, go with the project to
     // its new place; the file it left keeps what it holds.
-    QMap<QString, QVariant> held;
-    const QStringList heldKeys = m_settings->allKeys();
-    for (const QString &key : heldKeys)
-        held.insert(key, m_settings->value(key));
-    bool read = false;
-    const QMap<QString, QVariant> left = valuesOnDisk(m_settings->fileName(), &read);
-    if (read && held != left) {
-        // A change the old file never got (its write failed) is not written
-        // there later either: the store is set back to what the file holds.
-        for (const QString &key : heldKeys) {
-            if (!left.contains(key))
-                m_settings->remove(key);
-        }
-        for (auto it = left.cbegin(); it != left.cend(); ++it) {
-            if (!sameValue(it.key(), m_settings->value(it.key()), it.value()))
-                m_settings->setValue(it.key(), it.value());
-        }
-    }
-    m_settings->deleteLater();
+    FOLCompileSettings *left = m_settings;
     m_settings = new FOLCompileSettings(m_model->path(), this);
-    const QMap<QString, QVariant> copied = valuesOnDisk(m_settings->fileName(), &read);
-    const QStringList copiedKeys = m_settings->allKeys();
-    for (const QString &key : copiedKeys) {
-        if (!held.contains(key))
-            m_settings->remove(key);
-    }
-    for (auto it = held.cbegin(); it != held.cend(); ++it) {
-        if (!read || !sameValue(it.key(), copied.value(it.key()), it.value()))
-            m_settings->setValue(it.key(), it.value());
-    }
-    if (!m_settings->sync())
-        qWarning("Compile settings were not saved: %s", qPrintable(m_settings->lastError()));
+    QString error;
+    if (!FOLSettingsCarry::carry(left, m_settings, &error))
+        qWarning("Compile settings were not saved: %s", qPrintable(error));
+    left->deleteLater();
     m_storedValues.clear();
     m_storedProjectValues.clear();
     rememberStoredValues();

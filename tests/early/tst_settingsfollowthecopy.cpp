@@ -77,6 +77,7 @@ private slots:
     void compileDialogUsesTheCopy_data();
     void compileDialogUsesTheCopy();
     void targetsPanelUsesTheCopy();
+    void projectSettingsGoWithTheCopy();
 
 private:
     QStringList m_boxes;
@@ -210,6 +211,38 @@ void tst_SettingsFollowTheCopy::targetsPanelUsesTheCopy()
         project.format.openProjectFolder(model->path(), QString(), nullptr));
     QVERIFY2(reopened, qPrintable(project.format.lastError()));
     QCOMPARE(reopened->draftTarget().count, 750);
+}
+
+// The project's own settings store (what the views and the Compile dialog's
+// choices keep): a value set and not yet written when the project is saved
+// under the new name is the copy's, and never reaches the project left.
+void tst_SettingsFollowTheCopy::projectSettingsGoWithTheCopy()
+{
+    CompileProject project;
+    project.text(3, QStringLiteral("Chapter"), QStringLiteral("It was late."));
+    project.open();
+    FOLProjectModel *model = project.model.get();
+    FOLProjectSettings *settings = model->projectSettings();
+    QVERIFY(settings);
+    settings->setCompileFormat(int(FOLFormatComboBox::PDF));
+    QVERIFY(settings->sync());
+    const QString oldPath = project.path;
+    const QByteArray before = [&] {
+        QFile file(FOLProjectSettings::settingsFilePath(oldPath));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    settings->setCompileFormat(int(FOLFormatComboBox::PlainText));
+
+    QTemporaryDir elsewhere;
+    QVERIFY(model->saveAs(elsewhere.filePath(QStringLiteral("Copy.folia"))));
+    settle();
+    QVERIFY(model->projectSettings());
+    QCOMPARE(model->projectSettings()->compileFormat(), int(FOLFormatComboBox::PlainText));
+    const QSettings::SettingsMap copied = keysOf(FOLProjectSettings::settingsFilePath(model->path()));
+    QCOMPARE(copied.value(QStringLiteral("compileFormat")).toInt(), int(FOLFormatComboBox::PlainText));
+    QFile left(FOLProjectSettings::settingsFilePath(oldPath));
+    QVERIFY(left.open(QIODevice::ReadOnly));
+    QCOMPARE(left.readAll(), before);
 }
 
 QTEST_MAIN(tst_SettingsFollowTheCopy)
