@@ -8,9 +8,25 @@
 
 namespace {
 
-// The keys the file holds; none for a file that is not there. False in read
-// when it is there and cannot be read.
-QSettings::SettingsMap keysOnDisk(const QString &fileName, bool *read)
+// Makes the store hold exactly values, touching only the keys that differ,
+// so that a store already holding them has nothing left to write.
+void holdOnly(QSettings *settings, const QSettings::SettingsMap &values)
+{
+    const QStringList keys = settings->allKeys();
+    for (const QString &key : keys) {
+        if (!values.contains(key))
+            settings->remove(key);
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QVariant held = settings->contains(it.key()) ? settings->value(it.key()) : QVariant();
+        if (!FOLSettingsCarry::sameValue(it.key(), held, it.value()))
+            settings->setValue(it.key(), it.value());
+    }
+}
+
+} // namespace
+
+QSettings::SettingsMap FOLSettingsCarry::keysOnDisk(const QString &fileName, bool *read)
 {
     *read = true;
     QFile file(fileName);
@@ -28,32 +44,12 @@ QSettings::SettingsMap keysOnDisk(const QString &fileName, bool *read)
     return FOLIniFormat::parse(bytes);
 }
 
-// Whether a value as read from a file (text) and one set in a store (typed)
-// are spelled alike there; an invalid value is a key that is not there.
-bool sameValue(const QString &key, const QVariant &one, const QVariant &other)
+bool FOLSettingsCarry::sameValue(const QString &key, const QVariant &one, const QVariant &other)
 {
     if (one.isValid() != other.isValid())
         return false;
     return !one.isValid() || FOLIniFormat::compose({{key, one}}) == FOLIniFormat::compose({{key, other}});
 }
-
-// Makes the store hold exactly values, touching only the keys that differ,
-// so that a store already holding them has nothing left to write.
-void holdOnly(QSettings *settings, const QSettings::SettingsMap &values)
-{
-    const QStringList keys = settings->allKeys();
-    for (const QString &key : keys) {
-        if (!values.contains(key))
-            settings->remove(key);
-    }
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const QVariant held = settings->contains(it.key()) ? settings->value(it.key()) : QVariant();
-        if (!sameValue(it.key(), held, it.value()))
-            settings->setValue(it.key(), it.value());
-    }
-}
-
-} // namespace
 
 bool FOLSettingsCarry::carry(FOLSettings *from, FOLSettings *to, QString *error)
 {

@@ -1,6 +1,8 @@
 #ifndef FOLSETTINGSCARRY_H
 #define FOLSETTINGSCARRY_H
 
+#include <QSettings>
+
 class FOLSettings;
 class QString;
 
@@ -15,6 +17,14 @@ public:
     // its file holds. False, with the reason in error, when to's file could
     // not be written (it still holds the keys, and writes them later).
     static bool carry(FOLSettings *from, FOLSettings *to, QString *error = nullptr);
+
+    // The keys a settings file holds on disk now; none for a file that is
+    // not there. False in read when it is there and cannot be read.
+    static QSettings::SettingsMap keysOnDisk(const QString &fileName, bool *read);
+    // Whether two values of key are spelled alike in a settings file (one
+    // read from a file is text, one set in a store is typed); an invalid
+    // value is a key that is not there.
+    static bool sameValue(const QString &key, const QVariant &one, const QVariant &other);
 };
 
 #endif // FOLSETTINGSCARRY_H
