@@ -19,6 +19,7 @@
 #include "folprojectsettings.h"
 #include "folsavecompilesettings.h"
 #include "folsavedcompilesettings.h"
+#include "folsettingscarry.h"
 
 #include <QDebug>
 #include <QDir>
@@ -99,37 +100,6 @@ FOLCompileDraft::Maker &installedMaker()
 const QString compileFormatKey = QStringLiteral("compileFormat");
 const QString compilePresetKey = QStringLiteral("compilePreset");
 
-// The keys a settings file holds on disk now; none for a file that is not
-// there. False in read when the file is there but cannot be read: then
-// nothing of it is taken.
-QMap<QString, QVariant> valuesOnDisk(const QString &fileName, bool *read)
-{
-    *read = true;
-    QFile file(fileName);
-    if (!file.exists())
-        return {};
-    if (file.size() > FOLIniFormat::maximumFileSize || !file.open(QIODevice::ReadOnly)) {
-        *read = false;
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *read = false;
-        return {};
-    }
-    return FOLIniFormat::parse(bytes);
-}
-
-// Whether two values of key are spelled alike in a settings file (a value
-// read from the file is text, one set here is typed); an invalid value is a
-// key that is not there.
-bool sameValue(const QString &key, const QVariant &one, const QVariant &other)
-{
-    if (one.isValid() != other.isValid())
-        return false;
-    return !one.isValid() || FOLIniFormat::compose({{key, one}}) == FOLIniFormat::compose({{key, other}});
-}
-
 // Takes into settings, key by key, the value the file holds now (onDisk)
 // where it differs from what this window read or wrote (before) while the
 // settings still hold that; only those keys when given. A key both changed
@@ -147,9 +117,9 @@ bool takeChanged(QSettings *settings, const QMap<QString, QVariant> &before,
         const QVariant theirs = onDisk.value(key);
         const QVariant was = before.value(key);
         const QVariant ours = settings->contains(key) ? settings->value(key) : QVariant();
-        if (sameValue(key, theirs, was) || sameValue(key, ours, theirs))
+        if (FOLSettingsCarry::sameValue(key, theirs, was) || FOLSettingsCarry::sameValue(key, ours, theirs))
             continue;
-        if (!sameValue(key, ours, was)) {
+        if (!FOLSettingsCarry::sameValue(key, ours, was)) {
             ++*kept;
             continue;
         }
@@ -188,13 +158,41 @@ void FOLCompileDraft::setMaker(Maker maker)
 
 void FOLCompileDraft::setProjectModel(FOLProjectModel *model)
 {
+    if (m_model && m_model != model)
+        disconnect(m_model, &FOLProjectModel::pathChanged, this, &FOLCompileDraft::followProjectPath);
     m_model = model;
+    if (model) {
+        connect(model, &FOLProjectModel::pathChanged, this, &FOLCompileDraft::followProjectPath,
+                Qt::UniqueConnection);
+    }
     if (model && !m_settings) {
         m_settings = new FOLCompileSettings(model->path(), this);
         rememberStoredValues();
+    } else if (model) {
+        followProjectPath();
     }
     loadSettings();
     showProjectChoices();
+}
+
+void FOLCompileDraft::followProjectPath()
+{
+    if (!m_model || !m_settings)
+        return;
+    const QString fileName = FOLCompileSettings::settingsFilePath(m_model->path());
+    if (QFileInfo(fileName).absoluteFilePath() == QFileInfo(m_settings->fileName()).absoluteFilePath())
+        return;
+    // The settings this dialog holds, written or not, go with the project to
+    // its new place; the file it left keeps what it holds.
+    FOLCompileSettings *left = m_settings;
+    m_settings = new FOLCompileSettings(m_model->path(), this);
+    QString error;
+    if (!FOLSettingsCarry::carry(left, m_settings, &error))
+        qWarning("Compile settings were not saved: %s", qPrintable(error));
+    left->deleteLater();
+    m_storedValues.clear();
+    m_storedProjectValues.clear();
+    rememberStoredValues();
 }
 
 void FOLCompileDraft::showProjectChoices()
@@ -216,12 +214,12 @@ void FOLCompileDraft::rememberStoredValues()
 {
     bool read = false;
     if (m_settings) {
-        const QMap<QString, QVariant> values = valuesOnDisk(m_settings->fileName(), &read);
+        const QMap<QString, QVariant> values = FOLSettingsCarry::keysOnDisk(m_settings->fileName(), &read);
         if (read)
             m_storedValues = values;
     }
     if (FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr) {
-        const QMap<QString, QVariant> values = valuesOnDisk(project->fileName(), &read);
+        const QMap<QString, QVariant> values = FOLSettingsCarry::keysOnDisk(project->fileName(), &read);
         if (read)
             m_storedProjectValues = onlyKeys(values, {compileFormatKey, compilePresetKey});
     }
@@ -235,14 +233,14 @@ bool FOLCompileDraft::takeChangedElsewhere()
     // A file gone (the folder moved, or removed by hand) is no setting
     // changed: what this window holds is written again.
     if (m_settings && QFile::exists(m_settings->fileName())) {
-        const QMap<QString, QVariant> values = valuesOnDisk(m_settings->fileName(), &read);
+        const QMap<QString, QVariant> values = FOLSettingsCarry::keysOnDisk(m_settings->fileName(), &read);
         if (read)
             took = takeChanged(m_settings, m_storedValues, values, {}, &kept);
     }
     bool tookChoice = false;
     FOLProjectSettings *project = m_model ? m_model->projectSettings() : nullptr;
     if (project && project->group().isEmpty() && QFile::exists(project->fileName())) {
-        const QMap<QString, QVariant> values = valuesOnDisk(project->fileName(), &read);
+        const QMap<QString, QVariant> values = FOLSettingsCarry::keysOnDisk(project->fileName(), &read);
         if (read)
             tookChoice = takeChanged(project, m_storedProjectValues, values,
                                      {compileFormatKey, compilePresetKey}, &kept);

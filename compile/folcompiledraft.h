@@ -64,7 +64,7 @@ public:
     static void setMaker(Maker maker);
 
     // The first call makes the project's compile settings store; every call
-    // reloads the pages.
+    // reloads the pages. The store follows the project wherever it is saved.
     void setProjectModel(FOLProjectModel *model);
     FOLProjectModel *projectModel() const { return m_model; }
     FOLCompileSettings *settings() const { return m_settings; }
@@ -130,6 +130,9 @@ private:
     bool takeChangedElsewhere();
     // What the stores' files hold now, as what this dialog read or wrote.
     void rememberStoredValues();
+    // After the project was saved under another name: the store is the
+    // copy's, holding what this dialog held.
+    void followProjectPath();
 
     std::unique_ptr<Ui::FOLCompileDraft> m_ui;
     FOLCompileContent *m_content = nullptr;

@@ -20,6 +20,7 @@
 #include "folsavefile.h"
 #include "folsavejournal.h"
 #include "folsearchindex.h"
+#include "folsettingscarry.h"
 #include "folsnapshotinfo.h"
 #include "foltextdocument.h"
 #include "foltextfiledecoder.h"
@@ -1149,8 +1150,13 @@ bool FOLProjectModel::saveAs(const QString &path)
     if (!writeUserLock(m_path))
         qDebug() << "could not lock" << m_path;
     if (m_projectSettings) {
-        m_projectSettings->deleteLater();
+        // What the old store held, written or not yet, goes with the project.
+        FOLProjectSettings *left = m_projectSettings;
         m_projectSettings = new FOLProjectSettings(FOLProjectSettings::settingsFilePath(m_path), this);
+        QString error;
+        if (!FOLSettingsCarry::carry(left, m_projectSettings, &error))
+            qWarning("Project settings were not saved: %s", qPrintable(error));
+        left->deleteLater();
     }
     if (!m_saved) {
         m_saved = true;
