@@ -1,0 +1,281 @@
+// The files a copy of the project leaves out or holds as read in part:
+// which they are, and what the writer is told of them.
+#include "folprojectmodel.h"
+
+#include "binderitem.h"
+#include "foldocumentrecords.h"
+#include "folmessagebox.h"
+#include "folnonrichtext.h"
+#include "folprojectfolderformat.h"
+#include "folprojectlayout.h"
+#include "folprojectmodelpendingsave.h"
+#include "folrichtextfileend.h"
+#include "folsnapshotinfo.h"
+#include "foltextdocument.h"
+#include "foltextfiledecoder.h"
+#include "folxmlvalues.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QWidget>
+
+#include <algorithm>
+
+void FOLProjectModel::surveyFilesReadInPart()
+{
+    m_filesReadInPart.clear();
+    m_filesNothingRead.clear();
+    const QuietReading quiet(this);
+    const QDir docs = docsPathOf(m_path);
+    QSet<QString> named;
+    const auto name = [&](const QString &entry, bool nothingRead = false) {
+        if (!named.contains(entry.section(QStringLiteral(": "), 0, 0))) {
+            named.insert(entry.section(QStringLiteral(": "), 0, 0));
+            (nothingRead ? m_filesNothingRead : m_filesReadInPart) << entry;
+        }
+    };
+    const auto note = [&](const QTextDocument *document) {
+        const FOLProjectFolderFormat::PartialRead read = FOLProjectFolderFormat::partialRead(document);
+        if (read.fileName.isEmpty() || read.plainText || read.missing ||
+            (FOLProjectFolderFormat::documentUnreadable(document) && !read.damaged))
+            return;
+        // Damage that left nothing to read makes the document unreadable.
+        name(read.fileName + QStringLiteral(": ") + read.problem,
+             FOLProjectFolderFormat::documentUnreadable(document));
+    };
+    QModelIndexList items;
+    for (int row = 0; row < rowCount(); ++row)
+        items << descendants(index(row, 0));
+    for (const QModelIndex &each : qAsConst(items)) {
+        BinderItem *item = ownItem(each);
+        if (!item || isRootFolderType(item->type))
+            continue;
+        // Snapshots go into the copy as they are: a damaged one is named.
+        const QDir snapshots(snapshotsPathOf(m_path, item->ID));
+        for (const QFileInfo &snapshot : snapshots.entryInfoList({QStringLiteral("*.rtf")}, QDir::Files)) {
+            QFile file(snapshot.absoluteFilePath());
+            if (!file.open(QIODevice::ReadOnly))
+                continue; // left out of the copy, and named so
+            const FOLNonRichText::Result other = FOLNonRichText::examine(&file);
+            if (other.nature == FOLNonRichText::PlainText ||
+                (other.nature == FOLNonRichText::RichText &&
+                 richTextFileEndsWhole(snapshot.absoluteFilePath())))
+                continue;
+            name(snapshot.absoluteFilePath() + QStringLiteral(": ") +
+                     (other.problem.isEmpty() ? tr("a snapshot whose file ends before its text does")
+                                              : other.problem),
+                 other.nature != FOLNonRichText::RichText);
+        }
+        // So is its list, read as the Snapshots pane reads it: one read in
+        // part is kept aside first, and that copy goes with it. One that
+        // cannot be opened is left out of the copy, and named so; one that
+        // is gone is named once the copy is made.
+        // A copy kept of a list that is still damaged is the same list: the
+        // list is named.
+        QList<FOLSnapshotInfo> listed;
+        bool listDamaged = false;
+        if (m_folderFormat && !m_folderFormat->snapshotList(m_path, item->ID, listed)) {
+            const FOLProjectFolderFormat::SnapshotListDamage damage = m_folderFormat->snapshotListDamage();
+            listDamaged = !damage.fileName.isEmpty() &&
+                          damage.kind == FOLProjectFolderFormat::SnapshotListDamage::ReadInPart;
+            if (listDamaged)
+                name(damage.fileName + QStringLiteral(": ") + damage.problem, damage.listed == 0);
+        }
+        for (const QFileInfo &kept : snapshots.entryInfoList({QStringLiteral("*.damaged")}, QDir::Files)) {
+            if (!listDamaged)
+                name(kept.absoluteFilePath() + QStringLiteral(": ") +
+                     tr("a copy kept of a file that could be read only in part, as it was then"));
+        }
+        // Not read in this session: a file that does not end whole is read now.
+        if (!item->synopsisDocument) {
+            bool suspect = false;
+            for (const int kind : {int(FOLTextDocument::MainText), int(FOLTextDocument::Notes)}) {
+                const QString fileName = docs.filePath(documentFileName(item->ID, kind));
+                if (QFileInfo(fileName).isFile() && !richTextFileEndsWhole(fileName))
+                    suspect = true;
+            }
+            // A synopsis holds bytes that are no UTF-8 text where it was cut,
+            // and a zero byte where another kind of file stands in its place.
+            // Or other bytes than the records hold for it, which the program
+            // did not write (cut between two letters, emptied).
+            const QString synopsisName = documentFileName(item->ID, FOLTextDocument::Synopsis);
+            const bool recorded = FOLDocumentRecords::vouchesForBytes(m_path, synopsisName);
+            QFile synopsis(docs.filePath(synopsisName));
+            if (!suspect && (synopsis.size() > 0 || recorded) && synopsis.size() < (1 << 20) &&
+                synopsis.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = synopsis.readAll();
+                suspect = bytes.contains('\0') || FOLTextFileDecoder::decode(bytes).badBytes > 0 ||
+                          FOLDocumentRecords::differsFromRecords(m_path, synopsisName, bytes);
+            }
+            if (!suspect)
+                continue;
+            loadItemDocuments(item);
+        }
+        for (const QTextDocument *document :
+             {item->textDocument, item->notesDocument, item->synopsisDocument})
+            note(document);
+    }
+    for (const QTextDocument *projectNote : qAsConst(m_projectNotes))
+        note(projectNote);
+    // The copies kept of damaged files go into the copy with the project.
+    for (const QString &folder :
+         {docs.absolutePath(),
+          QFileInfo(filesEntryPath(m_path, QStringLiteral("ProjectNotes"))).absoluteFilePath()}) {
+        for (const QFileInfo &kept : QDir(folder).entryInfoList({QStringLiteral("*.damaged")}, QDir::Files)) {
+            name(kept.absoluteFilePath() + QStringLiteral(": ") +
+                 tr("a copy kept of a file that could be read only in part, as it was then"));
+        }
+    }
+}
+
+bool FOLProjectModel::filesReadInPartKept() const
+{
+    return std::any_of(m_filesReadInPart.cbegin(), m_filesReadInPart.cend(), [](const QString &file) {
+        return file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged"));
+    });
+}
+
+QString FOLProjectModel::filesLeftOutText() const
+{
+    return filesText(m_filesLeftOut);
+}
+
+QString FOLProjectModel::filesMissingText() const
+{
+    return filesText(m_filesMissing);
+}
+
+QString FOLProjectModel::filesGoneText() const
+{
+    return filesText(m_filesGone);
+}
+
+QStringList FOLProjectModel::ownGoneFiles() const
+{
+    QStringList files;
+    if (!m_folderFormat)
+        return files;
+    const QString snapshotsSuffix = QStringLiteral(".snapshots");
+    for (const QString &file : FOLDocumentRecords::goneFiles(m_path)) {
+        const QFileInfo info(file.section(QStringLiteral(": "), 0, 0));
+        const QString folder = info.absoluteDir().dirName();
+        const bool own =
+            folder == QLatin1String("Docs")
+                ? ownItem(indexForIdentity(itemIdOfDocsFile(info.fileName()))) != nullptr
+            : folder == QLatin1String("ProjectNotes")
+                ? m_projectNotes.contains(projectNoteIdOfFile(info.fileName()))
+                : folder.endsWith(snapshotsSuffix) &&
+                      ownItem(indexForIdentity(textToInt(folder.chopped(snapshotsSuffix.size()), -1)));
+        if (own)
+            files << file;
+    }
+    return files;
+}
+
+QString FOLProjectModel::filesText(const QStringList &files) const
+{
+    QStringList lines;
+    for (const QString &file : files) {
+        // The writer knows a document by its item's title.
+        const QFileInfo info(file.section(QStringLiteral(": "), 0, 0));
+        const BinderItem *item = info.absoluteDir().dirName() == QLatin1String("Docs")
+                                     ? ownItem(indexForIdentity(itemIdOfDocsFile(info.fileName())))
+                                     : nullptr;
+        // A project note by its title.
+        const QTextDocument *note = info.absoluteDir().dirName() == QLatin1String("ProjectNotes")
+                                        ? m_projectNotes.value(projectNoteIdOfFile(info.fileName()))
+                                        : nullptr;
+        const QString noteTitle = note ? note->metaInformation(QTextDocument::DocumentTitle) : QString();
+        // A snapshot by its item's title.
+        const QString folder = info.absoluteDir().dirName();
+        const BinderItem *snapshotOf =
+            folder.endsWith(QLatin1String(".snapshots"))
+                ? ownItem(indexForIdentity(textToInt(folder.section(QLatin1Char('.'), 0, 0), -1)))
+                : nullptr;
+        if (item && !item->title.isEmpty())
+            lines << tr("%1 (of \"%2\")").arg(QDir::toNativeSeparators(file), item->title);
+        else if (snapshotOf && !snapshotOf->title.isEmpty() &&
+                 info.fileName().startsWith(QLatin1String("index.xml")))
+            lines << tr("%1 (the snapshot list of \"%2\")")
+                         .arg(QDir::toNativeSeparators(file), snapshotOf->title);
+        else if (snapshotOf && !snapshotOf->title.isEmpty())
+            lines << tr("%1 (a snapshot of \"%2\")").arg(QDir::toNativeSeparators(file), snapshotOf->title);
+        else if (!noteTitle.isEmpty())
+            lines << tr("%1 (the project note \"%2\")").arg(QDir::toNativeSeparators(file), noteTitle);
+        else
+            lines << QDir::toNativeSeparators(file);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void FOLProjectModel::tellUncopiedFiles(const QString &folder, const QString &source)
+{
+    if (m_filesLeftOut.isEmpty() && m_filesMissing.isEmpty() && m_filesGone.isEmpty() &&
+        m_filesReadInPart.isEmpty() && m_filesNothingRead.isEmpty())
+        return;
+    QStringList told;
+    // A copy kept of a file once read in part is named as that copy: its
+    // document is whole again once the writer saved it.
+    QStringList cutFiles;
+    QStringList keptCopies;
+    for (const QString &file : qAsConst(m_filesReadInPart))
+        (file.section(QStringLiteral(": "), 0, 0).endsWith(QLatin1String(".damaged")) ? keptCopies : cutFiles)
+            << file;
+    if (!cutFiles.isEmpty())
+        told
+            << (keptCopies.isEmpty()
+                    ? tr("The project was saved at %1 with every edit, but these files could be read only in "
+                         "part, and are in it as they stand:\n\n%2")
+                          .arg(QDir::toNativeSeparators(folder), filesText(cutFiles))
+                    : tr("The project was saved at %1 with every edit, but these files could be read only in "
+                         "part, and are in it as they stand:\n\n%2\n\nThe copies kept of files read in "
+                         "part, as they were, are in it too:\n\n%3")
+                          .arg(QDir::toNativeSeparators(folder), filesText(cutFiles), filesText(keptCopies)));
+    else if (!keptCopies.isEmpty())
+        told << tr("The project was saved at %1 with every edit. It holds these copies, kept as they were of "
+                   "files that could once be read only in part; the documents they were kept from are in it "
+                   "as last saved:\n\n%2")
+                    .arg(QDir::toNativeSeparators(folder), filesText(keptCopies));
+    if (!m_filesNothingRead.isEmpty())
+        told << tr("The project was saved at %1 with every edit, but nothing could be read of these files, "
+                   "for the reason each names; they are in it as they stand, and show there as they do "
+                   "here, with the reason:\n\n%2")
+                    .arg(QDir::toNativeSeparators(folder), filesNothingReadText());
+    if (!m_filesLeftOut.isEmpty())
+        told
+            << tr("The project was saved at %1 with every edit, but without these files, which could not be "
+                  "read:\n\n%2\n\nIn the copy, each document among them shows as missing: read-only, with "
+                  "the "
+                  "reason. They stay as they are in %3. To complete the copy, make each of them readable for "
+                  "your account, then copy it to the same place in %1, and close the project and open it "
+                  "again.")
+                   .arg(QDir::toNativeSeparators(folder), filesLeftOutText(),
+                        QDir::toNativeSeparators(source));
+    if (!m_filesMissing.isEmpty())
+        told
+            << tr("The project was saved at %1 with every edit, but without these files, which %2 lacks "
+                  "itself "
+                  "since it was copied:\n\n%3\n\nIn the copy too, each document among them shows as missing: "
+                  "read-only, with the reason. To complete the copy, copy the file each of them was to be "
+                  "copied from, once it is readable, to its place in %1, and close the project and open it "
+                  "again.")
+                   .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(source),
+                        filesMissingText());
+    if (!m_filesGone.isEmpty())
+        told
+            << tr("The project was saved at %1 with every edit, but without these files, which are gone from "
+                  "%2 (deleted or lost), though its records still list them:\n\n%3\n\nIn the copy too, each "
+                  "document among them shows as missing: read-only, with the reason. To complete the copy, "
+                  "put each file back in its place from a backup of the project, and close the project and "
+                  "open it again.")
+                   .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(source), filesGoneText());
+    FOLMessageBox::notify(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+                          !m_filesLeftOut.isEmpty() || !m_filesMissing.isEmpty() || !m_filesGone.isEmpty()
+                              ? tr("Files Not Copied")
+                          : !cutFiles.isEmpty()           ? tr("Files Read in Part")
+                          : !m_filesNothingRead.isEmpty() ? tr("Files That Could Not Be Read")
+                                                          : tr("Copies Kept of Damaged Files"),
+                          told.join(QStringLiteral("\n\n")));
+}
