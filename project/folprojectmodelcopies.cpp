@@ -123,6 +123,9 @@ bool FOLProjectModel::saveCopy(const QString &path, QString *folder, QString *st
         markDocumentsModified();
     if (looked.savedElsewhere)
         looked.savedElsewhere->copy = true;
+    // The project file stays the other program's until this window saves.
+    if (looked.listedThere)
+        looked.listedThere->rememberIn(this);
     const auto told = qScopeGuard([this, &looked] { tellSavedElsewhere(looked, m_saveErrors.isEmpty()); });
     // What the copy takes as it stands though it was read only in part.
     surveyFilesReadInPart();

@@ -349,6 +349,8 @@ bool FOLProjectModel::lookAtWhatOthersSaved(PendingSave &pending)
             }
         }
         valuesTaken = takeValuesSavedElsewhere(keptAs, &theirModel);
+        pending.listedThere =
+            PendingSave::ListedThere{theirs, theirItems, theirModel ? theirModel->listedValues() : nullptr};
     }
     // A text this window has in memory as it read or wrote it, whose file
     // is gone since the other program saved (it moved or removed it): this

@@ -85,6 +85,18 @@ struct FOLProjectModel::PendingSave
         bool copy = false;   // taken in for a copy of the project, not a save of it
     };
     std::optional<SavedElsewhere> savedElsewhere;
+    // The project file another program saved, as a look took it in: its
+    // items with their titles, their places there, and their values.
+    struct ListedThere
+    {
+        QHash<int, QString> items; // created, type and title, by ID
+        QHash<int, ItemListedElsewhere> places;
+        std::shared_ptr<const FOLListedValues> values;
+        // What a model reads back as listed: that project file, not this
+        // window's own changes since.
+        void rememberIn(FOLProjectModel *model) const;
+    };
+    std::optional<ListedThere> listedThere;
     // The new IDs that hold another program's versions of documents, with
     // the titles each may take (that of the item it is a version of, and
     // when the other program saved it, to the minute and to the second).

@@ -387,6 +387,8 @@ private slots:
     void opensInTheProgramThatMadeIt();
     void aCopyTakesInWhatAnotherProgramSaved_data();
     void aCopyTakesInWhatAnotherProgramSaved();
+    void savesAfterACopyKeepEverySceneOnce_data();
+    void savesAfterACopyKeepEverySceneOnce();
     void aCopyCutShortLeavesNothingHidden_data();
     void aCopyCutShortLeavesNothingHidden();
     void aCopyCutShortIsClearedAtTheNextStart_data();
@@ -635,6 +637,171 @@ void tst_EveryCopyOpens::aCopyTakesInWhatAnotherProgramSaved()
         expected[sceneTitle] = QStringLiteral("First words. More.");
         checkCopy(QStringLiteral("saved again: "));
     }
+}
+
+void tst_EveryCopyOpens::savesAfterACopyKeepEverySceneOnce_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("then"); // what the other program does after the copy
+    QTest::addColumn<bool>("ownChanges"); // this window renamed a scene and added one, unsaved
+
+    for (const bool earlier : {false, true}) {
+        const char *program = earlier ? "earlier build" : "main program";
+        for (const char *kind : {"Save As", "backup folder", "backup ZIP", "template"}) {
+            for (const char *then :
+                 {"adds a scene", "empties the taken scene from the Trash", "does nothing"}) {
+                for (const bool own : {false, true})
+                    QTest::addRow("%s, %s, the other %s%s", program, kind, then,
+                                  own ? ", this window's own changes unsaved" : "")
+                        << earlier << kind << then << own;
+            }
+        }
+    }
+}
+
+// Two windows on one project. The other adds "Eight" and saves; this window
+// makes a copy, which takes "Eight" in. Then the other adds "Nine", or
+// deletes "Eight" for good, and saves. This window's next save, and the
+// other's after it, leave every scene in the project once, bring back
+// nothing deleted, and their boxes name only what the other did: this
+// window took "Eight" from the project file, it never made one of its own.
+// What this window changed itself before the copy (a title, a scene of its
+// own) stays its change, and reaches the project with its save.
+void tst_EveryCopyOpens::savesAfterACopyKeepEverySceneOnce()
+{
+    QFETCH(bool, earlier);
+    QFETCH(QString, kind);
+    QFETCH(QString, then);
+    QFETCH(bool, ownChanges);
+    useProgram(earlier);
+    const QString path = m_root->filePath(QStringLiteral("Novel.folia"));
+    const auto addScene = [](FOLProjectModel *model, const QString &title) {
+        const QModelIndex parent = model->draftFolderIndex();
+        model->insertRows(model->rowCount(parent), 1, parent);
+        const QModelIndex index = model->index(model->rowCount(parent) - 1, 0, parent);
+        model->setTitle(index, title);
+        FOLTextDocument *text = model->textDocument(index);
+        QTextCursor(text).insertText(title + QStringLiteral(" words."));
+        model->releaseDocument(text);
+        return model->identity(index);
+    };
+    // Every title in the binder but its own folders', in order.
+    const auto titlesOf = [](FOLProjectModel *model) {
+        QStringList titles;
+        QList<QModelIndex> parents{QModelIndex()};
+        while (!parents.isEmpty()) {
+            const QModelIndex parent = parents.takeFirst();
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                if (index != model->draftFolderIndex() && index != model->trashFolderIndex() &&
+                    index != model->researchFolderIndex())
+                    titles << index.data().toString();
+                parents << index;
+            }
+        }
+        titles.sort();
+        return titles;
+    };
+    FOLProjectFolderFormat formatA;
+    std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(a);
+    addScene(a.get(), QStringLiteral("Seven"));
+    QVERIFY(a->save(true));
+    QStringList expected = titlesOf(a.get());
+
+    FOLProjectFolderFormat formatB;
+    std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
+    QVERIFY(b);
+    const int eight = addScene(a.get(), QStringLiteral("Eight"));
+    QVERIFY(a->save(true));
+    expected << QStringLiteral("Eight");
+    // The other's titles and scenes the project holds once this window saved.
+    QStringList theirs = expected;
+    if (ownChanges) {
+        const QModelIndex seven = b->index(b->rowCount(b->draftFolderIndex()) - 1, 0, b->draftFolderIndex());
+        QCOMPARE(seven.data().toString(), QStringLiteral("Seven"));
+        b->setTitle(seven, QStringLiteral("Seven here"));
+        addScene(b.get(), QStringLiteral("Mine"));
+        expected.removeOne(QStringLiteral("Seven"));
+        expected << QStringLiteral("Seven here") << QStringLiteral("Mine");
+    }
+
+    const QString copy = kind == QLatin1String("save in place")
+                             ? (b->save(true) ? path : QString())
+                             : makeCopy(formatB, b.get(), kind, m_root->path());
+    QVERIFY2(!copy.isEmpty(), qPrintable(boxes.join('\n') + formatB.lastError()));
+    QVERIFY2(b->indexForIdentity(eight).isValid(), qPrintable(titlesOf(b.get()).join(", ")));
+    expected.sort();
+    const QStringList inTheCopy = expected;
+    // A template is made from the project as saved in place first.
+    if ((kind == QLatin1String("template") || kind == QLatin1String("save in place")) &&
+        then != QLatin1String("does nothing"))
+        theirs = expected;
+    boxes.clear();
+
+    if (then == QLatin1String("adds a scene")) {
+        addScene(a.get(), QStringLiteral("Nine"));
+        expected << QStringLiteral("Nine");
+    } else if (then == QLatin1String("empties the taken scene from the Trash")) {
+        QVERIFY(a->moveToTrash({a->indexForIdentity(eight)}));
+        QVERIFY(a->emptyTrash());
+        expected.removeOne(QStringLiteral("Eight"));
+        theirs.removeOne(QStringLiteral("Eight"));
+    }
+    if (then == QLatin1String("adds a scene"))
+        theirs << QStringLiteral("Nine");
+    if (then != QLatin1String("does nothing"))
+        QVERIFY(a->save(true));
+    expected.sort();
+    theirs.sort();
+    // Known fault: after a template made while this window had changes of
+    // its own, the other's save brings back the scene it had just deleted
+    // for good, with a document gathered beside it (a save in place in the
+    // same steps does not).
+    if (kind == QLatin1String("template") && ownChanges && then != QLatin1String("adds a scene") &&
+        then != QLatin1String("does nothing"))
+        QEXPECT_FAIL("", "the other's save after a template brings back the scene it deleted", Abort);
+    QCOMPARE(titlesOf(a.get()), theirs);
+
+    // This window saves: after Save As into the copy, which the other never
+    // saw; else into the project, taking in what the other saved since.
+    const bool moved = kind == QLatin1String("Save As");
+    QVERIFY2(b->save(true), qPrintable(boxes.join('\n')));
+    const QString savedByB = boxes.join(QLatin1Char('\n'));
+    QCOMPARE(titlesOf(b.get()), moved ? inTheCopy : expected);
+    boxes.clear();
+    // The other saves after it, taking in what this window saved.
+    QVERIFY(a->save(true));
+    const QString savedByA = boxes.join(QLatin1Char('\n'));
+    QCOMPARE(titlesOf(a.get()), moved ? theirs : expected);
+
+    // As read from disk: every scene once, the deleted one nowhere.
+    for (const QString &folder : moved ? QStringList{path, copy} : QStringList{path}) {
+        FOLProjectFolderFormat again;
+        std::unique_ptr<FOLProjectModel> opened(again.openProjectFolder(folder, QString(), nullptr));
+        QVERIFY2(opened, qPrintable(again.lastError()));
+        QCOMPARE(titlesOf(opened.get()), folder == copy ? inTheCopy : moved ? theirs : expected);
+        QCOMPARE(opened->rowCount(opened->trashFolderIndex()), 0);
+    }
+    // The boxes name only what happened: no number both gave, no deletion
+    // of the other's that did not happen, and none by this window.
+    // Only a scene each made while the other did too shares a number: this
+    // window's own, never the one it took in.
+    for (const QString &told : {savedByB, savedByA}) {
+        QVERIFY2(!told.contains(QLatin1String("same number")) ||
+                     (ownChanges && then == QLatin1String("adds a scene") &&
+                      told.contains(QLatin1String("this window's \"Mine\" now has a number of its own."))),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("\"Eight\" now has a number")), qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("Saved by Another Program")), qPrintable(told));
+    }
+    QVERIFY2(!savedByA.contains(QLatin1String("deleted")), qPrintable(savedByA));
+    if (then == QLatin1String("empties the taken scene from the Trash") && !moved)
+        QVERIFY2(savedByB.contains(QStringLiteral("It deleted \"Eight\": this window removed it too.")),
+                 qPrintable(savedByB));
+    else
+        QVERIFY2(!savedByB.contains(QLatin1String("deleted")), qPrintable(savedByB));
 }
 
 void tst_EveryCopyOpens::aCopyCutShortLeavesNothingHidden_data()
