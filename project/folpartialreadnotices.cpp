@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,6 +44,9 @@ QTextBrowser *entriesOf(QMessageBox *box)
     // The keys stay with the button: Return closes the box.
     entries->setFocusPolicy(Qt::ClickFocus);
     grid->addWidget(entries, row, column, rows, columns);
+    // Shown at once, so that the box takes its size with them (a widget
+    // added to a box on the screen would be shown only later).
+    entries->show();
     label->hide();
     return entries;
 }
@@ -56,34 +60,16 @@ QRect availableFor(const QWidget *box)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// Shows the text in the box at a height the screen holds, and the box wholly
-// on the screen: a new box over its window, a grown one where it stands.
-void fit(QMessageBox *box, const QString &text, bool grown)
+// Moves the box wholly onto the screen: a new box over its window, a grown
+// one where it stands.
+void place(QMessageBox *box, bool grown)
 {
-    QTextBrowser *entries = entriesOf(box);
     const QRect available = availableFor(box);
-    if (!entries || available.isEmpty())
-        return;
-    entries->setPlainText(text);
-    // As wide as the box's own label would be.
-    const int width = std::max(160, std::min(available.width() / 2, 500) - 80);
-    entries->setMinimumWidth(width);
-    entries->document()->setTextWidth(width);
-    const int needed = int(std::ceil(entries->document()->size().height()));
-    // The rest of the box: its icon's row, its buttons, its margins, and the
-    // frame the window system puts around it (guessed until it has one).
-    const int frame = std::max(box->frameGeometry().height() - box->height(), 40);
-    entries->setFixedHeight(1);
-    box->setText(text); // the box takes the size its layout asks
-    const int rest = box->height() - entries->height();
-    const int room = available.height() - frame - rest;
-    const bool scrolls = needed > room;
-    entries->setFrameShape(scrolls ? QFrame::StyledPanel : QFrame::NoFrame);
-    entries->setFixedHeight(scrolls ? std::max(room, 60) : needed + 2 * entries->frameWidth());
-    box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->hide();
-    box->setText(text);
-
+    // The size the box has taken (its fixed size), which the window system
+    // may not have applied yet, with its frame.
     QRect place = box->frameGeometry();
+    if (!box->minimumSize().isEmpty())
+        place.setSize(box->minimumSize() + (place.size() - box->size()));
     if (!grown) {
         const QWidget *window = box->parentWidget() ? box->parentWidget()->window() : nullptr;
         place.moveCenter(window && window->isVisible() ? window->frameGeometry().center()
@@ -99,6 +85,50 @@ void fit(QMessageBox *box, const QString &text, bool grown)
     if (place.left() < available.left())
         place.moveLeft(available.left());
     box->move(place.topLeft());
+}
+
+// Shows the text in the box at a height the screen holds, and the box wholly
+// on the screen: a new box over its window, a grown one where it stands.
+void fit(QMessageBox *box, const QString &text, bool grown)
+{
+    QTextBrowser *entries = entriesOf(box);
+    const QRect available = availableFor(box);
+    if (!entries || available.isEmpty())
+        return;
+    entries->setPlainText(text);
+    // As wide as the box's own label would be; as tall as the text is at
+    // that width.
+    const int width = std::max(160, std::min(available.width() / 2, 500) - 80);
+    entries->setMinimumWidth(width);
+    entries->ensurePolished();
+    QTextDocument measure;
+    measure.setDefaultFont(entries->font());
+    measure.setDocumentMargin(0);
+    measure.setDefaultTextOption(entries->document()->defaultTextOption());
+    measure.setPlainText(text);
+    measure.setTextWidth(width);
+    // (A line more, for the rounding of the layout in the browser.)
+    const int needed = int(std::ceil(measure.size().height())) + entries->fontMetrics().lineSpacing();
+    // The rest of the box: its icon's row, its buttons, its margins, and the
+    // frame the window system puts around it (guessed until it has one).
+    const int frame = std::max(box->frameGeometry().height() - box->height(), 40);
+    entries->setFixedHeight(1);
+    box->layout()->activate();
+    const int rest = box->layout()->totalMinimumSize().height() - 1;
+    const int room = available.height() - frame - rest;
+    const bool scrolls = needed > room;
+    entries->setFrameShape(scrolls ? QFrame::StyledPanel : QFrame::NoFrame);
+    entries->setFixedHeight(scrolls ? std::max(room, 60) : needed + 2 * entries->frameWidth());
+    box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->hide();
+    box->setText(text); // the box takes the size its layout asks...
+    // ...which a label just hidden for the entries may leave behind.
+    box->layout()->invalidate();
+    box->layout()->activate();
+    const QSize wanted = box->layout()->totalMinimumSize();
+    if (box->width() < wanted.width() || box->height() < wanted.height())
+        box->setFixedSize(box->size().expandedTo(wanted));
+
+    place(box, grown);
 }
 
 } // namespace
