@@ -515,7 +515,7 @@ void FOLCompileDraft::accept()
                          "it could be read.")
                     : tr("The manuscript would be printed with the documents below as far as "
                          "they could be read."),
-                tr("Print What Was Read")))
+                tr("Print What Was Read"), tr("The manuscript would be printed.")))
             return;
         // A failed print was told by the writer.
         if (output->printDocument(document.get(), m_model->printer()))
@@ -565,7 +565,9 @@ void FOLCompileDraft::accept()
                                        : tr("The manuscript would be written to %1 with the "
                                             "documents below as far as they could be read."))
                 .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format))),
-            tr("Compile What Was Read")))
+            tr("Compile What Was Read"),
+            tr("The manuscript would be written to %1.")
+                .arg(QDir::toNativeSeparators(FOLFormatComboBox::filePathFor(path, format)))))
         return;
     // A failed write has been reported by the writer, and a declined
     // replacement needs another name: the dialog stays open for both.

@@ -149,7 +149,8 @@ bool FOLExportAnnotations::exportAnnotations(FOLProjectModel *model, const QMode
                                      : tr("The annotations would be written to %1 with those of the "
                                           "documents below as far as they could be read."))
                 .arg(QDir::toNativeSeparators(path)),
-            tr("Export What Was Read")))
+            tr("Export What Was Read"),
+            tr("The annotations would be written to %1.").arg(QDir::toNativeSeparators(path))))
         return false;
 
     QString reason;

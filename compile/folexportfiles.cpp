@@ -127,7 +127,8 @@ bool FOLExportFiles::exportItems(const QModelIndexList &indexes)
                                        : tr("The files would be exported to %1 with the "
                                             "documents below as far as they could be read."))
                 .arg(QDir::toNativeSeparators(target)),
-            tr("Export What Was Read")))
+            tr("Export What Was Read"),
+            tr("The files would be exported to %1.").arg(QDir::toNativeSeparators(target))))
         return false;
 
     const QDir folder(base);

@@ -378,23 +378,37 @@ QString FOLMissingDocuments::briefCountNote() const
 }
 
 bool FOLMissingDocuments::askToGoOn(QWidget *parent, const QString &title, const QString &atStake,
-                                    const QString &goOn, const QString &cutAtStake,
-                                    const QString &cutGoOn) const
+                                    const QString &goOn, const QString &cutAtStake, const QString &cutGoOn,
+                                    const QString &bothAtStake) const
 {
     if (isEmpty())
         return true;
     const bool cutOnly = count() == 0 && !cutAtStake.isEmpty();
     // What is left out and what is taken in part each stand under the
-    // sentence that says what happens to them.
-    const QString said =
-        cutOnly || cutCount() == 0
-            ? (cutOnly ? cutAtStake : atStake) + QStringLiteral("\n\n") + text()
-            : atStake + QStringLiteral("\n\n") + leftOutText() + QStringLiteral("\n\n") +
-                  (cutCount() == 1 ? tr("The document below would be taken as far as it could be read.")
-                                   : tr("The documents below would be taken as far as they could be read.")) +
-                  QStringLiteral("\n\n") + cutText(m_cutLines);
-    QMessageBox box(QMessageBox::Warning, cutOnly ? tr("Documents Read in Part") : title, said,
-                    QMessageBox::NoButton, parent);
+    // sentence that says what happens to them; with both, the first sentence
+    // says only what would be written, so that it is true of both lists.
+    QString said;
+    if (cutOnly || cutCount() == 0) {
+        said = (cutOnly ? cutAtStake : atStake) + QStringLiteral("\n\n") + text();
+    } else {
+        const QString leftOut =
+            textCount() == count() ? (count() == 1 ? tr("The document below would be left out.")
+                                                   : tr("The documents below would be left out."))
+            : textCount() == 0     ? tr("The notes or synopses below would be left out.")
+                                   : tr("The documents, notes and synopses below would be left out.");
+        said = (bothAtStake.isEmpty() ? atStake : bothAtStake + QStringLiteral("\n\n") + leftOut) +
+               QStringLiteral("\n\n") + leftOutText() + QStringLiteral("\n\n") +
+               (cutCount() == 1 ? tr("The document below would be taken as far as it could be read.")
+                                : tr("The documents below would be taken as far as they could be read.")) +
+               QStringLiteral("\n\n") + cutText(m_cutLines);
+    }
+    // The title counts the documents it speaks of.
+    const QString boxTitle =
+        cutOnly          ? (cutCount() == 1 ? tr("Document Read in Part") : tr("Documents Read in Part"))
+        : cutCount() > 0 ? tr("Documents Not Read Whole")
+        : count() == 1   ? tr("Document Could Not Be Read")
+                         : title;
+    QMessageBox box(QMessageBox::Warning, boxTitle, said, QMessageBox::NoButton, parent);
     // With both lists, going on takes what was read of each: nothing of
     // those left out, and part of those cut short; "without it" would name
     // only the first list.

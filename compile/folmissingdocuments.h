@@ -79,9 +79,14 @@ public:
     // nothing missing, true at once.
     // With documents taken in part only, cutAtStake ("The manuscript will
     // be written to ... with the document below as far as it could be
-    // read.") and cutGoOn say what would be done.
+    // read.") and cutGoOn say what would be done. With both, bothAtStake
+    // says only what would be written ("The manuscript will be written to
+    // ..."), and each list stands under a sentence of what happens to it.
+    // The title is the caller's for several documents left out; the box
+    // says "Document" of one.
     bool askToGoOn(QWidget *parent, const QString &title, const QString &atStake, const QString &goOn,
-                   const QString &cutAtStake = QString(), const QString &cutGoOn = QString()) const;
+                   const QString &cutAtStake = QString(), const QString &cutGoOn = QString(),
+                   const QString &bothAtStake = QString()) const;
 
 private:
     QString text(const QStringList &cutLines) const;

@@ -266,7 +266,7 @@ void FOLMainWindow::printCurrentDocument()
                 missing.count() == 1 ? tr("Print Without It") : tr("Print Without Them"),
                 tr("The combined texts will be printed with the documents below as far as they "
                    "could be read."),
-                tr("Print What Was Read")))
+                tr("Print What Was Read"), tr("The combined texts will be printed.")))
             return;
         QPrinter *printer = m_projectModel->printer();
         if (!FOLPrintDialog::exec(printer, this))

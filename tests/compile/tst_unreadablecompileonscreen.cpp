@@ -104,14 +104,15 @@ void tst_UnreadableCompileOnScreen::compileAsksBeforeWritingWithoutTheScene()
                FOLScreen::key(QStringLiteral("Return"));
     };
     QVERIFY2(chooseFile(), qPrintable(m_program->failure()));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Could Not Be Read$")).isEmpty(),
+    // Asked of the one scene: the title speaks of one document.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Could Not Be Read$")).isEmpty(),
              qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("1-asked"));
 
     // Cancel, the default: nothing written, and the Compile dialog stays.
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Documents Could Not Be Read$")),
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Could Not Be Read$")),
              qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Compile$")).isEmpty(),
              qPrintable(m_program->failure()));
@@ -124,7 +125,7 @@ void tst_UnreadableCompileOnScreen::compileAsksBeforeWritingWithoutTheScene()
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Novel")).isEmpty(),
              qPrintable(m_program->failure()));
     QVERIFY2(chooseFile(), qPrintable(m_program->failure()));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Could Not Be Read$")).isEmpty(),
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Could Not Be Read$")).isEmpty(),
              qPrintable(m_program->failure()));
     QVERIFY(FOLScreen::key(QStringLiteral("shift+Tab")));
     FOLScreen::save(FOLScreen::grabScreen(QRect()), QStringLiteral("3-going-on"));

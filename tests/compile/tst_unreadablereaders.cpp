@@ -454,49 +454,44 @@ void tst_UnreadableReaders::eachListStandsUnderWhatHappensToIt_data()
     QTest::addColumn<QString>("goOn");
     QTest::addColumn<int>("leftOut");   // the kind of Locked's document left out
     QTest::addColumn<int>("cut");       // the kind of Closing's document cut short
-    QTest::addColumn<QString>("first"); // what the question says first
+    QTest::addColumn<QString>("first"); // what the question says first: what would be written
+    QTest::addColumn<QString>("under"); // the sentence over the list of what is left out
 
     const struct
     {
         const char *reader;
         const char *goOn;
-        const char *withEveryText; // the first sentence when only notes go without and only notes are cut
-        const char *withoutText;   // ... when a text goes without
-        const char *withoutNotes;  // ... when notes go without and a text is cut
+        const char *first;
     } readers[] = {
-        {"compile to PDF", "Compile What Was Read",
-         "with the text of every document, but without the notes or synopses below.",
-         "without the document below.", "without the notes or synopses below."},
-        {"compile, print", "Print What Was Read",
-         "printed with the text of every document, but without the notes or synopses below.",
-         "printed without the document below.", "printed without the notes or synopses below."},
-        {"export, notes", "Export What Was Read",
-         "with the text of every document, but without the notes or synopses below.",
-         "without the document below.", "without the notes or synopses below."},
+        {"compile to PDF", "Compile What Was Read", "The manuscript would be written to "},
+        {"compile, print", "Print What Was Read", "The manuscript would be printed."},
+        {"export, notes", "Export What Was Read", "The files would be exported to "},
     };
     const struct
     {
         const char *name;
         int kind;
-    } kinds[] = {{"text", FOLTextDocument::MainText}, {"notes", FOLTextDocument::Notes}};
+        const char *leftOut;
+    } kinds[] = {{"text", FOLTextDocument::MainText, "The document below would be left out."},
+                 {"notes", FOLTextDocument::Notes, "The notes or synopses below would be left out."}};
     for (const auto &reader : readers) {
         for (const auto &leftOut : kinds) {
             for (const auto &cut : kinds) {
-                const char *first = leftOut.kind == FOLTextDocument::MainText ? reader.withoutText
-                                    : cut.kind == FOLTextDocument::MainText   ? reader.withoutNotes
-                                                                              : reader.withEveryText;
                 QTest::addRow("%s, %s left out, %s cut short", reader.reader, leftOut.name, cut.name)
-                    << reader.reader << reader.goOn << leftOut.kind << cut.kind << first;
+                    << reader.reader << reader.goOn << leftOut.kind << cut.kind << reader.first
+                    << leftOut.leftOut;
             }
         }
     }
 }
 
 // With one scene's text or notes left out and another scene's text or notes
-// cut short, the question says what happens to each under its own sentence:
-// the one left out goes without, the one cut short goes as far as it could
-// be read. Neither is said of the other: no text is said to go whole while
-// one is cut, and the button that goes on names what it does to both.
+// cut short, the question first says what would be written, of neither list,
+// then what happens to each under its own sentence: the one left out goes
+// without, the one cut short goes as far as it could be read. No sentence
+// stands over a list it is untrue of, no text is said to go whole while one
+// is cut, the title speaks of both, and the button that goes on names what
+// it does to both.
 void tst_UnreadableReaders::eachListStandsUnderWhatHappensToIt()
 {
     QFETCH(QString, reader);
@@ -504,6 +499,7 @@ void tst_UnreadableReaders::eachListStandsUnderWhatHappensToIt()
     QFETCH(int, leftOut);
     QFETCH(int, cut);
     QFETCH(QString, first);
+    QFETCH(QString, under);
     makeProject(leftOut);
     const QString cutFile = docsPathOf(m_project->path).filePath(documentFileName(Closing, cut));
     QFile file(cutFile);
@@ -515,12 +511,17 @@ void tst_UnreadableReaders::eachListStandsUnderWhatHappensToIt()
     const Outcome outcome = run(reader, goOn);
     QVERIFY(!outcome.boxes.isEmpty());
     const QString told = outcome.boxes.first();
-    const int without = told.indexOf(first);
+    QVERIFY2(told.startsWith(QLatin1String("Documents Not Read Whole\n") + first), qPrintable(told));
+    // The first sentence names no list.
+    const QString opening = told.section(QLatin1Char('\n'), 1, 1);
+    QVERIFY2(!opening.contains(QLatin1String("below")) && !opening.contains(QLatin1String("without")),
+             qPrintable(told));
+    const int without = told.indexOf(under);
     const int locked = told.indexOf(QDir::toNativeSeparators(m_locked));
     const int inPart =
         told.indexOf(QLatin1String("The document below would be taken as far as it could be read."));
     const int cutAt = told.indexOf(QDir::toNativeSeparators(cutFile));
-    QVERIFY2(without >= 0 && locked > without && inPart > locked && cutAt > inPart, qPrintable(told));
+    QVERIFY2(without > 0 && locked > without && inPart > locked && cutAt > inPart, qPrintable(told));
     if (cut == FOLTextDocument::MainText)
         QVERIFY2(!told.contains(QLatin1String("with the text of every document")), qPrintable(told));
     // Gone on with: what was read of the cut document goes out with the rest.

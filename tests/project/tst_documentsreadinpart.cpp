@@ -139,21 +139,28 @@ void tst_DocumentsReadInPart::eachCaseIsToldUnderItsOwnTitle_data()
     QTest::addColumn<QString>("title");
 
     const QStringList damages{"cut short", "plain text", "picture"};
+    const QString whole = QStringLiteral("whole");
     const QString together = QStringLiteral("read together");
     const QString later = QStringLiteral("read while the notice is open");
     // Where the documents are: the text and the notes of one item, read
     // together; the texts of two items, the second read while the notice of
     // the first is open.
+    // The second may be whole: the title then speaks of one document.
     for (const QString &first : damages) {
-        for (const QString &second : damages) {
+        for (const QString &second : damages + QStringList{whole}) {
+            const bool one = second == whole;
             const QString title =
-                first != second
+                first != second && !one
                     ? (first == QLatin1String("plain text") || second == QLatin1String("plain text")
                            ? QStringLiteral("Documents Not Read as Saved")
                            : QStringLiteral("Documents Not Read Whole"))
-                : first == QLatin1String("plain text") ? QStringLiteral("Document Read as Plain Text")
-                : first == QLatin1String("picture")    ? QStringLiteral("Document Could Not Be Read")
-                                                       : QStringLiteral("Document Read in Part");
+                : first == QLatin1String("plain text")
+                    ? (one ? QStringLiteral("Document Read as Plain Text")
+                           : QStringLiteral("Documents Read as Plain Text"))
+                : first == QLatin1String("picture") ? (one ? QStringLiteral("Document Could Not Be Read")
+                                                           : QStringLiteral("Documents Could Not Be Read"))
+                                                    : (one ? QStringLiteral("Document Read in Part")
+                                                           : QStringLiteral("Documents Read in Part"));
             for (const QString &when : {together, later})
                 QTest::addRow("%s, then %s, %s", qPrintable(first), qPrintable(second), qPrintable(when))
                     << first << second << when << title;
@@ -223,7 +230,9 @@ void tst_DocumentsReadInPart::eachCaseIsToldUnderItsOwnTitle()
                                                      : stored.left(stored.indexOf("words."));
     };
     writeBytes(firstFile, damaged(first));
-    writeBytes(secondFile, damaged(second));
+    const bool secondWhole = second == QLatin1String("whole");
+    if (!secondWhole)
+        writeBytes(secondFile, damaged(second));
 
     std::unique_ptr<FOLProjectModel> model(m_format.openProjectFolder(path, QString(), nullptr));
     QVERIFY(model);
@@ -237,7 +246,10 @@ void tst_DocumentsReadInPart::eachCaseIsToldUnderItsOwnTitle()
         QVERIFY(secondDocument);
     }
     // Told once the event loop comes back, in the box open then.
-    QTRY_VERIFY(shownBoxes().size() == 1 && shownBoxes().first()->text().contains(secondFile));
+    if (secondWhole)
+        QTRY_VERIFY(shownBoxes().size() == 1 && shownBoxes().first()->text().contains(firstFile));
+    else
+        QTRY_VERIFY(shownBoxes().size() == 1 && shownBoxes().first()->text().contains(secondFile));
     // Nothing else is waiting to be told.
     QCoreApplication::processEvents();
     const QList<QMessageBox *> boxes = shownBoxes();
@@ -247,7 +259,7 @@ void tst_DocumentsReadInPart::eachCaseIsToldUnderItsOwnTitle()
     // Each file named once, in the words of its own case.
     const QStringList told = text.split(QStringLiteral("\n\n"));
     QCOMPARE(told.filter(firstFile).size(), 1);
-    QCOMPARE(told.filter(secondFile).size(), 1);
+    QCOMPARE(told.filter(secondFile).size(), secondWhole ? 0 : 1);
     const auto sentence = [&text](const QString &file) {
         const int at = text.indexOf(file);
         const int start = text.lastIndexOf(QStringLiteral("\n\n"), at);
@@ -260,7 +272,8 @@ void tst_DocumentsReadInPart::eachCaseIsToldUnderItsOwnTitle()
                                                      : QStringLiteral("could not be read whole");
     };
     QVERIFY2(sentence(firstFile).contains(says(first)), qPrintable(text));
-    QVERIFY2(sentence(secondFile).contains(says(second)), qPrintable(text));
+    if (!secondWhole)
+        QVERIFY2(sentence(secondFile).contains(says(second)), qPrintable(text));
     // Nothing read comes first.
     if (second == QLatin1String("picture") && first != second)
         QVERIFY2(text.indexOf(secondFile) < text.indexOf(firstFile), qPrintable(text));

@@ -185,6 +185,8 @@ private slots:
     void snapshotListReadInPartCarriesTheMark();
     void tipOverACutSynopsisLeavesTheRowsInView_data();
     void tipOverACutSynopsisLeavesTheRowsInView();
+    void aGrowingNoticeStaysOnTheScreen_data();
+    void aGrowingNoticeStaysOnTheScreen();
 
 private:
     // Waits for the notice titled so, closes it with Return and waits for
@@ -375,8 +377,8 @@ void tst_ReadInPartOnScreen::compileAsksThenTheEditorTells()
     QVERIFY(FOLScreen::xdotool({QStringLiteral("type"), manuscript}));
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
 
-    // Asked before anything is written.
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Read in Part$")).isEmpty(),
+    // Asked before anything is written, of the one document.
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
              qPrintable(m_program->failure()));
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("4-compile-asks"));
@@ -458,13 +460,15 @@ void tst_ReadInPartOnScreen::printAsksBeforePrintingWhatWasRead()
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Printed")).isEmpty(),
              qPrintable(m_program->failure()));
 
+    // Asked of the one document.
     QVERIFY(FOLScreen::key(QStringLiteral("ctrl+p")));
-    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Documents Read in Part$")).isEmpty(),
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Document Read in Part$")).isEmpty(),
              qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Documents Read in Part$"), 0).isEmpty());
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("9-print-asks"));
     QVERIFY(FOLScreen::key(QStringLiteral("Escape")));
-    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Documents Read in Part$")),
+    QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read in Part$")),
              qPrintable(m_program->failure()));
     QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Printed")).isEmpty(),
              qPrintable(m_program->failure()));
@@ -728,7 +732,7 @@ void tst_ReadInPartOnScreen::compileTellsOfAPlainTextScene()
     FOLScreen::parkMouse();
     FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("11-compile-tells-plain-text"));
     QVERIFY(fileBytes(manuscript).contains("tide was high at noon"));
-    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Documents Read in Part$"), 0).isEmpty());
+    QVERIFY(FOLScreen::findWindow(QStringLiteral("^Documents? Read in Part$"), 0).isEmpty());
     QVERIFY(FOLScreen::key(QStringLiteral("Return")));
     QVERIFY2(m_program->waitForNoWindow(QStringLiteral("^Document Read as Plain Text$")),
              qPrintable(m_program->failure()));
@@ -1216,6 +1220,116 @@ void tst_ReadInPartOnScreen::tipOverACutSynopsisLeavesTheRowsInView()
     QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
     // Hovered, never saved over: the file as it was, kept beside it too.
     QCOMPARE(fileBytes(file), cut);
+}
+
+void tst_ReadInPartOnScreen::aGrowingNoticeStaysOnTheScreen_data()
+{
+    addEachProgram();
+}
+
+// Twelve files gone, met in two steps: the synopsis of "Pier", read as the
+// project opens, and its notice comes up; then, while that notice is open,
+// the texts of the eleven scenes of "Part One", shown as combined text, and
+// they join it.
+// The notice, grown, stays wholly on the screen: its list scrolls rather
+// than running off the bottom, its title counts what it names, and its OK
+// button closes it with a click.
+void tst_ReadInPartOnScreen::aGrowingNoticeStaysOnTheScreen()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, executable);
+
+    const bool earlier = program == QLatin1String("earlier build");
+    const QString shot = earlier ? QStringLiteral("earlier-") : QString();
+    const QString folder = m_dir.filePath(QStringLiteral("many-") +
+                                          QString(program).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Many.folia"));
+    useEarlierProjects(earlier);
+    QList<int> scenes;
+    {
+        // Draft > "Part One" (eleven scenes), "Pier"; each scene with its
+        // text and synopsis.
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> model(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(model);
+        const QModelIndex draft = model->draftFolderIndex();
+        const QModelIndex part = model->index(0, 0, draft);
+        model->setType(part, BinderItemType::Folder);
+        model->setTitle(part, QStringLiteral("Part One"));
+        QVERIFY(model->insertRows(0, 11, part));
+        QVERIFY(model->insertRows(1, 1, draft));
+        QModelIndexList items;
+        for (int row = 0; row < 11; ++row)
+            items << model->index(row, 0, part);
+        items << model->index(1, 0, draft);
+        for (int i = 0; i < items.size(); ++i) {
+            const QString title = i == 11 ? QStringLiteral("Pier") : QStringLiteral("Scene %1").arg(i + 1);
+            model->setTitle(items.at(i), title);
+            model->setSynopsis(items.at(i), QStringLiteral("What happens in %1.").arg(title));
+            FOLTextDocument *text = model->textDocument(items.at(i));
+            QTextCursor(text).insertText(Opening);
+            model->releaseDocument(text);
+            scenes << model->identity(items.at(i));
+        }
+        QVERIFY(model->save(true));
+    }
+    for (const int scene : scenes) {
+        const QString gone = docsPathOf(path).filePath(documentFileName(
+            scene, scene == scenes.last() ? FOLTextDocument::Synopsis : FOLTextDocument::MainText));
+        QVERIFY2(QFile::remove(gone), qPrintable(gone));
+    }
+
+    m_program = std::make_unique<FOLRunningProgram>();
+    QVERIFY(m_program->launch(executable, {path}));
+    const QRect window = m_program->focusWindow(QStringLiteral("^Folianter - Many"));
+    QVERIFY2(!window.isEmpty(), qPrintable(m_program->failure()));
+    const QRect screen(0, 0, 1280, 1024);
+
+    // The Draft: Pier's card, and a notice of its synopsis.
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    const QString one = QStringLiteral("^Document Could Not Be Read$");
+    const bool told = !FOLScreen::findWindow(QStringLiteral("^Documents? Could Not Be Read$")).isEmpty();
+    QVERIFY2(told, qPrintable(m_program->failure()));
+    QRect first;
+    QVERIFY2(m_program->waitUntil(
+                 [&] {
+                     first = FOLScreen::findWindow(one, 0);
+                     return !first.isEmpty() && screen.contains(first);
+                 },
+                 QStringLiteral("the notice of one synopsis on the screen")),
+             qPrintable(m_program->failure()));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("12-one-gone"));
+
+    // Part One as combined text, while the notice is open: eleven more
+    // join it.
+    QVERIFY(FOLScreen::click(window.topLeft() + DraftRow));
+    QVERIFY(FOLScreen::key(QStringLiteral("Down")));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+1")));
+    // Grown, and wholly on the screen.
+    const QString many = QStringLiteral("^Documents Could Not Be Read$");
+    QRect grown;
+    const bool onScreen = m_program->waitUntil(
+        [&] {
+            grown = FOLScreen::findWindow(many, 0);
+            return grown.height() > first.height() && screen.contains(grown);
+        },
+        QStringLiteral("the grown notice wholly on the screen"));
+    FOLScreen::parkMouse();
+    FOLScreen::save(FOLScreen::grabScreen(QRect()), shot + QStringLiteral("13-twelve-gone"));
+    const QString where =
+        QStringLiteral("%1,%2 %3x%4").arg(grown.x()).arg(grown.y()).arg(grown.width()).arg(grown.height());
+    QVERIFY2(onScreen, qPrintable(where));
+    QVERIFY(FOLScreen::findWindow(one, 0).isEmpty());
+
+    // OK, in the box's bottom right corner, closes it with a click.
+    QVERIFY(FOLScreen::click(grown.bottomRight() - QPoint(50, 22)));
+    QVERIFY2(m_program->waitForNoWindow(many), qPrintable(m_program->failure()));
+    QVERIFY2(!m_program->focusWindow(QStringLiteral("^Folianter - Many")).isEmpty(),
+             qPrintable(m_program->failure()));
+    QVERIFY(FOLScreen::key(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForEnd(), qPrintable(m_program->failure()));
 }
 
 QTEST_MAIN(tst_ReadInPartOnScreen)
