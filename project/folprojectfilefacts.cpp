@@ -62,14 +62,14 @@ QHash<QString, int> places(const QStringList &order)
 }
 
 // The sections of the project that list entries (labels, statuses,
-// metadata fields, completions, keywords): each entry is a piece of its
-// own, so that what two programs each added, renamed or removed in one
-// list are told apart.
+// metadata fields, completions, keywords, references): each entry is a
+// piece of its own, so that what two programs each added, renamed or
+// removed in one list are told apart.
 bool listsEntries(QStringView name)
 {
     return name == QLatin1String("LabelSettings") || name == QLatin1String("StatusSettings") ||
            name == QLatin1String("CustomMetaDataSettings") || name == QLatin1String("AutoCompleteList") ||
-           name == QLatin1String("Keywords");
+           name == QLatin1String("Keywords") || name == QLatin1String("ProjectReferences");
 }
 
 } // namespace

@@ -2548,6 +2548,14 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
         {"keyword rename", "something else",
          "keywords=Daybreak,Nightfall;Alpha keywords=Daybreak;Beta keywords=Nightfall", {renamed}, false},
         {"keyword rename", "nothing", "keywords=Daybreak,Dusk;Alpha keywords=Daybreak", {renamed}, false},
+        // This one gives Beta Dawn as well: no rename of its own, and Beta
+        // keeps the keyword under its new title.
+        {"keyword rename", "gives it", "keywords=Daybreak,Dusk;Alpha keywords=Daybreak;Beta keywords=Daybreak,Dusk",
+         {renamed}, false},
+        // The other gives Beta Dawn, which this one renames: Beta has it under its new title.
+        {"keyword given", "renames it", "keywords=Daybreak,Dusk;Alpha keywords=Daybreak;Beta keywords=Daybreak,Dusk",
+         {QStringLiteral("It gave \"Beta\" the keywords \"Dusk\", \"Daybreak\": this window took that.")},
+         false},
         // The other removes Dawn: Alpha loses it.
         {"keyword removal", "the same", "Alpha keywords=;Beta keywords=Dawn,Dusk",
          {keptHere(QStringLiteral("the keyword \"Dawn\"")),
@@ -2839,7 +2847,16 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
             if (!model->insertRows(item("Alpha").row() + 1, 1, draft))
                 return false;
             model->setTitle(model->index(item("Alpha").row() + 1, 0, draft), QStringLiteral("Delta"));
+        } else if (kind == QLatin1String("keyword given")) {
+            if (!other)
+                return keywords->setTitle(keywords->indexForTitle(QStringLiteral("Dawn")),
+                                          QStringLiteral("Daybreak"));
+            model->setKeywordTitles(item("Beta"), {QStringLiteral("Dusk"), QStringLiteral("Dawn")});
         } else if (kind == QLatin1String("keyword rename")) {
+            if (!other && here == QLatin1String("gives it")) {
+                model->setKeywordTitles(item("Beta"), {QStringLiteral("Dusk"), QStringLiteral("Dawn")});
+                return true;
+            }
             const char *from = other || same ? "Dawn" : "Dusk";
             const char *to = other ? "Daybreak" : same ? "Sunrise" : "Nightfall";
             return keywords->setTitle(keywords->indexForTitle(QLatin1String(from)), QLatin1String(to));
@@ -2923,6 +2940,10 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
         }
         for (const QString &line : told)
             QVERIFY2(box.first().contains(line), qPrintable(when + ": " + line + "\n" + box.first()));
+        // Nothing is called added that nobody added.
+        if (std::none_of(told.cbegin(), told.cend(),
+                         [](const QString &line) { return line.startsWith(QLatin1String("It added")); }))
+            QVERIFY2(!box.first().contains(QLatin1String("It added")), qPrintable(when + ": " + box.first()));
         QVERIFY2((keptAfter.size() == keptBefore.size() + 1) == keptAside, qPrintable(when + ": " + box.first()));
         QVERIFY2(box.first().contains(QLatin1String(".other")) == keptAside, qPrintable(when + ": " + box.first()));
     }
