@@ -138,9 +138,8 @@ void takeReferences(QList<FOLReference> *ours, const QList<FOLReference> &before
         const FOLReference &their = theirs.at(j);
         const QString told = FOLProjectModel::tr("the project's reference %1").arg(quoted(nameOf(their)));
         // One this window added too, of the same title (or address).
-        const auto same = std::find_if(result.cbegin(), result.cend(), [&](const FOLReference &one) {
-            return nameOf(one) == nameOf(their);
-        });
+        const auto same = std::find_if(result.cbegin(), result.cend(),
+                                       [&](const FOLReference &one) { return nameOf(one) == nameOf(their); });
         if (same != result.cend()) {
             const int here = int(same - result.cbegin());
             if (*same != their)
