@@ -752,8 +752,8 @@ void tst_ValuesSavedElsewhere::projectReferencesOfBothStay_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("told");
 
-    const QString removed =
-        QStringLiteral("It removed the project's reference \"One\" from the project: this window removed it too.");
+    const QString removed = QStringLiteral(
+        "It removed the project's reference \"One\" from the project: this window removed it too.");
     const QString took = QStringLiteral("It changed the project's reference \"One\": this window took that.");
     const QString renamed =
         QStringLiteral("It changed the project's reference \"One\" to \"One-t\": this window took that.");
