@@ -523,7 +523,10 @@ void tst_CompileDialog::takesWhatAnotherProgramWrote_data()
     const int pageBreak = FOLCompileSeparators::PageBreak;
     const int custom = FOLCompileSeparators::Custom;
     const QString took = QStringLiteral("this window took its changes");
-    const QString stands = QStringLiteral("this window's stands");
+    // Named as the writer reads it, once.
+    const QString stands = QStringLiteral("Another program changed the compile setting \"Separators: from "
+                                          "text to text type\" of this project, which this window changed "
+                                          "too: this window's stands.");
     QTest::newRow("opened again") << false << "" << pageBreak << empty << took;
     QTest::newRow("open, nothing changed here") << true << "" << pageBreak << empty << took;
     QTest::newRow("open, another setting changed here") << true << "folder" << pageBreak << pageBreak << took;
@@ -589,6 +592,15 @@ void tst_CompileDialog::takesWhatAnotherProgramWrote()
     dialog.reject();
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(dialog.separatorsPage()->separatorType(false, false), textSeparator);
+
+    // Written again by another program with the same values (it opened
+    // and closed Compile): a newer file is no change.
+    writeAsOtherProgram(fileName, textKey, textSeparator);
+    writeAsOtherProgram(project.model->projectSettings()->fileName(), QStringLiteral("compileFormat"),
+                        project.model->projectSettings()->compileFormat());
+    dialog.loadSettings();
+    dialog.reject();
+    QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join(QLatin1Char('\n'))));
 }
 
 // "Compile For:" as another program chose it last, shown when opened again.
