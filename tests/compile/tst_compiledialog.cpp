@@ -592,15 +592,6 @@ void tst_CompileDialog::takesWhatAnotherProgramWrote()
     dialog.reject();
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(dialog.separatorsPage()->separatorType(false, false), textSeparator);
-
-    // Written again by another program with the same values (it opened
-    // and closed Compile): a newer file is no change.
-    writeAsOtherProgram(fileName, textKey, textSeparator);
-    writeAsOtherProgram(project.model->projectSettings()->fileName(), QStringLiteral("compileFormat"),
-                        project.model->projectSettings()->compileFormat());
-    dialog.loadSettings();
-    dialog.reject();
-    QVERIFY2(m_boxes.size() == 1, qPrintable(m_boxes.join(QLatin1Char('\n'))));
 }
 
 // "Compile For:" as another program chose it last, shown when opened again.

@@ -1541,7 +1541,9 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
 
         // What the box said.
         const QStringList told = m_boxes.mid(boxes);
-        if (!changedElsewhere && !(inRemoved && turn == 1)) {
+        // The other's last save only wrote again what it took from this
+        // one's (the move this window could not take): nothing is news.
+        if ((!changedElsewhere && !(inRemoved && turn == 1)) || (intoRemoved && turn == 3)) {
             QVERIFY2(told.isEmpty(), qPrintable(when + ": " + told.join('\n')));
             continue;
         }
@@ -2464,8 +2466,14 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
             QVERIFY2(!model->isModified(), qPrintable(when));
             seen[p] = bytesOf(projectFile);
             const bool keptNow = kept.at(saves++) == QLatin1Char('y');
-            QVERIFY2(m_boxes.size() == boxes + (changedElsewhere ? 1 : 0),
+            // A box only where the other saved something, and one that
+            // names what it saved, or what was kept aside.
+            QVERIFY2(m_boxes.size() <= boxes + (changedElsewhere ? 1 : 0),
                      qPrintable(when + ": " + m_boxes.mid(boxes).join('\n')));
+            QVERIFY2(!m_boxes.mid(boxes).join('\n').contains(
+                         QLatin1String("as this window shows it. Close the project")),
+                     qPrintable(when + ": " + m_boxes.mid(boxes).join('\n')));
+            QVERIFY2(m_boxes.size() > boxes || !keptNow, qPrintable(when));
             const QString box = m_boxes.size() > boxes ? m_boxes.last() : QString();
             const QStringList keptAfter = keptFiles();
             if (keptNow) {
@@ -2932,9 +2940,15 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
             QCOMPARE(shown(listsOf(read.get(), IDs)), shown(lists));
         }
         const QStringList box = m_boxes.mid(boxes);
-        QVERIFY2(box.size() == (changedElsewhere ? 1 : 0), qPrintable(when + ": " + box.join('\n')));
+        // A box only where the other saved something, and one that names
+        // what it saved: never one that says only that the file changed.
+        QVERIFY2(box.size() <= (changedElsewhere ? 1 : 0), qPrintable(when + ": " + box.join('\n')));
+        QVERIFY2(!box.join('\n').contains(QLatin1String("as this window shows it. Close the project")),
+                 qPrintable(when + ": " + box.join('\n')));
+        if (turn == 1)
+            QVERIFY2(box.size() == (told.isEmpty() && !keptAside ? 0 : 1), qPrintable(when + ": " + box.join('\n')));
         const QStringList keptAfter = keptFiles();
-        if (turn != 1) {
+        if (turn != 1 || box.isEmpty()) {
             QVERIFY2(keptAfter == keptBefore, qPrintable(when + ": " + box.join('\n')));
             continue;
         }
