@@ -103,9 +103,9 @@ const QString compilePresetKey = QStringLiteral("compilePreset");
 // Takes into settings, key by key, the value the file holds now (onDisk)
 // where it differs from what this window read or wrote (before) while the
 // settings still hold that; only those keys when given. A key both changed
-// keeps the settings' value and is counted in kept.
+// keeps the settings' value and is listed in kept.
 bool takeChanged(QSettings *settings, const QMap<QString, QVariant> &before,
-                 const QMap<QString, QVariant> &onDisk, const QStringList &only, int *kept)
+                 const QMap<QString, QVariant> &onDisk, const QStringList &only, QStringList *kept)
 {
     QStringList keys = only;
     if (keys.isEmpty()) {
@@ -120,7 +120,7 @@ bool takeChanged(QSettings *settings, const QMap<QString, QVariant> &before,
         if (FOLSettingsCarry::sameValue(key, theirs, was) || FOLSettingsCarry::sameValue(key, ours, theirs))
             continue;
         if (!FOLSettingsCarry::sameValue(key, ours, was)) {
-            ++*kept;
+            *kept << key;
             continue;
         }
         if (theirs.isValid())
@@ -130,6 +130,24 @@ bool takeChanged(QSettings *settings, const QMap<QString, QVariant> &before,
         took = true;
     }
     return took;
+}
+
+// A key as the writer reads it: its group, then its words
+// ("Separators/FromText/toTextType" is "Separators: from text to text type").
+QString readableKey(const QString &key)
+{
+    QStringList parts = key.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString group = parts.size() > 1 ? parts.takeFirst() : QString();
+    QString words;
+    for (const QString &part : qAsConst(parts)) {
+        for (int at = 0; at < part.size(); ++at) {
+            const QChar c = part.at(at);
+            if (!words.isEmpty() && (c.isUpper() || at == 0) && !words.endsWith(QLatin1Char(' ')))
+                words += QLatin1Char(' ');
+            words += c.toLower();
+        }
+    }
+    return group.isEmpty() ? words : group + QStringLiteral(": ") + words;
 }
 
 QMap<QString, QVariant> onlyKeys(const QMap<QString, QVariant> &values, const QStringList &keys)
@@ -227,7 +245,7 @@ void FOLCompileDraft::rememberStoredValues()
 
 bool FOLCompileDraft::takeChangedElsewhere()
 {
-    int kept = 0;
+    QStringList kept;
     bool took = false;
     bool read = false;
     // A file gone (the folder moved, or removed by hand) is no setting
@@ -247,17 +265,43 @@ bool FOLCompileDraft::takeChangedElsewhere()
     }
     if (tookChoice)
         showProjectChoices();
-    if (!took && !tookChoice && kept == 0)
+    if (!took && !tookChoice && kept.isEmpty())
         return false;
     qWarning() << "the compile settings of" << (m_model ? m_model->path() : QString())
                << "were changed by another program; taken:" << (took || tookChoice) << "kept here:" << kept;
-    const QString text =
-        kept == 0 ? tr("Another program changed the compile settings of this project since this window read "
-                       "them: this window took its changes.")
-                  : tr("Another program changed the compile settings of this project since this window read "
-                       "them. This window took the settings that only the other program changed; where both "
-                       "changed one (%n setting(s)), this window's stands.",
-                       nullptr, kept);
+    QStringList named;
+    for (const QString &key : qAsConst(kept)) {
+        named << QLatin1Char('"') +
+                     (key == compileFormatKey   ? tr("Compile For")
+                      : key == compilePresetKey ? tr("Format As")
+                                                : readableKey(key)) +
+                     QLatin1Char('"');
+    }
+    const QString between = tr(", ", "between settings");
+    QString text;
+    if (kept.isEmpty())
+        text = tr("Another program changed the compile settings of this project since this window read "
+                  "them: this window took its changes.");
+    else if (!took && !tookChoice && kept.size() == 1)
+        text = tr("Another program changed the compile setting %1 of this project, which this window changed "
+                  "too: this window's stands.")
+                   .arg(named.first());
+    else if (!took && !tookChoice)
+        text = tr("Another program changed %n compile settings of this project (%1), which this window "
+                  "changed too: this window's stand.",
+                  nullptr, kept.size())
+                   .arg(named.join(between));
+    else if (kept.size() == 1)
+        text = tr("Another program changed the compile settings of this project since this window read "
+                  "them. This window took the settings that only the other program changed; where both "
+                  "changed one, %1, this window's stands.")
+                   .arg(named.first());
+    else
+        text = tr("Another program changed the compile settings of this project since this window read "
+                  "them. This window took the settings that only the other program changed; where both "
+                  "changed the same %n settings (%1), this window's stand.",
+                  nullptr, kept.size())
+                   .arg(named.join(between));
     FOLMessageBox::notifyAside(QMessageBox::Information, this,
                                tr("Compile Settings Changed by Another Program"), text);
     return took || tookChoice;

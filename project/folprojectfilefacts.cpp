@@ -62,14 +62,37 @@ QHash<QString, int> places(const QStringList &order)
 }
 
 // The sections of the project that list entries (labels, statuses,
-// metadata fields, completions, keywords): each entry is a piece of its
-// own, so that what two programs each added, renamed or removed in one
-// list are told apart.
+// metadata fields, completions, keywords, references): each entry is a
+// piece of its own, so that what two programs each added, renamed or
+// removed in one list are told apart.
 bool listsEntries(QStringView name)
 {
     return name == QLatin1String("LabelSettings") || name == QLatin1String("StatusSettings") ||
            name == QLatin1String("CustomMetaDataSettings") || name == QLatin1String("AutoCompleteList") ||
-           name == QLatin1String("Keywords");
+           name == QLatin1String("Keywords") || name == QLatin1String("ProjectReferences");
+}
+
+// An item's setting as the file holds it, its labels, statuses and
+// keywords named by their titles rather than their IDs.
+QString namedEntries(const QString &text, const QHash<QString, QString> &labels,
+                     const QHash<QString, QString> &statuses, const QHash<QString, QString> &keywords)
+{
+    static const QRegularExpression entryIDs(QStringLiteral("<(LabelID|StatusID|KeywordID)>([^<]*)</\\1>"));
+    QString named;
+    int from = 0;
+    for (QRegularExpressionMatchIterator it = entryIDs.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString kind = match.captured(1);
+        const QHash<QString, QString> &titles = kind == QLatin1String("LabelID")    ? labels
+                                                : kind == QLatin1String("StatusID") ? statuses
+                                                                                    : keywords;
+        const QString ID = match.captured(2);
+        named += text.mid(from, match.capturedStart() - from) + QLatin1Char('<') + kind.chopped(2) +
+                 QLatin1Char('>') + titles.value(ID, QLatin1Char('#') + ID) + QLatin1String("</") +
+                 kind.chopped(2) + QLatin1Char('>');
+        from = match.capturedEnd();
+    }
+    return named + text.mid(from);
 }
 
 } // namespace
@@ -158,8 +181,8 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
                 const QString text = elementText(reader);
                 if (text.isNull())
                     return;
-                const QString key =
-                    open.last() + QLatin1Char(' ') + (seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen));
+                const QString key = open.last() + QLatin1Char(' ') +
+                                    (seen == 0 ? name : QStringLiteral("%1#%2").arg(name).arg(seen));
                 // Its label, status and keywords are named by their titles
                 // once the project's lists are read.
                 if (name == QLatin1String("MetaData") || name == QLatin1String("Keywords"))
@@ -173,24 +196,13 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
     }
     for (auto it = children.cbegin(); it != children.cend(); ++it)
         m_orders.insert(it.key(), {*it});
-    static const QRegularExpression entryIDs(QStringLiteral("<(LabelID|StatusID|KeywordID)>([^<]*)</\\1>"));
     for (const auto &[key, text] : qAsConst(namedLater)) {
-        QString named;
-        int from = 0;
-        for (QRegularExpressionMatchIterator it = entryIDs.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            const QString kind = match.captured(1);
-            const QHash<QString, QString> &titles = kind == QLatin1String("LabelID")    ? m_labelTitles
-                                                    : kind == QLatin1String("StatusID") ? m_statusTitles
-                                                                                        : m_keywordTitles;
-            const QString ID = match.captured(2);
-            named += text.mid(from, match.capturedStart() - from) + QLatin1Char('<') + kind.chopped(2) +
-                     QLatin1Char('>') + titles.value(ID, QLatin1Char('#') + ID) + QLatin1String("</") +
-                     kind.chopped(2) + QLatin1Char('>');
-            from = match.capturedEnd();
-        }
-        insert(key, named + text.mid(from));
+        insert(key, namedEntries(text, m_labelTitles, m_statusTitles, m_keywordTitles));
+        if (key.endsWith(QLatin1String(" Keywords")))
+            m_itemKeywords.insert(key, text);
     }
+    for (auto it = m_keywordTitles.cbegin(); it != m_keywordTitles.cend(); ++it)
+        m_keywordNames[it.key()].insert(*it);
     m_labelTitles.clear();
     m_statusTitles.clear();
     m_keywordTitles.clear();
@@ -278,6 +290,8 @@ void FOLProjectFileFacts::add(const FOLProjectFileFacts &version)
         return;
     for (auto it = version.m_values.cbegin(); it != version.m_values.cend(); ++it)
         m_values[it.key()].unite(*it);
+    for (auto it = version.m_keywordNames.cbegin(); it != version.m_keywordNames.cend(); ++it)
+        m_keywordNames[it.key()].unite(*it);
     for (auto it = version.m_orders.cbegin(); it != version.m_orders.cend(); ++it) {
         QList<QStringList> &orders = m_orders[it.key()];
         for (const QStringList &order : *it) {
@@ -298,7 +312,8 @@ QStringList FOLProjectFileFacts::leftOut(const FOLProjectFileFacts &known, const
         const QSet<QByteArray> &here = ours.m_values.value(it.key());
         const QSet<QByteArray> &before = known.m_values.value(it.key());
         for (const QByteArray &value : *it) {
-            if (!here.contains(value) && !before.contains(value)) {
+            if (!here.contains(value) && !before.contains(value) &&
+                !theirs.renamedHere(it.key(), known, ours)) {
                 left << it.key();
                 break;
             }
@@ -334,4 +349,36 @@ QStringList FOLProjectFileFacts::leftOut(const FOLProjectFileFacts &known, const
     }
     std::sort(left.begin(), left.end());
     return left;
+}
+
+bool FOLProjectFileFacts::renamedHere(const QString &key, const FOLProjectFileFacts &known,
+                                      const FOLProjectFileFacts &ours) const
+{
+    // An item's keywords as theirs names them, with each keyword that ours
+    // renamed since (a title its ID had in a version known, which ours
+    // gives no keyword) under ours' title: as ours has them, nothing is lost.
+    const auto text = m_itemKeywords.constFind(key);
+    if (text == m_itemKeywords.cend())
+        return false;
+    QHash<QString, QString> titles;
+    QSet<QString> ourTitles;
+    for (const QSet<QString> &each : ours.m_keywordNames)
+        ourTitles.unite(each);
+    bool renamed = false;
+    for (auto it = m_keywordNames.cbegin(); it != m_keywordNames.cend(); ++it) {
+        const QString their = it->isEmpty() ? QString() : *it->cbegin();
+        const QSet<QString> own = ours.m_keywordNames.value(it.key());
+        if (it->size() == 1 && own.size() == 1 && !own.contains(their) && !ourTitles.contains(their) &&
+            known.m_keywordNames.value(it.key()).contains(their)) {
+            titles.insert(it.key(), *own.cbegin());
+            renamed = true;
+        } else {
+            titles.insert(it.key(), their);
+        }
+    }
+    if (!renamed)
+        return false;
+    const QByteArray digest =
+        QCryptographicHash::hash(namedEntries(*text, {}, {}, titles).toUtf8(), QCryptographicHash::Sha1);
+    return ours.m_values.value(key).contains(digest);
 }

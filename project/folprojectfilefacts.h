@@ -48,6 +48,11 @@ private:
     // false when the file ends inside it or it nests too deep.
     bool readEntries(QXmlStreamReader &reader, const QString &section);
     void insert(const QString &key, const QString &value);
+    // Whether the piece of these facts (theirs) under key is an item's
+    // keywords that ours holds once the keywords ours renamed since a
+    // version known are named as ours names them.
+    bool renamedHere(const QString &key, const FOLProjectFileFacts &known,
+                     const FOLProjectFileFacts &ours) const;
 
     // Each piece, by what it is, with the digests of the values it had.
     QHash<QString, QSet<QByteArray>> m_values;
@@ -60,6 +65,10 @@ private:
     QHash<QString, QString> m_labelTitles;
     QHash<QString, QString> m_statusTitles;
     QHash<QString, QString> m_keywordTitles;
+    // The keywords' titles by their IDs (of gathered facts, every title
+    // each ID had), and the items' keywords as the file names them, by ID.
+    QHash<QString, QSet<QString>> m_keywordNames;
+    QHash<QString, QString> m_itemKeywords;
 };
 
 #endif // FOLPROJECTFILEFACTS_H

@@ -560,18 +560,24 @@ void FOLProjectModel::tellSavedElsewhere(PendingSave &pending, bool saved)
         return;
     const PendingSave::SavedElsewhere told = *pending.savedElsewhere;
     pending.savedElsewhere.reset();
+    const QString takenIn =
+        takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere, told.bothMoved,
+                    told.notMoved) +
+        deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptWithout, told.keptThere) +
+        told.valuesTaken;
+    // Saved over a file that holds nothing new (written again as it was,
+    // or its entries in another order): there is nothing to tell.
+    if (saved && !told.copy && told.keptAs.isEmpty() && takenIn.trimmed().isEmpty() && told.added == 0 &&
+        told.versions == 0 && told.noteVersions == 0 && told.notesAdded == 0 && told.theirVersions == 0 &&
+        told.moved.isEmpty())
+        return;
     // The save may end while the writer types (an autosave, or one that
     // ends in the background): the box never takes the keys meant for the text.
-    FOLMessageBox::notifyAside(
-        QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
-        tr("Project Changed by Another Program"),
-        savedElsewhereText(
-            told.projectFile, told.projectFileChanged, told.keptAs, told.added, told.versions,
-            told.notesAdded, told.noteVersions, told.folderTitle, told.moved, saved, told.versionTitles,
-            told.noteVersionTitles, told.theirVersions,
-            takenInText(told.renamed, told.bothRenamed, told.placed, told.movedThere, told.bothMoved,
-                        told.notMoved) +
-                deletedElsewhereText(told.deletedToo, told.keptChanged, told.keptWithout, told.keptThere) +
-                told.valuesTaken,
-            told.copy));
+    FOLMessageBox::notifyAside(QMessageBox::Warning, qobject_cast<QWidget *>(QObject::parent()),
+                               tr("Project Changed by Another Program"),
+                               savedElsewhereText(told.projectFile, told.projectFileChanged, told.keptAs,
+                                                  told.added, told.versions, told.notesAdded,
+                                                  told.noteVersions, told.folderTitle, told.moved, saved,
+                                                  told.versionTitles, told.noteVersionTitles,
+                                                  told.theirVersions, takenIn, told.copy));
 }

@@ -52,61 +52,116 @@ QString quoted(const QString &text)
 }
 
 // The project's references as both programs changed them since this
-// window read or wrote them (before): each reference, named by its title
-// (or address where it has none), is added, changed or removed as the other
-// program did, unless this window changed it too, where this window's stands.
+// window read or wrote them (before): each reference is known by its title,
+// else by its address (one renamed keeps its address), and is added,
+// changed or removed as the other program did, unless this window changed it
+// too, where this window's stands. This window's order stays; one the other
+// added goes after the reference before it there, else first or last.
 void takeReferences(QList<FOLReference> *ours, const QList<FOLReference> &before,
                     const QList<FOLReference> &theirs, QStringList *added, QStringList *changed,
                     QStringList *removed, QStringList *kept)
 {
-    const auto nameOf = [](const FOLReference &reference) {
-        if (!reference.title.isEmpty())
-            return reference.title;
-        return reference.isInternal() ? QString::number(reference.internalId) : reference.url.toString();
+    const auto addressOf = [](const FOLReference &reference) {
+        return reference.isInternal() ? QLatin1Char('#') + QString::number(reference.internalId)
+                                      : reference.url.toString();
     };
-    const auto find = [&nameOf](const QList<FOLReference> &list, const QString &name) {
-        return std::find_if(list.cbegin(), list.cend(),
-                            [&](const FOLReference &reference) { return nameOf(reference) == name; });
+    const auto nameOf = [&addressOf](const FOLReference &reference) {
+        return reference.title.isEmpty() ? addressOf(reference) : reference.title;
     };
-    QStringList names;
-    for (const QList<FOLReference> *list : {&before, &theirs}) {
-        for (const FOLReference &reference : *list)
-            names << nameOf(reference);
-    }
-    names.removeDuplicates();
-    for (const QString &name : qAsConst(names)) {
-        const auto was = find(before, name);
-        const auto their = find(theirs, name);
-        const auto own = find(*ours, name);
-        const bool wasThere = was != before.cend();
-        const bool theirThere = their != theirs.cend();
-        const bool ownThere = own != ours->cend();
-        const auto same = [](bool oneThere, const FOLReference &one, bool otherThere,
-                             const FOLReference &other) {
-            return oneThere == otherThere && (!oneThere || one == other);
-        };
-        static const FOLReference none;
-        const FOLReference &w = wasThere ? *was : none;
-        const FOLReference &t = theirThere ? *their : none;
-        const FOLReference &o = ownThere ? *own : none;
-        if (same(theirThere, t, wasThere, w) || same(ownThere, o, theirThere, t))
+    // For each reference of before, the place of the same one in list (-1
+    // for none): of the same title, else of the same address among those
+    // of no title before had.
+    const auto match = [&](const QList<FOLReference> &list) {
+        QVector<int> at(before.size(), -1);
+        QVector<bool> used(list.size(), false);
+        for (int i = 0; i < before.size(); ++i) {
+            for (int j = 0; j < list.size() && !before.at(i).title.isEmpty(); ++j) {
+                if (!used.at(j) && list.at(j).title == before.at(i).title) {
+                    at[i] = j;
+                    used[j] = true;
+                    break;
+                }
+            }
+        }
+        for (int i = 0; i < before.size(); ++i) {
+            for (int j = 0; j < list.size() && at.at(i) < 0; ++j) {
+                if (!used.at(j) && addressOf(list.at(j)) == addressOf(before.at(i)) &&
+                    std::none_of(before.cbegin(), before.cend(), [&](const FOLReference &one) {
+                        return !one.title.isEmpty() && one.title == list.at(j).title;
+                    })) {
+                    at[i] = j;
+                    used[j] = true;
+                }
+            }
+        }
+        return at;
+    };
+    const QVector<int> theirAt = match(theirs);
+    const QVector<int> ownAt = match(*ours);
+    QList<FOLReference> result = *ours;
+    // Those of ours, by their places, that go.
+    QVector<bool> gone(ours->size(), false);
+    for (int i = 0; i < before.size(); ++i) {
+        const FOLReference &was = before.at(i);
+        const int t = theirAt.at(i);
+        const int o = ownAt.at(i);
+        if (t >= 0 && theirs.at(t) == was)
             continue;
-        const QString told = FOLProjectModel::tr("the project's reference %1").arg(quoted(name));
-        if (!same(ownThere, o, wasThere, w)) {
+        if ((t < 0 && o < 0) || (t >= 0 && o >= 0 && theirs.at(t) == ours->at(o)))
+            continue;
+        const QString told = FOLProjectModel::tr("the project's reference %1").arg(quoted(nameOf(was)));
+        if (o < 0 || ours->at(o) != was) {
             *kept << told;
             continue;
         }
-        const int at = ownThere ? int(own - ours->cbegin()) : -1;
-        if (!theirThere) {
-            ours->removeAt(at);
+        if (t < 0) {
+            gone[o] = true;
             *removed << told;
-        } else if (!ownThere) {
-            ours->append(t);
-            *added << told;
-        } else {
-            (*ours)[at] = t;
-            *changed << told;
+            continue;
         }
+        result[o] = theirs.at(t);
+        if (nameOf(theirs.at(t)) != nameOf(was))
+            *changed << FOLProjectModel::tr("%1 to %2", "a rename").arg(told, quoted(nameOf(theirs.at(t))));
+        else
+            *changed << told;
+    }
+    // Those it added: after the one before it there that this window has.
+    QHash<int, int> placeOfTheirs; // their place -> our place
+    for (int i = 0; i < before.size(); ++i) {
+        if (theirAt.at(i) >= 0 && ownAt.at(i) >= 0 && !gone.at(ownAt.at(i)))
+            placeOfTheirs.insert(theirAt.at(i), ownAt.at(i));
+    }
+    QVector<QList<FOLReference>> after(ours->size() + 1);
+    for (int j = 0; j < theirs.size(); ++j) {
+        if (theirAt.contains(j))
+            continue;
+        const FOLReference &their = theirs.at(j);
+        const QString told = FOLProjectModel::tr("the project's reference %1").arg(quoted(nameOf(their)));
+        // One this window added too, of the same title (or address).
+        const auto same = std::find_if(result.cbegin(), result.cend(),
+                                       [&](const FOLReference &one) { return nameOf(one) == nameOf(their); });
+        if (same != result.cend()) {
+            const int here = int(same - result.cbegin());
+            if (*same != their)
+                *kept << told;
+            placeOfTheirs.insert(j, here);
+            continue;
+        }
+        int place = -1;
+        for (int k = j - 1; k >= 0 && place < 0; --k)
+            place = placeOfTheirs.value(k, -1);
+        if (place < 0 && j > 0)
+            place = ours->size() - 1;
+        after[place + 1] << their;
+        placeOfTheirs.insert(j, place);
+        *added << told;
+    }
+    ours->clear();
+    *ours << after.at(0);
+    for (int o = 0; o < result.size(); ++o) {
+        if (!gone.at(o))
+            *ours << result.at(o);
+        *ours << after.at(o + 1);
     }
 }
 
@@ -220,6 +275,8 @@ QHash<int, int> takeEntries(QList<Entry> *ours, const QList<Entry> &listed, cons
 // this window neither changed it nor gave it to an item since (givenHere)
 // and keeps nothing under it; where both changed one, this window's stands.
 // Listed follows what is taken: its items carry the new titles, or none.
+// One renamed here only is the same keyword under this window's title in
+// what the other gave items (theirsAsOurs, as one both renamed).
 void takeKeywords(
     FOLKeywordModel *ours, const FOLKeywordModel *theirs, FOLListedValues *listed,
     const std::function<bool(const std::function<bool(const FOLListedValues::Item &)> &)> &givenHere,
@@ -253,8 +310,17 @@ void takeKeywords(
         const QString named = FOLProjectModel::tr("the keyword %1").arg(quoted(was.title));
         const Keyword their = theirs->keyword(ID);
         const bool theirsHas = theirs->contains(ID);
-        if (theirsHas && their.title == was.title)
+        if (theirsHas && their.title == was.title) {
+            // Renamed here only: what it gave items under the old title
+            // they have under this window's.
+            const QModelIndex own = ours->indexForID(ID);
+            if (own.isValid() && ours->keyword(ID).title != was.title &&
+                !theirs->indexForTitle(ours->keyword(ID).title).isValid()) {
+                theirsAsOurs->insert(was.title, ours->keyword(ID).title);
+                retitle(was.title, ours->keyword(ID).title);
+            }
             continue;
+        }
         // By its title it is still there: nothing of it was changed.
         if (theirs->indexForTitle(was.title).isValid())
             continue;

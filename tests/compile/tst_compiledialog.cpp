@@ -523,7 +523,10 @@ void tst_CompileDialog::takesWhatAnotherProgramWrote_data()
     const int pageBreak = FOLCompileSeparators::PageBreak;
     const int custom = FOLCompileSeparators::Custom;
     const QString took = QStringLiteral("this window took its changes");
-    const QString stands = QStringLiteral("this window's stands");
+    // Named as the writer reads it, once.
+    const QString stands = QStringLiteral("Another program changed the compile setting \"Separators: from "
+                                          "text to text type\" of this project, which this window changed "
+                                          "too: this window's stands.");
     QTest::newRow("opened again") << false << "" << pageBreak << empty << took;
     QTest::newRow("open, nothing changed here") << true << "" << pageBreak << empty << took;
     QTest::newRow("open, another setting changed here") << true << "folder" << pageBreak << pageBreak << took;

@@ -1541,7 +1541,9 @@ void tst_ProjectSavedElsewhere::titlesAndPlacesOfBothStay()
 
         // What the box said.
         const QStringList told = m_boxes.mid(boxes);
-        if (!changedElsewhere && !(inRemoved && turn == 1)) {
+        // The other's last save only wrote again what it took from this
+        // one's (the move this window could not take): nothing is news.
+        if ((!changedElsewhere && !(inRemoved && turn == 1)) || (intoRemoved && turn == 3)) {
             QVERIFY2(told.isEmpty(), qPrintable(when + ": " + told.join('\n')));
             continue;
         }
@@ -2464,8 +2466,14 @@ void tst_ProjectSavedElsewhere::theOthersProjectFileIsKeptOnlyForWhatTheSaveLeav
             QVERIFY2(!model->isModified(), qPrintable(when));
             seen[p] = bytesOf(projectFile);
             const bool keptNow = kept.at(saves++) == QLatin1Char('y');
-            QVERIFY2(m_boxes.size() == boxes + (changedElsewhere ? 1 : 0),
+            // A box only where the other saved something, and one that
+            // names what it saved, or what was kept aside.
+            QVERIFY2(m_boxes.size() <= boxes + (changedElsewhere ? 1 : 0),
                      qPrintable(when + ": " + m_boxes.mid(boxes).join('\n')));
+            QVERIFY2(!m_boxes.mid(boxes).join('\n').contains(
+                         QLatin1String("as this window shows it. Close the project")),
+                     qPrintable(when + ": " + m_boxes.mid(boxes).join('\n')));
+            QVERIFY2(m_boxes.size() > boxes || !keptNow, qPrintable(when));
             const QString box = m_boxes.size() > boxes ? m_boxes.last() : QString();
             const QStringList keptAfter = keptFiles();
             if (keptNow) {
@@ -2548,6 +2556,14 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
         {"keyword rename", "something else",
          "keywords=Daybreak,Nightfall;Alpha keywords=Daybreak;Beta keywords=Nightfall", {renamed}, false},
         {"keyword rename", "nothing", "keywords=Daybreak,Dusk;Alpha keywords=Daybreak", {renamed}, false},
+        // This one gives Beta Dawn as well: no rename of its own, and Beta
+        // keeps the keyword under its new title.
+        {"keyword rename", "gives it", "keywords=Daybreak,Dusk;Alpha keywords=Daybreak;Beta keywords=Daybreak,Dusk",
+         {renamed}, false},
+        // The other gives Beta Dawn, which this one renames: Beta has it under its new title.
+        {"keyword given", "renames it", "keywords=Daybreak,Dusk;Alpha keywords=Daybreak;Beta keywords=Daybreak,Dusk",
+         {QStringLiteral("It gave \"Beta\" the keywords \"Dusk\", \"Daybreak\": this window took that.")},
+         false},
         // The other removes Dawn: Alpha loses it.
         {"keyword removal", "the same", "Alpha keywords=;Beta keywords=Dawn,Dusk",
          {keptHere(QStringLiteral("the keyword \"Dawn\"")),
@@ -2839,7 +2855,16 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
             if (!model->insertRows(item("Alpha").row() + 1, 1, draft))
                 return false;
             model->setTitle(model->index(item("Alpha").row() + 1, 0, draft), QStringLiteral("Delta"));
+        } else if (kind == QLatin1String("keyword given")) {
+            if (!other)
+                return keywords->setTitle(keywords->indexForTitle(QStringLiteral("Dawn")),
+                                          QStringLiteral("Daybreak"));
+            model->setKeywordTitles(item("Beta"), {QStringLiteral("Dusk"), QStringLiteral("Dawn")});
         } else if (kind == QLatin1String("keyword rename")) {
+            if (!other && here == QLatin1String("gives it")) {
+                model->setKeywordTitles(item("Beta"), {QStringLiteral("Dusk"), QStringLiteral("Dawn")});
+                return true;
+            }
             const char *from = other || same ? "Dawn" : "Dusk";
             const char *to = other ? "Daybreak" : same ? "Sunrise" : "Nightfall";
             return keywords->setTitle(keywords->indexForTitle(QLatin1String(from)), QLatin1String(to));
@@ -2915,14 +2940,24 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
             QCOMPARE(shown(listsOf(read.get(), IDs)), shown(lists));
         }
         const QStringList box = m_boxes.mid(boxes);
-        QVERIFY2(box.size() == (changedElsewhere ? 1 : 0), qPrintable(when + ": " + box.join('\n')));
+        // A box only where the other saved something, and one that names
+        // what it saved: never one that says only that the file changed.
+        QVERIFY2(box.size() <= (changedElsewhere ? 1 : 0), qPrintable(when + ": " + box.join('\n')));
+        QVERIFY2(!box.join('\n').contains(QLatin1String("as this window shows it. Close the project")),
+                 qPrintable(when + ": " + box.join('\n')));
+        if (turn == 1)
+            QVERIFY2(box.size() == (told.isEmpty() && !keptAside ? 0 : 1), qPrintable(when + ": " + box.join('\n')));
         const QStringList keptAfter = keptFiles();
-        if (turn != 1) {
+        if (turn != 1 || box.isEmpty()) {
             QVERIFY2(keptAfter == keptBefore, qPrintable(when + ": " + box.join('\n')));
             continue;
         }
         for (const QString &line : told)
             QVERIFY2(box.first().contains(line), qPrintable(when + ": " + line + "\n" + box.first()));
+        // Nothing is called added that nobody added.
+        if (std::none_of(told.cbegin(), told.cend(),
+                         [](const QString &line) { return line.startsWith(QLatin1String("It added")); }))
+            QVERIFY2(!box.first().contains(QLatin1String("It added")), qPrintable(when + ": " + box.first()));
         QVERIFY2((keptAfter.size() == keptBefore.size() + 1) == keptAside, qPrintable(when + ": " + box.first()));
         QVERIFY2(box.first().contains(QLatin1String(".other")) == keptAside, qPrintable(when + ": " + box.first()));
     }

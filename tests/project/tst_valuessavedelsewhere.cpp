@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -742,17 +743,20 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
 void tst_ValuesSavedElsewhere::projectReferencesOfBothStay_data()
 {
     QTest::addColumn<bool>("earlier");
-    // What each program does to the reference "One": "remove", "change",
-    // "add Two" (a new reference), or nothing (it types into a scene).
+    // What each program does to the reference "One": "remove", "change"
+    // (its address), "rename" (its title, as "One-t"), "add Two" (or
+    // "add Three": a new reference), or nothing (it types into a scene).
     QTest::addColumn<QString>("theirs");
     QTest::addColumn<QString>("ours");
-    // The references afterwards, "title=address end", sorted.
+    // The references afterwards, "title=address end", in their order.
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("told");
 
-    const QString removed =
-        QStringLiteral("It removed the project's reference \"One\" from the project: this window removed it too.");
+    const QString removed = QStringLiteral(
+        "It removed the project's reference \"One\" from the project: this window removed it too.");
     const QString took = QStringLiteral("It changed the project's reference \"One\": this window took that.");
+    const QString renamed =
+        QStringLiteral("It changed the project's reference \"One\" to \"One-t\": this window took that.");
     const QString stands =
         QStringLiteral("It changed the project's reference \"%1\", which this window changed "
                        "too: this window's stand.");
@@ -766,14 +770,22 @@ void tst_ValuesSavedElsewhere::projectReferencesOfBothStay_data()
         };
         row("remove", "", "Keep=k", removed);
         row("remove", "add Two", "Keep=k|Two=o", removed);
-        row("change", "", "Keep=k|One=t", took);
-        row("change", "add Two", "Keep=k|One=t|Two=o", took);
-        row("add Two", "", "Keep=k|One=1|Two=t", added);
+        row("change", "", "One=t|Keep=k", took);
+        row("change", "add Two", "One=t|Keep=k|Two=o", took);
+        row("add Two", "", "One=1|Keep=k|Two=t", added);
         row("add Two", "remove", "Keep=k|Two=t", added);
-        row("change", "change", "Keep=k|One=o", stands.arg("One"));
-        row("remove", "change", "Keep=k|One=o", stands.arg("One"));
+        row("add Two", "add Three", "One=1|Keep=k|Two=t|Three=o", added);
+        row("rename", "", "One-t=1|Keep=k", renamed);
+        row("rename", "add Two", "One-t=1|Keep=k|Two=o", renamed);
+        row("rename", "change", "One=o|Keep=k", stands.arg("One"));
+        row("change", "rename", "One-o=1|Keep=k", stands.arg("One"));
+        row("rename", "rename", "One-o=1|Keep=k", stands.arg("One"));
+        row("rename", "remove", "Keep=k", stands.arg("One"));
+        row("remove", "rename", "One-o=1|Keep=k", stands.arg("One"));
+        row("change", "change", "One=o|Keep=k", stands.arg("One"));
+        row("remove", "change", "One=o|Keep=k", stands.arg("One"));
         row("change", "remove", "Keep=k", stands.arg("One"));
-        row("add Two", "add Two", "Keep=k|One=1|Two=o", stands.arg("Two"));
+        row("add Two", "add Two", "One=1|Keep=k|Two=o", stands.arg("Two"));
     }
 }
 
@@ -803,8 +815,10 @@ void tst_ValuesSavedElsewhere::projectReferencesOfBothStay()
             references.erase(one);
         else if (action == QLatin1String("change"))
             one->setUrl(QUrl(QStringLiteral("https://example.org/") + end));
-        else if (action == QLatin1String("add Two"))
-            references << reference(QStringLiteral("Two"), end);
+        else if (action == QLatin1String("rename"))
+            one->title = QStringLiteral("One-") + end;
+        else if (action.startsWith(QLatin1String("add ")))
+            references << reference(action.mid(4), end);
         else
             typeInScene(model, QStringLiteral(" More."));
         model->setProjectReferences(references);
@@ -813,7 +827,6 @@ void tst_ValuesSavedElsewhere::projectReferencesOfBothStay()
         QStringList all;
         for (const FOLReference &each : model->projectReferences())
             all << each.title + QLatin1Char('=') + each.url.path().mid(1);
-        all.sort();
         return all.join(QLatin1Char('|'));
     };
 
@@ -827,7 +840,7 @@ void tst_ValuesSavedElsewhere::projectReferencesOfBothStay()
     FOLProjectFolderFormat formatB;
     std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
     QVERIFY(b);
-    QCOMPARE(listed(b.get()), QStringLiteral("Keep=k|One=1"));
+    QCOMPARE(listed(b.get()), QStringLiteral("One=1|Keep=k"));
 
     act(a.get(), theirs, QStringLiteral("t"));
     QVERIFY(saveToTheEnd(a.get(), false));
@@ -844,6 +857,19 @@ void tst_ValuesSavedElsewhere::projectReferencesOfBothStay()
     QVERIFY2(box.contains(told), qPrintable(box));
     // A panel that shows them hears of what was taken.
     QCOMPARE(followed.isEmpty(), told.contains(QLatin1String("stand")));
+    // The other's project file is kept aside only where this window's
+    // stands against something it holds (not where it only removed).
+    QStringList asideFiles;
+    for (QDirIterator it(path, {QStringLiteral("*.other")}, QDir::Files | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        asideFiles << it.next();
+    const bool aside = told.contains(QLatin1String("stand")) && theirs != QLatin1String("remove");
+    QVERIFY2(asideFiles.isEmpty() != aside, qPrintable(asideFiles.join(QLatin1Char(' ')) + box));
+    // Both programs end with the same list, in the same order.
+    typeInScene(a.get(), QStringLiteral(" Later."));
+    QVERIFY(saveToTheEnd(a.get(), false));
+    QCOMPARE(listed(a.get()), expected);
 }
 
 void tst_ValuesSavedElsewhere::aDamagedProjectFileOfTheOtherTakesNothing_data()
