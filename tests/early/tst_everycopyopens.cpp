@@ -755,10 +755,13 @@ void tst_EveryCopyOpens::savesAfterACopyKeepEverySceneOnce()
         QVERIFY(a->save(true));
     expected.sort();
     theirs.sort();
-    // Known fault: after a template made while this window had changes of
-    // its own, the other's save brings back the scene it had just deleted
-    // for good, with a document gathered beside it (a save in place in the
-    // same steps does not).
+    // Known fault: a template saves the project in place first, and this
+    // window's save rewrites the files of the scene it took in from the
+    // other; the other, which then deleted that scene for good, takes those
+    // files for new ones at its save and gathers the scene back beside its
+    // documents. Any save in place with changes of this window's own in the
+    // same steps does the same; the backups and Save As leave the project
+    // unwritten.
     if (kind == QLatin1String("template") && ownChanges && then != QLatin1String("adds a scene") &&
         then != QLatin1String("does nothing"))
         QEXPECT_FAIL("", "the other's save after a template brings back the scene it deleted", Abort);
