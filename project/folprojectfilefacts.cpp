@@ -176,6 +176,19 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
                 settings.clear();
             } else if (name == QLatin1String("Children") || open.isEmpty()) {
                 continue;
+            } else if (name == QLatin1String("References")) {
+                // Each of its references is a piece of its own, as the
+                // project's are: what two programs each added to one item
+                // are told apart.
+                const QString key = open.last() + QLatin1String(" References ");
+                while (reader.readNext() != QXmlStreamReader::EndElement && !reader.atEnd()) {
+                    if (reader.tokenType() != QXmlStreamReader::StartElement)
+                        continue;
+                    const QString text = elementText(reader);
+                    if (text.isNull())
+                        return;
+                    insert(key + reader.name(), text);
+                }
             } else {
                 const int seen = settings[name]++;
                 const QString text = elementText(reader);

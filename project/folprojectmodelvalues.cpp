@@ -51,22 +51,36 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// The project's references as both programs changed them since this
-// window read or wrote them (before): each reference is known by its title,
-// else by its address (one renamed keeps its address), and is added,
-// changed or removed as the other program did, unless this window changed it
-// too, where this window's stands. This window's order stays; one the other
-// added goes after the reference before it there, else first or last.
-void takeReferences(QList<FOLReference> *ours, const QList<FOLReference> &before,
-                    const QList<FOLReference> &theirs, QStringList *added, QStringList *changed,
-                    QStringList *removed, QStringList *kept)
+// What taking the other program's references did, each reference by its
+// name (its title, else its address), quoted.
+struct ReferencesTaken
 {
+    QStringList added;
+    // Changed there only: the name it had, and its new one where that
+    // differs (else null).
+    QList<QPair<QString, QString>> changed;
+    QStringList removed;
+    // Changed by both, where this window's stands.
+    QStringList kept;
+};
+
+// A list of references (the project's, or an item's) as both programs
+// changed it since this window read or wrote it (before): each reference is
+// known by its title, else by its address (one renamed keeps its address),
+// and is added, changed or removed as the other program did, unless this
+// window changed it too, where this window's stands. This window's order
+// stays; one the other added goes after the reference before it there,
+// else first or last.
+ReferencesTaken takeReferences(QList<FOLReference> *ours, const QList<FOLReference> &before,
+                               const QList<FOLReference> &theirs)
+{
+    ReferencesTaken taken;
     const auto addressOf = [](const FOLReference &reference) {
         return reference.isInternal() ? QLatin1Char('#') + QString::number(reference.internalId)
                                       : reference.url.toString();
     };
     const auto nameOf = [&addressOf](const FOLReference &reference) {
-        return reference.title.isEmpty() ? addressOf(reference) : reference.title;
+        return quoted(reference.title.isEmpty() ? addressOf(reference) : reference.title);
     };
     // For each reference of before, the place of the same one in list (-1
     // for none): of the same title, else of the same address among those
@@ -109,21 +123,18 @@ void takeReferences(QList<FOLReference> *ours, const QList<FOLReference> &before
             continue;
         if ((t < 0 && o < 0) || (t >= 0 && o >= 0 && theirs.at(t) == ours->at(o)))
             continue;
-        const QString told = FOLProjectModel::tr("the project's reference %1").arg(quoted(nameOf(was)));
         if (o < 0 || ours->at(o) != was) {
-            *kept << told;
+            taken.kept << nameOf(was);
             continue;
         }
         if (t < 0) {
             gone[o] = true;
-            *removed << told;
+            taken.removed << nameOf(was);
             continue;
         }
         result[o] = theirs.at(t);
-        if (nameOf(theirs.at(t)) != nameOf(was))
-            *changed << FOLProjectModel::tr("%1 to %2", "a rename").arg(told, quoted(nameOf(theirs.at(t))));
-        else
-            *changed << told;
+        taken.changed << qMakePair(nameOf(was),
+                                   nameOf(theirs.at(t)) != nameOf(was) ? nameOf(theirs.at(t)) : QString());
     }
     // Those it added: after the one before it there that this window has.
     QHash<int, int> placeOfTheirs; // their place -> our place
@@ -136,14 +147,13 @@ void takeReferences(QList<FOLReference> *ours, const QList<FOLReference> &before
         if (theirAt.contains(j))
             continue;
         const FOLReference &their = theirs.at(j);
-        const QString told = FOLProjectModel::tr("the project's reference %1").arg(quoted(nameOf(their)));
         // One this window added too, of the same title (or address).
         const auto same = std::find_if(result.cbegin(), result.cend(),
                                        [&](const FOLReference &one) { return nameOf(one) == nameOf(their); });
         if (same != result.cend()) {
             const int here = int(same - result.cbegin());
             if (*same != their)
-                *kept << told;
+                taken.kept << nameOf(their);
             placeOfTheirs.insert(j, here);
             continue;
         }
@@ -154,7 +164,7 @@ void takeReferences(QList<FOLReference> *ours, const QList<FOLReference> &before
             place = ours->size() - 1;
         after[place + 1] << their;
         placeOfTheirs.insert(j, place);
-        *added << told;
+        taken.added << nameOf(their);
     }
     ours->clear();
     *ours << after.at(0);
@@ -163,6 +173,27 @@ void takeReferences(QList<FOLReference> *ours, const QList<FOLReference> &before
             *ours << result.at(o);
         *ours << after.at(o + 1);
     }
+    return taken;
+}
+
+// Names, each quoted already, as the box lists them.
+QString joinedNames(const QStringList &names)
+{
+    return names.join(FOLProjectModel::tr(", ", "between titles"));
+}
+
+// Some of an item's references, as the box names them: "the reference
+// "One"", "the references "One", "Two"" (of the item, where it is given).
+QString referencesNamed(const QStringList &names, const QString &item = QString())
+{
+    const int n = names.size();
+    if (item.isNull())
+        return (n == 1 ? FOLProjectModel::tr("the reference %1")
+                       : FOLProjectModel::tr("the references %1", nullptr, n))
+            .arg(joinedNames(names));
+    return (n == 1 ? FOLProjectModel::tr("the reference %1 of %2")
+                   : FOLProjectModel::tr("the references %1 of %2", nullptr, n))
+        .arg(joinedNames(names), quoted(item));
 }
 
 QString quotedList(const QStringList &texts)
@@ -628,8 +659,20 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
     take(&m_draftTarget, listed.draftTarget, other->draftTarget(), tr("the draft target"));
     take(&m_sessionTarget, listed.sessionTarget, other->sessionTarget(), tr("the session target"));
     QList<FOLReference> references = m_projectReferences;
-    takeReferences(&references, listed.projectReferences, other->projectReferences(), &added, &changed,
-                   &removed, &projectKept);
+    {
+        const ReferencesTaken taken =
+            takeReferences(&references, listed.projectReferences, other->projectReferences());
+        const QString named = tr("the project's reference %1");
+        for (const QString &name : taken.added)
+            added << named.arg(name);
+        for (const auto &[name, renamed] : taken.changed)
+            changed << (renamed.isNull() ? named.arg(name)
+                                         : tr("%1 to %2", "a rename").arg(named.arg(name), renamed));
+        for (const QString &name : taken.removed)
+            removed << named.arg(name);
+        for (const QString &name : taken.kept)
+            projectKept << named.arg(name);
+    }
     if (references != m_projectReferences) {
         m_projectReferences = references;
         emit referencesChanged();
@@ -676,8 +719,8 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         case FOLListedValues::References: {
             QStringList titles;
             for (const FOLReference &reference : item.references)
-                titles << reference.title;
-            return titles.isEmpty() ? tr("no references") : tr("the references %1").arg(quotedList(titles));
+                titles << quoted(reference.title);
+            return titles.isEmpty() ? tr("no references") : referencesNamed(titles);
         }
         case FOLListedValues::TextMode:
             return item.textMode.isEmpty() ? tr("the general text mode")
@@ -694,6 +737,8 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
     // names them.
     QList<QPair<QString, QStringList>> taken;
     QList<QPair<QString, QStringList>> kept;
+    // What it removed of the items' references, one sentence an item.
+    QStringList itemRemovals;
     QList<BinderItem *> items;
     forEachItem([&items](BinderItem *item) { items << item; });
     for (BinderItem *item : qAsConst(items)) {
@@ -719,13 +764,48 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         FOLListedValues::Item mapped = theirs;
         mapped.labelID = theirs.labelID < 0 ? theirs.labelID : labelIDs.value(theirs.labelID, -2);
         mapped.statusID = theirs.statusID < 0 ? theirs.statusID : statusIDs.value(theirs.statusID, -2);
+        const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
         QStringList took;
         QStringList notTaken;
+        bool referencesTaken = false;
         for (int value = 0; value < FOLListedValues::ValueCount; ++value) {
             const auto kind = static_cast<FOLListedValues::Value>(value);
             // Labels, statuses and keywords are compared by title.
             if (FOLListedValues::same(kind, theirs, *before) || FOLListedValues::same(kind, ours, mapped))
                 continue;
+            // Its references one by one, as the project's.
+            if (kind == FOLListedValues::References) {
+                QList<FOLReference> references = item->references;
+                const ReferencesTaken fromTheirs =
+                    takeReferences(&references, before->references, theirs.references);
+                if (!fromTheirs.added.isEmpty())
+                    took << referencesNamed(fromTheirs.added);
+                QStringList changedOnly;
+                QStringList renames;
+                for (const auto &[name, renamed] : fromTheirs.changed) {
+                    if (renamed.isNull())
+                        changedOnly << name;
+                    else
+                        renames << tr("%1 to %2", "a rename").arg(referencesNamed({name}, title), renamed);
+                }
+                if (!changedOnly.isEmpty())
+                    changed << referencesNamed(changedOnly, title);
+                changed << renames;
+                if (fromTheirs.removed.size() == 1)
+                    itemRemovals << tr("It removed the reference %1 from %2: this window removed it too.")
+                                        .arg(fromTheirs.removed.first(), quoted(title));
+                else if (fromTheirs.removed.size() > 1)
+                    itemRemovals << tr("It removed the references %1 from %2: this window removed them too.",
+                                       nullptr, fromTheirs.removed.size())
+                                        .arg(joinedNames(fromTheirs.removed), quoted(title));
+                if (!fromTheirs.kept.isEmpty())
+                    projectKept << referencesNamed(fromTheirs.kept, title);
+                if (references != item->references) {
+                    item->references = references;
+                    referencesTaken = true;
+                }
+                continue;
+            }
             const bool unknown = (kind == FOLListedValues::LabelValue && mapped.labelID == -2) ||
                                  (kind == FOLListedValues::StatusValue && mapped.statusID == -2);
             if (!FOLListedValues::same(kind, ours, *before) || unknown) {
@@ -770,10 +850,11 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         }
         // Changed where it was changed last.
         item->modified = std::max(ours.modified, theirs.modified);
-        const QString title = item->title.isEmpty() ? tr("Untitled") : item->title;
         if (!took.isEmpty()) {
             qWarning() << "item" << item->ID << "took values another program gave it:" << took;
             taken << qMakePair(title, took);
+        }
+        if (!took.isEmpty() || referencesTaken) {
             const QModelIndex index = indexForItem(item);
             emit dataChanged(index, index);
         }
@@ -804,6 +885,8 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         text +=
             QLatin1Char(' ') +
             tr("It removed %1 from the project: this window removed them too.").arg(removed.join(between));
+    for (const QString &sentence : qAsConst(itemRemovals))
+        text += QLatin1Char(' ') + sentence;
     if (keptHere.size() == 1)
         text += QLatin1Char(' ') + tr("It removed %1, which this window changed or gave a document since: "
                                       "this window keeps it.")

@@ -47,8 +47,8 @@ private slots:
     void aKeywordTheOtherAddsKeepsItsColour();
     void projectValuesOfBothStay_data();
     void projectValuesOfBothStay();
-    void projectReferencesOfBothStay_data();
-    void projectReferencesOfBothStay();
+    void referencesOfBothStay_data();
+    void referencesOfBothStay();
     void aDamagedProjectFileOfTheOtherTakesNothing_data();
     void aDamagedProjectFileOfTheOtherTakesNothing();
     void theProgramsOwnCollectionsAreNoneOfTheWriters_data();
@@ -88,6 +88,11 @@ struct ItemValue
     std::function<QString(FOLProjectModel *, const QModelIndex &)> get;
     // How the box names the value that get gave.
     std::function<QString(const QString &)> told;
+    // For a value the box tells of in sentences of its own: the one that
+    // says the other's value (theirs) was taken in place of was, and the
+    // one that says this window's stands against it.
+    std::function<QString(const QString &was, const QString &theirs)> taken = {};
+    std::function<QString(const QString &was, const QString &theirs)> stands = {};
 };
 
 // A value kept on the item alone, without a setter of its own: set as the
@@ -200,20 +205,33 @@ const QHash<QString, ItemValue> &itemValues()
               return QString::number(model->itemForIndex(index)->targetCount);
           },
           [](const QString &value) { return QStringLiteral("a document target of %1 words").arg(value); }}},
+        // One reference, renamed at every set (the item is given it
+        // first): an item's references are taken one by one, and a
+        // reference renamed is the same one.
         {QStringLiteral("references"),
          {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
-              FOLReference reference;
-              reference.setUrl(QUrl(QStringLiteral("https://example.org/") + name));
-              reference.title = QStringLiteral("Source ") + name;
-              model->setReferences(index, {reference});
+              QList<FOLReference> references = model->references(index);
+              if (references.isEmpty()) {
+                  references << FOLReference();
+                  references.first().setUrl(QUrl(QStringLiteral("https://example.org/source")));
+              }
+              references.first().title = QStringLiteral("Source ") + name;
+              model->setReferences(index, references);
           },
           [](FOLProjectModel *model, const QModelIndex &index) {
               const QList<FOLReference> references = model->references(index);
               return references.isEmpty() ? QString() : references.first().title;
           },
-          [](const QString &value) {
-              return value.isEmpty() ? QStringLiteral("no references")
-                                     : QStringLiteral("the references \"%1\"").arg(value);
+          [](const QString &value) { return QStringLiteral("the reference \"%1\"").arg(value); },
+          [](const QString &was, const QString &theirs) {
+              return QStringLiteral("It changed the reference \"%1\" of \"Alpha\" to \"%2\": this window "
+                                    "took that.")
+                  .arg(was, theirs);
+          },
+          [](const QString &was, const QString &) {
+              return QStringLiteral("It changed the reference \"%1\" of \"Alpha\", which this window "
+                                    "changed too: this window's stand.")
+                  .arg(was);
           }}},
         {QStringLiteral("text mode"),
          {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
@@ -332,7 +350,7 @@ void tst_ValuesSavedElsewhere::valuesOfBothStay()
     a->setTitle(a->indexForIdentity(alpha), QStringLiteral("Alpha"));
     if (value == QLatin1String("picture settings"))
         a->setType(a->indexForIdentity(alpha), BinderItemType::Image);
-    if (changeTime)
+    if (changeTime || value == QLatin1String("references"))
         item.set(a.get(), a->indexForIdentity(alpha), QStringLiteral("A0"));
     QVERIFY(a->save(true));
     FOLProjectFolderFormat formatB;
@@ -391,14 +409,15 @@ void tst_ValuesSavedElsewhere::valuesOfBothStay()
         }
         const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
         if (taken)
-            QVERIFY2(
-                box.contains(
-                    QStringLiteral("It gave \"Alpha\" %1: this window took that.").arg(item.told(theirs))),
-                qPrintable(when + ": " + box));
+            QVERIFY2(box.contains(item.taken ? item.taken(was, theirs)
+                                             : QStringLiteral("It gave \"Alpha\" %1: this window took that.")
+                                                   .arg(item.told(theirs))),
+                     qPrintable(when + ": " + box));
         else if (bothChanged)
-            QVERIFY2(box.contains(QStringLiteral("It gave \"Alpha\" %1, where this window changed that "
-                                                 "too: this window's stands.")
-                                      .arg(item.told(theirs))),
+            QVERIFY2(box.contains(item.stands ? item.stands(was, theirs)
+                                              : QStringLiteral("It gave \"Alpha\" %1, where this window "
+                                                               "changed that too: this window's stands.")
+                                                    .arg(item.told(theirs))),
                      qPrintable(when + ": " + box));
         else
             QVERIFY2(!box.contains(QLatin1String("It gave")), qPrintable(when + ": " + box));
@@ -740,9 +759,13 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
     }
 }
 
-void tst_ValuesSavedElsewhere::projectReferencesOfBothStay_data()
+void tst_ValuesSavedElsewhere::referencesOfBothStay_data()
 {
-    QTest::addColumn<bool>("earlier");
+    // Which program each window is: "main/early" is the other program
+    // (the first to save) the main one, this window the earlier build.
+    QTest::addColumn<QString>("programs");
+    // Whose references: the project's, or the first scene's ("Untitled").
+    QTest::addColumn<QString>("whose");
     // What each program does to the reference "One": "remove", "change"
     // (its address), "rename" (its title, as "One-t"), "add Two" (or
     // "add Three": a new reference), or nothing (it types into a scene).
@@ -750,113 +773,207 @@ void tst_ValuesSavedElsewhere::projectReferencesOfBothStay_data()
     QTest::addColumn<QString>("ours");
     // The references afterwards, "title=address end", in their order.
     QTest::addColumn<QString>("expected");
+    // What the box tells ("%1" for the scene's title).
     QTest::addColumn<QString>("told");
 
-    const QString removed = QStringLiteral(
-        "It removed the project's reference \"One\" from the project: this window removed it too.");
-    const QString took = QStringLiteral("It changed the project's reference \"One\": this window took that.");
-    const QString renamed =
-        QStringLiteral("It changed the project's reference \"One\" to \"One-t\": this window took that.");
-    const QString stands =
-        QStringLiteral("It changed the project's reference \"%1\", which this window changed "
-                       "too: this window's stand.");
-    const QString added = QStringLiteral("It added the project's reference \"Two\" to the project");
-    for (const bool earlier : {false, true}) {
-        const char *program = earlier ? "earlier build" : "main program";
-        const auto row = [&](const char *theirs, const char *ours, const char *expected,
-                             const QString &told) {
-            QTest::addRow("%s, the other: %s, this one: %s", program, theirs, ours)
-                << earlier << theirs << ours << expected << told;
+    // An item's references in every pair of programs; the project's, which
+    // are merged alike, in each program's own.
+    const QList<QPair<const char *, const char *>> pairs{{"main/main", "project"}, {"early/early", "project"},
+                                                         {"main/main", "item"},    {"early/early", "item"},
+                                                         {"main/early", "item"},   {"early/main", "item"}};
+    const QHash<QString, QString> project{
+        {"removed",
+         "It removed the project's reference \"One\" from the project: this window removed it too."},
+        {"took", "It changed the project's reference \"One\": this window took that."},
+        {"renamed", "It changed the project's reference \"One\" to \"One-t\": this window took that."},
+        {"added", "It added the project's reference \"Two\" to the project: this window has it too."},
+        {"stands One", "It changed the project's reference \"One\", which this window changed too: this "
+                       "window's stand."},
+        {"stands Two", "It changed the project's reference \"Two\", which this window changed too: this "
+                       "window's stand."}};
+    const QHash<QString, QString> item{
+        {"removed", "It removed the reference \"One\" from \"%1\": this window removed it too."},
+        {"removed both",
+         "It removed the references \"One\", \"Keep\" from \"%1\": this window removed them too."},
+        {"took", "It changed the reference \"One\" of \"%1\": this window took that."},
+        {"took both", "It changed the references \"One\", \"Keep\" of \"%1\": this window took that."},
+        {"renamed", "It changed the reference \"One\" of \"%1\" to \"One-t\": this window took that."},
+        {"added", "It gave \"%1\" the reference \"Two\": this window took that."},
+        {"added both", "It gave \"%1\" the references \"Two\", \"Three\": this window took that."},
+        {"stands One",
+         "It changed the reference \"One\" of \"%1\", which this window changed too: this window's stand."},
+        {"stands Two",
+         "It changed the reference \"Two\" of \"%1\", which this window changed too: this window's stand."},
+        {"stands both", "It changed the references \"One\", \"Keep\" of \"%1\", which this window changed "
+                        "too: this window's stand."}};
+    for (const auto &[programs, whose] : pairs) {
+        const QHash<QString, QString> &sentences = qstrcmp(whose, "item") == 0 ? item : project;
+        const auto row = [&, programs = programs, whose = whose](const char *theirs, const char *ours,
+                                                                 const char *expected, const char *told) {
+            QTest::addRow("%s, %s, the other: %s, this one: %s", programs, whose, theirs, ours)
+                << programs << whose << theirs << ours << expected << sentences.value(told);
         };
-        row("remove", "", "Keep=k", removed);
-        row("remove", "add Two", "Keep=k|Two=o", removed);
-        row("change", "", "One=t|Keep=k", took);
-        row("change", "add Two", "One=t|Keep=k|Two=o", took);
-        row("add Two", "", "One=1|Keep=k|Two=t", added);
-        row("add Two", "remove", "Keep=k|Two=t", added);
-        row("add Two", "add Three", "One=1|Keep=k|Two=t|Three=o", added);
-        row("rename", "", "One-t=1|Keep=k", renamed);
-        row("rename", "add Two", "One-t=1|Keep=k|Two=o", renamed);
-        row("rename", "change", "One=o|Keep=k", stands.arg("One"));
-        row("change", "rename", "One-o=1|Keep=k", stands.arg("One"));
-        row("rename", "rename", "One-o=1|Keep=k", stands.arg("One"));
-        row("rename", "remove", "Keep=k", stands.arg("One"));
-        row("remove", "rename", "One-o=1|Keep=k", stands.arg("One"));
-        row("change", "change", "One=o|Keep=k", stands.arg("One"));
-        row("remove", "change", "One=o|Keep=k", stands.arg("One"));
-        row("change", "remove", "Keep=k", stands.arg("One"));
-        row("add Two", "add Two", "One=1|Keep=k|Two=o", stands.arg("Two"));
+        row("remove", "", "Keep=k", "removed");
+        row("remove", "add Two", "Keep=k|Two=o", "removed");
+        row("change", "", "One=t|Keep=k", "took");
+        row("change", "add Two", "One=t|Keep=k|Two=o", "took");
+        row("add Two", "", "One=1|Keep=k|Two=t", "added");
+        row("add Two", "remove", "Keep=k|Two=t", "added");
+        row("add Two", "add Three", "One=1|Keep=k|Two=t|Three=o", "added");
+        row("rename", "", "One-t=1|Keep=k", "renamed");
+        row("rename", "add Two", "One-t=1|Keep=k|Two=o", "renamed");
+        row("rename", "change", "One=o|Keep=k", "stands One");
+        row("change", "rename", "One-o=1|Keep=k", "stands One");
+        row("rename", "rename", "One-o=1|Keep=k", "stands One");
+        row("rename", "remove", "Keep=k", "stands One");
+        row("remove", "rename", "One-o=1|Keep=k", "stands One");
+        row("change", "change", "One=o|Keep=k", "stands One");
+        row("remove", "change", "One=o|Keep=k", "stands One");
+        row("change", "remove", "Keep=k", "stands One");
+        row("add Two", "add Two", "One=1|Keep=k|Two=o", "stands Two");
+        // Several of an item's references at once.
+        if (qstrcmp(whose, "item") != 0)
+            continue;
+        row("add Two Three", "", "One=1|Keep=k|Two=t|Three=t", "added both");
+        row("remove all", "", "", "removed both");
+        row("change all", "add Two", "One=t|Keep=t|Two=o", "took both");
+        row("change all", "change all", "One=o|Keep=o", "stands both");
     }
 }
 
-// The project's references are merged one by one: what only the other
-// program added, changed or removed since is taken, what both changed keeps
-// this window's, and the box names each.
-void tst_ValuesSavedElsewhere::projectReferencesOfBothStay()
+// The references of the project and of each item are merged one by one:
+// what only the other program added, changed or removed since is taken,
+// what both changed keeps this window's, and the box names each. Either
+// program may be the earlier build.
+void tst_ValuesSavedElsewhere::referencesOfBothStay()
 {
-    QFETCH(bool, earlier);
+    QFETCH(QString, programs);
+    QFETCH(QString, whose);
     QFETCH(QString, theirs);
     QFETCH(QString, ours);
     QFETCH(QString, expected);
     QFETCH(QString, told);
-    useEarlierProjects(earlier);
+    const bool earlier[2] = {programs.startsWith(QLatin1String("early")),
+                             programs.endsWith(QLatin1String("early"))};
+    const bool ofItem = whose == QLatin1String("item");
+    const int scene = 3;
     const auto reference = [](const QString &title, const QString &end) {
         FOLReference made;
         made.setUrl(QUrl(QStringLiteral("https://example.org/") + end));
         made.title = title;
         return made;
     };
-    const auto act = [&reference](FOLProjectModel *model, const QString &action, const QString &end) {
-        QList<FOLReference> references = model->projectReferences();
+    const auto referencesOf = [ofItem](FOLProjectModel *model) {
+        return ofItem ? model->references(model->indexForIdentity(scene)) : model->projectReferences();
+    };
+    const auto setReferences = [ofItem](FOLProjectModel *model, const QList<FOLReference> &references) {
+        if (ofItem)
+            model->setReferences(model->indexForIdentity(scene), references);
+        else
+            model->setProjectReferences(references);
+    };
+    const auto act = [&](FOLProjectModel *model, const QString &action, const QString &end) {
+        QList<FOLReference> references = referencesOf(model);
         const auto one = std::find_if(references.begin(), references.end(), [](const FOLReference &each) {
             return each.title == QLatin1String("One");
         });
-        if (action == QLatin1String("remove"))
+        if (action == QLatin1String("remove")) {
             references.erase(one);
-        else if (action == QLatin1String("change"))
+        } else if (action == QLatin1String("change")) {
             one->setUrl(QUrl(QStringLiteral("https://example.org/") + end));
-        else if (action == QLatin1String("rename"))
+        } else if (action == QLatin1String("rename")) {
             one->title = QStringLiteral("One-") + end;
-        else if (action.startsWith(QLatin1String("add ")))
-            references << reference(action.mid(4), end);
-        else
+        } else if (action == QLatin1String("remove all")) {
+            references.clear();
+        } else if (action == QLatin1String("change all")) {
+            for (FOLReference &each : references)
+                each.setUrl(QUrl(QStringLiteral("https://example.org/") + end));
+        } else if (action.startsWith(QLatin1String("add "))) {
+            const QStringList titles = action.mid(4).split(QLatin1Char(' '));
+            for (const QString &title : titles)
+                references << reference(title, end);
+        } else {
             typeInScene(model, QStringLiteral(" More."));
-        model->setProjectReferences(references);
+        }
+        setReferences(model, references);
     };
-    const auto listed = [](FOLProjectModel *model) {
+    const auto listed = [&referencesOf](FOLProjectModel *model) {
         QStringList all;
-        for (const FOLReference &each : model->projectReferences())
+        for (const FOLReference &each : referencesOf(model))
             all << each.title + QLatin1Char('=') + each.url.path().mid(1);
         return all.join(QLatin1Char('|'));
     };
 
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
+    // Made by the earlier build when either is (its project file is named
+    // after the folder, which the main program finds too); the main program
+    // gives it the standard collections at its first save, before the two
+    // open it.
+    useEarlierProjects(earlier[0] || earlier[1]);
+    {
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> made(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(made);
+        QVERIFY(made->indexForIdentity(scene).isValid());
+        setReferences(made.get(), {reference(QStringLiteral("One"), QStringLiteral("1")),
+                                   reference(QStringLiteral("Keep"), QStringLiteral("k"))});
+        QVERIFY(made->save(true));
+    }
+    if (earlier[0] != earlier[1]) {
+        useEarlierProjects(false);
+        FOLProjectFolderFormat format;
+        std::unique_ptr<FOLProjectModel> opened(format.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(opened);
+        QVERIFY(opened->save(true));
+    }
+    useEarlierProjects(earlier[0]);
     FOLProjectFolderFormat formatA;
     std::unique_ptr<FOLProjectModel> a(formatA.openProjectFolder(path, QString(), nullptr));
     QVERIFY(a);
-    a->setProjectReferences({reference(QStringLiteral("One"), QStringLiteral("1")),
-                             reference(QStringLiteral("Keep"), QStringLiteral("k"))});
-    QVERIFY(a->save(true));
+    useEarlierProjects(earlier[1]);
     FOLProjectFolderFormat formatB;
     std::unique_ptr<FOLProjectModel> b(formatB.openProjectFolder(path, QString(), nullptr));
     QVERIFY(b);
+    QCOMPARE(listed(a.get()), QStringLiteral("One=1|Keep=k"));
     QCOMPARE(listed(b.get()), QStringLiteral("One=1|Keep=k"));
+    const QString title = b->indexForIdentity(scene).data().toString();
 
+    useEarlierProjects(earlier[0]);
     act(a.get(), theirs, QStringLiteral("t"));
     QVERIFY(saveToTheEnd(a.get(), false));
+    useEarlierProjects(earlier[1]);
     act(b.get(), ours, QStringLiteral("o"));
     QSignalSpy followed(b.get(), &FOLProjectModel::referencesChanged);
+    QSignalSpy itemsChanged(b.get(), &QAbstractItemModel::dataChanged);
     const int boxes = m_boxes.size();
     QVERIFY(saveToTheEnd(b.get(), false));
     QCOMPARE(listed(b.get()), expected);
-    FOLProjectFolderFormat readFormat;
-    std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
-    QVERIFY(read);
-    QCOMPARE(listed(read.get()), expected);
+    {
+        FOLProjectFolderFormat readFormat;
+        std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
+        QVERIFY(read);
+        QCOMPARE(listed(read.get()), expected);
+    }
+    // The box names what was taken, and what this window's stands against.
+    const bool stands = told.endsWith(QLatin1String("this window's stand."));
+    const QString sentence = QString(told).replace(QLatin1String("%1"), title);
     const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
-    QVERIFY2(box.contains(told), qPrintable(box));
+    QVERIFY2(box.contains(sentence), qPrintable(sentence + "\n" + box));
+    // Nothing else of references is told: no value taken whole.
+    QVERIFY2(box.count(QLatin1String("reference")) == sentence.count(QLatin1String("reference")),
+             qPrintable(box));
     // A panel that shows them hears of what was taken.
-    QCOMPARE(followed.isEmpty(), told.contains(QLatin1String("stand")));
+    if (ofItem) {
+        const bool heard =
+            std::any_of(itemsChanged.cbegin(), itemsChanged.cend(), [&](const QList<QVariant> &one) {
+                return one.value(0).toModelIndex() == b->indexForIdentity(scene);
+            });
+        if (!stands)
+            QVERIFY(heard);
+        QVERIFY(followed.isEmpty());
+    } else {
+        QCOMPARE(followed.isEmpty(), stands);
+    }
     // The other's project file is kept aside only where this window's
     // stands against something it holds (not where it only removed).
     QStringList asideFiles;
@@ -864,9 +981,10 @@ void tst_ValuesSavedElsewhere::projectReferencesOfBothStay()
                          QDirIterator::Subdirectories);
          it.hasNext();)
         asideFiles << it.next();
-    const bool aside = told.contains(QLatin1String("stand")) && theirs != QLatin1String("remove");
+    const bool aside = stands && theirs != QLatin1String("remove");
     QVERIFY2(asideFiles.isEmpty() != aside, qPrintable(asideFiles.join(QLatin1Char(' ')) + box));
     // Both programs end with the same list, in the same order.
+    useEarlierProjects(earlier[0]);
     typeInScene(a.get(), QStringLiteral(" Later."));
     QVERIFY(saveToTheEnd(a.get(), false));
     QCOMPARE(listed(a.get()), expected);
