@@ -983,11 +983,16 @@ void tst_ValuesSavedElsewhere::referencesOfBothStay()
         asideFiles << it.next();
     const bool aside = stands && theirs != QLatin1String("remove");
     QVERIFY2(asideFiles.isEmpty() != aside, qPrintable(asideFiles.join(QLatin1Char(' ')) + box));
-    // Both programs end with the same list, in the same order.
+    // Both programs end with the same list, in the same order: the other,
+    // which changed nothing since, takes all of it and keeps nothing of
+    // its own against it.
     useEarlierProjects(earlier[0]);
     typeInScene(a.get(), QStringLiteral(" Later."));
+    const int boxesBefore = m_boxes.size();
     QVERIFY(saveToTheEnd(a.get(), false));
     QCOMPARE(listed(a.get()), expected);
+    const QString later = m_boxes.mid(boxesBefore).join(QLatin1Char('\n'));
+    QVERIFY2(!later.contains(QLatin1String("changed too")), qPrintable(later));
 }
 
 void tst_ValuesSavedElsewhere::aDamagedProjectFileOfTheOtherTakesNothing_data()
