@@ -988,7 +988,10 @@ void tst_ValuesSavedElsewhere::theProgramsOwnCollectionsAreNoneOfTheWriters_data
                 // its folder, which the main program does not write.
                 if (!madeEarlier && (thisEarlier || otherEarlier))
                     continue;
-                for (const bool bothGive : {false, true})
+                // Both give keywords where the one program's own
+                // collections meet the other's file without them.
+                const bool mixed = madeEarlier && !(thisEarlier && otherEarlier);
+                for (const bool bothGive : mixed ? QList<bool>{false, true} : QList<bool>{false})
                     QTest::addRow("made by the %s, this one the %s, the other the %s%s",
                                   madeEarlier ? "earlier build" : "main program",
                                   thisEarlier ? "earlier build" : "main program",
