@@ -7,6 +7,7 @@
 #include "folcompileformatting.h"
 #include "folcompilepresets.h"
 #include "folcompileseparators.h"
+#include "folcompilesettingnames.h"
 #include "folcompilesettings.h"
 #include "folcompiletextoptions.h"
 #include "folfiledialog.h"
@@ -132,24 +133,6 @@ bool takeChanged(QSettings *settings, const QMap<QString, QVariant> &before,
     return took;
 }
 
-// A key as the writer reads it: its group, then its words
-// ("Separators/FromText/toTextType" is "Separators: from text to text type").
-QString readableKey(const QString &key)
-{
-    QStringList parts = key.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const QString group = parts.size() > 1 ? parts.takeFirst() : QString();
-    QString words;
-    for (const QString &part : qAsConst(parts)) {
-        for (int at = 0; at < part.size(); ++at) {
-            const QChar c = part.at(at);
-            if (!words.isEmpty() && (c.isUpper() || at == 0) && !words.endsWith(QLatin1Char(' ')))
-                words += QLatin1Char(' ');
-            words += c.toLower();
-        }
-    }
-    return group.isEmpty() ? words : group + QStringLiteral(": ") + words;
-}
-
 QMap<QString, QVariant> onlyKeys(const QMap<QString, QVariant> &values, const QStringList &keys)
 {
     QMap<QString, QVariant> some;
@@ -269,29 +252,26 @@ bool FOLCompileDraft::takeChangedElsewhere()
         return false;
     qWarning() << "the compile settings of" << (m_model ? m_model->path() : QString())
                << "were changed by another program; taken:" << (took || tookChoice) << "kept here:" << kept;
+    // Each named once: a setting's choice and its text stand under one label.
     QStringList named;
-    for (const QString &key : qAsConst(kept)) {
-        named << QLatin1Char('"') +
-                     (key == compileFormatKey   ? tr("Compile For")
-                      : key == compilePresetKey ? tr("Format As")
-                                                : readableKey(key)) +
-                     QLatin1Char('"');
-    }
+    for (const QString &key : qAsConst(kept))
+        named << QLatin1Char('"') + FOLCompileSettingNames::name(key) + QLatin1Char('"');
+    named.removeDuplicates();
     const QString between = tr(", ", "between settings");
     QString text;
     if (kept.isEmpty())
         text = tr("Another program changed the compile settings of this project since this window read "
                   "them: this window took its changes.");
-    else if (!took && !tookChoice && kept.size() == 1)
+    else if (!took && !tookChoice && named.size() == 1)
         text = tr("Another program changed the compile setting %1 of this project, which this window changed "
                   "too: this window's stands.")
                    .arg(named.first());
     else if (!took && !tookChoice)
         text = tr("Another program changed %n compile settings of this project (%1), which this window "
                   "changed too: this window's stand.",
-                  nullptr, kept.size())
+                  nullptr, named.size())
                    .arg(named.join(between));
-    else if (kept.size() == 1)
+    else if (named.size() == 1)
         text = tr("Another program changed the compile settings of this project since this window read "
                   "them. This window took the settings that only the other program changed; where both "
                   "changed one, %1, this window's stands.")
@@ -300,7 +280,7 @@ bool FOLCompileDraft::takeChangedElsewhere()
         text = tr("Another program changed the compile settings of this project since this window read "
                   "them. This window took the settings that only the other program changed; where both "
                   "changed the same %n settings (%1), this window's stand.",
-                  nullptr, kept.size())
+                  nullptr, named.size())
                    .arg(named.join(between));
     FOLMessageBox::notifyAside(QMessageBox::Information, this,
                                tr("Compile Settings Changed by Another Program"), text);

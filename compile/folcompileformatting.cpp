@@ -14,7 +14,52 @@ namespace {
 
 using Settings = FOLCompileSettings;
 
+struct Paragraph
+{
+    int element;
+    bool heading;
+    QString text;
+};
+
+// The sample's paragraphs, in order: a body for each element, and a
+// heading before the body of the synopsis, the notes and the text.
+QVector<Paragraph> sampleParagraphs()
+{
+    return {
+        {Settings::Title, false, FOLCompileFormatting::tr("Title")},
+        {Settings::MetaData, false, FOLCompileFormatting::tr("Meta-Data: Listed Here")},
+        {Settings::Synopsis, true, FOLCompileFormatting::tr("Synopsis")},
+        {Settings::Synopsis, false,
+         FOLCompileFormatting::tr(
+             "Synopsis Text. A short summary of the document: who wants what, what stands in the way, and "
+             "how the scene leaves things.",
+             "a sample paragraph of a synopsis, about two lines long")},
+        {Settings::Notes, true, FOLCompileFormatting::tr("Notes")},
+        {Settings::Notes, false,
+         FOLCompileFormatting::tr("Notes Text. Remember to check the dates in the second chapter, and to ask "
+                                  "about the letter the sister never sent.",
+                                  "a sample paragraph of notes, about two lines long")},
+        {Settings::Text, true, FOLCompileFormatting::tr("Text")},
+        {Settings::Text, false,
+         FOLCompileFormatting::tr(
+             "Text. The rain had not stopped for three days, and the river was higher than anyone in the "
+             "village could remember. She stood at the window with the letter in her hand and read it once "
+             "more, slowly, as if the words might change if she gave them time.",
+             "a sample paragraph of the text of a document, about four lines long")},
+    };
+}
+
 } // namespace
+
+QString FOLCompileFormatting::sampleText(int element, bool heading)
+{
+    const QVector<Paragraph> paragraphs = sampleParagraphs();
+    for (const Paragraph &paragraph : paragraphs) {
+        if (paragraph.element == element && paragraph.heading == heading)
+            return paragraph.text;
+    }
+    return QString();
+}
 
 FOLCompileFormatting::FOLCompileFormatting(QWidget *parent) : QWidget(parent)
 {
@@ -30,31 +75,7 @@ FOLCompileFormatting::FOLCompileFormatting(QWidget *parent) : QWidget(parent)
     m_sample->setDefaultFont(QFont(QStringLiteral("Verdana"), 10));
     m_sample->setUndoRedoEnabled(false);
 
-    const struct
-    {
-        int element;
-        bool heading;
-        QString text;
-    } paragraphs[] = {
-        {Settings::Title, false, tr("Title")},
-        {Settings::MetaData, false, tr("Meta-Data: Listed Here")},
-        {Settings::Synopsis, true, tr("Synopsis")},
-        {Settings::Synopsis, false,
-         tr("Synopsis Text. A short summary of the document: who wants what, what stands in the way, and how "
-            "the scene leaves things.",
-            "a sample paragraph of a synopsis, about two lines long")},
-        {Settings::Notes, true, tr("Notes")},
-        {Settings::Notes, false,
-         tr("Notes Text. Remember to check the dates in the second chapter, and to ask about the letter the "
-            "sister never sent.",
-            "a sample paragraph of notes, about two lines long")},
-        {Settings::Text, true, tr("Text")},
-        {Settings::Text, false,
-         tr("Text. The rain had not stopped for three days, and the river was higher than anyone in the "
-            "village could remember. She stood at the window with the letter in her hand and read it once "
-            "more, slowly, as if the words might change if she gave them time.",
-            "a sample paragraph of the text of a document, about four lines long")},
-    };
+    const QVector<Paragraph> paragraphs = sampleParagraphs();
     QTextCursor cursor(m_sample);
     for (const auto &paragraph : paragraphs) {
         cursor.insertBlock();

@@ -31,6 +31,9 @@ public:
     QTextCharFormat titleCharFormat(int element) const;
     QTextBlockFormat titleBlockFormat(int element) const;
     bool overrideFormatting() const;
+    // The sample's paragraph of an element's body, or of its heading; null
+    // where the sample has none.
+    static QString sampleText(int element, bool heading);
 
     void saveSettings(FOLCompileSettings *settings) const;
     void loadSettings(const FOLCompileSettings *settings);

@@ -1,6 +1,8 @@
 #include "folprojectfilefacts.h"
 
+#include "folcollectionmetadata.h"
 #include "folnestinglimit.h"
+#include "folprojectfilenames.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -128,6 +130,11 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
             const int seen = sections[name]++;
             if (seen == 0 && listsEntries(name)) {
                 if (!readEntries(reader, name))
+                    return;
+                continue;
+            }
+            if (seen == 0 && name == QLatin1String("Collections")) {
+                if (!readCollections(reader))
                     return;
                 continue;
             }
@@ -293,6 +300,28 @@ bool FOLProjectFileFacts::readEntries(QXmlStreamReader &reader, const QString &s
             --depth;
         }
         insert(key, value);
+    }
+    return !reader.hasError();
+}
+
+bool FOLProjectFileFacts::readCollections(QXmlStreamReader &reader)
+{
+    // Each collection is a piece of its own, by its ID. The binder's and
+    // the search results' are the program's own, made anew by each program
+    // that opens a project without them: none of the writer's, no piece.
+    while (reader.readNextStartElement()) {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString key =
+            QStringLiteral("Collections %1 %2").arg(reader.name(), attributes.value(QLatin1String("ID")));
+        const int type = collectionTypeNames().value(attributes.value(QLatin1String("Type")).toString());
+        const bool programs =
+            reader.name() == QLatin1String("Collection") &&
+            (type == int(CollectionType::Binder) || type == int(CollectionType::RecentSearch));
+        const QString text = elementText(reader);
+        if (text.isNull())
+            return false;
+        if (!programs)
+            insert(key, text);
     }
     return !reader.hasError();
 }

@@ -698,13 +698,19 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         case FOLListedValues::IgnoresTitlePrefixAndSuffix:
             return onOff(tr("Ignore Title Prefix and Suffix"), item.ignoresTitlePrefixAndSuffix);
         case FOLListedValues::Keywords:
-            return item.keywords.isEmpty() ? tr("no keywords")
-                                           : tr("the keywords %1").arg(quotedList(item.keywords));
+            return item.keywords.isEmpty()     ? tr("no keywords")
+                   : item.keywords.size() == 1 ? tr("the keyword %1").arg(quotedList(item.keywords))
+                                               : tr("the keywords %1").arg(quotedList(item.keywords));
         case FOLListedValues::DocumentTarget:
-            return item.targetCount == 0 ? tr("no document target")
-                   : item.targetType == TargetType::Characters
-                       ? tr("a document target of %1 characters").arg(item.targetCount)
-                       : tr("a document target of %1 words").arg(item.targetCount);
+            if (item.targetCount == 0)
+                return tr("no document target");
+            if (item.targetType == TargetType::Characters)
+                return (item.targetCount == 1 ? tr("a document target of %1 character")
+                                              : tr("a document target of %1 characters"))
+                    .arg(item.targetCount);
+            return (item.targetCount == 1 ? tr("a document target of %1 word")
+                                          : tr("a document target of %1 words"))
+                .arg(item.targetCount);
         case FOLListedValues::Favorite:
             return item.isFavorite ? tr("a place among the favorites") : tr("no place among the favorites");
         case FOLListedValues::Icon:
@@ -895,7 +901,10 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         text += QLatin1Char(' ') + tr("It removed %1, which this window changed or gave documents since: "
                                       "this window keeps them.")
                                        .arg(keptHere.join(between));
-    if (!projectKept.isEmpty())
+    if (projectKept.size() == 1)
+        text += QLatin1Char(' ') + tr("It changed %1, which this window changed too: this window's stands.")
+                                       .arg(projectKept.first());
+    else if (projectKept.size() > 1)
         text += QLatin1Char(' ') + tr("It changed %1, which this window changed too: this window's stand.")
                                        .arg(projectKept.join(between));
     if (!changed.isEmpty())

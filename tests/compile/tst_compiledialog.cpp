@@ -7,6 +7,7 @@
 #include "folcompileoptions.h"
 #include "folcompilepresets.h"
 #include "folcompileseparators.h"
+#include "folcompilesettingnames.h"
 #include "folcompilesettings.h"
 #include "folcompiletextoptions.h"
 #include "folfiledialog.h"
@@ -33,6 +34,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,6 +45,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -84,6 +87,7 @@ private slots:
     void cancelStoresThePagesAndShowsCustom();
     void takesWhatAnotherProgramWrote_data();
     void takesWhatAnotherProgramWrote();
+    void everySettingIsNamedAsTheDialogShowsIt();
     void takesTheFormatAnotherProgramChose();
     void choosingAPresetKeepsItsName();
     void savingAPresetUnderATakenName();
@@ -508,13 +512,15 @@ void tst_CompileDialog::cancelStoresThePagesAndShowsCustom()
     QCOMPARE(presets->currentIndex(), model->customRow());
 }
 
-// Another program with the project open changes a compile setting: this
-// dialog, opened again or still open, shows it and stores it, unless the
-// writer changed the same setting here since; either way the writer is told.
+// Another program with the project open changes compile settings: this
+// dialog, opened again or still open, shows them and stores them, unless the
+// writer changed the same setting here since; either way the writer is told,
+// each setting both changed named once, by its label as the dialog shows it.
 void tst_CompileDialog::takesWhatAnotherProgramWrote_data()
 {
     QTest::addColumn<bool>("whileOpen");
-    QTest::addColumn<QString>("here");
+    QTest::addColumn<QStringList>("here");   // the settings the writer changes here
+    QTest::addColumn<QStringList>("theirs"); // and those the other program changes
     QTest::addColumn<int>("textSeparator");
     QTest::addColumn<int>("folderSeparator");
     QTest::addColumn<QString>("told");
@@ -523,20 +529,44 @@ void tst_CompileDialog::takesWhatAnotherProgramWrote_data()
     const int pageBreak = FOLCompileSeparators::PageBreak;
     const int custom = FOLCompileSeparators::Custom;
     const QString took = QStringLiteral("this window took its changes");
-    // Named as the writer reads it, once.
-    const QString stands = QStringLiteral("Another program changed the compile setting \"Separators: from "
-                                          "text to text type\" of this project, which this window changed "
-                                          "too: this window's stands.");
-    QTest::newRow("opened again") << false << "" << pageBreak << empty << took;
-    QTest::newRow("open, nothing changed here") << true << "" << pageBreak << empty << took;
-    QTest::newRow("open, another setting changed here") << true << "folder" << pageBreak << pageBreak << took;
-    QTest::newRow("open, the same setting changed here") << true << "text" << custom << empty << stands;
+    const QStringList text{QStringLiteral("text")};
+    const QString stands =
+        QStringLiteral("Another program changed the compile setting \"%1\" of this project, "
+                       "which this window changed too: this window's stands.");
+    const QString standAll =
+        QStringLiteral("Another program changed %1 compile settings of this project (%2), "
+                       "which this window changed too: this window's stand.");
+    QTest::newRow("opened again") << false << QStringList() << text << pageBreak << empty << took;
+    QTest::newRow("open, nothing changed here")
+        << true << QStringList() << text << pageBreak << empty << took;
+    QTest::newRow("open, another setting changed here")
+        << true << QStringList{"folder"} << text << pageBreak << pageBreak << took;
+    QTest::newRow("open, the same setting changed here")
+        << true << text << text << custom << empty << stands.arg("Text Separator");
+    QTest::newRow("open, a separator's choice and text changed in both")
+        << true << QStringList{"text", "text custom"} << QStringList{"text", "text custom"} << custom << empty
+        << stands.arg("Text Separator");
+    QTest::newRow("open, two separators and the end mark changed in both")
+        << true << QStringList{"text", "folder", "end mark"} << QStringList{"text", "folder", "end mark"}
+        << custom << pageBreak
+        << standAll.arg(3).arg("\"Folder Separator\", \"Text Separator\", \"Mark end of text with\"");
+    // (A check cannot be changed in both without both giving it one value.)
+    QTest::newRow("open, a setting of each page changed in both")
+        << true << QStringList{"documents", "synopsis format", "end mark", "text"}
+        << QStringList{"documents", "synopsis format", "end mark", "text"} << custom << empty
+        << standAll.arg(4).arg("\"Content: Compile\", \"Text Separator\", \"Formatting: Synopsis Text\", "
+                               "\"Mark end of text with\"");
+    QTest::newRow("open, one taken, one changed in both")
+        << true << QStringList{"folder"} << QStringList{"text", "folder"} << pageBreak << pageBreak
+        << QStringLiteral("This window took the settings that only the other program changed; where both "
+                          "changed one, \"Folder Separator\", this window's stands.");
 }
 
 void tst_CompileDialog::takesWhatAnotherProgramWrote()
 {
     QFETCH(bool, whileOpen);
-    QFETCH(QString, here);
+    QFETCH(QStringList, here);
+    QFETCH(QStringList, theirs);
     QFETCH(int, textSeparator);
     QFETCH(int, folderSeparator);
     QFETCH(QString, told);
@@ -557,16 +587,54 @@ void tst_CompileDialog::takesWhatAnotherProgramWrote()
 
     if (whileOpen)
         dialog.loadSettings();
-    const auto change = [&dialog](bool folder, int type) {
+    // Each setting: how the writer changes it here, and what the other
+    // program writes for it (each other than what either had).
+    const auto separator = [&dialog](bool folder, int type) {
         QComboBox *combo = dialog.separatorsPage()->combo(folder, folder);
         combo->setCurrentIndex(type);
         emit combo->activated(type);
     };
-    if (here == QLatin1String("text"))
-        change(false, FOLCompileSeparators::Custom);
-    else if (here == QLatin1String("folder"))
-        change(true, FOLCompileSeparators::PageBreak);
-    writeAsOtherProgram(fileName, textKey, int(FOLCompileSeparators::PageBreak));
+    // The synopsis's paragraph of the Formatting page's sample: centred here,
+    // right-aligned there.
+    const auto align = [&dialog](Qt::Alignment alignment) {
+        QTextBlockFormat format;
+        format.setAlignment(alignment);
+        QTextCursor(dialog.formattingPage()->sampleDocument()->findBlockByNumber(
+                        dialog.formattingPage()->bodyBlocks.value(FOLCompileSettings::Synopsis)))
+            .mergeBlockFormat(format);
+    };
+    QTemporaryDir scratch;
+    FOLCompileSettings formats(scratch.path());
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    formats.setBlockFormat(FOLCompileSettings::Synopsis, false, right);
+    const QString synopsisKey = QStringLiteral("Synopsis/Body/blockFormat");
+    QVERIFY(formats.contains(synopsisKey));
+    const QHash<QString, std::function<void()>> changes{
+        {"text", [&]() { separator(false, FOLCompileSeparators::Custom); }},
+        {"folder", [&]() { separator(true, FOLCompileSeparators::PageBreak); }},
+        {"text custom", [&]() { dialog.separatorsPage()->lineEdit(false, false)->setText("~ here ~"); }},
+        {"end mark",
+         [&]() { child<QLineEdit>(dialog.textOptionsPage(), "endOfTextEdit")->setText("# here #"); }},
+        {"documents", [&]() { child<QComboBox>(dialog.contentPage(), "includeCombo")->setCurrentIndex(2); }},
+        {"synopsis format", [&]() { align(Qt::AlignHCenter); }},
+    };
+    const QHash<QString, QPair<QString, QVariant>> written{
+        {"text", {textKey, int(FOLCompileSeparators::PageBreak)}},
+        {"folder", {folderKey, int(FOLCompileSeparators::Custom)}},
+        {"text custom", {names.stringKeyName(FOLSettings::FromTextToTextCustom), "~ there ~"}},
+        {"end mark", {names.stringKeyName(FOLSettings::MarkEndText), "# there #"}},
+        {"documents", {names.intKeyName(FOLSettings::DocumentSet), 1}},
+        {"synopsis format", {synopsisKey, formats.value(synopsisKey)}},
+    };
+    for (const QString &setting : qAsConst(here)) {
+        QVERIFY2(changes.contains(setting), qPrintable(setting));
+        changes.value(setting)();
+    }
+    for (const QString &setting : qAsConst(theirs)) {
+        QVERIFY2(written.contains(setting), qPrintable(setting));
+        writeAsOtherProgram(fileName, written.value(setting).first, written.value(setting).second);
+    }
     QVERIFY(m_boxes.isEmpty());
     if (!whileOpen) {
         // Opened again: it shows the other's setting, and told so.
@@ -592,6 +660,55 @@ void tst_CompileDialog::takesWhatAnotherProgramWrote()
     dialog.reject();
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(dialog.separatorsPage()->separatorType(false, false), textSeparator);
+}
+
+// Every setting the dialog stores is named, where the writer is told of it,
+// in texts the dialog shows: the label of its control (without the colon or
+// stop that closes it), with its page, row or column where the label is not
+// the setting's alone; never by the store's key.
+void tst_CompileDialog::everySettingIsNamedAsTheDialogShowsIt()
+{
+    CompileProject project;
+    makeProject(project);
+    FOLCompileDraft dialog;
+    dialog.setProjectModel(project.model.get());
+    dialog.reject();
+    QFile file(FOLCompileSettings::settingsFilePath(project.path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList keys = FOLIniFormat::parse(file.readAll()).keys();
+    QVERIFY2(keys.size() > 40, qPrintable(keys.join(' ')));
+    keys << QStringLiteral("compileFormat") << QStringLiteral("compilePreset");
+
+    // The dialog's texts, and their parts between colons and stops.
+    const QRegularExpression between(QStringLiteral("[.:]\\s+|[.:]$"));
+    QSet<QString> shown;
+    const auto add = [&](const QString &text) {
+        const QStringList parts = text.trimmed().split(between, Qt::SkipEmptyParts);
+        for (const QString &part : parts)
+            shown.insert(part.trimmed());
+    };
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        add(label->text());
+    for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+        add(button->text());
+    for (const QGroupBox *group : dialog.findChildren<QGroupBox *>())
+        add(group->title());
+    const QListWidget *pages = child<QListWidget>(&dialog, "categoryView");
+    for (int row = 0; row < pages->count(); ++row)
+        add(pages->item(row)->text());
+    for (QTextBlock block = dialog.formattingPage()->sampleDocument()->begin(); block.isValid();
+         block = block.next())
+        add(block.text());
+
+    // A name's parts: a page, a label, a column.
+    const QRegularExpression joints(QStringLiteral(": | \\(|\\)$"));
+    for (const QString &key : qAsConst(keys)) {
+        const QString name = FOLCompileSettingNames::name(key);
+        const QStringList parts = name.split(joints, Qt::SkipEmptyParts);
+        QVERIFY2(!parts.isEmpty(), qPrintable(key));
+        for (const QString &part : parts)
+            QVERIFY2(shown.contains(part), qPrintable(key + " is named \"" + name + "\""));
+    }
 }
 
 // "Compile For:" as another program chose it last, shown when opened again.

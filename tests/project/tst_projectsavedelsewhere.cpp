@@ -2551,7 +2551,7 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
         // The other renames Dawn (Alpha's) to Daybreak.
         {"keyword rename", "the same", "keywords=Dusk,Sunrise;Alpha keywords=Sunrise",
          {QStringLiteral("It changed the keyword \"Dawn\", which this window changed too: this window's "
-                         "stand.")},
+                         "stands.")},
          true},
         {"keyword rename", "something else",
          "keywords=Daybreak,Nightfall;Alpha keywords=Daybreak;Beta keywords=Nightfall", {renamed}, false},
@@ -2619,7 +2619,7 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
          {QStringLiteral("It added the status \"Spare\" to the project: this window has it too.")}, false},
         {"field added", "the same", "fields=Mood,Pace,Weather;Beta fields=Pace:fast",
          {QStringLiteral("It changed the metadata field \"Pace\", which this window changed too: this "
-                         "window's stand."),
+                         "window's stands."),
           QStringLiteral("It gave \"Beta\" \"Pace\" \"slow\", where this window changed that too: this "
                          "window's stands.")},
          true},

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,25 +187,38 @@ const QHash<QString, ItemValue> &itemValues()
          switchValue(QStringLiteral("favorite"), &FOLProjectModel::isFavorite, &FOLProjectModel::setFavorite,
                      QStringLiteral("a place among the favorites"),
                      QStringLiteral("no place among the favorites"))},
+        // Keywords, a target and references: one at the odd turns, more
+        // at the even ones, so that the box names each as many.
         {QStringLiteral("keywords"),
          {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
-              model->setKeywordTitles(index, {QStringLiteral("Keyword ") + name});
+              QStringList keywords{QStringLiteral("Keyword ") + name};
+              if (name.mid(1).toInt() % 2 == 0)
+                  keywords << QStringLiteral("Extra ") + name;
+              model->setKeywordTitles(index, keywords);
           },
           [](FOLProjectModel *model, const QModelIndex &index) {
               return model->keywordTitles(index).join(QLatin1Char('|'));
           },
           [](const QString &value) {
-              return value.isEmpty() ? QStringLiteral("no keywords")
-                                     : QStringLiteral("the keywords \"%1\"").arg(value);
+              const QStringList keywords = value.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+              return keywords.isEmpty() ? QStringLiteral("no keywords")
+                     : keywords.size() == 1
+                         ? QStringLiteral("the keyword \"%1\"").arg(value)
+                         : QStringLiteral("the keywords \"%1\"").arg(keywords.join("\", \""));
           }}},
         {QStringLiteral("document target"),
          {[](FOLProjectModel *model, const QModelIndex &index, const QString &name) {
-              model->setTargetCount(index, 100 * name.mid(1).toInt());
+              const int turn = name.mid(1).toInt();
+              model->setTargetCount(index, turn % 2 == 1 ? turn : 100 * turn);
           },
           [](FOLProjectModel *model, const QModelIndex &index) {
               return QString::number(model->itemForIndex(index)->targetCount);
           },
-          [](const QString &value) { return QStringLiteral("a document target of %1 words").arg(value); }}},
+          [](const QString &value) {
+              return (value == QLatin1String("1") ? QStringLiteral("a document target of %1 word")
+                                                  : QStringLiteral("a document target of %1 words"))
+                  .arg(value);
+          }}},
         // One reference, renamed at every set (the item is given it
         // first): an item's references are taken one by one, and a
         // reference renamed is the same one.
@@ -219,8 +233,10 @@ const QHash<QString, ItemValue> &itemValues()
               model->setReferences(index, references);
           },
           [](FOLProjectModel *model, const QModelIndex &index) {
-              const QList<FOLReference> references = model->references(index);
-              return references.isEmpty() ? QString() : references.first().title;
+              QStringList titles;
+              for (const FOLReference &reference : model->references(index))
+                  titles << reference.title;
+              return titles.join(QLatin1Char('|'));
           },
           [](const QString &value) { return QStringLiteral("the reference \"%1\"").arg(value); },
           [](const QString &was, const QString &theirs) {
@@ -427,9 +443,14 @@ void tst_ValuesSavedElsewhere::valuesOfBothStay()
                                  : value == QLatin1String("status")   ? QStringLiteral("the status \"%1\"")
                                  : value == QLatin1String("keywords") ? QStringLiteral("the keyword \"%1\"")
                                                                       : QString();
-        if (!listName.isEmpty() && taken)
-            QVERIFY2(box.contains(QStringLiteral("It added %1").arg(listName.arg(theirs))),
-                     qPrintable(when + ": " + box));
+        if (!listName.isEmpty() && taken) {
+            // Keywords one by one, all in one list of what it added.
+            for (const QString &entry : theirs.split(QLatin1Char('|')))
+                QVERIFY2(box.contains(QRegularExpression(
+                             QStringLiteral("It added ([^:]*, )?%1(, [^:]*)? to the project")
+                                 .arg(QRegularExpression::escape(listName.arg(entry))))),
+                         qPrintable(when + ": " + box));
+        }
         if (!listName.isEmpty() && bothChanged && value != QLatin1String("keywords"))
             QVERIFY2(box.contains(listName.arg(theirs)), qPrintable(when + ": " + box));
     }
@@ -747,7 +768,7 @@ void tst_ValuesSavedElsewhere::projectValuesOfBothStay()
                      qPrintable(when + ": " + box));
         else if (bothChanged)
             QVERIFY2(box.contains(QStringLiteral("It changed the %1, which this window changed too: this "
-                                                 "window's stand.")
+                                                 "window's stands.")
                                       .arg(named)),
                      qPrintable(when + ": " + box));
         else if (theyAdded)
@@ -1071,6 +1092,9 @@ void tst_ValuesSavedElsewhere::theProgramsOwnCollectionsAreNoneOfTheWriters_data
     QTest::addColumn<bool>("madeEarlier");  // which program made the project
     QTest::addColumn<bool>("thisEarlier");  // which program this window is
     QTest::addColumn<bool>("otherEarlier"); // and the other
+    // Whether both give the scene keywords of their own before their first
+    // saves: what this one's first save leaves out of the other's.
+    QTest::addColumn<bool>("bothGive");
     for (const bool madeEarlier : {false, true}) {
         for (const bool thisEarlier : {false, true}) {
             for (const bool otherEarlier : {false, true}) {
@@ -1078,11 +1102,16 @@ void tst_ValuesSavedElsewhere::theProgramsOwnCollectionsAreNoneOfTheWriters_data
                 // its folder, which the main program does not write.
                 if (!madeEarlier && (thisEarlier || otherEarlier))
                     continue;
-                QTest::addRow("made by the %s, this one the %s, the other the %s",
-                              madeEarlier ? "earlier build" : "main program",
-                              thisEarlier ? "earlier build" : "main program",
-                              otherEarlier ? "earlier build" : "main program")
-                    << madeEarlier << thisEarlier << otherEarlier;
+                // Both give keywords where the one program's own
+                // collections meet the other's file without them.
+                const bool mixed = madeEarlier && !(thisEarlier && otherEarlier);
+                for (const bool bothGive : mixed ? QList<bool>{false, true} : QList<bool>{false})
+                    QTest::addRow("made by the %s, this one the %s, the other the %s%s",
+                                  madeEarlier ? "earlier build" : "main program",
+                                  thisEarlier ? "earlier build" : "main program",
+                                  otherEarlier ? "earlier build" : "main program",
+                                  bothGive ? ", both give the scene a keyword" : "")
+                        << madeEarlier << thisEarlier << otherEarlier << bothGive;
             }
         }
     }
@@ -1094,12 +1123,16 @@ void tst_ValuesSavedElsewhere::theProgramsOwnCollectionsAreNoneOfTheWriters_data
 // program's takes in the collection its writer added, and tells of it, but
 // never these as collections the other added: each window, and the project
 // on disk, holds at most one of each, and the earlier build none it did not
-// read from the file.
+// read from the file. Nor are they anything a save leaves out of the
+// other's project file: that is kept aside, and the box says so and names
+// what was left out, only where the writer's own is (both gave the scene
+// keywords).
 void tst_ValuesSavedElsewhere::theProgramsOwnCollectionsAreNoneOfTheWriters()
 {
     QFETCH(bool, madeEarlier);
     QFETCH(bool, thisEarlier);
     QFETCH(bool, otherEarlier);
+    QFETCH(bool, bothGive);
     const QString path = m_dir->filePath(QStringLiteral("Novel.folia"));
     {
         useEarlierProjects(madeEarlier);
@@ -1151,7 +1184,18 @@ void tst_ValuesSavedElsewhere::theProgramsOwnCollectionsAreNoneOfTheWriters()
     collections << added;
     b->setCollections(collections);
     b->markProjectAsModified(true);
+    const QModelIndex scene = b->indexForIdentity(3);
+    if (bothGive)
+        b->setKeywordTitles(scene, {QStringLiteral("Kb")});
     QVERIFY(saveToTheEnd(b.get(), false));
+    if (bothGive) {
+        as(thisEarlier);
+        a->setKeywordTitles(a->indexForIdentity(3), {QStringLiteral("Ka")});
+    }
+    // The copies of the other's project file kept aside.
+    const auto keptAside = [&path]() {
+        return QDir(path).entryList({QStringLiteral("*.other")}, QDir::Files | QDir::Hidden);
+    };
     for (const auto &[model, earlier, turn] :
          {std::tuple{a.get(), thisEarlier, "this one"}, std::tuple{b.get(), otherEarlier, "the other"},
           std::tuple{a.get(), thisEarlier, "this one again"}}) {
@@ -1160,11 +1204,21 @@ void tst_ValuesSavedElsewhere::theProgramsOwnCollectionsAreNoneOfTheWriters()
         const int boxes = m_boxes.size();
         QVERIFY2(saveToTheEnd(model, false), turn);
         const QString box = m_boxes.mid(boxes).join(QLatin1Char('\n'));
+        const QString when = QString::fromLatin1(turn) + ": " + box;
         for (const char *own : {"\"Binder\"", "\"Search Results\""})
-            QVERIFY2(!box.contains(QLatin1String(own)), qPrintable(QString::fromLatin1(turn) + ": " + box));
-        if (qstrcmp(turn, "this one") == 0)
-            QVERIFY2(box.contains(QLatin1String("It added the collection \"Mine\" to the project")),
-                     qPrintable(QString::fromLatin1(turn) + ": " + box));
+            QVERIFY2(!box.contains(QLatin1String(own)), qPrintable(when));
+        const bool first = qstrcmp(turn, "this one") == 0;
+        if (first)
+            QVERIFY2(box.contains(QRegularExpression(QStringLiteral(
+                         "It added ([^:]*, )?the collection \"Mine\"(, [^:]*)? to the project"))),
+                     qPrintable(when));
+        // Kept aside at the first save for the other's keyword alone, and
+        // said; otherwise nothing kept, nor said to be.
+        QCOMPARE(keptAside().size(), bothGive ? 1 : 0);
+        QVERIFY2(box.contains(QLatin1String("version was kept as")) == (bothGive && first), qPrintable(when));
+        QVERIFY2(box.contains(QLatin1String("\"Kb\", where this window changed that too")) ==
+                     (bothGive && first),
+                 qPrintable(when));
         QCOMPARE(mine(model), QStringLiteral("Mine"));
         QVERIFY2(builtIn(model) == expected(earlier),
                  qPrintable(QString::fromLatin1(turn) + ": " + builtIn(model)));
