@@ -131,6 +131,11 @@ void FOLProjectFileFacts::read(const QByteArray &bytes)
                     return;
                 continue;
             }
+            if (seen == 0 && name == QLatin1String("Collections")) {
+                if (!readCollections(reader))
+                    return;
+                continue;
+            }
             const QString text = elementText(reader);
             if (text.isNull())
                 return;
@@ -282,6 +287,34 @@ bool FOLProjectFileFacts::readEntries(QXmlStreamReader &reader, const QString &s
             --depth;
         }
         insert(key, value);
+    }
+    return !reader.hasError();
+}
+
+bool FOLProjectFileFacts::readCollections(QXmlStreamReader &reader)
+{
+    static const QRegularExpression itemsOf(QStringLiteral("<BinderIDs>.*</BinderIDs>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression itemOf(QStringLiteral("<BinderID>([^<]*)</BinderID>"));
+    while (reader.readNextStartElement()) {
+        const QString key = QStringLiteral("Collections ") + reader.name() + QLatin1Char(' ') +
+                            reader.attributes().value(QLatin1String("ID"));
+        const QString type = reader.attributes().value(QLatin1String("Type")).toString();
+        QString text = elementText(reader);
+        if (text.isNull())
+            return false;
+        // The binder's and the search results' are the program's own, made
+        // anew by each that opens a project without them: none is the
+        // writer's.
+        if (type == QLatin1String("Binder") || type == QLatin1String("RecentSearch"))
+            continue;
+        const QRegularExpressionMatch items = itemsOf.match(text);
+        if (items.hasMatch()) {
+            for (QRegularExpressionMatchIterator it = itemOf.globalMatch(items.captured()); it.hasNext();)
+                insert(key + QLatin1String(" item ") + it.next().captured(1), QStringLiteral("in"));
+            text.remove(items.capturedStart(), items.capturedLength());
+        }
+        insert(key, text);
     }
     return !reader.hasError();
 }

@@ -47,6 +47,10 @@ private:
     // The entries of a section that lists them, each a piece of its own;
     // false when the file ends inside it or it nests too deep.
     bool readEntries(QXmlStreamReader &reader, const QString &section);
+    // The collections, each a piece of its own, and each item in each:
+    // what two programs each put in or took out of one are told apart.
+    // False when the file ends inside them or they nest too deep.
+    bool readCollections(QXmlStreamReader &reader);
     void insert(const QString &key, const QString &value);
     // Whether the piece of these facts (theirs) under key is an item's
     // keywords (its label and status) that ours holds once the keywords

@@ -533,8 +533,7 @@ std::shared_ptr<const FOLListedValues> FOLProjectModel::listedValues()
     values->labelTitle = m_labelTitle;
     values->statusTitle = m_statusTitle;
     values->fields = m_metaDataFields;
-    for (const FOLCollectionMetaData &collection : qAsConst(m_collections))
-        values->collectionIDs << collection.ID;
+    values->collections = m_collections;
     values->completions = m_autoCompleteList;
     values->draftTarget = m_draftTarget;
     values->sessionTarget = m_sessionTarget;
@@ -676,21 +675,94 @@ QString FOLProjectModel::takeValuesSavedElsewhere(const QString &keptAs,
         }
     }
     m_metaDataFields = fields;
-    // The collections and completions it added; what it made of
-    // the rest stays as this window has it.
+    // The writer's collections: one it added is added; one it changed
+    // (its title, its search, its colour: whole; its items: each) or
+    // removed, where this window left that as it was, is changed or removed
+    // here too; where both changed one, this window's stands.
     const QList<FOLCollectionMetaData> theirCollections = other->collections();
+    // The binder's and the search results' collections are the program's
+    // own, made anew by each that opens a project without them: none is
+    // the writer's, and a window keeps its own (the earlier build none).
+    const auto writers = [](const FOLCollectionMetaData &collection) {
+        return collection.type != CollectionType::Binder && collection.type != CollectionType::RecentSearch;
+    };
+    const auto collectionOf = [](const QList<FOLCollectionMetaData> &list, const QString &ID) {
+        const auto it = std::find_if(list.cbegin(), list.cend(),
+                                     [&ID](const FOLCollectionMetaData &one) { return one.ID == ID; });
+        return it == list.cend() ? nullptr : &*it;
+    };
+    // All but its items.
+    const auto settingsOf = [](FOLCollectionMetaData collection) {
+        collection.binderIDs.clear();
+        return collection;
+    };
+    const auto namedCollection = [](const FOLCollectionMetaData &collection) {
+        return tr("the collection %1").arg(quoted(collection.title));
+    };
     for (const FOLCollectionMetaData &collection : theirCollections) {
-        // The binder's and the search results' collections are the program's
-        // own, made anew by each that opens a project without them: none is
-        // the writer's, and a window keeps its own (the earlier build none).
-        if (collection.type == CollectionType::Binder || collection.type == CollectionType::RecentSearch)
+        if (!writers(collection))
             continue;
-        const auto same = [&collection](const FOLCollectionMetaData &one) { return one.ID == collection.ID; };
-        if (!listed.collectionIDs.contains(collection.ID) &&
-            std::none_of(m_collections.cbegin(), m_collections.cend(), same)) {
+        const FOLCollectionMetaData *before = collectionOf(listed.collections, collection.ID);
+        const auto own =
+            std::find_if(m_collections.begin(), m_collections.end(),
+                         [&collection](const FOLCollectionMetaData &one) { return one.ID == collection.ID; });
+        if (!before && own == m_collections.end()) {
             // Its items it added are taken in after this: none is dropped.
             m_collections << collection;
-            added << tr("the collection %1").arg(quoted(collection.title));
+            added << namedCollection(collection);
+            continue;
+        }
+        // Removed here, which stands (told where it changed it); or added
+        // by both.
+        if (before && own == m_collections.end() && collection != *before)
+            projectKept << namedCollection(*before);
+        if (!before || own == m_collections.end() || *own == collection)
+            continue;
+        const QString named = namedCollection(*before);
+        bool taken = false;
+        bool kept = false;
+        if (settingsOf(collection) != settingsOf(*before)) {
+            if (settingsOf(*own) == settingsOf(*before)) {
+                QList<int> items = own->binderIDs;
+                *own = collection;
+                own->binderIDs = items;
+                taken = true;
+            } else if (settingsOf(*own) != settingsOf(collection)) {
+                kept = true;
+            }
+        }
+        // Each item it put in or took out, unless this window did too.
+        for (int ID : collection.binderIDs) {
+            if (!before->binderIDs.contains(ID) && !own->binderIDs.contains(ID)) {
+                own->binderIDs << ID;
+                taken = true;
+            }
+        }
+        for (int ID : before->binderIDs) {
+            if (!collection.binderIDs.contains(ID) && own->binderIDs.removeAll(ID) > 0)
+                taken = true;
+        }
+        // Named as this window knew it, and as the other renamed it.
+        if (kept)
+            projectKept << namedCollection(*own);
+        else if (taken && before->title != own->title && own->title == collection.title)
+            changed << tr("%1 to %2", "a rename").arg(named, quoted(own->title));
+        else if (taken)
+            changed << namedCollection(*own);
+    }
+    // One it removed: removed here too, unless this window changed it since.
+    for (const FOLCollectionMetaData &was : qAsConst(listed.collections)) {
+        if (!writers(was) || collectionOf(theirCollections, was.ID))
+            continue;
+        const auto own = std::find_if(m_collections.begin(), m_collections.end(),
+                                      [&was](const FOLCollectionMetaData &one) { return one.ID == was.ID; });
+        if (own == m_collections.end())
+            continue;
+        if (*own == was) {
+            m_collections.erase(own);
+            removed << namedCollection(was);
+        } else {
+            keptHere << namedCollection(*own);
         }
     }
     const QStringList theirCompletions = other->autoCompleteList();
@@ -945,6 +1017,19 @@ QString FOLProjectModel::giveTakenItemsTheirValues(FOLProjectModel *theirs, cons
                     std::any_of(theirFields.cbegin(), theirFields.cend(), named) &&
                     std::none_of(m_metaDataFields.cbegin(), m_metaDataFields.cend(), named))
                     notTaken << tr("the metadata field %1").arg(quoted(field.ID));
+            }
+        }
+        // A place in a collection this window removed.
+        if (m_listedValues) {
+            for (const FOLCollectionMetaData &collection : theirs->collections()) {
+                const auto same = [&collection](const FOLCollectionMetaData &one) {
+                    return one.ID == collection.ID;
+                };
+                if (collection.binderIDs.contains(item->ID) &&
+                    std::any_of(m_listedValues->collections.cbegin(), m_listedValues->collections.cend(),
+                                same) &&
+                    std::none_of(m_collections.cbegin(), m_collections.cend(), same))
+                    notTaken << tr("a place in the collection %1").arg(quoted(collection.title));
             }
         }
         const QModelIndex index = indexForItem(item);

@@ -2684,6 +2684,17 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
         {"field on a new scene", "removes it, saved first", "fields=Mood,Weather;Omega fields=Mood:calm",
          {addedOmega, QStringLiteral("It added the metadata field \"Mood\" to the project")}, false},
         {"field on a new scene", "nothing", "Omega fields=Mood:calm", {addedOmega}, false},
+        // A collection's items are taken one by one.
+        {"collection on a new scene", "renames it", "collections=First Act:Alpha,Omega",
+         {addedOmega, QStringLiteral("It changed the collection \"First Act\": this window took that.")}, false},
+        {"collection on a new scene", "renames it, saved first", "collections=First Act:Alpha,Omega",
+         {addedOmega, QStringLiteral("It changed the collection \"First Act\": this window took that.")}, false},
+        {"collection on a new scene", "removes it", "collections=",
+         {addedOmega, notTaken(QStringLiteral("a place in the collection \"Act One\""))}, true},
+        {"collection on a new scene", "removes it, saved first", "collections=Act One:Alpha,Omega",
+         {addedOmega, QStringLiteral("It added the collection \"Act One\" to the project")}, false},
+        {"collection on a new scene", "nothing", "collections=Act One:Alpha,Omega",
+         {addedOmega, QStringLiteral("It changed the collection \"Act One\": this window took that.")}, false},
     };
     for (const char *programs : {"main/main", "main/early", "early/main"}) {
         for (const bool inBackground : {false, true}) {
@@ -2699,6 +2710,16 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay_data()
 }
 
 namespace {
+
+// The collections with the item of ID put in "Act One" (C-1).
+QList<FOLCollectionMetaData> inActOne(QList<FOLCollectionMetaData> collections, int ID)
+{
+    for (FOLCollectionMetaData &collection : collections) {
+        if (collection.ID == QLatin1String("C-1"))
+            collection.binderIDs << ID;
+    }
+    return collections;
+}
 
 // The lists of a project and what its three texts hold of them, each as
 // "name=value": the Draft's order, the keywords, labels, statuses, fields
@@ -2743,6 +2764,18 @@ QMap<QString, QString> listsOf(FOLProjectModel *model, const QHash<QString, int>
         fields << field.ID;
     lists.insert(QStringLiteral("fields"), sorted(fields));
     lists.insert(QStringLiteral("completions"), sorted(model->autoCompleteList()));
+    // The writer's collections, each "title:its items' titles".
+    QStringList collections;
+    for (const FOLCollectionMetaData &collection : model->collections()) {
+        if (collection.type != CollectionType::Arbitrary)
+            continue;
+        QStringList items;
+        for (int ID : collection.binderIDs)
+            items << model->indexForIdentity(ID).data().toString();
+        collections << collection.title + QLatin1Char(':') + sorted(items);
+    }
+    collections.sort();
+    lists.insert(QStringLiteral("collections"), collections.join(QLatin1Char('|')));
     for (auto it = IDs.cbegin(); it != IDs.cend(); ++it) {
         const QModelIndex index = model->indexForIdentity(*it);
         const BinderItem *item = model->itemForIndex(index);
@@ -2826,6 +2859,12 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
         made->itemForIndex(item("Alpha"))->customMetaData.insert(QStringLiteral("Mood"), QStringLiteral("calm"));
         made->itemForIndex(item("Gamma"))->customMetaData.insert(QStringLiteral("Weather"), QStringLiteral("rain"));
         made->setAutoCompleteList({QStringLiteral("Avalon"), QStringLiteral("Camelot")});
+        if (kind.startsWith(QLatin1String("collection"))) {
+            FOLCollectionMetaData actOne(CollectionType::Arbitrary, QStringLiteral("C-1"), QColor(1, 2, 3));
+            actOne.title = QStringLiteral("Act One");
+            actOne.binderIDs << IDs.value(QStringLiteral("Alpha"));
+            made->setCollections(made->collections() << actOne);
+        }
         made->markProjectAsModified(true);
         QVERIFY(made->save(true));
     }
@@ -2919,6 +2958,8 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
                 model->setLabelID(omega, 0);
             else if (kind.startsWith(QLatin1String("status")))
                 model->setStatusID(omega, 0);
+            else if (kind.startsWith(QLatin1String("collection")))
+                model->setCollections(inActOne(model->collections(), model->identity(omega)));
             else
                 model->itemForIndex(omega)->customMetaData.insert(QStringLiteral("Mood"), QStringLiteral("calm"));
             model->markProjectAsModified(true);
@@ -2939,6 +2980,18 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
                 else
                     labels.erase(red);
                 model->setLabels(labels);
+            } else if (kind.startsWith(QLatin1String("collection"))) {
+                QList<FOLCollectionMetaData> collections = model->collections();
+                const auto actOne =
+                    std::find_if(collections.begin(), collections.end(), [](const FOLCollectionMetaData &one) {
+                        return one.ID == QLatin1String("C-1");
+                    });
+                if (renames)
+                    actOne->title = QStringLiteral("First Act");
+                else
+                    collections.erase(actOne);
+                model->setCollections(collections);
+                model->markProjectAsModified(true);
             } else if (kind.startsWith(QLatin1String("status"))) {
                 QList<Status> statuses = model->statusItems();
                 const auto rough = std::find_if(statuses.begin(), statuses.end(),
@@ -3056,9 +3109,20 @@ void tst_ProjectSavedElsewhere::listsAndOrdersOfBothStay()
         FOLProjectFolderFormat readFormat;
         std::unique_ptr<FOLProjectModel> read(readFormat.openProjectFolder(path, QString(), nullptr));
         QVERIFY(read);
+        // Only the lines that differ, as the window has them and as expected.
+        const auto differing = [&lists, &IDs](FOLProjectModel *model) {
+            const QMap<QString, QString> now = listsOf(model, IDs);
+            QStringList lines;
+            for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+                if (now.value(it.key()) != *it)
+                    lines << it.key() + QLatin1Char('=') + now.value(it.key()) + QStringLiteral(" in place of ") + *it;
+            }
+            return lines.join(QLatin1Char('\n'));
+        };
         if (turn > 0) {
-            QCOMPARE(shown(listsOf(saver, IDs)), shown(lists));
-            QCOMPARE(shown(listsOf(read.get(), IDs)), shown(lists));
+            QVERIFY2(shown(listsOf(saver, IDs)) == shown(lists), qPrintable(when + ": " + differing(saver)));
+            QVERIFY2(shown(listsOf(read.get(), IDs)) == shown(lists),
+                     qPrintable(when + ", on disk: " + differing(read.get())));
         }
         const QStringList box = m_boxes.mid(boxes);
         // A box only where the other saved something, and one that names
